@@ -1,0 +1,9 @@
+#include "zel/version.hpp"
+
+#include "version_value.hpp"
+
+namespace zel {
+
+std::string_view build_version() noexcept { return ZEL_BUILD_VERSION; }
+
+} // namespace zel
