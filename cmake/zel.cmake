@@ -55,3 +55,6 @@ function(zel_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# g++ 12 has no <format>: text formatting goes through {fmt}.
+find_package(fmt REQUIRED)

@@ -1,3 +1,3 @@
-#include "zel/desktop/entry.hpp"
+#include "entry.hpp"
 
 int main(int argc, char** argv) { return zel::desktop::desktop_main(argc, argv); }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zel::desktop {
+
+// The program entry. With "--write-desktop-release-identity PATH" first, it
+// writes the release identity and returns 0, or prints one line on stderr and
+// returns 2. Otherwise it runs the application.
+int desktop_main(int argc, char** argv);
+
+// The application: honours --config-dir and --tray, then runs until the
+// process is told to stop. Returns the exit code.
+int run(const std::vector<std::string>& args);
+
+} // namespace zel::desktop
