@@ -31,7 +31,7 @@ std::error_code move_file_replace(const std::filesystem::path& from, const std::
 PathPresence path_presence(const std::filesystem::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return PathPresence::Present;
-    return errno == ENOENT || errno == ENOTDIR ? PathPresence::Absent : PathPresence::Undetermined;
+    return errno == ENOENT ? PathPresence::Absent : PathPresence::Undetermined;
 }
 
 } // namespace zel::platform
