@@ -1,0 +1,8 @@
+#pragma once
+// Why a peer is archived.
+
+namespace zel::domain {
+
+enum class ArchiveReason { Manual, RemoteMissing, RemoteDeleted };
+
+}  // namespace zel::domain

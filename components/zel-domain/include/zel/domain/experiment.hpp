@@ -1,0 +1,29 @@
+#pragma once
+// The daemon's experiment registry as it travels to the desktop.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zel::domain {
+
+enum class ExperimentVisibility { Everyone, Staff };
+
+enum class ExperimentState { Disabled, Enabled };
+
+struct ExperimentInfo {
+  std::string key;
+  std::string title;
+  std::string description;
+  ExperimentVisibility visibility = ExperimentVisibility::Everyone;
+  ExperimentState state = ExperimentState::Disabled;
+  bool operator==(const ExperimentInfo&) const = default;
+};
+
+struct ExperimentsSnapshot {
+  std::uint32_t revision = 0;
+  std::vector<ExperimentInfo> experiments;
+  bool operator==(const ExperimentsSnapshot&) const = default;
+};
+
+}  // namespace zel::domain

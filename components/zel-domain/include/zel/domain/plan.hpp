@@ -1,0 +1,9 @@
+#pragma once
+// Whether a room plan's attached source is observed for live changes.
+
+namespace zel::domain {
+
+// Read leniently: a state written by a newer daemon becomes Unknown.
+enum class LiveSourceState { Snapshot, Live, Degraded, Unknown };
+
+}  // namespace zel::domain
