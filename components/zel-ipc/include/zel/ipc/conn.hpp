@@ -1,0 +1,40 @@
+#pragma once
+// The status of the desktop's link to the local daemon, as the page renders it.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <boost/asio/awaitable.hpp>
+
+namespace zel::ipc {
+
+struct ConnOffline {
+  friend bool operator==(const ConnOffline&, const ConnOffline&) = default;
+};
+struct ConnConnecting {
+  friend bool operator==(const ConnConnecting&, const ConnConnecting&) = default;
+};
+struct ConnOnline {
+  std::string version;
+  std::uint32_t wire = 0;  // 0: the daemon predates the wire handshake
+  bool codex_disposition_tools = false;
+  friend bool operator==(const ConnOnline&, const ConnOnline&) = default;
+};
+
+// Variants in order: Offline, Connecting, Online.
+using ConnStatus = std::variant<ConnOffline, ConnConnecting, ConnOnline>;
+
+// Compact JSON tagged by "state", e.g. {"state":"Online","version":"1.2","wire":6,"codex_disposition_tools":true}.
+std::string conn_status_json(const ConnStatus& status);
+
+using ConnStatusSink = std::function<boost::asio::awaitable<void>(ConnStatus)>;
+
+// Passes a status on to the sink only when it differs from the last one
+// published; the slot is updated before the sink runs.
+boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last_published, ConnStatus status,
+                                                 const ConnStatusSink& sink);
+
+}  // namespace zel::ipc
