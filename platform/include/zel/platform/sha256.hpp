@@ -1,0 +1,16 @@
+#pragma once
+// SHA-256 of a byte string.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zel::platform {
+
+std::array<std::uint8_t, 32> sha256(std::string_view bytes);
+
+// The first `count` bytes of a digest as lowercase, zero-padded hex.
+std::string hex_prefix(const std::array<std::uint8_t, 32>& digest, std::size_t count);
+
+}  // namespace zel::platform
