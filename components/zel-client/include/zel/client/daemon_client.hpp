@@ -1,0 +1,91 @@
+#pragma once
+// The desktop's client of the local daemon `zeld`: one HTTP/1.1 exchange per
+// call over a fresh connection to the daemon's socket, ordinary requests
+// bounded by a timeout and by a budget of 16 permits.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+
+#include "zel/client/cancel.hpp"
+#include "zel/client/channel.hpp"
+#include "zel/client/exchange.hpp"
+
+namespace zel::client {
+
+// One item of the event stream: a line as the daemon sent it, or the resync
+// marker that stands for lines dropped for their length.
+struct EventLine {
+  std::string line;
+  bool resync = false;
+  friend bool operator==(const EventLine&, const EventLine&) = default;
+};
+
+inline constexpr std::size_t kStreamChannelCapacity = 256;
+
+class DaemonClient {
+ public:
+  static constexpr std::chrono::seconds kDefaultTimeout{10};
+  static constexpr std::size_t kRequestBudget = 16;
+
+  // `executor` runs the client's timers and its stream tasks; operations run
+  // on whichever executor awaits them.
+  DaemonClient(boost::asio::any_io_executor executor, std::filesystem::path socket_path);
+  DaemonClient(boost::asio::any_io_executor executor, std::filesystem::path socket_path,
+               std::chrono::nanoseconds timeout);
+  DaemonClient(DaemonClient&&) noexcept;
+  DaemonClient& operator=(DaemonClient&&) noexcept;
+  DaemonClient(const DaemonClient&) = delete;
+  DaemonClient& operator=(const DaemonClient&) = delete;
+  ~DaemonClient();
+
+  // Ordinary request: under the client's timeout and one permit of the budget.
+  boost::asio::awaitable<ExchangeResult> request(Method method, std::string_view route, std::string body) const;
+  // The same under a deadline of the caller's (the operations with their own deadline).
+  boost::asio::awaitable<ExchangeResult> request_with_deadline(Method method, std::string_view route,
+                                                               std::string body,
+                                                               std::chrono::nanoseconds deadline) const;
+  // One permit, then the exchange; no deadline.
+  boost::asio::awaitable<ExchangeResult> send_with_budget(Method method, std::string_view route,
+                                                          std::string body) const;
+  // The exchange alone, for a caller that holds a permit.
+  boost::asio::awaitable<ExchangeResult> send_permitted(Method method, std::string_view route,
+                                                        std::string body) const;
+  // Long polls: no deadline, no permit.
+  boost::asio::awaitable<ExchangeResult> send_request(Method method, std::string_view route, std::string body) const;
+
+  // POST of JSON text; any 2xx is success and its body is not looked at.
+  boost::asio::awaitable<std::expected<void, ControlError>> post_status_text(std::string_view route,
+                                                                             std::string json) const;
+  // Asks the daemon to stop: POST "/v1/shutdown" with "null".
+  boost::asio::awaitable<std::expected<void, ControlError>> shutdown() const;
+
+  // The event stream (GET "/v1/events"): returns at once; the stream's end or
+  // failure shows only as the channel closing.
+  Receiver<EventLine> events(CancelSignal cancel) const;
+  // The log stream (POST "/v1/logs" with a written LogsReq): a refusal or an
+  // unreachable daemon fails here; afterwards the channel carries the lines.
+  boost::asio::awaitable<std::expected<Receiver<std::string>, ControlError>> logs_with_body(
+      std::string request_json, CancelSignal cancel) const;
+
+  // Completes at once without contacting the daemon.
+  boost::asio::awaitable<void> noop() const;
+
+  std::chrono::nanoseconds request_timeout() const;
+  std::size_t free_permits() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace zel::client

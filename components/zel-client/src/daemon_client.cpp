@@ -1,0 +1,233 @@
+#include "zel/client/daemon_client.hpp"
+
+#include <mutex>
+#include <optional>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <fmt/format.h>
+
+#include "fair_semaphore.hpp"
+#include "transport.hpp"
+#include "zel/client/line_buffer.hpp"
+#include "zel/client/reply.hpp"
+
+namespace zel::client {
+
+namespace asio = boost::asio;
+using detail::Abort;
+
+struct DaemonClient::State {
+  State(asio::any_io_executor ex, detail::Endpoint ep, std::chrono::nanoseconds t)
+      : executor(std::move(ex)), endpoint(std::move(ep)), timeout(t) {}
+
+  asio::any_io_executor executor;
+  detail::Endpoint endpoint;
+  std::chrono::nanoseconds timeout;
+  std::shared_ptr<detail::FairSemaphore> budget = std::make_shared<detail::FairSemaphore>(kRequestBudget);
+  mutable std::mutex wire_mutex;
+  std::optional<std::uint32_t> wire_version;
+};
+
+DaemonClient::DaemonClient(asio::any_io_executor executor, std::filesystem::path socket_path)
+    : DaemonClient(std::move(executor), std::move(socket_path), kDefaultTimeout) {}
+
+DaemonClient::DaemonClient(asio::any_io_executor executor, std::filesystem::path socket_path,
+                           std::chrono::nanoseconds timeout)
+    : state_(std::make_shared<State>(std::move(executor), detail::make_endpoint(std::move(socket_path)), timeout)) {}
+
+DaemonClient::DaemonClient(DaemonClient&&) noexcept = default;
+DaemonClient& DaemonClient::operator=(DaemonClient&&) noexcept = default;
+DaemonClient::~DaemonClient() = default;
+
+std::chrono::nanoseconds DaemonClient::request_timeout() const { return state_->timeout; }
+std::size_t DaemonClient::free_permits() const { return state_->budget->available(); }
+
+namespace {
+
+ControlError timed_out(std::string_view route) {
+  return ControlError::unavailable(fmt::format("daemon request timed out: {}", route));
+}
+
+asio::awaitable<ExchangeResult> budgeted_exchange(std::shared_ptr<DaemonClient::State> state, Method method,
+                                                  std::string_view route, std::string body,
+                                                  std::shared_ptr<Abort> abort) {
+  if (!co_await state->budget->acquire(abort)) co_return std::unexpected(timed_out(route));
+  // Held until the exchange ends, whatever its outcome.
+  detail::Permit permit(state->budget);
+  co_return co_await detail::exchange(state->endpoint, method, route, std::move(body), std::move(abort));
+}
+
+// Runs one budgeted exchange under a deadline fixed when it is first awaited.
+// A result that is ready when the deadline passes still wins.
+asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::State> state, Method method,
+                                               std::string_view route, std::string body,
+                                               std::chrono::nanoseconds deadline) {
+  auto abort = std::make_shared<Abort>();
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  timer.expires_after(deadline);
+  timer.async_wait([abort](const boost::system::error_code& ec) {
+    if (!ec) abort->fire();
+  });
+  auto result = co_await budgeted_exchange(state, method, route, std::move(body), abort);
+  timer.cancel();
+  if (!result && abort->fired()) co_return std::unexpected(timed_out(route));
+  co_return result;
+}
+
+}  // namespace
+
+asio::awaitable<ExchangeResult> DaemonClient::request(Method method, std::string_view route, std::string body) const {
+  return under_deadline(state_, method, route, std::move(body), state_->timeout);
+}
+
+asio::awaitable<ExchangeResult> DaemonClient::request_with_deadline(Method method, std::string_view route,
+                                                                    std::string body,
+                                                                    std::chrono::nanoseconds deadline) const {
+  return under_deadline(state_, method, route, std::move(body), deadline);
+}
+
+asio::awaitable<ExchangeResult> DaemonClient::send_with_budget(Method method, std::string_view route,
+                                                               std::string body) const {
+  return budgeted_exchange(state_, method, route, std::move(body), std::make_shared<Abort>());
+}
+
+asio::awaitable<ExchangeResult> DaemonClient::send_permitted(Method method, std::string_view route,
+                                                             std::string body) const {
+  return detail::exchange(state_->endpoint, method, route, std::move(body), std::make_shared<Abort>());
+}
+
+asio::awaitable<ExchangeResult> DaemonClient::send_request(Method method, std::string_view route,
+                                                           std::string body) const {
+  return detail::exchange(state_->endpoint, method, route, std::move(body), std::make_shared<Abort>());
+}
+
+asio::awaitable<std::expected<void, ControlError>> DaemonClient::post_status_text(std::string_view route,
+                                                                                  std::string json) const {
+  auto reply = co_await request(Method::Post, route, std::move(json));
+  if (!reply) co_return std::unexpected(std::move(reply).error());
+  if (reply->status < 200 || reply->status > 299) co_return std::unexpected(error_from_status(reply->status, reply->body));
+  co_return std::expected<void, ControlError>{};
+}
+
+asio::awaitable<std::expected<void, ControlError>> DaemonClient::shutdown() const {
+  return post_status_text("/v1/shutdown", "null");
+}
+
+asio::awaitable<void> DaemonClient::noop() const { co_return; }
+
+namespace {
+
+// Whitespace-only lines carry no event.
+bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> state, CancelSignal cancel,
+                                        Sender<EventLine> sender) {
+  auto abort = std::make_shared<Abort>();
+  const auto hook = cancel.on_trigger([abort] { abort->fire(); });
+  struct Unhook {
+    CancelSignal& cancel;
+    std::uint64_t id;
+    ~Unhook() { cancel.remove(id); }
+  } unhook{cancel, hook};
+
+  auto stream = co_await detail::open_stream(state->endpoint, Method::Get, "/v1/events", {}, false, abort);
+  if (!stream) co_return;
+  // The status is not looked at: an error body holds no event line.
+  LineBuffer lines;
+  std::vector<std::string> batch;
+  for (;;) {
+    auto chunk = co_await stream->next();
+    if (!chunk || !*chunk) co_return;
+    batch.clear();
+    const bool dropped = lines.push_chunk(**chunk, batch);
+    for (auto& line : batch) {
+      if (blank(line)) continue;
+      if (!co_await sender.send(EventLine{std::move(line), false})) co_return;
+    }
+    if (dropped && !co_await sender.send(EventLine{{}, true})) co_return;
+  }
+}
+
+// Invalid UTF-8 becomes U+FFFD, one per maximal invalid sequence start.
+std::string lossy_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    bool ok = len > 0 && i + len <= bytes.size();
+    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xc0) == 0x80;
+    if (ok && len > 1) {
+      std::uint32_t cp = c & (0x7f >> len);
+      for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
+      const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+      ok = !overlong && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+    }
+    if (ok) {
+      out.append(bytes.substr(i, len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      // Skip the continuation bytes of the broken sequence.
+      while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xc0) == 0x80) ++i;
+    }
+  }
+  return out;
+}
+
+asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr<Abort> abort, CancelSignal cancel,
+                                      Sender<std::string> sender) {
+  const auto hook = cancel.on_trigger([abort] { abort->fire(); });
+  struct Unhook {
+    CancelSignal& cancel;
+    std::uint64_t id;
+    ~Unhook() { cancel.remove(id); }
+  } unhook{cancel, hook};
+  std::string pending;
+  for (;;) {
+    auto chunk = co_await stream.next();
+    if (!chunk || !*chunk) co_return;
+    pending += **chunk;
+    std::size_t start = 0;
+    for (auto lf = pending.find('\n', start); lf != std::string::npos; lf = pending.find('\n', start)) {
+      std::string line = lossy_utf8(std::string_view(pending).substr(start, lf - start));
+      start = lf + 1;
+      if (!co_await sender.send(std::move(line))) co_return;
+    }
+    pending.erase(0, start);
+  }
+}
+
+}  // namespace
+
+Receiver<EventLine> DaemonClient::events(CancelSignal cancel) const {
+  auto [sender, receiver] = make_channel<EventLine>(kStreamChannelCapacity);
+  asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)), asio::detached);
+  return std::move(receiver);
+}
+
+asio::awaitable<std::expected<Receiver<std::string>, ControlError>> DaemonClient::logs_with_body(
+    std::string request_json, CancelSignal cancel) const {
+  auto abort = std::make_shared<Abort>();
+  auto stream = co_await detail::open_stream(state_->endpoint, Method::Post, "/v1/logs", std::move(request_json), true,
+                                             abort);
+  if (!stream) co_return std::unexpected(std::move(stream).error());
+  const auto status = stream->status();
+  if (status < 200 || status > 299) {
+    auto body = co_await stream->read_all();
+    if (!body) co_return std::unexpected(ControlError::unavailable("reading response: " + body.error().message()));
+    co_return std::unexpected(error_from_status(status, *body));
+  }
+  auto [sender, receiver] = make_channel<std::string>(kStreamChannelCapacity);
+  asio::co_spawn(state_->executor,
+                 log_stream_task(std::move(*stream), std::move(abort), std::move(cancel), std::move(sender)),
+                 asio::detached);
+  co_return std::move(receiver);
+}
+
+}  // namespace zel::client

@@ -1,0 +1,217 @@
+#include "zeld_stub.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "zel/platform/unix_socket.hpp"
+
+namespace zel::stub {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using Socket = asio::local::stream_protocol::socket;
+using asio::use_awaitable;
+
+std::string Request::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (key.size() == name.size() &&
+        std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      return value;
+    }
+  }
+  return {};
+}
+
+struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
+  std::filesystem::path socket_path;
+  std::unique_ptr<asio::io_context> io = std::make_unique<asio::io_context>();
+  std::unique_ptr<asio::local::stream_protocol::acceptor> acceptor;
+  std::thread thread;
+
+  mutable std::mutex mutex;
+  std::string ping_version = "0.0.0-stub";
+  std::optional<std::uint32_t> ping_wire = 6;
+  std::map<std::string, Reply, std::less<>> script;
+  std::vector<Request> seen;
+  std::size_t open = 0;
+  std::size_t max_open = 0;
+  bool stopped = false;
+
+  Reply reply_for(const std::string& target) {
+    std::lock_guard lock(mutex);
+    if (auto it = script.find(target); it != script.end()) return it->second;
+    if (target == "/v1/ping") {
+      Reply ping;
+      ping.body = "{\"version\":\"" + ping_version + "\"";
+      if (ping_wire) ping.body += ",\"wire\":" + std::to_string(*ping_wire);
+      ping.body += "}";
+      return ping;
+    }
+    return Reply{404, "{\"error\":\"no such route " + target + "\"}"};
+  }
+
+  asio::awaitable<void> serve(Socket socket) {
+    struct Count {
+      Impl& impl;
+      explicit Count(Impl& i) : impl(i) {
+        std::lock_guard lock(impl.mutex);
+        impl.max_open = std::max(impl.max_open, ++impl.open);
+      }
+      ~Count() {
+        std::lock_guard lock(impl.mutex);
+        --impl.open;
+      }
+    } count(*this);
+
+    boost::system::error_code ec;
+    boost::beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    co_await http::async_read(socket, buffer, request, asio::redirect_error(use_awaitable, ec));
+    if (ec) co_return;
+    Request recorded{std::string(request.method_string()), std::string(request.target()), {}, request.body()};
+    for (const auto& field : request) recorded.headers.emplace_back(field.name_string(), field.value());
+    {
+      std::lock_guard lock(mutex);
+      seen.push_back(recorded);
+    }
+    const Reply reply = reply_for(recorded.target);
+    asio::steady_timer timer(socket.get_executor());
+    if (reply.never_answer) {
+      timer.expires_at(asio::steady_timer::time_point::max());
+      co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+      co_return;
+    }
+    if (reply.delay.count() > 0) {
+      timer.expires_after(reply.delay);
+      co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+    }
+
+    if (!reply.chunks.empty() || reply.hold_open) {
+      http::response<http::empty_body> head(static_cast<http::status>(reply.status), 11);
+      head.chunked(true);
+      head.set(http::field::content_type, "application/x-ndjson");
+      http::response_serializer<http::empty_body> serializer(head);
+      co_await http::async_write_header(socket, serializer, asio::redirect_error(use_awaitable, ec));
+      for (const auto& chunk : reply.chunks) {
+        if (ec) co_return;
+        if (reply.chunk_interval.count() > 0) {
+          timer.expires_after(reply.chunk_interval);
+          co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+        }
+        co_await asio::async_write(socket, http::make_chunk(asio::buffer(chunk)), asio::redirect_error(use_awaitable, ec));
+      }
+      if (reply.hold_open) {
+        timer.expires_at(asio::steady_timer::time_point::max());
+        co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+        co_return;
+      }
+      co_await asio::async_write(socket, http::make_chunk_last(), asio::redirect_error(use_awaitable, ec));
+      co_return;
+    }
+
+    http::response<http::string_body> response(static_cast<http::status>(reply.status), 11);
+    response.set(http::field::content_type, "application/json");
+    response.body() = reply.body;
+    response.prepare_payload();
+    if (reply.close_after) {
+      // Head plus part of the body, then the connection drops.
+      http::response_serializer<http::string_body> serializer(response);
+      co_await http::async_write_header(socket, serializer, asio::redirect_error(use_awaitable, ec));
+      const auto part = std::min(*reply.close_after, reply.body.size());
+      co_await asio::async_write(socket, asio::buffer(reply.body.data(), part), asio::redirect_error(use_awaitable, ec));
+      socket.close(ec);
+      co_return;
+    }
+    co_await http::async_write(socket, response, asio::redirect_error(use_awaitable, ec));
+    socket.shutdown(Socket::shutdown_send, ec);
+  }
+
+  asio::awaitable<void> accept_loop() {
+    for (;;) {
+      boost::system::error_code ec;
+      Socket socket = co_await acceptor->async_accept(asio::redirect_error(use_awaitable, ec));
+      if (ec) co_return;
+      asio::co_spawn(*io, serve(std::move(socket)), asio::detached);
+    }
+  }
+};
+
+ZeldStub::ZeldStub(std::filesystem::path socket_path) : impl_(std::make_shared<Impl>()) {
+  impl_->socket_path = socket_path;
+  auto fd = platform::listen_unix(socket_path, 64);
+  if (!fd) throw std::runtime_error(fd.error());
+  impl_->acceptor = std::make_unique<asio::local::stream_protocol::acceptor>(*impl_->io);
+  impl_->acceptor->assign(asio::local::stream_protocol(), fd->release());
+  asio::co_spawn(*impl_->io, impl_->accept_loop(), asio::detached);
+  impl_->thread = std::thread([impl = impl_.get()] { impl->io->run(); });
+}
+
+ZeldStub::~ZeldStub() { stop(); }
+
+void ZeldStub::stop() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopped) return;
+    impl_->stopped = true;
+  }
+  impl_->io->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  // Destroying the context destroys every connection's coroutine and so closes its socket.
+  impl_->acceptor.reset();
+  impl_->io.reset();
+  std::error_code ignored;
+  std::filesystem::remove(impl_->socket_path, ignored);
+}
+
+void ZeldStub::set_ping(std::string version, std::optional<std::uint32_t> wire) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->ping_version = std::move(version);
+  impl_->ping_wire = wire;
+}
+
+void ZeldStub::on(std::string route, Reply reply) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->script[std::move(route)] = std::move(reply);
+}
+
+std::vector<Request> ZeldStub::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->seen;
+}
+
+std::size_t ZeldStub::request_count(std::string_view route) const {
+  std::lock_guard lock(impl_->mutex);
+  std::size_t n = 0;
+  for (const auto& r : impl_->seen) n += r.target == route ? 1 : 0;
+  return n;
+}
+
+std::size_t ZeldStub::open_connections() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->open;
+}
+
+std::size_t ZeldStub::max_open_connections() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->max_open;
+}
+
+const std::filesystem::path& ZeldStub::socket_path() const { return impl_->socket_path; }
+
+}  // namespace zel::stub

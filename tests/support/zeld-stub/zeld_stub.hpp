@@ -1,0 +1,66 @@
+#pragma once
+// A scriptable stand-in for the daemon `zeld`, serving HTTP/1.1 on a Unix
+// socket. It records every request and answers each route from a script.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zel::stub {
+
+struct Reply {
+  std::uint16_t status = 200;
+  std::string body = "{}";
+  std::chrono::milliseconds delay{0};  // before the reply head
+  bool never_answer = false;           // hold the connection without a reply
+  // Send the head (with the whole body's length) and this many body bytes, then close.
+  std::optional<std::size_t> close_after{};
+  // Streamed replies: the body is sent as these chunks, one write each.
+  std::vector<std::string> chunks{};
+  std::chrono::milliseconds chunk_interval{0};
+  bool hold_open = false;  // after the chunks, keep the stream open until stop
+};
+
+struct Request {
+  std::string method;
+  std::string target;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string header(std::string_view name) const;
+};
+
+class ZeldStub {
+ public:
+  // Starts listening on `socket_path` (on a thread of its own).
+  explicit ZeldStub(std::filesystem::path socket_path);
+  ~ZeldStub();
+  ZeldStub(const ZeldStub&) = delete;
+  ZeldStub& operator=(const ZeldStub&) = delete;
+
+  // GET /v1/ping answers {"version":..,"wire":..}; without a wire the key is left out.
+  void set_ping(std::string version, std::optional<std::uint32_t> wire);
+  // Scripts a route (matched on the path, any method). Unscripted routes get 404.
+  void on(std::string route, Reply reply);
+
+  std::vector<Request> requests() const;
+  std::size_t request_count(std::string_view route) const;
+  std::size_t open_connections() const;
+  std::size_t max_open_connections() const;
+  const std::filesystem::path& socket_path() const;
+
+  // Stops serving and closes every connection (a daemon that dies).
+  void stop();
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace zel::stub
