@@ -143,11 +143,19 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
     if (!chunk || !*chunk) co_return;
     batch.clear();
     const bool dropped = lines.push_chunk(**chunk, batch);
+    // Items are named locals: g++ 12 mishandles class temporaries inside a
+    // co_await expression.
     for (auto& line : batch) {
       if (blank(line)) continue;
-      if (!co_await sender.send(EventLine{std::move(line), false})) co_return;
+      EventLine event{std::move(line), false};
+      const bool sent = co_await sender.send(std::move(event));
+      if (!sent) co_return;
     }
-    if (dropped && !co_await sender.send(EventLine{{}, true})) co_return;
+    if (dropped) {
+      EventLine marker{{}, true};
+      const bool sent = co_await sender.send(std::move(marker));
+      if (!sent) co_return;
+    }
   }
 }
 
@@ -197,7 +205,8 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
     for (auto lf = pending.find('\n', start); lf != std::string::npos; lf = pending.find('\n', start)) {
       std::string line = lossy_utf8(std::string_view(pending).substr(start, lf - start));
       start = lf + 1;
-      if (!co_await sender.send(std::move(line))) co_return;
+      const bool sent = co_await sender.send(std::move(line));
+      if (!sent) co_return;
     }
     pending.erase(0, start);
   }

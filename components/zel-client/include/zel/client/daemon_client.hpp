@@ -29,6 +29,14 @@ struct EventLine {
   friend bool operator==(const EventLine&, const EventLine&) = default;
 };
 
+// Test output.
+template <class Os>
+Os& operator<<(Os& os, const EventLine& event) {
+  if (event.resync) return os << "<resync>", os;
+  os << event.line;
+  return os;
+}
+
 inline constexpr std::size_t kStreamChannelCapacity = 256;
 
 class DaemonClient {

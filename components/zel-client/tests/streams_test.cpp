@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "client_fixture.hpp"
+#include "zel/client/line_buffer.hpp"
+
+using namespace zel::client;
+using namespace zel::client::testing;
+using zel::contract::ControlErrorKind;
+using namespace std::chrono_literals;
+
+
+class StreamTest : public ClientTest {
+ protected:
+  template <class T>
+  std::vector<T> drain(Receiver<T>& receiver) {
+    return run([&]() -> asio::awaitable<std::vector<T>> {
+      std::vector<T> all;
+      while (auto item = co_await receiver.receive()) all.push_back(std::move(*item));
+      co_return all;
+    }());
+  }
+};
+
+TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
+  const std::string big(LineBuffer::kMaxLine + 1, 'x');
+  daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n{\"pe", "er\":\"b\"}\r\n\n   \n",
+                                       big + "\n{\"peer\":\"c\"}\n", "{\"peer\":\"d\"}\nunfinished"}});
+  auto client = make_client();
+  auto events = client.events(CancelSignal{});
+  const auto got = drain(events);
+  // Where the marker lands depends on how the body is cut into reads: after
+  // "b" and before "d", exactly once.
+  std::vector<std::string> lines;
+  std::size_t marker = got.size();
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i].resync) {
+      EXPECT_EQ(marker, got.size()) << "a second marker";
+      marker = i;
+    } else {
+      lines.push_back(got[i].line);
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"{\"peer\":\"a\"}", "{\"peer\":\"b\"}\r", "{\"peer\":\"c\"}",
+                                             "{\"peer\":\"d\"}"}));
+  EXPECT_GE(marker, 2u);
+  EXPECT_LE(marker, 3u);
+  const auto seen = daemon->requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "GET");
+  EXPECT_EQ(seen[0].header("content-type"), "") << "the stream request carries no content type";
+}
+
+TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
+  daemon->on("/v1/events", {404, R"({"error":"nope"})"});
+  auto client = make_client();
+  auto refused = client.events(CancelSignal{});
+  EXPECT_TRUE(drain(refused).empty());
+
+  daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n"}, .hold_open = true});
+  CancelSignal cancel;
+  auto open = client.events(cancel.derive());
+  auto first = run(open.receive());
+  ASSERT_TRUE(first.has_value());
+  const auto start = std::chrono::steady_clock::now();
+  cancel.trigger();
+  EXPECT_TRUE(drain(open).empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+
+  daemon.reset();
+  auto absent = client.events(CancelSignal{});
+  EXPECT_TRUE(drain(absent).empty());
+}
+
+TEST_F(StreamTest, LogLinesKeepEmptyLinesAndCarriageReturns) {
+  daemon->on("/v1/logs", {.chunks = {"a\n", "\nb\r", "\n\xff" "ok\n", "no line feed"}});
+  auto client = make_client();
+  auto logs = run(client.logs_with_body(R"({"target":{},"follow":true})", CancelSignal{}));
+  ASSERT_TRUE(logs.has_value()) << logs.error().text();
+  EXPECT_EQ(drain(*logs), (std::vector<std::string>{"a", "", "b\r", "\xEF\xBF\xBDok"}));
+  const auto seen = daemon->requests();
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].header("content-type"), "application/json");
+}
+
+TEST_F(StreamTest, LogStreamRefusalsFailBeforeAnyChannel) {
+  daemon->on("/v1/logs", {404, R"({"error":"peer x has no running worker"})"});
+  auto client = make_client();
+  auto refused = run(client.logs_with_body("{}", CancelSignal{}));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind(), ControlErrorKind::NotFound) << "until the codec reads error bodies";
+
+  daemon.reset();
+  auto absent = run(client.logs_with_body("{}", CancelSignal{}));
+  ASSERT_FALSE(absent.has_value());
+  EXPECT_TRUE(absent.error().payload().starts_with("dialing daemon: "));
+}
+
+TEST_F(StreamTest, CancellingAnIdleLogFollowClosesTheChannel) {
+  daemon->on("/v1/logs", {.chunks = {"one\n"}, .hold_open = true});
+  auto client = make_client();
+  CancelSignal cancel;
+  auto logs = run(client.logs_with_body("{}", cancel));
+  ASSERT_TRUE(logs.has_value());
+  EXPECT_EQ(run(logs->receive()), std::optional<std::string>("one"));
+  cancel.trigger();
+  EXPECT_EQ(run(logs->receive()), std::nullopt);
+}
