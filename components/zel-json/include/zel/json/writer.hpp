@@ -1,0 +1,52 @@
+#pragma once
+// The one JSON writer: compact (no blanks) or pretty (two-space indent, no
+// trailing newline, empty containers as {} and []). Record writers and
+// hand-built documents both go through it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::json {
+
+class Writer {
+ public:
+  enum class Style { Compact, Pretty };
+
+  explicit Writer(std::string& out, Style style = Style::Compact) : out_(out), pretty_(style == Style::Pretty) {}
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  // Inside an object: the member's key; the value follows with one of the calls below.
+  void key(std::string_view k);
+
+  void null();
+  void boolean(bool v);
+  void integer(std::int64_t v);
+  void unsigned_integer(std::uint64_t v);
+  // Shortest round-trip form with ".0" for whole numbers; non-finite numbers as null.
+  void number(double v);
+  void string(std::string_view s);
+
+  std::string& out() { return out_; }
+
+ private:
+  void before_value();
+  void newline_indent();
+
+  std::string& out_;
+  bool pretty_;
+  // One entry per open container: whether it already holds a member.
+  std::vector<std::uint8_t> has_member_;
+  bool after_key_ = false;
+};
+
+// Appends the JSON string form of `s` (quotes included).
+void append_quoted(std::string& out, std::string_view s);
+// Appends the shortest round-trip text of a finite double, "1.0", "0.001", "1e16", "1.5e-7".
+void append_double(std::string& out, double v);
+
+}  // namespace zel::json

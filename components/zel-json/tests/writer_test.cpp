@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "zel/json/codec.hpp"
+
+namespace zel::json {
+namespace {
+
+std::string f64(double v) {
+  std::string s;
+  append_double(s, v);
+  return s;
+}
+
+TEST(Writer, FloatsInShortestRoundTripFormWithPointZero) {
+  EXPECT_EQ(f64(1.0), "1.0");
+  EXPECT_EQ(f64(-0.0), "-0.0");
+  EXPECT_EQ(f64(0.1), "0.1");
+  EXPECT_EQ(f64(1234.5), "1234.5");
+  EXPECT_EQ(f64(1e15), "1000000000000000.0");
+  EXPECT_EQ(f64(1e16), "1e16");
+  EXPECT_EQ(f64(1.5e300), "1.5e300");
+  EXPECT_EQ(f64(0.0001), "0.0001");
+  EXPECT_EQ(f64(0.00001), "0.00001");
+  EXPECT_EQ(f64(1e-6), "1e-6");
+  EXPECT_EQ(f64(1.25e-7), "1.25e-7");
+  EXPECT_EQ(f64(18446744073709551616.0), "1.8446744073709552e19");
+  EXPECT_EQ(to_compact_text(std::numeric_limits<double>::infinity()), "null");
+}
+
+TEST(Writer, EscapesOnlyWhatJsonNeeds) {
+  std::string s;
+  append_quoted(s, std::string("q\" b\\ \b\f\n\r\t \x01\x1f / \x7f \xc3\xa9"));
+  EXPECT_EQ(s, "\"q\\\" b\\\\ \\b\\f\\n\\r\\t \\u0001\\u001f / \x7f \xc3\xa9\"");
+}
+
+TEST(Writer, PrettyUsesTwoSpacesAndNoTrailingNewline) {
+  std::string out;
+  Writer w(out, Writer::Style::Pretty);
+  w.begin_object();
+  w.key("a");
+  w.integer(1);
+  w.key("b");
+  w.begin_array();
+  w.string("x");
+  w.begin_object();
+  w.end_object();
+  w.begin_array();
+  w.end_array();
+  w.end_array();
+  w.key("c");
+  w.begin_object();
+  w.key("d");
+  w.null();
+  w.end_object();
+  w.end_object();
+  EXPECT_EQ(out, "{\n  \"a\": 1,\n  \"b\": [\n    \"x\",\n    {},\n    []\n  ],\n  \"c\": {\n    \"d\": null\n  }\n}");
+}
+
+TEST(Writer, CompactHasNoBlanks) {
+  std::string out;
+  Writer w(out);
+  w.begin_object();
+  w.key("a");
+  w.begin_array();
+  w.unsigned_integer(18446744073709551615ull);
+  w.integer(-9223372036854775807 - 1);
+  w.boolean(false);
+  w.end_array();
+  w.key("e");
+  w.begin_object();
+  w.end_object();
+  w.end_object();
+  EXPECT_EQ(out, "{\"a\":[18446744073709551615,-9223372036854775808,false],\"e\":{}}");
+}
+
+}  // namespace
+}  // namespace zel::json
