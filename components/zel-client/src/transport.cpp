@@ -110,7 +110,9 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
   co_await http::async_write(*socket, request, asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return std::unexpected(dial_error(ec.message()));
 
+  // Room for a large reply up front: small reads cost a wake-up each.
   boost::beast::flat_buffer buffer;
+  buffer.reserve(64 * 1024);
   http::response_parser<http::string_body> parser;
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   co_await http::async_read_header(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
