@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zel/domain/credential.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::domain {
 
@@ -31,3 +32,6 @@ struct AccountInfo {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::AccountIdentity)
+ZEL_JSON_DECLARE(zel::domain::AccountInfo)

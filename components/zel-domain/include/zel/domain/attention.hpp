@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zel/domain/ids.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::domain {
 
@@ -20,3 +21,5 @@ struct AttentionCandidate {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::AttentionCandidate)

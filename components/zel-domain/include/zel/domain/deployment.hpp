@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zel/json/codec.hpp"
+
 namespace zel::domain {
 
 enum class DeploymentSource {
@@ -32,3 +34,7 @@ struct DeploymentStatus {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::DeploymentSource)
+ZEL_JSON_DECLARE(zel::domain::DeploymentCompatibility)
+ZEL_JSON_DECLARE(zel::domain::DeploymentStatus)

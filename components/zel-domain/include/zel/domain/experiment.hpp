@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zel/json/codec.hpp"
+
 namespace zel::domain {
 
 enum class ExperimentVisibility { Everyone, Staff };
@@ -27,3 +29,8 @@ struct ExperimentsSnapshot {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::ExperimentVisibility)
+ZEL_JSON_DECLARE(zel::domain::ExperimentState)
+ZEL_JSON_DECLARE(zel::domain::ExperimentInfo)
+ZEL_JSON_DECLARE(zel::domain::ExperimentsSnapshot)

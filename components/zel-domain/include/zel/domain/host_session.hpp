@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zel/domain/ids.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::domain {
 
@@ -69,3 +70,13 @@ struct HostRuntimeConfig {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::HostRuntime)
+ZEL_JSON_DECLARE(zel::domain::HostTransport)
+ZEL_JSON_DECLARE(zel::domain::HostAuthMode)
+ZEL_JSON_DECLARE(zel::domain::CodexControlChannel)
+ZEL_JSON_DECLARE(zel::domain::HostSandboxSpawn)
+ZEL_JSON_DECLARE(zel::domain::HostSpawnDescriptor)
+ZEL_JSON_DECLARE(zel::domain::HostCodexOptions)
+ZEL_JSON_DECLARE(zel::domain::HostThreadSettings)
+ZEL_JSON_DECLARE(zel::domain::HostRuntimeConfig)

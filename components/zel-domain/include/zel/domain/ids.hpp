@@ -5,6 +5,8 @@
 #include <compare>
 #include <string>
 
+#include "zel/json/codec.hpp"
+
 namespace zel::domain {
 
 struct PeerKey {
@@ -38,3 +40,10 @@ struct SessionId {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::PeerKey)
+ZEL_JSON_DECLARE(zel::domain::IdentityId)
+ZEL_JSON_DECLARE(zel::domain::ChatId)
+ZEL_JSON_DECLARE(zel::domain::MessageId)
+ZEL_JSON_DECLARE(zel::domain::RuntimeSessionId)
+ZEL_JSON_DECLARE(zel::domain::SessionId)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zel/domain/ids.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::domain {
 
@@ -22,3 +23,5 @@ struct Message {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::Message)

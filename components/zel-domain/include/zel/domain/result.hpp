@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "zel/json/codec.hpp"
+
 namespace zel::domain {
 
 struct SendResult {
@@ -13,3 +15,5 @@ struct SendResult {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::SendResult)

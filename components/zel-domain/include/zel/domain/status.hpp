@@ -8,6 +8,7 @@
 
 #include "zel/domain/host_session.hpp"
 #include "zel/domain/peer.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::domain {
 
@@ -52,3 +53,9 @@ struct PeerStatus {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::SessionPresence)
+ZEL_JSON_DECLARE(zel::domain::SessionBinding)
+ZEL_JSON_DECLARE(zel::domain::HostSessionView)
+ZEL_JSON_DECLARE(zel::domain::PeerView)
+ZEL_JSON_DECLARE(zel::domain::PeerStatus)

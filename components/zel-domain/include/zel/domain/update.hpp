@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "zel/json/codec.hpp"
+
 namespace zel::domain {
 
 enum class UpdateState { UpToDate, UpdateAvailable, DevAhead, Unknown };
@@ -22,3 +24,7 @@ struct UpdateStatus {
 };
 
 }  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::UpdateState)
+ZEL_JSON_DECLARE(zel::domain::InstallChannel)
+ZEL_JSON_DECLARE(zel::domain::UpdateStatus)
