@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zel/json/codec.hpp"
+
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -48,12 +50,11 @@ std::expected<void, ReplaceError> persist_replacement_file(ReplacementFile file,
                                                            const std::filesystem::path& target);
 
 // The record's two-space pretty JSON, replaced atomically at `target`.
-// `to_pretty_text` is the record's pretty writer, found by argument lookup.
 template <class Record>
 std::expected<void, ReplaceError> write_json_atomically(const std::filesystem::path& target,
                                                         const Record& record) {
     return replace_file_atomically(
-        target, [&]() -> std::expected<std::string, std::string> { return to_pretty_text(record); });
+        target, [&]() -> std::expected<std::string, std::string> { return json::to_pretty_text(record); });
 }
 
 } // namespace zel::desktop

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zel/json/codec.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,11 +27,10 @@ struct ReleaseIdentity {
 // The identity of this build, from its build constants.
 ReleaseIdentity current_release_identity();
 
-// The identity as its two-space pretty JSON document.
-std::string to_pretty_text(const ReleaseIdentity& identity);
-
 // Writes this build's identity to `path` by atomic replacement; the error
 // text on failure.
 std::optional<std::string> write_release_identity(const std::filesystem::path& path);
 
 } // namespace zel::desktop_update
+
+ZEL_JSON_DECLARE(zel::desktop_update::ReleaseIdentity)
