@@ -141,3 +141,15 @@ ZEL_JSON_DEFINE(proof::Command,
 ZEL_JSON_DEFINE(proof::Node,
   record<Self>("Node", "zel_proof")
     .fields(field("name", &Self::name), field("children", &Self::children).defaulted()))
+
+ZEL_JSON_DEFINE(proof::LogConfigResp,
+  record<Self>("LogConfigResp", "zel_proof").fields(field("config", &Self::config)))
+
+ZEL_JSON_DEFINE(proof::OkResp, record<Self>("OkResp", "zel_proof").fields())
+
+ZEL_JSON_DEFINE(proof::PingResp,
+  record<Self>("PingResp", "zel_proof")
+    .fields(field("version", &Self::version), field("executable", &Self::executable),
+            field("update", &Self::update), field("wire", &Self::wire).defaulted()))
+
+ZEL_JSON_DEFINE(proof::Holder, record<Self>("Holder", "zel_proof").fields(field("data", &Self::data)))

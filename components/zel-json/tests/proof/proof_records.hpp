@@ -154,6 +154,23 @@ struct Node {
   std::vector<Node> children;
 };
 
+// Reply envelopes: one required member; no member; a mix of kinds.
+struct LogConfigResp {
+  Target config;
+};
+struct OkResp {};
+struct PingResp {
+  std::string version;
+  std::optional<std::string> executable;
+  std::optional<Target> update;
+  std::uint32_t wire = 0;
+};
+
+// Any JSON under a known key (nesting limit checks).
+struct Holder {
+  zel::json::Value data;
+};
+
 }  // namespace proof
 
 ZEL_JSON_DECLARE(proof::Target)
@@ -172,3 +189,7 @@ ZEL_JSON_DECLARE(proof::ArtifactSource)
 ZEL_JSON_DECLARE(proof::Flexible)
 ZEL_JSON_DECLARE(proof::Command)
 ZEL_JSON_DECLARE(proof::Node)
+ZEL_JSON_DECLARE(proof::LogConfigResp)
+ZEL_JSON_DECLARE(proof::OkResp)
+ZEL_JSON_DECLARE(proof::PingResp)
+ZEL_JSON_DECLARE(proof::Holder)

@@ -42,19 +42,31 @@ std::string seq_expecting(std::string_view prefix, std::size_t n);  // "<prefix>
 std::string expected_in_seq(std::size_t n);           // "n elements in sequence"
 void add_container_attrs(std::vector<Attribute>& attrs, Rename ser, Rename de);
 
-// Calls f(std::integral_constant<size_t, I>) for the run-time index i < N.
+// Calls f(std::integral_constant<size_t, I>) for the run-time index i < N; returns what f
+// returns (true for a void f), or false when i is out of range.
 template <std::size_t N, class F>
-decltype(auto) with_index(std::size_t i, F&& f) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    using R = decltype(f(std::integral_constant<std::size_t, 0>{}));
-    if constexpr (std::is_void_v<R>) {
-      ((i == I ? (f(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
-    } else {
-      R r{};
-      ((i == I ? (r = f(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
-      return r;
-    }
-  }(std::make_index_sequence<N>{});
+bool with_index(std::size_t i, F&& f) {
+  if constexpr (N == 0) {
+    (void)i;
+    (void)f;
+    return false;
+  } else {
+    bool r = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((i == I ? (r = [&] {
+                         if constexpr (std::is_void_v<decltype(f(std::integral_constant<std::size_t, I>{}))>) {
+                           f(std::integral_constant<std::size_t, I>{});
+                           return true;
+                         } else {
+                           return static_cast<bool>(f(std::integral_constant<std::size_t, I>{}));
+                         }
+                       }(),
+                       true)
+                    : false) ||
+             ...);
+    }(std::make_index_sequence<N>{});
+    return r;
+  }
 }
 }  // namespace detail
 

@@ -691,6 +691,10 @@ class TaggedEnumDef {
     if (v.is_string()) {
       int idx;
       if (!read_id(v, idx, e)) return false;
+      VariantShape shape = shape_of(*this, static_cast<std::size_t>(idx));
+      if (shape != VariantShape::Unit)
+        return fail_with(e, msg::invalid_type("unit variant", shape == VariantShape::Newtype ? "newtype variant"
+                                                                                            : "struct variant"));
       return read_payload_tree(static_cast<std::size_t>(idx), Tree<Tag>(), out, e);
     }
     if (v.is_object()) {
