@@ -1,21 +1,31 @@
 #pragma once
+// Where an artifact's bytes come from at ingest time.
 
 #include <string>
+#include <variant>
+
+#include "zel/json/codec.hpp"
 
 namespace zel::domain {
 
-// Where an artifact's bytes come from at ingest time: pasted bytes as base64,
-// or a local file path that the daemon copies in. The path is carried as text
-// only; nothing on the desktop side resolves or opens it.
-struct ArtifactSource {
-  enum class Kind {
-    Bytes,
-    Path,
-  };
-  Kind kind = Kind::Bytes;
+// Pasted bytes, as base64 text.
+struct ArtifactBytes {
   std::string value;
-
-  friend bool operator==(const ArtifactSource&, const ArtifactSource&) = default;
+  bool operator==(const ArtifactBytes&) const = default;
 };
 
-} // namespace zel::domain
+// A local file that the daemon copies in. The path is carried as text only:
+// nothing on the desktop side resolves, normalises or opens it.
+struct ArtifactPath {
+  std::string value;
+  bool operator==(const ArtifactPath&) const = default;
+};
+
+// Tagged by `kind` ("bytes" or "path") with the content under `value`.
+struct ArtifactSource : std::variant<ArtifactBytes, ArtifactPath> {
+  using variant::variant;
+};
+
+}  // namespace zel::domain
+
+ZEL_JSON_DECLARE(zel::domain::ArtifactSource)
