@@ -13,6 +13,13 @@ std::string_view primitive_name(Primitive p) {
   return names[static_cast<int>(p)];
 }
 
+DataType::DataType() = default;
+DataType::~DataType() = default;
+DataType::DataType(const DataType&) = default;
+DataType::DataType(DataType&&) noexcept = default;
+DataType& DataType::operator=(const DataType&) = default;
+DataType& DataType::operator=(DataType&&) noexcept = default;
+
 DataType DataType::prim(Primitive p) {
   DataType t;
   t.form = Form::Primitive;

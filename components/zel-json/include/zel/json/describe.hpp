@@ -51,6 +51,14 @@ struct DataType {
   std::vector<std::pair<std::string, DataType>> generics;  // Reference
   RefMode mode = RefMode::ByName;
 
+  // Out of line: FieldDesc and VariantDesc are complete only further down.
+  DataType();
+  ~DataType();
+  DataType(const DataType&);
+  DataType(DataType&&) noexcept;
+  DataType& operator=(const DataType&);
+  DataType& operator=(DataType&&) noexcept;
+
   static DataType prim(Primitive p);
   static DataType list(DataType element);
   static DataType map(DataType key, DataType value);
