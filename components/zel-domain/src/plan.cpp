@@ -1,12 +1,13 @@
 #include "zel/domain/plan.hpp"
 
+#include "zel/domain/text_enum.hpp"
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
 
 ZEL_JSON_DEFINE(
     zel::domain::LiveSourceState,
-    unit_enum<Self>("LiveSourceState", "zel_domain::plan")
+    zel::domain::text_only(unit_enum<Self>("LiveSourceState", "zel_domain::plan")
         .doc("Whether an attached source is currently observed for live changes.")
         .rename_all(Rename::SnakeCase)
         .other_as(Self::Unknown)
@@ -14,4 +15,4 @@ ZEL_JSON_DEFINE(
                   variant(Self::Live, "Live").doc("The daemon is watching the source."),
                   variant(Self::Degraded, "Degraded")
                       .doc("The source remains readable/refreshable, but live delivery is unavailable."),
-                  variant(Self::Unknown, "Unknown").doc("An observation state written by a newer Zel version.")))
+                  variant(Self::Unknown, "Unknown").doc("An observation state written by a newer Zel version."))))

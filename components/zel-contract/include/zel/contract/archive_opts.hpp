@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zel/domain/archive.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::contract {
 
@@ -15,3 +16,5 @@ struct ArchiveOpts {
 };
 
 }  // namespace zel::contract
+
+ZEL_JSON_DECLARE(zel::contract::ArchiveOpts)

@@ -10,6 +10,7 @@
 
 #include "zel/domain/peer.hpp"
 #include "zel/domain/status.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::contract::copilot {
 
@@ -55,14 +56,21 @@ struct CopilotBindingMatch {
   bool operator==(const CopilotBindingMatch&) const = default;
 };
 
+struct CopilotBindingSingle {
+  CopilotBindingMatch match;
+  bool operator==(const CopilotBindingSingle&) const = default;
+};
+
 struct CopilotBindingAmbiguous {
   bool ambiguous = false;
   std::vector<CopilotBindingMatch> matches;
   bool operator==(const CopilotBindingAmbiguous&) const = default;
 };
 
-// Untagged: a single match is written as the match itself.
-using CopilotBindingReport = std::variant<CopilotBindingMatch, CopilotBindingAmbiguous>;
+// Untagged: a single match is written as the match object itself.
+struct CopilotBindingReport : std::variant<CopilotBindingSingle, CopilotBindingAmbiguous> {
+  using variant::variant;
+};
 
 struct CopilotBridgeReport {
   bool ok = false;
@@ -89,3 +97,12 @@ struct CopilotStatusReport {
 };
 
 }  // namespace zel::contract::copilot
+
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotCliStatus)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotExperimentalStatus)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotAssetStatus)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotBridgeState)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotBindingMatch)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotBindingReport)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotBridgeReport)
+ZEL_JSON_DECLARE(zel::contract::copilot::CopilotStatusReport)

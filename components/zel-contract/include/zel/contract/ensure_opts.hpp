@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zel/domain/host_session.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::contract {
 
@@ -45,3 +46,5 @@ struct EnsureOpts {
 };
 
 }  // namespace zel::contract
+
+ZEL_JSON_DECLARE(zel::contract::EnsureOpts)
