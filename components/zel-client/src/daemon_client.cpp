@@ -12,6 +12,7 @@
 #include "fair_semaphore.hpp"
 #include "transport.hpp"
 #include "zel/client/line_buffer.hpp"
+#include "zel/client/envelopes.hpp"
 #include "zel/client/reply.hpp"
 
 namespace zel::client {
@@ -117,6 +118,32 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::shutdown() cons
 }
 
 asio::awaitable<void> DaemonClient::noop() const { co_return; }
+
+asio::awaitable<std::expected<std::uint32_t, ControlError>> DaemonClient::ping() const {
+  auto reply = co_await get_json<PingResp>("/v1/ping");
+  if (!reply) co_return std::unexpected(std::move(reply).error());
+  co_return reply->wire;
+}
+
+asio::awaitable<std::expected<void, ControlError>> DaemonClient::require_task_verbs() const {
+  constexpr std::uint32_t kTaskVerbsWire = 3;
+  {
+    std::lock_guard lock(state_->wire_mutex);
+    if (state_->wire_version && *state_->wire_version >= kTaskVerbsWire) co_return std::expected<void, ControlError>{};
+  }
+  auto wire = co_await ping();
+  if (!wire) co_return std::unexpected(std::move(wire).error());
+  {
+    std::lock_guard lock(state_->wire_mutex);
+    state_->wire_version = *wire;
+  }
+  if (*wire < kTaskVerbsWire) {
+    co_return std::unexpected(ControlError::upstream(fmt::format(
+        "daemon wire version {} predates the task verbs (needs {}) — update zeld and restart it", *wire,
+        kTaskVerbsWire)));
+  }
+  co_return std::expected<void, ControlError>{};
+}
 
 namespace {
 

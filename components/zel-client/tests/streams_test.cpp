@@ -87,7 +87,7 @@ TEST_F(StreamTest, LogStreamRefusalsFailBeforeAnyChannel) {
   auto client = make_client();
   auto refused = run(client.logs_with_body("{}", CancelSignal{}));
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().kind(), ControlErrorKind::NotFound) << "until the codec reads error bodies";
+  EXPECT_EQ(refused.error(), zel::contract::ControlError::not_running("peer x has no running worker"));
 
   daemon.reset();
   auto absent = run(client.logs_with_body("{}", CancelSignal{}));

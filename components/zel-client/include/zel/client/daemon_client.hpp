@@ -18,6 +18,7 @@
 #include "zel/client/cancel.hpp"
 #include "zel/client/channel.hpp"
 #include "zel/client/exchange.hpp"
+#include "zel/client/reply.hpp"
 
 namespace zel::client {
 
@@ -69,6 +70,20 @@ class DaemonClient {
                                                         std::string body) const;
   // Long polls: no deadline, no permit.
   boost::asio::awaitable<ExchangeResult> send_request(Method method, std::string_view route, std::string body) const;
+
+  // GET of the route, its reply decoded as the envelope.
+  template <class Envelope>
+  boost::asio::awaitable<std::expected<Envelope, ControlError>> get_json(std::string_view route) const {
+    auto reply = co_await request(Method::Get, route, {});
+    if (!reply) co_return std::unexpected(std::move(reply).error());
+    co_return decode_reply<Envelope>(reply->status, reply->body);
+  }
+
+  // The daemon's wire version from GET /v1/ping (0 when it reports none).
+  boost::asio::awaitable<std::expected<std::uint32_t, ControlError>> ping() const;
+  // Refuses the lane-task operations on a daemon older than wire 3; caches a
+  // wire of 3 or more so that later calls send nothing.
+  boost::asio::awaitable<std::expected<void, ControlError>> require_task_verbs() const;
 
   // POST of JSON text; any 2xx is success and its body is not looked at.
   boost::asio::awaitable<std::expected<void, ControlError>> post_status_text(std::string_view route,
