@@ -10,3 +10,9 @@ ZEL_JSON_DEFINE(zel::domain::ReconcilePresence,
                     .rename_all(Rename::SnakeCase)
                     .variants(variant(Self::Present, "Present"), variant(Self::Absent, "Absent"),
                               variant(Self::Unknown, "Unknown")))
+
+ZEL_JSON_DEFINE(zel::domain::ReconcileRow,
+                record<Self>("ReconcileRow", "zel_domain::reconcile")
+                    .fields(field("profile", &Self::profile), field("scope", &Self::scope),
+                            field("handle", &Self::handle), field("agent_id", &Self::agent_id),
+                            field("agent_name", &Self::agent_name), field("presence", &Self::presence)))
