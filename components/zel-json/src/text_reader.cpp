@@ -1,10 +1,15 @@
 #include "zel/json/text_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zel::json {
 
@@ -175,13 +180,63 @@ bool TextReader::parse_escape() {
   return true;
 }
 
+namespace {
+// Index of the first byte in the 8-byte word that is '"', '\\', a control byte or
+// non-ASCII, or 8 when there is none.
+inline unsigned first_special(std::uint64_t w, std::uint64_t non_ascii_mask) {
+  static_assert(std::endian::native == std::endian::little, "byte order of the word scan");
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t high = 0x8080808080808080ull;
+  std::uint64_t q = w ^ (ones * '"');
+  std::uint64_t b = w ^ (ones * '\\');
+  std::uint64_t m = ((q - ones) & ~q) | ((b - ones) & ~b) | ((w - ones * 0x20) & ~w) | (w & non_ascii_mask);
+  m &= high;
+  return m ? static_cast<unsigned>(__builtin_ctzll(m)) >> 3 : 8;
+}
+}  // namespace
+
+// Skips ahead to the first byte that is '"', '\\', a control byte or (with
+// `stop_at_non_ascii`) non-ASCII, sixteen bytes at a time where the target allows.
+inline const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end, bool stop_at_non_ascii) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('\\');
+  const __m128i ctl = _mm_set1_epi8(0x1f);
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, slash)),
+                               _mm_cmpeq_epi8(_mm_min_epu8(x, ctl), x));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (stop_at_non_ascii) mask |= static_cast<unsigned>(_mm_movemask_epi8(x));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    unsigned i = first_special(w, stop_at_non_ascii ? ~std::uint64_t{0} : 0);
+    p += i;
+    if (i != 8) return p;
+  }
+  return p;
+}
+
 bool TextReader::parse_str(std::string_view& out) {
   const unsigned char* start = cur_;
   bool copied = false;
+  bool non_ascii = false;
   for (;;) {
     const unsigned char* p = cur_;
-    while (p != end_) {
+    for (;;) {
+      p = scan_plain(p, end_, !non_ascii);
+      if (p == end_) break;
       unsigned c = *p;
+      if (c >= 0x80) {
+        non_ascii = true;
+        ++p;
+        continue;
+      }
       if (c == '"' || c == '\\' || c < 0x20) break;
       ++p;
     }
@@ -200,7 +255,7 @@ bool TextReader::parse_str(std::string_view& out) {
         e = s + scratch_.size();
       }
       ++cur_;
-      if (!valid_utf8(s, e)) return fail(kInvalidCodePoint);
+      if (non_ascii && !valid_utf8(s, e)) return fail(kInvalidCodePoint);
       out = std::string_view(reinterpret_cast<const char*>(s), e - s);
       return true;
     }
@@ -222,6 +277,7 @@ bool TextReader::parse_str(std::string_view& out) {
 
 bool TextReader::ignore_str() {
   for (;;) {
+    cur_ = scan_plain(cur_, end_, false);
     while (cur_ != end_) {
       unsigned c = *cur_;
       if (c == '"' || c == '\\' || c < 0x20) break;

@@ -37,6 +37,12 @@ std::string rename_variant(std::string_view pascal, Rename rule);
 std::string_view rename_rule_text(Rename rule);
 
 namespace detail {
+// The first eight bytes of a key, zero-padded: a cheap first comparison.
+inline std::uint64_t key_head(std::string_view k) {
+  std::uint64_t h = 0;
+  std::memcpy(&h, k.data(), k.size() < 8 ? k.size() : 8);
+  return h;
+}
 std::string struct_expecting(std::string_view name);  // "struct Name"
 std::string seq_expecting(std::string_view prefix, std::size_t n);  // "<prefix> with n element(s)"
 std::string expected_in_seq(std::size_t n);           // "n elements in sequence"
@@ -199,22 +205,22 @@ class RecordDef {
     expecting = exp.empty() ? detail::struct_expecting(name) : std::move(exp);
     expecting_seq = detail::seq_expecting(expecting, N);
     std::apply([&](auto&... f) { ((f.key = f.renamed ? f.key : rename_field(f.name, rename_de)), ...); }, fields);
-    std::size_t i = 0;
-    std::apply([&](auto&... f) { ((keys_[i++] = f.key), ...); }, fields);
+    index_keys();
   }
   RecordDef(const RecordDef&) = delete;
   RecordDef(RecordDef&& o) noexcept
       : name(std::move(o.name)), module_path(std::move(o.module_path)), doc(std::move(o.doc)),
         rename_ser(o.rename_ser), rename_de(o.rename_de), expecting(std::move(o.expecting)),
         expecting_seq(std::move(o.expecting_seq)), fields(std::move(o.fields)) {
-    std::size_t i = 0;
-    std::apply([&](auto&... f) { ((keys_[i++] = f.key), ...); }, fields);
+    index_keys();
   }
 
   // Field index of a wire key, or -1.
   int match(std::string_view key) const {
+    std::uint64_t head = detail::key_head(key);
     for (std::size_t i = 0; i < N; ++i)
-      if (keys_[i].size() == key.size() && std::memcmp(keys_[i].data(), key.data(), key.size()) == 0)
+      if (heads_[i] == head && keys_[i].size() == key.size() &&
+          (key.size() <= 8 || std::memcmp(keys_[i].data() + 8, key.data() + 8, key.size() - 8) == 0))
         return static_cast<int>(i);
     return -1;
   }
@@ -261,14 +267,28 @@ class RecordDef {
       }
       if (seen[idx]) return r.custom(msg::duplicate_field(keys_[idx]));
       seen[idx] = true;
-      if (!r.object_colon()) return false;
-      bool ok = detail::with_index<N>(static_cast<std::size_t>(idx), [&](auto I) {
-        const auto& f = std::get<I>(fields);
-        return std::decay_t<decltype(f)>::codec::read(r, out.*(f.member));
-      });
-      if (!ok) return false;
+      if (!r.object_colon() || !kTextReaders[idx](*this, r, out)) return false;
     }
     return settle_missing(seen, out, [&](std::string m) { return r.custom(std::move(m)); });
+  }
+
+  // For a variant read straight from text after its tag: the remaining members,
+  // failing (for the caller to fall back) on anything the buffered reading would
+  // treat differently: a second tag, or an unknown member (buffered, it is parsed whole).
+  bool read_members_after(TextReader& r, T& out, bool& first, std::string_view tag) const {
+    std::bitset<N ? N : 1> seen;
+    for (;;) {
+      int n = r.next_key(first);
+      if (n < 0) return false;
+      if (n == 0) break;
+      std::string_view k;
+      if (!r.parse_str(k)) return false;
+      int idx = match(k);
+      if (idx < 0 || k == tag || seen[idx] || !r.object_colon()) return false;
+      seen[idx] = true;
+      if (!kTextReaders[idx](*this, r, out)) return false;
+    }
+    return settle_missing(seen, out, [&](std::string) { return false; });
   }
 
   bool read_elements(TextReader& r, T& out) const {
@@ -405,7 +425,24 @@ class RecordDef {
     return ok;
   }
 
+  // One reader per field, indexed by the field's position.
+  template <std::size_t I>
+  static bool read_field_text(const RecordDef& d, TextReader& r, T& out) {
+    const auto& f = std::get<I>(d.fields);
+    return std::decay_t<decltype(f)>::codec::read(r, out.*(f.member));
+  }
+  using TextFieldReader = bool (*)(const RecordDef&, TextReader&, T&);
+  static constexpr auto kTextReaders = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<TextFieldReader, sizeof...(I)>{&read_field_text<I>...};
+  }(std::make_index_sequence<N>{});
+
+  void index_keys() {
+    std::size_t i = 0;
+    std::apply([&](auto&... f) { ((keys_[i] = f.key, heads_[i] = detail::key_head(f.key), ++i), ...); }, fields);
+  }
+
   std::array<std::string_view, N ? N : 1> keys_{};
+  std::array<std::uint64_t, N ? N : 1> heads_{};  // first 8 bytes of each key, zero-padded
 };
 
 template <class T>

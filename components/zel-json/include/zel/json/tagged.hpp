@@ -381,7 +381,36 @@ class TaggedEnumDef {
   }
 
   // ---- internally tagged ----
+  // Common case, tag first and a struct variant: its members are read straight from
+  // the text. Any failure there falls back to the buffered reading below, which
+  // gives the exact failure (and accepts what only buffered content accepts).
+  bool read_internal_direct(TextReader& r, T& out) const {
+    if (r.peek_ws() != '{' || !r.enter()) return false;
+    r.eat();
+    bool first = true;
+    std::string_view k;
+    if (r.next_key(first) != 1 || !r.parse_str(k) || k != tag || !r.object_colon()) return false;
+    int idx;
+    if (!read_id(r, idx)) return false;
+    bool ok = false;
+    for_variant(static_cast<std::size_t>(idx), [&](const auto& v) {
+      using V = std::decay_t<decltype(v)>;
+      if constexpr (V::shape() == VariantShape::Struct) {
+        using A = typename V::alt_type;
+        A& a = detail::as_variant(out).template emplace<A>();
+        ok = v.payload.read_members_after(r, a, first, tag);
+      }
+    });
+    r.leave();
+    return ok && r.end_object();
+  }
+
   bool read_internal(TextReader& r, T& out) const {
+    {
+      TextReader::Mark m = r.mark();
+      if (read_internal_direct(r, out)) return true;
+      r.reset(m);
+    }
     int c = r.peek_ws();
     int idx = -1;
     Content rest;

@@ -51,6 +51,18 @@ class TextReader {
   explicit TextReader(std::string_view text)
       : begin_(reinterpret_cast<const unsigned char*>(text.data())), cur_(begin_), end_(begin_ + text.size()) {}
 
+  // A place to come back to (for a reader that tries a fast path first).
+  struct Mark {
+    const unsigned char* cur;
+    int depth;
+  };
+  Mark mark() const { return {cur_, depth_}; }
+  void reset(Mark m) {
+    cur_ = m.cur;
+    depth_ = m.depth;
+    error_ = Error{};
+  }
+
   // ---- position and errors -------------------------------------------------
   const Error& error() const { return error_; }
   Error take_error() { return std::move(error_); }
