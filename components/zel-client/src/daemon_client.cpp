@@ -13,6 +13,7 @@
 #include "transport.hpp"
 #include "zel/client/line_buffer.hpp"
 #include "zel/client/envelopes.hpp"
+#include "zel/client/requests.hpp"
 #include "zel/client/reply.hpp"
 
 namespace zel::client {
@@ -118,6 +119,23 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::shutdown() cons
 }
 
 asio::awaitable<void> DaemonClient::noop() const { co_return; }
+
+asio::awaitable<std::expected<contract::KickoffOutcome, ControlError>> DaemonClient::kickoff_work(
+    std::string profile, contract::Target agent, std::string message, std::vector<std::string> artifact_ids) const {
+  std::string body = json::to_compact_text(
+      KickoffWorkReq{std::move(profile), std::move(agent), std::move(message), std::move(artifact_ids)});
+  auto reply = co_await budgeted<KickoffWorkResp>(Method::Post, "/v1/kickoffWork", std::move(body), std::chrono::seconds(120));
+  if (!reply) co_return std::unexpected(std::move(reply).error());
+  co_return std::move(reply->outcome);
+}
+
+asio::awaitable<std::expected<contract::RuntimeProbeResult, ControlError>> DaemonClient::test_runtime(
+    contract::RuntimeTemplateOpts template_opts) const {
+  std::string body = json::to_compact_text(TestRuntimeReq{std::move(template_opts)});
+  auto reply = co_await budgeted<RuntimeProbeResp>(Method::Post, "/v1/testRuntime", std::move(body), std::chrono::seconds(135));
+  if (!reply) co_return std::unexpected(std::move(reply).error());
+  co_return std::move(reply->result);
+}
 
 asio::awaitable<std::expected<std::uint32_t, ControlError>> DaemonClient::ping() const {
   auto reply = co_await get_json<PingResp>("/v1/ping");
@@ -247,8 +265,10 @@ Receiver<EventLine> DaemonClient::events(CancelSignal cancel) const {
   return std::move(receiver);
 }
 
-asio::awaitable<std::expected<Receiver<std::string>, ControlError>> DaemonClient::logs_with_body(
-    std::string request_json, CancelSignal cancel) const {
+asio::awaitable<std::expected<Receiver<std::string>, ControlError>> DaemonClient::logs(contract::Target target,
+                                                                                     bool follow,
+                                                                                     CancelSignal cancel) const {
+  std::string request_json = json::to_compact_text(LogsReq{std::move(target), follow});
   auto abort = std::make_shared<Abort>();
   auto stream = co_await detail::open_stream(state_->endpoint, Method::Post, "/v1/logs", std::move(request_json), true,
                                              abort);

@@ -50,6 +50,38 @@ TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
   EXPECT_EQ(seen[0].header("content-type"), "") << "the stream request carries no content type";
 }
 
+TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
+  const std::string exact(LineBuffer::kMaxLine, 'x');
+  daemon->on("/v1/events", {.chunks = {exact + "\n", exact + "x\n{\"peer\":\"z\"}\n"}, .chunk_interval = 20ms});
+  auto client = make_client();
+  auto events = client.events(CancelSignal{});
+  const auto got = drain(events);
+  // The marker follows the good lines of the read in which the loss was
+  // noticed: before or after "z", depending on how the body is cut.
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].line.size(), LineBuffer::kMaxLine);
+  EXPECT_FALSE(got[0].resync);
+  const bool marker_last = got[2].resync;
+  EXPECT_TRUE(marker_last || got[1].resync);
+  EXPECT_EQ(got[marker_last ? 1 : 2].line, "{\"peer\":\"z\"}");
+}
+
+TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
+  daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n{\"peer\":\"b\"}\n{\"unfinished"}, .hold_open = true});
+  daemon->on("/v1/logs", {.chunks = {"one\ntwo\nthr"}, .hold_open = true});
+  auto client = make_client();
+  auto events = client.events(CancelSignal{});
+  auto logs = run(client.logs({}, true, CancelSignal{}));
+  ASSERT_TRUE(logs.has_value());
+  EXPECT_TRUE(run(events.receive()).has_value());
+  EXPECT_TRUE(run(logs->receive()).has_value());
+  daemon->stop();
+  const auto rest = drain(events);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].line, "{\"peer\":\"b\"}");
+  EXPECT_EQ(drain(*logs), (std::vector<std::string>{"two"}));
+}
+
 TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
   daemon->on("/v1/events", {404, R"({"error":"nope"})"});
   auto client = make_client();
@@ -74,23 +106,24 @@ TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
 TEST_F(StreamTest, LogLinesKeepEmptyLinesAndCarriageReturns) {
   daemon->on("/v1/logs", {.chunks = {"a\n", "\nb\r", "\n\xff" "ok\n", "no line feed"}});
   auto client = make_client();
-  auto logs = run(client.logs_with_body(R"({"target":{},"follow":true})", CancelSignal{}));
+  auto logs = run(client.logs(zel::contract::Target{"work", "alpha", ""}, true, CancelSignal{}));
   ASSERT_TRUE(logs.has_value()) << logs.error().text();
   EXPECT_EQ(drain(*logs), (std::vector<std::string>{"a", "", "b\r", "\xEF\xBF\xBDok"}));
   const auto seen = daemon->requests();
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].header("content-type"), "application/json");
+  EXPECT_EQ(seen[0].body, R"({"target":{"profile":"work","scope":"alpha","handle":""},"follow":true})");
 }
 
 TEST_F(StreamTest, LogStreamRefusalsFailBeforeAnyChannel) {
   daemon->on("/v1/logs", {404, R"({"error":"peer x has no running worker"})"});
   auto client = make_client();
-  auto refused = run(client.logs_with_body("{}", CancelSignal{}));
+  auto refused = run(client.logs({}, false, CancelSignal{}));
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), zel::contract::ControlError::not_running("peer x has no running worker"));
 
   daemon.reset();
-  auto absent = run(client.logs_with_body("{}", CancelSignal{}));
+  auto absent = run(client.logs({}, false, CancelSignal{}));
   ASSERT_FALSE(absent.has_value());
   EXPECT_TRUE(absent.error().payload().starts_with("dialing daemon: "));
 }
@@ -99,7 +132,7 @@ TEST_F(StreamTest, CancellingAnIdleLogFollowClosesTheChannel) {
   daemon->on("/v1/logs", {.chunks = {"one\n"}, .hold_open = true});
   auto client = make_client();
   CancelSignal cancel;
-  auto logs = run(client.logs_with_body("{}", cancel));
+  auto logs = run(client.logs({}, true, cancel));
   ASSERT_TRUE(logs.has_value());
   EXPECT_EQ(run(logs->receive()), std::optional<std::string>("one"));
   cancel.trigger();

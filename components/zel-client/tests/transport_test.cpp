@@ -5,6 +5,7 @@
 
 #include "client_fixture.hpp"
 #include "zel/client/reply.hpp"
+#include "zel/client/requests.hpp"
 
 using namespace zel::client;
 using namespace zel::client::testing;
@@ -109,8 +110,8 @@ TEST_F(ClientTest, PostStatusAcceptsAny2xxAndShutdownSendsNull) {
   daemon->on("/v1/removeAccount", {204, ""});
   daemon->on("/v1/deleteAccount", {404, ""});
   auto client = make_client();
-  EXPECT_TRUE(run(client.post_status_text("/v1/removeAccount", R"({"profile":"p"})")).has_value());
-  auto missing = run(client.post_status_text("/v1/deleteAccount", R"({"profile":"p"})"));
+  EXPECT_TRUE(run(client.post_status("/v1/removeAccount", ProfileReq{"p"})).has_value());
+  auto missing = run(client.post_status("/v1/deleteAccount", ProfileReq{"p"}));
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().kind(), ControlErrorKind::NotFound);
   daemon->on("/v1/shutdown", {200, ""});

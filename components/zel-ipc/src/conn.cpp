@@ -1,22 +1,29 @@
 #include "zel/ipc/conn.hpp"
 
-#include "json_text.hpp"
+#include "zel/json/define.hpp"
+
+using namespace zel::json;
+using zel::ipc::ConnOnline;
+
+ZEL_JSON_DEFINE(
+    zel::ipc::ConnStatus,
+    tagged_enum<Self>("ConnStatus", "zel_ipc::conn")
+        .doc("The connection status the UI renders.")
+        .tag("state")
+        .variants(unit_variant<zel::ipc::ConnOffline>("Offline")
+                      .doc("No daemon reachable; the UI shows the \"start daemon\" panel."),
+                  unit_variant<zel::ipc::ConnConnecting>("Connecting").doc("A connection attempt is in flight."),
+                  struct_variant<ConnOnline>(
+                      "Online", field("version", &ConnOnline::version),
+                      field("wire", &ConnOnline::wire).doc("`0` means the daemon predates the wire handshake.").defaulted(),
+                      field("codex_disposition_tools", &ConnOnline::codex_disposition_tools)
+                          .doc("True only when this daemon can report and act on Codex reply-tool thread capability.")
+                          .defaulted())
+                      .doc("Connected to a daemon reporting this version and capability level.")))
 
 namespace zel::ipc {
 
-std::string conn_status_json(const ConnStatus& status) {
-  std::string out;
-  if (std::holds_alternative<ConnOffline>(status)) return R"({"state":"Offline"})";
-  if (std::holds_alternative<ConnConnecting>(status)) return R"({"state":"Connecting"})";
-  const auto& online = std::get<ConnOnline>(status);
-  out = R"({"state":"Online","version":)";
-  append_json_string(out, online.version);
-  out += ",\"wire\":" + std::to_string(online.wire);
-  out += ",\"codex_disposition_tools\":";
-  out += online.codex_disposition_tools ? "true" : "false";
-  out += '}';
-  return out;
-}
+std::string conn_status_json(const ConnStatus& status) { return json::to_compact_text(status); }
 
 boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last_published, ConnStatus status,
                                                  const ConnStatusSink& sink) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -19,6 +20,11 @@
 #include "zel/client/channel.hpp"
 #include "zel/client/exchange.hpp"
 #include "zel/client/reply.hpp"
+#include "zel/contract/kickoff.hpp"
+#include "zel/contract/runtime_probe.hpp"
+#include "zel/contract/runtime_template.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::client {
 
@@ -85,19 +91,53 @@ class DaemonClient {
   // wire of 3 or more so that later calls send nothing.
   boost::asio::awaitable<std::expected<void, ControlError>> require_task_verbs() const;
 
-  // POST of JSON text; any 2xx is success and its body is not looked at.
+  // POST of a request record written as compact JSON; the reply decoded as
+  // the envelope.
+  template <class Envelope, class Request>
+  boost::asio::awaitable<std::expected<Envelope, ControlError>> post_json(std::string_view route,
+                                                                          Request record) const {
+    std::string body = json::to_compact_text(record);
+    auto reply = co_await request(Method::Post, route, std::move(body));
+    if (!reply) co_return std::unexpected(std::move(reply).error());
+    co_return decode_reply<Envelope>(reply->status, reply->body);
+  }
+
+  // POST of a request record; any 2xx is success and its body is not looked at.
+  template <class Request>
+  boost::asio::awaitable<std::expected<void, ControlError>> post_status(std::string_view route, Request record) const {
+    return post_status_text(route, json::to_compact_text(record));
+  }
   boost::asio::awaitable<std::expected<void, ControlError>> post_status_text(std::string_view route,
                                                                              std::string json) const;
+
+  // An operation under a deadline of its own (in place of the client's
+  // timeout): one permit of the budget, the exchange, the reply decoded.
+  template <class Envelope>
+  boost::asio::awaitable<std::expected<Envelope, ControlError>> budgeted(Method method, std::string_view route,
+                                                                         std::string body,
+                                                                         std::chrono::nanoseconds deadline) const {
+    auto reply = co_await request_with_deadline(method, route, std::move(body), deadline);
+    if (!reply) co_return std::unexpected(std::move(reply).error());
+    co_return decode_reply<Envelope>(reply->status, reply->body);
+  }
+
+  // Starts work on an agent ("/v1/kickoffWork", 120 s).
+  boost::asio::awaitable<std::expected<contract::KickoffOutcome, ControlError>> kickoff_work(
+      std::string profile, contract::Target agent, std::string message, std::vector<std::string> artifact_ids) const;
+  // Tries a runtime template ("/v1/testRuntime", 135 s).
+  boost::asio::awaitable<std::expected<contract::RuntimeProbeResult, ControlError>> test_runtime(
+      contract::RuntimeTemplateOpts template_opts) const;
+
   // Asks the daemon to stop: POST "/v1/shutdown" with "null".
   boost::asio::awaitable<std::expected<void, ControlError>> shutdown() const;
 
   // The event stream (GET "/v1/events"): returns at once; the stream's end or
   // failure shows only as the channel closing.
   Receiver<EventLine> events(CancelSignal cancel) const;
-  // The log stream (POST "/v1/logs" with a written LogsReq): a refusal or an
-  // unreachable daemon fails here; afterwards the channel carries the lines.
-  boost::asio::awaitable<std::expected<Receiver<std::string>, ControlError>> logs_with_body(
-      std::string request_json, CancelSignal cancel) const;
+  // The log stream (POST "/v1/logs"): a refusal or an unreachable daemon
+  // fails here; afterwards the channel carries the lines.
+  boost::asio::awaitable<std::expected<Receiver<std::string>, ControlError>> logs(contract::Target target, bool follow,
+                                                                                 CancelSignal cancel) const;
 
   // Completes at once without contacting the daemon.
   boost::asio::awaitable<void> noop() const;

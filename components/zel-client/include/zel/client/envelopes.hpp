@@ -1,12 +1,22 @@
 #pragma once
-// Reply envelopes of the handshake, of failed requests and of replies
-// without a value.
+// Reply envelopes of the handshake, of failed requests, of replies without a
+// value, and of the account, log, experiment, reconciliation and update
+// routes. Each is read from a whole reply body by its codec declaration
+// (unknown keys skipped, the array form in field order).
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "zel/contract/kickoff.hpp"
+#include "zel/contract/log.hpp"
+#include "zel/contract/runtime_probe.hpp"
+#include "zel/domain/account.hpp"
+#include "zel/domain/deployment.hpp"
+#include "zel/domain/experiment.hpp"
+#include "zel/domain/reconcile.hpp"
 #include "zel/domain/update.hpp"
 #include "zel/json/codec.hpp"
 
@@ -33,6 +43,47 @@ struct OkResp {
   friend bool operator==(const OkResp&, const OkResp&) = default;
 };
 
+struct LogConfigResp {
+  contract::LogConfig config;
+};
+
+struct LogTailResp {
+  contract::LogTail tail;
+};
+
+struct AccountsResp {
+  std::vector<domain::AccountInfo> accounts;
+};
+
+struct DeploymentStatusResp {
+  domain::DeploymentStatus status;
+};
+
+struct ExperimentsResp {
+  domain::ExperimentsSnapshot snapshot;
+};
+
+struct ExperimentResp {
+  domain::ExperimentInfo experiment;
+};
+
+struct ReconcileResp {
+  std::vector<domain::ReconcileRow> rows;
+};
+
+struct UpdateResp {
+  domain::UpdateStatus update;
+};
+
+// Replies of two operations under their own deadline.
+struct KickoffWorkResp {
+  contract::KickoffOutcome outcome;
+};
+
+struct RuntimeProbeResp {
+  contract::RuntimeProbeResult result;
+};
+
 // Reads an ErrorResp; nothing when the body does not read as one.
 std::optional<ErrorResp> read_error_resp(std::string_view body);
 
@@ -41,3 +92,13 @@ std::optional<ErrorResp> read_error_resp(std::string_view body);
 ZEL_JSON_DECLARE(zel::client::ErrorResp)
 ZEL_JSON_DECLARE(zel::client::PingResp)
 ZEL_JSON_DECLARE(zel::client::OkResp)
+ZEL_JSON_DECLARE(zel::client::LogConfigResp)
+ZEL_JSON_DECLARE(zel::client::LogTailResp)
+ZEL_JSON_DECLARE(zel::client::AccountsResp)
+ZEL_JSON_DECLARE(zel::client::DeploymentStatusResp)
+ZEL_JSON_DECLARE(zel::client::ExperimentsResp)
+ZEL_JSON_DECLARE(zel::client::ExperimentResp)
+ZEL_JSON_DECLARE(zel::client::ReconcileResp)
+ZEL_JSON_DECLARE(zel::client::UpdateResp)
+ZEL_JSON_DECLARE(zel::client::KickoffWorkResp)
+ZEL_JSON_DECLARE(zel::client::RuntimeProbeResp)

@@ -1,5 +1,7 @@
 #pragma once
-// The status of the desktop's link to the local daemon, as the page renders it.
+// The status of the desktop's link to the local daemon, as the page renders
+// it. Its JSON form (tagged by "state") and type description come from its
+// codec declaration (conn.cpp).
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +10,8 @@
 #include <variant>
 
 #include <boost/asio/awaitable.hpp>
+
+#include "zel/json/codec.hpp"
 
 namespace zel::ipc {
 
@@ -25,9 +29,12 @@ struct ConnOnline {
 };
 
 // Variants in order: Offline, Connecting, Online.
-using ConnStatus = std::variant<ConnOffline, ConnConnecting, ConnOnline>;
+struct ConnStatus : std::variant<ConnOffline, ConnConnecting, ConnOnline> {
+  using variant::variant;
+  friend bool operator==(const ConnStatus&, const ConnStatus&) = default;
+};
 
-// Compact JSON tagged by "state", e.g. {"state":"Online","version":"1.2","wire":6,"codex_disposition_tools":true}.
+// Compact JSON, e.g. {"state":"Online","version":"1.2","wire":6,"codex_disposition_tools":true}.
 std::string conn_status_json(const ConnStatus& status);
 
 using ConnStatusSink = std::function<boost::asio::awaitable<void>(ConnStatus)>;
@@ -38,3 +45,5 @@ boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last
                                                  const ConnStatusSink& sink);
 
 }  // namespace zel::ipc
+
+ZEL_JSON_DECLARE(zel::ipc::ConnStatus)

@@ -1,0 +1,78 @@
+// The shared calls over the stand-in daemon: records written as the daemon
+// reads them, replies decoded or mapped to errors, own deadlines.
+
+#include <gtest/gtest.h>
+
+#include "client_fixture.hpp"
+#include "zel/client/envelopes.hpp"
+#include "zel/client/requests.hpp"
+
+using namespace zel::client;
+using namespace zel::client::testing;
+using zel::contract::ControlError;
+using zel::contract::ControlErrorKind;
+using namespace std::chrono_literals;
+
+TEST_F(ClientTest, PostJsonWritesTheRecordAndMapsEveryReplyStatus) {
+  auto client = make_client();
+  daemon->on("/v1/reconcile", {200, R"({"rows":[],"extra":{"a":[1]}})"});
+  auto ok = run(client.post_json<ReconcileResp>("/v1/reconcile", ProfileReq{"work"}));
+  ASSERT_TRUE(ok.has_value()) << ok.error().text();
+  EXPECT_TRUE(ok->rows.empty());
+  EXPECT_EQ(daemon->requests().back().body, R"({"profile":"work"})");
+
+  struct Case {
+    std::uint16_t status;
+    const char* body;
+    ControlError expected;
+  };
+  const Case cases[] = {
+      {400, R"({"error":"Bad profile."})", ControlError::invalid("Bad profile.")},
+      {404, R"({"error":"peer a has no running worker"})", ControlError::not_running("peer a has no running worker")},
+      {404, R"({"error":"no such peer"})", ControlError::not_found()},
+      {409, R"({"error":"Taken."})", ControlError::conflict("Taken.")},
+      {503, R"({"error":"GitHub is down"})", ControlError::upstream("GitHub is down")},
+      {500, R"({"error":"boom"})", ControlError::internal("boom")},
+      {502, "<html>", ControlError::internal("HTTP 502 Bad Gateway")},
+      {200, "", ControlError::unavailable("decoding response: EOF while parsing a value at line 1 column 0")},
+      {200, R"({"rows":null})",
+       ControlError::unavailable("decoding response: invalid type: null, expected a sequence at line 1 column 12")},
+  };
+  for (const auto& c : cases) {
+    daemon->on("/v1/reconcile", {c.status, c.body});
+    auto got = run(client.post_json<ReconcileResp>("/v1/reconcile", ProfileReq{"work"}));
+    ASSERT_FALSE(got.has_value()) << c.status << " " << c.body;
+    EXPECT_EQ(got.error(), c.expected) << c.status << " " << c.body << ": " << got.error().payload();
+  }
+  EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
+}
+
+TEST_F(ClientTest, OwnDeadlineReplacesTheClientTimeout) {
+  // Slower than the client's timeout, well inside kickoff's own 120 s.
+  daemon->on("/v1/kickoffWork", {.status = 200,
+                                 .body = R"({"outcome":{"chat_id":"c1","task_uid":"#4","message_id":"m9","delivery":"bound"}})",
+                                 .delay = 300ms});
+  auto client = make_client(100ms);
+  auto outcome = run(client.kickoff_work("work", zel::contract::Target{"", "", "@ada"}, "go", {"a1", "a2"}));
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().text();
+  EXPECT_EQ(outcome->task_uid, "#4");
+  EXPECT_EQ(outcome->delivery, zel::contract::DeliveryState::Bound);
+  EXPECT_EQ(daemon->requests().back().body,
+            R"({"profile":"work","agent":{"profile":"","scope":"","handle":"@ada"},"message":"go","artifact_ids":["a1","a2"]})");
+}
+
+TEST_F(ClientTest, OwnDeadlinePassingGivesUpAndReturnsThePermit) {
+  daemon->on("/v1/usageReport", {.never_answer = true});
+  auto client = make_client();
+  auto report = run(client.budgeted<OkResp>(Method::Post, "/v1/usageReport", "{}", 150ms));
+  ASSERT_FALSE(report.has_value());
+  EXPECT_EQ(report.error(), ControlError::unavailable("daemon request timed out: /v1/usageReport"));
+  EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
+
+  // A failing status under an own deadline maps like any other reply.
+  daemon->on("/v1/testRuntime", {503, R"({"error":"docker is not running"})"});
+  auto probe = run(client.test_runtime({}));
+  ASSERT_FALSE(probe.has_value());
+  EXPECT_EQ(probe.error(), ControlError::upstream("docker is not running"));
+  EXPECT_TRUE(daemon->requests().back().body.starts_with(R"({"template":{)")) << daemon->requests().back().body;
+}
