@@ -140,7 +140,7 @@ ZEL_JSON_DEFINE(proof::Command,
 
 ZEL_JSON_DEFINE(proof::Node,
   record<Self>("Node", "zel_proof")
-    .fields(field("name", &Self::name), field("children", &Self::children).defaulted()))
+    .fields(field("name", &Self::name).alias("title"), field("children", &Self::children).defaulted()))
 
 ZEL_JSON_DEFINE(proof::LogConfigResp,
   record<Self>("LogConfigResp", "zel_proof").fields(field("config", &Self::config)))

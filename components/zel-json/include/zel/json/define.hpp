@@ -93,6 +93,7 @@ struct Field {
   bool (*skip)(const M&) = nullptr;
   std::string skip_text;
   DataType (*override_type)(TypeCollection&) = nullptr;
+  std::vector<std::string> aliases;  // further keys accepted when reading
 
   // Doc lines, one per "\n", without their leading blank.
   Field doc(std::string_view text) && {
@@ -123,6 +124,12 @@ struct Field {
     renamed = true;
     return std::move(*this);
   }
+  // A further key read into this field (not written, not described); a second
+  // occurrence of either key is a duplicate of the field's own key.
+  Field alias(std::string_view key_alias) && {
+    aliases.emplace_back(key_alias);
+    return std::move(*this);
+  }
   // The description is set by hand (marked with the type-override attribute).
   Field describe_as(DataType (*describe)(TypeCollection&)) && {
     override_type = describe;
@@ -142,6 +149,7 @@ struct Field {
     f.skip = skip;
     f.skip_text = std::move(skip_text);
     f.override_type = override_type;
+    f.aliases = std::move(aliases);
     return f;
   }
 
@@ -222,6 +230,8 @@ class RecordDef {
       if (heads_[i] == head && keys_[i].size() == key.size() &&
           (key.size() <= 8 || std::memcmp(keys_[i].data() + 8, key.data() + 8, key.size() - 8) == 0))
         return static_cast<int>(i);
+    for (const auto& [alias, i] : aliases_)
+      if (alias == key) return static_cast<int>(i);
     return -1;
   }
 
@@ -438,9 +448,20 @@ class RecordDef {
 
   void index_keys() {
     std::size_t i = 0;
-    std::apply([&](auto&... f) { ((keys_[i] = f.key, heads_[i] = detail::key_head(f.key), ++i), ...); }, fields);
+    aliases_.clear();
+    std::apply(
+        [&](auto&... f) {
+          ((keys_[i] = f.key, heads_[i] = detail::key_head(f.key),
+            [&] {
+              for (const auto& a : f.aliases) aliases_.emplace_back(a, i);
+            }(),
+            ++i),
+           ...);
+        },
+        fields);
   }
 
+  std::vector<std::pair<std::string_view, std::size_t>> aliases_;
   std::array<std::string_view, N ? N : 1> keys_{};
   std::array<std::uint64_t, N ? N : 1> heads_{};  // first 8 bytes of each key, zero-padded
 };
@@ -541,6 +562,11 @@ class UnitEnumDef {
 
   bool read(TextReader& r, E& out) const {
     int c = r.peek_ws();
+    if (lenient && c != '"') {
+      // A lenient enum is read from a string only.
+      if (c < 0) return r.peek_fail(syntax::kEofValue);
+      return r.invalid_type("a string");
+    }
     if (c == '"') {
       r.eat();
       std::string_view s;
@@ -586,6 +612,7 @@ class UnitEnumDef {
       if (match(v.as_string(), out)) return true;
       return fail_with(e, unknown(v.as_string()));
     }
+    if (lenient) return fail_with(e, msg::invalid_type(v.found_text(), "a string"));
     if (v.is_object()) {
       if (v.members().size() != 1) return fail_with(e, msg::invalid_value("map", "map with a single key"));
       const auto& [k, val] = v.members().front();
@@ -619,7 +646,6 @@ class UnitEnumDef {
       d.doc = v.doc_text;
       d.shape = VariantDesc::Shape::Unit;
       if (v.renamed) d.attributes.push_back({"rename", v.wire});
-      if (lenient && v.value == other) d.attributes.push_back({"other", "true"});
       t.variants.push_back(std::move(d));
     }
     detail::add_container_attrs(t.attributes, rename_ser, rename_de);
@@ -656,7 +682,7 @@ struct UnitEnumBuilder {
     de = deserialize;
     return std::move(*this);
   }
-  // Unknown texts read as `fallback` instead of failing.
+  // Read from a string only; unknown texts read as `fallback` instead of failing.
   UnitEnumBuilder other_as(E fallback) && {
     lenient = true;
     other = fallback;
