@@ -197,18 +197,26 @@ inline unsigned first_special(std::uint64_t w, std::uint64_t non_ascii_mask) {
 
 // Skips ahead to the first byte that is '"', '\\', a control byte or (with
 // `stop_at_non_ascii`) non-ASCII, sixteen bytes at a time where the target allows.
-inline const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end, bool stop_at_non_ascii) {
+// `quote` tells whether the scan stopped at a '"' found by the wide scan (the byte need
+// not be looked at again).
+inline const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end, bool stop_at_non_ascii,
+                                       bool& quote) {
+  quote = false;
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i quote_v = _mm_set1_epi8('"');
   const __m128i slash = _mm_set1_epi8('\\');
   const __m128i ctl = _mm_set1_epi8(0x1f);
   while (end - p >= 16) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, slash)),
-                               _mm_cmpeq_epi8(_mm_min_epu8(x, ctl), x));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    unsigned q = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, quote_v)));
+    __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, slash), _mm_cmpeq_epi8(_mm_min_epu8(x, ctl), x));
+    unsigned mask = q | static_cast<unsigned>(_mm_movemask_epi8(other));
     if (stop_at_non_ascii) mask |= static_cast<unsigned>(_mm_movemask_epi8(x));
-    if (mask) return p + __builtin_ctz(mask);
+    if (mask) {
+      unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+      quote = (q >> i) & 1;
+      return p + i;
+    }
     p += 16;
   }
 #endif
@@ -228,9 +236,10 @@ bool TextReader::parse_str(std::string_view& out) {
   bool non_ascii = false;
   for (;;) {
     const unsigned char* p = cur_;
+    bool quote = false;
     for (;;) {
-      p = scan_plain(p, end_, !non_ascii);
-      if (p == end_) break;
+      p = scan_plain(p, end_, !non_ascii, quote);
+      if (quote || p == end_) break;
       unsigned c = *p;
       if (c >= 0x80) {
         non_ascii = true;
@@ -241,8 +250,8 @@ bool TextReader::parse_str(std::string_view& out) {
       ++p;
     }
     cur_ = p;
-    if (p == end_) return fail(kEofString);
-    unsigned c = *p;
+    if (!quote && p == end_) return fail(kEofString);
+    unsigned c = quote ? '"' : *p;
     if (c == '"') {
       const unsigned char* s;
       const unsigned char* e;
@@ -277,7 +286,8 @@ bool TextReader::parse_str(std::string_view& out) {
 
 bool TextReader::ignore_str() {
   for (;;) {
-    cur_ = scan_plain(cur_, end_, false);
+    bool quote;
+    cur_ = scan_plain(cur_, end_, false, quote);
     while (cur_ != end_) {
       unsigned c = *cur_;
       if (c == '"' || c == '\\' || c < 0x20) break;
