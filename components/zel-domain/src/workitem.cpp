@@ -8,7 +8,7 @@
 
 using namespace zel::json;
 using zel::domain::ComponentRef;
-using zel::domain::LaneTaskOp;
+using zel::domain::LaneTaskOutcome;
 using zel::domain::TaskWriteAdapter;
 using zel::domain::WorkStatus;
 
@@ -221,11 +221,11 @@ struct WorkItemWireDef {
 
 ZEL_JSON_DEFINE(zel::domain::WorkItem, WorkItemWireDef{})
 
-ZEL_JSON_DEFINE(LaneTaskOp, unit_enum<LaneTaskOp>("LaneTaskOp", "zel_domain::workitem")
+ZEL_JSON_DEFINE(LaneTaskOutcome, unit_enum<LaneTaskOutcome>("LaneTaskOutcome", "zel_domain::workitem")
                                 .rename_all(Rename::SnakeCase)
-                                .variants(variant(LaneTaskOp::Created, "Created"),
-                                          variant(LaneTaskOp::Updated, "Updated"),
-                                          variant(LaneTaskOp::Deleted, "Deleted")))
+                                .variants(variant(LaneTaskOutcome::Created, "Created"),
+                                          variant(LaneTaskOutcome::Updated, "Updated"),
+                                          variant(LaneTaskOutcome::Deleted, "Deleted")))
 
 ZEL_JSON_DEFINE(TaskWriteAdapter, unit_enum<TaskWriteAdapter>("TaskWriteAdapter", "zel_domain::workitem")
                                       .rename_all(Rename::SnakeCase)

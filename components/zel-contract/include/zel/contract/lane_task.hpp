@@ -36,7 +36,7 @@ struct LaneTaskOpResult {
   std::uint32_t index = 0;
   std::optional<std::string> client_ref;
   std::string task_id;
-  zel::domain::LaneTaskOp outcome = zel::domain::LaneTaskOp::Created;
+  zel::domain::LaneTaskOutcome outcome = zel::domain::LaneTaskOutcome::Created;
 
   bool operator==(const LaneTaskOpResult&) const = default;
 };

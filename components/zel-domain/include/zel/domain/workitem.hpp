@@ -47,7 +47,7 @@ struct WorkItem {
 };
 
 // What one operation of a lane-task apply did to its task.
-enum class LaneTaskOp { Created, Updated, Deleted };
+enum class LaneTaskOutcome { Created, Updated, Deleted };
 
 // The door through which an authoritative task write came.
 enum class TaskWriteAdapter { McpStdio, AppServerDynamic, Cli };
@@ -57,5 +57,5 @@ enum class TaskWriteAdapter { McpStdio, AppServerDynamic, Cli };
 ZEL_JSON_DECLARE(zel::domain::WorkStatus)
 ZEL_JSON_DECLARE(zel::domain::ComponentRef)
 ZEL_JSON_DECLARE(zel::domain::WorkItem)
-ZEL_JSON_DECLARE(zel::domain::LaneTaskOp)
+ZEL_JSON_DECLARE(zel::domain::LaneTaskOutcome)
 ZEL_JSON_DECLARE(zel::domain::TaskWriteAdapter)
