@@ -1,0 +1,79 @@
+// Type descriptions of the ensure and archive options.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "zel/contract/archive_opts.hpp"
+#include "zel/contract/ensure_opts.hpp"
+#include "zel/json/describe.hpp"
+
+namespace zel::contract {
+namespace {
+
+using json::Attribute;
+using json::DataType;
+using json::FieldDesc;
+using json::NamedType;
+using json::Primitive;
+using json::TypeCollection;
+
+const NamedType& named(const TypeCollection& tc, std::string_view path) {
+  const NamedType* n = tc.find(path);
+  EXPECT_NE(n, nullptr) << path;
+  static const NamedType none;
+  return n ? *n : none;
+}
+
+const FieldDesc& field(const NamedType& t, std::string_view key) {
+  const auto& fs = t.inner.fields;
+  auto it = std::find_if(fs.begin(), fs.end(), [&](const FieldDesc& f) { return f.key == key; });
+  EXPECT_NE(it, fs.end()) << key;
+  static const FieldDesc none;
+  return it == fs.end() ? none : *it;
+}
+
+bool has(const std::vector<Attribute>& attrs, std::string_view key, std::string_view value = "true") {
+  return std::any_of(attrs.begin(), attrs.end(), [&](const Attribute& a) { return a.key == key && a.value == value; });
+}
+
+bool is_ref(const DataType& t, std::string_view path) {
+  return t.form == DataType::Form::Reference && t.path == path;
+}
+
+TEST(ContractRecordDescriptions, EnsureAndArchiveOptions) {
+  TypeCollection tc;
+  EXPECT_TRUE(is_ref(json::describe<EnsureOpts>(tc), "zel_contract::EnsureOpts"));
+  json::describe<ArchiveOpts>(tc);
+
+  const auto& ensure = named(tc, "zel_contract::EnsureOpts");
+  EXPECT_EQ(ensure.doc,
+            " Parameters for [`Control::ensure_peer`]. `scope` defaults to a hash of `cwd`;\n"
+            " `host` defaults to `generic`.");
+  ASSERT_EQ(ensure.inner.fields.size(), 27u);
+  int defaulted = 0;
+  for (const auto& f : ensure.inner.fields) {
+    defaulted += has(f.attributes, "default");
+    EXPECT_LE(f.attributes.size(), 1u) << f.key;
+  }
+  EXPECT_EQ(defaulted, 16);
+  EXPECT_EQ(field(ensure, "host_pid").type.primitive, Primitive::I32);
+  EXPECT_TRUE(field(ensure, "host_pid").attributes.empty());
+  EXPECT_TRUE(is_ref(field(ensure, "runtime_thread").type, "zel_domain::host_session::HostThreadSettings"));
+  const auto& sandbox = field(ensure, "runtime_sandbox").type;
+  ASSERT_EQ(sandbox.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(sandbox.items.at(0), "zel_domain::host_session::HostSandboxSpawn"));
+  EXPECT_EQ(field(ensure, "host_session").doc,
+            " `attach` only: the stable host-session id (`--host-session`). Empty defaults\n"
+            " to `\"default\"`. Re-attaching the same id swaps its PID (a handoff).");
+
+  const auto& archive = named(tc, "zel_contract::ArchiveOpts");
+  ASSERT_EQ(archive.inner.fields.size(), 3u);
+  EXPECT_TRUE(is_ref(field(archive, "reason").type, "zel_domain::archive::ArchiveReason"));
+  EXPECT_TRUE(field(archive, "reason").attributes.empty());
+  EXPECT_TRUE(has(field(archive, "force").attributes, "default"));
+}
+
+}  // namespace
+}  // namespace zel::contract

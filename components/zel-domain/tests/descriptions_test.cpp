@@ -1,0 +1,149 @@
+// Type descriptions of the domain records, as the front-end bindings receive them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "zel/domain/account.hpp"
+#include "zel/domain/attention.hpp"
+#include "zel/domain/host_session.hpp"
+#include "zel/domain/message.hpp"
+#include "zel/domain/status.hpp"
+#include "zel/domain/update.hpp"
+#include "zel/json/describe.hpp"
+
+namespace zel::domain {
+namespace {
+
+using json::Attribute;
+using json::DataType;
+using json::FieldDesc;
+using json::NamedType;
+using json::Primitive;
+using json::TypeCollection;
+
+const NamedType& named(const TypeCollection& tc, std::string_view path) {
+  const NamedType* n = tc.find(path);
+  EXPECT_NE(n, nullptr) << path;
+  static const NamedType none;
+  return n ? *n : none;
+}
+
+const FieldDesc& field(const NamedType& t, std::string_view key) {
+  const auto& fs = t.inner.fields;
+  auto it = std::find_if(fs.begin(), fs.end(), [&](const FieldDesc& f) { return f.key == key; });
+  EXPECT_NE(it, fs.end()) << key;
+  static const FieldDesc none;
+  return it == fs.end() ? none : *it;
+}
+
+bool has(const std::vector<Attribute>& attrs, std::string_view key, std::string_view value = "true") {
+  return std::any_of(attrs.begin(), attrs.end(), [&](const Attribute& a) { return a.key == key && a.value == value; });
+}
+
+bool is_ref(const DataType& t, std::string_view path) {
+  return t.form == DataType::Form::Reference && t.path == path;
+}
+
+TEST(DomainDescriptions, PeerStatusAndItsViews) {
+  TypeCollection tc;
+  const DataType ref = json::describe<PeerStatus>(tc);
+  EXPECT_TRUE(is_ref(ref, "zel_domain::status::PeerStatus"));
+
+  const auto& status = named(tc, "zel_domain::status::PeerStatus");
+  EXPECT_EQ(status.doc, " A peer's persisted record (key-redacted) plus its live worker state.");
+  ASSERT_EQ(status.inner.fields.size(), 4u);
+  EXPECT_TRUE(is_ref(field(status, "peer").type, "zel_domain::status::PeerView"));
+  EXPECT_TRUE(is_ref(field(status, "state").type, "zel_domain::peer::PeerState"));
+  EXPECT_EQ(field(status, "warning").doc, " Latest non-fatal warning, if any.");
+
+  const auto& view = named(tc, "zel_domain::status::PeerView");
+  ASSERT_EQ(view.inner.fields.size(), 10u);
+  const auto& started = field(view, "started_at");
+  EXPECT_EQ(started.type.form, DataType::Form::Primitive);
+  EXPECT_EQ(started.type.primitive, Primitive::F64);
+  EXPECT_TRUE(has(started.attributes, "type_override"));
+  const auto& cls = field(view, "identity_class");
+  ASSERT_EQ(cls.type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(cls.type.items.at(0), "zel_domain::peer::IdentityClass"));
+  EXPECT_TRUE(has(cls.attributes, "default"));
+  EXPECT_TRUE(has(cls.attributes, "type_override"));
+  EXPECT_EQ(std::count(cls.doc.begin(), cls.doc.end(), '\n'), 5);
+
+  const auto& session = named(tc, "zel_domain::status::HostSessionView");
+  const auto& last = field(session, "last_activity_at");
+  ASSERT_EQ(last.type.form, DataType::Form::Nullable);
+  EXPECT_EQ(last.type.items.at(0).primitive, Primitive::F64);
+  EXPECT_TRUE(has(last.attributes, "default"));
+  EXPECT_TRUE(has(last.attributes, "type_override"));
+  EXPECT_EQ(field(session, "host_pid").type.primitive, Primitive::I32);
+  EXPECT_TRUE(field(session, "host_pid").attributes.empty());
+  EXPECT_TRUE(is_ref(field(session, "runtime").type, "zel_domain::host_session::HostRuntimeConfig"));
+  EXPECT_TRUE(has(field(session, "runtime").attributes, "default"));
+
+  const auto& state = named(tc, "zel_domain::peer::PeerState");
+  ASSERT_EQ(state.inner.variants.size(), 6u);
+  EXPECT_EQ(state.inner.variants[3].name, "Degraded");
+  EXPECT_TRUE(has(state.inner.attributes, "rename_all_serialize", "snake_case"));
+  EXPECT_TRUE(has(state.inner.attributes, "rename_all_deserialize", "snake_case"));
+
+  // Transport variants each carry their own kebab-case wire name.
+  const auto& transport = named(tc, "zel_domain::host_session::HostTransport");
+  ASSERT_EQ(transport.inner.variants.size(), 5u);
+  EXPECT_TRUE(has(transport.inner.variants[2].attributes, "rename", "codex-app-server"));
+  EXPECT_TRUE(transport.inner.attributes.empty());
+}
+
+TEST(DomainDescriptions, IdentifiersAreStringAliasesRegisteredOnce) {
+  TypeCollection tc;
+  json::describe<Message>(tc);
+  json::describe<AttentionCandidate>(tc);
+  EXPECT_EQ(std::count(tc.order().begin(), tc.order().end(), "zel_domain::ids::ChatId"), 1);
+
+  const auto& chat = named(tc, "zel_domain::ids::ChatId");
+  EXPECT_EQ(chat.doc, "Identity of a Orvo chat room.");
+  ASSERT_EQ(chat.inner.form, DataType::Form::Struct);
+  ASSERT_EQ(chat.inner.fields.size(), 1u);
+  EXPECT_TRUE(chat.inner.fields[0].key.empty());
+  EXPECT_TRUE(chat.inner.fields[0].attributes.empty());
+
+  const auto& message = named(tc, "zel_domain::message::Message");
+  EXPECT_TRUE(is_ref(field(message, "sender_id").type, "zel_domain::ids::IdentityId"));
+  EXPECT_TRUE(has(field(message, "enqueued_at").attributes, "type_override"));
+  EXPECT_EQ(field(message, "addressed_to_user").doc,
+            " Whether this message mentions the human account owner (the user) rather\n"
+            " than only agents. The adapter auto-marks agent-targeted messages\n"
+            " `processed`; user-addressed ones stay for a manual ack.");
+}
+
+TEST(DomainDescriptions, AccountsAndUpdates) {
+  TypeCollection tc;
+  json::describe<AccountInfo>(tc);
+  json::describe<UpdateStatus>(tc);
+
+  const auto& account = named(tc, "zel_domain::account::AccountInfo");
+  const auto& identity = field(account, "identity");
+  ASSERT_EQ(identity.type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(identity.type.items.at(0), "zel_domain::account::AccountIdentity"));
+  EXPECT_TRUE(has(identity.attributes, "default"));
+  EXPECT_TRUE(has(identity.attributes, "skip_serializing_if", "Option::is_none"));
+  EXPECT_TRUE(has(field(account, "auth_state").attributes, "default"));
+
+  const auto& id = named(tc, "zel_domain::account::AccountIdentity");
+  ASSERT_EQ(id.inner.fields.size(), 8u);
+  for (const auto& f : id.inner.fields) {
+    EXPECT_TRUE(has(f.attributes, "default")) << f.key;
+    EXPECT_TRUE(has(f.attributes, "skip_serializing_if", "String::is_empty")) << f.key;
+  }
+
+  const auto& update = named(tc, "zel_domain::update::UpdateStatus");
+  const auto& checked = field(update, "checked_at");
+  ASSERT_EQ(checked.type.form, DataType::Form::Nullable);
+  EXPECT_EQ(checked.type.items.at(0).primitive, Primitive::F64);
+  EXPECT_TRUE(has(checked.attributes, "type_override"));
+  EXPECT_FALSE(has(checked.attributes, "default"));
+}
+
+}  // namespace
+}  // namespace zel::domain
