@@ -12,7 +12,5 @@ ZEL_JSON_DEFINE(zel::domain::ArtifactSource,
                     .tag("kind")
                     .content("value")
                     .rename_all(Rename::SnakeCase)
-                    .variants(newtype_variant<ArtifactBytes>("Bytes", &ArtifactBytes::value)
-                                  .doc("Base64 of pasted bytes (clipboard)."),
-                              newtype_variant<ArtifactPath>("Path", &ArtifactPath::value)
-                                  .doc("An existing local file the daemon copies in.")))
+                    .variants(newtype_variant<ArtifactBytes>("Bytes", &ArtifactBytes::value),
+                              newtype_variant<ArtifactPath>("Path", &ArtifactPath::value)))
