@@ -109,11 +109,12 @@ std::expected<void, std::string> check_peer_is_same_user(int fd, const fs::path&
     return std::unexpected(fmt::format("cannot tell who serves the daemon socket {}: {}; restart zeld",
                                        address.native(), std::strerror(errno)));
   }
-  if (cred.uid != ::getuid()) {
+  static const uid_t self = ::getuid();  // fixed for the life of the process
+  if (cred.uid != self) {
     return std::unexpected(fmt::format(
         "the daemon socket {} is served by user id {}, not by you (user id {}); stop that process and start zeld "
         "as yourself",
-        address.native(), cred.uid, ::getuid()));
+        address.native(), cred.uid, self));
   }
   return {};
 }

@@ -22,8 +22,8 @@ namespace asio = boost::asio;
 using detail::Abort;
 
 struct DaemonClient::State {
-  State(asio::any_io_executor ex, detail::Endpoint ep, std::chrono::nanoseconds t)
-      : executor(std::move(ex)), endpoint(std::move(ep)), timeout(t) {}
+  State(asio::any_io_executor ex, std::filesystem::path socket_path, std::chrono::nanoseconds t)
+      : executor(std::move(ex)), endpoint(detail::make_endpoint(std::move(socket_path))), timeout(t) {}
 
   asio::any_io_executor executor;
   detail::Endpoint endpoint;
@@ -38,7 +38,7 @@ DaemonClient::DaemonClient(asio::any_io_executor executor, std::filesystem::path
 
 DaemonClient::DaemonClient(asio::any_io_executor executor, std::filesystem::path socket_path,
                            std::chrono::nanoseconds timeout)
-    : state_(std::make_shared<State>(std::move(executor), detail::make_endpoint(std::move(socket_path)), timeout)) {}
+    : state_(std::make_shared<State>(std::move(executor), std::move(socket_path), timeout)) {}
 
 DaemonClient::DaemonClient(DaemonClient&&) noexcept = default;
 DaemonClient& DaemonClient::operator=(DaemonClient&&) noexcept = default;

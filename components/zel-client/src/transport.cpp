@@ -28,6 +28,9 @@ namespace {
 
 constexpr auto kBusyRetryStep = std::chrono::milliseconds(20);
 constexpr auto kBusyRetryLimit = std::chrono::seconds(2);
+constexpr std::size_t kHeadRoom = 4 * 1024;
+constexpr std::size_t kUnannouncedRoom = 64 * 1024;
+constexpr std::uint64_t kMaxReadRoom = 1024 * 1024;
 
 ControlError dial_error(std::string_view cause) { return ControlError::unavailable(fmt::format("dialing daemon: {}", cause)); }
 
@@ -37,8 +40,10 @@ ControlError dial_error(std::string_view cause) { return ControlError::unavailab
 asio::awaitable<std::expected<Socket, ControlError>> dial(const Endpoint& endpoint, const std::shared_ptr<Abort>& abort) {
   if (!endpoint.address) co_return std::unexpected(dial_error(endpoint.address.error()));
   const auto& address = *endpoint.address;
-  if (auto dir_ok = platform::check_socket_directory(address); !dir_ok) {
-    co_return std::unexpected(dial_error(dir_ok.error()));
+  if (!endpoint.directory_trusted.load(std::memory_order_relaxed)) {
+    if (auto dir_ok = platform::check_socket_directory(address); !dir_ok) {
+      co_return std::unexpected(dial_error(dir_ok.error()));
+    }
   }
   auto executor = co_await asio::this_coro::executor;
   const auto deadline = std::chrono::steady_clock::now() + kBusyRetryLimit;
@@ -48,6 +53,9 @@ asio::awaitable<std::expected<Socket, ControlError>> dial(const Endpoint& endpoi
       if (auto peer_ok = platform::check_peer_is_same_user(connected->get(), address); !peer_ok) {
         co_return std::unexpected(dial_error(peer_ok.error()));
       }
+      // A directory that did not exist yet was not checked: trust it only
+      // once a connection through it succeeded.
+      endpoint.directory_trusted.store(true, std::memory_order_relaxed);
       Socket socket(executor);
       boost::system::error_code ec;
       socket.assign(asio::local::stream_protocol(), connected->get(), ec);
@@ -110,13 +118,17 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
   co_await http::async_write(*socket, request, asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return std::unexpected(dial_error(ec.message()));
 
-  // Room for a large reply up front: small reads cost a wake-up each.
+  // The reader takes at most the buffer's free room per read: enough for a
+  // small reply in one read, then room for the whole announced body.
   boost::beast::flat_buffer buffer;
-  buffer.reserve(64 * 1024);
+  buffer.reserve(kHeadRoom);
   http::response_parser<http::string_body> parser;
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   co_await http::async_read_header(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return std::unexpected(dial_error(ec.message()));
+  const auto announced = parser.content_length();
+  buffer.reserve(buffer.size() + static_cast<std::size_t>(std::min<std::uint64_t>(
+                                     announced.value_or(kUnannouncedRoom), kMaxReadRoom)));
   co_await http::async_read(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return std::unexpected(ControlError::unavailable(fmt::format("reading response: {}", ec.message())));
 

@@ -2,6 +2,7 @@
 // HTTP/1.1 over the daemon's Unix socket, one connection per request. The
 // HTTP library stays inside transport.cpp.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@ namespace zel::client::detail {
 struct Endpoint {
   std::filesystem::path socket_path;
   std::expected<std::filesystem::path, std::string> address;
+  // Set once the socket's directory has passed its check. Only its owner can
+  // loosen a directory's permissions, and every connection still checks who
+  // serves it, so the verdict need not be taken again per request.
+  mutable std::atomic<bool> directory_trusted{false};
 };
 
 Endpoint make_endpoint(std::filesystem::path socket_path);
