@@ -4,6 +4,8 @@
 
 namespace zel {
 
-std::string_view build_version() noexcept { return ZEL_BUILD_VERSION; }
+std::string_view build_version() noexcept {
+  return ZEL_BUILD_VERSION;
+}
 
 } // namespace zel

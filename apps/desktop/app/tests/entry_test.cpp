@@ -12,93 +12,96 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
+  int exit_code = -1;
+  std::string out;
+  std::string err;
 };
 
 std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 std::string quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+  std::string q = "'";
+  for (char c : arg)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 class Entry : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zel-entry-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override {
+    char pattern[] = "/tmp/zel-entry-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs zel-desktop with `args` and a bounded lifetime (the application mode idles).
-    Outcome run(const std::vector<std::string>& args) {
-        std::string cmd = "timeout 2 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
-        for (const auto& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote(dir_ / "out") + " 2>" + quote(dir_ / "err");
-        int status = std::system(cmd.c_str());
-        return {WEXITSTATUS(status), slurp(dir_ / "out"), slurp(dir_ / "err")};
-    }
+  // Runs zel-desktop with `args` and a bounded lifetime (the application mode idles).
+  Outcome run(const std::vector<std::string>& args) {
+    std::string cmd = "timeout 2 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+    for (const auto& a : args)
+      cmd += " " + quote(a);
+    cmd += " >" + quote(dir_ / "out") + " 2>" + quote(dir_ / "err");
+    int status = std::system(cmd.c_str());
+    return {WEXITSTATUS(status), slurp(dir_ / "out"), slurp(dir_ / "err")};
+  }
 
-    fs::path dir_;
+  fs::path dir_;
 };
 
 TEST_F(Entry, WritesTheReleaseIdentity) {
-    fs::path target = dir_ / "new" / "dir" / "identity.json";
-    auto outcome = run({"--write-desktop-release-identity", target});
-    EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "");
-    std::string doc = slurp(target);
-    EXPECT_TRUE(doc.starts_with("{\n  \"schema\": 2,\n  \"version\": \"0.4.0\",\n  \"platform\": \"")) << doc;
-    EXPECT_NE(doc.find("\n  \"surface\": \"full\",\n  \"updaterEndpointBase\": "), std::string::npos) << doc;
-    EXPECT_NE(doc.find("\n  \"defaultRing\": \"stable\",\n  \"hostedAnalyticsEnabled\": true,\n"
-                       "  \"localAnalyticsEnabled\": true\n}"),
-              std::string::npos)
-        << doc;
-    EXPECT_EQ(doc.back(), '}');
+  fs::path target = dir_ / "new" / "dir" / "identity.json";
+  auto outcome = run({"--write-desktop-release-identity", target});
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  std::string doc = slurp(target);
+  EXPECT_TRUE(doc.starts_with("{\n  \"schema\": 2,\n  \"version\": \"0.4.0\",\n  \"platform\": \"")) << doc;
+  EXPECT_NE(doc.find("\n  \"surface\": \"full\",\n  \"updaterEndpointBase\": "), std::string::npos) << doc;
+  EXPECT_NE(doc.find("\n  \"defaultRing\": \"stable\",\n  \"hostedAnalyticsEnabled\": true,\n"
+                     "  \"localAnalyticsEnabled\": true\n}"),
+            std::string::npos)
+      << doc;
+  EXPECT_EQ(doc.back(), '}');
 
-    // Writing again leaves one complete document and no temporary files.
-    EXPECT_EQ(run({"--write-desktop-release-identity", target}).exit_code, 0);
-    EXPECT_EQ(slurp(target), doc);
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator{}), 1);
+  // Writing again leaves one complete document and no temporary files.
+  EXPECT_EQ(run({"--write-desktop-release-identity", target}).exit_code, 0);
+  EXPECT_EQ(slurp(target), doc);
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator{}), 1);
 }
 
 TEST_F(Entry, ReleaseIdentityErrors) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string err;
-    };
-    const std::string prefix = "could not write desktop release identity: ";
-    const Case cases[] = {
-        {{"--write-desktop-release-identity"}, "--write-desktop-release-identity requires an output path"},
-        {{"--write-desktop-release-identity", dir_ / "a", dir_ / "b"},
-         "--write-desktop-release-identity accepts exactly one output path"},
-        {{"--write-desktop-release-identity", "/"}, "/ has no parent directory"},
-    };
-    for (const auto& c : cases) {
-        auto outcome = run(c.args);
-        EXPECT_EQ(outcome.exit_code, 2);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, prefix + c.err + "\n");
-    }
-    EXPECT_FALSE(fs::exists(dir_ / "a"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string prefix = "could not write desktop release identity: ";
+  const Case cases[] = {
+      {{"--write-desktop-release-identity"}, "--write-desktop-release-identity requires an output path"},
+      {{"--write-desktop-release-identity", dir_ / "a", dir_ / "b"},
+       "--write-desktop-release-identity accepts exactly one output path"},
+      {{"--write-desktop-release-identity", "/"}, "/ has no parent directory"},
+  };
+  for (const auto& c : cases) {
+    auto outcome = run(c.args);
+    EXPECT_EQ(outcome.exit_code, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, prefix + c.err + "\n");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "a"));
 }
 
 TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {
-    auto outcome = run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"});
-    EXPECT_EQ(outcome.exit_code, 124); // still running when the timeout ended it
-    EXPECT_FALSE(fs::exists(dir_ / "x.json"));
-    EXPECT_NE(outcome.err.find("desktop core up"), std::string::npos);
-    EXPECT_NE(outcome.err.find("tray=true"), std::string::npos);
-    EXPECT_NE(outcome.err.find("daemon=" + (dir_ / "cfg" / "zel.sock").string()), std::string::npos);
+  auto outcome =
+      run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"});
+  EXPECT_EQ(outcome.exit_code, 124); // still running when the timeout ended it
+  EXPECT_FALSE(fs::exists(dir_ / "x.json"));
+  EXPECT_NE(outcome.err.find("desktop core up"), std::string::npos);
+  EXPECT_NE(outcome.err.find("tray=true"), std::string::npos);
+  EXPECT_NE(outcome.err.find("daemon=" + (dir_ / "cfg" / "zel.sock").string()), std::string::npos);
 }
 
 } // namespace

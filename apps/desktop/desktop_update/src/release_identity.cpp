@@ -26,31 +26,31 @@ namespace {
 
 // An empty build setting means the build carries no updater configuration.
 std::optional<std::string> build_setting(std::string_view value) {
-    if (value.empty()) return std::nullopt;
-    return std::string(value);
+  if (value.empty()) return std::nullopt;
+  return std::string(value);
 }
 
 } // namespace
 
 ReleaseIdentity current_release_identity() {
-    return ReleaseIdentity{
-        .schema = 2,
-        .version = std::string(build_version()),
-        .platform = ZEL_BUILD_PLATFORM,
-        .arch = ZEL_BUILD_ARCH,
-        .surface = std::string(wire_name(DesktopUpdateSurface::Full)),
-        .updater_endpoint_base = build_setting(ZEL_UPDATER_ENDPOINT_BASE),
-        .updater_public_key = build_setting(ZEL_UPDATER_PUBLIC_KEY),
-        .default_ring = std::string(wire_name(DesktopUpdateRing::Stable)),
-        .hosted_analytics_enabled = true,
-        .local_analytics_enabled = true,
-    };
+  return ReleaseIdentity{
+      .schema = 2,
+      .version = std::string(build_version()),
+      .platform = ZEL_BUILD_PLATFORM,
+      .arch = ZEL_BUILD_ARCH,
+      .surface = std::string(wire_name(DesktopUpdateSurface::Full)),
+      .updater_endpoint_base = build_setting(ZEL_UPDATER_ENDPOINT_BASE),
+      .updater_public_key = build_setting(ZEL_UPDATER_PUBLIC_KEY),
+      .default_ring = std::string(wire_name(DesktopUpdateRing::Stable)),
+      .hosted_analytics_enabled = true,
+      .local_analytics_enabled = true,
+  };
 }
 
 std::optional<std::string> write_release_identity(const std::filesystem::path& path) {
-    auto written = desktop::write_json_atomically(path, current_release_identity());
-    if (!written) return written.error().text();
-    return std::nullopt;
+  auto written = desktop::write_json_atomically(path, current_release_identity());
+  if (!written) return written.error().text();
+  return std::nullopt;
 }
 
 } // namespace zel::desktop_update

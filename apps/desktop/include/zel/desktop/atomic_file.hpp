@@ -12,14 +12,14 @@ namespace zel::desktop {
 
 // Why a whole-file replacement did not complete.
 struct ReplaceError {
-    enum class Kind {
-        Failed,              // the target was not replaced
-        CommittedNotDurable, // the new content most likely stands, durability unconfirmed
-    };
-    Kind kind = Kind::Failed;
-    std::string message;
+  enum class Kind {
+    Failed,              // the target was not replaced
+    CommittedNotDurable, // the new content most likely stands, durability unconfirmed
+  };
+  Kind kind = Kind::Failed;
+  std::string message;
 
-    std::string text() const;
+  std::string text() const;
 };
 
 // An operating-system error as "<message> (os error <code>)".
@@ -40,8 +40,8 @@ std::expected<void, ReplaceError> replace_file_atomically(const std::filesystem:
 
 // The temporary file of a replacement in progress.
 struct ReplacementFile {
-    int fd = -1;
-    std::filesystem::path path;
+  int fd = -1;
+  std::filesystem::path path;
 };
 
 // Closes the temporary file and renames it over `target`, removing whatever is
@@ -53,8 +53,8 @@ std::expected<void, ReplaceError> persist_replacement_file(ReplacementFile file,
 template <class Record>
 std::expected<void, ReplaceError> write_json_atomically(const std::filesystem::path& target,
                                                         const Record& record) {
-    return replace_file_atomically(
-        target, [&]() -> std::expected<std::string, std::string> { return json::to_pretty_text(record); });
+  return replace_file_atomically(
+      target, [&]() -> std::expected<std::string, std::string> { return json::to_pretty_text(record); });
 }
 
 } // namespace zel::desktop

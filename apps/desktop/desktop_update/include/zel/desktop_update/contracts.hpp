@@ -11,16 +11,19 @@ enum class DesktopUpdateRing { Stable, Beta, Nightly };
 enum class DesktopUpdateSurface { Public, Full };
 
 constexpr std::string_view wire_name(DesktopUpdateRing ring) {
-    switch (ring) {
-    case DesktopUpdateRing::Stable: return "stable";
-    case DesktopUpdateRing::Beta: return "beta";
-    case DesktopUpdateRing::Nightly: return "nightly";
-    }
+  switch (ring) {
+  case DesktopUpdateRing::Stable:
     return "stable";
+  case DesktopUpdateRing::Beta:
+    return "beta";
+  case DesktopUpdateRing::Nightly:
+    return "nightly";
+  }
+  return "stable";
 }
 
 constexpr std::string_view wire_name(DesktopUpdateSurface surface) {
-    return surface == DesktopUpdateSurface::Public ? "public" : "full";
+  return surface == DesktopUpdateSurface::Public ? "public" : "full";
 }
 
 } // namespace zel::desktop_update
