@@ -1,9 +1,5 @@
 #include "zel/domain/workitem.hpp"
 
-#include <bitset>
-#include <string_view>
-#include <type_traits>
-
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
@@ -29,197 +25,93 @@ ZEL_JSON_DEFINE(WorkStatus, unit_enum<WorkStatus>("WorkStatus", "zel_domain::wor
 ZEL_JSON_DEFINE(ComponentRef, record<Self>("ComponentRef", "zel_domain::workitem")
                                   .fields(field("chat_id", &Self::chat_id), field("node_id", &Self::node_id)))
 
-namespace {
-
-using zel::domain::WorkItem;
-
-// The record as written and described; reading goes through `WorkItemWire` below.
-const auto& work_item_record() {
-  using Self = WorkItem;
-  static const auto def =
+// Read through its wire form: the legacy key `room_uid` still fills
+// `linked_room_task_uid`, but is never written or described.
+ZEL_JSON_DEFINE(
+    zel::domain::WorkItem,
     record<Self>("WorkItem", "zel_domain::workitem")
-        .doc("One task an agent is working on (the whitelisted, UI-facing shape).\n"
-             "\n"
-             "No total equality is promised: `metadata` holds arbitrary JSON whose numbers\n"
-             "may be floating point. Reading is hand-written through `WorkItemWire` so the\n"
-             "legacy key `room_uid` stays readable without an alias on this record: an\n"
-             "alias would split the exported front-end contract into separate read and\n"
-             "write shapes of every type that holds a `WorkItem`.\n"
-             "The wire record is the only place that knows the old name.")
-        .expecting("struct WorkItemWire")
-        .fields(
-            field("id", &Self::id).doc("Provider task id (stable for that agent). Opaque."),
-            field("subject", &Self::subject).doc("Headline — \"what it's working on\"."),
-            field("status", &Self::status).doc("Canonical status."),
-            field("active_form", &Self::active_form).doc("Present-continuous spinner text (\"\" if none).").defaulted(),
-            field("owner", &Self::owner).doc("Owner agent name (\"\" if solo / not applicable).").defaulted(),
-            field("detail", &Self::detail).doc("Optional detail shown on expand (\"\" if none).").defaulted(),
-            field("linked_room_task_uid", &Self::linked_room_task_uid)
-                .doc("Uid of the linked room **task** (for example `#7`), never a room identity;\n"
-                     "\"\" when unlinked. Set from a `[<uid>]` subject marker or `take --link-native`,\n"
-                     "and drives the watcher's auto-status pass. With `linked_chat_id` it forms the\n"
-                     "fully qualified link `{chat_id, room_task_uid}`.\n"
-                     "Formerly `room_uid`; `WorkItemWire` keeps old persisted JSON readable under\n"
-                     "that legacy key.")
-                .defaulted(),
-            field("linked_chat_id", &Self::linked_chat_id)
-                .doc("The room whose board holds the linked task, qualifying `linked_room_task_uid`.\n"
-                     "`None` is an unqualified or legacy link.")
-                .defaulted(),
-            field("origin_chat_id", &Self::origin_chat_id)
-                .doc("The one room this task belongs to — per-room projections filter on it.\n"
-                     "`None` is agent-private: the task projects into no room.")
-                .defaulted(),
-            field("component_refs", &Self::component_refs)
-                .doc("Soft architecture links. Missing nodes remain valid and render as\n"
-                     "unresolved until the diagram or task is updated.")
-                .defaulted()
-                .skip_if(no_refs, "Vec::is_empty"),
-            field("updated_at", &Self::updated_at)
-                .doc("Unix epoch **millis** of this item's last change — the provider task file's\n"
-                     "mtime for native peers (Claude Code / Codex), `0` when unknown. Drives the\n"
-                     "lane's **newest- / most-recently-updated-first** ordering (see [`merge_trail`]).")
-                .defaulted()
-                .describe_as(as_number),
-            field("first_seen_at", &Self::first_seen_at)
-                .doc("Unix epoch millis when the daemon **first saw** this item id (not the\n"
-                     "provider's creation time — the watcher may start after the task did; honest\n"
-                     "names over flattering ones). `0` = not yet stamped. Daemon-derived in the\n"
-                     "`save_work_items` diff pass; producer-supplied values are ignored.")
-                .defaulted()
-                .describe_as(as_number),
-            field("status_changed_at", &Self::status_changed_at)
-                .doc("Unix epoch millis of the last observed status transition. `0` = none seen.")
-                .defaulted()
-                .describe_as(as_number),
-            field("started_at", &Self::started_at)
-                .doc("Unix epoch millis of the **first** entry into `in_progress`; a second visit\n"
-                     "doesn't move it. `0` = never started.")
-                .defaulted()
-                .describe_as(as_number),
-            field("completed_at", &Self::completed_at)
-                .doc("Unix epoch millis of entry into `completed`; cleared back to `0` if the\n"
-                     "status regresses, so a re-opened task never shows a stale \"done in…\".")
-                .defaulted()
-                .describe_as(as_number),
-            field("blocks", &Self::blocks)
-                .doc("Ids of tasks this task blocks (dependency edges; empty = none). The\n"
-                     "mutation engine (P1) keeps the reciprocal invariant with `blocked_by`.")
-                .defaulted(),
-            field("blocked_by", &Self::blocked_by).doc("Ids of tasks blocking this task (empty = unblocked).").defaulted(),
-            field("metadata", &Self::metadata)
-                .doc("Free-form metadata bag of the task tool, bounded in bytes at the mutation\n"
-                     "boundary (P1), not here. The bindings see an object of text keys and unknown\n"
-                     "values: free JSON has no mapping that avoids big integers.")
-                .defaulted()
-                .describe_as(as_json_map),
-            field("deleted_at", &Self::deleted_at)
-                .doc("Tombstone: epoch millis of the deletion, `None` while live. Not a fourth\n"
-                     "`WorkStatus` variant, so the three-value status trail stays untouched;\n"
-                     "projections hide a tombstoned item from the lane.")
-                .defaulted()
-                .describe_as(as_nullable_number));
-  return def;
-}
-
-// The wire form of a work item: the record above, except that the legacy key
-// `room_uid` fills the slot of `linked_room_task_uid`. A second key for that
-// slot, under either name, is a duplicate of `linked_room_task_uid`.
-constexpr std::size_t kLinkedUidSlot = 6;
-constexpr std::string_view kLegacyUidKey = "room_uid";
-
-struct WorkItemWireDef {
-  std::string name = "WorkItem";
-  std::string module_path = "zel_domain::workitem";
-
-  static int slot(std::string_view key) {
-    return key == kLegacyUidKey ? static_cast<int>(kLinkedUidSlot) : work_item_record().match(key);
-  }
-
-  static constexpr std::size_t N = std::remove_cvref_t<decltype(work_item_record())>::N;
-
-  // Reads one member's value into its slot; `fail` reports a message.
-  template <class ReadField, class Fail>
-  static bool take(std::bitset<N>& seen, int idx, WorkItem& out, ReadField&& read_field, Fail&& fail) {
-    const auto& def = work_item_record();
-    return detail::with_index<N>(static_cast<std::size_t>(idx), [&](auto I) {
-      const auto& f = std::get<I>(def.fields);
-      if (seen[I]) return fail(msg::duplicate_field(f.key));
-      seen[I] = true;
-      return read_field(f, out.*(f.member));
-    });
-  }
-
-  template <class Fail>
-  static bool settle(const std::bitset<N>& seen, WorkItem& out, Fail&& fail) {
-    const auto& def = work_item_record();
-    bool ok = true;
-    std::size_t i = 0;
-    std::apply([&](const auto&... f) { ((ok = ok && (seen[i] || f.settle(out) || fail(msg::missing_field(f.key))), ++i), ...); },
-               def.fields);
-    return ok;
-  }
-
-  bool read(TextReader& r, WorkItem& out) const {
-    if (r.peek_ws() != '{') return work_item_record().read(r, out);  // array form: positions only
-    if (!r.enter()) return false;
-    r.eat();
-    bool ok = read_members(r, out);
-    r.leave();
-    bool closed = r.end_object(ok);
-    if (!ok) return r.fix();
-    return closed;
-  }
-
-  static bool read_members(TextReader& r, WorkItem& out) {
-    std::bitset<N> seen;
-    auto fail = [&](std::string m) { return r.custom(std::move(m)); };
-    bool first = true;
-    for (;;) {
-      int n = r.next_key(first);
-      if (n < 0) return false;
-      if (n == 0) break;
-      std::string_view k;
-      if (!r.parse_str(k)) return false;
-      int idx = slot(k);
-      if (idx < 0) {
-        if (!r.object_colon() || !r.ignore_value()) return false;
-        continue;
-      }
-      bool ok = take(seen, idx, out,
-                     [&](const auto& f, auto& member) {
-                       return r.object_colon() && std::decay_t<decltype(f)>::codec::read(r, member);
-                     },
-                     fail);
-      if (!ok) return false;
-    }
-    return settle(seen, out, fail);
-  }
-
-  template <class Tag>
-  bool read(const Tree<Tag>& v, WorkItem& out, Error& e) const {
-    if (!v.is_object()) return work_item_record().read(v, out, e);
-    std::bitset<N> seen;
-    auto fail = [&](std::string m) { return fail_with(e, std::move(m)); };
-    for (const auto& [k, val] : v.members()) {
-      int idx = slot(k);
-      if (idx < 0) continue;
-      bool ok = take(seen, idx, out,
-                     [&](const auto& f, auto& member) { return std::decay_t<decltype(f)>::codec::read(val, member, e); },
-                     fail);
-      if (!ok) return false;
-    }
-    return settle(seen, out, fail);
-  }
-
-  void write(Writer& w, const WorkItem& v) const { work_item_record().write(w, v); }
-  DataType describe_inline(TypeCollection& tc) const { return work_item_record().describe_inline(tc); }
-  NamedType named(TypeCollection& tc) const { return work_item_record().named(tc); }
-};
-
-}  // namespace
-
-ZEL_JSON_DEFINE(zel::domain::WorkItem, WorkItemWireDef{})
+      .doc("One task an agent is working on (the whitelisted, UI-facing shape).\n"
+           "\n"
+           "No total equality is promised: `metadata` holds arbitrary JSON whose numbers\n"
+           "may be floating point. Reading is hand-written through `WorkItemWire` so the\n"
+           "legacy key `room_uid` stays readable without an alias on this record: an\n"
+           "alias would split the exported front-end contract into separate read and\n"
+           "write shapes of every type that holds a `WorkItem`.\n"
+           "The wire record is the only place that knows the old name.")
+      .expecting("struct WorkItemWire")
+      .fields(
+          field("id", &Self::id).doc("Provider task id (stable for that agent). Opaque."),
+          field("subject", &Self::subject).doc("Headline — \"what it's working on\"."),
+          field("status", &Self::status).doc("Canonical status."),
+          field("active_form", &Self::active_form).doc("Present-continuous spinner text (\"\" if none).").defaulted(),
+          field("owner", &Self::owner).doc("Owner agent name (\"\" if solo / not applicable).").defaulted(),
+          field("detail", &Self::detail).doc("Optional detail shown on expand (\"\" if none).").defaulted(),
+          field("linked_room_task_uid", &Self::linked_room_task_uid)
+              .alias("room_uid")
+              .doc("Uid of the linked room **task** (for example `#7`), never a room identity;\n"
+                   "\"\" when unlinked. Set from a `[<uid>]` subject marker or `take --link-native`,\n"
+                   "and drives the watcher's auto-status pass. With `linked_chat_id` it forms the\n"
+                   "fully qualified link `{chat_id, room_task_uid}`.\n"
+                   "Formerly `room_uid`; `WorkItemWire` keeps old persisted JSON readable under\n"
+                   "that legacy key.")
+              .defaulted(),
+          field("linked_chat_id", &Self::linked_chat_id)
+              .doc("The room whose board holds the linked task, qualifying `linked_room_task_uid`.\n"
+                   "`None` is an unqualified or legacy link.")
+              .defaulted(),
+          field("origin_chat_id", &Self::origin_chat_id)
+              .doc("The one room this task belongs to — per-room projections filter on it.\n"
+                   "`None` is agent-private: the task projects into no room.")
+              .defaulted(),
+          field("component_refs", &Self::component_refs)
+              .doc("Soft architecture links. Missing nodes remain valid and render as\n"
+                   "unresolved until the diagram or task is updated.")
+              .defaulted()
+              .skip_if(no_refs, "Vec::is_empty"),
+          field("updated_at", &Self::updated_at)
+              .doc("Unix epoch **millis** of this item's last change — the provider task file's\n"
+                   "mtime for native peers (Claude Code / Codex), `0` when unknown. Drives the\n"
+                   "lane's **newest- / most-recently-updated-first** ordering (see [`merge_trail`]).")
+              .defaulted()
+              .describe_as(as_number),
+          field("first_seen_at", &Self::first_seen_at)
+              .doc("Unix epoch millis when the daemon **first saw** this item id (not the\n"
+                   "provider's creation time — the watcher may start after the task did; honest\n"
+                   "names over flattering ones). `0` = not yet stamped. Daemon-derived in the\n"
+                   "`save_work_items` diff pass; producer-supplied values are ignored.")
+              .defaulted()
+              .describe_as(as_number),
+          field("status_changed_at", &Self::status_changed_at)
+              .doc("Unix epoch millis of the last observed status transition. `0` = none seen.")
+              .defaulted()
+              .describe_as(as_number),
+          field("started_at", &Self::started_at)
+              .doc("Unix epoch millis of the **first** entry into `in_progress`; a second visit\n"
+                   "doesn't move it. `0` = never started.")
+              .defaulted()
+              .describe_as(as_number),
+          field("completed_at", &Self::completed_at)
+              .doc("Unix epoch millis of entry into `completed`; cleared back to `0` if the\n"
+                   "status regresses, so a re-opened task never shows a stale \"done in…\".")
+              .defaulted()
+              .describe_as(as_number),
+          field("blocks", &Self::blocks)
+              .doc("Ids of tasks this task blocks (dependency edges; empty = none). The\n"
+                   "mutation engine (P1) keeps the reciprocal invariant with `blocked_by`.")
+              .defaulted(),
+          field("blocked_by", &Self::blocked_by).doc("Ids of tasks blocking this task (empty = unblocked).").defaulted(),
+          field("metadata", &Self::metadata)
+              .doc("Free-form metadata bag of the task tool, bounded in bytes at the mutation\n"
+                   "boundary (P1), not here. The bindings see an object of text keys and unknown\n"
+                   "values: free JSON has no mapping that avoids big integers.")
+              .defaulted()
+              .describe_as(as_json_map),
+          field("deleted_at", &Self::deleted_at)
+              .doc("Tombstone: epoch millis of the deletion, `None` while live. Not a fourth\n"
+                   "`WorkStatus` variant, so the three-value status trail stays untouched;\n"
+                   "projections hide a tombstoned item from the lane.")
+              .defaulted()
+              .describe_as(as_nullable_number)))
 
 ZEL_JSON_DEFINE(LaneTaskOutcome, unit_enum<LaneTaskOutcome>("LaneTaskOutcome", "zel_domain::workitem")
                                 .rename_all(Rename::SnakeCase)
