@@ -148,6 +148,44 @@ void BM_SimdjsonDom(benchmark::State& state) {
 }
 BENCHMARK(BM_SimdjsonDom);
 
+// Per kind of document, typed reading against nlohmann, to see where time goes.
+template <Doc K, class T>
+void BM_ZelTypedKind(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (const auto& i : corpus())
+    if (i.kind == K) bytes += i.text.size();
+  for (auto _ : state) {
+    for (const auto& i : corpus()) {
+      if (i.kind != K) continue;
+      auto r = zel::json::from_text<T>(i.text);
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+template <Doc K>
+void BM_NlohmannKind(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (const auto& i : corpus())
+    if (i.kind == K) bytes += i.text.size();
+  for (auto _ : state) {
+    for (const auto& i : corpus()) {
+      if (i.kind != K) continue;
+      auto j = nlohmann::json::parse(i.text);
+      benchmark::DoNotOptimize(j);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ZelTypedKind<Doc::Event, proof::Event>)->Name("BM_ZelTyped/event");
+BENCHMARK(BM_NlohmannKind<Doc::Event>)->Name("BM_Nlohmann/event");
+BENCHMARK(BM_ZelTypedKind<Doc::Ensure, proof::EnsureOpts>)->Name("BM_ZelTyped/ensure");
+BENCHMARK(BM_NlohmannKind<Doc::Ensure>)->Name("BM_Nlohmann/ensure");
+BENCHMARK(BM_ZelTypedKind<Doc::LogConfig, proof::LogConfigResp>)->Name("BM_ZelTyped/envelope");
+BENCHMARK(BM_NlohmannKind<Doc::LogConfig>)->Name("BM_Nlohmann/envelope");
+BENCHMARK(BM_ZelTypedKind<Doc::Ping, proof::PingResp>)->Name("BM_ZelTyped/ping");
+BENCHMARK(BM_NlohmannKind<Doc::Ping>)->Name("BM_Nlohmann/ping");
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -266,6 +266,7 @@ struct Codec<std::vector<T>> {
         break;
       }
       if (n == 0) break;
+      if (out.empty()) out.reserve(4);  // most lists are short: one allocation instead of three
       if (!Codec<T>::read(r, out.emplace_back())) {
         ok = false;
         break;
