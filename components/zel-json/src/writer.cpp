@@ -110,8 +110,10 @@ void Writer::before_value() {
 }
 
 void Writer::key(std::string_view k) {
-  if (has_member_.back()) out_.push_back(',');
-  has_member_.back() = 1;
+  if (!has_member_.empty()) {
+    if (has_member_.back()) out_.push_back(',');
+    has_member_.back() = 1;
+  }
   if (pretty_) newline_indent();
   append_quoted(out_, k);
   out_.append(pretty_ ? ": " : ":");
@@ -125,6 +127,7 @@ void Writer::begin_object() {
 }
 
 void Writer::end_object() {
+  if (has_member_.empty()) return;  // unbalanced call: nothing is open
   bool had = has_member_.back();
   has_member_.pop_back();
   if (pretty_ && had) newline_indent();
@@ -138,6 +141,7 @@ void Writer::begin_array() {
 }
 
 void Writer::end_array() {
+  if (has_member_.empty()) return;  // unbalanced call: nothing is open
   bool had = has_member_.back();
   has_member_.pop_back();
   if (pretty_ && had) newline_indent();
