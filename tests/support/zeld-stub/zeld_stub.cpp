@@ -90,7 +90,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
       std::lock_guard lock(mutex);
       seen.push_back(recorded);
     }
-    const Reply reply = reply_for(recorded.target);
+    Reply reply = reply_for(recorded.target);
     asio::steady_timer timer(socket.get_executor());
     if (reply.never_answer) {
       timer.expires_at(asio::steady_timer::time_point::max());
@@ -127,14 +127,15 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
 
     http::response<http::string_body> response(static_cast<http::status>(reply.status), 11);
     response.set(http::field::content_type, "application/json");
-    response.body() = reply.body;
+    response.body() = std::move(reply.body);
     response.prepare_payload();
     if (reply.close_after) {
       // Head plus part of the body, then the connection drops.
       http::response_serializer<http::string_body> serializer(response);
       co_await http::async_write_header(socket, serializer, asio::redirect_error(use_awaitable, ec));
-      const auto part = std::min(*reply.close_after, reply.body.size());
-      co_await asio::async_write(socket, asio::buffer(reply.body.data(), part), asio::redirect_error(use_awaitable, ec));
+      const auto part = std::min(*reply.close_after, response.body().size());
+      co_await asio::async_write(socket, asio::buffer(response.body().data(), part),
+                                 asio::redirect_error(use_awaitable, ec));
       socket.close(ec);
       co_return;
     }
