@@ -548,75 +548,9 @@ bool TextReader::invalid_type(std::string_view expected) {
   return fix();
 }
 
-int TextReader::next_key(bool& first) {
-  int c = peek_ws();
-  if (c == '}') return 0;
-  if (c == ',' && !first) {
-    eat();
-    c = peek_ws();
-  } else if (c < 0) {
-    peek_fail(kEofObject);
-    return -1;
-  } else if (first) {
-    first = false;
-  } else {
-    peek_fail(kExpectedObjectCommaOrEnd);
-    return -1;
-  }
-  if (c == '"') {
-    eat();
-    return 1;
-  }
-  peek_fail(c == '}' ? kTrailingComma : c < 0 ? kEofValue : kKeyMustBeString);
-  return -1;
-}
 
-bool TextReader::object_colon() {
-  int c = peek_ws();
-  if (c == ':') {
-    eat();
-    return true;
-  }
-  return peek_fail(c >= 0 ? kExpectedColon : kEofObject);
-}
 
-int TextReader::next_element(bool& first) {
-  int c = peek_ws();
-  if (c < 0) {
-    peek_fail(kEofList);
-    return -1;
-  }
-  if (c == ']') return 0;
-  if (first) {
-    first = false;
-    return 1;
-  }
-  if (c == ',') {
-    eat();
-    int n = peek_ws();
-    if (n == ']') {
-      peek_fail(kTrailingComma);
-      return -1;
-    }
-    if (n < 0) {
-      peek_fail(kEofValue);
-      return -1;
-    }
-    return 1;
-  }
-  peek_fail(kExpectedListCommaOrEnd);
-  return -1;
-}
 
-bool TextReader::end_object(bool report) {
-  int c = peek_ws();
-  if (c == '}') {
-    eat();
-    return true;
-  }
-  if (!report) return false;
-  return peek_fail(c == ',' ? kTrailingComma : c >= 0 ? kTrailingCharacters : kEofObject);
-}
 
 bool TextReader::end_array(bool report) {
   int c = peek_ws();

@@ -154,6 +154,77 @@ class TextReader {
   std::vector<unsigned char> frames_;
 };
 
+// Separators: small and on every member, so inline.
+inline int TextReader::next_key(bool& first) {
+  int c = peek_ws();
+  if (c == '}') return 0;
+  if (c == ',' && !first) {
+    eat();
+    c = peek_ws();
+  } else if (c < 0) {
+    peek_fail(syntax::kEofObject);
+    return -1;
+  } else if (first) {
+    first = false;
+  } else {
+    peek_fail(syntax::kExpectedObjectCommaOrEnd);
+    return -1;
+  }
+  if (c == '"') {
+    eat();
+    return 1;
+  }
+  peek_fail(c == '}' ? syntax::kTrailingComma : c < 0 ? syntax::kEofValue : syntax::kKeyMustBeString);
+  return -1;
+}
+
+inline bool TextReader::object_colon() {
+  int c = peek_ws();
+  if (c == ':') {
+    eat();
+    return true;
+  }
+  return peek_fail(c >= 0 ? syntax::kExpectedColon : syntax::kEofObject);
+}
+
+inline int TextReader::next_element(bool& first) {
+  int c = peek_ws();
+  if (c < 0) {
+    peek_fail(syntax::kEofList);
+    return -1;
+  }
+  if (c == ']') return 0;
+  if (first) {
+    first = false;
+    return 1;
+  }
+  if (c == ',') {
+    eat();
+    int n = peek_ws();
+    if (n == ']') {
+      peek_fail(syntax::kTrailingComma);
+      return -1;
+    }
+    if (n < 0) {
+      peek_fail(syntax::kEofValue);
+      return -1;
+    }
+    return 1;
+  }
+  peek_fail(syntax::kExpectedListCommaOrEnd);
+  return -1;
+}
+
+inline bool TextReader::end_object(bool report) {
+  int c = peek_ws();
+  if (c == '}') {
+    eat();
+    return true;
+  }
+  if (!report) return false;
+  return peek_fail(c == ',' ? syntax::kTrailingComma : c >= 0 ? syntax::kTrailingCharacters : syntax::kEofObject);
+}
+
 // Whole-text helpers.
 inline bool fail_with(Error& err, std::string message) {
   err.message = std::move(message);
