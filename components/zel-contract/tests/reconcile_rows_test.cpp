@@ -8,7 +8,7 @@
 
 namespace {
 
-using zel::domain::ReconcilePresence;
+using zel::domain::RemotePresence;
 using zel::domain::ReconcileRow;
 using Rows = std::vector<ReconcileRow>;
 
@@ -19,9 +19,9 @@ TEST(ReconcileRows, ReadInReplyOrder) {
   ASSERT_TRUE(rows) << rows.error().text();
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ((*rows)[0].scope, "a");
-  EXPECT_EQ((*rows)[0].presence, ReconcilePresence::Present);
+  EXPECT_EQ((*rows)[0].presence, RemotePresence::Present);
   EXPECT_EQ((*rows)[1].agent_name, "B");
-  EXPECT_EQ((*rows)[1].presence, ReconcilePresence::Unknown);
+  EXPECT_EQ((*rows)[1].presence, RemotePresence::Unknown);
 
   auto none = zel::json::from_text<Rows>("[]");
   ASSERT_TRUE(none);

@@ -7,7 +7,7 @@
 
 namespace zel::domain {
 
-enum class ReconcilePresence { Present, Absent, Unknown };
+enum class RemotePresence { Present, Absent, Unknown };
 
 // One row of the daemon's reconcile reply: a local agent peer and whether the
 // service still has its agent. Read only; never written to the page.
@@ -17,11 +17,11 @@ struct ReconcileRow {
   std::string handle;
   std::string agent_id;
   std::string agent_name;
-  ReconcilePresence presence = ReconcilePresence::Unknown;
+  RemotePresence presence = RemotePresence::Unknown;
   bool operator==(const ReconcileRow&) const = default;
 };
 
 }  // namespace zel::domain
 
-ZEL_JSON_DECLARE(zel::domain::ReconcilePresence)
+ZEL_JSON_DECLARE(zel::domain::RemotePresence)
 ZEL_JSON_DECLARE(zel::domain::ReconcileRow)
