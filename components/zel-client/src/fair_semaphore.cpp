@@ -18,6 +18,9 @@ void complete_later(Parked parked, bool value) {
 }  // namespace
 
 boost::asio::awaitable<bool> FairSemaphore::acquire(const std::shared_ptr<Abort>& abort) {
+  // A free permit with nobody waiting is taken without suspending: the
+  // common case costs no trip through the executor's queue.
+  if (try_acquire()) co_return true;
   // The initiation is a named local: g++ 12 mishandles temporaries with
   // non-trivial captures inside a co_await expression.
   auto initiate = [self = shared_from_this(), abort](auto handler) {
@@ -47,6 +50,13 @@ boost::asio::awaitable<bool> FairSemaphore::acquire(const std::shared_ptr<Abort>
   const bool acquired = co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>, void(bool)>(
       std::move(initiate), boost::asio::use_awaitable);
   co_return acquired;
+}
+
+bool FairSemaphore::try_acquire() {
+  std::lock_guard lock(mutex_);
+  if (available_ == 0 || !waiters_.empty()) return false;
+  --available_;
+  return true;
 }
 
 void FairSemaphore::cancel_waiter(std::uint64_t id) {

@@ -35,6 +35,7 @@ class FairSemaphore : public std::enable_shared_from_this<FairSemaphore> {
     std::uint64_t id;
     Handler handler;
   };
+  bool try_acquire();
   void cancel_waiter(std::uint64_t id);
 
   mutable std::mutex mutex_;

@@ -126,10 +126,21 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   co_await http::async_read_header(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return std::unexpected(dial_error(ec.message()));
-  const auto announced = parser.content_length();
-  buffer.reserve(buffer.size() + static_cast<std::size_t>(std::min<std::uint64_t>(
-                                     announced.value_or(kUnannouncedRoom), kMaxReadRoom)));
-  co_await http::async_read(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  // The body bytes that came with the head go to the parser at once; a
+  // small reply is then complete without another read.
+  parser.eager(true);
+  while (!parser.is_done() && buffer.size() > 0) {
+    const std::size_t used = parser.put(buffer.data(), ec);
+    buffer.consume(used);
+    if (ec == http::error::need_more) ec = {};
+    if (ec || used == 0) break;
+  }
+  if (!ec && !parser.is_done()) {
+    const auto announced = parser.content_length_remaining();
+    buffer.reserve(buffer.size() + static_cast<std::size_t>(std::min<std::uint64_t>(
+                                       announced.value_or(kUnannouncedRoom), kMaxReadRoom)));
+    co_await http::async_read(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  }
   if (ec) co_return std::unexpected(ControlError::unavailable(fmt::format("reading response: {}", ec.message())));
 
   auto& response = parser.get();

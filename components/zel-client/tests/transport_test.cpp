@@ -25,8 +25,16 @@ TEST_F(ClientTest, RequestCarriesHostAndContentTypeAndReturnsStatusAndBody) {
   EXPECT_EQ(fail->status, 500) << "a failing status is still a successful exchange";
   EXPECT_EQ(fail->body, R"({"error":"boom"})");
 
+  // A body larger than any single read arrives whole.
+  std::string big(3 * 1024 * 1024 + 17, 'y');
+  big.back() = 'z';
+  daemon->on("/v1/big", {200, big});
+  auto whole = run(client.request(Method::Get, "/v1/big", ""));
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_TRUE(whole->body == big) << whole->body.size();
+
   const auto seen = daemon->requests();
-  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].header("host"), "zeld");
   EXPECT_EQ(seen[0].header("content-type"), "application/json");
