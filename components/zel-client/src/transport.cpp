@@ -92,6 +92,20 @@ http::request<http::string_body> make_request(Method method, std::string_view ro
   return request;
 }
 
+// Writes the request: at once when the socket takes it whole (the usual
+// case for a fresh connection), otherwise the rest asynchronously.
+asio::awaitable<boost::system::error_code> send_request(Socket& socket, http::request<http::string_body>& request) {
+  boost::system::error_code ec;
+  http::request_serializer<http::string_body> serializer(request);
+  socket.non_blocking(true, ec);
+  if (!ec) http::write(socket, serializer, ec);
+  if (ec == asio::error::would_block || ec == asio::error::try_again) {
+    ec = {};
+    co_await http::async_write(socket, serializer, asio::redirect_error(asio::use_awaitable, ec));
+  }
+  co_return ec;
+}
+
 }  // namespace
 
 Endpoint make_endpoint(std::filesystem::path socket_path) {
@@ -115,7 +129,7 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
   } disarm{*abort};
 
   boost::system::error_code ec;
-  co_await http::async_write(*socket, request, asio::redirect_error(asio::use_awaitable, ec));
+  ec = co_await send_request(*socket, request);
   if (ec) co_return std::unexpected(dial_error(ec.message()));
 
   // The reader takes at most the buffer's free room per read: enough for a
@@ -203,7 +217,7 @@ asio::awaitable<std::expected<BodyStream, ControlError>> open_stream(const Endpo
   auto impl = std::make_unique<BodyStream::Impl>(std::move(*socket), abort);
 
   boost::system::error_code ec;
-  co_await http::async_write(impl->socket, request, asio::redirect_error(asio::use_awaitable, ec));
+  ec = co_await send_request(impl->socket, request);
   if (ec) co_return std::unexpected(dial_error(ec.message()));
   co_await http::async_read_header(impl->socket, impl->buffer, impl->parser,
                                    asio::redirect_error(asio::use_awaitable, ec));
