@@ -55,25 +55,30 @@ ControlError timed_out(std::string_view route) {
 
 asio::awaitable<ExchangeResult> budgeted_exchange(std::shared_ptr<DaemonClient::State> state, Method method,
                                                   std::string_view route, std::string body,
-                                                  std::shared_ptr<Abort> abort) {
+                                                  std::shared_ptr<Abort> abort,
+                                                  const DaemonClient::ReplyStep* under_permit = nullptr) {
   if (!co_await state->budget->acquire(abort)) co_return std::unexpected(timed_out(route));
-  // Held until the exchange ends, whatever its outcome.
+  // Held until the exchange ends (and the reply is read, when asked),
+  // whatever its outcome.
   detail::Permit permit(state->budget);
-  co_return co_await detail::exchange(state->endpoint, method, route, std::move(body), std::move(abort));
+  auto result = co_await detail::exchange(state->endpoint, method, route, std::move(body), std::move(abort));
+  if (result && under_permit != nullptr) (*under_permit)(*result);
+  co_return result;
 }
 
 // Runs one budgeted exchange under a deadline fixed when it is first awaited.
 // A result that is ready when the deadline passes still wins.
 asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::State> state, Method method,
                                                std::string_view route, std::string body,
-                                               std::chrono::nanoseconds deadline) {
+                                               std::chrono::nanoseconds deadline,
+                                               const DaemonClient::ReplyStep* under_permit = nullptr) {
   auto abort = std::make_shared<Abort>();
   asio::steady_timer timer(co_await asio::this_coro::executor);
   timer.expires_after(deadline);
   timer.async_wait([abort](const boost::system::error_code& ec) {
     if (!ec) abort->fire();
   });
-  auto result = co_await budgeted_exchange(state, method, route, std::move(body), abort);
+  auto result = co_await budgeted_exchange(state, method, route, std::move(body), abort, under_permit);
   timer.cancel();
   if (!result && abort->fired()) co_return std::unexpected(timed_out(route));
   co_return result;
@@ -87,8 +92,9 @@ asio::awaitable<ExchangeResult> DaemonClient::request(Method method, std::string
 
 asio::awaitable<ExchangeResult> DaemonClient::request_with_deadline(Method method, std::string_view route,
                                                                     std::string body,
-                                                                    std::chrono::nanoseconds deadline) const {
-  return under_deadline(state_, method, route, std::move(body), deadline);
+                                                                    std::chrono::nanoseconds deadline,
+                                                                    const ReplyStep* under_permit) const {
+  return under_deadline(state_, method, route, std::move(body), deadline, under_permit);
 }
 
 asio::awaitable<ExchangeResult> DaemonClient::send_with_budget(Method method, std::string_view route,

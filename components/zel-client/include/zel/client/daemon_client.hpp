@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +66,13 @@ class DaemonClient {
 
   // Ordinary request: under the client's timeout and one permit of the budget.
   boost::asio::awaitable<ExchangeResult> request(Method method, std::string_view route, std::string body) const;
-  // The same under a deadline of the caller's (the operations with their own deadline).
+  // Work done on a reply while its permit is still held.
+  using ReplyStep = std::function<void(const Exchange&)>;
+  // The same under a deadline of the caller's (the operations with their own
+  // deadline); `under_permit` runs on a complete reply before the permit goes back.
   boost::asio::awaitable<ExchangeResult> request_with_deadline(Method method, std::string_view route,
-                                                               std::string body,
-                                                               std::chrono::nanoseconds deadline) const;
+                                                               std::string body, std::chrono::nanoseconds deadline,
+                                                               const ReplyStep* under_permit = nullptr) const;
   // One permit, then the exchange; no deadline.
   boost::asio::awaitable<ExchangeResult> send_with_budget(Method method, std::string_view route,
                                                           std::string body) const;
@@ -111,14 +116,19 @@ class DaemonClient {
                                                                              std::string json) const;
 
   // An operation under a deadline of its own (in place of the client's
-  // timeout): one permit of the budget, the exchange, the reply decoded.
+  // timeout): one permit of the budget held over the exchange and the
+  // decoding of its reply.
   template <class Envelope>
   boost::asio::awaitable<std::expected<Envelope, ControlError>> budgeted(Method method, std::string_view route,
                                                                          std::string body,
                                                                          std::chrono::nanoseconds deadline) const {
-    auto reply = co_await request_with_deadline(method, route, std::move(body), deadline);
+    std::optional<std::expected<Envelope, ControlError>> decoded;
+    const ReplyStep decode = [&decoded](const Exchange& reply) {
+      decoded.emplace(decode_reply<Envelope>(reply.status, reply.body));
+    };
+    auto reply = co_await request_with_deadline(method, route, std::move(body), deadline, &decode);
     if (!reply) co_return std::unexpected(std::move(reply).error());
-    co_return decode_reply<Envelope>(reply->status, reply->body);
+    co_return std::move(*decoded);
   }
 
   // Starts work on an agent ("/v1/kickoffWork", 120 s).
