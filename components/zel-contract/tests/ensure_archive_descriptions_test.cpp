@@ -8,6 +8,7 @@
 #include "zel/contract/archive_opts.hpp"
 #include "zel/contract/ensure_opts.hpp"
 #include "zel/json/describe.hpp"
+#include "zel/testing/description_lookup.hpp"
 
 namespace zel::contract {
 namespace {
@@ -19,28 +20,10 @@ using json::NamedType;
 using json::Primitive;
 using json::TypeCollection;
 
-const NamedType& named(const TypeCollection& tc, std::string_view path) {
-  const NamedType* n = tc.find(path);
-  EXPECT_NE(n, nullptr) << path;
-  static const NamedType none;
-  return n ? *n : none;
-}
-
-const FieldDesc& field(const NamedType& t, std::string_view key) {
-  const auto& fs = t.inner.fields;
-  auto it = std::find_if(fs.begin(), fs.end(), [&](const FieldDesc& f) { return f.key == key; });
-  EXPECT_NE(it, fs.end()) << key;
-  static const FieldDesc none;
-  return it == fs.end() ? none : *it;
-}
-
-bool has(const std::vector<Attribute>& attrs, std::string_view key, std::string_view value = "true") {
-  return std::any_of(attrs.begin(), attrs.end(), [&](const Attribute& a) { return a.key == key && a.value == value; });
-}
-
-bool is_ref(const DataType& t, std::string_view path) {
-  return t.form == DataType::Form::Reference && t.path == path;
-}
+using zel::testing::field;
+using zel::testing::has;
+using zel::testing::is_ref;
+using zel::testing::named;
 
 TEST(ContractRecordDescriptions, EnsureAndArchiveOptions) {
   TypeCollection tc;
