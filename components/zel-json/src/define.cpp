@@ -102,3 +102,261 @@ std::string join_path(std::string_view module_path, std::string_view name) {
 
 }  // namespace detail
 }  // namespace zel::json
+
+// ---- record loops over the field table ---------------------------------------------
+namespace zel::json::detail {
+namespace {
+// Fields seen while reading one object (records have at most kMaxFields fields).
+struct Seen {
+  std::uint64_t bits[kMaxFields / 64] = {};
+  bool test(std::size_t i) const { return (bits[i / 64] >> (i % 64)) & 1U; }
+  void set(std::size_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
+};
+
+void* member_at(void* rec, const FieldSlot& f) { return static_cast<char*>(rec) + f.offset; }
+const void* member_at(const void* rec, const FieldSlot& f) { return static_cast<const char*>(rec) + f.offset; }
+
+// An absent field: its default, none, or false (required).
+bool settle(const FieldSlot& f, void* rec) {
+  if (!f.may_be_absent) return false;
+  f.ops->assign_default(member_at(rec, f), f.has_default ? f.make_default : nullptr);
+  return true;
+}
+
+template <class Fail>
+bool settle_missing(const RecordShape& s, const Seen& seen, void* out, Fail&& fail) {
+  for (std::size_t i = 0; i < s.n; ++i)
+    if (!seen.test(i) && !settle(s.slots[i], out) && !fail(msg::missing_field(s.slots[i].key))) return false;
+  return true;
+}
+
+template <class Tag>
+bool read_tree_field(const FieldSlot& f, const Tree<Tag>& v, void* rec, Error& e) {
+  if constexpr (std::is_same_v<Tag, ValueTag>)
+    return f.ops->read_value(v, member_at(rec, f), e);
+  else
+    return f.ops->read_content(v, member_at(rec, f), e);
+}
+}  // namespace
+
+int record_match(const RecordShape& s, std::string_view key) {
+  std::uint64_t head = key_head(key);
+  for (std::size_t i = 0; i < s.n; ++i) {
+    const auto& k = s.slots[i].key;
+    if (s.slots[i].head == head && k.size() == key.size() &&
+        (key.size() <= 8 || std::memcmp(k.data() + 8, key.data() + 8, key.size() - 8) == 0))
+      return static_cast<int>(i);
+  }
+  for (std::size_t a = 0; a < s.n_aliases; ++a)
+    if (s.aliases[a].first == key) return static_cast<int>(s.aliases[a].second);
+  return -1;
+}
+
+bool record_read(const RecordShape& s, TextReader& r, void* out) {
+  int c = r.peek_ws();
+  if (c == '{') {
+    if (!r.enter()) return false;
+    r.eat();
+    bool ok = record_read_members(s, r, out);
+    r.leave();
+    bool closed = r.end_object(ok);
+    if (!ok) return r.fix();
+    return closed;
+  }
+  if (c == '[') {
+    if (!r.enter()) return false;
+    r.eat();
+    bool ok = record_read_elements(s, r, out);
+    r.leave();
+    bool closed = r.end_array(ok);
+    if (!ok) return r.fix();
+    return closed;
+  }
+  if (c < 0) return r.peek_fail(syntax::kEofValue);
+  return r.invalid_type(s.expecting);
+}
+
+bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
+  Seen seen;
+  bool first = true;
+  for (;;) {
+    int n = r.next_key(first);
+    if (n < 0) return false;
+    if (n == 0) break;
+    std::string_view k;
+    if (!r.parse_str(k)) return false;
+    int idx = record_match(s, k);
+    if (idx < 0) {
+      if (!r.object_colon() || !r.ignore_value()) return false;
+      continue;
+    }
+    if (seen.test(idx)) return r.custom(msg::duplicate_field(s.slots[idx].key));
+    seen.set(idx);
+    const FieldSlot& f = s.slots[idx];
+    if (!r.object_colon() || !f.ops->read_text(r, member_at(out, f))) return false;
+  }
+  return settle_missing(s, seen, out, [&](std::string m) { return r.custom(std::move(m)); });
+}
+
+bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag) {
+  Seen seen;
+  for (;;) {
+    int n = r.next_key(first);
+    if (n < 0) return false;
+    if (n == 0) break;
+    std::string_view k;
+    if (!r.parse_str(k)) return false;
+    int idx = record_match(s, k);
+    if (idx < 0 || k == tag || seen.test(idx) || !r.object_colon()) return false;
+    seen.set(idx);
+    const FieldSlot& f = s.slots[idx];
+    if (!f.ops->read_text(r, member_at(out, f))) return false;
+  }
+  return settle_missing(s, seen, out, [](std::string) { return false; });
+}
+
+bool record_read_elements(const RecordShape& s, TextReader& r, void* out) {
+  bool first = true;
+  for (std::size_t i = 0; i < s.n; ++i) {
+    const FieldSlot& f = s.slots[i];
+    int n = r.next_element(first);
+    if (n < 0) return false;
+    if (n == 0) {
+      if (f.has_default) {
+        settle(f, out);
+        continue;
+      }
+      return r.custom(msg::invalid_length(i, s.expecting_seq));
+    }
+    if (!f.ops->read_text(r, member_at(out, f))) return false;
+  }
+  return true;
+}
+
+template <class Tag>
+bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e) {
+  if (v.is_object()) return record_read_members<Tag>(s, v.members(), out, e);
+  if (v.is_array()) return record_read_elements<Tag>(s, v.items(), out, e);
+  return fail_with(e, msg::invalid_type(v.found_text(), s.expecting));
+}
+
+template <class Tag>
+bool record_read_members(const RecordShape& s, const std::vector<typename Tree<Tag>::Member>& members, void* out,
+                         Error& e) {
+  Seen seen;
+  for (const auto& [k, val] : members) {
+    int idx = record_match(s, k);
+    if (idx < 0) continue;
+    if (seen.test(idx)) return fail_with(e, msg::duplicate_field(s.slots[idx].key));
+    seen.set(idx);
+    if (!read_tree_field<Tag>(s.slots[idx], val, out, e)) return false;
+  }
+  return settle_missing(s, seen, out, [&](std::string m) { return fail_with(e, std::move(m)); });
+}
+
+template <class Tag>
+bool record_read_elements(const RecordShape& s, const std::vector<Tree<Tag>>& items, void* out, Error& e) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < s.n; ++i) {
+    const FieldSlot& f = s.slots[i];
+    if (pos == items.size()) {
+      if (f.has_default) {
+        settle(f, out);
+        continue;
+      }
+      return fail_with(e, msg::invalid_length(i, s.expecting_seq));
+    }
+    if (!read_tree_field<Tag>(f, items[pos++], out, e)) return false;
+  }
+  if (pos < items.size()) {
+    if constexpr (std::is_same_v<Tag, ValueTag>)
+      return fail_with(e, msg::invalid_length(items.size(), "fewer elements in array"));
+    else
+      return fail_with(e, msg::invalid_length(items.size(), expected_in_seq(pos)));
+  }
+  return true;
+}
+
+template bool record_read<ValueTag>(const RecordShape&, const Value&, void*, Error&);
+template bool record_read<ContentTag>(const RecordShape&, const Content&, void*, Error&);
+template bool record_read_members<ValueTag>(const RecordShape&, const std::vector<Value::Member>&, void*, Error&);
+template bool record_read_members<ContentTag>(const RecordShape&, const std::vector<Content::Member>&, void*, Error&);
+template bool record_read_elements<ValueTag>(const RecordShape&, const std::vector<Value>&, void*, Error&);
+template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*, Error&);
+
+void record_write_members(const RecordShape& s, Writer& w, const void* v) {
+  for (std::size_t i = 0; i < s.n; ++i) {
+    const FieldSlot& f = s.slots[i];
+    const void* m = member_at(v, f);
+    if (f.skip && f.ops->skip(f.skip, m)) continue;
+    if (s.ser == s.de || f.renamed)
+      w.key(f.key);
+    else
+      w.key(rename_field(f.name, s.ser));
+    f.ops->write(w, m);
+  }
+}
+
+std::vector<FieldDesc> record_describe_fields(const RecordShape& s, TypeCollection& tc) {
+  std::vector<FieldDesc> out;
+  out.reserve(s.n);
+  for (std::size_t i = 0; i < s.n; ++i) {
+    const FieldSlot& f = s.slots[i];
+    FieldDesc d;
+    d.key = std::string(f.name);
+    d.doc = std::string(f.doc);
+    d.type = f.override_type ? f.override_type(tc) : f.ops->describe(tc);
+    if (f.renamed) d.attributes.push_back({"rename", std::string(f.key)});
+    if (f.has_default) d.attributes.push_back({"default", "true"});
+    if (f.override_type) d.attributes.push_back({"type_override", "true"});
+    if (f.skip) d.attributes.push_back({"skip_serializing_if", std::string(f.skip_text)});
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+}  // namespace zel::json::detail
+
+namespace zel::json::detail {
+FieldInfo::FieldInfo() = default;
+FieldInfo::FieldInfo(const FieldInfo&) = default;
+FieldInfo::FieldInfo(FieldInfo&&) noexcept = default;
+FieldInfo& FieldInfo::operator=(const FieldInfo&) = default;
+FieldInfo& FieldInfo::operator=(FieldInfo&&) noexcept = default;
+FieldInfo::~FieldInfo() = default;
+void FieldInfo::set_doc(std::string_view text) { doc_text = doc_lines(text); }
+void FieldInfo::set_rename(std::string_view wire) {
+  key = wire;
+  renamed = true;
+}
+void FieldInfo::add_alias(std::string_view key_alias) { aliases.emplace_back(key_alias); }
+void FieldInfo::set_skip_text(std::string_view condition) { skip_text = condition; }
+}  // namespace zel::json::detail
+void zel::json::detail::FieldInfo::set_name(std::string_view declared) {
+  name = declared;
+  key = declared;
+}
+zel::json::detail::FieldSlot zel::json::detail::field_slot(const FieldInfo& f, std::size_t offset,
+                                                           void (*make_default)(), void (*skip)(),
+                                                           bool may_be_absent, const FieldOps* ops) {
+  FieldSlot s;
+  s.key = f.key;
+  s.head = key_head(f.key);
+  s.name = f.name;
+  s.offset = offset;
+  s.renamed = f.renamed;
+  s.has_default = f.has_default;
+  s.may_be_absent = may_be_absent;
+  s.make_default = make_default;
+  s.skip = skip;
+  s.ops = ops;
+  s.doc = f.doc_text;
+  s.skip_text = f.skip_text;
+  s.override_type = f.override_type;
+  return s;
+}
+void zel::json::detail::collect_aliases(std::vector<std::pair<std::string_view, std::size_t>>& out,
+                                        const FieldInfo* const* fields, std::size_t n) {
+  out.clear();
+  for (std::size_t i = 0; i < n; ++i)
+    for (const auto& a : fields[i]->aliases) out.emplace_back(a, i);
+}

@@ -77,61 +77,81 @@ bool with_index(std::size_t i, F&& f) {
 }  // namespace detail
 
 // ---- fields --------------------------------------------------------------------
-template <class T, class M, class C = Codec<M>>
-struct Field {
-  using owner_type = T;
-  using member_type = M;
-  using codec = C;
-
+namespace detail {
+// What a field declaration holds apart from its member: not a template, so
+// building and moving the declarations costs one copy of this code, not one per field.
+struct FieldInfo {
   std::string name;  // as declared (snake_case); the wire key after renaming is `key`
   std::string key;
   bool renamed = false;
-  M T::*member = nullptr;
   bool has_default = false;
-  M (*make_default)() = nullptr;
   std::string doc_text;
-  bool (*skip)(const M&) = nullptr;
   std::string skip_text;
   DataType (*override_type)(TypeCollection&) = nullptr;
   std::vector<std::string> aliases;  // further keys accepted when reading
 
+  FieldInfo();
+  FieldInfo(const FieldInfo&);
+  FieldInfo(FieldInfo&&) noexcept;
+  FieldInfo& operator=(const FieldInfo&);
+  FieldInfo& operator=(FieldInfo&&) noexcept;
+  ~FieldInfo();
+  void set_name(std::string_view declared);  // also the wire key until renamed
+  void set_doc(std::string_view text);
+  void set_rename(std::string_view wire);
+  void add_alias(std::string_view key_alias);
+  void set_skip_text(std::string_view condition);
+};
+}  // namespace detail
+
+// The chained options return the declaration itself: it lives until the end of
+// the definition's initializer, where `fields(...)` takes it over.
+template <class T, class M, class C = Codec<M>>
+struct Field : detail::FieldInfo {
+  using owner_type = T;
+  using member_type = M;
+  using codec = C;
+
+  M T::*member = nullptr;
+  M (*make_default)() = nullptr;
+  bool (*skip)(const M&) = nullptr;
+
   // Doc lines, one per "\n", without their leading blank.
-  Field doc(std::string_view text) && {
-    doc_text = doc_lines(text);
+  Field&& doc(std::string_view text) && {
+    set_doc(text);
     return std::move(*this);
   }
   // Absent key or missing trailing element: the member's default value (or `make()`).
-  Field defaulted(M (*make)() = nullptr) && {
+  Field&& defaulted(M (*make)() = nullptr) && {
     has_default = true;
     make_default = make;
     return std::move(*this);
   }
   // Left out when writing while `pred(value)` holds; `condition` names it in the description.
-  Field skip_if(bool (*pred)(const M&), std::string_view condition) && {
+  Field&& skip_if(bool (*pred)(const M&), std::string_view condition) && {
     skip = pred;
-    skip_text = condition;
+    set_skip_text(condition);
     return std::move(*this);
   }
   // Optional field left out when writing while none.
-  Field skip_if_none() && requires is_optional_v<M> {
+  Field&& skip_if_none() && requires is_optional_v<M> {
     skip = [](const M& v) { return !v.has_value(); };
-    skip_text = "Option::is_none";
+    set_skip_text("Option::is_none");
     return std::move(*this);
   }
   // Wire key given exactly, untouched by the record's rename rule.
-  Field rename(std::string_view wire) && {
-    key = wire;
-    renamed = true;
+  Field&& rename(std::string_view wire) && {
+    set_rename(wire);
     return std::move(*this);
   }
   // A further key read into this field (not written, not described); a second
   // occurrence of either key is a duplicate of the field's own key.
-  Field alias(std::string_view key_alias) && {
-    aliases.emplace_back(key_alias);
+  Field&& alias(std::string_view key_alias) && {
+    add_alias(key_alias);
     return std::move(*this);
   }
   // The description is set by hand (marked with the type-override attribute).
-  Field describe_as(DataType (*describe)(TypeCollection&)) && {
+  Field&& describe_as(DataType (*describe)(TypeCollection&)) && {
     override_type = describe;
     return std::move(*this);
   }
@@ -139,17 +159,10 @@ struct Field {
   template <class C2>
   Field<T, M, C2> via() && {
     Field<T, M, C2> f;
-    f.name = std::move(name);
-    f.key = std::move(key);
-    f.renamed = renamed;
+    static_cast<detail::FieldInfo&>(f) = std::move(static_cast<detail::FieldInfo&>(*this));
     f.member = member;
-    f.has_default = has_default;
     f.make_default = make_default;
-    f.doc_text = std::move(doc_text);
     f.skip = skip;
-    f.skip_text = std::move(skip_text);
-    f.override_type = override_type;
-    f.aliases = std::move(aliases);
     return f;
   }
 
@@ -184,17 +197,109 @@ struct Field {
 template <class T, class M>
 Field<T, M> field(std::string_view name, M T::*member) {
   Field<T, M> f;
-  f.name = name;
-  f.key = name;
+  f.set_name(name);
   f.member = member;
   return f;
 }
 
 // ---- records --------------------------------------------------------------------
+// A record's readers, writer and description are plain loops over a table of
+// field slots, compiled once in define.cpp. What depends on a member's type sits
+// behind one table of codec functions per member type (FieldOpsOf), so a record
+// file compiles the codecs of its member types and the table, not a reader per
+// field and input form.
+namespace detail {
+struct FieldOps {
+  bool (*read_text)(TextReader&, void*);
+  bool (*read_value)(const Value&, void*, Error&);
+  bool (*read_content)(const Content&, void*, Error&);
+  void (*write)(Writer&, const void*);
+  // Sets the member to make() (the member type's value-initialized state without make).
+  void (*assign_default)(void*, void (*make)());
+  // Calls the skip predicate (stored as void(*)()) on the member.
+  bool (*skip)(void (*pred)(), const void*);
+  DataType (*describe)(TypeCollection&);
+};
+
+template <class M, class C>
+struct FieldOpsOf {
+  static bool read_text(TextReader& r, void* m) { return C::read(r, *static_cast<M*>(m)); }
+  static bool read_value(const Value& v, void* m, Error& e) { return C::read(v, *static_cast<M*>(m), e); }
+  static bool read_content(const Content& v, void* m, Error& e) { return C::read(v, *static_cast<M*>(m), e); }
+  static void write(Writer& w, const void* m) { C::write(w, *static_cast<const M*>(m)); }
+  static void assign_default(void* m, void (*make)()) {
+    if (make)
+      *static_cast<M*>(m) = reinterpret_cast<M (*)()>(make)();
+    else
+      *static_cast<M*>(m) = M{};
+  }
+  static bool skip(void (*pred)(), const void* m) {
+    return reinterpret_cast<bool (*)(const M&)>(pred)(*static_cast<const M*>(m));
+  }
+  static DataType describe(TypeCollection& tc) { return C::describe(tc); }
+  static constexpr FieldOps ops{&read_text, &read_value, &read_content, &write, &assign_default, &skip, &describe};
+};
+
+struct FieldSlot {
+  std::string_view key;  // wire key when reading
+  std::uint64_t head = 0;  // first 8 bytes of the key, zero-padded
+  std::string_view name;  // as declared
+  std::size_t offset = 0;  // of the member in the record
+  bool renamed = false;
+  bool has_default = false;
+  bool may_be_absent = false;
+  void (*make_default)() = nullptr;
+  void (*skip)() = nullptr;
+  const FieldOps* ops = nullptr;
+  std::string_view doc, skip_text;
+  DataType (*override_type)(TypeCollection&) = nullptr;
+};
+
+// What the record loops need; built on each call from the definition's members.
+struct RecordShape {
+  const FieldSlot* slots;
+  std::size_t n;
+  const std::pair<std::string_view, std::size_t>* aliases;
+  std::size_t n_aliases;
+  std::string_view expecting, expecting_seq;
+  Rename ser, de;
+};
+inline constexpr std::size_t kMaxFields = 256;
+void collect_aliases(std::vector<std::pair<std::string_view, std::size_t>>& out, const FieldInfo* const* fields,
+                     std::size_t n);
+FieldSlot field_slot(const FieldInfo& f, std::size_t offset, void (*make_default)(), void (*skip)(),
+                     bool may_be_absent, const FieldOps* ops);
+
+int record_match(const RecordShape& s, std::string_view key);
+bool record_read(const RecordShape& s, TextReader& r, void* out);
+bool record_read_members(const RecordShape& s, TextReader& r, void* out);
+bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag);
+bool record_read_elements(const RecordShape& s, TextReader& r, void* out);
+template <class Tag>
+bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e);
+template <class Tag>
+bool record_read_members(const RecordShape& s, const std::vector<typename Tree<Tag>::Member>& members, void* out,
+                         Error& e);
+template <class Tag>
+bool record_read_elements(const RecordShape& s, const std::vector<Tree<Tag>>& items, void* out, Error& e);
+void record_write_members(const RecordShape& s, Writer& w, const void* v);
+std::vector<FieldDesc> record_describe_fields(const RecordShape& s, TypeCollection& tc);
+
+extern template bool record_read<ValueTag>(const RecordShape&, const Value&, void*, Error&);
+extern template bool record_read<ContentTag>(const RecordShape&, const Content&, void*, Error&);
+extern template bool record_read_members<ValueTag>(const RecordShape&, const std::vector<Value::Member>&, void*,
+                                                   Error&);
+extern template bool record_read_members<ContentTag>(const RecordShape&, const std::vector<Content::Member>&, void*,
+                                                     Error&);
+extern template bool record_read_elements<ValueTag>(const RecordShape&, const std::vector<Value>&, void*, Error&);
+extern template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*, Error&);
+}  // namespace detail
+
 template <class T, class... Fs>
 class RecordDef {
  public:
   static constexpr std::size_t N = sizeof...(Fs);
+  static_assert(N <= detail::kMaxFields, "a record has at most 256 fields");
   using is_record_def = void;
 
   std::string name;
@@ -213,167 +318,52 @@ class RecordDef {
     expecting = exp.empty() ? detail::struct_expecting(name) : std::move(exp);
     expecting_seq = detail::seq_expecting(expecting, N);
     std::apply([&](auto&... f) { ((f.key = f.renamed ? f.key : rename_field(f.name, rename_de)), ...); }, fields);
+    const T probe{};
+    std::size_t i = 0;
+    std::apply(
+        [&](const auto&... f) {
+          ((offsets_[i++] = static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*(f.member))) -
+                                                     reinterpret_cast<const char*>(&probe))),
+           ...);
+        },
+        fields);
     index_keys();
   }
   RecordDef(const RecordDef&) = delete;
   RecordDef(RecordDef&& o) noexcept
       : name(std::move(o.name)), module_path(std::move(o.module_path)), doc(std::move(o.doc)),
         rename_ser(o.rename_ser), rename_de(o.rename_de), expecting(std::move(o.expecting)),
-        expecting_seq(std::move(o.expecting_seq)), fields(std::move(o.fields)) {
+        expecting_seq(std::move(o.expecting_seq)), fields(std::move(o.fields)), offsets_(o.offsets_) {
     index_keys();
   }
 
   // Field index of a wire key, or -1.
-  int match(std::string_view key) const {
-    std::uint64_t head = detail::key_head(key);
-    for (std::size_t i = 0; i < N; ++i)
-      if (heads_[i] == head && keys_[i].size() == key.size() &&
-          (key.size() <= 8 || std::memcmp(keys_[i].data() + 8, key.data() + 8, key.size() - 8) == 0))
-        return static_cast<int>(i);
-    for (const auto& [alias, i] : aliases_)
-      if (alias == key) return static_cast<int>(i);
-    return -1;
-  }
+  int match(std::string_view key) const { return detail::record_match(shape(), key); }
 
   // ---- JSON text ----
-  bool read(TextReader& r, T& out) const {
-    int c = r.peek_ws();
-    if (c == '{') {
-      if (!r.enter()) return false;
-      r.eat();
-      bool ok = read_members(r, out);
-      r.leave();
-      bool closed = r.end_object(ok);
-      if (!ok) return r.fix();
-      return closed;
-    }
-    if (c == '[') {
-      if (!r.enter()) return false;
-      r.eat();
-      bool ok = read_elements(r, out);
-      r.leave();
-      bool closed = r.end_array(ok);
-      if (!ok) return r.fix();
-      return closed;
-    }
-    if (c < 0) return r.peek_fail(syntax::kEofValue);
-    return r.invalid_type(expecting);
-  }
-
+  bool read(TextReader& r, T& out) const { return detail::record_read(shape(), r, &out); }
   // Members after '{' up to (not including) '}'.
-  bool read_members(TextReader& r, T& out) const {
-    std::bitset<N ? N : 1> seen;
-    bool first = true;
-    for (;;) {
-      int n = r.next_key(first);
-      if (n < 0) return false;
-      if (n == 0) break;
-      std::string_view k;
-      if (!r.parse_str(k)) return false;
-      int idx = match(k);
-      if (idx < 0) {
-        if (!r.object_colon() || !r.ignore_value()) return false;
-        continue;
-      }
-      if (seen[idx]) return r.custom(msg::duplicate_field(keys_[idx]));
-      seen[idx] = true;
-      if (!r.object_colon() || !kTextReaders[idx](*this, r, out)) return false;
-    }
-    return settle_missing(seen, out, [&](std::string m) { return r.custom(std::move(m)); });
-  }
-
+  bool read_members(TextReader& r, T& out) const { return detail::record_read_members(shape(), r, &out); }
   // For a variant read straight from text after its tag: the remaining members,
   // failing (for the caller to fall back) on anything the buffered reading would
   // treat differently: a second tag, or an unknown member (buffered, it is parsed whole).
   bool read_members_after(TextReader& r, T& out, bool& first, std::string_view tag) const {
-    std::bitset<N ? N : 1> seen;
-    for (;;) {
-      int n = r.next_key(first);
-      if (n < 0) return false;
-      if (n == 0) break;
-      std::string_view k;
-      if (!r.parse_str(k)) return false;
-      int idx = match(k);
-      if (idx < 0 || k == tag || seen[idx] || !r.object_colon()) return false;
-      seen[idx] = true;
-      if (!kTextReaders[idx](*this, r, out)) return false;
-    }
-    return settle_missing(seen, out, [&](std::string) { return false; });
+    return detail::record_read_members_after(shape(), r, &out, first, tag);
   }
-
-  bool read_elements(TextReader& r, T& out) const {
-    bool first = true;
-    bool ok = true;
-    std::size_t i = 0;
-    std::apply(
-        [&](const auto&... f) {
-          ((ok = ok && [&] {
-              int n = r.next_element(first);
-              if (n < 0) return false;
-              if (n == 0) {
-                if (f.has_default) return f.settle(out);
-                return r.custom(msg::invalid_length(i, expecting_seq));
-              }
-              return std::decay_t<decltype(f)>::codec::read(r, out.*(f.member));
-            }(),
-            ++i),
-           ...);
-        },
-        fields);
-    return ok;
-  }
+  bool read_elements(TextReader& r, T& out) const { return detail::record_read_elements(shape(), r, &out); }
 
   // ---- buffered documents ----
   template <class Tag>
   bool read(const Tree<Tag>& v, T& out, Error& e) const {
-    if (v.is_object()) return read_members<Tag>(v.members(), out, e);
-    if (v.is_array()) return read_elements(v.items(), out, e);
-    return fail_with(e, msg::invalid_type(v.found_text(), expecting));
+    return detail::record_read<Tag>(shape(), v, &out, e);
   }
-
   template <class Tag>
   bool read_members(const std::vector<typename Tree<Tag>::Member>& members, T& out, Error& e) const {
-    std::bitset<N ? N : 1> seen;
-    for (const auto& [k, val] : members) {
-      int idx = match(k);
-      if (idx < 0) continue;
-      if (seen[idx]) return fail_with(e, msg::duplicate_field(keys_[idx]));
-      seen[idx] = true;
-      bool ok = detail::with_index<N>(static_cast<std::size_t>(idx), [&](auto I) {
-        const auto& f = std::get<I>(fields);
-        return std::decay_t<decltype(f)>::codec::read(val, out.*(f.member), e);
-      });
-      if (!ok) return false;
-    }
-    return settle_missing(seen, out, [&](std::string m) { return fail_with(e, std::move(m)); });
+    return detail::record_read_members<Tag>(shape(), members, &out, e);
   }
-
   template <class Tag>
   bool read_elements(const std::vector<Tree<Tag>>& items, T& out, Error& e) const {
-    std::size_t pos = 0;
-    std::size_t i = 0;
-    bool ok = true;
-    std::apply(
-        [&](const auto&... f) {
-          ((ok = ok && [&] {
-              if (pos == items.size()) {
-                if (f.has_default) return f.settle(out);
-                return fail_with(e, msg::invalid_length(i, expecting_seq));
-              }
-              return std::decay_t<decltype(f)>::codec::read(items[pos++], out.*(f.member), e);
-            }(),
-            ++i),
-           ...);
-        },
-        fields);
-    if (!ok) return false;
-    if (pos < items.size()) {
-      if constexpr (std::is_same_v<Tag, ValueTag>)
-        return fail_with(e, msg::invalid_length(items.size(), "fewer elements in array"));
-      else
-        return fail_with(e, msg::invalid_length(items.size(), detail::expected_in_seq(pos)));
-    }
-    return true;
+    return detail::record_read_elements<Tag>(shape(), items, &out, e);
   }
 
   // ---- writing ----
@@ -382,29 +372,11 @@ class RecordDef {
     write_members(w, v);
     w.end_object();
   }
-  void write_members(Writer& w, const T& v) const {
-    std::apply(
-        [&](const auto&... f) {
-          (
-              [&] {
-                const auto& m = v.*(f.member);
-                if (f.skip && f.skip(m)) return;
-                if (rename_ser == rename_de || f.renamed)
-                  w.key(f.key);
-                else
-                  w.key(rename_field(f.name, rename_ser));
-                std::decay_t<decltype(f)>::codec::write(w, m);
-              }(),
-              ...);
-        },
-        fields);
-  }
+  void write_members(Writer& w, const T& v) const { detail::record_write_members(shape(), w, &v); }
 
   // ---- description ----
   std::vector<FieldDesc> describe_fields(TypeCollection& tc) const {
-    std::vector<FieldDesc> out;
-    std::apply([&](const auto&... f) { (out.push_back(f.describe(tc)), ...); }, fields);
-    return out;
+    return detail::record_describe_fields(shape(), tc);
   }
   DataType describe_inline(TypeCollection& tc) const {
     DataType t;
@@ -423,47 +395,28 @@ class RecordDef {
   }
 
  private:
-  template <class Fail>
-  bool settle_missing(const std::bitset<N ? N : 1>& seen, T& out, Fail&& fail) const {
-    bool ok = true;
-    std::size_t i = 0;
-    std::apply(
-        [&](const auto&... f) {
-          ((ok = ok && (seen[i] || f.settle(out) || fail(msg::missing_field(f.key))), ++i), ...);
-        },
-        fields);
-    return ok;
+  detail::RecordShape shape() const {
+    return {slots_.data(), N, aliases_.data(), aliases_.size(), expecting, expecting_seq, rename_ser, rename_de};
   }
 
-  // One reader per field, indexed by the field's position.
-  template <std::size_t I>
-  static bool read_field_text(const RecordDef& d, TextReader& r, T& out) {
-    const auto& f = std::get<I>(d.fields);
-    return std::decay_t<decltype(f)>::codec::read(r, out.*(f.member));
+  template <class F>
+  static detail::FieldSlot slot_of(const F& f, std::size_t offset) {
+    using M = typename F::member_type;
+    return detail::field_slot(f, offset, reinterpret_cast<void (*)()>(f.make_default),
+                              reinterpret_cast<void (*)()>(f.skip), f.may_be_absent(),
+                              &detail::FieldOpsOf<M, typename F::codec>::ops);
   }
-  using TextFieldReader = bool (*)(const RecordDef&, TextReader&, T&);
-  static constexpr auto kTextReaders = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<TextFieldReader, sizeof...(I)>{&read_field_text<I>...};
-  }(std::make_index_sequence<N>{});
 
   void index_keys() {
+    std::array<const detail::FieldInfo*, N ? N : 1> infos{};
     std::size_t i = 0;
-    aliases_.clear();
-    std::apply(
-        [&](auto&... f) {
-          ((keys_[i] = f.key, heads_[i] = detail::key_head(f.key),
-            [&] {
-              for (const auto& a : f.aliases) aliases_.emplace_back(a, i);
-            }(),
-            ++i),
-           ...);
-        },
-        fields);
+    std::apply([&](const auto&... f) { ((slots_[i] = slot_of(f, offsets_[i]), infos[i] = &f, ++i), ...); }, fields);
+    detail::collect_aliases(aliases_, infos.data(), N);
   }
 
+  std::array<std::size_t, N ? N : 1> offsets_{};
   std::vector<std::pair<std::string_view, std::size_t>> aliases_;
-  std::array<std::string_view, N ? N : 1> keys_{};
-  std::array<std::uint64_t, N ? N : 1> heads_{};  // first 8 bytes of each key, zero-padded
+  std::array<detail::FieldSlot, N ? N : 1> slots_{};
 };
 
 template <class T>
