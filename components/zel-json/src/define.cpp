@@ -360,3 +360,10 @@ void zel::json::detail::collect_aliases(std::vector<std::pair<std::string_view, 
   for (std::size_t i = 0; i < n; ++i)
     for (const auto& a : fields[i]->aliases) out.emplace_back(a, i);
 }
+
+namespace zel::json::detail {
+#define ZEL_JSON_DEFINE_BUILTIN_OPS_(M) \
+  const FieldOps* builtin_ops(std::type_identity<M>) { return &FieldOpsOf<M, Codec<M>>::ops; }
+ZEL_JSON_BUILTIN_FIELD_TYPES_(ZEL_JSON_DEFINE_BUILTIN_OPS_)
+#undef ZEL_JSON_DEFINE_BUILTIN_OPS_
+}  // namespace zel::json::detail

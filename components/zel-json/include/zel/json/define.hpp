@@ -240,6 +240,26 @@ struct FieldOpsOf {
   static constexpr FieldOps ops{&read_text, &read_value, &read_content, &write, &assign_default, &skip, &describe};
 };
 
+// The codec tables of the built-in member types, compiled once in define.cpp.
+#define ZEL_JSON_BUILTIN_FIELD_TYPES_(X)                                                                       \
+  X(std::string) X(bool) X(double) X(std::int8_t) X(std::int16_t) X(std::int32_t) X(std::int64_t)             \
+  X(std::uint8_t) X(std::uint16_t) X(std::uint32_t) X(std::uint64_t) X(std::optional<std::string>)             \
+  X(std::optional<bool>) X(std::optional<double>) X(std::optional<std::int32_t>)                               \
+  X(std::optional<std::int64_t>) X(std::optional<std::uint32_t>) X(std::optional<std::uint64_t>)               \
+  X(std::vector<std::string>) X(std::optional<std::vector<std::string>>) X(Value) X(Content)                   \
+  X(std::optional<Value>)
+#define ZEL_JSON_DECLARE_BUILTIN_OPS_(M) const FieldOps* builtin_ops(std::type_identity<M>);
+ZEL_JSON_BUILTIN_FIELD_TYPES_(ZEL_JSON_DECLARE_BUILTIN_OPS_)
+#undef ZEL_JSON_DECLARE_BUILTIN_OPS_
+
+template <class M, class C>
+const FieldOps* field_ops() {
+  if constexpr (std::is_same_v<C, Codec<M>> && requires { builtin_ops(std::type_identity<M>{}); })
+    return builtin_ops(std::type_identity<M>{});
+  else
+    return &FieldOpsOf<M, C>::ops;
+}
+
 struct FieldSlot {
   std::string_view key;  // wire key when reading
   std::uint64_t head = 0;  // first 8 bytes of the key, zero-padded
@@ -404,7 +424,7 @@ class RecordDef {
     using M = typename F::member_type;
     return detail::field_slot(f, offset, reinterpret_cast<void (*)()>(f.make_default),
                               reinterpret_cast<void (*)()>(f.skip), f.may_be_absent(),
-                              &detail::FieldOpsOf<M, typename F::codec>::ops);
+                              detail::field_ops<M, typename F::codec>());
   }
 
   void index_keys() {

@@ -39,28 +39,32 @@ class Registry {
   std::vector<RegisteredType> types_;
 };
 
+// A record's codec behind plain function pointers, so that the round trip below
+// is compiled once rather than once per record.
+struct ErasedCodec {
+  void* (*make)();
+  void (*destroy)(void*);
+  bool (*read_text)(TextReader&, void*);
+  bool (*read_value)(const Value&, void*, Error&);
+  bool (*read_content)(const Content&, void*, Error&);
+  void (*write)(Writer&, const void*);
+};
+std::expected<std::string, std::string> round_trip(std::string_view input, Form form, const ErasedCodec& codec);
+
+template <class T>
+struct ErasedCodecOf {
+  static void* make() { return new T(); }
+  static void destroy(void* p) { delete static_cast<T*>(p); }
+  static bool read_text(TextReader& r, void* p) { return Codec<T>::read(r, *static_cast<T*>(p)); }
+  static bool read_value(const Value& v, void* p, Error& e) { return Codec<T>::read(v, *static_cast<T*>(p), e); }
+  static bool read_content(const Content& v, void* p, Error& e) { return Codec<T>::read(v, *static_cast<T*>(p), e); }
+  static void write(Writer& w, const void* p) { Codec<T>::write(w, *static_cast<const T*>(p)); }
+  static constexpr ErasedCodec codec{&make, &destroy, &read_text, &read_value, &read_content, &write};
+};
+
 template <class T>
 std::expected<std::string, std::string> round_trip(std::string_view input, Form form) {
-  std::expected<T, Error> r = [&]() -> std::expected<T, Error> {
-    switch (form) {
-      case Form::Value: {
-        Value v;
-        Error e;
-        if (!parse_value(input, v, e)) return std::unexpected(std::move(e));
-        return from_value<T>(v);
-      }
-      case Form::Content: {
-        Content c;
-        Error e;
-        if (!parse_content(input, c, e)) return std::unexpected(std::move(e));
-        return from_content<T>(c);
-      }
-      case Form::Text: break;
-    }
-    return from_text<T>(input);
-  }();
-  if (!r) return std::unexpected(r.error().text());
-  return to_compact_text(*r);
+  return round_trip(input, form, ErasedCodecOf<T>::codec);
 }
 
 template <class T>
