@@ -335,31 +335,65 @@ void zel::json::detail::FieldInfo::set_name(std::string_view declared) {
   name = declared;
   key = declared;
 }
-zel::json::detail::FieldSlot zel::json::detail::field_slot(const FieldInfo& f, std::size_t offset,
-                                                           void (*make_default)(), void (*skip)(),
-                                                           bool may_be_absent, const FieldOps* ops) {
+namespace zel::json::detail {
+RecordCore::RecordCore(std::string n, std::string module, std::string d, Rename ser, Rename de, std::size_t fields)
+    : name(std::move(n)), module_path(std::move(module)), doc(std::move(d)), rename_ser(ser), rename_de(de) {
+  infos_.reserve(fields);
+  slots_.reserve(fields);
+}
+RecordCore::RecordCore(RecordCore&&) noexcept = default;
+RecordCore::~RecordCore() = default;
+
+void RecordCore::add_field(FieldInfo&& info, std::size_t offset, void (*make_default)(), void (*skip)(),
+                           bool may_be_absent, const FieldOps* ops) {
   FieldSlot s;
-  s.key = f.key;
-  s.head = key_head(f.key);
-  s.name = f.name;
   s.offset = offset;
-  s.renamed = f.renamed;
-  s.has_default = f.has_default;
-  s.may_be_absent = may_be_absent;
   s.make_default = make_default;
   s.skip = skip;
+  s.may_be_absent = may_be_absent;
   s.ops = ops;
-  s.doc = f.doc_text;
-  s.skip_text = f.skip_text;
-  s.override_type = f.override_type;
-  return s;
+  infos_.push_back(std::move(info));
+  slots_.push_back(s);
 }
-void zel::json::detail::collect_aliases(std::vector<std::pair<std::string_view, std::size_t>>& out,
-                                        const FieldInfo* const* fields, std::size_t n) {
-  out.clear();
-  for (std::size_t i = 0; i < n; ++i)
-    for (const auto& a : fields[i]->aliases) out.emplace_back(a, i);
+
+void RecordCore::finish(std::string exp) {
+  N = slots_.size();
+  expecting = exp.empty() ? struct_expecting(name) : std::move(exp);
+  expecting_seq = seq_expecting(expecting, N);
+  aliases_.clear();
+  for (std::size_t i = 0; i < N; ++i) {
+    FieldInfo& f = infos_[i];
+    if (!f.renamed) f.key = rename_field(f.name, rename_de);
+    FieldSlot& s = slots_[i];
+    s.key = f.key;
+    s.head = key_head(f.key);
+    s.name = f.name;
+    s.renamed = f.renamed;
+    s.has_default = f.has_default;
+    s.doc = f.doc_text;
+    s.skip_text = f.skip_text;
+    s.override_type = f.override_type;
+    for (const auto& a : f.aliases) aliases_.emplace_back(a, i);
+  }
 }
+
+DataType RecordCore::describe_inline(TypeCollection& tc) const {
+  DataType t;
+  t.form = DataType::Form::Struct;
+  t.fields = describe_fields(tc);
+  add_container_attrs(t.attributes, rename_ser, rename_de);
+  return t;
+}
+
+NamedType RecordCore::named(TypeCollection& tc) const {
+  NamedType n;
+  n.name = name;
+  n.module_path = module_path;
+  n.doc = doc;
+  n.inner = describe_inline(tc);
+  return n;
+}
+}  // namespace zel::json::detail
 
 namespace zel::json::detail {
 #define ZEL_JSON_DEFINE_BUILTIN_OPS_(M) \

@@ -285,10 +285,6 @@ struct RecordShape {
   Rename ser, de;
 };
 inline constexpr std::size_t kMaxFields = 256;
-void collect_aliases(std::vector<std::pair<std::string_view, std::size_t>>& out, const FieldInfo* const* fields,
-                     std::size_t n);
-FieldSlot field_slot(const FieldInfo& f, std::size_t offset, void (*make_default)(), void (*skip)(),
-                     bool may_be_absent, const FieldOps* ops);
 
 int record_match(const RecordShape& s, std::string_view key);
 bool record_read(const RecordShape& s, TextReader& r, void* out);
@@ -315,13 +311,10 @@ extern template bool record_read_elements<ValueTag>(const RecordShape&, const st
 extern template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*, Error&);
 }  // namespace detail
 
-template <class T, class... Fs>
-class RecordDef {
+namespace detail {
+// The part of a record definition that does not depend on the record's type.
+class RecordCore {
  public:
-  static constexpr std::size_t N = sizeof...(Fs);
-  static_assert(N <= detail::kMaxFields, "a record has at most 256 fields");
-  using is_record_def = void;
-
   std::string name;
   std::string module_path;
   std::string doc;
@@ -329,36 +322,52 @@ class RecordDef {
   Rename rename_de = Rename::None;
   std::string expecting;      // "struct Target"
   std::string expecting_seq;  // "struct Target with 3 elements"
-  std::tuple<Fs...> fields;
+  std::size_t N = 0;          // number of fields
 
-  RecordDef(std::string n, std::string module, std::string d, Rename ser, Rename de, std::string exp,
-            std::tuple<Fs...> fs)
-      : name(std::move(n)), module_path(std::move(module)), doc(std::move(d)), rename_ser(ser), rename_de(de),
-        fields(std::move(fs)) {
-    expecting = exp.empty() ? detail::struct_expecting(name) : std::move(exp);
-    expecting_seq = detail::seq_expecting(expecting, N);
-    std::apply([&](auto&... f) { ((f.key = f.renamed ? f.key : rename_field(f.name, rename_de)), ...); }, fields);
-    const T probe{};
-    std::size_t i = 0;
-    std::apply(
-        [&](const auto&... f) {
-          ((offsets_[i++] = static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*(f.member))) -
-                                                     reinterpret_cast<const char*>(&probe))),
-           ...);
-        },
-        fields);
-    index_keys();
-  }
-  RecordDef(const RecordDef&) = delete;
-  RecordDef(RecordDef&& o) noexcept
-      : name(std::move(o.name)), module_path(std::move(o.module_path)), doc(std::move(o.doc)),
-        rename_ser(o.rename_ser), rename_de(o.rename_de), expecting(std::move(o.expecting)),
-        expecting_seq(std::move(o.expecting_seq)), fields(std::move(o.fields)), offsets_(o.offsets_) {
-    index_keys();
-  }
+  RecordCore(std::string n, std::string module, std::string d, Rename ser, Rename de, std::size_t fields);
+  RecordCore(const RecordCore&) = delete;
+  RecordCore& operator=(const RecordCore&) = delete;
+  RecordCore(RecordCore&&) noexcept;
+  ~RecordCore();
 
   // Field index of a wire key, or -1.
-  int match(std::string_view key) const { return detail::record_match(shape(), key); }
+  int match(std::string_view key) const { return record_match(shape(), key); }
+  std::vector<FieldDesc> describe_fields(TypeCollection& tc) const { return record_describe_fields(shape(), tc); }
+  DataType describe_inline(TypeCollection& tc) const;
+  NamedType named(TypeCollection& tc) const;
+
+ protected:
+  void add_field(FieldInfo&& info, std::size_t offset, void (*make_default)(), void (*skip)(), bool may_be_absent,
+                 const FieldOps* ops);
+  // After the last field: wire keys under the rename rule, the expecting texts, the key index.
+  void finish(std::string exp);
+  RecordShape shape() const {
+    return {slots_.data(), N, aliases_.data(), aliases_.size(), expecting, expecting_seq, rename_ser, rename_de};
+  }
+
+ private:
+  // Kept in place once added (the slots' keys point into them): reserved for all fields up front.
+  std::vector<FieldInfo> infos_;
+  std::vector<FieldSlot> slots_;
+  std::vector<std::pair<std::string_view, std::size_t>> aliases_;
+};
+}  // namespace detail
+
+template <class T>
+class RecordDef : public detail::RecordCore {
+ public:
+  using is_record_def = void;
+
+  template <class... Fs>
+  RecordDef(std::string n, std::string module, std::string d, Rename ser, Rename de, std::string exp, Fs&&... fs)
+      : RecordCore(std::move(n), std::move(module), std::move(d), ser, de, sizeof...(Fs)) {
+    static_assert(sizeof...(Fs) <= detail::kMaxFields, "a record has at most 256 fields");
+    if constexpr (sizeof...(Fs) > 0) {
+      const T probe{};
+      (add(probe, std::forward<Fs>(fs)), ...);
+    }
+    finish(std::move(exp));
+  }
 
   // ---- JSON text ----
   bool read(TextReader& r, T& out) const { return detail::record_read(shape(), r, &out); }
@@ -394,49 +403,18 @@ class RecordDef {
   }
   void write_members(Writer& w, const T& v) const { detail::record_write_members(shape(), w, &v); }
 
-  // ---- description ----
-  std::vector<FieldDesc> describe_fields(TypeCollection& tc) const {
-    return detail::record_describe_fields(shape(), tc);
-  }
-  DataType describe_inline(TypeCollection& tc) const {
-    DataType t;
-    t.form = DataType::Form::Struct;
-    t.fields = describe_fields(tc);
-    detail::add_container_attrs(t.attributes, rename_ser, rename_de);
-    return t;
-  }
-  NamedType named(TypeCollection& tc) const {
-    NamedType n;
-    n.name = name;
-    n.module_path = module_path;
-    n.doc = doc;
-    n.inner = describe_inline(tc);
-    return n;
-  }
-
  private:
-  detail::RecordShape shape() const {
-    return {slots_.data(), N, aliases_.data(), aliases_.size(), expecting, expecting_seq, rename_ser, rename_de};
-  }
-
   template <class F>
-  static detail::FieldSlot slot_of(const F& f, std::size_t offset) {
-    using M = typename F::member_type;
-    return detail::field_slot(f, offset, reinterpret_cast<void (*)()>(f.make_default),
-                              reinterpret_cast<void (*)()>(f.skip), f.may_be_absent(),
-                              detail::field_ops<M, typename F::codec>());
+  void add(const T& probe, F&& f) {
+    using D = std::decay_t<F>;
+    const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*(f.member))) -
+                                                 reinterpret_cast<const char*>(&probe));
+    const auto make = reinterpret_cast<void (*)()>(f.make_default);
+    const auto skip = reinterpret_cast<void (*)()>(f.skip);
+    const bool may_be_absent = f.may_be_absent();
+    add_field(detail::FieldInfo(std::forward<F>(f)), offset, make, skip, may_be_absent,
+              detail::field_ops<typename D::member_type, typename D::codec>());
   }
-
-  void index_keys() {
-    std::array<const detail::FieldInfo*, N ? N : 1> infos{};
-    std::size_t i = 0;
-    std::apply([&](const auto&... f) { ((slots_[i] = slot_of(f, offsets_[i]), infos[i] = &f, ++i), ...); }, fields);
-    detail::collect_aliases(aliases_, infos.data(), N);
-  }
-
-  std::array<std::size_t, N ? N : 1> offsets_{};
-  std::vector<std::pair<std::string_view, std::size_t>> aliases_;
-  std::array<detail::FieldSlot, N ? N : 1> slots_{};
 };
 
 template <class T>
@@ -464,9 +442,9 @@ struct RecordBuilder {
     return std::move(*this);
   }
   template <class... Fs>
-  RecordDef<T, Fs...> fields(Fs... fs) && {
-    return RecordDef<T, Fs...>(std::move(name), std::move(module_path), std::move(doc_text), ser, de,
-                               std::move(expecting_text), std::tuple<Fs...>(std::move(fs)...));
+  RecordDef<T> fields(Fs&&... fs) && {
+    return RecordDef<T>(std::move(name), std::move(module_path), std::move(doc_text), ser, de,
+                        std::move(expecting_text), std::forward<Fs>(fs)...);
   }
 };
 

@@ -87,10 +87,9 @@ DataVariant<A, NewtypePayload<A, M>> newtype_variant(std::string_view name, M A:
 }
 // A variant with named fields, declared like a record's.
 template <class A, class... Fs>
-DataVariant<A, RecordDef<A, Fs...>> struct_variant(std::string_view name, Fs... fs) {
+DataVariant<A, RecordDef<A>> struct_variant(std::string_view name, Fs&&... fs) {
   return {std::string(name), std::string(name), false, {},
-          RecordDef<A, Fs...>(std::string(name), "", "", Rename::None, Rename::None, "",
-                              std::tuple<Fs...>(std::move(fs)...))};
+          RecordDef<A>(std::string(name), "", "", Rename::None, Rename::None, "", std::forward<Fs>(fs)...)};
 }
 
 enum class Tagging : std::uint8_t { External, Internal, Adjacent, Untagged };
