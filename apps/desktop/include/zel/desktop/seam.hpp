@@ -1,0 +1,51 @@
+// The one seam between the shell (window, page bridge) and the core
+// (dispatch, state, events). The shell never sees records; the core never
+// sees GTK or WebKit. Everything crosses as JSON text.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel::desktop {
+
+// How the core answers one invoke. Either call may come from any thread and
+// only the first call counts; the shell carries it to the page on its own
+// thread. A reply whose page has gone is dropped by the shell.
+struct Reply {
+  std::function<void(std::string json)> resolve;
+  std::function<void(std::string json)> reject;
+};
+
+// One command call from a page, after the shell has judged the window's
+// permission to make it.
+struct Invoke {
+  std::string command;       // the command's snake_case name
+  std::string args_json;     // a JSON object of camelCase arguments
+  std::string window_label;  // "main", "room-<id>", ...
+  Reply reply;
+};
+
+// One event the core pushes to pages.
+struct EmittedEvent {
+  std::string name;                  // kebab-case, e.g. "daemon-event"
+  std::string payload_json;          // the payload as JSON text
+  std::vector<std::string> targets;  // window labels; empty = every window
+};
+
+// Shell -> core.
+class CommandSink {
+public:
+  virtual ~CommandSink() = default;
+  virtual void invoke(Invoke call) = 0;
+};
+
+// Core -> shell. Callable from any thread.
+class EventSink {
+public:
+  virtual ~EventSink() = default;
+  virtual void emit(EmittedEvent event) = 0;
+};
+
+} // namespace zel::desktop
