@@ -1,5 +1,6 @@
 #include "zel/domain/status.hpp"
 
+#include "zel/domain/text_enum.hpp"
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
@@ -10,50 +11,19 @@ namespace {
 DataType number(TypeCollection&) { return DataType::prim(Primitive::F64); }
 DataType nullable_number(TypeCollection&) { return DataType::nullable(DataType::prim(Primitive::F64)); }
 
-bool match_identity_class(std::string_view text, std::optional<IdentityClass>& out) {
+bool match_identity_class(std::string_view text, IdentityClass& out) {
   if (text == "terminal")
     out = IdentityClass::Terminal;
   else if (text == "owned")
     out = IdentityClass::Owned;
   else
-    out.reset();
+    return false;
   return true;
 }
 
 // `identity_class` is read leniently so that a class added by a newer daemon
-// degrades to none instead of failing every peer view: null or any string,
-// an unknown text giving none. Other JSON kinds still fail.
-struct LenientIdentityClass {
-  static bool read(TextReader& r, std::optional<IdentityClass>& out) {
-    const int c = r.peek_ws();
-    if (c == 'n') {
-      r.eat();
-      out.reset();
-      return r.parse_ident("ull");
-    }
-    if (c == '"') {
-      r.eat();
-      std::string_view s;
-      if (!r.parse_str(s)) return false;
-      return match_identity_class(s, out);
-    }
-    if (c < 0) return r.peek_fail(syntax::kEofValue);
-    return r.invalid_type("a string");
-  }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, std::optional<IdentityClass>& out, Error& e) {
-    if (v.is_null()) {
-      out.reset();
-      return true;
-    }
-    if (!v.is_string()) return fail_with(e, msg::invalid_type(v.found_text(), "a string"));
-    return match_identity_class(v.as_string(), out);
-  }
-  static void write(Writer& w, const std::optional<IdentityClass>& v) {
-    Codec<std::optional<IdentityClass>>::write(w, v);
-  }
-  static DataType describe(TypeCollection& tc) { return Codec<std::optional<IdentityClass>>::describe(tc); }
-};
+// degrades to none instead of failing every peer view.
+using LenientIdentityClass = zel::domain::LenientOptionalEnum<IdentityClass, match_identity_class>;
 
 }  // namespace
 

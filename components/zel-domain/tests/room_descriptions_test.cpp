@@ -1,0 +1,84 @@
+// Type descriptions of the room, chat and attention records, as the front-end
+// bindings receive them: references, defaulted marks and number overrides.
+
+#include <gtest/gtest.h>
+
+#include "zel/domain/chat.hpp"
+#include "zel/domain/roommsg.hpp"
+#include "zel/json/describe.hpp"
+#include "zel/testing/description_lookup.hpp"
+
+namespace zel::domain {
+namespace {
+
+using json::DataType;
+using json::Primitive;
+using json::TypeCollection;
+
+using zel::testing::field;
+using zel::testing::has;
+using zel::testing::is_ref;
+using zel::testing::named;
+
+TEST(RoomDescriptions, MessagesPagesAndHeads) {
+  TypeCollection tc;
+  EXPECT_TRUE(is_ref(json::describe<RoomMessagePage>(tc), "zel_domain::roommsg::RoomMessagePage"));
+  json::describe<RoomHeadSnapshot>(tc);
+  json::describe<AccountRoomSnapshot>(tc);
+
+  const auto& message = named(tc, "zel_domain::roommsg::RoomMessage");
+  ASSERT_EQ(message.inner.fields.size(), 13u);
+  EXPECT_TRUE(is_ref(field(message, "chat_id").type, "zel_domain::ids::ChatId"));
+  EXPECT_FALSE(has(field(message, "inserted_at").attributes, "default"));
+  for (const char* key : {"updated_at", "tool_name", "tool_call_id", "system_event", "system_subject"})
+    EXPECT_TRUE(has(field(message, key).attributes, "default")) << key;
+  EXPECT_EQ(field(message, "tool_name").type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(message.inner.attributes.empty());
+
+  const auto& page = named(tc, "zel_domain::roommsg::RoomMessagePage");
+  const auto& boundary = field(page, "last_included_mutation_sequence");
+  EXPECT_EQ(boundary.type.primitive, Primitive::F64);
+  EXPECT_TRUE(has(boundary.attributes, "type_override"));
+  EXPECT_EQ(field(page, "limit").type.primitive, Primitive::U32);
+  EXPECT_TRUE(field(page, "limit").attributes.size() == 1 && has(field(page, "limit").attributes, "default"));
+  EXPECT_EQ(field(page, "page").doc, " Legacy offset-page metadata retained for existing callers.");
+  EXPECT_TRUE(field(page, "total_pages").doc.empty());
+
+  const auto& head = named(tc, "zel_domain::roommsg::RoomHeadSnapshot");
+  EXPECT_TRUE(is_ref(field(head, "recovery").type, "zel_domain::roommsg::RoomRecoveryStatus"));
+  const auto& state = named(tc, "zel_domain::roommsg::RoomRecoveryState");
+  EXPECT_TRUE(has(state.inner.attributes, "rename_all_serialize", "snake_case"));
+  EXPECT_TRUE(has(state.inner.attributes, "rename_all_deserialize", "snake_case"));
+  const auto& status = named(tc, "zel_domain::roommsg::RoomRecoveryStatus");
+  EXPECT_EQ(field(status, "completed_rooms").type.primitive, Primitive::U32);
+
+  const auto& directory = named(tc, "zel_domain::roommsg::AccountRoomSnapshot");
+  const auto& rooms = field(directory, "rooms").type;
+  ASSERT_FALSE(rooms.generics.empty());
+  EXPECT_TRUE(is_ref(rooms.generics[0].second, "zel_domain::chat::ChatRoom"));
+}
+
+TEST(RoomDescriptions, ParticipantsAndOrganisation) {
+  TypeCollection tc;
+  json::describe<Participant>(tc);
+  json::describe<RoomOrg>(tc);
+
+  const auto& participant = named(tc, "zel_domain::chat::Participant");
+  const auto& service = field(participant, "room_service");
+  ASSERT_EQ(service.type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(service.type.items.at(0), "zel_domain::chat::RoomServiceState"));
+  EXPECT_TRUE(has(service.attributes, "default"));
+  EXPECT_TRUE(has(service.attributes, "type_override"));
+  EXPECT_TRUE(is_ref(field(participant, "id").type, "zel_domain::ids::IdentityId"));
+
+  const auto& org = named(tc, "zel_domain::chat::RoomOrg");
+  for (const auto& f : org.inner.fields) EXPECT_TRUE(has(f.attributes, "default")) << f.key;
+  const auto& archived = field(org, "archived");
+  ASSERT_EQ(archived.type.form, DataType::Form::Map);
+  EXPECT_EQ(archived.type.items.at(1).primitive, Primitive::F64);
+  EXPECT_TRUE(has(archived.attributes, "type_override"));
+  EXPECT_FALSE(has(field(org, "assignments").attributes, "type_override"));
+}
+
+}  // namespace
+}  // namespace zel::domain
