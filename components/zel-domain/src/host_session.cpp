@@ -1,12 +1,10 @@
 #include "zel/domain/host_session.hpp"
 
+#include "number_override.hpp"
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
-
-namespace {
-DataType nullable_number(TypeCollection&) { return DataType::nullable(DataType::prim(Primitive::F64)); }
-}  // namespace
+using zel::domain::detail::nullable_number;
 
 ZEL_JSON_DEFINE(zel::domain::HostRuntime,
                 unit_enum<Self>("HostRuntime", "zel_domain::host_session")

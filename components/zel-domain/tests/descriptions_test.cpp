@@ -6,9 +6,13 @@
 #include <string>
 
 #include "zel/domain/account.hpp"
+#include "zel/domain/activity.hpp"
+#include "zel/domain/agent_event.hpp"
 #include "zel/domain/attention.hpp"
 #include "zel/domain/host_session.hpp"
 #include "zel/domain/message.hpp"
+#include "zel/domain/permission.hpp"
+#include "zel/domain/runtime_defaults.hpp"
 #include "zel/domain/status.hpp"
 #include "zel/domain/update.hpp"
 #include "zel/json/describe.hpp"
@@ -126,6 +130,74 @@ TEST(DomainDescriptions, AccountsAndUpdates) {
   EXPECT_EQ(checked.type.items.at(0).primitive, Primitive::F64);
   EXPECT_TRUE(has(checked.attributes, "type_override"));
   EXPECT_FALSE(has(checked.attributes, "default"));
+}
+
+// Describing a permission record registers its request, status and decision;
+// the epoch times are plain numbers, the optional ones not nullable.
+TEST(DomainDescriptions, RuntimePermissionRecordAndItsParts) {
+  TypeCollection tc;
+  json::describe<RuntimePermissionRecord>(tc);
+  const auto& record = named(tc, "zel_domain::permission::RuntimePermissionRecord");
+  ASSERT_EQ(record.inner.fields.size(), 4u);
+  EXPECT_TRUE(is_ref(field(record, "request").type, "zel_domain::permission::RuntimePermissionRequest"));
+  const auto& decision = field(record, "decision");
+  ASSERT_EQ(decision.type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(decision.type.items.at(0), "zel_domain::permission::RuntimePermissionDecision"));
+  EXPECT_TRUE(has(decision.attributes, "default"));
+  const auto& resolved = field(record, "resolved_at");
+  EXPECT_EQ(resolved.type.form, DataType::Form::Primitive);
+  EXPECT_TRUE(has(resolved.attributes, "default"));
+  EXPECT_TRUE(has(resolved.attributes, "type_override"));
+
+  const auto& request = named(tc, "zel_domain::permission::RuntimePermissionRequest");
+  ASSERT_EQ(request.inner.fields.size(), 12u);
+  EXPECT_TRUE(is_ref(field(request, "session_id").type, "zel_domain::ids::SessionId"));
+  EXPECT_TRUE(field(request, "action").attributes.empty());
+  EXPECT_EQ(field(request, "expires_at").type.primitive, Primitive::F64);
+  EXPECT_EQ(std::count(field(request, "metadata_json").doc.begin(), field(request, "metadata_json").doc.end(), '\n'),
+            2);
+
+  const auto& status = named(tc, "zel_domain::permission::RuntimePermissionStatus");
+  EXPECT_EQ(status.doc, " Whether a permission request is still awaiting a decision.");
+  EXPECT_TRUE(has(status.inner.attributes, "rename_all_deserialize", "snake_case"));
+}
+
+TEST(DomainDescriptions, ActivityReportAndItsTaggedKind) {
+  TypeCollection tc;
+  json::describe<ActivityLogEntry>(tc);
+  const auto& report = named(tc, "zel_domain::activity::ActivityReport");
+  EXPECT_EQ(field(report, "host_pid").type.primitive, Primitive::I32);
+  EXPECT_TRUE(has(field(report, "at_epoch_ms").attributes, "type_override"));
+  EXPECT_EQ(field(report, "meta").type.form, DataType::Form::Map);
+  EXPECT_TRUE(is_ref(field(report, "kind").type, "zel_domain::activity::ActivityKind"));
+
+  const auto& kind = named(tc, "zel_domain::activity::ActivityKind");
+  ASSERT_EQ(kind.inner.variants.size(), 9u);
+  EXPECT_TRUE(has(kind.inner.attributes, "tag", "kind"));
+  EXPECT_TRUE(kind.inner.variants[1].fields.empty());
+  const auto& ended = kind.inner.variants[4];
+  ASSERT_EQ(ended.fields.size(), 5u);
+  EXPECT_TRUE(ended.fields[1].attributes.empty());  // tool_name is required
+  EXPECT_EQ(ended.fields[3].type.form, DataType::Form::Nullable);
+}
+
+TEST(DomainDescriptions, GaugesAndRuntimeDefaults) {
+  TypeCollection tc;
+  json::describe<RuntimeGaugeSnapshot>(tc);
+  json::describe<RuntimeDefaults>(tc);
+  const auto& window = named(tc, "zel_domain::agent_event::RateLimitWindow");
+  EXPECT_FALSE(has(field(window, "used_percent").attributes, "type_override"));
+  EXPECT_TRUE(has(field(window, "window_minutes").attributes, "type_override"));
+  const auto& gauges = named(tc, "zel_domain::agent_event::RuntimeGaugeSnapshot");
+  EXPECT_EQ(field(gauges, "compact_budget").type.form, DataType::Form::Primitive);
+  EXPECT_EQ(field(gauges, "context_tokens").type.form, DataType::Form::Nullable);
+
+  const auto& defaults = named(tc, "zel_domain::agent_event::RuntimeDefaults");
+  ASSERT_EQ(defaults.inner.fields.size(), 8u);
+  const auto& level = field(defaults, "room_activity");
+  ASSERT_EQ(level.type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(level.type.items.at(0), "zel_domain::agent_event::RoomActivityLevel"));
+  EXPECT_EQ(std::count(defaults.doc.begin(), defaults.doc.end(), '\n'), 4);
 }
 
 }  // namespace
