@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "zel/domain/archive.hpp"
+#include "zel/domain/attention.hpp"
 #include "zel/domain/chat.hpp"
+#include "zel/domain/inbox.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/json/describe.hpp"
 #include "zel/testing/description_lookup.hpp"
@@ -78,6 +81,48 @@ TEST(RoomDescriptions, ParticipantsAndOrganisation) {
   EXPECT_EQ(archived.type.items.at(1).primitive, Primitive::F64);
   EXPECT_TRUE(has(archived.attributes, "type_override"));
   EXPECT_FALSE(has(field(org, "assignments").attributes, "type_override"));
+}
+
+TEST(RoomDescriptions, MutationsAttentionAndArchives) {
+  TypeCollection tc;
+  json::describe<RoomMessageMutation>(tc);
+  json::describe<WindowAttentionSnapshot>(tc);
+  json::describe<NotificationPreferences>(tc);
+  json::describe<AcceptedQuestionReply>(tc);
+  json::describe<PeerArchive>(tc);
+
+  const auto& mutation = named(tc, "zel_domain::roommsg::RoomMessageMutation");
+  EXPECT_TRUE(has(mutation.inner.attributes, "tag", "kind"));
+  EXPECT_TRUE(has(mutation.inner.attributes, "rename_all_serialize", "snake_case"));
+  ASSERT_EQ(mutation.inner.variants.size(), 2u);
+  const auto& message = mutation.inner.variants[0].fields.at(0).type;
+  EXPECT_EQ(message.path, "Box");
+  ASSERT_EQ(message.generics.size(), 1u);
+  EXPECT_TRUE(is_ref(message.generics[0].second, "zel_domain::roommsg::RoomMessage"));
+  EXPECT_FALSE(has(mutation.inner.variants[0].fields[0].attributes, "default"));
+  EXPECT_TRUE(is_ref(mutation.inner.variants[1].fields.at(0).type, "zel_domain::ids::ChatId"));
+
+  const auto& window = named(tc, "zel_domain::attention::WindowAttentionSnapshot");
+  for (const char* key : {"observed_at_micros", "renderer_epoch", "report_revision"}) {
+    EXPECT_EQ(field(window, key).type.primitive, Primitive::F64) << key;
+    EXPECT_TRUE(has(field(window, key).attributes, "type_override")) << key;
+  }
+  EXPECT_TRUE(named(tc, "zel_domain::attention::RoomViewportEvidence").doc.empty());
+
+  const auto& prefs = named(tc, "zel_domain::attention::NotificationPreferences");
+  EXPECT_EQ(field(prefs, "version").type.primitive, Primitive::U32);
+  EXPECT_TRUE(field(prefs, "version").attributes.empty());
+  EXPECT_TRUE(is_ref(field(prefs, "task_updates").type, "zel_domain::attention::TaskNotificationMode"));
+
+  const auto& reply = named(tc, "zel_domain::roommsg::AcceptedQuestionReply");
+  EXPECT_TRUE(has(field(reply, "account_instance").attributes, "default"));
+  EXPECT_TRUE(is_ref(field(reply, "asking_agent_id").type, "zel_domain::ids::IdentityId"));
+  EXPECT_TRUE(has(field(reply, "accepted_at").attributes, "type_override"));
+
+  const auto& archive = named(tc, "zel_domain::archive::PeerArchive");
+  EXPECT_TRUE(is_ref(field(archive, "reason").type, "zel_domain::archive::ArchiveReason"));
+  EXPECT_FALSE(has(field(archive, "scope").attributes, "default"));
+  EXPECT_TRUE(has(field(archive, "remote_presence").attributes, "default"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "zel/domain/chat.hpp"
@@ -77,6 +78,21 @@ struct AccountRoomSnapshot {
   bool operator==(const AccountRoomSnapshot&) const = default;
 };
 
+// One live change of a room's messages: the message as it now stands, or the
+// removal of one message. Carried by `room_message_mutation` events.
+struct RoomMessageUpsert {
+  RoomMessage message;
+  bool operator==(const RoomMessageUpsert&) const = default;
+};
+struct RoomMessageDelete {
+  ChatId chat_id;
+  std::string message_id;
+  bool operator==(const RoomMessageDelete&) const = default;
+};
+struct RoomMessageMutation : std::variant<RoomMessageUpsert, RoomMessageDelete> {
+  using variant::variant;
+};
+
 }  // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::RoomMessage)
@@ -86,3 +102,4 @@ ZEL_JSON_DECLARE(zel::domain::RoomRefreshReason)
 ZEL_JSON_DECLARE(zel::domain::RoomMessagePage)
 ZEL_JSON_DECLARE(zel::domain::RoomHeadSnapshot)
 ZEL_JSON_DECLARE(zel::domain::AccountRoomSnapshot)
+ZEL_JSON_DECLARE(zel::domain::RoomMessageMutation)
