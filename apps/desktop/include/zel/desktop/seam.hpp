@@ -3,6 +3,8 @@
 // sees GTK or WebKit. Everything crosses as JSON text.
 #pragma once
 
+#include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,31 @@ class EventSink {
 public:
   virtual ~EventSink() = default;
   virtual void emit(EmittedEvent event) = 0;
+};
+
+// A colour as red, green, blue, alpha.
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+enum class Theme { Light, Dark };
+
+// Core -> shell: what the core asks of windows, by label ("main", "room-...").
+// Callable from any thread; the shell carries each call to its own thread and
+// returns once it is done. A refusal (no such window, no webview) is the
+// shell's error text.
+class WindowHost {
+public:
+  virtual ~WindowHost() = default;
+  virtual std::expected<void, std::string> set_background(const std::string& label, Rgba colour) = 0;
+  virtual std::expected<void, std::string> set_webview_background(const std::string& label, Rgba colour) = 0;
+  virtual std::expected<void, std::string> set_theme(const std::string& label, Theme theme) = 0;
+  virtual std::expected<void, std::string> show(const std::string& label) = 0;
+  virtual std::expected<void, std::string> focus(const std::string& label) = 0;
+  virtual bool exists(const std::string& label) = 0;
+  // Ends the event loop; the process exits with `code`.
+  virtual void exit(int code) = 0;
 };
 
 } // namespace zel::desktop

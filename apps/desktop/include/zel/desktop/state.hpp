@@ -1,0 +1,76 @@
+// The application state: the one shared object of the desktop process,
+// created by start-up, registered once and never replaced.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zel/client/cancel.hpp"
+#include "zel/client/daemon_client.hpp"
+#include "zel/desktop/async_lock.hpp"
+#include "zel/desktop/watch.hpp"
+#include "zel/ipc/conn.hpp"
+
+namespace zel::desktop {
+
+// A value behind an ordinary mutex, held only to copy or replace it.
+template <class T>
+class Guarded {
+public:
+  T get() const {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+  void set(T value) {
+    std::lock_guard lock(mutex_);
+    value_ = std::move(value);
+  }
+  T take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(value_, T{});
+  }
+  template <class F>
+  auto with(F f) {
+    std::lock_guard lock(mutex_);
+    return f(value_);
+  }
+
+private:
+  mutable std::mutex mutex_;
+  T value_{};
+};
+
+// The sign-in attempt waiting for the browser or the device code.
+struct ActiveSignIn {
+  std::string attempt;
+  client::CancelSignal cancel;
+};
+
+// Fields of later subsystems (integration setup, daemon health, notification
+// state) join this struct with those subsystems.
+class AppState {
+public:
+  explicit AppState(std::shared_ptr<const client::DaemonClient> client);
+
+  // Removes the active attempt only when its id is `attempt`; its token is
+  // released, not cancelled.
+  void clear_sign_in_attempt(std::string_view attempt);
+
+  // The client every command uses; never changes.
+  const std::shared_ptr<const client::DaemonClient> client;
+  // The daemon's connection status; only the daemon link publishes into it.
+  WatchValue<ipc::ConnStatus> conn_status{ipc::ConnConnecting{}};
+  // Shared with the daemon link; nothing cancels it.
+  const client::CancelSignal link_cancel;
+  // The token of the log follow that streams daemon log lines.
+  Guarded<std::optional<client::CancelSignal>> log_follow;
+  Guarded<std::optional<ActiveSignIn>> sign_in_attempt;
+  AsyncLock sign_in_lock;          // tried only
+  AsyncLock update_install_lock;   // tried only
+  AsyncLock integration_lock;      // always awaited
+};
+
+}  // namespace zel::desktop

@@ -1,0 +1,33 @@
+// Commands about the application itself: its version and window colours.
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/window_background.hpp"
+#include "zel/version.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+void app_version(Core&, Invoke& call) {
+  ReplyHandle reply(std::move(call.reply));
+  resolve_value(reply, std::string(build_version()));
+}
+
+void set_window_background(Core& core, Invoke& call) {
+  ReplyHandle reply(std::move(call.reply));
+  if (!core.windows() || call.window_label.empty())
+    return reply.reject_text("current webview is not a window's webview");
+  auto dark = Args(call.args_json).get<bool>("set_window_background", "dark");
+  if (!dark) return reply.reject_text(dark.error());
+  reply_ipc(reply, apply_window_background(*core.windows(), call.window_label, *dark));
+}
+
+constexpr CommandEntry kCommands[] = {
+    sync_command("app_version", app_version),
+    sync_command("set_window_background", set_window_background),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> app_commands() { return kCommands; }
+
+}  // namespace zel::desktop

@@ -1,0 +1,66 @@
+#include "zel/desktop/core.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+boost::asio::awaitable<void> argless_task(AsyncHandler handler, Core& core, Reply reply) {
+  // Named first: g++ 12 mishandles temporaries with non-trivial members
+  // inside a co_await expression.
+  Invoke bare{{}, {}, {}, std::move(reply)};
+  auto task = handler(core, std::move(bare));
+  co_await std::move(task);
+}
+
+}  // namespace
+
+Core::Core(Runtime& runtime, EventSink& events, WindowHost* windows, const CommandTable& table)
+    : runtime_(runtime), events_(events), windows_(windows), table_(table) {}
+
+void Core::invoke(Invoke call) {
+  if (dispatch(call)) return;
+  ReplyHandle reply(std::move(call.reply));
+  reply.reject_text("Command " + call.command + " not found");
+}
+
+bool Core::dispatch(Invoke& call) {
+  const CommandEntry* entry = table_.find(call.command);
+  if (!entry) return false;
+  switch (entry->kind) {
+    case HandlerKind::Sync:
+      entry->sync(*this, call);
+      break;
+    case HandlerKind::ArglessAsync:
+      // Only the reply handle goes on; any arguments are dropped.
+      runtime_.spawn(argless_task(entry->async, *this, std::move(call.reply)));
+      break;
+    case HandlerKind::Async:
+      runtime_.spawn(entry->async(*this, std::move(call)));
+      break;
+  }
+  return true;
+}
+
+bool Core::manage(std::shared_ptr<AppState> state) {
+  std::shared_ptr<AppState> none;
+  return state_.compare_exchange_strong(none, std::move(state));
+}
+
+std::shared_ptr<AppState> Core::state_for(ReplyHandle& reply, std::string_view command) const {
+  auto state = state_.load();
+  if (!state) reply.reject_text(state_error_text(command));
+  return state;
+}
+
+std::string state_error_text(std::string_view command) {
+  return "state not managed for field `state` on command `" + std::string(command) +
+         "`. You must register the application state before this command is used";
+}
+
+Args::Args(std::string_view args_json) {
+  if (args_json.find_first_not_of(" \t\r\n") == std::string_view::npos) args_json = "{}";
+  json::Error error;
+  bytes_ = !json::parse_value(args_json, value_, error);
+}
+
+}  // namespace zel::desktop

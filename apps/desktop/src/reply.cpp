@@ -1,0 +1,28 @@
+#include "zel/desktop/reply.hpp"
+
+namespace zel::desktop {
+
+void ReplyHandle::resolve(std::string json) {
+  if (!open_) return;
+  open_ = false;
+  if (reply_.resolve) reply_.resolve(std::move(json));
+  reply_ = {};
+}
+
+void ReplyHandle::reject(std::string json) {
+  if (!open_) return;
+  open_ = false;
+  if (reply_.reject) reply_.reject(std::move(json));
+  reply_ = {};
+}
+
+void ReplyHandle::reject_text(std::string_view text) { reject(json_string(text)); }
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  json::append_quoted(out, text);
+  return out;
+}
+
+}  // namespace zel::desktop

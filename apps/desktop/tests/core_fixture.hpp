@@ -1,0 +1,167 @@
+// A core driven through its seam alone: invokes in, replies and events out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "zel/desktop/core.hpp"
+
+namespace zel::desktop::testing {
+
+using namespace std::chrono_literals;
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "zel-core-XXXXXX").native();
+    path = ::mkdtemp(templ.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+// The page's view of one reply.
+struct Outcome {
+  bool resolved = false;
+  std::string json;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+inline Outcome resolved(std::string json) { return {true, std::move(json)}; }
+inline Outcome rejected(std::string json) { return {false, std::move(json)}; }
+
+inline void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << (o.resolved ? "resolved " : "rejected ") << o.json;
+}
+
+// Records every emitted event; waits for a count.
+class RecordingEvents : public EventSink {
+public:
+  void emit(EmittedEvent event) override {
+    {
+      std::lock_guard lock(mutex_);
+      events_.push_back(std::move(event));
+    }
+    changed_.notify_all();
+  }
+  std::vector<EmittedEvent> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  std::vector<std::string> payloads(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& e : events_)
+      if (e.name == name) out.push_back(e.payload_json);
+    return out;
+  }
+  // Waits until `name` has been emitted `count` times.
+  bool wait_for(std::string_view name, std::size_t count, std::chrono::milliseconds timeout = 10s) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+      std::size_t n = 0;
+      for (const auto& e : events_) n += e.name == name;
+      return n >= count;
+    });
+  }
+
+private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::vector<EmittedEvent> events_;
+};
+
+// Windows that record what is asked of them; one step may be made to fail.
+class FakeWindows : public WindowHost {
+public:
+  struct Window {
+    std::optional<Rgba> background, webview_background;
+    std::optional<Theme> theme;
+    bool shown = false, focused = false;
+  };
+  std::map<std::string, Window> windows{{"main", {}}};
+  std::optional<std::string> refuse;  // the step to refuse: "background", "webview", "theme"
+  std::optional<int> exit_code;
+
+  std::expected<void, std::string> step(const std::string& name, const std::string& label) {
+    if (refuse == name) return std::unexpected("refused " + name);
+    if (!windows.contains(label)) return std::unexpected("window not found");
+    return {};
+  }
+  std::expected<void, std::string> set_background(const std::string& label, Rgba colour) override {
+    auto ok = step("background", label);
+    if (ok) windows[label].background = colour;
+    return ok;
+  }
+  std::expected<void, std::string> set_webview_background(const std::string& label, Rgba colour) override {
+    auto ok = step("webview", label);
+    if (ok) windows[label].webview_background = colour;
+    return ok;
+  }
+  std::expected<void, std::string> set_theme(const std::string& label, Theme theme) override {
+    auto ok = step("theme", label);
+    if (ok) windows[label].theme = theme;
+    return ok;
+  }
+  std::expected<void, std::string> show(const std::string& label) override {
+    auto ok = step("show", label);
+    if (ok) windows[label].shown = true;
+    return ok;
+  }
+  std::expected<void, std::string> focus(const std::string& label) override {
+    auto ok = step("focus", label);
+    if (ok) windows[label].focused = true;
+    return ok;
+  }
+  bool exists(const std::string& label) override { return windows.contains(label); }
+  void exit(int code) override { exit_code = code; }
+};
+
+// An Invoke whose reply lands in a future.
+inline std::pair<Invoke, std::future<Outcome>> make_invoke(std::string command, std::string args = "{}",
+                                                           std::string label = "main") {
+  auto promise = std::make_shared<std::promise<Outcome>>();
+  auto future = promise->get_future();
+  Reply reply{[promise](std::string json) { promise->set_value(resolved(std::move(json))); },
+              [promise](std::string json) { promise->set_value(rejected(std::move(json))); }};
+  return {Invoke{std::move(command), std::move(args), std::move(label), std::move(reply)}, std::move(future)};
+}
+
+inline Outcome await_outcome(std::future<Outcome>& f, std::chrono::milliseconds timeout = 10s) {
+  if (f.wait_for(timeout) != std::future_status::ready) return rejected("<no reply>");
+  return f.get();
+}
+
+class CoreTest : public ::testing::Test {
+protected:
+  TempDir dir;
+  std::filesystem::path socket = dir.path / "zel.sock";
+  RecordingEvents events;
+  FakeWindows windows;
+  Runtime runtime{2, 2};
+  Core core{runtime, events, &windows};
+
+  Outcome call(std::string command, std::string args = "{}", std::string label = "main") {
+    auto [invoke, future] = make_invoke(std::move(command), std::move(args), std::move(label));
+    core.invoke(std::move(invoke));
+    return await_outcome(future);
+  }
+
+  std::shared_ptr<AppState> manage_state() {
+    auto client = std::make_shared<client::DaemonClient>(runtime.executor(), socket, std::chrono::seconds(2));
+    auto state = std::make_shared<AppState>(client);
+    core.manage(state);
+    return state;
+  }
+};
+
+}  // namespace zel::desktop::testing
