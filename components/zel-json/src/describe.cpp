@@ -157,18 +157,16 @@ DataType TypeCollection::result_of(DataType ok, DataType err) {
   return reference(
       "Result",
       [](TypeCollection&) {
+        // A record of the two generic fields; the arguments live only in references.
         NamedType n;
         n.name = "Result";
         n.generics = {"T", "E"};
-        n.inner.form = DataType::Form::Enum;
-        for (const char* v : {"Ok", "Err"}) {
-          VariantDesc d;
-          d.name = v;
-          d.shape = VariantDesc::Shape::Unnamed;
+        n.inner.form = DataType::Form::Struct;
+        for (const char* key : {"ok", "err"}) {
           FieldDesc f;
-          f.type = DataType::generic(v[0] == 'O' ? "T" : "E");
-          d.fields.push_back(std::move(f));
-          n.inner.variants.push_back(std::move(d));
+          f.key = key;
+          f.type = DataType::generic(key[0] == 'o' ? "T" : "E");
+          n.inner.fields.push_back(std::move(f));
         }
         return n;
       },

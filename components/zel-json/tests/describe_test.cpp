@@ -106,6 +106,15 @@ TEST(Describe, ResultAndInlineReferencesCarryGenerics) {
   ASSERT_EQ(r.generics.size(), 2u);
   EXPECT_EQ(r.generics[0].first, "T");
   EXPECT_EQ(r.generics[1].first, "E");
+  // The named definition keeps its generic fields whatever the first arguments were.
+  const NamedType* result = tc.find("Result");
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->inner.form, DataType::Form::Struct);
+  ASSERT_EQ(result->inner.fields.size(), 2u);
+  EXPECT_EQ(result->inner.fields[0].key, "ok");
+  EXPECT_EQ(result->inner.fields[0].type.path, "T");
+  EXPECT_EQ(result->inner.fields[1].key, "err");
+  EXPECT_EQ(result->inner.fields[1].type.path, "E");
   DataType l = tc.list_of(DataType::prim(Primitive::U32));
   ASSERT_EQ(l.items.size(), 1u);  // inline definition: a list of u32
   EXPECT_EQ(l.items[0].form, DataType::Form::List);

@@ -1,0 +1,101 @@
+#pragma once
+// Records the desktop's own commands exchange with the page: sign-in, the
+// status line, the Claude Code plug-in and Copilot set-up. Each variant name is
+// written in camelCase; tagged enums carry `kind` first.
+
+#include <string>
+#include <variant>
+
+#include "zel/contract/copilot_status.hpp"
+#include "zel/json/codec.hpp"
+
+namespace zel::desktop {
+
+struct SignInResult {
+  std::string profile;
+  std::string base_url;
+  std::string handle;
+  bool operator==(const SignInResult&) const = default;
+};
+
+namespace statusline {
+struct Installed {
+  bool chained = false;
+  bool operator==(const Installed&) const = default;
+};
+struct Failed {
+  std::string reason;
+  bool operator==(const Failed&) const = default;
+};
+}  // namespace statusline
+struct StatuslineInstall : std::variant<statusline::Installed, statusline::Failed> {
+  using variant::variant;
+};
+
+enum class ClaudePluginAction { Install, Update };
+enum class ClaudePluginStage { ResolveInstaller, Install };
+
+namespace claude_plugin {
+struct Resolved {
+  std::string installer;
+  bool operator==(const Resolved&) const = default;
+};
+struct Failed {
+  std::string reason;
+  bool operator==(const Failed&) const = default;
+};
+struct Done {
+  bool operator==(const Done&) const = default;
+};
+struct InstallFailed {
+  ClaudePluginStage stage = ClaudePluginStage::ResolveInstaller;
+  std::string reason;
+  bool operator==(const InstallFailed&) const = default;
+};
+}  // namespace claude_plugin
+struct ClaudePluginResolve : std::variant<claude_plugin::Resolved, claude_plugin::Failed> {
+  using variant::variant;
+};
+struct ClaudePluginInstall : std::variant<claude_plugin::Done, claude_plugin::InstallFailed> {
+  using variant::variant;
+};
+
+enum class CopilotInstallStage { ResolveInstaller, Install, VerifyStatus };
+
+namespace copilot_setup {
+struct Ready {
+  contract::copilot::CopilotStatusReport report;
+  bool operator==(const Ready&) const = default;
+};
+struct Failed {
+  std::string reason;
+  bool operator==(const Failed&) const = default;
+};
+struct Done {
+  contract::copilot::CopilotStatusReport report;
+  bool operator==(const Done&) const = default;
+};
+struct InstallFailed {
+  CopilotInstallStage stage = CopilotInstallStage::ResolveInstaller;
+  std::string reason;
+  bool operator==(const InstallFailed&) const = default;
+};
+}  // namespace copilot_setup
+struct CopilotSetupStatus : std::variant<copilot_setup::Ready, copilot_setup::Failed> {
+  using variant::variant;
+};
+struct CopilotInstall : std::variant<copilot_setup::Done, copilot_setup::InstallFailed> {
+  using variant::variant;
+};
+
+}  // namespace zel::desktop
+
+ZEL_JSON_DECLARE(zel::desktop::SignInResult)
+ZEL_JSON_DECLARE(zel::desktop::StatuslineInstall)
+ZEL_JSON_DECLARE(zel::desktop::ClaudePluginAction)
+ZEL_JSON_DECLARE(zel::desktop::ClaudePluginStage)
+ZEL_JSON_DECLARE(zel::desktop::ClaudePluginResolve)
+ZEL_JSON_DECLARE(zel::desktop::ClaudePluginInstall)
+ZEL_JSON_DECLARE(zel::desktop::CopilotInstallStage)
+ZEL_JSON_DECLARE(zel::desktop::CopilotSetupStatus)
+ZEL_JSON_DECLARE(zel::desktop::CopilotInstall)
