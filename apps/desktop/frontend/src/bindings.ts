@@ -1135,15 +1135,18 @@ export type IpcError = { kind: "NotFound" } | { kind: "NotRunning"; message: str
 export type Result<T, E> = { ok: T; err: E; };
 
 /**
- * Key-redacted view of an account: the only account shape that crosses the
- * daemon's wire or reaches the page.
+ * The **key-redacted** view of an account — the only account shape that crosses
+ * the wire or reaches the WebView. Carries the `base_url` so the UI can build
+ * "open in Orvo" links; never the user key.
  */
 export type AccountInfo = { profile: string; base_url: string; signed_in: boolean; identity?: AccountIdentity | null; auth_kind: AuthKind; auth_state: AccountAuthState; };
 
 /**
- * Non-secret identity of the account that owns a local profile. Not an
- * authentication token: it keeps a profile's data from being attached to a
- * different Orvo account or installation after sign-out.
+ * Non-secret identity metadata for the account that owns a local profile.
+ * 
+ * This is deliberately not an auth token. It lets the desktop keep local data
+ * after sign-out while refusing to silently attach that data to a different Orvo
+ * account or install on the next sign-in.
  */
 export type AccountIdentity = { user_id?: string; email?: string; first_name?: string; last_name?: string; handle?: string; install_id?: string; issuer?: string; client_id?: string; };
 
@@ -1192,6 +1195,83 @@ export type LogSource = "daemon" | "desktop";
 export type LogTail = { text: string; truncated: boolean; };
 
 /**
+ * One model advertised by an owned runtime (doc 54 W4 `runtime_models`).
+ */
+export type RuntimeModel = { id: string; display_name: string; is_default: boolean; };
+
+/**
+ * Display-only read-back of a runtime's operator briefing. The content itself
+ * is never returned to the GUI — only the source filename, picked-at, and
+ * whether a briefing is set. Keeps the briefing text out of the WebView.
+ */
+export type OperatorBriefingView = { source: string | null; picked_at: number; has_content: boolean; };
+
+/**
+ * Write payload for the operator-briefing command. Present = set all three
+ * runtime fields together (content captured at pick time, its source filename,
+ * and the picked-at epoch ms). The command wraps this in `Option`; `None`
+ * clears the briefing.
+ */
+export type OperatorBriefing = { content: string; source: string; picked_at: number; };
+
+/**
+ * Result of reading a picked briefing file: the resolved content and its
+ * filename. The read command size-checks the content before returning it.
+ */
+export type OperatorBriefingFile = { content: string; filename: string; };
+
+/**
+ * One session's latest gauge state, as served by the rehydration fetch (the
+ * same shape as the `runtime_gauges` event payload).
+ */
+export type RuntimeGaugeSnapshot = { session: SessionId; room: ChatId; rate_limits: RateLimitSnapshot | null; context_tokens: number | null; compact_budget: number; };
+
+/**
+ *Operator-facing alias of a host room binding, chosen via `--host-session`. Runtime identity lives in `RuntimeSessionId`.
+ */
+export type SessionId = string;
+
+/**
+ *Identity of a Orvo chat room.
+ */
+export type ChatId = string;
+
+/**
+ * Account-scoped plan and rate-limit state. The window data belongs to a
+ * provider account, not to an agent: agents on the same account share it and
+ * the UI presents it once.
+ */
+export type RateLimitSnapshot = { provider: string; plan_type: string | null; primary: RateLimitWindow | null; secondary: RateLimitWindow | null; };
+
+/**
+ * One provider rate-limit window (e.g. the 5-hour primary window of a ChatGPT
+ * plan). Every field optional — parsed defensively from an opaque payload.
+ */
+export type RateLimitWindow = { used_percent: number | null; window_minutes: number | null; resets_at_epoch_s: number | null; };
+
+/**
+ * Daemon-global runtime defaults (doc 54a G6), persisted in the settings
+ * table and editable from Settings → Runtime. Every field optional:
+ * `None` = the built-in default. Precedence at the consumer:
+ * **env var > this table > built-in**; a per-agent thread setting still wins
+ * over all three for its own field.
+ */
+export type RuntimeDefaults = { compact_at_tokens: number | null; permission_timeout_secs: number | null; resume: boolean | null; idle_secs: number | null; question_timeout_secs: number | null; room_activity: RoomActivityLevel | null; room_owner_approvals: boolean | null; docker_sandbox: boolean | null; };
+
+/**
+ * How much of an agent's live activity is mirrored into its Orvo room as
+ * timeline events (visible to every participant). Assistant replies, permission
+ * asks and task lines always post; the level gates only telemetry-shaped items.
+ * Built-in default: `full` for daemon-owned runtimes, `off` for hook-attached
+ * sessions (their activity stays local unless the operator opts in).
+ */
+export type RoomActivityLevel = "off" | "tools" | "full";
+
+export type NotificationPreferences = { version: number; direct_mentions: boolean; human_requests: boolean; task_updates: TaskNotificationMode; };
+
+export type TaskNotificationMode = "off" | "completed_only" | "started_and_completed";
+
+/**
  * Outcome of wiring the Claude Code statusLine (the plan-limit gauge feed).
  */
 export type StatuslineInstall = { kind: "installed"; chained: boolean; } | { kind: "failed"; reason: string; };
@@ -1221,22 +1301,40 @@ export type RuntimeProbeResult = { ok: boolean; message: string; child_pid: numb
  */
 export type DockerSandboxSupport = { installed: boolean; usable: boolean; executable: string; version: string; message: string; };
 
+/**
+ * Manager-owned lifecycle record for a runtime permission request.
+ */
+export type RuntimePermissionRecord = { request: RuntimePermissionRequest; status: RuntimePermissionStatus; decision: RuntimePermissionDecision | null; resolved_at: number; };
+
+/**
+ * A runtime request that needs an operator decision before the adapter can continue.
+ */
+export type RuntimePermissionRequest = { id: string; session_id: SessionId; chat_id: ChatId; agent_session_id: string; turn_id: string; source_message_id: MessageId | null; provider: string; action: string; description: string; metadata_json: string; created_at: number; expires_at: number; };
+
+/**
+ *Identity of a chat message.
+ */
+export type MessageId = string;
+
+/**
+ * Whether a permission request is still awaiting a decision.
+ */
+export type RuntimePermissionStatus = "pending" | "resolved";
+
+/**
+ * The operator/manager decision for a runtime permission request.
+ */
+export type RuntimePermissionDecision = { id: string; outcome: RuntimePermissionOutcome; decided_at: number; reason: string; };
+
+/**
+ * A terminal permission outcome.
+ */
 export type RuntimePermissionOutcome = "allow_once" | "allow_always" | "deny_once" | "deny_always" | "cancelled" | "expired";
 
 /**
  * One inbound chat message destined for a peer's queue.
  */
 export type Message = { chat_id: ChatId; message_id: MessageId; sender_id: IdentityId; sender_name: string; sender_handle: string; sender_type: string; content: string; enqueued_at: number; addressed_to_user: boolean; };
-
-/**
- *Identity of a Orvo chat room.
- */
-export type ChatId = string;
-
-/**
- *Identity of a chat message.
- */
-export type MessageId = string;
 
 /**
  *A Orvo actor's identity UUID — a User UUID *or* an Agent ID. Global, room-independent, stable; the key for all identity matching (sender, participant, mention, per-agent stats/cost).
@@ -1251,10 +1349,90 @@ export type IdentityId = string;
 export type SendResult = { message_id: string; warnings: (string)[]; };
 
 /**
+ * A Orvo chat room the agent participates in or owns.
+ */
+export type ChatRoom = { id: ChatId; title: string; task_id: string; updated_at: string; last_message_at: string | null; };
+
+/**
+ * One chat-history item (already sender-resolved by Orvo's context API).
+ */
+export type ChatMessage = { id: string; chat_id: ChatId; content: string; sender_id: IdentityId; sender_name: string; sender_type: string; kind: string; at: string; };
+
+/**
+ * A member of a chat (full handle included).
+ */
+export type Participant = { id: IdentityId; handle: string | null; name: string; kind: string; role: string; status: string; room_service: RoomServiceState | null; };
+
+/**
+ * Whether a locally-managed identity is actually serving the room it is a member
+ * of (plan 90 D5). Membership is not serviceability: a terminal window re-attached
+ * to a different room can no longer hear this one. Only the machine that manages
+ * the identity can compute this — `None` on every non-local participant (and on
+ * rows from older daemons).
+ */
+export type RoomServiceState = "serving" | "attached_elsewhere" | "not_attached" | "offline";
+
+/**
+ * Cache-first account room-directory snapshot.
+ */
+export type AccountRoomSnapshot = { rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; };
+
+/**
+ * Recovery metadata shared by directory, Inbox, and retained room-head snapshots.
+ */
+export type RoomRecoveryStatus = { state: RoomRecoveryState; detail: string; completed_rooms: number; total_rooms: number; };
+
+/**
+ * Honest recovery state for cache-first room surfaces. Cached content remains
+ * usable while a refresh is running or has failed.
+ */
+export type RoomRecoveryState = "idle" | "refreshing" | "partial" | "offline" | "error";
+
+/**
+ * Why a caller requested account/room recovery. The reason is scheduling input,
+ * not provider-specific wire data.
+ */
+export type RoomRefreshReason = "startup" | "reconnect" | "inbox" | "direct_open" | "foreground" | "retry";
+
+/**
  * Query for [`Control::room_messages`] — a wire-stable mirror of the transport's
  * `MsgQuery`. Empty strings mean "no filter"; zero numbers mean "Orvo default".
  */
 export type RoomMsgQuery = { page: number; page_size: number; message_type: string; since: string; cursor: string; cache_only: boolean; };
+
+/**
+ * One page of a room's conversation, mirroring the Human-API pagination meta.
+ */
+export type RoomMessagePage = { messages: (RoomMessage)[]; page: number; total_pages: number; next_cursor: string | null; has_more: boolean; limit: number; account_instance: string; last_included_mutation_sequence: number; };
+
+/**
+ * One message in a room, read as the human (Human-API `/me/chats/{id}/messages`).
+ */
+export type RoomMessage = { id: string; chat_id: ChatId; content: string; message_type: string; sender_id: string; sender_name: string; sender_type: string; inserted_at: string; updated_at: string; tool_name: string | null; tool_call_id: string | null; system_event: string | null; system_subject: string | null; };
+
+/**
+ * Cache-first retained newest-head snapshot for one room.
+ */
+export type RoomHeadSnapshot = { chat_id: ChatId; account_instance: string; last_included_mutation_sequence: number; messages: (RoomMessage)[]; next_cursor: string | null; has_more: boolean; recovery: RoomRecoveryStatus; };
+
+export type AttentionResolution = "seen" | "dismissed" | "deleted" | "mention_removed";
+
+/**
+ * The human's local room organization for one account (profile): folders, the
+ * per-room folder assignment, pins, and collapse state. A **snapshot,
+ * last-write-wins** — the desktop always sends the FULL state, mirroring
+ * [`crate::workitem::WorkItemSnapshot`]. Keyed by room id; entries for rooms that no
+ * longer exist are pruned by the writer (the desktop). This is *client metadata*,
+ * not Orvo state — persisted by the daemon **on this device only**; nothing
+ * syncs to Orvo (the Human API exposes no room folder/pin/order concept).
+ */
+export type RoomOrg = { folders: (RoomFolder)[]; assignments: { [key in string]?: string }; pinned: (string)[]; collapsed: (string)[]; archived: { [key in string]?: number }; };
+
+/**
+ * A user-created room folder (section) in the sidebar. Local-only client metadata
+ * — Orvo has no folder concept — keyed by room id in [`RoomOrg`].
+ */
+export type RoomFolder = { id: string; name: string; };
 
 /**
  * One artifact ingest — the [`Control::artifact_store`] request. Bytes come
@@ -1292,6 +1470,27 @@ export type UsageReportKind = "daily" | "weekly" | "monthly" | "blocks";
  * UUID. Bounds as in [`UsageReportRequest`].
  */
 export type UsageSessionsRequest = { since?: string | null; until?: string | null; agent?: string | null; session_id?: string | null; };
+
+/**
+ * Filter for reading the activity log (doc 31 P7). Newest first.
+ */
+export type ActivityQuery = { peer: string | null; session_uuid: string | null; limit: number; };
+
+/**
+ * One persisted activity event, as attributed by the daemon (doc 31 P7).
+ */
+export type ActivityLogEntry = { peer_id: string; session: string; room: string; report: ActivityReport; };
+
+/**
+ * One telemetry event from a local coding-agent session.
+ */
+export type ActivityReport = { provider: string; agent_session_id: string; agent_session_path: string; host_pid: number; at_epoch_ms: number; cwd: string; kind: ActivityKind; meta: { [key in string]?: string }; };
+
+/**
+ * What a session did. Variant names are provider-neutral; the mapping from any
+ * concrete provider's callback vocabulary lives in that provider's adapter.
+ */
+export type ActivityKind = { kind: "turn_started"; prompt_preview: string; } | { kind: "turn_ended"; } | { kind: "thought"; text: string; } | { kind: "tool_call_started"; tool_call_id: string; tool_name: string; tool_input: string; } | { kind: "tool_call_ended"; tool_call_id: string; tool_name: string; tool_input: string; ok: boolean | null; output_preview: string; } | { kind: "notification"; message: string; } | { kind: "session_started"; source: string; } | { kind: "session_ended"; reason: string; } | { kind: "compaction"; trigger: string; };
 
 /**
  * One task an agent is working on (the whitelisted, UI-facing shape).
@@ -1356,6 +1555,12 @@ export type ArchiveOpts = { reason: ArchiveReason; remote_presence: string; forc
  * remote-driven variants are reserved for the (not-yet-ported) `reconcile` pass.
  */
 export type ArchiveReason = "manual" | "remote_missing" | "remote_deleted";
+
+/**
+ * The compact archive row used by CLI/UI list surfaces. **No secrets** — the
+ * agent key lives only in the on-disk manifest.
+ */
+export type PeerArchive = { id: string; reason: ArchiveReason; archived_at: number; profile: string; scope: string; cwd: string; handle: string; agent_id: string; agent_name: string; remote_presence: string; };
 
 /**
  * The connection status the UI renders.
@@ -1464,56 +1669,18 @@ export type UpdateState = "up_to_date" | "update_available" | "dev_ahead" | "unk
  */
 export type InstallChannel = "homebrew" | "app_bundle" | "shell" | "unknown";
 
+export type WindowAttentionSnapshot = { profile: string; account_instance: string; focused: boolean; observed_at_micros: number; renderer_epoch: number; report_revision: number; rooms: (RoomViewportEvidence)[]; };
+
+export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
+
 /** Not described yet: `zel_domain::discovery::UserProfile` has no record declaration. */
 export type UserProfile = unknown;
-
-/** Not described yet: `zel_domain::host_session::RuntimeModel` has no record declaration. */
-export type RuntimeModel = unknown;
-
-/** Not described yet: `zel_domain::host_session::OperatorBriefingView` has no record declaration. */
-export type OperatorBriefingView = unknown;
-
-/** Not described yet: `zel_domain::host_session::OperatorBriefing` has no record declaration. */
-export type OperatorBriefing = unknown;
-
-/** Not described yet: `zel_domain::host_session::OperatorBriefingFile` has no record declaration. */
-export type OperatorBriefingFile = unknown;
-
-/** Not described yet: `zel_domain::agent_event::RuntimeGaugeSnapshot` has no record declaration. */
-export type RuntimeGaugeSnapshot = unknown;
-
-/** Not described yet: `zel_domain::agent_event::RuntimeDefaults` has no record declaration. */
-export type RuntimeDefaults = unknown;
 
 /** Not described yet: `zel_desktop::commands::NotificationPreferencesState` has no record declaration. */
 export type NotificationPreferencesState = unknown;
 
-/** Not described yet: `zel_domain::attention::NotificationPreferences` has no record declaration. */
-export type NotificationPreferences = unknown;
-
-/** Not described yet: `zel_domain::agent_event::RoomActivityLevel` has no record declaration. */
-export type RoomActivityLevel = unknown;
-
-/** Not described yet: `zel_domain::permission::RuntimePermissionRecord` has no record declaration. */
-export type RuntimePermissionRecord = unknown;
-
-/** Not described yet: `zel_domain::chat::ChatRoom` has no record declaration. */
-export type ChatRoom = unknown;
-
-/** Not described yet: `zel_domain::chat::ChatMessage` has no record declaration. */
-export type ChatMessage = unknown;
-
-/** Not described yet: `zel_domain::chat::Participant` has no record declaration. */
-export type Participant = unknown;
-
 /** Not described yet: `zel_domain::discovery::ReachablePeer` has no record declaration. */
 export type ReachablePeer = unknown;
-
-/** Not described yet: `zel_domain::roommsg::AccountRoomSnapshot` has no record declaration. */
-export type AccountRoomSnapshot = unknown;
-
-/** Not described yet: `zel_domain::roommsg::RoomRefreshReason` has no record declaration. */
-export type RoomRefreshReason = unknown;
 
 /** Not described yet: `zel_domain::contacts::ContactsSnapshot` has no record declaration. */
 export type ContactsSnapshot = unknown;
@@ -1527,20 +1694,8 @@ export type ContactRequest = unknown;
 /** Not described yet: `zel_domain::contacts::ResolvedContact` has no record declaration. */
 export type ResolvedContact = unknown;
 
-/** Not described yet: `zel_domain::roommsg::RoomMessagePage` has no record declaration. */
-export type RoomMessagePage = unknown;
-
-/** Not described yet: `zel_domain::roommsg::RoomHeadSnapshot` has no record declaration. */
-export type RoomHeadSnapshot = unknown;
-
-/** Not described yet: `zel_domain::attention::AttentionResolution` has no record declaration. */
-export type AttentionResolution = unknown;
-
 /** Not described yet: `zel_domain::chat::AddablePeer` has no record declaration. */
 export type AddablePeer = unknown;
-
-/** Not described yet: `zel_domain::chat::RoomOrg` has no record declaration. */
-export type RoomOrg = unknown;
 
 /** Not described yet: `zel_domain::artifact::Artifact` has no record declaration. */
 export type Artifact = unknown;
@@ -1575,12 +1730,6 @@ export type UsageReport = unknown;
 /** Not described yet: `zel_domain::usage::UsageSessionsReport` has no record declaration. */
 export type UsageSessionsReport = unknown;
 
-/** Not described yet: `zel_domain::activity::ActivityQuery` has no record declaration. */
-export type ActivityQuery = unknown;
-
-/** Not described yet: `zel_domain::activity::ActivityLogEntry` has no record declaration. */
-export type ActivityLogEntry = unknown;
-
 /** Not described yet: `zel_domain::usage::BillingBlock` has no record declaration. */
 export type BillingBlock = unknown;
 
@@ -1592,9 +1741,6 @@ export type RoomBoard = unknown;
 
 /** Not described yet: `zel_domain::roomboard::RoomTask` has no record declaration. */
 export type RoomTask = unknown;
-
-/** Not described yet: `zel_domain::archive::PeerArchive` has no record declaration. */
-export type PeerArchive = unknown;
 
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;
@@ -1637,9 +1783,6 @@ export type DesktopUpdateInstallResult = unknown;
 
 /** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateRing` has no record declaration. */
 export type DesktopUpdateRing = unknown;
-
-/** Not described yet: `zel_domain::attention::WindowAttentionSnapshot` has no record declaration. */
-export type WindowAttentionSnapshot = unknown;
 
 /** Not described yet: `zel_analytics::contract::FrontendAnalyticsEvent` has no record declaration. */
 export type FrontendAnalyticsEvent = unknown;
