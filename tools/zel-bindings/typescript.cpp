@@ -1,5 +1,7 @@
 #include "typescript.hpp"
 
+#include "zel/json/define.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -21,61 +23,23 @@ std::string_view attribute(const std::vector<json::Attribute>& attrs, std::strin
   return {};
 }
 
-// The codec's renaming rules, applied to declared names as the writer does.
-std::string pascal_to(std::string_view s, char sep, bool caps) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (i && std::isupper(static_cast<unsigned char>(s[i]))) out.push_back(sep);
-    out.push_back(static_cast<char>(caps ? std::toupper(static_cast<unsigned char>(s[i]))
-                                         : std::tolower(static_cast<unsigned char>(s[i]))));
-  }
-  return out;
+// The codec's renaming rules, by the text its descriptions carry.
+json::Rename rule_of(std::string_view text) {
+  using json::Rename;
+  for (Rename r : {Rename::Lowercase, Rename::Uppercase, Rename::PascalCase, Rename::CamelCase, Rename::SnakeCase,
+                   Rename::ScreamingSnakeCase, Rename::KebabCase})
+    if (json::rename_rule_text(r) == text) return r;
+  return Rename::None;
 }
 
 std::string variant_wire(const VariantDesc& v, std::string_view rule) {
   if (auto r = attribute(v.attributes, "rename"); !r.empty()) return std::string(r);
-  std::string out = v.name;
-  if (rule == "lowercase") {
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  }
-  if (rule == "UPPERCASE") {
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-  }
-  if (rule == "camelCase" && !out.empty()) out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
-  if (rule == "snake_case") return pascal_to(out, '_', false);
-  if (rule == "SCREAMING_SNAKE_CASE") return pascal_to(out, '_', true);
-  if (rule == "kebab-case") return pascal_to(out, '-', false);
-  return out;
+  return json::rename_variant(v.name, rule_of(rule));
 }
 
 std::string field_wire(const FieldDesc& f, std::string_view rule) {
   if (auto r = attribute(f.attributes, "rename"); !r.empty()) return std::string(r);
-  if (rule == "camelCase" || rule == "PascalCase") {
-    std::string out;
-    bool cap = rule == "PascalCase";
-    for (char c : f.key) {
-      if (c == '_') {
-        cap = true;
-        continue;
-      }
-      out.push_back(cap ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
-      cap = false;
-    }
-    return out;
-  }
-  if (rule == "kebab-case") {
-    std::string out = f.key;
-    std::replace(out.begin(), out.end(), '_', '-');
-    return out;
-  }
-  if (rule == "UPPERCASE" || rule == "SCREAMING_SNAKE_CASE") {
-    std::string out = f.key;
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-  }
-  return f.key;
+  return json::rename_field(f.key, rule_of(rule));
 }
 
 std::string quoted(std::string_view s) {
@@ -125,7 +89,7 @@ class Writer {
         std::string module = n->module_path.substr(n->module_path.rfind(':') == std::string::npos
                                                        ? 0
                                                        : n->module_path.rfind(':') + 1);
-        name = pascal(module) + name;
+        name = json::rename_field(module, json::Rename::PascalCase) + name;
       }
       names_[path] = name;
     }
@@ -184,20 +148,6 @@ class Writer {
   }
 
  private:
-  static std::string pascal(std::string_view snake) {
-    std::string out;
-    bool cap = true;
-    for (char c : snake) {
-      if (c == '_') {
-        cap = true;
-        continue;
-      }
-      out.push_back(cap ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
-      cap = false;
-    }
-    return out;
-  }
-
   std::string object(const std::vector<FieldDesc>& fields, std::string_view rule, std::string_view leading) const {
     if (fields.empty() && leading.empty()) return "Record<string, never>";
     std::string out = "{ ";
@@ -299,6 +249,17 @@ std::string typescript_module(const std::vector<desktop::FunctionDescription>& c
     }
   }
   out += "};\n\n";
+
+  // The facade needs to know how each command fails without reading types.
+  out += "/** How each command reports failure: an `IpcError`, a text, or inside its value. */\n";
+  out += "export const errorParts = {\n";
+  for (const auto& c : commands) {
+    std::string part = "none";
+    if (c.result && is_result(*c.result))
+      part = c.result->generics[1].second.path == "String" ? "text" : "ipc";
+    out += "  " + desktop::camel_case(c.name) + ": \"" + part + "\",\n";
+  }
+  out += "} as const satisfies Record<keyof typeof commands, \"ipc\" | \"text\" | \"none\">;\n\n";
 
   out +=
       "function channel<T>(name: string) {\n"

@@ -32,6 +32,14 @@ TEST(TypeScript, BindingsSendCamelCaseKeysAndWrapFallibleResults) {
                     "detail: string | null, componentNodeIds: (string)[] | null)"));
 }
 
+TEST(TypeScript, ErrorPartOfEachCommand) {
+  Generated g;
+  EXPECT_TRUE(g.has("  listPeers: \"ipc\",\n"));
+  EXPECT_TRUE(g.has("  installStatusline: \"none\",\n"));
+  EXPECT_TRUE(g.has("  reportError: \"none\",\n"));
+  EXPECT_TRUE(g.has("  desktopUpdateInstall: \"text\",\n"));
+}
+
 TEST(TypeScript, CommandsKeepCatalogueOrderAndDocs) {
   Generated g;
   EXPECT_LT(g.text.find("async listPeers("), g.text.find("async setRoomOrg("));

@@ -1,11 +1,10 @@
 #include "zel/desktop/catalogue.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "table.hpp"
-#include "zel/json/registry.hpp"
+#include "zel/json/define.hpp"
 
 namespace zel::desktop {
 namespace {
@@ -130,18 +129,6 @@ std::vector<std::string> unresolved_paths(const std::vector<FunctionDescription>
   return out;
 }
 
-std::string camel_case(std::string_view snake) {
-  std::string out;
-  bool upper = false;
-  for (char c : snake) {
-    if (c == '_') {
-      upper = !out.empty();
-      continue;
-    }
-    out.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
-    upper = false;
-  }
-  return out;
-}
+std::string camel_case(std::string_view snake) { return json::rename_field(snake, json::Rename::CamelCase); }
 
 }  // namespace zel::desktop
