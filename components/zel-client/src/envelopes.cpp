@@ -41,6 +41,21 @@ ZEL_JSON_DEFINE(zel::client::DeploymentStatusResp,
                     .doc("The service deployment the daemon talks to.")
                     .fields(field("status", &Self::status)))
 
+ZEL_JSON_DEFINE(zel::client::WhoamiResp,
+                record<Self>("WhoamiResp", "zel_client::wire")
+                    .doc("The user an account authenticates as.")
+                    .fields(field("user", &Self::user)))
+
+ZEL_JSON_DEFINE(zel::client::DiscoveredResp,
+                record<Self>("DiscoveredResp", "zel_client::wire")
+                    .doc("The daemon's local-network discovery view.")
+                    .fields(field("snapshot", &Self::snapshot)))
+
+ZEL_JSON_DEFINE(zel::client::NotificationPreferencesResp,
+                record<Self>("NotificationPreferencesResp", "zel_client::wire")
+                    .doc("The stored notification preferences.")
+                    .fields(field("preferences", &Self::preferences)))
+
 ZEL_JSON_DEFINE(zel::client::ExperimentsResp,
                 record<Self>("ExperimentsResp", "zel_client::wire")
                     .doc("Every experiment and its state.")

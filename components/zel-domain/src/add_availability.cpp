@@ -8,18 +8,23 @@ ZEL_JSON_DEFINE(
     zel::domain::AddAvailability,
     unit_enum<Self>("AddAvailability", "zel_domain::discovery")
         .doc("Whether an identity can be added to (another) room right now, and why not.\n"
-             "Bounded: it carries no room ids or titles, so the verdict can cross the wire,\n"
-             "logs and the page without revealing which rooms an identity belongs to.")
+             "Bounded on purpose: no room ids/titles ever ride along, so the verdict can\n"
+             "cross the wire, logs, and the WebView without leaking membership topology.")
         .rename_all(Rename::SnakeCase)
-        .variants(variant(Self::Available, "Available").doc("No constraint known; the candidate can be added."),
+        .variants(variant(Self::Available, "Available")
+                      .doc("No constraint known \u2014 addable. The default so an older daemon's replies\n"
+                           "(field absent) decode as today's behavior."),
                   variant(Self::TerminalOccupied, "TerminalOccupied")
-                      .doc("A Zel-managed terminal identity that already drives a room (one-room rule)."),
+                      .doc("A Zel-managed terminal identity already driving a room (the one-room\n"
+                           "availability rule)."),
                   variant(Self::TerminalOffline, "TerminalOffline")
-                      .doc("A Zel-managed terminal identity with no live window (every session\n"
-                           "detached or dead, or none at all); adding it would give a silent member."),
+                      .doc("A Zel-managed terminal identity with NO live window (every session\n"
+                           "detached/dead, or no sessions at all) \u2014 adding it produces a permanently\n"
+                           "silent member."),
                   variant(Self::TerminalCredentialInvalid, "TerminalCredentialInvalid")
-                      .doc("The stored credential is revoked or rotated, or the identity is gone on\n"
-                           "Orvo; the agent could not connect even if added."),
+                      .doc("The stored credential is revoked/rotated or the identity is gone on Orvo\n"
+                           "(a deterministic auth/not-found failure) \u2014 the agent could not connect\n"
+                           "even if added."),
                   variant(Self::TerminalUnverified, "TerminalUnverified")
-                      .doc("Membership could not be verified (a transient failure); adds fail closed\n"
-                           "and may be retried.")))
+                      .doc("Membership could not be verified (transient failure) \u2014 fail closed for\n"
+                           "adds, retryable.")))

@@ -1,6 +1,6 @@
 #include "zel/domain/archive.hpp"
 
-#include "described.hpp"
+#include "number_override.hpp"
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
@@ -25,7 +25,7 @@ ZEL_JSON_DEFINE(
                 field("reason", &Self::reason).doc("Why it was archived."),
                 field("archived_at", &Self::archived_at)
                     .doc("When it was archived (unix epoch milliseconds).")
-                    .describe_as(zel::domain::described::number),
+                    .describe_as(zel::domain::detail::number),
                 field("profile", &Self::profile).doc("Account profile the peer belonged to."),
                 field("scope", &Self::scope).doc("Local scope key."),
                 field("cwd", &Self::cwd).doc("Working directory the peer was onboarded from.").defaulted(),

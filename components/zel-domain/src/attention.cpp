@@ -1,10 +1,10 @@
 #include "zel/domain/attention.hpp"
 
-#include "described.hpp"
+#include "number_override.hpp"
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
-using zel::domain::described::number;
+using zel::domain::detail::number;
 
 ZEL_JSON_DEFINE(zel::domain::AttentionCandidate,
                 record<Self>("AttentionCandidate", "zel_domain::attention")

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "described.hpp"
+#include "number_override.hpp"
 #include "zel/domain/text_enum.hpp"
 #include "zel/json/define.hpp"
 
@@ -123,5 +123,5 @@ ZEL_JSON_DEFINE(
                          "like the rest of [`RoomOrg`]; nothing syncs to Orvo.")
                     .defaulted()
                     .describe_as(+[](TypeCollection& tc) {
-                      return DataType::map(tc.text(), zel::domain::described::number(tc));
+                      return DataType::map(tc.text(), zel::domain::detail::number(tc));
                     })))

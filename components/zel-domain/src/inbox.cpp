@@ -1,6 +1,6 @@
 #include "zel/domain/inbox.hpp"
 
-#include "described.hpp"
+#include "number_override.hpp"
 #include "zel/json/define.hpp"
 
 using namespace zel::json;
@@ -20,12 +20,12 @@ ZEL_JSON_DEFINE(
                 field("group_id", &Self::group_id).doc("Manager-owned question group identifier."),
                 field("group_revision", &Self::group_revision)
                     .doc("Manager-owned revision for the question group.")
-                    .describe_as(zel::domain::described::number),
+                    .describe_as(zel::domain::detail::number),
                 field("answer_code", &Self::answer_code).doc("Correlation code that selected this reply."),
                 field("message_id", &Self::message_id).doc("The exact accepted room-message identifier."),
                 field("accepted_at", &Self::accepted_at)
                     .doc("Epoch milliseconds when the manager accepted the reply.")
-                    .describe_as(zel::domain::described::number),
+                    .describe_as(zel::domain::detail::number),
                 field("projection_revision", &Self::projection_revision)
                     .doc("Account-scoped monotonic ordering token for the reply projection.")
-                    .describe_as(zel::domain::described::number)))
+                    .describe_as(zel::domain::detail::number)))

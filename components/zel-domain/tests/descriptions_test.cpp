@@ -126,8 +126,9 @@ TEST(DomainDescriptions, AccountsAndUpdates) {
 
   const auto& update = named(tc, "zel_domain::update::UpdateStatus");
   const auto& checked = field(update, "checked_at");
-  ASSERT_EQ(checked.type.form, DataType::Form::Nullable);
-  EXPECT_EQ(checked.type.items.at(0).primitive, Primitive::F64);
+  // Described as a plain number although the value is absent before the first check.
+  ASSERT_EQ(checked.type.form, DataType::Form::Primitive);
+  EXPECT_EQ(checked.type.primitive, Primitive::F64);
   EXPECT_TRUE(has(checked.attributes, "type_override"));
   EXPECT_FALSE(has(checked.attributes, "default"));
 }

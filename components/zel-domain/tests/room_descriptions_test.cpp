@@ -6,6 +6,10 @@
 #include "zel/domain/archive.hpp"
 #include "zel/domain/attention.hpp"
 #include "zel/domain/chat.hpp"
+#include "zel/domain/contacts.hpp"
+#include "zel/domain/discovery.hpp"
+#include "zel/domain/reachable.hpp"
+#include "zel/domain/update.hpp"
 #include "zel/domain/inbox.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/json/describe.hpp"
@@ -123,6 +127,40 @@ TEST(RoomDescriptions, MutationsAttentionAndArchives) {
   EXPECT_TRUE(is_ref(field(archive, "reason").type, "zel_domain::archive::ArchiveReason"));
   EXPECT_FALSE(has(field(archive, "scope").attributes, "default"));
   EXPECT_TRUE(has(field(archive, "remote_presence").attributes, "default"));
+}
+
+TEST(RoomDescriptions, ContactsDiscoveryAndPeers) {
+  TypeCollection tc;
+  json::describe<ContactsOverview>(tc);
+  json::describe<DiscoverySnapshot>(tc);
+  json::describe<AddablePeer>(tc);
+  json::describe<ReachablePeer>(tc);
+
+  const auto& scope = named(tc, "zel_domain::contacts::ContactsScopeSnapshot");
+  const auto& snapshot = field(scope, "snapshot");
+  ASSERT_EQ(snapshot.type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(is_ref(snapshot.type.items.at(0), "zel_domain::contacts::ContactsSnapshot"));
+  EXPECT_TRUE(has(snapshot.attributes, "default"));
+
+  const auto& user = named(tc, "zel_domain::discovery::DiscoveredUser");
+  EXPECT_TRUE(has(field(user, "last_seen_ms").attributes, "type_override"));
+  EXPECT_TRUE(has(field(user, "online").attributes, "default"));
+  const auto& multicast = named(tc, "zel_domain::discovery::MulticastHealth");
+  EXPECT_TRUE(has(multicast.inner.attributes, "rename_all_serialize", "lowercase"));
+  const auto& activity = named(tc, "zel_domain::discovery::AgentActivity");
+  EXPECT_TRUE(has(activity.inner.attributes, "tag", "kind"));
+  ASSERT_EQ(activity.inner.variants.size(), 4u);
+  EXPECT_EQ(activity.inner.variants[2].shape, json::VariantDesc::Shape::Named);
+  const auto& agent = named(tc, "zel_domain::discovery::DiscoveredAgent");
+  EXPECT_TRUE(is_ref(field(agent, "state").type, "zel_domain::peer::PeerState"));
+  EXPECT_EQ(field(agent, "cost").type.primitive, Primitive::F64);
+  EXPECT_FALSE(has(field(agent, "cost").attributes, "type_override"));
+
+  const auto& addable = named(tc, "zel_domain::chat::AddablePeer");
+  EXPECT_TRUE(is_ref(field(addable, "availability").type, "zel_domain::discovery::AddAvailability"));
+  EXPECT_TRUE(field(addable, "name").doc.empty());
+  EXPECT_TRUE(is_ref(field(addable, "id").type, "zel_domain::ids::IdentityId"));
+  EXPECT_EQ(field(named(tc, "zel_domain::discovery::ReachablePeer"), "id").type.path, "String");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Reply envelopes of the handshake, of failed requests, of replies without a
-// value, and of the account, log, experiment, reconciliation and update
-// routes. Each is read from a whole reply body by its codec declaration
+// value, and of the account, log, experiment, discovery, notification
+// preference, reconciliation and update routes. Each is read from a whole reply body by its codec declaration
 // (unknown keys skipped, the array form in field order).
 
 #include <cstdint>
@@ -14,7 +14,9 @@
 #include "zel/contract/log.hpp"
 #include "zel/contract/runtime_probe.hpp"
 #include "zel/domain/account.hpp"
+#include "zel/domain/attention.hpp"
 #include "zel/domain/deployment.hpp"
+#include "zel/domain/discovery.hpp"
 #include "zel/domain/experiment.hpp"
 #include "zel/domain/reconcile.hpp"
 #include "zel/domain/update.hpp"
@@ -59,6 +61,18 @@ struct DeploymentStatusResp {
   domain::DeploymentStatus status;
 };
 
+struct WhoamiResp {
+  domain::UserProfile user;
+};
+
+struct DiscoveredResp {
+  domain::DiscoverySnapshot snapshot;
+};
+
+struct NotificationPreferencesResp {
+  domain::NotificationPreferences preferences;
+};
+
 struct ExperimentsResp {
   domain::ExperimentsSnapshot snapshot;
 };
@@ -96,6 +110,9 @@ ZEL_JSON_DECLARE(zel::client::LogConfigResp)
 ZEL_JSON_DECLARE(zel::client::LogTailResp)
 ZEL_JSON_DECLARE(zel::client::AccountsResp)
 ZEL_JSON_DECLARE(zel::client::DeploymentStatusResp)
+ZEL_JSON_DECLARE(zel::client::WhoamiResp)
+ZEL_JSON_DECLARE(zel::client::DiscoveredResp)
+ZEL_JSON_DECLARE(zel::client::NotificationPreferencesResp)
 ZEL_JSON_DECLARE(zel::client::ExperimentsResp)
 ZEL_JSON_DECLARE(zel::client::ExperimentResp)
 ZEL_JSON_DECLARE(zel::client::ReconcileResp)
