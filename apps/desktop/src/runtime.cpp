@@ -12,16 +12,15 @@ Runtime::Runtime(std::size_t workers, std::size_t blocking)
   for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { io_.run(); });
 }
 
-Runtime::~Runtime() {
-  stop();
-  for (auto& t : threads_) t.join();
-  blocking_.join();
-}
+Runtime::~Runtime() { shutdown(); }
 
-void Runtime::stop() {
+void Runtime::shutdown() {
   blocking_.stop();
   guard_.reset();
   io_.stop();
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  blocking_.join();
 }
 
 std::size_t Runtime::default_workers() {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +42,17 @@ inline Outcome rejected(std::string json) { return {false, std::move(json)}; }
 
 inline void PrintTo(const Outcome& o, std::ostream* os) {
   *os << (o.resolved ? "resolved " : "rejected ") << o.json;
+}
+
+// Polls `done` until it holds or the time is up.
+template <class F>
+bool eventually(F done, std::chrono::milliseconds timeout = 5s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
 }
 
 // Records every emitted event; waits for a count.
@@ -143,6 +155,9 @@ inline Outcome await_outcome(std::future<Outcome>& f, std::chrono::milliseconds 
 
 class CoreTest : public ::testing::Test {
 protected:
+  // Tasks refer to the core: they stop before it goes.
+  ~CoreTest() override { runtime.shutdown(); }
+
   TempDir dir;
   std::filesystem::path socket = dir.path / "zel.sock";
   RecordingEvents events;

@@ -22,6 +22,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -31,7 +32,7 @@ class Runtime {
  public:
   // `workers` threads run the io_context; `blocking` threads take blocking work.
   explicit Runtime(std::size_t workers = default_workers(), std::size_t blocking = 4);
-  ~Runtime();  // stops both pools and joins their threads
+  ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -41,6 +42,11 @@ class Runtime {
   void spawn(boost::asio::awaitable<void> task) {
     boost::asio::co_spawn(io_, std::move(task), boost::asio::detached);
   }
+  // The same on a strand of its own: the task's steps never run in parallel,
+  // so its timers may be cancelled by work posted to its executor.
+  void spawn_serial(boost::asio::awaitable<void> task) {
+    boost::asio::co_spawn(boost::asio::make_strand(io_), std::move(task), boost::asio::detached);
+  }
 
   // Runs `work` once on the blocking pool and resumes the caller with its
   // result. A failed join (the work threw, or the pool was stopped) comes
@@ -48,8 +54,9 @@ class Runtime {
   template <class F, class R = std::invoke_result_t<F>>
   boost::asio::awaitable<std::expected<R, std::string>> run_blocking(F work);
 
-  // Stops accepting work: pending blocking jobs fail to join.
-  void stop();
+  // Stops both pools and joins their threads; pending tasks are dropped and
+  // pending blocking jobs fail to join. Idempotent; the destructor calls it.
+  void shutdown();
 
   static std::size_t default_workers();
 

@@ -1,0 +1,174 @@
+#include "core_fixture.hpp"
+
+#include <atomic>
+
+#include "zel/desktop/daemon_link.hpp"
+#include "zeld_stub.hpp"
+
+namespace zel::desktop::testing {
+namespace {
+
+constexpr LinkTiming kFast{.online_pause = 30ms, .offline_pause = 30ms, .resubscribe_pause = 50ms};
+const std::string kConnecting = R"({"state":"Connecting"})";
+const std::string kOffline = R"({"state":"Offline"})";
+
+std::string online(std::string_view version, int wire, bool tools) {
+  return std::string(R"({"state":"Online","version":")") + std::string(version) + R"(","wire":)" +
+         std::to_string(wire) + R"(,"codex_disposition_tools":)" + (tools ? "true" : "false") + "}";
+}
+
+class DaemonLinkTest : public CoreTest {
+protected:
+  std::optional<stub::ZeldStub> daemon;
+  client::CancelSignal link_cancel;
+  std::atomic<int> refreshes{0};
+
+  void SetUp() override { manage_state(); }
+  void TearDown() override { link_cancel.trigger(); }
+
+  void start_link(LinkHooks hooks = {}, std::chrono::nanoseconds timeout = 1s) {
+    if (!hooks.refresh_preferences)
+      hooks.refresh_preferences = [this](const client::DaemonClient&) -> boost::asio::awaitable<void> {
+        ++refreshes;
+        co_return;
+      };
+    runtime.spawn_serial(start_daemon_link(core, socket, link_cancel, std::move(hooks), kFast, timeout));
+  }
+};
+
+TEST_F(DaemonLinkTest, ConnEventsFollowADaemonThatStartsStopsAndChangesVersion) {
+  daemon.emplace(socket);
+  daemon->set_ping("1.0.0", 5);
+  start_link();
+  ASSERT_TRUE(events.wait_for("conn-event", 2));
+  // Stays online with the same version and wire: no further event.
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(events.payloads("conn-event"), (std::vector<std::string>{kConnecting, online("1.0.0", 5, false)}));
+  EXPECT_EQ(call("connection_status"), resolved(online("1.0.0", 5, false)));
+  // The link start and the change to Online each refreshed the preferences.
+  EXPECT_TRUE(eventually([&] { return refreshes.load() == 2; }));
+
+  daemon.reset();
+  ASSERT_TRUE(events.wait_for("conn-event", 3));
+  EXPECT_EQ(call("connection_status"), resolved(kOffline));
+
+  daemon.emplace(socket);
+  daemon->set_ping("2.0.0", 6);
+  ASSERT_TRUE(events.wait_for("conn-event", 4));
+  EXPECT_EQ(events.payloads("conn-event"),
+            (std::vector<std::string>{kConnecting, online("1.0.0", 5, false), kOffline, online("2.0.0", 6, true)}));
+  EXPECT_TRUE(eventually([&] { return refreshes.load() == 3; }));
+}
+
+TEST_F(DaemonLinkTest, ADaemonThatNeverAnswersGivesOneOfflineAfterConnecting) {
+  daemon.emplace(socket);
+  daemon->on("/v1/ping", {.never_answer = true});
+  start_link({}, 100ms);
+  ASSERT_TRUE(events.wait_for("conn-event", 2));
+  std::this_thread::sleep_for(400ms);  // several more failed probes
+  EXPECT_EQ(events.payloads("conn-event"), (std::vector<std::string>{kConnecting, kOffline}));
+  EXPECT_GE(daemon->request_count("/v1/ping"), 2u);
+}
+
+TEST_F(DaemonLinkTest, CancellingTheTokenEndsTheProbesWithoutAFurtherStatus) {
+  daemon.emplace(socket);
+  daemon->set_ping("1.0.0", 6);
+  start_link();
+  ASSERT_TRUE(events.wait_for("conn-event", 2));
+  link_cancel.trigger();
+  std::this_thread::sleep_for(100ms);
+  const auto probes = daemon->request_count("/v1/ping");
+  daemon.reset();
+  std::this_thread::sleep_for(200ms);
+  daemon.emplace(socket);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(events.payloads("conn-event").size(), 2u);
+  EXPECT_EQ(daemon->request_count("/v1/ping"), 0u);
+  EXPECT_GE(probes, 1u);
+}
+
+stub::Reply event_stream(std::vector<std::string> chunks, bool hold_open = true) {
+  return stub::Reply{.chunks = std::move(chunks), .hold_open = hold_open};
+}
+
+TEST_F(DaemonLinkTest, EventsAreForwardedAsTheDaemonWroteThem) {
+  daemon.emplace(socket);
+  const std::string a = R"({"peer":"p/s","kind":{"kind":"peer_state","state":"connected"}})";
+  const std::string b = R"({"kind":{"kind":"room_message", "message":{"id":"m\u00e9"}},  "peer":"human/default"})";
+  daemon->on("/v1/events", event_stream({a + "\n" + b.substr(0, 10), b.substr(10) + "\n\n"}));
+  start_link();
+  ASSERT_TRUE(events.wait_for("daemon-event", 2));
+  EXPECT_EQ(events.payloads("daemon-event"), (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(events.payloads("resync-event").empty());
+}
+
+TEST_F(DaemonLinkTest, AnOversizedLineBecomesAResyncAndNoDaemonEvent) {
+  daemon.emplace(socket);
+  const std::string a = R"({"peer":"p/s","kind":{"kind":"a"}})";
+  const std::string huge = R"({"peer":"p/s","kind":{"kind":"x","pad":")" + std::string(1100000, 'x') + "\"}}";
+  daemon->on("/v1/events", event_stream({a + "\n", huge + "\n", a + "\n"}));
+  start_link();
+  ASSERT_TRUE(events.wait_for("daemon-event", 2));
+  auto all = events.events();
+  std::vector<std::string> names;
+  for (const auto& e : all)
+    if (e.name != "conn-event") names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"daemon-event", "resync-event", "daemon-event"}));
+  EXPECT_EQ(events.payloads("resync-event"), (std::vector<std::string>{"null"}));
+}
+
+// Counts the observer's calls in order.
+class RecordingObserver : public DaemonEventObserver {
+public:
+  std::vector<std::string> calls;
+  std::mutex mutex;
+  boost::asio::awaitable<void> before_forward(std::string& event_json) override {
+    std::lock_guard lock(mutex);
+    calls.push_back("before " + event_json);
+    if (event_json.find("notification_preferences_changed") != std::string::npos) event_json = R"({"rewritten":true})";
+    co_return;
+  }
+  boost::asio::awaitable<void> after_forward() override {
+    std::lock_guard lock(mutex);
+    calls.push_back("after");
+    co_return;
+  }
+  boost::asio::awaitable<void> on_resync() override {
+    std::lock_guard lock(mutex);
+    calls.push_back("resync");
+    co_return;
+  }
+};
+
+TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
+  daemon.emplace(socket);
+  const std::string first = R"({"peer":"p/s","kind":{"kind":"first"}})";
+  const std::string changed = R"({"peer":"human/p","kind":{"kind":"notification_preferences_changed"}})";
+  daemon->on("/v1/events", event_stream({first + "\n"}));
+  auto observer = std::make_shared<RecordingObserver>();
+  start_link({.refresh_preferences = {}, .observer = observer});
+  ASSERT_TRUE(events.wait_for("daemon-event", 1));
+
+  daemon.reset();  // the daemon dies with the stream open
+  std::this_thread::sleep_for(150ms);  // re-subscriptions fail while it is down
+  daemon.emplace(socket);
+  daemon->on("/v1/events", event_stream({changed + "\n" + first + "\n"}));
+  ASSERT_TRUE(events.wait_for("daemon-event", 3));
+
+  std::vector<std::string> names;
+  for (const auto& e : events.events())
+    if (e.name != "conn-event") names.push_back(e.name);
+  // Exactly one resync, before the first event of the new subscription.
+  EXPECT_EQ(names, (std::vector<std::string>{"daemon-event", "resync-event", "daemon-event", "daemon-event"}));
+  EXPECT_EQ(events.payloads("daemon-event")[1], R"({"rewritten":true})");
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard lock(observer->mutex);
+    return observer->calls.size() == 7;
+  }));
+  std::lock_guard lock(observer->mutex);
+  EXPECT_EQ(observer->calls, (std::vector<std::string>{"before " + first, "after", "resync", "before " + changed,
+                                                       "after", "before " + first, "after"}));
+}
+
+}  // namespace
+}  // namespace zel::desktop::testing
