@@ -118,6 +118,22 @@ TEST(RoomDescriptions, MutationsAttentionAndArchives) {
   EXPECT_TRUE(field(prefs, "version").attributes.empty());
   EXPECT_TRUE(is_ref(field(prefs, "task_updates").type, "zel_domain::attention::TaskNotificationMode"));
 
+  json::describe<InboxSnapshot>(tc);
+  const auto& inbox = named(tc, "zel_domain::roommsg::InboxSnapshot");
+  ASSERT_EQ(inbox.inner.fields.size(), 13u);
+  for (std::size_t i : {0u, 1u, 2u, 3u, 4u, 7u, 8u, 9u})
+    EXPECT_TRUE(has(inbox.inner.fields[i].attributes, "default")) << inbox.inner.fields[i].key;
+  for (std::size_t i : {5u, 6u, 10u, 11u, 12u}) EXPECT_TRUE(inbox.inner.fields[i].attributes.empty());
+  EXPECT_TRUE(has(field(inbox, "account_generation").attributes, "type_override"));
+  EXPECT_EQ(field(inbox, "attention_overflow_count").type.primitive, Primitive::U32);
+  const auto& questions = field(inbox, "open_questions_by_task").type;
+  ASSERT_EQ(questions.form, DataType::Form::Map);
+  EXPECT_TRUE(is_ref(questions.items.at(1).generics.at(0).second, "zel_domain::agent_event::AgentQuestion"));
+  EXPECT_TRUE(is_ref(field(named(tc, "zel_domain::roommsg::InboxPermission"), "record").type,
+                     "zel_domain::permission::RuntimePermissionRecord"));
+  EXPECT_TRUE(is_ref(field(inbox, "direct_mentions").type.generics.at(0).second,
+                     "zel_domain::attention::DirectMentionAttention"));
+
   const auto& reply = named(tc, "zel_domain::roommsg::AcceptedQuestionReply");
   EXPECT_TRUE(has(field(reply, "account_instance").attributes, "default"));
   EXPECT_TRUE(is_ref(field(reply, "asking_agent_id").type, "zel_domain::ids::IdentityId"));

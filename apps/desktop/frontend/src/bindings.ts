@@ -1333,6 +1333,11 @@ export type AuthKind = "api_key" | "oauth";
 export type AccountAuthState = "active" | "auth_required" | "superseded";
 
 /**
+ * The Orvo user an account authenticates as (`zel whoami`).
+ */
+export type UserProfile = { id: string; email: string; first_name: string; last_name: string; role: string; handle: string; };
+
+/**
  * Result of a keyless desktop sign-in. The minted API key is intentionally not
  * returned; it is persisted through the daemon before this command resolves.
  */
@@ -1544,6 +1549,18 @@ export type Participant = { id: IdentityId; handle: string | null; name: string;
 export type RoomServiceState = "serving" | "attached_elsewhere" | "not_attached" | "offline";
 
 /**
+ * One agent/user a peer can reach (`zel peers`).
+ */
+export type ReachablePeer = { id: string; name: string; handle: string; kind: string; availability: AddAvailability; };
+
+/**
+ * Whether an identity can be added to (another) room right now, and why not.
+ * Bounded on purpose: no room ids/titles ever ride along, so the verdict can
+ * cross the wire, logs, and the WebView without leaking membership topology.
+ */
+export type AddAvailability = "available" | "terminal_occupied" | "terminal_offline" | "terminal_credential_invalid" | "terminal_unverified";
+
+/**
  * Cache-first account room-directory snapshot.
  */
 export type AccountRoomSnapshot = { rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; };
@@ -1564,6 +1581,42 @@ export type RoomRecoveryState = "idle" | "refreshing" | "partial" | "offline" | 
  * not provider-specific wire data.
  */
 export type RoomRefreshReason = "startup" | "reconnect" | "inbox" | "direct_open" | "foreground" | "retry";
+
+/**
+ * Everything the contacts surface renders, fetched in one call: the established
+ * list plus both pending queues.
+ */
+export type ContactsSnapshot = { contacts: (Contact)[]; received: (ContactRequest)[]; sent: (ContactRequest)[]; contacts_truncated: boolean; received_truncated: boolean; sent_truncated: boolean; };
+
+/**
+ * One established contact.
+ */
+export type Contact = { id: string; contact_id: string; kind: string; name: string; handle: string; email: string; };
+
+/**
+ * One pending contact request (either direction). `counterpart` is the other
+ * side: the requester on received rows, the recipient on sent rows.
+ */
+export type ContactRequest = { id: string; status: string; message: string; kind: string; name: string; handle: string; };
+
+/**
+ * The whole contacts graph in one read: the user + every local agent. Built by
+ * the daemon (bounded-concurrency fan-out) so the UI makes ONE call instead of
+ * 3×(N+1).
+ */
+export type ContactsOverview = { scopes: (ContactsScopeSnapshot)[]; };
+
+/**
+ * One scope's slice of the aggregate contacts overview: the human account
+ * (`scope` empty) or one local agent (`scope` = the agent id). Fetch failures are
+ * captured per scope — one unreachable agent must not blank the page.
+ */
+export type ContactsScopeSnapshot = { scope: string; label: string; snapshot: ContactsSnapshot | null; error: string; };
+
+/**
+ * A resolved handle preview (the add-contact flow's confirmation step).
+ */
+export type ResolvedContact = { kind: string; name: string; handle: string; };
 
 /**
  * Query for [`Control::room_messages`] — a wire-stable mirror of the transport's
@@ -1587,6 +1640,13 @@ export type RoomMessage = { id: string; chat_id: ChatId; content: string; messag
 export type RoomHeadSnapshot = { chat_id: ChatId; account_instance: string; last_included_mutation_sequence: number; messages: (RoomMessage)[]; next_cursor: string | null; has_more: boolean; recovery: RoomRecoveryStatus; };
 
 export type AttentionResolution = "seen" | "dismissed" | "deleted" | "mention_removed";
+
+/**
+ * An entity the human can add to a room (the Add-Participants picker), from
+ * `GET /me/peers` — an agent or user with the metadata the cards show. Already
+ * excludes the room's current members.
+ */
+export type AddablePeer = { id: IdentityId; name: string; handle: string; kind: string; description: string; tags: (string)[]; is_external: boolean; listed_in_directory: boolean; is_contact: boolean; availability: AddAvailability; };
 
 /**
  * The human's local room organization for one account (profile): folders, the
@@ -1683,6 +1743,59 @@ export type ComponentRef = { chat_id: ChatId; node_id: string; };
  * Any JSON value.
  */
 export type JsonValue = unknown;
+
+/**
+ * The daemon's current discovery view: the authoritative toggle state plus the
+ * merged users. The toggle rides along so UIs render server state instead of
+ * inventing it.
+ */
+export type DiscoverySnapshot = { discoverable: boolean; users: (DiscoveredUser)[]; multicast: MulticastHealth; share_room_titles: boolean; share_cost: boolean; };
+
+/**
+ * A Orvo USER discovered on the LAN, merged across every source (machine) that
+ * advertised them — what `list_discovered` returns and the UI renders. A user's
+ * agents can live on multiple machines; here they are one set.
+ */
+export type DiscoveredUser = { user_id: string; owner_handle: string; display_name: string; agents: (DiscoveredAgent)[]; teams: (DiscoveredTeam)[]; last_seen_ms: number; online: boolean; };
+
+/**
+ * A public projection of one agent for LAN discovery. Reuses [`PeerState`];
+ * omits cwd / pids / host sessions / keys. Keyed by the Orvo agent id so the same
+ * agent seen from two machines de-dupes to one. Exposes the activity *signal* and
+ * task *counts* — never task/prompt/tool content.
+ */
+export type DiscoveredAgent = { agent_id: string; handle: string; name: string; state: PeerState; activity: AgentActivity; tasks: TaskCounts; cost: number; };
+
+/**
+ * Content-free projection of a live activity signal — the state, never the
+ * payload. Deliberately DROPS `prompt_preview`, `tool_input`, tool output, and the
+ * notification message: there is **no field** to carry work content, so nothing
+ * sensitive can leak onto the LAN by construction.
+ */
+export type AgentActivity = { kind: "idle"; } | { kind: "thinking"; } | { kind: "tool"; name: string; } | { kind: "notifying"; };
+
+/**
+ * Volume of work, not its content. Derived from `WorkItem.status` counts.
+ */
+export type TaskCounts = { pending: number; in_progress: number; completed: number; };
+
+/**
+ * A "team" = a shared room board an agent participates in. Projects only
+ * membership, not the board's contents. `title` is deliberately blank in v1 (a
+ * user-authored room name is content-class); member handles are public identities
+ * and safe.
+ */
+export type DiscoveredTeam = { chat_id: ChatId; title: string; members: (string)[]; tasks: TaskCounts; cost: number; };
+
+/**
+ * Whether multicast actually works on the current network — the self-hear
+ * verdict (issue 179). While discoverable, this daemon browses the same service
+ * type it advertises, so its own announcement must echo back within moments;
+ * announcing fine but never hearing yourself is the signature of a network that
+ * swallows multicast (common on enterprise/guest Wi-Fi), which otherwise reads as
+ * a permanently-empty Nearby list.
+ */
+export type MulticastHealth = "unknown" | "ok" | "blocked";
 
 /**
  * Ordered experiment registry snapshot from the daemon.
@@ -1825,18 +1938,26 @@ export type ClaudePluginStage = "resolveInstaller" | "install";
 
 /**
  * The single update-availability answer every surface reads.
+ * 
+ * Built by the daemon's daily check and cached in manager memory; the desktop
+ * footer, `zel update`/`zel doctor`, and the CLI nudge all read this one value
+ * (none of them touches the network on the hot path).
  */
-export type UpdateStatus = { current: string; latest: string | null; state: UpdateState; channel: InstallChannel; upgrade_hint: string | null; checked_at: number | null; };
+export type UpdateStatus = { current: string; latest: string | null; state: UpdateState; channel: InstallChannel; upgrade_hint: string | null; checked_at: number; };
 
 /**
- * Result of comparing the running build with the newest release tag. Only
- * `UpdateAvailable` asks the user to update; a development tree past the
- * latest tag is `DevAhead` and is never nagged.
+ * The result of comparing the running build against the newest release tag.
+ * 
+ * The crucial case is [`DevAhead`](UpdateState::DevAhead): every developer's working
+ * tree is git-describe `base-N-gSHA` *past* the latest tag, and must **never** nag
+ * (doc 37 §2.4 — the single most important rule here).
  */
 export type UpdateState = "up_to_date" | "update_available" | "dev_ahead" | "unknown";
 
 /**
- * Where the running daemon was installed; decides the upgrade instruction.
+ * Where the running daemon was installed — drives the *upgrade instruction*,
+ * which differs per world even though the *check* is identical. Derived from the
+ * running `zeld`'s own exe path (see `zel_update::detect_channel`).
  */
 export type InstallChannel = "homebrew" | "app_bundle" | "shell" | "unknown";
 
@@ -1844,29 +1965,8 @@ export type WindowAttentionSnapshot = { profile: string; account_instance: strin
 
 export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
 
-/** Not described yet: `zel_domain::discovery::UserProfile` has no record declaration. */
-export type UserProfile = unknown;
-
 /** Not described yet: `zel_desktop::commands::NotificationPreferencesState` has no record declaration. */
 export type NotificationPreferencesState = unknown;
-
-/** Not described yet: `zel_domain::discovery::ReachablePeer` has no record declaration. */
-export type ReachablePeer = unknown;
-
-/** Not described yet: `zel_domain::contacts::ContactsSnapshot` has no record declaration. */
-export type ContactsSnapshot = unknown;
-
-/** Not described yet: `zel_domain::contacts::ContactsOverview` has no record declaration. */
-export type ContactsOverview = unknown;
-
-/** Not described yet: `zel_domain::contacts::ContactRequest` has no record declaration. */
-export type ContactRequest = unknown;
-
-/** Not described yet: `zel_domain::contacts::ResolvedContact` has no record declaration. */
-export type ResolvedContact = unknown;
-
-/** Not described yet: `zel_domain::chat::AddablePeer` has no record declaration. */
-export type AddablePeer = unknown;
 
 /** Not described yet: `zel_domain::artifact::Artifact` has no record declaration. */
 export type Artifact = unknown;
@@ -1903,9 +2003,6 @@ export type UsageSessionsReport = unknown;
 
 /** Not described yet: `zel_domain::usage::BillingBlock` has no record declaration. */
 export type BillingBlock = unknown;
-
-/** Not described yet: `zel_domain::discovery::DiscoverySnapshot` has no record declaration. */
-export type DiscoverySnapshot = unknown;
 
 /** Not described yet: `zel_domain::roomboard::RoomBoard` has no record declaration. */
 export type RoomBoard = unknown;
