@@ -9,21 +9,24 @@ using zel::domain::TaskWriteAdapter;
 using zel::domain::WorkStatus;
 
 namespace {
-// Times are 64-bit integers on the wire; the bindings show them as plain numbers.
-DataType as_number(TypeCollection&) { return DataType::prim(Primitive::F64); }
-DataType as_nullable_number(TypeCollection&) { return DataType::nullable(DataType::prim(Primitive::F64)); }
 DataType as_json_map(TypeCollection& tc) { return DataType::map(tc.text(), describe_any_json(tc)); }
 bool no_refs(const std::vector<ComponentRef>& v) { return v.empty(); }
 }  // namespace
 
 ZEL_JSON_DEFINE(WorkStatus, unit_enum<WorkStatus>("WorkStatus", "zel_domain::workitem")
+                                .doc("Canonical task status across providers (Claude Code, Codex, CLI).")
                                 .rename_all(Rename::SnakeCase)
                                 .variants(variant(WorkStatus::Pending, "Pending"),
                                           variant(WorkStatus::InProgress, "InProgress"),
                                           variant(WorkStatus::Completed, "Completed")))
 
-ZEL_JSON_DEFINE(ComponentRef, record<Self>("ComponentRef", "zel_domain::workitem")
-                                  .fields(field("chat_id", &Self::chat_id), field("node_id", &Self::node_id)))
+ZEL_JSON_DEFINE(ComponentRef,
+                record<Self>("ComponentRef", "zel_domain::workitem")
+                    .doc("A soft link from one authoritative private task to a stable node in a room's\n"
+                         "structured architecture diagram.")
+                    .fields(field("chat_id", &Self::chat_id).doc("The room whose architecture document owns the node."),
+                            field("node_id", &Self::node_id)
+                                .doc("The case-sensitive stable node id. Labels can change without changing it.")))
 
 // Read through its wire form: the legacy key `room_uid` still fills
 // `linked_room_task_uid`, but is never written or described.
@@ -73,28 +76,28 @@ ZEL_JSON_DEFINE(
                    "mtime for native peers (Claude Code / Codex), `0` when unknown. Drives the\n"
                    "lane's **newest- / most-recently-updated-first** ordering (see [`merge_trail`]).")
               .defaulted()
-              .describe_as(as_number),
+              .describe_as(as_f64),
           field("first_seen_at", &Self::first_seen_at)
               .doc("Unix epoch millis when the daemon **first saw** this item id (not the\n"
                    "provider's creation time — the watcher may start after the task did; honest\n"
                    "names over flattering ones). `0` = not yet stamped. Daemon-derived in the\n"
                    "`save_work_items` diff pass; producer-supplied values are ignored.")
               .defaulted()
-              .describe_as(as_number),
+              .describe_as(as_f64),
           field("status_changed_at", &Self::status_changed_at)
               .doc("Unix epoch millis of the last observed status transition. `0` = none seen.")
               .defaulted()
-              .describe_as(as_number),
+              .describe_as(as_f64),
           field("started_at", &Self::started_at)
               .doc("Unix epoch millis of the **first** entry into `in_progress`; a second visit\n"
                    "doesn't move it. `0` = never started.")
               .defaulted()
-              .describe_as(as_number),
+              .describe_as(as_f64),
           field("completed_at", &Self::completed_at)
               .doc("Unix epoch millis of entry into `completed`; cleared back to `0` if the\n"
                    "status regresses, so a re-opened task never shows a stale \"done in…\".")
               .defaulted()
-              .describe_as(as_number),
+              .describe_as(as_f64),
           field("blocks", &Self::blocks)
               .doc("Ids of tasks this task blocks (dependency edges; empty = none). The\n"
                    "mutation engine (P1) keeps the reciprocal invariant with `blocked_by`.")
@@ -111,7 +114,7 @@ ZEL_JSON_DEFINE(
                    "`WorkStatus` variant, so the three-value status trail stays untouched;\n"
                    "projections hide a tombstoned item from the lane.")
               .defaulted()
-              .describe_as(as_nullable_number)))
+              .describe_as(as_nullable_f64)))
 
 ZEL_JSON_DEFINE(LaneTaskOutcome, unit_enum<LaneTaskOutcome>("LaneTaskOutcome", "zel_domain::workitem")
                                 .rename_all(Rename::SnakeCase)
@@ -119,8 +122,14 @@ ZEL_JSON_DEFINE(LaneTaskOutcome, unit_enum<LaneTaskOutcome>("LaneTaskOutcome", "
                                           variant(LaneTaskOutcome::Updated, "Updated"),
                                           variant(LaneTaskOutcome::Deleted, "Deleted")))
 
-ZEL_JSON_DEFINE(TaskWriteAdapter, unit_enum<TaskWriteAdapter>("TaskWriteAdapter", "zel_domain::workitem")
-                                      .rename_all(Rename::SnakeCase)
-                                      .variants(variant(TaskWriteAdapter::McpStdio, "McpStdio"),
-                                                variant(TaskWriteAdapter::AppServerDynamic, "AppServerDynamic"),
-                                                variant(TaskWriteAdapter::Cli, "Cli")))
+ZEL_JSON_DEFINE(
+    TaskWriteAdapter,
+    unit_enum<TaskWriteAdapter>("TaskWriteAdapter", "zel_domain::workitem")
+        .doc("The door an authoritative Task write came through (doc 73 §3.3).\n"
+             "`Cli` is the default: a local daemon-control caller that names no door\n"
+             "counts as the CLI, the only door that predates this field.")
+        .rename_all(Rename::SnakeCase)
+        .variants(variant(TaskWriteAdapter::McpStdio, "McpStdio").doc("The `zel mcp tasks` stdio server."),
+                  variant(TaskWriteAdapter::AppServerDynamic, "AppServerDynamic")
+                      .doc("The app-server dynamic-tool adapter."),
+                  variant(TaskWriteAdapter::Cli, "Cli").doc("`zel task …` CLI verbs.")))

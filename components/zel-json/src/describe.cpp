@@ -58,6 +58,11 @@ DataType DataType::generic(std::string name) {
   return t;
 }
 
+DataType as_f64(TypeCollection&) { return DataType::prim(Primitive::F64); }
+DataType as_nullable_f64(TypeCollection&) { return DataType::nullable(DataType::prim(Primitive::F64)); }
+DataType as_i32(TypeCollection&) { return DataType::prim(Primitive::I32); }
+DataType as_i32_list(TypeCollection& tc) { return tc.list_of(DataType::prim(Primitive::I32)); }
+
 std::string doc_lines(std::string_view text) {
   std::string out;
   if (text.empty()) return out;
@@ -65,8 +70,9 @@ std::string doc_lines(std::string_view text) {
   for (;;) {
     std::size_t nl = text.find('\n', start);
     if (start) out.push_back('\n');
-    out.push_back(' ');
-    out.append(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+    const std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!line.empty()) out.push_back(' ');  // an empty line stays empty, as in a doc comment
+    out.append(line);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }

@@ -38,6 +38,11 @@ TEST(Describe, NamedDefinitionWithDocLinesAndFieldsInOrder) {
   EXPECT_EQ(t->inner.fields[2].key, "handle");
 }
 
+TEST(Describe, DocLinesKeepEmptyLinesEmpty) {
+  EXPECT_EQ(doc_lines("one\n\ntwo"), " one\n\n two");
+  EXPECT_EQ(doc_lines(""), "");
+}
+
 TEST(Describe, EachTypeRegisteredOnceAndReferencesFollowed) {
   TypeCollection tc;
   describe<proof::EnsureOpts>(tc);

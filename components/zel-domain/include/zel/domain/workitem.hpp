@@ -49,7 +49,8 @@ struct WorkItem {
 // What one operation of a lane-task apply did to its task.
 enum class LaneTaskOutcome { Created, Updated, Deleted };
 
-// The door through which an authoritative task write came.
+// The door through which an authoritative task write came. `Cli` is the
+// default: a caller that names no door counts as the command-line tool.
 enum class TaskWriteAdapter { McpStdio, AppServerDynamic, Cli };
 
 }  // namespace zel::domain

@@ -118,7 +118,15 @@ class TypeCollection {
   std::vector<std::string> building_;
 };
 
-// Doc lines as given ("line one\nline two") in the stored form (" line one\n line two").
+// Replacement descriptions for a field's `.describe_as(...)`: wide integers that
+// the bindings show as plain numbers (the wire keeps the integer).
+DataType as_f64(TypeCollection&);
+DataType as_nullable_f64(TypeCollection&);
+DataType as_i32(TypeCollection&);
+DataType as_i32_list(TypeCollection& tc);
+
+// Doc lines as given ("line one\n\nline two") in the stored form (" line one\n\n line two"):
+// each line gets its leading blank, an empty line stays empty.
 std::string doc_lines(std::string_view text);
 
 class Writer;
