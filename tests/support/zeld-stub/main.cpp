@@ -1,6 +1,10 @@
 // zeld-stub: the stand-in daemon as a program.
 //   zeld-stub SOCKET [--version V] [--wire N] [--route PATH STATUS BODY]...
-// Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown.
+//   zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock)
+//   zeld-stub --version  (prints the version it would answer with)
+// Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown. Without
+// --version it answers with $ZELD_STUB_VERSION, else this build's version;
+// $ZELD_STUB_WIRE sets the wire the same way.
 
 #include <csignal>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <thread>
 
 #include "zeld_stub.hpp"
+#include "zel/version.hpp"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -16,12 +21,25 @@ void on_signal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  const char* env_version = std::getenv("ZELD_STUB_VERSION");
+  std::string version = env_version ? env_version : std::string(zel::build_version());
+  std::optional<std::uint32_t> wire = 6;
+  if (const char* env_wire = std::getenv("ZELD_STUB_WIRE")) {
+    wire = static_cast<std::uint32_t>(std::strtoul(env_wire, nullptr, 10));
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("%s\n", version.c_str());
+    return 0;
+  }
+  std::string socket;
+  if (argc >= 2) {
+    socket = argv[1];
+  } else if (const char* config_dir = std::getenv("ZEL_CONFIG_DIR"); config_dir && *config_dir) {
+    socket = std::string(config_dir) + "/zel.sock";
+  } else {
     std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--route PATH STATUS BODY]...\n");
     return 2;
   }
-  std::string version = "0.0.0-stub";
-  std::optional<std::uint32_t> wire = 6;
   std::vector<std::pair<std::string, zel::stub::Reply>> routes;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -43,7 +61,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
   try {
-    zel::stub::ZeldStub stub(argv[1]);
+    zel::stub::ZeldStub stub(socket);
     stub.set_ping(version, wire);
     for (auto& [path, reply] : routes) stub.on(path, reply);
     while (!g_stop && stub.request_count("/v1/shutdown") == 0) {
