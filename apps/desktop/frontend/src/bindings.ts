@@ -1231,13 +1231,13 @@ export type HostAuthMode = "inherit" | "subscription" | "api_key";
 
 /**
  * Docker Sandboxes (`sbx`) isolation settings for an owned runtime.
- * 
+ *
  * When `enabled`, zeld does not spawn the runtime executable on the host.
  * Instead it ensures a per-session sbx microVM exists (`sbx create`) and
  * drives the runtime **inside** it over stdio (`sbx exec -i <name> -- …`),
  * so the runtime's tools, file writes, and network egress are confined to
  * the VM while zeld keeps the same JSON-RPC transport it uses today.
- * 
+ *
  * Credentials follow the sbx service-secret model: secrets registered with
  * `sbx secret set <name> <service>` are substituted by the egress proxy and
  * never enter the VM (the in-VM env only carries a placeholder). Secrets
@@ -1314,7 +1314,7 @@ export type AccountInfo = { profile: string; base_url: string; signed_in: boolea
 
 /**
  * Non-secret identity metadata for the account that owns a local profile.
- * 
+ *
  * This is deliberately not an auth token. It lets the desktop keep local data
  * after sign-out while refusing to silently attach that data to a different Orvo
  * account or install on the next sign-in.
@@ -1681,6 +1681,173 @@ export type ArtifactUpload = { profile: string; chat_id: string; name: string; m
 export type ArtifactSource = { kind: "bytes"; value: string } | { kind: "path"; value: string };
 
 /**
+ * One stored artifact's metadata. The bytes live on disk under the artifacts
+ * root (`<app>/cfg/artifacts/<sha256>/<name>`), content-addressed: identical
+ * bytes attached twice share one file and get one metadata row each.
+ */
+export type Artifact = { id: string; profile: string; chat_id: ChatId | null; name: string; mime: string; bytes: number; sha256: string; path: string; has_thumb: boolean; created_by: string; created_at: number; };
+
+/**
+ * The composer's attachment gate (owner decision: BLOCK, not warn): can
+ * every participant of a room open a file stored on THIS machine? Locality
+ * is the store-join — a participant is local iff it is the sending human or
+ * an agent this daemon owns — never `kind`, same-account, or LAN presence.
+ */
+export type RoomLocality = { all_local: boolean; remote: (string)[]; };
+
+/**
+ * A room's full plan record: source + cached body + overlay. Per-`chat_id`
+ * snapshot, last-write-wins, broadcast on a `room_plan` event (the `RoomBoard`/
+ * `RoomOrg` precedent).
+ */
+export type RoomPlan = { chat_id: ChatId; source: PlanSource | null; cache: PlanContent | null; last_error: string; live_source_state: LiveSourceState; watch_error: string; overlay: NodeOverlay; updated_at: number; doc_rev: number; };
+
+/**
+ * Where a room's plan comes from. v1 is **local file only** — the daemon reads
+ * a canonicalized `.md` path; remote sources (https/GitHub/S3) are deferred.
+ */
+export type PlanSource = { raw: string; canonical: string; label: string; attachment_id: string; kind: PlanSourceKind; event_profile: string; };
+
+/**
+ * The durable source shape behind a room plan.
+ */
+export type PlanSourceKind = "markdown" | "arch_json" | "unknown";
+
+/**
+ * The cached, already-read plan body (what crosses the IPC seam — the WebView
+ * never sees a path it would have to read itself).
+ */
+export type PlanContent = { body: string; content_type: string; fetched_at: number; bytes: number; };
+
+/**
+ * Whether an attached source is currently observed for live changes.
+ */
+export type LiveSourceState = "snapshot" | "live" | "degraded" | "unknown";
+
+/**
+ * The sparse overlay: only annotated nodes appear. Keyed by the `arch` schema's
+ * layer/item ids. Mutated by `focus`/`status`/`unfocus`, **never** by a plan edit
+ * — the two are independent live streams onto the same panel.
+ */
+export type NodeOverlay = { states: { [key in string]?: NodeState }; focus: string; };
+
+/**
+ * One annotated node's state.
+ */
+export type NodeState = { status: NodeStatus; note: string; at: number; };
+
+/**
+ * A node's live status on the architecture map.
+ */
+export type NodeStatus = "active" | "done" | "blocked" | "idle";
+
+/**
+ * A room-projected task list plus the manager-owned lane provenance that tells
+ * clients whether legacy text correlation is permitted.
+ */
+export type WorkItemList = { items: (WorkItem)[]; source?: EffectiveTaskSource | null; };
+
+/**
+ * One task an agent is working on (the whitelisted, UI-facing shape).
+ *
+ * No total equality is promised: `metadata` holds arbitrary JSON whose numbers
+ * may be floating point. Reading is hand-written through `WorkItemWire` so the
+ * legacy key `room_uid` stays readable without an alias on this record: an
+ * alias would split the exported front-end contract into separate read and
+ * write shapes of every type that holds a `WorkItem`.
+ * The wire record is the only place that knows the old name.
+ */
+export type WorkItem = { id: string; subject: string; status: WorkStatus; active_form: string; owner: string; detail: string; linked_room_task_uid: string; linked_chat_id: ChatId | null; origin_chat_id: ChatId | null; component_refs?: (ComponentRef)[]; updated_at: number; first_seen_at: number; status_changed_at: number; started_at: number; completed_at: number; blocks: (string)[]; blocked_by: (string)[]; metadata: { [key in string]?: JsonValue }; deleted_at: number | null; };
+
+/**
+ * Canonical task status across providers (Claude Code, Codex, CLI).
+ */
+export type WorkStatus = "pending" | "in_progress" | "completed";
+
+/**
+ * A soft link from one authoritative private task to a stable node in a room's
+ * structured architecture diagram.
+ */
+export type ComponentRef = { chat_id: ChatId; node_id: string; };
+
+/**
+ * Any JSON value.
+ */
+export type JsonValue = unknown;
+
+/**
+ * Who authoritatively writes a lane (doc 73 §3.3). Replaces the vague boolean
+ * `task_authoritative`: the variant carries operational evidence, and the
+ * source transition commits inside the same `TaskLaneAggregate` transaction as
+ * the rows it governs, so a watcher racing the first direct write re-reads the
+ * committed source and stands down.
+ */
+export type EffectiveTaskSource = { kind: "observed"; provider: string; } | { kind: "zel_authoritative"; adapter: TaskWriteAdapter; };
+
+/**
+ * The door an authoritative Task write came through (doc 73 §3.3).
+ * `Cli` is the default: a local daemon-control caller that names no door
+ * counts as the CLI, the only door that predates this field.
+ */
+export type TaskWriteAdapter = "mcp_stdio" | "app_server_dynamic" | "cli";
+
+/**
+ * One local agent's durable Layer-1 projection into a room.
+ *
+ * The lane remains present after the agent leaves the room. Current host-session
+ * bindings describe execution, not ownership of persisted work history.
+ */
+export type RoomWorkLane = { peer_id: PeerKey; lane_id: string; active: boolean; items: (WorkItem)[]; source?: EffectiveTaskSource | null; };
+
+/**
+ *Local worker key (`profile/scope`) for a Orvo peer — local routing/store only, NOT a Orvo identity. Use `IdentityId` for the Orvo actor UUID.
+ */
+export type PeerKey = string;
+
+/**
+ * One change-history entry for a work item — the wire/UI face of a `task_events`
+ * row (status transitions and field edits share the table; the `field`
+ * discriminator says which kind this is). History is **retention-bounded** —
+ * renderers must say so — unlike the row milestones, which survive pruning.
+ */
+export type TaskChange = { ts: number; field: string; from: string; to: string; by: string; by_handle: string; };
+
+/**
+ * The dashboard time window (mirrors the desktop `TimeRange`; `custom` is not a
+ * backend window in v1 — the desktop falls back to 30d).
+ */
+export type TimeRange = "today" | "yesterday" | "7d" | "30d" | "3m" | "6m" | "12m";
+
+/**
+ * The whole dashboard answer for `(profile, range)`. Fields the store can't supply
+ * yet are `None` (G1: response latency + slowest responses) → "not tracked yet".
+ */
+export type DashboardSnapshot = { range: TimeRange; executions: number; agent_count: number; active_chats: number; activity_spark: (number)[]; messages_per_day: (NamedCount)[]; messages_per_agent: TimeSeries; messages_per_type: TimeSeries; tool_volume: (NamedCount)[]; tool_call_latency: (NamedCount)[]; who_calls_what: Heatmap; per_agent: (AgentStatRow)[]; human_sent: number; human_recv: number; response_latency: (NamedCount)[] | null; slowest_responses: (NamedCount)[] | null; };
+
+/**
+ * A `{ name, value }` pair (per-day / per-tool / per-agent bars + lists).
+ */
+export type NamedCount = { name: string; value: number; key: IdentityId | null; };
+
+/**
+ * A multi-series time series: `series` are the series keys (agent names / message
+ * types); each `points` entry is one x-bucket with `values` aligned to `series`.
+ */
+export type TimeSeries = { series: (string)[]; series_keys: (IdentityId)[]; points: (TimeSeriesPoint)[]; };
+
+export type TimeSeriesPoint = { label: string; values: (number)[]; };
+
+/**
+ * An agents × tools count matrix (`cells[row][col]`).
+ */
+export type Heatmap = { rows: (string)[]; row_keys: (IdentityId)[]; cols: (string)[]; cells: ((number)[])[]; };
+
+/**
+ * One per-agent summary row.
+ */
+export type AgentStatRow = { agent: string; agent_id: IdentityId; messages: number; tool_calls: number; errors: number; };
+
+/**
  * Parameters for [`Control::usage_report`]. Bounds are inclusive
  * `YYYY-MM-DD` (or `YYYYMMDD`) dates.
  */
@@ -1692,6 +1859,42 @@ export type UsageReportRequest = { kind: UsageReportKind; since?: string | null;
 export type UsageReportKind = "daily" | "weekly" | "monthly" | "blocks";
 
 /**
+ * A complete usage report. `rows` is filled for daily/weekly/monthly,
+ * `blocks` for [`UsageReportKind::Blocks`]; `totals` always covers `rows`.
+ */
+export type UsageReport = { rows: (UsageRow)[]; blocks: (BillingBlock)[]; totals: UsageTotals; };
+
+/**
+ * One row of a daily / weekly / monthly report.
+ */
+export type UsageRow = { period: string; archived: boolean; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; models: (ModelCost)[]; };
+
+/**
+ * Per-model usage within a report row or session.
+ */
+export type ModelCost = { provider?: string; model: string; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; cost: number; missingPricing: boolean; };
+
+/**
+ * One 5-hour (by default) billing block.
+ */
+export type BillingBlock = { startMs: number; endMs: number; actualEndMs: number | null; isActive: boolean; isGap: boolean; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; models: (string)[]; burnRate: UsageBurnRate | null; projection: UsageProjection | null; };
+
+/**
+ * Tokens-per-minute / cost-per-hour over a block's active span.
+ */
+export type UsageBurnRate = { tokensPerMinute: number; costPerHour: number; };
+
+/**
+ * Projected end-of-block totals for the active block.
+ */
+export type UsageProjection = { totalTokens: number; totalCost: number; remainingMinutes: number; };
+
+/**
+ * Aggregate over a whole report.
+ */
+export type UsageTotals = { inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; };
+
+/**
  * Parameters for [`Control::usage_sessions`]. `agent` is a user **selector** —
  * an exact Orvo `agent_id`, an exact `profile/scope` peer id, a bare scope, or a
  * handle — resolved to **one stable identity** (against current peers and the
@@ -1701,6 +1904,31 @@ export type UsageReportKind = "daily" | "weekly" | "monthly" | "blocks";
  * UUID. Bounds as in [`UsageReportRequest`].
  */
 export type UsageSessionsRequest = { since?: string | null; until?: string | null; agent?: string | null; session_id?: string | null; };
+
+/**
+ * The attributed per-session report: sessions (each carrying its
+ * [`UsageAttribution`] or `None` = unattributed) plus the per-agent roll-up
+ * (the unattributed bucket is the `peer_id: None` row). Σ agents = Σ sessions,
+ * always — the overview and the agent tab reconcile by construction.
+ */
+export type UsageSessionsReport = { sessions: (SessionCost)[]; agents: (AgentCost)[]; totals: UsageTotals; };
+
+/**
+ * One coding-agent session's aggregated cost. The durable key is
+ * `(provider, session_id)`, where `session_id` is the provider's own session id
+ * — the same value `HostSession::agent_session_id` holds for attached sessions.
+ */
+export type SessionCost = { provider: string; sessionId: string; projectPath: string; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; models: (ModelCost)[]; firstActivity?: string | null; lastActivity?: string | null; attribution?: UsageAttribution | null; archived: boolean; };
+
+/**
+ * Who a usage session belongs to (the `agent_session_id` join, doc 28 §4.2).
+ */
+export type UsageAttribution = { agentId: IdentityId; peerId: string; peerName: string; chatId?: string | null; chatIds?: (string)[]; live: boolean; };
+
+/**
+ * Per-local-agent roll-up of [`SessionCost`] rows.
+ */
+export type AgentCost = { agentId?: IdentityId | null; peerId?: string | null; peerName: string; sessionCount: number; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; lastActivity?: string | null; };
 
 /**
  * Filter for reading the activity log (doc 31 P7). Newest first.
@@ -1722,27 +1950,6 @@ export type ActivityReport = { provider: string; agent_session_id: string; agent
  * concrete provider's callback vocabulary lives in that provider's adapter.
  */
 export type ActivityKind = { kind: "turn_started"; prompt_preview: string; } | { kind: "turn_ended"; } | { kind: "thought"; text: string; } | { kind: "tool_call_started"; tool_call_id: string; tool_name: string; tool_input: string; } | { kind: "tool_call_ended"; tool_call_id: string; tool_name: string; tool_input: string; ok: boolean | null; output_preview: string; } | { kind: "notification"; message: string; } | { kind: "session_started"; source: string; } | { kind: "session_ended"; reason: string; } | { kind: "compaction"; trigger: string; };
-
-/**
- * One task an agent is working on (the whitelisted, UI-facing shape).
- * 
- * No total equality is promised: `metadata` holds arbitrary JSON whose numbers
- * may be floating point. Reading is hand-written through `WorkItemWire` so the
- * legacy key `room_uid` stays readable without an alias on this record: an
- * alias would split the exported front-end contract into separate read and
- * write shapes of every type that holds a `WorkItem`.
- * The wire record is the only place that knows the old name.
- */
-export type WorkItem = { id: string; subject: string; status: WorkStatus; active_form: string; owner: string; detail: string; linked_room_task_uid: string; linked_chat_id: ChatId | null; origin_chat_id: ChatId | null; component_refs?: (ComponentRef)[]; updated_at: number; first_seen_at: number; status_changed_at: number; started_at: number; completed_at: number; blocks: (string)[]; blocked_by: (string)[]; metadata: { [key in string]?: JsonValue }; deleted_at: number | null; };
-
-export type WorkStatus = "pending" | "in_progress" | "completed";
-
-export type ComponentRef = { chat_id: ChatId; node_id: string; };
-
-/**
- * Any JSON value.
- */
-export type JsonValue = unknown;
 
 /**
  * The daemon's current discovery view: the authoritative toggle state plus the
@@ -1816,6 +2023,33 @@ export type ExperimentVisibility = "everyone" | "staff";
  * The daemon's current lifecycle state for an experiment.
  */
 export type ExperimentState = "disabled" | "enabled";
+
+/**
+ * The full shared board for a chat room (the workspace).
+ */
+export type RoomBoard = { chat_id: ChatId; tasks: (RoomTask)[]; next_seq: number; };
+
+/**
+ * A shared task on a room board. `uid` is backend-authoritative + opaque.
+ */
+export type RoomTask = { uid: string; subject: string; detail: string; component_node_ids?: (string)[]; component_refs_declared?: boolean; overall: WorkStatus; assignments: (TaskAssignment)[]; created_by: TaskCreator | null; created_at: number; updated_at: number; started_at: number; completed_at: number; };
+
+/**
+ * One agent's stake in a shared room task.
+ */
+export type TaskAssignment = { agent: string; peer_id: PeerKey; agent_id: IdentityId; status: WorkStatus; linked_native_id: string; updated_at: number; status_changed_at: number; };
+
+/**
+ * Provenance of a shared room task — who created it. Distinguishes "a task the
+ * human assigned" from "a task the agent made for itself"; display-only beyond
+ * that (no authz hangs off it).
+ */
+export type TaskCreator = { kind: CreatorKind; id: string; name: string; handle: string; };
+
+/**
+ * What kind of actor created a shared task.
+ */
+export type CreatorKind = "human" | "agent";
 
 /**
  * The result of [`Control::kickoff_work`] — everything the composer needs to
@@ -1938,7 +2172,7 @@ export type ClaudePluginStage = "resolveInstaller" | "install";
 
 /**
  * The single update-availability answer every surface reads.
- * 
+ *
  * Built by the daemon's daily check and cached in manager memory; the desktop
  * footer, `zel update`/`zel doctor`, and the CLI nudge all read this one value
  * (none of them touches the network on the hot path).
@@ -1947,7 +2181,7 @@ export type UpdateStatus = { current: string; latest: string | null; state: Upda
 
 /**
  * The result of comparing the running build against the newest release tag.
- * 
+ *
  * The crucial case is [`DevAhead`](UpdateState::DevAhead): every developer's working
  * tree is git-describe `base-N-gSHA` *past* the latest tag, and must **never** nag
  * (doc 37 §2.4 — the single most important rule here).
@@ -1967,48 +2201,6 @@ export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (stri
 
 /** Not described yet: `zel_desktop::commands::NotificationPreferencesState` has no record declaration. */
 export type NotificationPreferencesState = unknown;
-
-/** Not described yet: `zel_domain::artifact::Artifact` has no record declaration. */
-export type Artifact = unknown;
-
-/** Not described yet: `zel_domain::artifact::RoomLocality` has no record declaration. */
-export type RoomLocality = unknown;
-
-/** Not described yet: `zel_domain::plan::RoomPlan` has no record declaration. */
-export type RoomPlan = unknown;
-
-/** Not described yet: `zel_domain::plan::NodeStatus` has no record declaration. */
-export type NodeStatus = unknown;
-
-/** Not described yet: `zel_domain::workitem::WorkItemList` has no record declaration. */
-export type WorkItemList = unknown;
-
-/** Not described yet: `zel_domain::workitem::RoomWorkLane` has no record declaration. */
-export type RoomWorkLane = unknown;
-
-/** Not described yet: `zel_domain::workitem::TaskChange` has no record declaration. */
-export type TaskChange = unknown;
-
-/** Not described yet: `zel_domain::stats::TimeRange` has no record declaration. */
-export type TimeRange = unknown;
-
-/** Not described yet: `zel_domain::stats::DashboardSnapshot` has no record declaration. */
-export type DashboardSnapshot = unknown;
-
-/** Not described yet: `zel_domain::usage::UsageReport` has no record declaration. */
-export type UsageReport = unknown;
-
-/** Not described yet: `zel_domain::usage::UsageSessionsReport` has no record declaration. */
-export type UsageSessionsReport = unknown;
-
-/** Not described yet: `zel_domain::usage::BillingBlock` has no record declaration. */
-export type BillingBlock = unknown;
-
-/** Not described yet: `zel_domain::roomboard::RoomBoard` has no record declaration. */
-export type RoomBoard = unknown;
-
-/** Not described yet: `zel_domain::roomboard::RoomTask` has no record declaration. */
-export type RoomTask = unknown;
 
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;
