@@ -2,6 +2,9 @@
 // contract components. The first input byte picks the type, the second the
 // input form (text, value or content); the rest is the JSON text. Whatever
 // reads must write text that reads back, in every form, to the same text.
+// A seed may instead begin with the type's name or path and a NUL byte
+// ("RoomMessage\0" + form byte + text), so that it stays on its type however
+// many types the registry gains.
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,15 +21,27 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The type a seed names before a NUL byte, with the bytes that naming used.
+const zel::json::RegisteredType* named_type(std::string_view input, std::size_t& used) {
+  const auto nul = input.substr(0, 128).find('\0');
+  if (nul == std::string_view::npos || nul == 0) return nullptr;
+  const auto* type = zel::json::Registry::global().find(input.substr(0, nul));
+  if (type) used = nul + 1;
+  return type;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& types = zel::json::Registry::global().all();
-  if (size < 2 || types.empty()) return 0;
-  const auto& type = types[data[0] % types.size()];
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t used = 1;
+  const zel::json::RegisteredType* named = named_type(input, used);
+  if (input.size() < used + 1 || types.empty()) return 0;
+  const auto& type = named ? *named : types[data[0] % types.size()];
   const Form forms[] = {Form::Text, Form::Value, Form::Content};
-  const Form form = forms[data[1] % 3];
-  const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  const Form form = forms[static_cast<std::uint8_t>(input[used]) % 3];
+  const std::string_view text = input.substr(used + 1);
 
   const auto first = type.round_trip(text, form);
   if (!first) {
