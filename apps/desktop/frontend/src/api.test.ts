@@ -1,0 +1,108 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { api, errorText, IpcFailure, toIpcError } from "./api";
+import { commands, events } from "./bindings";
+import { setShellInterface } from "./bridge";
+import { installFakeShell } from "./test/fakeShell";
+
+afterEach(() => setShellInterface(null));
+
+describe("bindings", () => {
+  it("send camelCase keys, and no object for a command without arguments", async () => {
+    const shell = installFakeShell();
+    shell.answer("add_account", null);
+    shell.answer("list_peers", []);
+    await commands.addAccount("work", "https://orvo.example", "k");
+    await commands.listPeers();
+    expect(shell.calls).toEqual([
+      { command: "add_account", args: { profile: "work", baseUrl: "https://orvo.example", userKey: "k" } },
+      { command: "list_peers" },
+    ]);
+  });
+
+  it("resolve to an outcome; a script error object is thrown again", async () => {
+    const shell = installFakeShell();
+    shell.answer("list_peers", []);
+    expect(await commands.listPeers()).toEqual({ status: "ok", data: [] });
+    shell.reject("list_peers", { kind: "NotFound" });
+    expect(await commands.listPeers()).toEqual({ status: "error", error: { kind: "NotFound" } });
+    shell.reject("list_peers", new TypeError("boom"));
+    await expect(commands.listPeers()).rejects.toThrow("boom");
+  });
+
+  it("give plain results as they come", async () => {
+    const shell = installFakeShell();
+    shell.answer("install_statusline", { kind: "installed", chained: true });
+    expect(await commands.installStatusline(true)).toEqual({ kind: "installed", chained: true });
+  });
+
+  it("listen to events by their kebab-case names", async () => {
+    const shell = installFakeShell();
+    const seen: unknown[] = [];
+    const stop = await events.connEvent.listen((s) => seen.push(s));
+    shell.fire("conn-event", { state: "Offline" });
+    stop();
+    shell.fire("conn-event", { state: "Connecting" });
+    expect(seen).toEqual([{ state: "Offline" }]);
+  });
+});
+
+describe("facade", () => {
+  it.each([
+    [{ kind: "NotFound" }, "Peer not found."],
+    [{ kind: "NotRunning", message: "peer a has no running worker" }, "Peer has no running worker: peer a has no running worker"],
+    [{ kind: "DaemonOffline", message: "pipe closed" }, "Daemon offline: pipe closed"],
+    [{ kind: "Startup", message: "no zeld" }, "Startup failed: no zeld"],
+    [{ kind: "Host", message: "x" }, "Zel could not prepare this coding agent. Check Logs and try again."],
+    [{ kind: "Conflict", message: "taken" }, "taken"],
+    [{ kind: "Upstream", message: "503" }, "503"],
+    [{ kind: "Invalid", message: "bad" }, "bad"],
+    [{ kind: "Internal", message: "x" }, "Zel could not complete that action. Check Logs and try again."],
+    // Shapes that are no IpcError still get a message to show.
+    ["plain text", "Zel could not complete that action. Check Logs and try again."],
+    [{ kind: "Weird", message: "?" }, "Zel could not complete that action. Check Logs and try again."],
+    [null, "Zel could not complete that action. Check Logs and try again."],
+    [42, "Zel could not complete that action. Check Logs and try again."],
+  ])("words %j as %s", async (error, message) => {
+    const shell = installFakeShell();
+    shell.reject("peer_status", error);
+    const failure = await api.peerStatus({ profile: "p", scope: "s", handle: "" }).catch((e) => e);
+    expect(failure).toBeInstanceOf(IpcFailure);
+    expect(failure.message).toBe(message);
+  });
+
+  it("turns a call that never reached the core into DaemonOffline", async () => {
+    setShellInterface(null);
+    const failure = await api.listPeers().catch((e) => e);
+    expect(failure).toBeInstanceOf(IpcFailure);
+    expect(failure.err.kind).toBe("DaemonOffline");
+    expect(failure.message).toBe("Daemon offline: the desktop shell is not available");
+  });
+
+  it("throws the text of a command whose error is a text", async () => {
+    const shell = installFakeShell();
+    shell.reject("analytics_status", "analytics store locked");
+    const failure = await api.analyticsStatus().catch((e) => e);
+    expect(failure).not.toBeInstanceOf(IpcFailure);
+    expect(errorText(failure)).toBe("analytics store locked");
+  });
+
+  it("passes plain commands through and fills defaults", async () => {
+    const shell = installFakeShell();
+    shell.answer("install_cli", (a: unknown) => ({ kind: "failed", reason: JSON.stringify(a) }));
+    shell.answer("room_task_create", {});
+    shell.answer("room_task_edit", {});
+    expect(await api.installCli(null)).toEqual({ kind: "failed", reason: '{"scope":"userLocal"}' });
+    const t = { profile: "p", scope: "s", handle: "" };
+    await (api.roomTaskCreate as (...a: unknown[]) => Promise<unknown>)(t, "c", "s", "d");
+    await (api.roomTaskEdit as (...a: unknown[]) => Promise<unknown>)(t, "c", "u", null, null);
+    expect(shell.calls[1].args?.componentNodeIds).toEqual([]);
+    expect(shell.calls[2].args?.componentNodeIds).toBeNull();
+  });
+
+  it("errorText reads failures, errors and plain values", () => {
+    expect(errorText(new IpcFailure(toIpcError({ kind: "Conflict", message: "c" })))).toBe("c");
+    expect(errorText(new Error("e"))).toBe("e");
+    expect(errorText("t")).toBe("t");
+    expect(errorText({ a: 1 })).toBe('{"a":1}');
+  });
+});

@@ -1,0 +1,93 @@
+// The facade that screens call: the command's data, or a thrown failure with a
+// message fit to show.
+
+import { commands, errorParts, type IpcError, type Outcome } from "./bindings";
+
+type Commands = typeof commands;
+type Data<R> = [R] extends [Outcome<unknown, unknown>] ? Extract<R, { status: "ok" }>["data"] : R;
+export type Api = {
+  [K in keyof Commands]: (...args: Parameters<Commands[K]>) => Promise<Data<Awaited<ReturnType<Commands[K]>>>>;
+};
+
+const MESSAGES: Record<string, (message: string) => string> = {
+  NotFound: () => "Peer not found.",
+  NotRunning: (m) => `Peer has no running worker: ${m}`,
+  DaemonOffline: (m) => `Daemon offline: ${m}`,
+  Startup: (m) => `Startup failed: ${m}`,
+  Host: () => "Zel could not prepare this coding agent. Check Logs and try again.",
+  Conflict: (m) => m,
+  Upstream: (m) => m,
+  Invalid: (m) => m,
+  Internal: () => "Zel could not complete that action. Check Logs and try again.",
+};
+
+// Whatever shape a rejection has, the page gets an IpcError it can word.
+export function toIpcError(value: unknown): IpcError {
+  if (value && typeof value === "object" && "kind" in value) {
+    const kind = String((value as { kind: unknown }).kind);
+    const raw = (value as { message?: unknown }).message;
+    const message = typeof raw === "string" ? raw : "";
+    if (kind === "NotFound") return { kind: "NotFound" };
+    if (kind in MESSAGES) return { kind, message } as IpcError;
+  }
+  return { kind: "Internal", message: typeof value === "string" ? value : describe(value) };
+}
+
+function describe(value: unknown): string {
+  if (value instanceof Error) return value.message;
+  try {
+    return JSON.stringify(value) ?? String(value);
+  } catch {
+    return String(value);
+  }
+}
+
+export class IpcFailure extends Error {
+  readonly err: IpcError;
+  constructor(err: IpcError) {
+    const message = "message" in err ? err.message : "";
+    super(MESSAGES[err.kind](message));
+    this.name = "IpcFailure";
+    this.err = err;
+  }
+}
+
+export function errorText(e: unknown): string {
+  if (e instanceof IpcFailure) return e.message;
+  if (e instanceof Error) return e.message;
+  return typeof e === "string" ? e : describe(e);
+}
+
+function offline(e: unknown): IpcFailure {
+  return new IpcFailure({ kind: "DaemonOffline", message: errorText(e) });
+}
+
+// Arguments the facade fills when a screen leaves them out.
+const DEFAULTS: Partial<Record<keyof Commands, (args: unknown[]) => unknown[]>> = {
+  installCli: ([scope]) => [scope ?? "userLocal"],
+  roomTaskCreate: (a) => [a[0], a[1], a[2], a[3], a[4] ?? []],
+  roomTaskEdit: (a) => [a[0], a[1], a[2], a[3], a[4], a[5] ?? null],
+};
+
+function wrap(name: keyof Commands): (...args: unknown[]) => Promise<unknown> {
+  const binding = commands[name] as (...args: unknown[]) => Promise<unknown>;
+  const part = errorParts[name];
+  const fill = DEFAULTS[name];
+  return async (...given: unknown[]) => {
+    const args = fill ? fill(given) : given;
+    if (part === "none") return binding(...args);
+    let result: Outcome<unknown, unknown>;
+    try {
+      result = (await binding(...args)) as Outcome<unknown, unknown>;
+    } catch (e) {
+      throw offline(e);
+    }
+    if (result.status === "ok") return result.data;
+    if (part === "text") throw new Error(typeof result.error === "string" ? result.error : describe(result.error));
+    throw new IpcFailure(toIpcError(result.error));
+  };
+}
+
+export const api = Object.fromEntries(
+  (Object.keys(commands) as (keyof Commands)[]).map((name) => [name, wrap(name)]),
+) as Api;

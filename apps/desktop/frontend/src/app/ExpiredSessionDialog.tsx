@@ -1,0 +1,48 @@
+import { useState } from "react";
+import { useStore } from "../store";
+import { daemonCache } from "./daemonCache";
+import { BUSY, cancelSignIn, retry, signInStore, startBrowserSignIn } from "./signIn";
+import { statusLine } from "./signInTexts";
+
+// Over the application while the first signed-in account needs a new sign-in.
+export function ExpiredSessionDialog() {
+  const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
+  const phase = useStore(signInStore, (s) => s.phase);
+  const [dismissed, setDismissed] = useState<string | null>(null);
+  const expired = Object.values(accounts).find((a) => a.signed_in && a.auth_state === "auth_required");
+  if (!expired || dismissed === expired.profile) return null;
+
+  const label =
+    phase.phase === "pending" ? "Waiting for sign-in"
+      : phase.phase === "cancelling" ? "Cancelling"
+      : phase.phase === "cancelFailed" ? "Retry cancellation"
+      : phase.phase === "signedIn" ? "Finishing sign-in"
+      : "Sign in again";
+  const act = () => {
+    if (phase.phase === "cancelFailed") void cancelSignIn();
+    else if (!BUSY.has(phase.phase)) void startBrowserSignIn(expired.profile, "");
+  };
+  const notNow = () => {
+    if (BUSY.has(phase.phase)) void cancelSignIn();
+    else retry();
+    setDismissed(expired.profile);
+  };
+  const line = statusLine(phase);
+  return (
+    <div className="dialog-backdrop">
+      <div className="dialog" role="dialog" aria-modal="true" aria-labelledby="expired-title">
+        <h2 id="expired-title">Sign in to Orvo again</h2>
+        <p>Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
+        {line.text && (
+          <p className="alert" role="alert">{line.text} {line.hint}</p>
+        )}
+        <div className="dialog-actions">
+          <button className="btn" onClick={notNow}>Not now</button>
+          <button className="btn btn-primary" onClick={act} disabled={phase.phase === "pending" || phase.phase === "cancelling" || phase.phase === "signedIn"}>
+            {label}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,106 @@
+import { useEffect, useMemo } from "react";
+import { enabledScreens, managedSettings, type Screen } from "../policy";
+import { useStore } from "../store";
+import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
+import { daemonCache } from "./daemonCache";
+import { ErrorBoundary } from "./ErrorBoundary";
+import { HomeScreen } from "./HomeScreen";
+import { startLiveWiring } from "./liveWiring";
+import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "./navigation";
+import { currentProfile } from "./signIn";
+import { SettingsDialog } from "./SettingsDialog";
+
+function TitleStrip() {
+  const collapsed = useStore(navigation, (s) => s.collapsed);
+  return (
+    <div className="drag-strip title-strip">
+      <button className="btn btn-ghost icon" aria-label="Toggle sidebar" title={collapsed ? "Expand sidebar (b)" : "Collapse sidebar (b)"} onClick={toggleSidebar}>
+        <svg width="16" height="16" viewBox="0 0 16 16" aria-hidden><rect x="1.5" y="2.5" width="13" height="11" rx="2" fill="none" stroke="currentColor" /><path d="M6 3v10" stroke="currentColor" /></svg>
+      </button>
+      <span className="title">Zel</span>
+    </div>
+  );
+}
+
+function Sidebar({ enabled }: { enabled: Screen[] }) {
+  const { section, collapsed } = useStore(navigation, (s) => s);
+  const policy = useStore(managedSettings, (s) => s.status);
+  const contactsPending = useStore(daemonCache, (s) => s.contactsPending);
+  return (
+    <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections">
+      {SECTION_GROUPS.map((group, i) => {
+        const items = group.sections.filter((s) => enabled.includes(s));
+        if (!items.length) return null;
+        return (
+          <div className="nav-group" key={i}>
+            {group.title && !collapsed && <div className="nav-group-title">{group.title}</div>}
+            {items.map((s) => (
+              <button key={s} className={s === section ? "nav-item active" : "nav-item"} aria-current={s === section ? "page" : undefined}
+                title={SECTION_LABELS[s]} onClick={() => setSection(s, policy)}>
+                <span className="nav-dot" aria-hidden>{SECTION_LABELS[s][0]}</span>
+                {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
+                {!collapsed && s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
+              </button>
+            ))}
+          </div>
+        );
+      })}
+      <div className="nav-foot">
+        <button className="nav-item" title="Settings" onClick={() => openSettings(true)}>
+          <span className="nav-dot" aria-hidden>⚙</span>
+          {!collapsed && <span className="nav-label">Settings</span>}
+        </button>
+      </div>
+    </nav>
+  );
+}
+
+function SectionPlaceholder({ section }: { section: Screen }) {
+  return (
+    <div className="screen">
+      <header className="screen-head"><h1>{SECTION_LABELS[section]}</h1></header>
+      <p className="empty">This section is not available in this build yet.</p>
+    </div>
+  );
+}
+
+export function MainWindow() {
+  const policy = useStore(managedSettings, (s) => s.status);
+  const section = useStore(navigation, (s) => s.section);
+  const settingsOpen = useStore(navigation, (s) => s.settingsOpen);
+  const enabled = useMemo(() => enabledScreens(policy), [policy]);
+
+  useEffect(
+    () =>
+      startLiveWiring({
+        main: true,
+        profile: () => currentProfile(daemonCache.get().accountsByProfile),
+        onOpenChat: () => setSection("chat", managedSettings.get().status),
+      }),
+    [],
+  );
+  useEffect(() => {
+    if (!enabled.includes(section)) setSection(section, policy);
+  }, [enabled, section, policy]);
+
+  return (
+    <div className="frame">
+      <TitleStrip />
+      <ConnectionBanner />
+      <DaemonHealthBanner />
+      <div className="frame-body">
+        <Sidebar enabled={enabled} />
+        <main className="content">
+          <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
+            {section === "overview" ? <HomeScreen /> : <SectionPlaceholder section={section} />}
+          </ErrorBoundary>
+        </main>
+      </div>
+      {settingsOpen && (
+        <ErrorBoundary area="Settings">
+          <SettingsDialog onClose={() => openSettings(false)} />
+        </ErrorBoundary>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,64 @@
+// The application chunk: error reporting, the stall monitor, and the router
+// between the main window and a room window, behind the sign-in gate.
+
+import { StrictMode, useEffect, useState } from "react";
+import { createRoot } from "react-dom/client";
+import { ErrorBoundary, errorClass, report } from "./ErrorBoundary";
+import { MainWindow } from "./MainWindow";
+import { RoomWindow } from "./RoomWindow";
+import { SignInGate } from "./SignInGate";
+import "./app.css";
+
+// "#room=<id>" names a room window; anything else (an empty id too) is the main window.
+export function roomFromHash(hash: string): string | null {
+  if (!hash.startsWith("#room=")) return null;
+  const id = decodeURIComponent(hash.slice("#room=".length));
+  return id ? id : null;
+}
+
+export function roomWindowLabel(chatId: string): string {
+  return `room-${[...chatId].map((c) => (/[A-Za-z0-9-]/.test(c) ? c : `_${c.charCodeAt(0).toString(16).padStart(4, "0")}`)).join("")}`;
+}
+
+function Router() {
+  const [hash, setHash] = useState(location.hash);
+  useEffect(() => {
+    const onChange = () => setHash(location.hash);
+    addEventListener("hashchange", onChange);
+    return () => removeEventListener("hashchange", onChange);
+  }, []);
+  const room = roomFromHash(hash);
+  return <SignInGate>{room ? <RoomWindow chatId={room} /> : <MainWindow />}</SignInGate>;
+}
+
+// Logs when the page's event loop falls 200 ms or more behind a 1 s timer.
+export function startStallMonitor(): () => void {
+  let expected = performance.now() + 1000;
+  const timer = setInterval(() => {
+    const now = performance.now();
+    const lag = now - expected;
+    expected = now + 1000;
+    if (document.visibilityState === "visible" && lag >= 200)
+      console.warn(`[perf] event-loop stall lag=${Math.round(lag)}ms`);
+  }, 1000);
+  return () => clearInterval(timer);
+}
+
+function installErrorReporters(): void {
+  addEventListener("error", (e) =>
+    report({ kind: "javascriptUnhandled", mechanism: "windowError", class: errorClass(e.error) }));
+  addEventListener("unhandledrejection", (e) =>
+    report({ kind: "javascriptUnhandled", mechanism: "unhandledRejection", class: errorClass(e.reason) }));
+}
+
+export function mountFullDesktopApp(root: HTMLElement): void {
+  startStallMonitor();
+  installErrorReporters();
+  createRoot(root).render(
+    <StrictMode>
+      <ErrorBoundary>
+        <Router />
+      </ErrorBoundary>
+    </StrictMode>,
+  );
+}

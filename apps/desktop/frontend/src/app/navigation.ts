@@ -1,0 +1,71 @@
+// Which section the main window shows, and the sidebar's state.
+
+import { api } from "../api";
+import { resolveScreen, type Screen } from "../policy";
+import { createStore } from "../store";
+
+const COLLAPSED_KEY = "zel.nav.collapsed";
+
+function readCollapsed(): boolean {
+  try {
+    return localStorage.getItem(COLLAPSED_KEY) === "1";
+  } catch {
+    return false;
+  }
+}
+
+export const navigation = createStore({ section: "overview" as Screen, collapsed: readCollapsed(), settingsOpen: false });
+
+export const SECTION_LABELS: Record<Screen, string> = {
+  overview: "Home",
+  agents: "Agents",
+  chat: "Rooms",
+  dashboard: "Analytics",
+  nearby: "Sonar",
+  contacts: "Contacts",
+  sessions: "Sessions",
+  inbox: "Inbox",
+  documentation: "Documentation",
+};
+
+// Sidebar groups in display order.
+export const SECTION_GROUPS: { title: string | null; sections: Screen[] }[] = [
+  { title: null, sections: ["overview", "agents", "chat", "dashboard"] },
+  { title: "Network", sections: ["nearby", "contacts"] },
+  { title: "Advanced", sections: ["sessions"] },
+  { title: null, sections: ["inbox", "documentation"] },
+];
+
+const AREAS: Partial<Record<Screen, string>> = {
+  overview: "overview", inbox: "inbox", chat: "rooms", dashboard: "analytics",
+  sessions: "sessions", agents: "agents", nearby: "sonar", contacts: "contacts",
+};
+
+function reportArea(area: string): void {
+  api.trackAnalyticsEvent({ kind: "productAreaOpened", area } as never).catch(() => {});
+}
+
+export function setSection(requested: Screen, policy: unknown): Screen {
+  const section = resolveScreen(policy, requested);
+  if (navigation.get().section !== section) {
+    navigation.set({ section });
+    const area = AREAS[section];
+    if (area) reportArea(area);
+  }
+  return section;
+}
+
+export function toggleSidebar(): void {
+  const collapsed = !navigation.get().collapsed;
+  navigation.set({ collapsed });
+  try {
+    localStorage.setItem(COLLAPSED_KEY, collapsed ? "1" : "0");
+  } catch {
+    // The choice holds for this session.
+  }
+}
+
+export function openSettings(open: boolean): void {
+  navigation.set({ settingsOpen: open });
+  if (open) reportArea("settings");
+}

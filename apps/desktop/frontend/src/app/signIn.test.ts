@@ -1,0 +1,107 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { IpcFailure } from "../api";
+import { setShellInterface } from "../bridge";
+import { installFakeShell, tick } from "../test/fakeShell";
+import { resetDaemonCache } from "./daemonCache";
+import { cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn } from "./signIn";
+
+const account = (profile: string, signed_in = true) =>
+  ({ profile, base_url: "", signed_in, auth_kind: "oauth", auth_state: "active" }) as never;
+
+beforeEach(() => {
+  resetDaemonCache();
+  signInStore.set({ phase: { phase: "idle" }, attempt: null, lifecycle: null, addingKey: false });
+});
+afterEach(() => setShellInterface(null));
+
+describe("accounts", () => {
+  it("prefers the default profile among signed-in accounts", () => {
+    expect(currentProfile({ work: account("work"), default: account("default") })).toBe("default");
+    expect(currentProfile({ work: account("work"), alpha: account("alpha") })).toBe("alpha");
+    expect(currentProfile({ default: account("default", false) })).toBe("default");
+  });
+
+  it("gates on whether any account is signed in", () => {
+    expect(gateStatus(false, {})).toBe("loading");
+    expect(gateStatus(true, { a: account("a", false) })).toBe("signedOut");
+    expect(gateStatus(true, { a: account("a") })).toBe("signedIn");
+  });
+});
+
+describe("failurePhase", () => {
+  const ipc = (kind: string, message = "") => new IpcFailure({ kind, message } as never);
+  it.each([
+    [new Error("sign-in cancelled"), { phase: "cancelled" }],
+    [new Error("Timed out waiting for you to finish signing in"), { phase: "expired" }],
+    [ipc("DaemonOffline", "network down"), { phase: "localServiceError" }],
+    [ipc("Startup", "x"), { phase: "localServiceError" }],
+    [ipc("Upstream", "Couldn't reach the identity provider"), { phase: "networkError" }],
+    [ipc("Upstream", "acme.example does not support Zel sign-in"), { phase: "rejected", reason: "unsupportedOrganization" }],
+    [ipc("Upstream", "invalid_grant"), { phase: "rejected", reason: "authentication" }],
+    [ipc("Internal", "disk full"), { phase: "setupError" }],
+  ])("%s", (error, phase) => expect(failurePhase(error)).toEqual(phase));
+});
+
+describe("organization URL", () => {
+  it.each([
+    ["", "Enter your organization URL."],
+    ["acme.orvo.example", undefined],
+    ["https://acme.orvo.example/", undefined],
+    ["http://acme.orvo.example", "Enter a valid organization URL."],
+    ["acme.orvo.example/team", "Enter a valid organization URL."],
+    ["https://user:pw@acme.orvo.example", "Enter a valid organization URL."],
+    ["https://acme.orvo.example?x=1", "Enter a valid organization URL."],
+    ["https://acme.orvo.example#top", "Enter a valid organization URL."],
+  ])("%j", (input, error) => expect(checkOrganizationUrl(input).error).toBe(error));
+
+  it("puts https in front of a bare host", () => {
+    expect(checkOrganizationUrl("acme.orvo.example").url).toBe("https://acme.orvo.example");
+  });
+});
+
+describe("browser sign-in", () => {
+  it("follows progress of its own attempt only", async () => {
+    const shell = installFakeShell();
+    let finish: (v: unknown) => void = () => {};
+    shell.answer("sign_in", () => new Promise((r) => (finish = r)));
+    shell.answer("track_analytics_event", null);
+    shell.answer("accounts", []);
+    const run = startBrowserSignIn("default");
+    await tick();
+    const attempt = signInStore.get().attempt;
+    shell.fire("sign-in-event", { kind: "browserUrl", attempt: "someone-else", url: "https://x", opened: true });
+    expect(signInStore.get().phase).toEqual({ phase: "pending" });
+    shell.fire("sign-in-event", { kind: "browserUrl", attempt, url: "https://idp/login", opened: false });
+    expect(signInStore.get().phase).toEqual({ phase: "pending", url: "https://idp/login", opened: false });
+    expect(shell.calls.find((c) => c.command === "sign_in")?.args).toEqual({ profile: "default", baseUrl: "", device: false, attempt });
+    finish({ profile: "default", base_url: "", handle: "ada" });
+    await run;
+    expect(signInStore.get().phase).toEqual({ phase: "idle" });
+  });
+
+  it("cancels before the call without asking the core", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    const run = startBrowserSignIn("default");
+    await cancelSignIn();
+    await run;
+    expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
+    expect(shell.count("sign_in")).toBe(0);
+    expect(shell.count("cancel_sign_in")).toBe(0);
+  });
+
+  it("reports a failed cancellation, which a retry repeats", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("sign_in", () => new Promise(() => {}));
+    shell.reject("cancel_sign_in", { kind: "Internal", message: "x" });
+    void startBrowserSignIn("default");
+    await tick();
+    await cancelSignIn();
+    expect(signInStore.get().phase).toEqual({ phase: "cancelFailed" });
+    shell.answer("cancel_sign_in", null);
+    await cancelSignIn();
+    expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
+    expect(shell.count("cancel_sign_in")).toBe(2);
+  });
+});

@@ -1,0 +1,32 @@
+// Small observable stores: a state value, patched immutably, with listeners.
+
+import { useSyncExternalStore } from "react";
+
+export interface Store<S> {
+  get(): S;
+  set(patch: Partial<S> | ((state: S) => Partial<S>)): void;
+  subscribe(listener: () => void): () => void;
+}
+
+export function createStore<S extends object>(initial: S): Store<S> {
+  let state = initial;
+  const listeners = new Set<() => void>();
+  return {
+    get: () => state,
+    set(patch) {
+      const next = typeof patch === "function" ? patch(state) : patch;
+      if (Object.keys(next).every((k) => Object.is((state as Record<string, unknown>)[k], (next as Record<string, unknown>)[k])))
+        return;
+      state = { ...state, ...next };
+      for (const l of [...listeners]) l();
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+
+export function useStore<S extends object, T>(store: Store<S>, select: (state: S) => T): T {
+  return useSyncExternalStore(store.subscribe, () => select(store.get()), () => select(store.get()));
+}
