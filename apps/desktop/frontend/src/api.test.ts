@@ -106,3 +106,27 @@ describe("facade", () => {
     expect(errorText({ a: 1 })).toBe('{"a":1}');
   });
 });
+
+describe("the shell's page interface", () => {
+  it("is used when present, its listeners receiving the payload alone", async () => {
+    const handlers: ((m: { payload: unknown }) => void)[] = [];
+    window.__ZEL__ = {
+      windowLabel: "main",
+      invoke: async (cmd: string, args?: Record<string, unknown>) => ({ cmd, args }),
+      listen: async (_e: string, h: (m: { payload: unknown }) => void) => {
+        handlers.push(h);
+        return async () => {};
+      },
+      emit: async () => undefined,
+    };
+    try {
+      expect(await commands.whoami("p")).toEqual({ status: "ok", data: { cmd: "whoami", args: { profile: "p" } } });
+      const seen: unknown[] = [];
+      await events.logLine.listen((line) => seen.push(line));
+      handlers[0]({ payload: "a log line" });
+      expect(seen).toEqual(["a log line"]);
+    } finally {
+      delete window.__ZEL__;
+    }
+  });
+});

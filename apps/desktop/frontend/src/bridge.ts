@@ -1,5 +1,5 @@
 // The page's one way to the core: the shell injects its page interface into
-// every application window as `window.__ZEL_IPC__`. Outside the shell (a plain
+// every application window as `window.__ZEL__`. Outside the shell (a plain
 // browser, unit tests) every call rejects with an Error, which the facade turns
 // into a DaemonOffline failure.
 
@@ -12,10 +12,29 @@ export interface ShellInterface {
   emit?(event: string, payload: unknown): void | Promise<void>;
 }
 
+// What the shell injects: listeners receive the event as {event, id, payload}.
+interface PageInterface {
+  windowLabel: string;
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, handler: (message: { payload: unknown }) => void): Promise<() => unknown>;
+  emit(event: string, payload: unknown): Promise<unknown>;
+}
+
 declare global {
   interface Window {
-    __ZEL_IPC__?: ShellInterface;
+    __ZEL__?: PageInterface;
   }
+}
+
+function adapt(page: PageInterface): ShellInterface {
+  return {
+    invoke: (command, args) => (args === undefined ? page.invoke(command) : page.invoke(command, args)),
+    listen: async (event, handler) => {
+      const stop = await page.listen(event, (message) => handler(message?.payload));
+      return () => void Promise.resolve(stop()).catch(() => {});
+    },
+    emit: async (event, payload) => void (await page.emit(event, payload)),
+  };
 }
 
 let override: ShellInterface | null = null;
@@ -27,7 +46,12 @@ export function setShellInterface(shell: ShellInterface | null): void {
 
 function shell(): ShellInterface | null {
   if (override) return override;
-  return typeof window !== "undefined" && window.__ZEL_IPC__ ? window.__ZEL_IPC__ : null;
+  return typeof window !== "undefined" && window.__ZEL__ ? adapt(window.__ZEL__) : null;
+}
+
+// The calling window's label ("main", "room-..."); empty outside the shell.
+export function windowLabel(): string {
+  return typeof window !== "undefined" && window.__ZEL__ ? window.__ZEL__.windowLabel : "";
 }
 
 export function insideShell(): boolean {

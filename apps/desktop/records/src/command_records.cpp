@@ -12,6 +12,16 @@ ZEL_JSON_DEFINE(SignInResult,
                     .fields(field("profile", &Self::profile), field("base_url", &Self::base_url),
                             field("handle", &Self::handle)))
 
+ZEL_JSON_DEFINE(NotificationPreferenceManagement,
+                record<Self>("NotificationPreferenceManagement", "zel_desktop::commands")
+                    .fields(field("direct_mentions", &Self::direct_mentions),
+                            field("human_requests", &Self::human_requests), field("task_updates", &Self::task_updates)))
+
+ZEL_JSON_DEFINE(NotificationPreferencesState,
+                record<Self>("NotificationPreferencesState", "zel_desktop::commands")
+                    .fields(field("persisted", &Self::persisted), field("effective", &Self::effective),
+                            field("managed", &Self::managed)))
+
 ZEL_JSON_DEFINE(StatuslineInstall,
                 tagged_enum<Self>("StatuslineInstall", "zel_desktop::commands")
                     .doc("Outcome of wiring the Claude Code statusLine (the plan-limit gauge feed).")

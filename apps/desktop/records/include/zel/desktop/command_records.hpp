@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "zel/contract/copilot_status.hpp"
+#include "zel/domain/attention.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::desktop {
@@ -16,6 +17,22 @@ struct SignInResult {
   std::string base_url;
   std::string handle;
   bool operator==(const SignInResult&) const = default;
+};
+
+// Which notification kinds an administrator manages.
+struct NotificationPreferenceManagement {
+  bool direct_mentions = false;
+  bool human_requests = false;
+  bool task_updates = false;
+  bool operator==(const NotificationPreferenceManagement&) const = default;
+};
+
+// The preferences as stored, as in effect after policy, and which are managed.
+struct NotificationPreferencesState {
+  domain::NotificationPreferences persisted;
+  domain::NotificationPreferences effective;
+  NotificationPreferenceManagement managed;
+  bool operator==(const NotificationPreferencesState&) const = default;
 };
 
 namespace statusline {
@@ -91,6 +108,8 @@ struct CopilotInstall : std::variant<copilot_setup::Done, copilot_setup::Install
 }  // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::SignInResult)
+ZEL_JSON_DECLARE(zel::desktop::NotificationPreferenceManagement)
+ZEL_JSON_DECLARE(zel::desktop::NotificationPreferencesState)
 ZEL_JSON_DECLARE(zel::desktop::StatuslineInstall)
 ZEL_JSON_DECLARE(zel::desktop::ClaudePluginAction)
 ZEL_JSON_DECLARE(zel::desktop::ClaudePluginStage)
