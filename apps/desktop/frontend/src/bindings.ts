@@ -1443,9 +1443,13 @@ export type RuntimeDefaults = { compact_at_tokens: number | null; permission_tim
  */
 export type RoomActivityLevel = "off" | "tools" | "full";
 
+export type NotificationPreferencesState = { persisted: NotificationPreferences; effective: NotificationPreferences; managed: NotificationPreferenceManagement; };
+
 export type NotificationPreferences = { version: number; direct_mentions: boolean; human_requests: boolean; task_updates: TaskNotificationMode; };
 
 export type TaskNotificationMode = "off" | "completed_only" | "started_and_completed";
+
+export type NotificationPreferenceManagement = { direct_mentions: boolean; human_requests: boolean; task_updates: boolean; };
 
 /**
  * Outcome of wiring the Claude Code statusLine (the plan-limit gauge feed).
@@ -2198,9 +2202,6 @@ export type InstallChannel = "homebrew" | "app_bundle" | "shell" | "unknown";
 export type WindowAttentionSnapshot = { profile: string; account_instance: string; focused: boolean; observed_at_micros: number; renderer_epoch: number; report_revision: number; rooms: (RoomViewportEvidence)[]; };
 
 export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
-
-/** Not described yet: `zel_desktop::commands::NotificationPreferencesState` has no record declaration. */
-export type NotificationPreferencesState = unknown;
 
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;
