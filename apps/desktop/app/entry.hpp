@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,9 @@ int desktop_main(int argc, char** argv);
 // The application: honours --config-dir and --tray, then runs until the
 // process is told to stop. Returns the exit code.
 int run(const std::vector<std::string>& args);
+
+// The same, calling `on_first_paint` with the main page's first contentful
+// paint (milliseconds since the Unix epoch): for benchmarks.
+int run(const std::vector<std::string>& args, std::function<void(double)> on_first_paint);
 
 } // namespace zel::desktop

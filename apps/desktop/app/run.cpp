@@ -1,15 +1,71 @@
 #include "entry.hpp"
 
+#include "zel/desktop/app_context.hpp"
 #include "zel/desktop/command_line.hpp"
 #include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/log.hpp"
+#include "zel/desktop/runtime.hpp"
+#include "zel/desktop/shell.hpp"
+#include "zel/desktop/single_instance.hpp"
 #include "zel/version.hpp"
 
-#include <csignal>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace zel::desktop {
 
-int run(const std::vector<std::string>& args) {
+namespace {
+
+// The context's builder works on large records in place: it gets a thread
+// with an 8 MiB stack of its own.
+std::expected<ApplicationContext, std::string> build_context_on_large_stack() {
+  struct Job {
+    std::expected<ApplicationContext, std::string> result = std::unexpected(std::string("not built"));
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8u * 1024 * 1024);
+  pthread_t thread;
+  int failed = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        pthread_setname_np(pthread_self(), "app-context");
+        static_cast<Job*>(data)->result = build_application_context(frontend_assets(), isolation_assets());
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (failed) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(failed));
+    std::abort();
+  }
+  pthread_join(thread, nullptr);
+  return std::move(job.result);
+}
+
+// The shell needs a command sink before the core exists (the core needs the
+// shell's event sink and window host); pages call only once the loop runs.
+class LateCore final : public CommandSink {
+public:
+  void bind(Core& core) { core_ = &core; }
+  void invoke(Invoke call) override { core_->invoke(std::move(call)); }
+
+private:
+  Core* core_ = nullptr;
+};
+
+} // namespace
+
+int run(const std::vector<std::string>& args) { return run(args, nullptr); }
+
+int run(const std::vector<std::string>& args, std::function<void(double)> on_first_paint) {
   if (auto dir = scan_config_dir_option(args)) set_config_dir_override(*dir);
   bool tray = scan_tray_option(args);
   auto socket = daemon_socket_path();
@@ -18,15 +74,57 @@ int run(const std::vector<std::string>& args) {
                std::string(build_version()).c_str(), resolve_config_dir().string().c_str(),
                socket.string().c_str(), tray ? "true" : "false");
 
-  // Until the window event loop exists the process idles until it is told to stop.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  int received = 0;
-  sigwait(&stop_signals, &received);
-  return 0;
+  auto config_dir = resolve_config_dir();
+  if (auto installed = install_log_sink(LogSinkConfig{.to_stdout = true,
+                                                      .app_log_dir = default_app_log_dir(process_environment()),
+                                                      .config_log_dir = config_dir / "logs",
+                                                      .max_file_size = kMaxLogFileSize});
+      !installed)
+    std::fprintf(stderr, "the log files could not be opened: %s\n", installed.error().c_str());
+
+  Runtime runtime;
+  // A later launch hands its arguments to this process and ends; it shows and
+  // focuses the main window unless it was only a duplicate "--tray" start.
+  std::atomic<WindowHost*> windows{nullptr};
+  std::error_code cwd_error;
+  auto claim = claim_single_instance(
+      runtime, config_dir, SecondLaunch{args, std::filesystem::current_path(cwd_error).string()},
+      [&windows](SecondLaunch launch) {
+        if (std::ranges::find(launch.args, std::string("--tray")) != launch.args.end()) {
+          log_info("zel_desktop", "single-instance: redundant --tray duplicate absorbed (no focus)");
+          return;
+        }
+        log_info("zel_desktop", "single-instance: manual second launch \u2014 focusing the existing window");
+        if (auto* host = windows.load(); host && host->exists(std::string(kMainWindowLabel))) {
+          (void)host->show(std::string(kMainWindowLabel));
+          (void)host->focus(std::string(kMainWindowLabel));
+        }
+      });
+  if (claim && claim->forwarded) return 0;
+  if (!claim) log_warn("zel_desktop", "single-instance: not claimed", {{"err", claim.error()}});
+
+  auto context = build_context_on_large_stack();
+  if (!context) {
+    std::fprintf(stderr, "creating the generated application context failed: %s\n", context.error().c_str());
+    return 101;
+  }
+
+  LateCore sink;
+  // WebKitWebDriver starts the browser it drives with "--automation".
+  bool automation = std::ranges::find(args, std::string("--automation")) != args.end();
+  auto shell = make_shell(std::move(*context), sink, ShellOptions{.show_main = !tray, .automation = automation,
+                                                                  .on_first_paint = std::move(on_first_paint)});
+  if (!shell) {
+    std::fprintf(stderr, "the window could not open: %s\n", shell.error().c_str());
+    return 1;
+  }
+  Core core(runtime, (*shell)->events(), &(*shell)->windows());
+  sink.bind(core);
+  windows = &(*shell)->windows();
+  int code = (*shell)->run();
+  windows = nullptr;
+  flush_log();
+  return code;
 }
 
 } // namespace zel::desktop

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,8 +41,14 @@ protected:
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs zel-desktop with `args` and a bounded lifetime (the application mode idles).
-  Outcome run(const std::vector<std::string>& args) {
-    std::string cmd = "timeout 2 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+  // `opens_window`: the application mode opens a window; without a display it gets a virtual one.
+  Outcome run(const std::vector<std::string>& args, bool opens_window = false) {
+    const char* display = std::getenv("DISPLAY");
+    std::string cmd = (!opens_window || (display && *display)) ? "" : "xvfb-run -a ";
+    // The application mode idles until the timeout ends it; the other modes end
+    // on their own, the bound only guards a hang (the window's libraries make
+    // loading slow on a busy machine).
+    cmd += (opens_window ? "timeout 5 " : "timeout 30 ") + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
     for (const auto& a : args)
       cmd += " " + quote(a);
     cmd += " >" + quote(dir_ / "out") + " 2>" + quote(dir_ / "err");
@@ -96,7 +103,7 @@ TEST_F(Entry, ReleaseIdentityErrors) {
 
 TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {
   auto outcome =
-      run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"});
+      run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"}, true);
   EXPECT_EQ(outcome.exit_code, 124); // still running when the timeout ended it
   EXPECT_FALSE(fs::exists(dir_ / "x.json"));
   EXPECT_NE(outcome.err.find("desktop core up"), std::string::npos);

@@ -41,6 +41,9 @@ class CommandSink {
 public:
   virtual ~CommandSink() = default;
   virtual void invoke(Invoke call) = 0;
+  // The window lost the focus or was closed (hidden): its attention ends.
+  // Called on the shell's thread.
+  virtual void window_deactivated(const std::string& window_label) { (void)window_label; }
 };
 
 // Core -> shell. Callable from any thread.

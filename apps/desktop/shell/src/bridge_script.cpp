@@ -1,0 +1,170 @@
+#include "bridge_script.hpp"
+
+namespace zel::desktop::shell {
+namespace {
+
+// window.__ZEL__: invoke(cmd, args) -> Promise; listen(event, handler) ->
+// Promise<unlisten>; once; emit; emitTo; windowLabel. Calls go to the hidden
+// isolation frame, which seals them; sealed messages come back here and go
+// on to the core. The core answers through window.__ZEL_IPC__.
+constexpr std::string_view kBridge = R"JS(
+(function () {
+  'use strict';
+  if (window.__ZEL__) return;
+  const WINDOW_LABEL = __ZEL_WINDOW_LABEL__;
+  const FRAME_ORIGIN = __ZEL_FRAME_ORIGIN__;
+  const READY = '__ZEL_ISOLATION_READY__';
+  const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
+  const pending = new Map();
+  const listeners = new Map();
+  const queue = [];
+  let frame = null;
+  let ready = false;
+
+  function newId() {
+    const id = new Uint32Array(1);
+    do crypto.getRandomValues(id); while (id[0] === 0 || pending.has(id[0]) || listeners.has(id[0]));
+    return id[0];
+  }
+
+  function send(message) {
+    if (ready) frame.contentWindow.postMessage(message, '*');
+    else queue.push(message);
+  }
+
+  function invoke(cmd, args, options) {
+    return new Promise((resolve, reject) => {
+      const callback = newId();
+      const error = newId();
+      const settle = { resolve, reject, pair: [callback, error] };
+      pending.set(callback, settle);
+      pending.set(error, settle);
+      send({ cmd, callback, error, payload: args === undefined ? {} : args, options });
+    });
+  }
+
+  function settle(id, value) {
+    const entry = pending.get(id);
+    if (!entry) return;
+    entry.pair.forEach((key) => pending.delete(key));
+    if (id === entry.pair[0]) entry.resolve(value);
+    else entry.reject(value);
+  }
+
+  function deliver(name, payload) {
+    for (const [id, entry] of listeners) {
+      if (entry.event !== name) continue;
+      try {
+        entry.handler({ event: name, id, payload });
+      } catch (failure) {
+        console.error(failure);
+      }
+    }
+  }
+
+  async function listen(event, handler) {
+    const id = newId();
+    listeners.set(id, { event, handler });
+    try {
+      await invoke('plugin:event|listen', { event, handler: id });
+    } catch (failure) {
+      listeners.delete(id);
+      throw failure;
+    }
+    return () => {
+      if (!listeners.delete(id)) return Promise.resolve();
+      return invoke('plugin:event|unlisten', { event, eventId: id });
+    };
+  }
+
+  async function once(event, handler) {
+    let unlisten = null;
+    unlisten = await listen(event, (message) => {
+      if (unlisten) unlisten();
+      handler(message);
+    });
+    return unlisten;
+  }
+
+  window.addEventListener('message', (event) => {
+    if (!frame || event.source !== frame.contentWindow) return;
+    const data = event.data;
+    if (data === READY) {
+      ready = true;
+      queue.splice(0).forEach((message) => frame.contentWindow.postMessage(message, '*'));
+      return;
+    }
+    if (data && typeof data === 'object' && data.payload && Array.isArray(data.payload.nonce)) post(JSON.stringify(data));
+  });
+
+  // Links with target "_blank" (or Ctrl / Shift held) to the web, mail or
+  // phone open in the system's handler, unless page code handled the click.
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const anchor = event.target instanceof Element ? event.target.closest('a[href]') : null;
+    if (!anchor) return;
+    if (anchor.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    let url;
+    try {
+      url = new URL(anchor.href);
+    } catch (failure) {
+      return;
+    }
+    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
+    event.preventDefault();
+    invoke('plugin:opener|open_url', { url: url.href }).catch((failure) => console.error(failure));
+  });
+
+  function addFrame() {
+    frame = document.createElement('iframe');
+    frame.setAttribute('sandbox', 'allow-scripts');
+    frame.setAttribute('aria-hidden', 'true');
+    frame.style.display = 'none';
+    frame.src = FRAME_ORIGIN + '/index.html';
+    document.documentElement.appendChild(frame);
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', addFrame, { once: true });
+  else addFrame();
+
+  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, deliver }) });
+  Object.defineProperty(window, '__ZEL__', {
+    value: Object.freeze({
+      windowLabel: WINDOW_LABEL,
+      invoke,
+      listen,
+      once,
+      emit: (event, payload) => invoke('plugin:event|emit', { event, payload }),
+      emitTo: (target, event, payload) => invoke('plugin:event|emit_to', { target, event, payload }),
+    }),
+  });
+})();
+)JS";
+
+std::string js_string(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "'";
+}
+
+void replace_all(std::string& text, std::string_view from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+std::string bridge_script(std::string_view window_label, std::string_view frame_origin) {
+  std::string script(kBridge);
+  replace_all(script, "__ZEL_WINDOW_LABEL__", js_string(window_label));
+  replace_all(script, "__ZEL_FRAME_ORIGIN__", js_string(frame_origin));
+  return script;
+}
+
+} // namespace zel::desktop::shell

@@ -1,0 +1,539 @@
+#include "gtk_shell.hpp"
+
+#include "bridge_script.hpp"
+#include "zel/desktop/log.hpp"
+#include "zel/desktop/navigation.hpp"
+#include "zel/json/codec.hpp"
+#include "zel/json/writer.hpp"
+
+#include <glib-unix.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace zel::desktop::shell {
+
+namespace {
+
+constexpr std::string_view kTarget = "zel_desktop::shell";
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  json::append_quoted(out, text);
+  return out;
+}
+
+void finish_with_error(WebKitURISchemeRequest* request, int code, const std::string& message) {
+  GError* error = g_error_new_literal(g_quark_from_static_string("zel-shell"), code, message.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void finish_with_bytes(WebKitURISchemeRequest* request, std::string bytes, std::string_view content_type,
+                       const std::string& policy) {
+  auto* owned = new std::string(std::move(bytes));
+  GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                            [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+  webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", std::string(content_type).c_str());
+  if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(data);
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+bool is_app_page(std::string_view url) {
+  auto origin = parse_url_origin(url);
+  return origin && is_app_origin(*origin);
+}
+
+void PageReply::reject_text(std::string_view text) const { reject(json_string(text)); }
+
+void PageReply::settle(std::uint32_t id, std::string json) const {
+  if (!shell_ || done_->exchange(true)) return;
+  GtkShell::post([shell = shell_, label = label_, id, json = std::move(json)] {
+    auto* window = shell->find_window(label);
+    if (!window) return;  // the page has gone
+    shell->evaluate(*window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")");
+  });
+}
+
+// GObject signal trampolines.
+struct Callbacks {
+  static void app_request(WebKitURISchemeRequest* request, gpointer self) {
+    static_cast<GtkShell*>(self)->serve_app_request(request);
+  }
+  static void frame_request(WebKitURISchemeRequest* request, gpointer self) {
+    static_cast<GtkShell*>(self)->serve_frame_request(request);
+  }
+
+  static void script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+      log_warn(kTarget, "refused call message", {{"reason", "\"not a string\""}, {"window", window->label}});
+      return;
+    }
+    char* text = jsc_value_to_string(value);
+    shell->on_page_message(*window, text);
+    g_free(text);
+  }
+
+  // Top-level navigations only to the application's origins; the isolation
+  // frame's origin only inside a frame (checked again on the response).
+  static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    const std::string frame_origin = shell->context().isolation.origin() + "/";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri.starts_with(frame_origin) || block_non_app_navigation(uri)) return FALSE;  // default: allow
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      // Pages open windows through the shell's command; links go to the system browser.
+      log_warn("zel_desktop", "blocked webview new window",
+               {{"url", webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))}});
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      std::string uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      if (block_non_app_navigation(uri)) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  // A close request hides the window; losing focus or closing both end the
+  // window's attention for the core.
+  static gboolean delete_event(GtkWidget* widget, GdkEvent*, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
+    shell->core().window_deactivated(window->label);
+    gtk_widget_hide(widget);
+    return TRUE;
+  }
+  static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
+    shell->core().window_deactivated(window->label);
+    return FALSE;
+  }
+
+  static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    window->listeners.clear();  // a new page has its own listeners
+  }
+
+  static gboolean quit_on_signal(gpointer self) {
+    static_cast<GtkShell*>(self)->quit(0);
+    return G_SOURCE_CONTINUE;
+  }
+
+  static void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    auto* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "zel");
+    webkit_application_info_set_version(info, 0, 4, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(create_automation_view), self);
+  }
+
+  // The driver's first browsing context is the main window; later ones are
+  // refused (the application opens its own windows).
+  static WebKitWebView* create_automation_view(WebKitAutomationSession*, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    if (shell->automation_view_taken_) return nullptr;
+    shell->automation_view_taken_ = true;
+    auto* main = shell->find_window(kMainWindowLabel);
+    if (!main) return nullptr;
+    gtk_widget_show_all(main->gtk);
+    return main->view;
+  }
+};
+
+GtkShell::GtkShell(ApplicationContext context, CommandSink& core, ShellOptions options)
+    : context_(std::move(context)), core_(core), options_(std::move(options)), opener_(context_.isolation.key) {}
+
+GtkShell::~GtkShell() {
+  for (auto& window : windows_)
+    if (window->gtk) gtk_widget_destroy(window->gtk);
+}
+
+bool GtkShell::start() {
+  web_context_ = webkit_web_context_get_default();
+  auto* security = webkit_web_context_get_security_manager(web_context_);
+  // Secure schemes give the pages and the frame Web Crypto.
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAssetScheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, context_.isolation.scheme.c_str());
+  webkit_web_context_register_uri_scheme(web_context_, std::string(kAssetScheme).c_str(), Callbacks::app_request, this,
+                                         nullptr);
+  webkit_web_context_register_uri_scheme(web_context_, context_.isolation.scheme.c_str(), Callbacks::frame_request,
+                                         this, nullptr);
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started", G_CALLBACK(Callbacks::automation_started), this);
+  }
+  g_unix_signal_add(SIGINT, Callbacks::quit_on_signal, this);
+  g_unix_signal_add(SIGTERM, Callbacks::quit_on_signal, this);
+
+  for (const auto& settings : context_.config.windows) {
+    auto* window = create_window(settings, options_.automation && settings.label == kMainWindowLabel);
+    if (!window) return false;
+    if (settings.label == kMainWindowLabel) {
+      if (options_.on_first_paint) watch_first_paint(*window);
+      if (options_.show_main) {
+        gtk_widget_show_all(window->gtk);
+        gtk_window_present(GTK_WINDOW(window->gtk));
+      }
+    }
+  }
+  return true;
+}
+
+Window* GtkShell::create_window(const WindowSettings& settings, bool for_automation) {
+  auto window = std::make_unique<Window>();
+  window->label = settings.label;
+
+  auto* content = webkit_user_content_manager_new();
+  g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message), window.get());
+  webkit_user_content_manager_register_script_message_handler(content, "zel");
+  const gchar* app_pages[] = {"zel://localhost/*", "http://localhost:1420/*", nullptr};
+  auto source = bridge_script(settings.label, context_.isolation.origin());
+  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                              content, "is-controlled-by-automation", for_automation ? TRUE : FALSE,
+                                              nullptr));
+  g_object_unref(content);
+  g_object_set_data(G_OBJECT(window->view), "zel-shell", this);
+  auto* settings_object = webkit_web_view_get_settings(window->view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings_object, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings_object, TRUE);
+  webkit_settings_set_enable_developer_extras(settings_object, FALSE);
+  g_signal_connect(window->view, "decide-policy", G_CALLBACK(Callbacks::decide_policy), this);
+  g_signal_connect(window->view, "load-changed", G_CALLBACK(Callbacks::load_changed), window.get());
+
+  window->gtk = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window->gtk), settings.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window->gtk), static_cast<int>(settings.width),
+                              static_cast<int>(settings.height));
+  GdkGeometry hints{};
+  hints.min_width = static_cast<int>(settings.min_width);
+  hints.min_height = static_cast<int>(settings.min_height);
+  gtk_window_set_geometry_hints(GTK_WINDOW(window->gtk), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (settings.position)
+    gtk_window_move(GTK_WINDOW(window->gtk), static_cast<int>(settings.position->first),
+                    static_cast<int>(settings.position->second));
+  GdkPixbuf* icon = gdk_pixbuf_new_from_data(context_.window_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4,
+                                             nullptr, nullptr);
+  gtk_window_set_icon(GTK_WINDOW(window->gtk), icon);
+  g_object_unref(icon);
+  gtk_container_add(GTK_CONTAINER(window->gtk), GTK_WIDGET(window->view));
+  g_signal_connect(window->gtk, "delete-event", G_CALLBACK(Callbacks::delete_event), window.get());
+  g_signal_connect(window->gtk, "focus-out-event", G_CALLBACK(Callbacks::focus_out), window.get());
+
+  webkit_web_view_load_uri(window->view, (std::string(kAppOrigin) + "/" + settings.url).c_str());
+  if (settings.visible) gtk_widget_show_all(window->gtk);
+  windows_.push_back(std::move(window));
+  return windows_.back().get();
+}
+
+Window* GtkShell::find_window(std::string_view label) {
+  for (auto& window : windows_)
+    if (window->label == label) return window.get();
+  return nullptr;
+}
+
+bool GtkShell::is_our_view(WebKitWebView* view) const {
+  for (const auto& window : windows_)
+    if (window->view == view) return true;
+  return false;
+}
+
+int GtkShell::run() {
+  gtk_main();
+  return exit_code_;
+}
+
+void GtkShell::quit(int code) {
+  post([this, code] {
+    exit_code_ = code;
+    gtk_main_quit();
+  });
+}
+
+void GtkShell::post(std::function<void()> fn) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+template <class T>
+T GtkShell::on_main(std::function<T()> fn) {
+  if (g_main_context_is_owner(g_main_context_default())) return fn();
+  std::promise<T> done;
+  auto result = done.get_future();
+  post([&] { done.set_value(fn()); });
+  return result.get();
+}
+
+namespace {
+
+GdkRGBA gdk_colour(Rgba colour) {
+  return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0};
+}
+
+std::unexpected<std::string> no_window(const std::string& label) {
+  return std::unexpected("window not found: " + label);
+}
+
+} // namespace
+
+std::expected<void, std::string> GtkShell::set_background(const std::string& label, Rgba colour) {
+  return on_main<std::expected<void, std::string>>([&]() -> std::expected<void, std::string> {
+    auto* window = find_window(label);
+    if (!window) return no_window(label);
+    auto* css = gtk_css_provider_new();
+    char rule[96];
+    std::snprintf(rule, sizeof rule, "window { background-color: rgba(%d,%d,%d,%.3f); }", colour.r, colour.g, colour.b,
+                  colour.a / 255.0);
+    gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window->gtk), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    return {};
+  });
+}
+
+std::expected<void, std::string> GtkShell::set_webview_background(const std::string& label, Rgba colour) {
+  return on_main<std::expected<void, std::string>>([&]() -> std::expected<void, std::string> {
+    auto* window = find_window(label);
+    if (!window) return no_window(label);
+    auto rgba = gdk_colour(colour);
+    webkit_web_view_set_background_color(window->view, &rgba);
+    return {};
+  });
+}
+
+std::expected<void, std::string> GtkShell::set_theme(const std::string& label, Theme theme) {
+  return on_main<std::expected<void, std::string>>([&]() -> std::expected<void, std::string> {
+    if (!find_window(label)) return no_window(label);
+    // GTK 3 has one theme preference per process.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == Theme::Dark, nullptr);
+    return {};
+  });
+}
+
+std::expected<void, std::string> GtkShell::show(const std::string& label) {
+  return on_main<std::expected<void, std::string>>([&]() -> std::expected<void, std::string> {
+    auto* window = find_window(label);
+    if (!window) return no_window(label);
+    gtk_widget_show_all(window->gtk);
+    return {};
+  });
+}
+
+std::expected<void, std::string> GtkShell::focus(const std::string& label) {
+  return on_main<std::expected<void, std::string>>([&]() -> std::expected<void, std::string> {
+    auto* window = find_window(label);
+    if (!window) return no_window(label);
+    gtk_window_present(GTK_WINDOW(window->gtk));
+    return {};
+  });
+}
+
+bool GtkShell::exists(const std::string& label) {
+  return on_main<bool>([&] { return find_window(label) != nullptr; });
+}
+
+void GtkShell::evaluate(Window& window, const std::string& script) {
+  webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void GtkShell::emit(EmittedEvent event) {
+  post([this, event = std::move(event)] { deliver_event(event.name, event.payload_json, event.targets); });
+}
+
+void GtkShell::deliver_event(const std::string& name, const std::string& payload_json,
+                             const std::vector<std::string>& targets) {
+  std::string script;
+  for (auto& window : windows_) {
+    if (!targets.empty() && std::ranges::find(targets, window->label) == targets.end()) continue;
+    bool listening = std::ranges::any_of(window->listeners, [&](const auto& entry) { return entry.second == name; });
+    if (!listening) continue;
+    if (script.empty())
+      script = "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliver(" + json_string(name) + "," + payload_json + ")";
+    evaluate(*window, script);
+  }
+}
+
+void GtkShell::on_page_message(Window& window, std::string_view text) {
+  const char* uri = webkit_web_view_get_uri(window.view);
+  if (!uri || !is_app_page(uri)) {
+    log_warn(kTarget, "refused call message",
+             {{"reason", "\"page is not of the application's origin\""}, {"window", window.label}});
+    return;
+  }
+  auto call = opener_.open(text);
+  if (!call) {
+    log_warn(kTarget, "refused call message", {{"reason", json_string(call.error())}, {"window", window.label}});
+    return;
+  }
+  PageReply reply(this, window.label, call->callback, call->error);
+  if (call->command.starts_with("plugin:")) {
+    json::Value args;
+    json::Error error;
+    json::parse_value(call->args_json, args, error);  // already checked to be an object
+    run_shell_command(window, call->command, args, reply);
+    return;
+  }
+  core_.invoke(Invoke{std::move(call->command), std::move(call->args_json), window.label,
+                      Reply{[reply](std::string json) { reply.resolve(std::move(json)); },
+                            [reply](std::string json) { reply.reject(std::move(json)); }}});
+}
+
+void GtkShell::run_shell_command(Window& window, const std::string& command, const json::Value& args,
+                                 const PageReply& reply) {
+  const char* uri = webkit_web_view_get_uri(window.view);
+  CallSite site{window.label, window.label, uri && is_app_page(uri)};
+  if (!is_call_allowed(context_.permissions, command, site)) {
+    reply.reject_text(not_allowed_text(command));
+    return;
+  }
+  if (!run_plugin_command(*this, window, command, args, reply)) reply.reject_text(not_found_text(command));
+}
+
+void GtkShell::serve_app_request(WebKitURISchemeRequest* request) {
+  auto served = serve_asset(*context_.assets, webkit_uri_scheme_request_get_path(request));
+  if (!served) {
+    log_warn(kTarget, "asset request failed",
+             {{"path", webkit_uri_scheme_request_get_path(request)}, {"err", json_string(served.error())}});
+    finish_with_error(request, 500, served.error());
+    return;
+  }
+  std::string policy;
+  if (served->key.ends_with(".html")) {
+    auto hashes = hashes_for_page(*context_.assets, served->key);
+    PolicyAdditions additions{.table_hashes = hashes.table,
+                              .page_hashes = hashes.page,
+                              .script_nonces = fill_nonces(served->bytes, kScriptNoncePlaceholder),
+                              .style_nonces = fill_nonces(served->bytes, kStyleNoncePlaceholder),
+                              .frame_origin = {}};
+    const auto frame_origin = context_.isolation.origin();
+    additions.frame_origin = frame_origin;
+    policy = complete_policy(context_.config.security.policy, additions);
+  }
+  finish_with_bytes(request, std::move(served->bytes), served->content_type, policy);
+}
+
+void GtkShell::serve_frame_request(WebKitURISchemeRequest* request) {
+  auto* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (!view || !is_our_view(view) || !page || !is_app_page(page)) {
+    finish_with_error(request, 403, "the isolation frame is served to the application's pages only");
+    return;
+  }
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  const auto& table = *context_.isolation_table;
+  if (path != "/" && path != "/index.html") {
+    auto asset = lookup_asset(table, path);
+    if (!asset) return finish_with_error(request, 404, asset.error());
+    auto type = content_type_for(path, *asset);
+    return finish_with_bytes(request, std::move(*asset), type, {});
+  }
+  auto page_template = lookup_asset(table, "/index.html");
+  auto hook = lookup_asset(table, "/index.js");
+  if (!page_template || !hook) return finish_with_error(request, 500, "the isolation frame is missing from the build");
+  std::string html = std::move(*page_template);
+  std::string key = "[";
+  for (auto byte : context_.isolation.key) key += (key.size() > 1 ? "," : "") + std::to_string(byte);
+  key += "]";
+  replace_all(html, "__ZEL_ISOLATION_HOOK_SCRIPT__", *hook);  // the hook inline: its hash is index.js's
+  replace_all(html, "__ZEL_PAGE_ORIGIN__", kAppOrigin);
+  replace_all(html, "__ZEL_FRAME_KEY__", key);
+  auto hashes = hashes_for_page(table, "/index.html");
+  PolicyAdditions additions{.table_hashes = hashes.table,
+                            .page_hashes = hashes.page,
+                            .script_nonces = fill_nonces(html, kScriptNoncePlaceholder),
+                            .style_nonces = fill_nonces(html, kStyleNoncePlaceholder),
+                            .frame_origin = {}};
+  auto policy = complete_policy(frame_page_policy(context_.isolation.origin()), additions);
+  finish_with_bytes(request, std::move(html), "text/html", policy);
+}
+
+// Polls the page's paint entries until the first contentful paint shows up.
+// Evaluations are asynchronous, so their callbacks hold the shell (which
+// lives as long as the process), never the probe.
+void GtkShell::watch_first_paint(Window& window) {
+  first_paint_view_ = window.view;
+  g_timeout_add(5, [](gpointer data) -> gboolean {
+    auto* shell = static_cast<GtkShell*>(data);
+    if (!shell->options_.on_first_paint) return G_SOURCE_REMOVE;
+    static constexpr char script[] =
+        "(() => { const e = performance.getEntriesByName('first-contentful-paint')[0];"
+        " return e ? performance.timeOrigin + e.startTime : -1; })()";
+    webkit_web_view_evaluate_javascript(
+        shell->first_paint_view_, script, -1, nullptr, nullptr, nullptr,
+        [](GObject* object, GAsyncResult* result, gpointer data) {
+          auto* shell = static_cast<GtkShell*>(data);
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
+          double at = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;
+          if (value) g_object_unref(value);
+          if (at > 0 && shell->options_.on_first_paint) {
+            auto report = std::move(shell->options_.on_first_paint);
+            shell->options_.on_first_paint = nullptr;
+            report(at);
+          }
+        },
+        shell);
+    return G_SOURCE_CONTINUE;
+  }, this);
+}
+
+} // namespace zel::desktop::shell
+
+namespace zel::desktop {
+
+std::expected<std::unique_ptr<Shell>, std::string> make_shell(ApplicationContext context, CommandSink& core,
+                                                              ShellOptions options) {
+  if (!gtk_init_check(nullptr, nullptr))
+    return std::unexpected(std::string("cannot open the display: set DISPLAY (or run under Xvfb)"));
+  auto shell = std::make_unique<shell::GtkShell>(std::move(context), core, std::move(options));
+  if (!shell->start()) return std::unexpected(std::string("cannot create the application's windows"));
+  return shell;
+}
+
+} // namespace zel::desktop

@@ -1,0 +1,119 @@
+#pragma once
+// Internal to the shell: the GTK/WebKit application object shared by the
+// window code and the shell commands.
+
+#include "zel/desktop/shell.hpp"
+#include "zel/json/tree.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <future>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::desktop::shell {
+
+struct Window {
+  std::string label;
+  GtkWidget* gtk = nullptr;
+  WebKitWebView* view = nullptr;
+  std::map<std::uint32_t, std::string> listeners;  // handler id -> event name
+};
+
+// One answer to the page: resolve or reject with JSON text, once.
+class PageReply {
+public:
+  PageReply() = default;
+  PageReply(class GtkShell* shell, std::string label, std::uint32_t callback, std::uint32_t error)
+      : shell_(shell), label_(std::move(label)), callback_(callback), error_(error),
+        done_(std::make_shared<std::atomic<bool>>(false)) {}
+  void resolve(std::string json) const { settle(callback_, std::move(json)); }
+  void reject(std::string json) const { settle(error_, std::move(json)); }
+  void reject_text(std::string_view text) const;  // a JSON string
+
+private:
+  void settle(std::uint32_t id, std::string json) const;
+  class GtkShell* shell_ = nullptr;
+  std::string label_;
+  std::uint32_t callback_ = 0, error_ = 0;
+  std::shared_ptr<std::atomic<bool>> done_;
+};
+
+// The application's own origin as its pages see it.
+inline constexpr std::string_view kAppOrigin = "zel://localhost";
+
+// Whether `url` is a page of the application's origins (no logging).
+bool is_app_page(std::string_view url);
+
+class GtkShell final : public Shell, public EventSink, public WindowHost {
+public:
+  GtkShell(ApplicationContext context, CommandSink& core, ShellOptions options);
+  ~GtkShell() override;
+
+  bool start();
+  EventSink& events() override { return *this; }
+  WindowHost& windows() override { return *this; }
+  int run() override;
+  void quit(int code) override;
+  void emit(EmittedEvent event) override;
+
+  std::expected<void, std::string> set_background(const std::string& label, Rgba colour) override;
+  std::expected<void, std::string> set_webview_background(const std::string& label, Rgba colour) override;
+  std::expected<void, std::string> set_theme(const std::string& label, Theme theme) override;
+  std::expected<void, std::string> show(const std::string& label) override;
+  std::expected<void, std::string> focus(const std::string& label) override;
+  bool exists(const std::string& label) override;
+  void exit(int code) override { quit(code); }
+
+  // Main thread only from here on.
+  Window* find_window(std::string_view label);
+  const std::vector<std::unique_ptr<Window>>& all_windows() const { return windows_; }
+  Window* create_window(const WindowSettings& settings, bool for_automation = false);
+  void deliver_event(const std::string& name, const std::string& payload_json, const std::vector<std::string>& targets);
+  void evaluate(Window& window, const std::string& script);
+  const ApplicationContext& context() const { return context_; }
+  CommandSink& core() { return core_; }
+
+  // Queues fn for the main thread.
+  static void post(std::function<void()> fn);
+  // Runs fn on the main thread and waits for it (at once when already there).
+  template <class T>
+  static T on_main(std::function<T()> fn);
+
+  // The page's message for its window: opened, judged and handed on.
+  void on_page_message(Window& window, std::string_view text);
+
+private:
+  friend struct Callbacks;
+  void run_shell_command(Window& window, const std::string& command, const json::Value& args, const PageReply& reply);
+  void serve_app_request(WebKitURISchemeRequest* request);
+  void serve_frame_request(WebKitURISchemeRequest* request);
+  bool is_our_view(WebKitWebView* view) const;
+  void watch_first_paint(Window& window);
+
+  ApplicationContext context_;
+  CommandSink& core_;
+  ShellOptions options_;
+  CallOpener opener_;
+  WebKitWebContext* web_context_ = nullptr;
+  std::vector<std::unique_ptr<Window>> windows_;
+  bool automation_view_taken_ = false;
+  WebKitWebView* first_paint_view_ = nullptr;
+  int exit_code_ = 0;
+};
+
+// The shell commands ("plugin:<group>|<name>") after the permission check;
+// false when the shell has no such command.
+bool run_plugin_command(GtkShell& shell, Window& caller, std::string_view command, const json::Value& args,
+                        const PageReply& reply);
+
+} // namespace zel::desktop::shell

@@ -1,0 +1,185 @@
+"""End-to-end tests of the desktop window, driven by WebKitWebDriver.
+
+    python3 tests/e2e/test_window.py BUILD_BIN_DIR
+
+Starts Xvfb when there is no display. Every check prints one line; the exit
+code is the number of failed checks.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+
+INVOKE = """
+const [cmd, args, wait] = arguments;
+const done = arguments[arguments.length - 1];
+const timer = setTimeout(() => done(['pending']), wait);
+window.__ZEL__.invoke(cmd, args).then(
+  (value) => { clearTimeout(timer); done(['resolved', value]); },
+  (error) => { clearTimeout(timer); done(['rejected', error]); });
+"""
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, name, condition, detail=""):
+        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+        if not condition:
+            self.failed += 1
+
+
+def invoke(driver, cmd, args=None, wait=3000):
+    return driver.execute_async(INVOKE, cmd, args or {}, wait)
+
+
+def log_text(path):
+    with open(path, "rb") as log:
+        return log.read().decode("utf-8", "replace")
+
+
+def wait_for_log(path, pattern, timeout=5.0):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if re.search(pattern, log_text(path)):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def main(bin_dir):
+    binary = os.path.join(bin_dir, "zel-desktop")
+    stub = os.path.join(bin_dir, "zeld-stub")
+    tool("WebKitWebDriver")
+    checks = Checks()
+    config = temp_dir("zel-e2e-")
+    log_path = os.path.join(config, "driver.log")
+    with Display():
+        driver = Driver(binary, ["--automation", "--config-dir", config], log_path)
+        daemon = None
+        try:
+            driver.set_script_timeout(10000)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            checks.check("the main window shows the embedded page", driver.url() == "zel://localhost/index.html",
+                         driver.url())
+
+            version = invoke(driver, "app_version")
+            checks.check("a command called through the page answers", version[0] == "resolved"
+                         and re.fullmatch(r"\d+\.\d+\.\d+.*", version[1] or ""), version)
+            checks.check("the page shows the version",
+                         driver.wait_for("return document.getElementById('version').textContent === arguments[0]",
+                                         5, version[1]))
+
+            refused = invoke(driver, "plugin:window|set_size", {"width": 10, "height": 10})
+            checks.check("a shell command outside the permissions is refused with the exact text",
+                         refused == ["rejected", "Command plugin:window|set_size not allowed by ACL"], refused)
+            granted = invoke(driver, "plugin:window|title")
+            checks.check("a granted shell command runs", granted == ["resolved", "Zel"], granted)
+            unknown = invoke(driver, "plugin:nothing|here")
+            checks.check("an unknown shell command is refused",
+                         unknown == ["rejected", "Command plugin:nothing|here not allowed by ACL"], unknown)
+
+            outside = invoke(driver, "not_a_command", {}, 1500)
+            checks.check("the frame stops a command that is not allow-listed", outside == ["pending"], outside)
+            checks.check("the frame logs the refusal",
+                         wait_for_log(log_path, "isolation: command not allow-listed: not_a_command"))
+
+            # A page script posting straight to the core: no frame, no seal.
+            bare = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              window.__ZEL_IPC__ && 0;
+              window.webkit.messageHandlers.zel.postMessage(JSON.stringify(
+                {cmd: 'app_version', callback: 11, error: 12, payload: {a: 1}}));
+              setTimeout(() => done('sent'), 300);""")
+            checks.check("a call posted without the frame is refused and logged",
+                         bare == "sent" and wait_for_log(log_path, r"refused call message reason=\"malformed call message"))
+
+            # Replaying a sealed message that the frame produced.
+            replay = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              window.addEventListener('message', (event) => {
+                const data = event.data;
+                if (data && data.payload && Array.isArray(data.payload.nonce) && data.cmd === 'app_version')
+                  setTimeout(() => { window.webkit.messageHandlers.zel.postMessage(JSON.stringify(data)); done('replayed'); }, 200);
+              });
+              window.__ZEL__.invoke('app_version');""")
+            checks.check("a replayed sealed message is refused and logged",
+                         replay == "replayed" and wait_for_log(log_path, r"reason=\"replayed call message\""))
+
+            blocked = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              let violation = null;
+              document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });
+              const script = document.createElement('script');
+              script.textContent = 'window.__inlineRan = true;';
+              document.head.appendChild(script);
+              setTimeout(() => done([window.__inlineRan === true, violation]), 300);""")
+            checks.check("an inline script outside the hash list does not run",
+                         blocked[0] is False and (blocked[1] or "").startswith("script-src"), blocked)
+
+            headers = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              Promise.all(['/', '/assets/main.js', '/no/such/page'].map((path) => fetch(path).then(async (r) =>
+                [r.headers.get('content-security-policy'), r.headers.get('content-type'), (await r.text()).length])))
+                .then(done, (e) => done(String(e)));""")
+            page_policy = headers[0][0] or ""
+            checks.check("the entry page carries the completed policy",
+                         re.search(r"script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+", page_policy)
+                         and re.search(r"default-src 'self' isolation-[0-9a-f-]{36}://localhost", page_policy)
+                         and "style-src 'self' 'unsafe-inline';" in page_policy + ";", page_policy)
+            checks.check("a script asset is served without a policy", headers[1][0] is None
+                         and headers[1][1] == "text/javascript", headers[1])
+            checks.check("an unknown path serves the entry page", headers[2][1] == "text/html"
+                         and headers[2][2] == headers[0][2], headers[2])
+
+            driver.execute("setTimeout(() => { window.location.href = 'https://example.com/'; }, 0)")
+            time.sleep(0.5)
+            checks.check("navigation to another origin is refused and logged",
+                         driver.url() == "zel://localhost/index.html"
+                         and wait_for_log(log_path, r"blocked webview navigation to non-app origin url=https://example.com/"),
+                         driver.url())
+
+            room = invoke(driver, "plugin:webview|create_webview_window",
+                          {"options": {"label": "room-chat_002f1", "url": "index.html#room=chat%2F1", "title": "Room",
+                                       "width": 760, "height": 820, "minWidth": 480, "minHeight": 400}})
+            windows = invoke(driver, "plugin:window|get_all_windows")
+            checks.check("a room window opens on the application's origin",
+                         room == ["resolved", None] and windows == ["resolved", ["main", "room-chat_002f1"]],
+                         [room, windows])
+            title = invoke(driver, "plugin:window|title", {"label": "room-chat_002f1"})
+            checks.check("the room window is reachable by label", title == ["resolved", "Room"], title)
+
+            status = invoke(driver, "connection_status")
+            if status[0] == "rejected" and "state not managed" in str(status[1]):
+                print("SKIP a connection event after the daemon starts: the core has no daemon link yet", flush=True)
+            else:
+                driver.execute("""
+                  window.__connEvents = [];
+                  window.__ZEL__.listen('conn-event', (e) => window.__connEvents.push(e.payload));""")
+                daemon = subprocess.Popen([stub, os.path.join(config, "zel.sock")], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+                try:
+                    online = driver.wait_for(
+                        "return window.__connEvents.find((s) => s && s.state === 'Online') || null", 20)
+                except TimeoutError:
+                    online = None
+                checks.check("a connection event arrives after the stand-in daemon starts", online is not None,
+                             driver.execute("return window.__connEvents"))
+        finally:
+            driver.close()
+            if daemon:
+                daemon.terminate()
+                daemon.wait(timeout=10)
+    if checks.failed:
+        print(log_text(log_path)[-4000:])
+    return checks.failed
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build/ci/bin"))

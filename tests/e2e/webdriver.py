@@ -1,0 +1,136 @@
+"""A small W3C WebDriver client for WebKitWebDriver, and the virtual display it may need."""
+
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class WebDriverError(Exception):
+    pass
+
+
+class Display:
+    """Uses $DISPLAY when set, else starts Xvfb on a free display number."""
+
+    def __init__(self):
+        self.process = None
+        self.name = os.environ.get("DISPLAY")
+
+    def __enter__(self):
+        if self.name:
+            return self
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        os.environ["DISPLAY"] = self.name
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+            del os.environ["DISPLAY"]
+
+
+class Driver:
+    """One WebKitWebDriver process and one session driving the given executable."""
+
+    def __init__(self, binary, args, log_path, env=None):
+        self.port = free_port()
+        self.log = open(log_path, "wb")
+        self.process = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], stdout=self.log,
+                                        stderr=subprocess.STDOUT, env=env)
+        self.base = f"http://127.0.0.1:{self.port}"
+        self._wait_ready()
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}}}
+        self.session = self._call("POST", "/session", caps)["sessionId"]
+
+    def _wait_ready(self):
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            try:
+                self._call("GET", "/status")
+                return
+            except (urllib.error.URLError, ConnectionError):
+                time.sleep(0.05)
+        raise RuntimeError("WebKitWebDriver did not start")
+
+    def _call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=60) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as failure:
+            payload = json.loads(failure.read() or b"{}").get("value", {})
+            raise WebDriverError(f"{payload.get('error')}: {payload.get('message')}") from None
+
+    def execute(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)})
+
+    def set_script_timeout(self, ms):
+        self._call("POST", f"/session/{self.session}/timeouts", {"script": ms})
+
+    def url(self):
+        return self._call("GET", f"/session/{self.session}/url")
+
+    def navigate(self, url):
+        return self._call("POST", f"/session/{self.session}/url", {"url": url})
+
+    def wait_for(self, script, timeout=15.0, *args):
+        deadline = time.time() + timeout
+        while True:
+            value = self.execute(script, *args)
+            if value:
+                return value
+            if time.time() > deadline:
+                raise TimeoutError(f"timed out waiting for: {script}")
+            time.sleep(0.05)
+
+    def close(self):
+        try:
+            self._call("DELETE", f"/session/{self.session}")
+        except Exception:
+            pass
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self.log.close()
+
+
+def tool(name):
+    path = shutil.which(name)
+    if not path:
+        raise RuntimeError(f"{name} is not installed (run scripts/setup)")
+    return path
+
+
+def temp_dir(prefix):
+    path = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(path, 0o700)
+    return path
