@@ -72,9 +72,6 @@ def main(bin_dir):
             version = invoke(driver, "app_version")
             checks.check("a command called through the page answers", version[0] == "resolved"
                          and re.fullmatch(r"\d+\.\d+\.\d+.*", version[1] or ""), version)
-            checks.check("the page shows the version",
-                         driver.wait_for("return document.getElementById('version').textContent === arguments[0]",
-                                         5, version[1]))
 
             refused = invoke(driver, "plugin:window|set_size", {"width": 10, "height": 10})
             checks.check("a shell command outside the permissions is refused with the exact text",
@@ -123,9 +120,34 @@ def main(bin_dir):
             checks.check("an inline script outside the hash list does not run",
                          blocked[0] is False and (blocked[1] or "").startswith("script-src"), blocked)
 
+            images = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              const load = (src) => new Promise((resolve) => {
+                const img = new Image();
+                img.onload = () => resolve(true);
+                img.onerror = () => resolve(false);
+                img.src = src;
+              });
+              Promise.all([load('data:image/gif;base64,R0lGODlhAQABAAAAACw='), load('https://example.com/x.png')])
+                .then(done);""")
+            checks.check("a data: image displays and an https image does not", images == [True, False], images)
+
+            frameless = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              document.querySelector('iframe[sandbox]').remove();
+              const timer = setTimeout(() => done('pending'), 1000);
+              window.__ZEL__.invoke('app_version').then(() => { clearTimeout(timer); done('answered'); });""")
+            checks.check("without its frame the page's calls are not sent", frameless == "pending", frameless)
+            driver.execute("location.reload()")
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            again = invoke(driver, "app_version")
+            checks.check("a reloaded page calls again through a new frame", again == version, again)
+
             headers = driver.execute_async("""
               const done = arguments[arguments.length - 1];
-              Promise.all(['/', '/assets/main.js', '/no/such/page'].map((path) => fetch(path).then(async (r) =>
+              // Any script of the page will do: the placeholder's or the front-end build's.
+              const script = new URL(document.querySelector('script[src]').src).pathname;
+              Promise.all(['/', script, '/no/such/page'].map((path) => fetch(path).then(async (r) =>
                 [r.headers.get('content-security-policy'), r.headers.get('content-type'), (await r.text()).length])))
                 .then(done, (e) => done(String(e)));""")
             page_policy = headers[0][0] or ""

@@ -27,9 +27,16 @@ constexpr std::string_view kBridge = R"JS(
     return id[0];
   }
 
+  // A frame the page removed or pointed elsewhere gets no calls.
+  function frameIntact() {
+    if (frame && frame.isConnected && frame.contentWindow && frame.src === FRAME_ORIGIN + '/index.html') return true;
+    console.error('zel bridge: the isolation frame is missing or has a foreign source; the call is not sent');
+    return false;
+  }
+
   function send(message) {
-    if (ready) frame.contentWindow.postMessage(message, '*');
-    else queue.push(message);
+    if (!ready) queue.push(message);
+    else if (frameIntact()) frame.contentWindow.postMessage(message, '*');
   }
 
   function invoke(cmd, args, options) {
@@ -91,7 +98,8 @@ constexpr std::string_view kBridge = R"JS(
     const data = event.data;
     if (data === READY) {
       ready = true;
-      queue.splice(0).forEach((message) => frame.contentWindow.postMessage(message, '*'));
+      const waiting = queue.splice(0);
+      if (frameIntact()) waiting.forEach((message) => frame.contentWindow.postMessage(message, '*'));
       return;
     }
     if (data && typeof data === 'object' && data.payload && Array.isArray(data.payload.nonce)) post(JSON.stringify(data));
