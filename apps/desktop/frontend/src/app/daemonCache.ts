@@ -15,8 +15,21 @@ import type {
 } from "../bindings";
 import { api, errorText } from "../api";
 import { createStore } from "../store";
+import { headSnapshotPatch, liveMessagePatch, mutationPatch, resetRoomMessages, unique, WINDOW_LIMIT } from "./roomWindow";
 
 type Dict<T> = Record<string, T>;
+export interface InboxState {
+  accountInstance: string;
+  accountGeneration: number;
+  mentionsByChat: Dict<RoomMessage[]>;
+  mentionSequenceById: Dict<number>;
+  attentionOverflowCount: number;
+  attentionTruncatedCount: number;
+  openQuestionsByTask: Dict<unknown>;
+  acceptedQuestionReplies: unknown[];
+  acceptedQuestionRepliesRevision: number;
+  pendingPermissions: { peer_key: string; record: unknown }[];
+}
 export type Health = { kind: string; runningVersion?: string };
 export type LoadState = { state: "idle" | "loading" | "refreshing" | "error"; error?: string };
 
@@ -38,6 +51,13 @@ function initialState() {
     roomOrg: EMPTY_ORG,
     roomMessagesByChat: {} as Dict<RoomMessage[]>,
     roomMessageLoadByChat: {} as Dict<LoadState>,
+    roomHeadConfirmedByChat: {} as Dict<boolean>,
+    roomMsgPageByChat: {} as Dict<number>,
+    roomMsgTotalPagesByChat: {} as Dict<number>,
+    roomMsgOlderCursorByChat: {} as Dict<string | null>,
+    roomMsgHasOlderByChat: {} as Dict<boolean>,
+    roomMsgHasNewerByChat: {} as Dict<boolean>,
+    inboxByProfile: {} as Dict<InboxState>,
     roomBoardByChat: {} as Dict<unknown>,
     roomPlanByChat: {} as Dict<unknown>,
     roomPlanEventStamp: {} as Dict<number>,
@@ -67,7 +87,7 @@ export type CacheState = ReturnType<typeof initialState>;
 
 export const daemonCache = createStore<CacheState>(initialState());
 export const ACTIVITY_LIMIT = 200;
-export const WINDOW_LIMIT = 1000;
+export { WINDOW_LIMIT };
 
 // Bumped when local account state is cleared: loaders that started before drop their result.
 let accountGeneration = 0;
@@ -80,6 +100,44 @@ export function statusKey(s: PeerStatus): string {
 }
 const isHuman = (peer: string) => peer.startsWith("human/");
 const chatIdOf = (v: unknown) => String(v ?? "");
+const profileOf = (peer: string) => peer.slice(peer.indexOf("/") + 1);
+
+export const inboxItems = createStore({ readIds: [] as string[], doneIds: [] as string[] });
+
+// A new inbox for one account, unless it is older than the one held.
+function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown>): Partial<CacheState> | null {
+  const held = s.inboxByProfile[profile];
+  const instance = String(snap.account_instance ?? "");
+  const gen = Number(snap.account_generation ?? 0);
+  if (held && (gen < held.accountGeneration || (gen === held.accountGeneration && instance !== held.accountInstance)))
+    return null;
+  const direct = (snap.direct_mentions as { message: RoomMessage; mutation_sequence: number }[] | undefined) ?? [];
+  const mentions = direct.length ? direct.map((d) => d.message) : ((snap.mentions as RoomMessage[] | undefined) ?? []);
+  const mentionsByChat: Dict<RoomMessage[]> = {};
+  for (const m of mentions) (mentionsByChat[String(m.chat_id)] ??= []).push(m);
+  for (const chat of Object.keys(mentionsByChat)) mentionsByChat[chat] = unique(mentionsByChat[chat]);
+  const sameAccount = held && held.accountInstance === instance;
+  const repliesRevision = Number(snap.accepted_question_replies_revision ?? 0);
+  const keepReplies = sameAccount && repliesRevision < held.acceptedQuestionRepliesRevision;
+  inboxItems.set({ readIds: (snap.read_ids as string[]) ?? [], doneIds: (snap.done_ids as string[]) ?? [] });
+  return {
+    inboxByProfile: {
+      ...s.inboxByProfile,
+      [profile]: {
+        accountInstance: instance,
+        accountGeneration: gen,
+        mentionsByChat,
+        mentionSequenceById: Object.fromEntries(direct.map((d) => [d.message.id, Number(d.mutation_sequence)])),
+        attentionOverflowCount: Number(snap.attention_overflow_count ?? 0),
+        attentionTruncatedCount: Number(snap.attention_truncated_count ?? 0),
+        openQuestionsByTask: (snap.open_questions_by_task as Dict<unknown>) ?? {},
+        acceptedQuestionReplies: keepReplies ? held.acceptedQuestionReplies : ((snap.accepted_question_replies as unknown[]) ?? []),
+        acceptedQuestionRepliesRevision: keepReplies ? held.acceptedQuestionRepliesRevision : repliesRevision,
+        pendingPermissions: (snap.pending_permissions as InboxState["pendingPermissions"]) ?? [],
+      },
+    },
+  };
+}
 
 function without<T>(d: Dict<T>, key: string): Dict<T> {
   if (!(key in d)) return d;
@@ -92,14 +150,8 @@ function upsertFirst<T>(list: T[], item: T, same: (a: T) => boolean): T[] {
   return [item, ...list.filter((x) => !same(x))];
 }
 
-function byTime(a: RoomMessage, b: RoomMessage): number {
-  return a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
-}
-
 export function mergeMessages(current: RoomMessage[], incoming: RoomMessage[]): RoomMessage[] {
-  const byId = new Map(current.map((m) => [m.id, m]));
-  for (const m of incoming) byId.set(m.id, m);
-  const merged = [...byId.values()].sort(byTime);
+  const merged = unique([...current, ...incoming]);
   return merged.length > WINDOW_LIMIT ? merged.slice(merged.length - WINDOW_LIMIT) : merged;
 }
 
@@ -243,12 +295,15 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       const rooms = s.rooms.map((r) =>
         r.id === id && message.message_type !== "system" && (!r.last_message_at || r.last_message_at < message.inserted_at)
           ? { ...r, last_message_at: message.inserted_at } : r);
-      const window = s.roomMessagesByChat[id];
-      return {
-        rooms,
-        ...(window ? { roomMessagesByChat: { ...s.roomMessagesByChat, [id]: mergeMessages(window, [message]) } } : {}),
-      };
+      const live = s.roomMessagesByChat[id] ? liveMessagePatch(s, id, message) : null;
+      return { rooms, ...(live ?? {}) };
     }
+    case "room_head_snapshot":
+      return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
+    case "room_message_mutation":
+      return mutationPatch(s, profileOf(peer), String(k.account_instance ?? ""), k.sequence, (k.mutation ?? {}) as never);
+    case "inbox_snapshot":
+      return inboxPatch(s, String(k.profile), (k.snapshot ?? {}) as Record<string, unknown>);
     case "inbox_attention_changed":
       return { inboxRevision: s.inboxRevision + 1 };
     case "notification_preferences_changed":
@@ -289,10 +344,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "queued_unrouted":
     case "task_lane_changed":
-    case "room_head_snapshot":
-    case "inbox_snapshot":
     case "attention_candidate":
-    case "room_message_mutation":
     case "agent_questions_asked":
     case "agent_questions_resolved":
     case "agent_question_reply_accepted":
@@ -465,6 +517,7 @@ export function hydrateAgentRooms(profile?: string): Promise<void> {
 
 export function clearLocalAccountState(): void {
   accountGeneration++;
+  resetRoomMessages();
   inFlight.clear();
   const { accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion } =
     daemonCache.get();
@@ -477,6 +530,7 @@ export function clearLocalAccountState(): void {
 // For tests: a fresh store.
 export function resetDaemonCache(): void {
   accountGeneration++;
+  resetRoomMessages();
   inFlight.clear();
   daemonCache.set(initialState());
 }

@@ -1,0 +1,64 @@
+import { describe, expect, it } from "vitest";
+import { buildAttentionReport, versionDrift } from "./attention";
+import { roomsLayout, type LayoutInput } from "./roomsLayout";
+
+const base: LayoutInput = {
+  width: 1100, collapsed: false, roomSelected: true,
+  open: { roomList: true, participants: false, plan: false },
+  stamps: { roomList: 1, participants: 0, plan: 0 }, planWidth: 400,
+};
+
+describe("rooms layout", () => {
+  it("makes the room list a drawer below rail + sidebar + list with a room selected", () => {
+    expect(roomsLayout({ ...base, width: 935 }).drawer).toBe(true);
+    expect(roomsLayout({ ...base, width: 936 }).drawer).toBe(false);
+    expect(roomsLayout({ ...base, width: 935, collapsed: true }).drawer).toBe(false);
+    expect(roomsLayout({ ...base, width: 1000, roomSelected: false })).toEqual({ drawer: false, widths: { roomList: 260 } });
+  });
+
+  it("hides the older panel first when a newer one is opened in a narrow window", () => {
+    const narrow = { ...base, width: 1200, open: { roomList: false, participants: true, plan: true } };
+    // Participants opened after the plan: participants stay, the plan does not fit.
+    expect(roomsLayout({ ...narrow, stamps: { roomList: 0, participants: 3, plan: 2 } }).widths).toEqual({ participants: 288 });
+    // Plan opened after participants: the plan takes its room and participants go.
+    expect(roomsLayout({ ...narrow, stamps: { roomList: 0, participants: 2, plan: 3 } }).widths).toEqual({ plan: 400 });
+  });
+
+  it("lets the plan shrink to its minimum and clamps its width", () => {
+    const wide = { ...base, width: 176 + 500 + 300, open: { roomList: false, participants: false, plan: true }, planWidth: 5000 };
+    expect(roomsLayout(wide).widths).toEqual({ plan: 300 });
+    expect(roomsLayout({ ...wide, width: 3000 }).widths).toEqual({ plan: 1400 });
+    expect(roomsLayout({ ...wide, width: 176 + 500 + 279 }).widths).toEqual({});
+  });
+});
+
+describe("window attention", () => {
+  const page = { visible: true, focused: true, timeOrigin: 1000, now: 0.5 };
+  it("joins two views of one chat into one entry with the union of their ids", () => {
+    const report = buildAttentionReport(
+      [
+        { profile: "default", chatId: "c", messageIds: ["b", "a"], accountInstance: "i" },
+        { profile: "default", chatId: "c", messageIds: ["c", "a"], accountInstance: "i" },
+      ],
+      0, page, 1, () => 9,
+    );
+    expect(report?.chats).toEqual([{ chat_id: "c", visible_message_ids: ["a", "b", "c"], applied_mutation_sequence: 9 }]);
+    expect(report?.focused).toBe(true);
+    expect(report?.observed_at_micros).toBe(1000500);
+  });
+
+  it("is not focused under an overlay", () => {
+    const report = buildAttentionReport([{ profile: "p", chatId: "c", messageIds: [], accountInstance: "i" }], 1, page, 2, () => 0);
+    expect(report?.focused).toBe(false);
+    expect(buildAttentionReport([], 0, page, 1, () => 0)).toBeNull();
+  });
+});
+
+describe("version drift", () => {
+  it("names each piece that differs from the daemon", () => {
+    expect(versionDrift(true, "1.2.0", "1.2.0", "1.2.0")).toEqual([]);
+    expect(versionDrift(true, "1.3.0", "1.2.0", null)).toEqual(["app v1.3.0 ≠ daemon v1.2.0 — relaunch the app to replace the daemon"]);
+    expect(versionDrift(true, "1.2.0", "1.2.0", "1.1.0")).toEqual(["CLI v1.1.0 ≠ daemon v1.2.0 — run `zel daemon install` to restart it"]);
+    expect(versionDrift(false, "1.3.0", "1.2.0", null)).toEqual([]);
+  });
+});
