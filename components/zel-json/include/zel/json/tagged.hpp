@@ -147,6 +147,48 @@ class TaggedEnumDef {
     return fail_with(e, msg::invalid_type(v.found_text(), "variant identifier"));
   }
 
+  // The tag's value inside an adjacently tagged object is read as an enum: the
+  // variant's name, or an object whose single key is the name and whose value is
+  // null (the array form takes a plain identifier only).
+  bool read_enum_id(TextReader& r, int& idx) const {
+    int c = r.peek_ws();
+    if (c == '"') return read_id(r, idx);
+    if (c != '{') {
+      if (c < 0) return r.peek_fail(syntax::kEofValue);
+      return r.peek_fail(syntax::kExpectedValue);
+    }
+    if (!r.enter()) return false;
+    r.eat();
+    int k = r.peek_ws();
+    if (k < 0) return r.peek_fail(syntax::kEofValue);
+    if (k != '"') return r.peek_fail(k == '}' ? syntax::kExpectedValue : syntax::kKeyMustBeString);
+    if (!read_id(r, idx) || !r.object_colon()) return false;
+    int u = r.peek_ws();
+    if (u < 0) return r.peek_fail(syntax::kEofValue);
+    if (u != 'n') return r.invalid_type("unit");
+    r.eat();
+    if (!r.parse_ident("ull")) return false;
+    r.leave();
+    int e = r.peek_ws();
+    if (e == '}') {
+      r.eat();
+      return true;
+    }
+    return r.fail(e >= 0 ? syntax::kExpectedValue : syntax::kEofObject);
+  }
+  template <class Tag>
+  bool read_enum_id(const Tree<Tag>& v, int& idx, Error& e) const {
+    if (v.is_string()) return read_id(v, idx, e);
+    if (!v.is_object()) return fail_with(e, msg::invalid_type(v.found_text(), "string or map"));
+    if (v.members().size() != 1) return fail_with(e, msg::invalid_value("map", "map with a single key"));
+    const auto& [k, val] = v.members().front();
+    idx = match(k);
+    if (idx < 0) return fail_with(e, msg::unknown_variant(k, expected_names));
+    bool unit = val.is_null();
+    if constexpr (std::is_same_v<Tag, ContentTag>) unit = unit || (val.is_object() && val.members().empty());
+    return unit || fail_with(e, msg::invalid_type(val.found_text(), "unit"));
+  }
+
   // ---- JSON text ----
   bool read(TextReader& r, T& out) const {
     switch (tagging) {
@@ -549,7 +591,7 @@ class TaggedEnumDef {
             ok = r.custom(msg::duplicate_field(tag));
             break;
           }
-          if (!r.object_colon() || !read_id(r, idx)) {
+          if (!r.object_colon() || !read_enum_id(r, idx)) {
             ok = false;
             break;
           }
@@ -631,7 +673,7 @@ class TaggedEnumDef {
       for (const auto& [k, val] : v.members()) {
         if (k == tag) {
           if (idx >= 0) return fail_with(e, msg::duplicate_field(tag));
-          if (!read_id(val, idx, e)) return false;
+          if (!read_enum_id(val, idx, e)) return false;
         } else if (k == content) {
           if (held) return fail_with(e, msg::duplicate_field(content));
           held = &val;
