@@ -1,0 +1,156 @@
+"""End-to-end tests of the front-end in the real window, against the stand-in daemon.
+
+    python3 tests/e2e/test_frontend.py BUILD_BIN_DIR
+
+Every check prints one line; the exit code is the number of failed checks. Checks
+that need a command the core does not serve yet print SKIP with its name.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+
+INVOKE = """
+const [cmd, args] = arguments;
+const done = arguments[arguments.length - 1];
+window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
+"""
+
+# What the page needs from the core to get past its splash and fill the main window.
+NEEDED = ["accounts", "list_peers", "account_room_snapshot", "refresh_account_rooms", "room_org"]
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, name, condition, detail=""):
+        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+        if not condition:
+            self.failed += 1
+
+
+def text(driver):
+    return driver.execute("return document.body.innerText")
+
+
+def missing_commands(driver):
+    out = []
+    for cmd in NEEDED:
+        answer = driver.execute_async(INVOKE, cmd, {"profile": "default", "reason": "startup"})
+        if answer[0] == "rejected" and f"Command {cmd} not found" in str(answer[1]):
+            out.append(cmd)
+    return out
+
+
+def stub_daemon(bin_dir, socket_path, routes):
+    args = [os.path.join(bin_dir, "zeld-stub"), socket_path]
+    for path, body in routes.items():
+        args += ["--route", path, "200", body if isinstance(body, str) else json.dumps(body)]
+    return subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+PEER = {"peer": {"scope": "repo", "profile": "default", "cwd": "/src/repo", "agent_id": "a1", "agent_name": "Builder",
+                 "handle": "builder", "host": "claude", "started_at": 0, "host_sessions": []},
+        "state": "connected", "running": True, "warning": ""}
+ROOM = {"id": "room-1", "title": "Launch plan", "task_id": "", "updated_at": "2026-12-01T10:00:00Z",
+        "last_message_at": None}
+RECOVERY = {"state": "idle", "detail": "", "completed_rooms": 1, "total_rooms": 1}
+
+
+def routes(accounts, events=""):
+    out = {
+        "/v1/accounts": {"accounts": accounts},
+        "/v1/list": {"peers": [PEER]},
+        "/v1/accountRoomSnapshot": {"snapshot": {"rooms": [ROOM], "recovery": RECOVERY}},
+        "/v1/refreshAccountRooms": {"snapshot": {"rooms": [ROOM], "recovery": RECOVERY}},
+        "/v1/roomOrg": {"org": {"folders": [], "assignments": {}, "pinned": [], "collapsed": [], "archived": {}}},
+    }
+    if events:
+        out["/v1/events"] = events
+    return out
+
+
+def main(bin_dir):
+    binary = os.path.join(bin_dir, "zel-desktop")
+    tool("WebKitWebDriver")
+    checks = Checks()
+    with Display():
+        config = temp_dir("zel-e2e-page-")
+        driver = Driver(binary, ["--automation", "--config-dir", config], os.path.join(config, "driver.log"))
+        daemon = None
+        try:
+            driver.set_script_timeout(10000)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            entry = driver.execute("return document.querySelector('script[type=module]').getAttribute('src')")
+            checks.check("the window loads the front-end's entry chunk", entry.startswith("/assets/index-"), entry)
+            painted = driver.wait_for("return document.getElementById('root').children.length > 0", 10)
+            checks.check("the application mounts into #root", painted)
+            checks.check("the splash waits for the accounts", "Loading" in text(driver), text(driver))
+
+            driver.execute("localStorage.setItem('zel-theme', 'dark'); location.reload()")
+            dark = driver.wait_for("return document.documentElement.classList.contains('dark')", 10)
+            checks.check("the stored theme preference applies at start", dark)
+            driver.execute("localStorage.setItem('zel-theme', 'light'); location.reload()")
+            driver.wait_for("return document.readyState === 'complete' && window.__ZEL__", 10)
+            light = driver.wait_for("return !document.documentElement.classList.contains('dark') || null", 10)
+            checks.check("a light preference leaves the dark class off", light)
+
+            missing = missing_commands(driver)
+            if missing:
+                for name in ("the sign-in screen shows when no account is signed in",
+                             "the main window shows the stand-in's peers and rooms",
+                             "a daemon event updates the main window live"):
+                    print(f"SKIP {name}: the core does not serve {', '.join(missing)} yet", flush=True)
+                return checks.failed
+
+            daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([]))
+            driver.execute("location.reload()")
+            try:
+                signin = driver.wait_for("return document.body.innerText.includes('Connect to Orvo')", 20)
+            except TimeoutError:
+                signin = False
+            checks.check("the sign-in screen shows when no account is signed in", signin, text(driver))
+            daemon.terminate()
+            daemon.wait(timeout=10)
+
+            account = {"profile": "default", "base_url": "https://orvo.example", "signed_in": True,
+                       "auth_kind": "oauth", "auth_state": "active"}
+            second = dict(PEER, peer=dict(PEER["peer"], scope="docs", agent_name="Writer"))
+            line = json.dumps({"peer": "default/docs", "kind": {"kind": "peer_added", "status": second}}) + "\n"
+            daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([account], line))
+            driver.execute("location.reload()")
+            try:
+                shown = driver.wait_for(
+                    "const t = document.body.innerText; return t.includes('Builder') && t.includes('Launch plan')", 20)
+            except TimeoutError:
+                shown = False
+            checks.check("the main window shows the stand-in's peers and rooms", shown, text(driver))
+            status = driver.execute_async(INVOKE, "connection_status", {})
+            if status[0] == "rejected":
+                print(f"SKIP a daemon event updates the main window live: connection_status answers {status[1]}",
+                      flush=True)
+            else:
+                try:
+                    live = driver.wait_for("return document.body.innerText.includes('Writer')", 20)
+                except TimeoutError:
+                    live = False
+                checks.check("a daemon event updates the main window live", live, text(driver))
+        finally:
+            driver.close()
+            if daemon:
+                daemon.terminate()
+                daemon.wait(timeout=10)
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_frontend.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
