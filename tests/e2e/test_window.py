@@ -176,6 +176,12 @@ def main(bin_dir):
                          [room, windows])
             title = invoke(driver, "plugin:window|title", {"label": "room-chat_002f1"})
             checks.check("the room window is reachable by label", title == ["resolved", "Room"], title)
+            closed = invoke(driver, "plugin:window|close", {"label": "room-chat_002f1"})
+            visible = invoke(driver, "plugin:window|is_visible", {"label": "room-chat_002f1"})
+            still = invoke(driver, "plugin:window|get_all_windows")
+            checks.check("closing a window hides it and keeps it", closed == ["resolved", None]
+                         and visible == ["resolved", False] and "room-chat_002f1" in (still[1] or []),
+                         [closed, visible, still])
 
             status = invoke(driver, "connection_status")
             if status[0] == "rejected" and "state not managed" in str(status[1]):
