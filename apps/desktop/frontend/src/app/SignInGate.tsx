@@ -10,8 +10,8 @@ export function Splash() {
     <div className="splash">
       <div className="drag-strip" />
       <div className="splash-body" role="status">
-        <div className="spinner" aria-hidden />
-        <span className="sr-only">Loading</span>
+        <div className="spinner" aria-hidden="true" />
+        <span className="splash-label">Loading</span>
       </div>
     </div>
   );
