@@ -14,6 +14,7 @@
 #include "zel/client/line_buffer.hpp"
 #include "zel/client/envelopes.hpp"
 #include "zel/client/requests.hpp"
+#include "zel/contract/target.hpp"
 #include "zel/client/reply.hpp"
 
 namespace zel::client {
@@ -124,23 +125,28 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::shutdown() cons
   return post_status_text("/v1/shutdown", "null");
 }
 
-asio::awaitable<void> DaemonClient::noop() const { co_return; }
-
-asio::awaitable<std::expected<contract::KickoffOutcome, ControlError>> DaemonClient::kickoff_work(
-    std::string profile, contract::Target agent, std::string message, std::vector<std::string> artifact_ids) const {
-  std::string body = json::to_compact_text(
-      KickoffWorkReq{std::move(profile), std::move(agent), std::move(message), std::move(artifact_ids)});
-  auto reply = co_await budgeted<KickoffWorkResp>(Method::Post, "/v1/kickoffWork", std::move(body), std::chrono::seconds(120));
-  if (!reply) co_return std::unexpected(std::move(reply).error());
-  co_return std::move(reply->outcome);
+asio::awaitable<ExchangeResult> DaemonClient::transmit(const OpSpec& op, std::string body) const {
+  switch (op.path) {
+    case SendPath::LongPoll: return send_request(op.method, op.route, std::move(body));
+    case SendPath::WireGated: return gated_request(op, std::move(body));
+    default: return request(op.method, op.route, std::move(body));
+  }
 }
 
-asio::awaitable<std::expected<contract::RuntimeProbeResult, ControlError>> DaemonClient::test_runtime(
-    contract::RuntimeTemplateOpts template_opts) const {
-  std::string body = json::to_compact_text(TestRuntimeReq{std::move(template_opts)});
-  auto reply = co_await budgeted<RuntimeProbeResp>(Method::Post, "/v1/testRuntime", std::move(body), std::chrono::seconds(135));
+asio::awaitable<ExchangeResult> DaemonClient::gated_request(const OpSpec& op, std::string body) const {
+  auto gate = co_await require_task_verbs();
+  if (!gate) co_return std::unexpected(std::move(gate).error());
+  auto pending = request(op.method, op.route, std::move(body));
+  co_return co_await std::move(pending);
+}
+
+asio::awaitable<std::expected<void, ControlError>> DaemonClient::call_status(const OpSpec& op,
+                                                                             std::string body) const {
+  auto pending = transmit(op, std::move(body));
+  auto reply = co_await std::move(pending);
   if (!reply) co_return std::unexpected(std::move(reply).error());
-  co_return std::move(reply->result);
+  if (reply->status < 200 || reply->status > 299) co_return std::unexpected(error_from_status(reply->status, reply->body));
+  co_return std::expected<void, ControlError>{};
 }
 
 asio::awaitable<std::expected<std::uint32_t, ControlError>> DaemonClient::ping() const {
@@ -265,7 +271,7 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
 
 }  // namespace
 
-Receiver<EventLine> DaemonClient::events(CancelSignal cancel) const {
+Receiver<EventLine> DaemonClient::event_lines(CancelSignal cancel) const {
   auto [sender, receiver] = make_channel<EventLine>(kStreamChannelCapacity);
   asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)), asio::detached);
   return std::move(receiver);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.hpp"
+#include "zel/contract/kickoff.hpp"
+#include "zel/contract/runtime_probe.hpp"
 #include "zel/client/envelopes.hpp"
 #include "zel/client/requests.hpp"
 

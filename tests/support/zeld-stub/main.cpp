@@ -1,5 +1,5 @@
 // zeld-stub: the stand-in daemon as a program.
-//   zeld-stub SOCKET [--version V] [--wire N] [--route PATH STATUS BODY]...
+//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--route PATH STATUS BODY]...
 //   zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock)
 //   zeld-stub --version  (prints the version it would answer with)
 // Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown. Without
@@ -37,16 +37,19 @@ int main(int argc, char** argv) {
   } else if (const char* config_dir = std::getenv("ZEL_CONFIG_DIR"); config_dir && *config_dir) {
     socket = std::string(config_dir) + "/zel.sock";
   } else {
-    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--route PATH STATUS BODY]...\n");
+    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--route PATH STATUS BODY]...\n");
     return 2;
   }
   std::vector<std::pair<std::string, zel::stub::Reply>> routes;
+  std::optional<std::string> record;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version" && i + 1 < argc) {
       version = argv[++i];
     } else if (arg == "--wire" && i + 1 < argc) {
       wire = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--record" && i + 1 < argc) {
+      record = argv[++i];
     } else if (arg == "--route" && i + 3 < argc) {
       zel::stub::Reply reply;
       std::string path = argv[++i];
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
     zel::stub::ZeldStub stub(socket);
     stub.set_ping(version, wire);
     for (auto& [path, reply] : routes) stub.on(path, reply);
+    if (record) stub.record_to(*record);
     while (!g_stop && stub.request_count("/v1/shutdown") == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

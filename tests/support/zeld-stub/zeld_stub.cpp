@@ -1,6 +1,7 @@
 #include "zeld_stub.hpp"
 
 #include <atomic>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "zel/json/writer.hpp"
 #include "zel/platform/unix_socket.hpp"
 
 namespace zel::stub {
@@ -52,6 +54,23 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
   std::size_t open = 0;
   std::size_t max_open = 0;
   bool stopped = false;
+  std::optional<std::filesystem::path> record_file;
+
+  void record_line(const Request& request) {
+    std::string line;
+    zel::json::Writer w(line);
+    w.begin_object();
+    w.key("method");
+    w.string(request.method);
+    w.key("path");
+    w.string(request.target);
+    w.key("body");
+    w.string(request.body);
+    w.end_object();
+    line += '\n';
+    std::ofstream out(*record_file, std::ios::app | std::ios::binary);
+    out << line;
+  }
 
   Reply reply_for(const std::string& target) {
     std::lock_guard lock(mutex);
@@ -89,6 +108,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
     {
       std::lock_guard lock(mutex);
       seen.push_back(recorded);
+      if (record_file) record_line(recorded);
     }
     Reply reply = reply_for(recorded.target);
     asio::steady_timer timer(socket.get_executor());
@@ -189,6 +209,11 @@ void ZeldStub::set_ping(std::string version, std::optional<std::uint32_t> wire) 
 void ZeldStub::on(std::string route, Reply reply) {
   std::lock_guard lock(impl_->mutex);
   impl_->script[std::move(route)] = std::move(reply);
+}
+
+void ZeldStub::record_to(std::filesystem::path file) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->record_file = std::move(file);
 }
 
 std::vector<Request> ZeldStub::requests() const {

@@ -47,6 +47,8 @@ class ZeldStub {
   void set_ping(std::string version, std::optional<std::uint32_t> wire);
   // Scripts a route (matched on the path, any method). Unscripted routes get 404.
   void on(std::string route, Reply reply);
+  // Appends one JSON line {"method","path","body"} per request received to `file`.
+  void record_to(std::filesystem::path file);
 
   std::vector<Request> requests() const;
   std::size_t request_count(std::string_view route) const;

@@ -22,26 +22,16 @@
 namespace zel::contract {
 struct ArchiveOpts;
 struct ArtifactUpload;
-struct CopilotBridgeActivityReport;
 struct CopilotBridgeDeliveries;
-struct CopilotBridgeFailureReport;
-struct CopilotBridgeInjectedReport;
 struct CopilotBridgePermissionDecision;
-struct CopilotBridgePermissionRequest;
-struct CopilotBridgePoll;
-struct CopilotBridgeQuestionAnswer;
-struct CopilotBridgeQuestionRequest;
+struct CopilotBridgeQuestionResponse;
 struct CopilotBridgeRegistered;
-struct CopilotBridgeRegistration;
 struct CopilotBridgeReportAck;
 struct CopilotBridgeStatus;
-struct CopilotBridgeStatusQuery;
-struct CopilotBridgeTodoSnapshot;
 struct DockerSandboxSupport;
 struct EnsureOpts;
 struct InviteOutcome;
 struct KickoffOutcome;
-struct LaneContext;
 struct LaneTaskWriteResp;
 struct LogConfig;
 enum class LogSource;
@@ -52,11 +42,7 @@ struct RuntimeTemplateOpts;
 struct RuntimeTemplateSaveResult;
 struct Target;
 struct TaskApplyResp;
-struct TaskCreate;
-struct TaskListFilter;
 struct TaskListPage;
-struct TaskOp;
-struct TaskUpdate;
 struct UsageReportRequest;
 struct UsageSessionsRequest;
 }  // namespace zel::contract
@@ -93,7 +79,6 @@ struct NotificationPreferences;
 struct OperatorBriefing;
 struct OperatorBriefingFile;
 struct OperatorBriefingView;
-struct PairRoomOutcome;
 struct Participant;
 struct PeerArchive;
 struct PeerStatus;
@@ -118,6 +103,7 @@ enum class RuntimePermissionOutcome;
 struct RuntimePermissionRecord;
 struct SendResult;
 struct TaskChange;
+struct TaskOp;
 enum class TimeRange;
 struct UpdateStatus;
 struct UsageRefreshOutcome;
@@ -130,6 +116,23 @@ enum class WorkStatus;
 }  // namespace zel::domain
 
 namespace zel::client {
+
+// Request records of the lane-task and Copilot bridge operations, and the
+// two-field reply of pair_room (requests.hpp, bridge_requests.hpp, envelopes).
+struct CopilotBridgeActivityReport;
+struct CopilotBridgeFailedReport;
+struct CopilotBridgeInjectedReport;
+struct CopilotBridgePermissionRequest;
+struct CopilotBridgePoll;
+struct CopilotBridgeQuestionRequest;
+struct CopilotBridgeRegistration;
+struct CopilotBridgeSessionRef;
+struct CopilotBridgeTodosSnapshot;
+struct LaneTaskContext;
+struct LaneTaskCreate;
+struct LaneTaskFilter;
+struct LaneTaskUpdate;
+struct PairRoomResp;
 
 template <class T>
 using Op = boost::asio::awaitable<std::expected<T, contract::ControlError>>;
@@ -253,15 +256,15 @@ class Control {
   // slot 56
   virtual Op<std::vector<domain::TaskChange>> work_item_history(contract::Target target, std::optional<std::string> room, std::optional<std::string> storage_lane, std::string item_id) const = 0;
   // slot 57
-  virtual Op<contract::LaneTaskWriteResp> lane_task_create(contract::LaneContext ctx, contract::TaskCreate create) const = 0;
+  virtual Op<contract::LaneTaskWriteResp> lane_task_create(LaneTaskContext ctx, LaneTaskCreate create) const = 0;
   // slot 58
-  virtual Op<contract::LaneTaskWriteResp> lane_task_update(contract::LaneContext ctx, contract::TaskUpdate update) const = 0;
+  virtual Op<contract::LaneTaskWriteResp> lane_task_update(LaneTaskContext ctx, LaneTaskUpdate update) const = 0;
   // slot 59
-  virtual Op<domain::WorkItem> lane_task_get(contract::LaneContext ctx, std::string task_id) const = 0;
+  virtual Op<domain::WorkItem> lane_task_get(LaneTaskContext ctx, std::string task_id) const = 0;
   // slot 60
-  virtual Op<contract::TaskListPage> lane_task_list(contract::LaneContext ctx, contract::TaskListFilter filter) const = 0;
+  virtual Op<contract::TaskListPage> lane_task_list(LaneTaskContext ctx, LaneTaskFilter filter) const = 0;
   // slot 61
-  virtual Op<contract::TaskApplyResp> lane_task_apply(contract::LaneContext ctx, std::vector<contract::TaskOp> ops, std::optional<std::string> idempotency_key) const = 0;
+  virtual Op<contract::TaskApplyResp> lane_task_apply(LaneTaskContext ctx, std::vector<domain::TaskOp> ops, std::optional<std::string> idempotency_key) const = 0;
   // slot 62
   virtual Op<domain::ExperimentsSnapshot> list_experiments() const = 0;
   // slot 63
@@ -359,7 +362,7 @@ class Control {
   // slot 109
   virtual Op<void> delete_room(std::string profile, std::string_view chat_id) const = 0;
   // slot 110
-  virtual Op<domain::PairRoomOutcome> pair_room(std::string profile, contract::Target target, std::string_view room_name) const = 0;
+  virtual Op<PairRoomResp> pair_room(std::string profile, contract::Target target, std::string_view room_name) const = 0;
   // slot 111
   virtual Op<std::vector<domain::AddablePeer>> room_peers(std::string profile, std::string_view chat_id, std::string kind) const = 0;
   // slot 112
@@ -427,23 +430,23 @@ class Control {
   // slot 143
   virtual Op<domain::UsageRefreshOutcome> usage_refresh() const = 0;
   // slot 144
-  virtual Op<contract::CopilotBridgeRegistered> copilot_bridge_register(contract::CopilotBridgeRegistration registration) const = 0;
+  virtual Op<contract::CopilotBridgeRegistered> copilot_bridge_register(CopilotBridgeRegistration registration) const = 0;
   // slot 145
-  virtual Op<contract::CopilotBridgeDeliveries> copilot_bridge_poll(contract::CopilotBridgePoll poll) const = 0;
+  virtual Op<contract::CopilotBridgeDeliveries> copilot_bridge_poll(CopilotBridgePoll poll) const = 0;
   // slot 146
-  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_injected(contract::CopilotBridgeInjectedReport report) const = 0;
+  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_injected(CopilotBridgeInjectedReport report) const = 0;
   // slot 147
-  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_failed(contract::CopilotBridgeFailureReport report) const = 0;
+  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_failed(CopilotBridgeFailedReport report) const = 0;
   // slot 148
-  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_todos(contract::CopilotBridgeTodoSnapshot snapshot) const = 0;
+  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_todos(CopilotBridgeTodosSnapshot snapshot) const = 0;
   // slot 149
-  virtual Op<contract::CopilotBridgePermissionDecision> copilot_bridge_permission(contract::CopilotBridgePermissionRequest request) const = 0;
+  virtual Op<contract::CopilotBridgePermissionDecision> copilot_bridge_permission(CopilotBridgePermissionRequest request) const = 0;
   // slot 150
-  virtual Op<contract::CopilotBridgeQuestionAnswer> copilot_bridge_question(contract::CopilotBridgeQuestionRequest request) const = 0;
+  virtual Op<contract::CopilotBridgeQuestionResponse> copilot_bridge_question(CopilotBridgeQuestionRequest request) const = 0;
   // slot 151
-  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_activity(contract::CopilotBridgeActivityReport report) const = 0;
+  virtual Op<contract::CopilotBridgeReportAck> copilot_bridge_activity(CopilotBridgeActivityReport report) const = 0;
   // slot 152
-  virtual Op<contract::CopilotBridgeStatus> copilot_bridge_status(contract::CopilotBridgeStatusQuery query) const = 0;
+  virtual Op<contract::CopilotBridgeStatus> copilot_bridge_status(CopilotBridgeSessionRef query) const = 0;
   // slot 153
   virtual Op<void> activity_report(domain::ActivityReport report) const = 0;
   // slot 154

@@ -19,12 +19,11 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "zel/client/cancel.hpp"
+#include "zel/client/control.hpp"
 #include "zel/client/channel.hpp"
 #include "zel/client/exchange.hpp"
+#include "zel/client/operations.hpp"
 #include "zel/client/reply.hpp"
-#include "zel/contract/kickoff.hpp"
-#include "zel/contract/runtime_probe.hpp"
-#include "zel/contract/runtime_template.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/json/codec.hpp"
 
@@ -131,26 +130,115 @@ class DaemonClient {
     co_return std::move(*decoded);
   }
 
-  // Starts work on an agent ("/v1/kickoffWork", 120 s).
-  boost::asio::awaitable<std::expected<contract::KickoffOutcome, ControlError>> kickoff_work(
-      std::string profile, contract::Target agent, std::string message, std::vector<std::string> artifact_ids) const;
-  // Tries a runtime template ("/v1/testRuntime", 135 s).
-  boost::asio::awaitable<std::expected<contract::RuntimeProbeResult, ControlError>> test_runtime(
-      contract::RuntimeTemplateOpts template_opts) const;
-
   // Asks the daemon to stop: POST "/v1/shutdown" with "null".
   boost::asio::awaitable<std::expected<void, ControlError>> shutdown() const;
 
-  // The event stream (GET "/v1/events"): returns at once; the stream's end or
-  // failure shows only as the channel closing.
-  Receiver<EventLine> events(CancelSignal cancel) const;
-  // The log stream (POST "/v1/logs"): a refusal or an unreachable daemon
-  // fails here; afterwards the channel carries the lines.
-  boost::asio::awaitable<std::expected<Receiver<std::string>, ControlError>> logs(contract::Target target, bool follow,
-                                                                                 CancelSignal cancel) const;
 
-  // Completes at once without contacting the daemon.
+  // One operation's request on its send path (operations.hpp): under the
+  // client's timeout and a permit (R), as a long poll (L), or after the
+  // wire-version gate (W). Path D goes through `call`, which decodes under the permit.
+  boost::asio::awaitable<ExchangeResult> transmit(const OpSpec& op, std::string body) const;
+  // The operation's exchange, its 2xx reply read as the envelope.
+  template <class Envelope>
+  boost::asio::awaitable<std::expected<Envelope, ControlError>> call(const OpSpec& op, std::string body) const {
+    if (op.path == SendPath::Deadline) {
+      auto pending = budgeted<Envelope>(op.method, op.route, std::move(body), op.deadline);
+      co_return co_await std::move(pending);
+    }
+    auto pending = transmit(op, std::move(body));
+    auto reply = co_await std::move(pending);
+    if (!reply) co_return std::unexpected(std::move(reply).error());
+    co_return decode_reply<Envelope>(reply->status, reply->body);
+  }
+  // The operation's exchange; any 2xx is success and the body is not read.
+  boost::asio::awaitable<std::expected<void, ControlError>> call_status(const OpSpec& op, std::string body) const;
+
+  // The event stream (GET "/v1/events") as raw lines: returns at once; the
+  // stream's end or failure shows only as the channel closing.
+  Receiver<EventLine> event_lines(CancelSignal cancel) const;
+
+  // ---- operations, in slot order (operations.hpp) ----
+  Op<domain::PeerStatus> ensure_peer(contract::EnsureOpts opts) const;
+  Op<void> stop_peer(contract::Target target, bool keep) const;
+  Op<void> stop_all(bool keep) const;
+  Op<domain::PeerStatus> restart_peer(contract::Target target) const;
+  Op<domain::PeerStatus> restart_session(contract::Target target, std::string host_session) const;
+  Op<std::string> reveal_agent_api_key(contract::Target target) const;
+  Op<domain::PeerStatus> replace_agent_api_key(contract::Target target, std::string api_key) const;
+  Op<contract::RuntimeTemplateSaveResult> save_runtime_template(contract::Target target, contract::RuntimeTemplateOpts template_opts) const;
+  Op<domain::PeerStatus> disable_runtime_template(contract::Target target, std::string host_session) const;
+  Op<domain::PeerStatus> reset_runtime_sandbox(contract::Target target, std::string host_session, bool discard_changes) const;
+  Op<void> compact_runtime_session(contract::Target target, std::string host_session) const;
+  Op<void> interrupt_runtime_turn(contract::Target target, std::string host_session) const;
+  Op<domain::HostThreadSettings> runtime_settings(contract::Target target, std::string host_session) const;
+  Op<domain::PeerStatus> set_runtime_settings(contract::Target target, std::string host_session, domain::HostThreadSettings settings) const;
+  Op<contract::LogConfig> log_config() const;
+  Op<contract::LogConfig> set_log_level(std::string level) const;
+  Op<contract::LogTail> read_log(contract::LogSource source, std::uint32_t max_bytes) const;
+  Op<std::uint32_t> clear_runtime_permission_rules(contract::Target target) const;
+  Op<contract::RuntimeProbeResult> test_runtime(contract::RuntimeTemplateOpts template_opts) const;
+  Op<contract::DockerSandboxSupport> docker_sandbox_support() const;
+  Op<domain::PeerStatus> attach_peer(contract::Target target, contract::EnsureOpts opts, bool force) const;
+  Op<contract::InviteOutcome> invite_peer(contract::Target inviter, std::string session_id, std::string room, bool force) const;
+  Op<void> detach_peer(contract::Target target) const;
+  Op<void> detach_session(contract::Target target, std::string host_session) const;
+  Op<std::vector<domain::HostSessionView>> list_sessions(contract::Target target) const;
+  Op<std::vector<domain::PeerStatus>> list_peers() const;
+  Op<std::vector<domain::AccountInfo>> accounts() const;
+  Op<domain::DeploymentStatus> deployment_status() const;
+  Op<void> add_account(std::string profile, std::string base_url, std::string user_key, std::optional<domain::AccountIdentity> identity) const;
+  Op<void> add_oauth_account(std::string profile, std::string base_url, domain::AccountIdentity identity, std::string refresh_token) const;
+  Op<void> sign_out_account(std::string profile) const;
+  Op<void> delete_local_account_data(std::string profile) const;
+  Op<void> delete_account(std::string profile) const;
+  Op<void> remove_account(std::string profile) const;
+  Op<void> set_work_items(contract::Target target, std::optional<std::string> room, std::vector<domain::WorkItem> items) const;
+  Op<contract::LaneTaskWriteResp> lane_task_create(LaneTaskContext ctx, LaneTaskCreate create) const;
+  Op<domain::WorkItem> lane_task_get(LaneTaskContext ctx, std::string task_id) const;
+  Op<contract::TaskListPage> lane_task_list(LaneTaskContext ctx, LaneTaskFilter filter) const;
+  Op<domain::ExperimentsSnapshot> list_experiments() const;
+  Op<domain::ExperimentInfo> set_experiment(std::string key, bool enabled) const;
+  Op<void> set_discoverable(bool on) const;
+  Op<void> set_share_room_titles(bool on) const;
+  Op<void> set_share_cost(bool on) const;
+  Op<void> room_task_remove(contract::Target target, std::string_view chat_id, std::string_view uid) const;
+  Op<std::vector<domain::ReconcileRow>> reconcile(std::string profile) const;
+  Op<Receiver<std::string>> logs(contract::Target target, bool follow, CancelSignal cancel) const;
+  Op<domain::PeerStatus> peer_status(contract::Target target) const;
+  Op<std::vector<domain::Message>> inbox(contract::Target target) const;
+  Op<std::vector<domain::Message>> inbox_unrouted(contract::Target target) const;
+  Op<std::vector<domain::Message>> inbox_room(contract::Target target, std::string_view chat_id) const;
+  Op<std::vector<domain::Message>> wait_inbox(contract::Target target, std::string_view chat_id, std::int32_t host_pid, std::uint64_t timeout_secs) const;
+  Op<domain::SendResult> send(contract::Target target, std::string_view chat_id, std::string_view content, std::span<const std::string> recipient_ids) const;
+  Op<domain::SendResult> reply(contract::Target target, std::string_view msg_id, std::string_view text) const;
+  Op<void> ack(contract::Target target, std::string_view msg_id) const;
+  Op<void> add_participant(contract::Target target, std::string_view chat_id, std::string_view participant_id, std::string_view role) const;
+  Op<void> remove_participant(contract::Target target, std::string_view chat_id, std::string_view participant_id) const;
+  Op<void> contact_request_respond(std::string profile, std::string agent_id, std::string request_id, std::string action) const;
+  Op<void> contact_remove(std::string profile, std::string agent_id, std::string contact_id) const;
+  Op<void> set_inbox_item_state(std::string profile, std::string_view item_id, bool read, bool done) const;
+  Op<std::string> room_send(std::string profile, std::string_view chat_id, std::string_view content, std::span<const std::string> mentions) const;
+  Op<void> delete_room(std::string profile, std::string_view chat_id) const;
+  Op<void> remove_room_participant(std::string profile, std::string_view chat_id, std::string_view participant_id) const;
+  Op<contract::KickoffOutcome> kickoff_work(std::string profile, contract::Target agent, std::string message, std::vector<std::string> artifact_ids) const;
+  Op<std::optional<std::string>> default_agent(std::string profile) const;
+  Op<void> set_default_agent(std::string profile, std::string peer) const;
+  Op<void> artifact_delete(std::string profile, std::string_view id) const;
+  Op<void> purge_archive(std::string_view id) const;
+  Op<domain::PeerStatus> restore_archive(std::string_view id) const;
+  Op<domain::PeerStatus> adopt_peer(contract::EnsureOpts opts, std::string agent_key) const;
+  Op<contract::CopilotBridgeRegistered> copilot_bridge_register(CopilotBridgeRegistration registration) const;
+  Op<contract::CopilotBridgeDeliveries> copilot_bridge_poll(CopilotBridgePoll poll) const;
+  Op<contract::CopilotBridgeReportAck> copilot_bridge_injected(CopilotBridgeInjectedReport report) const;
+  Op<contract::CopilotBridgeReportAck> copilot_bridge_failed(CopilotBridgeFailedReport report) const;
+  Op<contract::CopilotBridgeReportAck> copilot_bridge_todos(CopilotBridgeTodosSnapshot snapshot) const;
+  Op<contract::CopilotBridgePermissionDecision> copilot_bridge_permission(CopilotBridgePermissionRequest request) const;
+  Op<contract::CopilotBridgeQuestionResponse> copilot_bridge_question(CopilotBridgeQuestionRequest request) const;
+  Op<contract::CopilotBridgeStatus> copilot_bridge_status(CopilotBridgeSessionRef query) const;
+  Op<domain::UpdateStatus> update_status() const;
+  Op<domain::UpdateStatus> update_check() const;
   boost::asio::awaitable<void> noop() const;
+  // ---- end of operations ----
 
   std::chrono::nanoseconds request_timeout() const;
   std::size_t free_permits() const;
@@ -158,6 +246,8 @@ class DaemonClient {
   struct State;
 
  private:
+  boost::asio::awaitable<ExchangeResult> gated_request(const OpSpec& op, std::string body) const;
+
   std::shared_ptr<State> state_;
 };
 

@@ -1,0 +1,45 @@
+#include "zel/client/call.hpp"
+
+#include <fmt/format.h>
+
+#include "zel/client/daemon_client.hpp"
+
+namespace zel::client {
+
+const CallEntry* find_call(std::string_view name) {
+  const OpSpec* op = find_operation(name);
+  if (op == nullptr) return nullptr;
+  for (const auto& entry : call_entries()) {
+    if (entry.slot == static_cast<OpSlot>(op->slot)) return &entry;
+  }
+  return nullptr;
+}
+
+boost::asio::awaitable<std::expected<std::string, CallUsageError>> call_operation(const DaemonClient& client,
+                                                                                 std::string_view name,
+                                                                                 std::string_view args_text) {
+  const OpSpec* op = find_operation(name);
+  if (op == nullptr) co_return std::unexpected(CallUsageError{fmt::format("unknown operation `{}`", name)});
+  const CallEntry* entry = find_call(name);
+  if (entry == nullptr) {
+    co_return std::unexpected(CallUsageError{fmt::format("operation `{}` cannot be called here", name)});
+  }
+  json::Value args = json::Value::array();
+  if (!args_text.empty()) {
+    json::Error error;
+    if (!json::parse_value(args_text, args, error)) {
+      co_return std::unexpected(CallUsageError{fmt::format("ARGS is not JSON: {}", error.text())});
+    }
+  }
+  if (!args.is_array() || args.items().size() != op->args.size()) {
+    co_return std::unexpected(CallUsageError{fmt::format("`{}` takes a JSON array of {} argument{} ({})", name,
+                                                         op->args.size(), op->args.size() == 1 ? "" : "s",
+                                                         fmt::join(op->args, ", "))});
+  }
+  auto pending = entry->run(client, args);
+  auto outcome = co_await std::move(pending);
+  if (!outcome) co_return "error: " + outcome.error().to_json();
+  co_return std::move(*outcome);
+}
+
+}  // namespace zel::client

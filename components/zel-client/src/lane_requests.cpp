@@ -1,0 +1,32 @@
+#include "zel/client/lane_requests.hpp"
+
+#include "zel/json/define.hpp"
+
+using namespace zel::json;
+
+namespace {
+constexpr std::string_view kModule = "zel_client::wire";
+bool no_ids(const std::vector<std::string>& ids) { return ids.empty(); }
+}  // namespace
+
+ZEL_JSON_DEFINE(zel::client::LaneTaskContext,
+                record<Self>("LaneTaskContext", kModule)
+                    .doc("Who asks for a lane-task read or write.")
+                    .fields(field("target", &Self::target), field("runtime_session_id", &Self::runtime_session_id),
+                            field("room", &Self::room).skip_if_none(), field("adapter", &Self::adapter),
+                            field("caller_host_pid", &Self::caller_host_pid).skip_if_none()))
+
+ZEL_JSON_DEFINE(zel::client::LaneTaskCreate,
+                record<Self>("LaneTaskCreate", kModule)
+                    .doc("A new task of a lane.")
+                    .fields(field("subject", &Self::subject), field("description", &Self::description),
+                            field("active_form", &Self::active_form).skip_if_none(),
+                            field("component_node_ids", &Self::component_node_ids)
+                                .defaulted()
+                                .skip_if(no_ids, "Vec::is_empty"),
+                            field("idempotency_key", &Self::idempotency_key).skip_if_none()))
+
+ZEL_JSON_DEFINE(zel::client::LaneTaskFilter,
+                record<Self>("LaneTaskFilter", kModule)
+                    .doc("One page of a lane's task list.")
+                    .fields(field("cursor", &Self::cursor), field("limit", &Self::limit)))

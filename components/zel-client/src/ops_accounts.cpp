@@ -1,0 +1,101 @@
+// Operations of slots 40 to 74: each writes its body record and hands it to
+// the shared call of its reply kind (op_support.hpp).
+
+#include "zel/client/daemon_client.hpp"
+#include "zel/client/envelopes.hpp"
+#include "zel/client/lane_requests.hpp"
+#include "zel/client/reply_envelopes.hpp"
+#include "zel/client/requests.hpp"
+#include "zel/contract/lane_task.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/domain/account.hpp"
+#include "zel/domain/deployment.hpp"
+#include "zel/domain/experiment.hpp"
+#include "zel/domain/reconcile.hpp"
+#include "zel/domain/status.hpp"
+#include "zel/domain/workitem.hpp"
+#include "op_support.hpp"
+
+namespace zel::client {
+
+Op<std::vector<domain::PeerStatus>> DaemonClient::list_peers() const {
+  return detail::take(*this, OpSlot::list_peers, detail::NoBody{}, &ListResp::peers);
+}
+
+Op<std::vector<domain::AccountInfo>> DaemonClient::accounts() const {
+  return detail::take(*this, OpSlot::accounts, detail::NoBody{}, &AccountsResp::accounts);
+}
+
+Op<domain::DeploymentStatus> DaemonClient::deployment_status() const {
+  return detail::take(*this, OpSlot::deployment_status, detail::NoBody{}, &DeploymentStatusResp::status);
+}
+
+Op<void> DaemonClient::add_account(std::string profile, std::string base_url, std::string user_key, std::optional<domain::AccountIdentity> identity) const {
+  return detail::status_only(*this, OpSlot::add_account, AddAccountReq{std::move(profile), std::move(base_url), std::move(user_key), std::move(identity)});
+}
+
+Op<void> DaemonClient::add_oauth_account(std::string profile, std::string base_url, domain::AccountIdentity identity, std::string refresh_token) const {
+  return detail::status_only(*this, OpSlot::add_oauth_account, AddOauthAccountReq{std::move(profile), std::move(base_url), std::move(identity), std::move(refresh_token)});
+}
+
+Op<void> DaemonClient::sign_out_account(std::string profile) const {
+  return detail::status_only(*this, OpSlot::sign_out_account, ProfileReq{std::move(profile)});
+}
+
+Op<void> DaemonClient::delete_local_account_data(std::string profile) const {
+  return detail::status_only(*this, OpSlot::delete_local_account_data, ProfileReq{std::move(profile)});
+}
+
+Op<void> DaemonClient::delete_account(std::string profile) const {
+  return detail::status_only(*this, OpSlot::delete_account, ProfileReq{std::move(profile)});
+}
+
+Op<void> DaemonClient::remove_account(std::string profile) const {
+  return detail::status_only(*this, OpSlot::remove_account, ProfileReq{std::move(profile)});
+}
+
+Op<void> DaemonClient::set_work_items(contract::Target target, std::optional<std::string> room, std::vector<domain::WorkItem> items) const {
+  return detail::status_only(*this, OpSlot::set_work_items, SetWorkItemsReq{std::move(target), std::move(room), std::move(items)});
+}
+
+Op<contract::LaneTaskWriteResp> DaemonClient::lane_task_create(LaneTaskContext ctx, LaneTaskCreate create) const {
+  return detail::whole<contract::LaneTaskWriteResp>(*this, OpSlot::lane_task_create, LaneTaskCreateReq{std::move(ctx), std::move(create)});
+}
+
+Op<domain::WorkItem> DaemonClient::lane_task_get(LaneTaskContext ctx, std::string task_id) const {
+  return detail::take(*this, OpSlot::lane_task_get, LaneTaskGetReq{std::move(ctx), std::move(task_id)}, &LaneTaskGetResp::task);
+}
+
+Op<contract::TaskListPage> DaemonClient::lane_task_list(LaneTaskContext ctx, LaneTaskFilter filter) const {
+  return detail::whole<contract::TaskListPage>(*this, OpSlot::lane_task_list, LaneTaskListReq{std::move(ctx), std::move(filter)});
+}
+
+Op<domain::ExperimentsSnapshot> DaemonClient::list_experiments() const {
+  return detail::take(*this, OpSlot::list_experiments, detail::NoBody{}, &ExperimentsResp::snapshot);
+}
+
+Op<domain::ExperimentInfo> DaemonClient::set_experiment(std::string key, bool enabled) const {
+  return detail::take(*this, OpSlot::set_experiment, SetExperimentReq{std::move(key), enabled}, &ExperimentResp::experiment);
+}
+
+Op<void> DaemonClient::set_discoverable(bool on) const {
+  return detail::status_only(*this, OpSlot::set_discoverable, ToggleReq{on});
+}
+
+Op<void> DaemonClient::set_share_room_titles(bool on) const {
+  return detail::status_only(*this, OpSlot::set_share_room_titles, ToggleReq{on});
+}
+
+Op<void> DaemonClient::set_share_cost(bool on) const {
+  return detail::status_only(*this, OpSlot::set_share_cost, ToggleReq{on});
+}
+
+Op<void> DaemonClient::room_task_remove(contract::Target target, std::string_view chat_id, std::string_view uid) const {
+  return detail::status_only(*this, OpSlot::room_task_remove, RoomTaskRemoveReq{std::move(target), std::string(chat_id), std::string(uid)});
+}
+
+Op<std::vector<domain::ReconcileRow>> DaemonClient::reconcile(std::string profile) const {
+  return detail::take(*this, OpSlot::reconcile, ProfileReq{std::move(profile)}, &ReconcileResp::rows);
+}
+
+}  // namespace zel::client
