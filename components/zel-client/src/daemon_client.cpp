@@ -271,7 +271,7 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
 
 }  // namespace
 
-Receiver<EventLine> DaemonClient::event_lines(CancelSignal cancel) const {
+Receiver<EventLine> DaemonClient::events(CancelSignal cancel) const {
   auto [sender, receiver] = make_channel<EventLine>(kStreamChannelCapacity);
   asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)), asio::detached);
   return std::move(receiver);

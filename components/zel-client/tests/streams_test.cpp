@@ -26,7 +26,7 @@ TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
   daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n{\"pe", "er\":\"b\"}\r\n\n   \n",
                                        big + "\n{\"peer\":\"c\"}\n", "{\"peer\":\"d\"}\nunfinished"}});
   auto client = make_client();
-  auto events = client.event_lines(CancelSignal{});
+  auto events = client.events(CancelSignal{});
   const auto got = drain(events);
   // Where the marker lands depends on how the body is cut into reads: after
   // "b" and before "d", exactly once.
@@ -54,7 +54,7 @@ TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
   const std::string exact(LineBuffer::kMaxLine, 'x');
   daemon->on("/v1/events", {.chunks = {exact + "\n", exact + "x\n{\"peer\":\"z\"}\n"}, .chunk_interval = 20ms});
   auto client = make_client();
-  auto events = client.event_lines(CancelSignal{});
+  auto events = client.events(CancelSignal{});
   const auto got = drain(events);
   // The marker follows the good lines of the read in which the loss was
   // noticed: before or after "z", depending on how the body is cut.
@@ -70,7 +70,7 @@ TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
   daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n{\"peer\":\"b\"}\n{\"unfinished"}, .hold_open = true});
   daemon->on("/v1/logs", {.chunks = {"one\ntwo\nthr"}, .hold_open = true});
   auto client = make_client();
-  auto events = client.event_lines(CancelSignal{});
+  auto events = client.events(CancelSignal{});
   auto logs = run(client.logs({}, true, CancelSignal{}));
   ASSERT_TRUE(logs.has_value());
   EXPECT_TRUE(run(events.receive()).has_value());
@@ -85,12 +85,12 @@ TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
 TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
   daemon->on("/v1/events", {404, R"({"error":"nope"})"});
   auto client = make_client();
-  auto refused = client.event_lines(CancelSignal{});
+  auto refused = client.events(CancelSignal{});
   EXPECT_TRUE(drain(refused).empty());
 
   daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n"}, .hold_open = true});
   CancelSignal cancel;
-  auto open = client.event_lines(cancel.derive());
+  auto open = client.events(cancel.derive());
   auto first = run(open.receive());
   ASSERT_TRUE(first.has_value());
   const auto start = std::chrono::steady_clock::now();
@@ -99,7 +99,7 @@ TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 
   daemon.reset();
-  auto absent = client.event_lines(CancelSignal{});
+  auto absent = client.events(CancelSignal{});
   EXPECT_TRUE(drain(absent).empty());
 }
 

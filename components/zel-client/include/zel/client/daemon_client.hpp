@@ -155,7 +155,7 @@ class DaemonClient {
 
   // The event stream (GET "/v1/events") as raw lines: returns at once; the
   // stream's end or failure shows only as the channel closing.
-  Receiver<EventLine> event_lines(CancelSignal cancel) const;
+  Receiver<EventLine> events(CancelSignal cancel) const;
 
   // ---- operations, in slot order (operations.hpp) ----
   Op<domain::PeerStatus> ensure_peer(contract::EnsureOpts opts) const;
