@@ -1,0 +1,343 @@
+#include "zel/desktop/notifier.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "zel/desktop/supervision_log.hpp"
+#include "zel/domain/agent_event.hpp"
+#include "zel/domain/inbox.hpp"
+#include "zel/domain/permission.hpp"
+#include "zel/json/codec.hpp"
+#include "zel/json/tree.hpp"
+#include "zel/json/writer.hpp"
+
+namespace zel::desktop {
+
+namespace asio = boost::asio;
+using domain::AttentionCandidate;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::string_view kTarget = "zel_desktop::notify";
+
+const json::Value* member(const json::Value& v, std::string_view key) {
+  return v.find(key);
+}
+
+std::string text_member(const json::Value& v, std::string_view key) {
+  const json::Value* m = member(v, key);
+  return m && m->is_string() ? m->as_string() : std::string();
+}
+
+template <class T>
+std::optional<T> read_member(const json::Value& v, std::string_view key) {
+  const json::Value* m = member(v, key);
+  if (!m) return std::nullopt;
+  auto read = json::from_value<T>(*m);
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
+std::string profile_of_peer(std::string_view peer) {
+  constexpr std::string_view prefix = "human/";
+  return peer.starts_with(prefix) ? std::string(peer.substr(prefix.size())) : std::string();
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> message_age(std::string_view t, std::chrono::system_clock::time_point now) {
+  auto digits = [&](std::size_t at, std::size_t n, int& out) {
+    if (at + n > t.size()) return false;
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + (t[i] - '0');
+    }
+    return true;
+  };
+  int year, month, day, hour, minute, second;
+  if (!digits(0, 4, year) || t.size() < 20 || t[4] != '-' || !digits(5, 2, month) || t[7] != '-' ||
+      !digits(8, 2, day) || (t[10] != 'T' && t[10] != 't' && t[10] != ' ') || !digits(11, 2, hour) || t[13] != ':' ||
+      !digits(14, 2, minute) || t[16] != ':' || !digits(17, 2, second)) {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+  std::size_t at = 19;
+  std::int64_t nanos = 0;
+  if (at < t.size() && t[at] == '.') {
+    std::size_t start = ++at;
+    std::int64_t scale = 100'000'000;
+    while (at < t.size() && t[at] >= '0' && t[at] <= '9') {
+      nanos += (t[at] - '0') * scale;
+      scale /= 10;
+      ++at;
+    }
+    if (at == start) return std::nullopt;
+  }
+  std::int64_t offset_seconds = 0;
+  if (at < t.size() && (t[at] == 'Z' || t[at] == 'z')) {
+    ++at;
+  } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+    int oh, om;
+    if (!digits(at + 1, 2, oh) || at + 3 >= t.size() || t[at + 3] != ':' || !digits(at + 4, 2, om)) return std::nullopt;
+    offset_seconds = (oh * 3600 + om * 60) * (t[at] == '-' ? -1 : 1);
+    at += 6;
+  } else {
+    return std::nullopt;
+  }
+  if (at != t.size()) return std::nullopt;
+  const std::int64_t seconds = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                               hour * 3600 + minute * 60 + second - offset_seconds;
+  const auto instant = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanos)));
+  auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - instant);
+  return age.count() < 0 ? std::chrono::milliseconds(0) : age;
+}
+
+void MentionBatch::add(AttentionCandidate candidate, Instant now) {
+  if (items_.empty()) maximum_ = now + timing_.maximum;
+  quiet_ = now + timing_.quiet;
+  items_.push_back(std::move(candidate));
+}
+
+std::optional<MentionBatch::Instant> MentionBatch::deadline() const {
+  if (items_.empty()) return std::nullopt;
+  return std::min(maximum_, quiet_);
+}
+
+std::vector<AttentionCandidate> MentionBatch::take() {
+  return std::exchange(items_, {});
+}
+
+void flush_mention_batch(NotificationState& state, NotifyHost& host, const std::vector<AttentionCandidate>& batch) {
+  std::vector<AttentionCandidate> kept;
+  for (const auto& candidate : batch) {
+    if (auto still = state.revalidate_queued_candidate(candidate)) kept.push_back(std::move(*still));
+  }
+  if (auto notification = build_mention_notification(kept)) host.show_notification(*notification);
+}
+
+asio::awaitable<void> run_notification_batch_worker(std::shared_ptr<NotificationState> state,
+                                                    std::shared_ptr<NotifyHost> host,
+                                                    std::shared_ptr<CandidateQueue> inbox, BatchTiming timing) {
+  auto executor = co_await asio::this_coro::executor;
+  auto timer = std::make_shared<asio::steady_timer>(executor);
+  inbox->set_waker([executor, weak = std::weak_ptr<asio::steady_timer>(timer)] {
+    asio::post(executor, [weak] {
+      if (auto t = weak.lock()) t->cancel();
+    });
+  });
+  MentionBatch batch(timing);
+  while (true) {
+    auto arrived = inbox->drain();
+    const auto now = Clock::now();
+    for (auto& candidate : arrived) batch.add(std::move(candidate), now);
+    const bool closed = inbox->closed() && arrived.empty();
+    if (!batch.empty() && (closed || now >= *batch.deadline())) {
+      flush_mention_batch(*state, *host, batch.take());
+      continue;
+    }
+    if (closed) break;
+    if (!arrived.empty()) continue;  // drain again before sleeping
+    timer->expires_at(batch.empty() ? Clock::time_point::max() : *batch.deadline());
+    boost::system::error_code ec;
+    co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  }
+  inbox->set_waker({});
+}
+
+Notifier::Notifier(std::shared_ptr<NotificationState> state, std::shared_ptr<NotifyHost> host,
+                   asio::any_io_executor executor, BatchTiming timing)
+    : state_(std::move(state)), host_(std::move(host)), executor_(std::move(executor)), timing_(timing) {}
+
+void Notifier::notification_setup() {
+  auto inbox = state_->take_worker_inbox();
+  if (!inbox) return;
+  asio::co_spawn(asio::make_strand(executor_), run_notification_batch_worker(state_, host_, std::move(inbox), timing_),
+                 asio::detached);
+}
+
+void Notifier::admit_attention_candidate(const AttentionCandidate& candidate) {
+  if (!state_->account_instance_matches(candidate)) return;
+  if (state_->admit_candidate(candidate)) {
+    resolve_visible_candidate(OutstandingMention{candidate.profile, candidate.message_id, candidate.chat_id,
+                                                 candidate.account_instance, candidate.mutation_sequence});
+    return;
+  }
+  if (!state_->queue_candidate(candidate)) {
+    log_line(LogLevel::Warn, kTarget, "attention notification batch worker stopped");
+  }
+}
+
+void Notifier::resolve_visible_candidate(OutstandingMention mention) {
+  asio::co_spawn(
+      executor_,
+      [state = state_, host = host_, mention = std::move(mention)]() -> asio::awaitable<void> {
+        auto resolved = co_await host->resolve_seen(mention);
+        if (!resolved) {
+          state->restore_outstanding_mention(mention);
+          log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"error", resolved.error()}});
+        }
+      },
+      asio::detached);
+}
+
+asio::awaitable<void> Notifier::resolve_seen_mentions(std::vector<OutstandingMention> mentions) {
+  for (auto& mention : mentions) {
+    auto resolved = co_await host_->resolve_seen(mention);
+    if (!resolved) {
+      state_->restore_outstanding_mention(mention);
+      log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"error", resolved.error()}});
+    }
+  }
+}
+
+void Notifier::notify_task_updates(const std::string& peer, const domain::ChatId& room,
+                                   const std::vector<domain::WorkItem>& items) {
+  for (const auto& notification : state_->task_update_notifications(peer, room, items)) {
+    host_->show_notification(notification);
+  }
+}
+
+void Notifier::notify_presence(const domain::RoomMessage& message) {
+  auto age = message_age(message.inserted_at, std::chrono::system_clock::now());
+  if (auto notification = state_->presence_notification(host_->main_window_focused(), Clock::now(), age, message)) {
+    host_->show_notification(*notification);
+  }
+}
+
+void Notifier::notify_human_request(std::string_view title, std::string_view text) {
+  if (!state_->preferences().human_requests) return;
+  host_->show_notification({std::string(title), truncate_notification_body(text)});
+}
+
+void Notifier::show_daemon_stop_hint(const std::optional<std::string>& version) {
+  if (state_->first_stop_hint(version)) host_->show_notification(daemon_stop_hint(version));
+}
+
+// What one event leaves for the steps after it reached the page.
+struct NotificationObserver::Held {
+  std::optional<AttentionCandidate> candidate;
+  std::vector<OutstandingMention> seen;
+  std::optional<std::string> human_request;
+  std::optional<std::tuple<std::string, domain::ChatId, std::vector<domain::WorkItem>>> tasks;
+  std::optional<domain::RoomMessage> presence;
+};
+
+namespace {
+
+// A preferences change waiting for the daemon's current answer.
+struct PreferencesChange {
+  std::string peer;
+  std::optional<domain::NotificationPreferences> own;
+};
+
+// The steps before the event reaches the page, apart from the daemon call.
+template <class Held>
+std::optional<PreferencesChange> prepare_event(const std::string& event_json, Held& held, NotificationState& state) {
+  json::Value event;
+  json::Error error;
+  if (!json::parse_value(event_json, event, error)) return std::nullopt;
+  const std::string kind = text_member(event, "kind");
+  const std::string peer = text_member(event, "peer");
+
+  if (kind == "inbox_attention_changed" || kind == "room_message_mutation") {
+    state.note_account_instance(profile_of_peer(peer), text_member(event, "account_instance"));
+  } else if (kind == "notification_preferences_changed") {
+    return PreferencesChange{peer, read_member<domain::NotificationPreferences>(event, "preferences")};
+  } else if (kind == "agent_questions_asked") {
+    auto questions = read_member<std::vector<domain::AgentQuestion>>(event, "questions");
+    if (questions && !questions->empty()) held.human_request = questions->front().prompt;
+  } else if (kind == "runtime_permission_requested") {
+    if (auto record = read_member<domain::RuntimePermissionRecord>(event, "record")) {
+      held.human_request = truncate_notification_body(record->request.description);
+    }
+  } else if (kind == "inbox_snapshot") {
+    if (auto snapshot = read_member<domain::InboxSnapshot>(event, "snapshot")) {
+      held.seen = state.collect_attention(text_member(event, "profile"), snapshot->account_instance,
+                                          snapshot->account_generation, snapshot->direct_mentions);
+    }
+  } else if (kind == "work_items") {
+    auto room = read_member<domain::ChatId>(event, "room");
+    auto items = read_member<std::vector<domain::WorkItem>>(event, "items");
+    if (room && items) held.tasks.emplace(peer, std::move(*room), std::move(*items));
+  } else if (kind == "room_message") {
+    auto message = read_member<domain::RoomMessage>(event, "message");
+    if (message && message->system_event) held.presence = std::move(*message);
+  } else if (kind == "attention_candidate") {
+    held.candidate = read_member<AttentionCandidate>(event, "candidate");
+  }
+  return std::nullopt;
+}
+
+// Stores the daemon's answer and forwards it in place of the event's own
+// preferences; without an answer the event's own are kept.
+void finish_preferences_change(const PreferencesChange& change,
+                               const std::expected<domain::NotificationPreferences, std::string>& fetched,
+                               NotificationState& state, std::string& event_json) {
+  if (!fetched) {
+    log_line(LogLevel::Warn, "zel_desktop::events", "notification preference refresh after change failed",
+             {{"error", fetched.error()}});
+    if (change.own) state.set_preferences(*change.own);
+    return;
+  }
+  state.set_preferences(*fetched);
+  std::string rewritten;
+  json::Writer w(rewritten);
+  w.begin_object();
+  w.key("peer");
+  w.string(change.peer);
+  w.key("kind");
+  w.string("notification_preferences_changed");
+  w.key("preferences");
+  json::write(w, *fetched);
+  w.end_object();
+  event_json = std::move(rewritten);
+}
+
+}  // namespace
+
+asio::awaitable<void> NotificationObserver::before_forward(std::string& event_json) {
+  held_ = std::make_shared<Held>();
+  auto change = prepare_event(event_json, *held_, notifier_->state());
+  if (!change) co_return;
+  auto fetched = co_await notifier_->fetch_preferences();
+  finish_preferences_change(*change, fetched, notifier_->state(), event_json);
+}
+
+asio::awaitable<void> NotificationObserver::after_forward() {
+  auto held = std::exchange(held_, nullptr);
+  if (!held) co_return;
+  if (held->candidate) notifier_->admit_attention_candidate(*held->candidate);
+  if (!held->seen.empty()) co_await notifier_->resolve_seen_mentions(std::move(held->seen));
+  if (held->human_request) notifier_->notify_human_request(kHumanRequestTitle, *held->human_request);
+  if (held->tasks) {
+    auto& [peer, room, items] = *held->tasks;
+    notifier_->notify_task_updates(peer, room, items);
+  }
+  if (held->presence) notifier_->notify_presence(*held->presence);
+}
+
+asio::awaitable<void> NotificationObserver::on_resync() {
+  notifier_->state().on_resync();
+  co_return;
+}
+
+}  // namespace zel::desktop
