@@ -1,42 +1,38 @@
 #include "zel/desktop/supervision_log.hpp"
 
-#include <cstdio>
 #include <mutex>
 
 namespace zel::desktop {
 
 namespace {
 
-std::mutex sink_mutex;
-
-LogSink& current_sink() {
-  static LogSink sink = [](const LogRecord& record) {
-    std::string line = format_log_record(record);
-    std::fprintf(stderr, "%s\n", line.c_str());
-  };
-  return sink;
-}
+std::mutex watcher_mutex;
+std::function<void(const std::string&)> watcher;
 
 }  // namespace
 
-LogSink set_supervision_log_sink(LogSink sink) {
-  std::lock_guard lock(sink_mutex);
-  std::swap(current_sink(), sink);
-  return sink;
+void log_line(LogLevel level, std::string_view target, std::string_view message, SupervisionFields fields) {
+  // The sink takes its fields as a list written in place; these lines carry at most five.
+  auto f = [&](std::size_t i) { return LogField{fields[i].first, fields[i].second}; };
+  switch (fields.size()) {
+    case 0: log(level, target, message); break;
+    case 1: log(level, target, message, {f(0)}); break;
+    case 2: log(level, target, message, {f(0), f(1)}); break;
+    case 3: log(level, target, message, {f(0), f(1), f(2)}); break;
+    case 4: log(level, target, message, {f(0), f(1), f(2), f(3)}); break;
+    default: log(level, target, message, {f(0), f(1), f(2), f(3), f(4)}); break;
+  }
+  std::lock_guard lock(watcher_mutex);
+  if (!watcher) return;
+  std::string line = level == LogLevel::Warn ? "WARN " : "INFO ";
+  line.append(target).append(": ").append(message);
+  for (const auto& [key, value] : fields) line += " " + key + "=" + value;
+  watcher(line);
 }
 
-void log_line(LogLevel level, std::string_view target, std::string message,
-              std::vector<std::pair<std::string, std::string>> fields) {
-  LogRecord record{level, std::string(target), std::move(message), std::move(fields)};
-  std::lock_guard lock(sink_mutex);
-  if (current_sink()) current_sink()(record);
-}
-
-std::string format_log_record(const LogRecord& record) {
-  std::string line = record.level == LogLevel::Warn ? "WARN " : "INFO ";
-  line += record.target + ": " + record.message;
-  for (const auto& [key, value] : record.fields) line += " " + key + "=" + value;
-  return line;
+void watch_supervision_log(std::function<void(const std::string&)> w) {
+  std::lock_guard lock(watcher_mutex);
+  watcher = std::move(w);
 }
 
 }  // namespace zel::desktop

@@ -34,14 +34,14 @@ class SupervisionHome : public ::testing::Test {
     fs::permissions(config_dir, fs::perms::owner_all);
     endpoint = config_dir / "zel.sock";
     env["XDG_CONFIG_HOME"] = xdg.string();
-    previous_sink = set_supervision_log_sink([this](const LogRecord& r) {
+    watch_supervision_log([this](const std::string& line) {
       std::lock_guard lock(log_mutex);
-      logs.push_back(format_log_record(r));
+      logs.push_back(line);
     });
   }
   void TearDown() override {
     stop_daemon(endpoint, fast);
-    set_supervision_log_sink(previous_sink);
+    watch_supervision_log({});
     fs::remove_all(root);
   }
 
@@ -114,7 +114,6 @@ class SupervisionHome : public ::testing::Test {
                    .return_watch = std::chrono::milliseconds(300)};
 
  private:
-  LogSink previous_sink;
   std::mutex log_mutex;
   std::vector<std::string> logs;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Log lines of the daemon supervision, autostart, login item, tray and
-// notifications. They go to one process-wide sink that the shell points at
-// its log file; until then, and in tools, each line goes to standard error.
+// notifications, with their fields built at run time. They go to the
+// desktop's log sink; a test may also watch them.
 
 #include <functional>
 #include <string>
@@ -9,26 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "zel/desktop/log.hpp"
+
 namespace zel::desktop {
 
-enum class LogLevel { Info, Warn };
+using SupervisionFields = std::vector<std::pair<std::string, std::string>>;
 
-struct LogRecord {
-  LogLevel level = LogLevel::Info;
-  std::string target;  // e.g. "zel_desktop::daemon"
-  std::string message;
-  std::vector<std::pair<std::string, std::string>> fields;
-};
+void log_line(LogLevel level, std::string_view target, std::string_view message, SupervisionFields fields = {});
 
-using LogSink = std::function<void(const LogRecord&)>;
-
-// Replaces the sink; returns the previous one. Not for use while lines are logged.
-LogSink set_supervision_log_sink(LogSink sink);
-
-void log_line(LogLevel level, std::string_view target, std::string message,
-              std::vector<std::pair<std::string, std::string>> fields = {});
-
-// "INFO zel_desktop::daemon: message key=value ..."
-std::string format_log_record(const LogRecord& record);
+// Every line also goes to `watcher` as "INFO target: message key=value ...";
+// an empty watcher stops watching. For tests.
+void watch_supervision_log(std::function<void(const std::string&)> watcher);
 
 }  // namespace zel::desktop
