@@ -6,6 +6,7 @@
 #include "zel/desktop/core.hpp"
 #include "zel/desktop/log.hpp"
 #include "zel/desktop/runtime.hpp"
+#include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/desktop/single_instance.hpp"
 #include "zel/version.hpp"
@@ -70,10 +71,6 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   bool tray = scan_tray_option(args);
   auto socket = daemon_socket_path();
 
-  std::fprintf(stderr, "desktop core up version=%s config_dir=%s daemon=%s tray=%s\n",
-               std::string(build_version()).c_str(), resolve_config_dir().string().c_str(),
-               socket.string().c_str(), tray ? "true" : "false");
-
   auto config_dir = resolve_config_dir();
   if (auto installed = install_log_sink(LogSinkConfig{.to_stdout = true,
                                                       .app_log_dir = default_app_log_dir(process_environment()),
@@ -89,17 +86,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   std::error_code cwd_error;
   auto claim = claim_single_instance(
       runtime, config_dir, SecondLaunch{args, std::filesystem::current_path(cwd_error).string()},
-      [&windows](SecondLaunch launch) {
-        if (std::ranges::find(launch.args, std::string("--tray")) != launch.args.end()) {
-          log_info("zel_desktop", "single-instance: redundant --tray duplicate absorbed (no focus)");
-          return;
-        }
-        log_info("zel_desktop", "single-instance: manual second launch \u2014 focusing the existing window");
-        if (auto* host = windows.load(); host && host->exists(std::string(kMainWindowLabel))) {
-          (void)host->show(std::string(kMainWindowLabel));
-          (void)host->focus(std::string(kMainWindowLabel));
-        }
-      });
+      [&windows](SecondLaunch launch) { single_instance_callback(windows.load(), launch.args, launch.cwd); });
   if (claim && claim->forwarded) return 0;
   if (!claim) log_warn("zel_desktop", "single-instance: not claimed", {{"err", claim.error()}});
 
@@ -121,9 +108,23 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
   sink.bind(core);
   windows = &(*shell)->windows();
+  // Setup runs on this thread before the loop; the main window already exists.
+  auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, StartupHooks{});
+  if (!setup) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
+    windows = nullptr;
+    runtime.shutdown();
+    return 1;
+  }
+  if (*setup == SetupOutcome::Exited) {
+    windows = nullptr;
+    runtime.shutdown();
+    return 0;
+  }
   int code = (*shell)->run();
   windows = nullptr;
   flush_log();
+  runtime.shutdown();  // tasks refer to the core: they end before it goes
   return code;
 }
 

@@ -106,9 +106,38 @@ TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {
       run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"}, true);
   EXPECT_EQ(outcome.exit_code, 124); // still running when the timeout ended it
   EXPECT_FALSE(fs::exists(dir_ / "x.json"));
-  EXPECT_NE(outcome.err.find("desktop core up"), std::string::npos);
-  EXPECT_NE(outcome.err.find("tray=true"), std::string::npos);
-  EXPECT_NE(outcome.err.find("daemon=" + (dir_ / "cfg" / "zel.sock").string()), std::string::npos);
+  EXPECT_NE(outcome.out.find("[zel_desktop][INFO] desktop core up version=0.4.0"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("desktop launch mode=tray"), std::string::npos);
+  EXPECT_NE(outcome.out.find("config_dir=" + (dir_ / "cfg").string()), std::string::npos);
+  // The same records in the configuration directory's log file.
+  EXPECT_NE(slurp(dir_ / "cfg" / "logs" / "desktop.log").find("desktop core up"), std::string::npos);
+}
+
+// Two instances with one configuration directory: the later launch hands
+// over and exits 0; another directory is another instance; a crashed
+// instance's socket is taken over. Run as one script under one display.
+TEST_F(Entry, ALaterLaunchWithTheSameConfigurationDirectoryHandsOverAndExits) {
+  const fs::path cfg = dir_ / "cfg", other = dir_ / "other", rc = dir_ / "rc";
+  const std::string desktop = quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+  std::string script =
+      desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1 & first=$!\n"
+      "for i in $(seq 1500); do [ -S " + quote(cfg / "desktop-instance.sock") + " ] && break; sleep 0.02; done\n" +
+      desktop + " --config-dir " + quote(cfg) + " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" +
+      desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo plain=$? >>" + quote(rc) + "\n" +
+      "timeout 4 " + desktop + " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
+      "sleep 1; kill -9 $first; wait $first 2>/dev/null\n"
+      "[ -S " + quote(cfg / "desktop-instance.sock") + " ] && echo stale=left >>" + quote(rc) + "\n" +
+      "timeout 4 " + desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
+  {
+    std::ofstream(dir_ / "scenario.sh") << script;
+  }
+  const char* display = std::getenv("DISPLAY");
+  std::string cmd = (display && *display) ? "sh " : "xvfb-run -a sh ";
+  ASSERT_EQ(std::system((cmd + quote(dir_ / "scenario.sh")).c_str()), 0);
+  EXPECT_EQ(slurp(rc), "tray=0\nplain=0\nother=124\nstale=left\nafter_crash=124\n");
+  const auto log = slurp(cfg / "logs" / "desktop.log");
+  EXPECT_NE(log.find("single-instance: redundant --tray duplicate absorbed (no focus)"), std::string::npos) << log;
+  EXPECT_NE(log.find("single-instance: manual second launch"), std::string::npos) << log;
 }
 
 } // namespace
