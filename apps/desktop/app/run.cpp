@@ -13,6 +13,8 @@
 
 #include <pthread.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -108,22 +110,27 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
   sink.bind(core);
   windows = &(*shell)->windows();
-  // Setup runs on this thread before the loop; the main window already exists.
-  auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, StartupHooks{});
-  if (!setup) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
-    windows = nullptr;
-    runtime.shutdown();
-    return 1;
-  }
-  if (*setup == SetupOutcome::Exited) {
-    windows = nullptr;
-    runtime.shutdown();
-    return 0;
-  }
+  // Setup runs beside the loop: its window steps are carried to the loop's
+  // thread, and its waits (the daemon bring-up) never hold the loop up.
+  std::atomic<bool> setup_done{false};
+  std::thread setup_thread([&] {
+    auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, StartupHooks{});
+    if (!setup) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
+      (*shell)->quit(1);
+    } else if (*setup == SetupOutcome::Exited) {
+      (*shell)->quit(0);
+    }
+    setup_done = true;
+  });
   int code = (*shell)->run();
   windows = nullptr;
   flush_log();
+  if (!setup_done) {
+    // Told to stop while setup still waits on the loop: nothing left to finish.
+    std::_Exit(code);
+  }
+  setup_thread.join();
   runtime.shutdown();  // tasks refer to the core: they end before it goes
   return code;
 }

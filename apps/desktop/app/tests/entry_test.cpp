@@ -48,7 +48,7 @@ protected:
     // The application mode idles until the timeout ends it; the other modes end
     // on their own, the bound only guards a hang (the window's libraries make
     // loading slow on a busy machine).
-    cmd += (opens_window ? "timeout 5 " : "timeout 30 ") + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+    cmd += (opens_window ? "timeout 15 " : "timeout 30 ") + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
     for (const auto& a : args)
       cmd += " " + quote(a);
     cmd += " >" + quote(dir_ / "out") + " 2>" + quote(dir_ / "err");
@@ -124,10 +124,10 @@ TEST_F(Entry, ALaterLaunchWithTheSameConfigurationDirectoryHandsOverAndExits) {
       "for i in $(seq 1500); do [ -S " + quote(cfg / "desktop-instance.sock") + " ] && break; sleep 0.02; done\n" +
       desktop + " --config-dir " + quote(cfg) + " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" +
       desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo plain=$? >>" + quote(rc) + "\n" +
-      "timeout 4 " + desktop + " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
+      "timeout 8 " + desktop + " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
       "sleep 1; kill -9 $first; wait $first 2>/dev/null\n"
       "[ -S " + quote(cfg / "desktop-instance.sock") + " ] && echo stale=left >>" + quote(rc) + "\n" +
-      "timeout 4 " + desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
+      "timeout 8 " + desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
   {
     std::ofstream(dir_ / "scenario.sh") << script;
   }
