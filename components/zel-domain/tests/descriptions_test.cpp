@@ -56,6 +56,7 @@ TEST(DomainDescriptions, PeerStatusAndItsViews) {
   EXPECT_TRUE(is_ref(cls.type.items.at(0), "zel_domain::peer::IdentityClass"));
   EXPECT_TRUE(has(cls.attributes, "default"));
   EXPECT_TRUE(has(cls.attributes, "type_override"));
+  EXPECT_TRUE(has(cls.attributes, "deserialize_with", "true"));
   EXPECT_EQ(std::count(cls.doc.begin(), cls.doc.end(), '\n'), 5);
 
   const auto& session = named(tc, "zel_domain::status::HostSessionView");

@@ -74,7 +74,9 @@ TEST(RoomDescriptions, ParticipantsAndOrganisation) {
   const auto& service = field(participant, "room_service");
   ASSERT_EQ(service.type.form, DataType::Form::Nullable);
   EXPECT_TRUE(is_ref(service.type.items.at(0), "zel_domain::chat::RoomServiceState"));
+  ASSERT_EQ(service.attributes.size(), 3u);
   EXPECT_TRUE(has(service.attributes, "default"));
+  EXPECT_TRUE(has(service.attributes, "deserialize_with", "true"));
   EXPECT_TRUE(has(service.attributes, "type_override"));
   EXPECT_TRUE(is_ref(field(participant, "id").type, "zel_domain::ids::IdentityId"));
 

@@ -308,6 +308,7 @@ std::vector<FieldDesc> record_describe_fields(const RecordShape& s, TypeCollecti
     d.type = f.override_type ? f.override_type(tc) : f.ops->describe(tc);
     if (f.renamed) d.attributes.push_back({"rename", std::string(f.key)});
     if (f.has_default) d.attributes.push_back({"default", "true"});
+    if (f.custom_reader) d.attributes.push_back({"deserialize_with", "true"});
     if (f.override_type) d.attributes.push_back({"type_override", "true"});
     if (f.skip) d.attributes.push_back({"skip_serializing_if", std::string(f.skip_text)});
     out.push_back(std::move(d));
@@ -370,6 +371,7 @@ void RecordCore::finish(std::string exp) {
     s.name = f.name;
     s.renamed = f.renamed;
     s.has_default = f.has_default;
+    s.custom_reader = f.custom_reader;
     s.doc = f.doc_text;
     s.skip_text = f.skip_text;
     s.override_type = f.override_type;

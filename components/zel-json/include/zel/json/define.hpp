@@ -85,6 +85,7 @@ struct FieldInfo {
   std::string key;
   bool renamed = false;
   bool has_default = false;
+  bool custom_reader = false;  // read by a hand-written codec (`via`)
   std::string doc_text;
   std::string skip_text;
   DataType (*override_type)(TypeCollection&) = nullptr;
@@ -155,11 +156,13 @@ struct Field : detail::FieldInfo {
     override_type = describe;
     return std::move(*this);
   }
-  // Read, write and describe the member with a hand-written codec (same members as Codec<M>).
+  // Read, write and describe the member with a hand-written codec (same members as Codec<M>);
+  // the description marks the field as read by its own reader (attribute `deserialize_with`).
   template <class C2>
   Field<T, M, C2> via() && {
     Field<T, M, C2> f;
     static_cast<detail::FieldInfo&>(f) = std::move(static_cast<detail::FieldInfo&>(*this));
+    f.custom_reader = true;
     f.member = member;
     f.make_default = make_default;
     f.skip = skip;
@@ -188,6 +191,7 @@ struct Field : detail::FieldInfo {
     d.type = override_type ? override_type(tc) : C::describe(tc);
     if (renamed) d.attributes.push_back({"rename", key});
     if (has_default) d.attributes.push_back({"default", "true"});
+    if (custom_reader) d.attributes.push_back({"deserialize_with", "true"});
     if (override_type) d.attributes.push_back({"type_override", "true"});
     if (skip) d.attributes.push_back({"skip_serializing_if", skip_text});
     return d;
@@ -267,6 +271,7 @@ struct FieldSlot {
   std::size_t offset = 0;  // of the member in the record
   bool renamed = false;
   bool has_default = false;
+  bool custom_reader = false;
   bool may_be_absent = false;
   void (*make_default)() = nullptr;
   void (*skip)() = nullptr;
