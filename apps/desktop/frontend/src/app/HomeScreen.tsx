@@ -1,3 +1,4 @@
+import { memo } from "react";
 import type { ChatRoom, PeerStatus } from "../bindings";
 import { identityColourClass } from "../identityColors";
 import { useStore } from "../store";
@@ -13,7 +14,9 @@ function initials(text: string): string {
   return (words[0]?.[0] ?? "?").toUpperCase() + (words[1]?.[0] ?? "").toUpperCase();
 }
 
-function PeerRow({ id, status }: { id: string; status: PeerStatus }) {
+// Rows re-render only when their own record changed: a burst of events for one
+// peer leaves the other rows alone.
+const PeerRow = memo(function PeerRow({ id, status }: { id: string; status: PeerStatus }) {
   const name = status.peer.agent_name || status.peer.handle || status.peer.scope;
   return (
     <li className="list-row" data-peer={id}>
@@ -25,9 +28,9 @@ function PeerRow({ id, status }: { id: string; status: PeerStatus }) {
       <span className={`pill state-${status.state}`}>{STATE_LABELS[status.state] ?? status.state}</span>
     </li>
   );
-}
+});
 
-function RoomRow({ room }: { room: ChatRoom }) {
+const RoomRow = memo(function RoomRow({ room }: { room: ChatRoom }) {
   const title = room.title || "Untitled";
   return (
     <li className="list-row" data-room={String(room.id)}>
@@ -38,7 +41,7 @@ function RoomRow({ room }: { room: ChatRoom }) {
       </span>
     </li>
   );
-}
+});
 
 function SkeletonRows() {
   return (

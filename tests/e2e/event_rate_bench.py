@@ -1,0 +1,66 @@
+"""How the page keeps up with daemon events, measured in the real window.
+
+    python3 tests/e2e/event_rate_bench.py BUILD_BIN_DIR [EVENTS_PER_SECOND] [SECONDS] [--hidden]
+
+With --hidden only events that change no row on screen are sent (activity and
+markers), which separates the cache's own cost from rendering and painting.
+
+Builds the measurement script (apps/desktop/frontend/bench), runs it in the
+desktop's main window through WebDriver, and prints the frame timings while the
+daemon cache applies the events and the home screen renders them.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FRONTEND = os.path.join(ROOT, "apps/desktop/frontend")
+
+
+def build():
+    out = tempfile.mkdtemp(prefix="zel-bench-script-")
+    subprocess.run(["npx", "vite", "build", "-c", "bench/vite.config.ts", "--logLevel", "error"], cwd=FRONTEND,
+                   env=dict(os.environ, ZEL_BENCH_OUT=out), check=True)
+    with open(os.path.join(out, "event-rate.js")) as f:
+        script = f.read()
+    css = "".join(open(os.path.join(out, n)).read() for n in os.listdir(out) if n.endswith(".css"))
+    return script, css
+
+
+def main(bin_dir, rate, seconds, visible):
+    tool("WebKitWebDriver")
+    script, css = build()
+    config = temp_dir("zel-bench-events-")
+    with Display():
+        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
+                        os.path.join(config, "driver.log"))
+        try:
+            driver.set_script_timeout((seconds + 30) * 1000)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
+                           "document.head.appendChild(s);", css)
+            driver.execute(script)
+            result = driver.execute_async(
+                "const done = arguments[arguments.length - 1];"
+                "window.__zelEventRate(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
+                rate, seconds, visible)
+        finally:
+            driver.close()
+    print(json.dumps(result, indent=2))
+    if isinstance(result, dict):
+        print(f"{result['events']} events in {result['seconds']:.1f} s: {result['frames']} frames, median "
+              f"{result['medianFrameMs']:.1f} ms, worst {result['worstFrameMs']:.1f} ms, "
+              f"{result['framesOver33ms']} frames over 33 ms; batches median {result['medianBatchMs']:.2f} ms, "
+              f"worst {result['worstBatchMs']:.2f} ms")
+
+
+if __name__ == "__main__":
+    args = [a for a in sys.argv[1:] if a != "--hidden"]
+    main(os.path.abspath(args[0] if args else "build/ci/bin"), int(args[1]) if len(args) > 1 else 1000,
+         int(args[2]) if len(args) > 2 else 5, "--hidden" not in sys.argv)
