@@ -5,11 +5,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 using namespace zel::desktop;
 
 namespace {
 
-void serve(benchmark::State& state, const char* path) {
+// The largest asset of the table with this extension: the front-end's names
+// change with every build.
+std::string largest(std::string_view extension) {
+  const AssetEntry* best = nullptr;
+  for (const auto& entry : frontend_assets().entries)
+    if (entry.key.ends_with(extension) && (!best || entry.plain_size > best->plain_size)) best = &entry;
+  return best ? std::string(best->key) : std::string("/index.html");
+}
+
+void serve(benchmark::State& state, std::string path) {
   const auto& table = frontend_assets();
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -30,10 +41,10 @@ void lookup_only(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(serve, entry_page, "/");
-BENCHMARK_CAPTURE(serve, script, "/assets/main.js");
-BENCHMARK_CAPTURE(serve, style_sheet, "/assets/style.css");
-BENCHMARK_CAPTURE(serve, deep_link_fallback, "/rooms/some/deep/link");
+BENCHMARK_CAPTURE(serve, entry_page, std::string("/"));
+BENCHMARK_CAPTURE(serve, largest_script, largest(".js"));
+BENCHMARK_CAPTURE(serve, largest_style_sheet, largest(".css"));
+BENCHMARK_CAPTURE(serve, deep_link_fallback, std::string("/rooms/some/deep/link"));
 BENCHMARK(lookup_only);
 
 BENCHMARK_MAIN();

@@ -444,6 +444,8 @@ void GtkShell::serve_app_request(WebKitURISchemeRequest* request) {
     finish_with_error(request, 500, served.error());
     return;
   }
+  if (std::string_view path = webkit_uri_scheme_request_get_path(request); served->key != path && path != "/")
+    log(LogLevel::Debug, kTarget, "asset not found, served a fallback", {{"path", std::string(path)}, {"asset", served->key}});
   std::string policy;
   if (served->key.ends_with(".html")) {
     auto hashes = hashes_for_page(*context_.assets, served->key);
