@@ -29,6 +29,15 @@ def bare_copy():
         html = f.read()
     with open(page, "w") as f:
         f.write(re.sub(r'(src|href)="/', r'\1="', html))
+    # The bundler's preload helper puts "/" in front of chunk paths.
+    assets = os.path.join(folder, "assets")
+    for name in os.listdir(assets) if os.path.isdir(assets) else []:
+        if name.endswith(".js"):
+            path = os.path.join(assets, name)
+            with open(path) as f:
+                code = f.read()
+            with open(path, "w") as f:
+                f.write(re.sub(r'function\((\w+)\)\{return"/"\+\1\}', r'function(\1){return"./"+\1}', code))
     return page
 
 

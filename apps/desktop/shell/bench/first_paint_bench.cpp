@@ -4,10 +4,11 @@
 //   zel_first_paint_bench bare PAGE_FILE   a plain GTK window with a WebKit view loading the file
 //
 // Prints "first-paint <ms since the epoch>" when the page's first contentful
-// paint is recorded, then, after two idle seconds, "rss-kib <this process>
+// paint is recorded (or its first frame with content, see kFirstPaintProbe), then, after two idle seconds, "rss-kib <this process>
 // <its descendants (WebKit's processes)>", and exits.
 
 #include "entry.hpp"
+#include "zel/desktop/shell.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -79,6 +80,10 @@ int bare(const char* page_file) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  // Module scripts load from files only with file access allowed.
+  auto* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gchar* uri = g_filename_to_uri(page_file, nullptr, nullptr);
   webkit_web_view_load_uri(view, uri);
@@ -88,10 +93,8 @@ int bare(const char* page_file) {
     static bool reported = false;
     if (reported) return G_SOURCE_REMOVE;
     webkit_web_view_evaluate_javascript(
-        WEBKIT_WEB_VIEW(data),
-        "(() => { const e = performance.getEntriesByName('first-contentful-paint')[0];"
-        " return e ? performance.timeOrigin + e.startTime : -1; })()",
-        -1, nullptr, nullptr, nullptr,
+        WEBKIT_WEB_VIEW(data), zel::desktop::kFirstPaintProbe.data(),
+        static_cast<gssize>(zel::desktop::kFirstPaintProbe.size()), nullptr, nullptr, nullptr,
         [](GObject* object, GAsyncResult* result, gpointer) {
           JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
           double at = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;

@@ -504,11 +504,9 @@ void GtkShell::watch_first_paint(Window& window) {
   g_timeout_add(5, [](gpointer data) -> gboolean {
     auto* shell = static_cast<GtkShell*>(data);
     if (!shell->options_.on_first_paint) return G_SOURCE_REMOVE;
-    static constexpr char script[] =
-        "(() => { const e = performance.getEntriesByName('first-contentful-paint')[0];"
-        " return e ? performance.timeOrigin + e.startTime : -1; })()";
     webkit_web_view_evaluate_javascript(
-        shell->first_paint_view_, script, -1, nullptr, nullptr, nullptr,
+        shell->first_paint_view_, kFirstPaintProbe.data(), static_cast<gssize>(kFirstPaintProbe.size()), nullptr,
+        nullptr, nullptr,
         [](GObject* object, GAsyncResult* result, gpointer data) {
           auto* shell = static_cast<GtkShell*>(data);
           JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zel::desktop {
 
@@ -21,6 +22,24 @@ struct ShellOptions {
   // milliseconds since the Unix epoch.
   std::function<void(double)> on_first_paint;
 };
+
+// A page script for first-paint measurements: the first contentful paint in
+// milliseconds since the epoch; while a page shows nothing contentful (a
+// splash spinner), the second animation frame after it loaded with content
+// in its root; -1 until either is known. Evaluated repeatedly.
+inline constexpr std::string_view kFirstPaintProbe = R"JS((() => {
+  const paint = performance.getEntriesByName('first-contentful-paint')[0];
+  if (paint) return performance.timeOrigin + paint.startTime;
+  if (window.__zelFirstFrame) return window.__zelFirstFrame;
+  const root = document.getElementById('root') || document.body;
+  if (document.readyState === 'complete' && root && root.childElementCount > 0 && !window.__zelFrameAsked) {
+    window.__zelFrameAsked = true;
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      window.__zelFirstFrame = performance.timeOrigin + performance.now();
+    }));
+  }
+  return -1;
+})())JS";
 
 class Shell {
 public:
