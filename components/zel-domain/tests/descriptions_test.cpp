@@ -9,6 +9,7 @@
 #include "zel/domain/activity.hpp"
 #include "zel/domain/agent_event.hpp"
 #include "zel/domain/attention.hpp"
+#include "zel/domain/event.hpp"
 #include "zel/domain/host_session.hpp"
 #include "zel/domain/message.hpp"
 #include "zel/domain/permission.hpp"
@@ -200,6 +201,53 @@ TEST(DomainDescriptions, GaugesAndRuntimeDefaults) {
   ASSERT_EQ(level.type.form, DataType::Form::Nullable);
   EXPECT_TRUE(is_ref(level.type.items.at(0), "zel_domain::agent_event::RoomActivityLevel"));
   EXPECT_EQ(std::count(defaults.doc.begin(), defaults.doc.end(), '\n'), 4);
+}
+
+// The event record refers to its kind, whose variants carry the documented
+// marks: plain numbers for the 64-bit integers, none on the 32-bit revision.
+TEST(DomainDescriptions, EventAndItsKinds) {
+  TypeCollection tc;
+  EXPECT_TRUE(is_ref(json::describe<Event>(tc), "zel_domain::event::Event"));
+  const auto& event = named(tc, "zel_domain::event::Event");
+  EXPECT_EQ(event.doc, " A per-peer event carried on the manager's `Events()` stream.");
+  ASSERT_EQ(event.inner.fields.size(), 2u);
+  EXPECT_TRUE(is_ref(field(event, "peer").type, "zel_domain::ids::PeerKey"));
+  EXPECT_EQ(field(event, "peer").doc, " The peer this event concerns.");
+  EXPECT_TRUE(is_ref(field(event, "kind").type, "zel_domain::event::EventKind"));
+
+  const auto& kind = named(tc, "zel_domain::event::EventKind");
+  EXPECT_EQ(kind.doc, " What happened, for one peer.");
+  EXPECT_TRUE(has(kind.inner.attributes, "tag", "kind"));
+  EXPECT_TRUE(has(kind.inner.attributes, "rename_all_serialize", "snake_case"));
+  EXPECT_TRUE(has(kind.inner.attributes, "rename_all_deserialize", "snake_case"));
+  auto variant = [&](std::string_view name) -> const json::VariantDesc& {
+    const auto& vs = kind.inner.variants;
+    auto it = std::find_if(vs.begin(), vs.end(), [&](const json::VariantDesc& v) { return v.name == name; });
+    EXPECT_NE(it, vs.end()) << name;
+    static const json::VariantDesc none;
+    return it == vs.end() ? none : *it;
+  };
+  EXPECT_EQ(kind.inner.variants.front().name, "PeerAdded");
+  for (const char* unit : {"PeerRemoved", "StreamResync", "DiscoveryChanged", "DeploymentChanged"})
+    EXPECT_TRUE(variant(unit).fields.empty()) << unit;
+  EXPECT_EQ(variant("Error").doc, " A fatal error for the peer.");
+
+  const auto& gauges = variant("RuntimeGauges").fields;
+  ASSERT_EQ(gauges.size(), 5u);
+  EXPECT_TRUE(gauges[2].attributes.empty());
+  EXPECT_EQ(gauges[3].type.form, DataType::Form::Nullable);
+  EXPECT_TRUE(has(gauges[3].attributes, "type_override"));
+  EXPECT_EQ(gauges[4].type.primitive, Primitive::F64);
+  const auto& revision = variant("ExperimentsChanged").fields.at(0);
+  EXPECT_EQ(revision.type.primitive, Primitive::U32);
+  EXPECT_TRUE(revision.attributes.empty());
+  EXPECT_TRUE(has(variant("TaskLaneChanged").fields.at(1).attributes, "type_override"));
+  EXPECT_TRUE(has(variant("ContactsChanged").fields.at(1).attributes, "type_override"));
+  EXPECT_TRUE(is_ref(variant("RuntimePermissionRequested").fields.at(0).type,
+                     "zel_domain::permission::RuntimePermissionRecord"));
+  EXPECT_TRUE(is_ref(variant("AccountAuthChanged").fields.at(1).type, "zel_domain::credential::AccountAuthState"));
+  EXPECT_TRUE(is_ref(variant("Activity").fields.at(2).type, "zel_domain::activity::ActivityReport"));
+  EXPECT_EQ(std::count(tc.order().begin(), tc.order().end(), "zel_domain::ids::ChatId"), 1);
 }
 
 }  // namespace
