@@ -8,6 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "fair_semaphore.hpp"
 #include "transport.hpp"
@@ -180,8 +181,17 @@ namespace {
 // Whitespace-only lines carry no event.
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// A line that does not read is dropped; the stream goes on. The log names the
+// error (capped, since it may quote a value of the line), never the line itself.
+void log_dropped_line(std::string_view line, const json::Error& error) {
+  constexpr std::size_t kMaxLogged = 256;
+  std::string text = error.text();
+  if (text.size() > kMaxLogged) text.resize(kMaxLogged);
+  spdlog::warn("daemon event line of {} bytes dropped: {}", line.size(), text);
+}
+
 asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> state, CancelSignal cancel,
-                                        Sender<EventLine> sender) {
+                                        Sender<domain::Event> sender) {
   auto abort = std::make_shared<Abort>();
   const auto hook = cancel.on_trigger([abort] { abort->fire(); });
   struct Unhook {
@@ -204,12 +214,16 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
     // co_await expression.
     for (auto& line : batch) {
       if (blank(line)) continue;
-      EventLine event{std::move(line), false};
-      const bool sent = co_await sender.send(std::move(event));
+      auto event = domain::read_event(line);
+      if (!event) {
+        log_dropped_line(line, event.error());
+        continue;
+      }
+      const bool sent = co_await sender.send(std::move(*event));
       if (!sent) co_return;
     }
     if (dropped) {
-      EventLine marker{{}, true};
+      domain::Event marker = domain::stream_resync_event();
       const bool sent = co_await sender.send(std::move(marker));
       if (!sent) co_return;
     }
@@ -271,8 +285,8 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
 
 }  // namespace
 
-Receiver<EventLine> DaemonClient::events(CancelSignal cancel) const {
-  auto [sender, receiver] = make_channel<EventLine>(kStreamChannelCapacity);
+Receiver<domain::Event> DaemonClient::events(CancelSignal cancel) const {
+  auto [sender, receiver] = make_channel<domain::Event>(kStreamChannelCapacity);
   asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)), asio::detached);
   return std::move(receiver);
 }

@@ -21,27 +21,40 @@ class StreamTest : public ClientTest {
   }
 };
 
+// An event line of peer `p` (a `peer_removed` event).
+std::string line_of(std::string_view p) {
+  return R"({"peer":")" + std::string(p) + R"(","kind":{"kind":"peer_removed"}})";
+}
+
+// The peers of the events received, "<resync>" for the marker.
+std::vector<std::string> peers_of(const std::vector<zel::domain::Event>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events)
+    out.push_back(std::holds_alternative<zel::domain::events::StreamResync>(e.kind) ? "<resync>" : e.peer.value);
+  return out;
+}
+
 TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
   const std::string big(LineBuffer::kMaxLine + 1, 'x');
-  daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n{\"pe", "er\":\"b\"}\r\n\n   \n",
-                                       big + "\n{\"peer\":\"c\"}\n", "{\"peer\":\"d\"}\nunfinished"}});
+  const std::string a = line_of("a"), b = line_of("b");
+  daemon->on("/v1/events", {.chunks = {a + "\n" + b.substr(0, 10), b.substr(10) + "\r\n\n   \n",
+                                       big + "\n" + line_of("c") + "\n", line_of("d") + "\nunfinished"}});
   auto client = make_client();
   auto events = client.events(CancelSignal{});
-  const auto got = drain(events);
+  const auto got = peers_of(drain(events));
   // Where the marker lands depends on how the body is cut into reads: after
   // "b" and before "d", exactly once.
-  std::vector<std::string> lines;
+  std::vector<std::string> peers;
   std::size_t marker = got.size();
   for (std::size_t i = 0; i < got.size(); ++i) {
-    if (got[i].resync) {
+    if (got[i] == "<resync>") {
       EXPECT_EQ(marker, got.size()) << "a second marker";
       marker = i;
     } else {
-      lines.push_back(got[i].line);
+      peers.push_back(got[i]);
     }
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"{\"peer\":\"a\"}", "{\"peer\":\"b\"}\r", "{\"peer\":\"c\"}",
-                                             "{\"peer\":\"d\"}"}));
+  EXPECT_EQ(peers, (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_GE(marker, 2u);
   EXPECT_LE(marker, 3u);
   const auto seen = daemon->requests();
@@ -50,24 +63,45 @@ TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
   EXPECT_EQ(seen[0].header("content-type"), "") << "the stream request carries no content type";
 }
 
-TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
-  const std::string exact(LineBuffer::kMaxLine, 'x');
-  daemon->on("/v1/events", {.chunks = {exact + "\n", exact + "x\n{\"peer\":\"z\"}\n"}, .chunk_interval = 20ms});
+// Unreadable lines are dropped one by one and the stream goes on; the marker
+// is the typed `stream_resync` event with an empty peer.
+TEST_F(StreamTest, LinesThatDoNotReadAreSkippedAndTheStreamGoesOn) {
+  std::string deep = R"({"peer":"x","kind":{"kind":"peer_removed","n":)" + std::string(130, '[') +
+                     std::string(130, ']') + "}}";
+  daemon->on("/v1/events",
+             {.chunks = {line_of("a") + "\n" + R"({"peer":"x","kind":{"kind":"brand_new_kind"}})" + "\n",
+                         R"({"peer":"x","kind":{"kind":"peer_state","state":7}})" + std::string("\n") +
+                             "{\"peer\":\"\xff\",\"kind\":{\"kind\":\"peer_removed\"}}\n" + deep + "\nnot json\n",
+                         R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})" +
+                             std::string("\n")}});
   auto client = make_client();
   auto events = client.events(CancelSignal{});
   const auto got = drain(events);
+  ASSERT_EQ(peers_of(got), (std::vector<std::string>{"a", "human/work"}));
+  const auto* stats = std::get_if<zel::domain::events::StatsChanged>(&got[1].kind);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->profile, "work");
+}
+
+TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
+  // A readable event padded with blanks to exactly the limit.
+  std::string exact = line_of("full");
+  exact.resize(LineBuffer::kMaxLine, ' ');
+  daemon->on("/v1/events", {.chunks = {exact + "\n", exact + " \n" + line_of("z") + "\n"}, .chunk_interval = 20ms});
+  auto client = make_client();
+  auto events = client.events(CancelSignal{});
+  const auto got = peers_of(drain(events));
   // The marker follows the good lines of the read in which the loss was
   // noticed: before or after "z", depending on how the body is cut.
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].line.size(), LineBuffer::kMaxLine);
-  EXPECT_FALSE(got[0].resync);
-  const bool marker_last = got[2].resync;
-  EXPECT_TRUE(marker_last || got[1].resync);
-  EXPECT_EQ(got[marker_last ? 1 : 2].line, "{\"peer\":\"z\"}");
+  EXPECT_EQ(got[0], "full");
+  const bool marker_last = got[2] == "<resync>";
+  EXPECT_TRUE(marker_last || got[1] == "<resync>");
+  EXPECT_EQ(got[marker_last ? 1 : 2], "z");
 }
 
 TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
-  daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n{\"peer\":\"b\"}\n{\"unfinished"}, .hold_open = true});
+  daemon->on("/v1/events", {.chunks = {line_of("a") + "\n" + line_of("b") + "\n{\"unfinished"}, .hold_open = true});
   daemon->on("/v1/logs", {.chunks = {"one\ntwo\nthr"}, .hold_open = true});
   auto client = make_client();
   auto events = client.events(CancelSignal{});
@@ -76,9 +110,7 @@ TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
   EXPECT_TRUE(run(events.receive()).has_value());
   EXPECT_TRUE(run(logs->receive()).has_value());
   daemon->stop();
-  const auto rest = drain(events);
-  ASSERT_EQ(rest.size(), 1u);
-  EXPECT_EQ(rest[0].line, "{\"peer\":\"b\"}");
+  EXPECT_EQ(peers_of(drain(events)), (std::vector<std::string>{"b"}));
   EXPECT_EQ(drain(*logs), (std::vector<std::string>{"two"}));
 }
 
@@ -88,7 +120,7 @@ TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
   auto refused = client.events(CancelSignal{});
   EXPECT_TRUE(drain(refused).empty());
 
-  daemon->on("/v1/events", {.chunks = {"{\"peer\":\"a\"}\n"}, .hold_open = true});
+  daemon->on("/v1/events", {.chunks = {line_of("a") + "\n"}, .hold_open = true});
   CancelSignal cancel;
   auto open = client.events(cancel.derive());
   auto first = run(open.receive());

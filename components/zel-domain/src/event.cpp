@@ -103,10 +103,23 @@ ZEL_JSON_DEFINE(
             struct_variant<AttentionCandidate>("AttentionCandidate",
                                                field("candidate", &AttentionCandidate::candidate))
                 .doc("A direct human mention committed to durable attention storage."),
+            struct_variant<NotificationPreferencesChanged>(
+                "NotificationPreferencesChanged", field("preferences", &NotificationPreferencesChanged::preferences))
+                .doc("Installation-wide operating-system notification preferences changed."),
             struct_variant<RoomRecoveryStatus>("RoomRecoveryStatus", field("profile", &RoomRecoveryStatus::profile),
                                                field("chat_id", &RoomRecoveryStatus::chat_id),
                                                field("recovery", &RoomRecoveryStatus::recovery))
                 .doc("Recovery status changed independently of a snapshot payload."),
+            struct_variant<RoomMessageMutation>(
+                "RoomMessageMutation",
+                field("account_instance", &RoomMessageMutation::account_instance)
+                    .doc("Stable authenticated-principal namespace; profile names are reusable.")
+                    .defaulted(),
+                field("sequence", &RoomMessageMutation::sequence).describe_as(number),
+                field("mutation", &RoomMessageMutation::mutation))
+                .doc("A create, update or delete from the human room feed with its sequence\n"
+                     "number. New consumers use this provider-neutral mutation; `room_message`\n"
+                     "stays on the wire for older counterparts."),
             struct_variant<RoomOrg>("RoomOrg",
                                     field("org", &RoomOrg::org).doc("The account's full current organization."))
                 .doc("The human's local room organisation changed (pins, folders, assignments,\n"
@@ -150,6 +163,11 @@ ZEL_JSON_DEFINE(
                 field("question_ids", &AgentQuestionsResolved::question_ids).doc("The resolved question ids."))
                 .doc("The question group was resolved (answered in the room or from the board,\n"
                      "or timed out); the card returns to In progress."),
+            struct_variant<AgentQuestionReplyAccepted>(
+                "AgentQuestionReplyAccepted",
+                field("reply", &AgentQuestionReplyAccepted::reply)
+                    .doc("Opaque accepted-reply identity for Inbox and timeline convergence."))
+                .doc("The manager accepted a specific room reply for a question group."),
             struct_variant<RuntimePermissionRequested>(
                 "RuntimePermissionRequested",
                 field("record", &RuntimePermissionRequested::record).doc("Pending lifecycle record."))
@@ -193,3 +211,11 @@ ZEL_JSON_DEFINE(zel::domain::Event,
                     .doc("A per-peer event carried on the manager's `Events()` stream.")
                     .fields(field("peer", &Self::peer).doc("The peer this event concerns."),
                             field("kind", &Self::kind).doc("What happened.")))
+
+namespace zel::domain {
+
+std::expected<Event, json::Error> read_event(std::string_view line) { return json::from_text<Event>(line); }
+
+Event stream_resync_event() { return Event{PeerKey{}, events::StreamResync{}}; }
+
+}  // namespace zel::domain

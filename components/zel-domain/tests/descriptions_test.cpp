@@ -243,6 +243,11 @@ TEST(DomainDescriptions, EventAndItsKinds) {
   EXPECT_TRUE(revision.attributes.empty());
   EXPECT_TRUE(has(variant("TaskLaneChanged").fields.at(1).attributes, "type_override"));
   EXPECT_TRUE(has(variant("ContactsChanged").fields.at(1).attributes, "type_override"));
+  const auto& mutation = variant("RoomMessageMutation").fields;
+  ASSERT_EQ(mutation.size(), 3u);
+  EXPECT_TRUE(has(mutation[0].attributes, "default"));
+  EXPECT_FALSE(has(mutation[0].attributes, "type_override"));
+  EXPECT_TRUE(has(mutation[1].attributes, "type_override"));
   EXPECT_TRUE(is_ref(variant("RuntimePermissionRequested").fields.at(0).type,
                      "zel_domain::permission::RuntimePermissionRecord"));
   EXPECT_TRUE(is_ref(variant("AccountAuthChanged").fields.at(1).type, "zel_domain::credential::AccountAuthState"));

@@ -25,25 +25,10 @@
 #include "zel/client/operations.hpp"
 #include "zel/client/reply.hpp"
 #include "zel/contract/target.hpp"
+#include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::client {
-
-// One item of the event stream: a line as the daemon sent it, or the resync
-// marker that stands for lines dropped for their length.
-struct EventLine {
-  std::string line;
-  bool resync = false;
-  friend bool operator==(const EventLine&, const EventLine&) = default;
-};
-
-// Test output.
-template <class Os>
-Os& operator<<(Os& os, const EventLine& event) {
-  if (event.resync) return os << "<resync>", os;
-  os << event.line;
-  return os;
-}
 
 inline constexpr std::size_t kStreamChannelCapacity = 256;
 
@@ -153,9 +138,11 @@ class DaemonClient {
   // The operation's exchange; any 2xx is success and the body is not read.
   boost::asio::awaitable<std::expected<void, ControlError>> call_status(const OpSpec& op, std::string body) const;
 
-  // The event stream (GET "/v1/events") as raw lines: returns at once; the
-  // stream's end or failure shows only as the channel closing.
-  Receiver<EventLine> events(CancelSignal cancel) const;
+  // The event stream (GET "/v1/events"): returns at once; the stream's end or
+  // failure shows only as the channel closing. Each line is read as an Event;
+  // a line that does not read is logged and skipped. Lines dropped for their
+  // length become one `stream_resync` event (empty peer) per received chunk.
+  Receiver<domain::Event> events(CancelSignal cancel) const;
 
   // ---- operations, in slot order (operations.hpp) ----
   Op<domain::PeerStatus> ensure_peer(contract::EnsureOpts opts) const;

@@ -3,7 +3,9 @@
 // happened. Read from the stream, inspected, and written back for the page.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "zel/domain/chat.hpp"
 #include "zel/domain/credential.hpp"
 #include "zel/domain/ids.hpp"
+#include "zel/domain/inbox.hpp"
 #include "zel/domain/message.hpp"
 #include "zel/domain/peer.hpp"
 #include "zel/domain/permission.hpp"
@@ -114,11 +117,21 @@ struct AttentionCandidate {
   zel::domain::AttentionCandidate candidate;
   bool operator==(const AttentionCandidate&) const = default;
 };
+struct NotificationPreferencesChanged {
+  NotificationPreferences preferences;
+  bool operator==(const NotificationPreferencesChanged&) const = default;
+};
 struct RoomRecoveryStatus {
   std::string profile;
   std::optional<ChatId> chat_id;
   zel::domain::RoomRecoveryStatus recovery;
   bool operator==(const RoomRecoveryStatus&) const = default;
+};
+struct RoomMessageMutation {
+  std::string account_instance;  // the authenticated principal; profile names can be reused
+  std::uint64_t sequence = 0;
+  zel::domain::RoomMessageMutation mutation;
+  bool operator==(const RoomMessageMutation&) const = default;
 };
 struct RoomOrg {
   zel::domain::RoomOrg org;
@@ -152,6 +165,10 @@ struct AgentQuestionsResolved {
   std::string task_id;
   std::vector<std::string> question_ids;
   bool operator==(const AgentQuestionsResolved&) const = default;
+};
+struct AgentQuestionReplyAccepted {
+  AcceptedQuestionReply reply;
+  bool operator==(const AgentQuestionReplyAccepted&) const = default;
 };
 struct RuntimePermissionRequested {
   RuntimePermissionRecord record;
@@ -194,8 +211,10 @@ struct EventKind
                    events::PeerActivity, events::Inbound, events::QueuedUnrouted, events::Warning, events::Error,
                    events::TaskLaneChanged, events::StreamResync, events::RoomMessage, events::RoomDirectorySnapshot,
                    events::RoomHeadSnapshot, events::InboxAttentionChanged, events::AttentionCandidate,
-                   events::RoomRecoveryStatus, events::RoomOrg, events::Activity, events::RuntimeGauges,
-                   events::AgentQuestionsAsked, events::AgentQuestionsResolved, events::RuntimePermissionRequested,
+                   events::NotificationPreferencesChanged, events::RoomRecoveryStatus, events::RoomMessageMutation,
+                   events::RoomOrg, events::Activity, events::RuntimeGauges,
+                   events::AgentQuestionsAsked, events::AgentQuestionsResolved, events::AgentQuestionReplyAccepted,
+                   events::RuntimePermissionRequested,
                    events::RuntimePermissionResolved, events::StatsChanged, events::DiscoveryChanged,
                    events::ExperimentsChanged, events::DeploymentChanged, events::ContactsChanged,
                    events::AccountAuthChanged> {
@@ -209,6 +228,13 @@ struct Event {
   EventKind kind;
   bool operator==(const Event&) const = default;
 };
+
+// One stream line (without its line feed) read as an Event.
+std::expected<Event, json::Error> read_event(std::string_view line);
+
+// The marker that stands in the stream for lines it dropped: an empty peer
+// and the kind `stream_resync`.
+Event stream_resync_event();
 
 }  // namespace zel::domain
 
