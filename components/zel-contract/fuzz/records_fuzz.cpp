@@ -5,12 +5,15 @@
 // A seed may instead begin with the type's name or path and a NUL byte
 // ("RoomMessage\0" + form byte + text), so that it stays on its type however
 // many types the registry gains.
+// A first byte of 0xff feeds the rest to the event stream's line reader
+// instead: an event that reads must write text that reads back to it.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "zel/domain/event.hpp"
 #include "zel/json/registry.hpp"
 
 namespace {
@@ -30,9 +33,23 @@ const zel::json::RegisteredType* named_type(std::string_view input, std::size_t&
   return type;
 }
 
+void event_line(std::string_view line) {
+  const auto event = zel::domain::read_event(line);
+  if (!event) {
+    check(!event.error().text().empty());
+    return;
+  }
+  const auto again = zel::domain::read_event(zel::json::to_compact_text(*event));
+  check(again.has_value() && *again == *event);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size >= 1 && data[0] == 0xff) {
+    event_line(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    return 0;
+  }
   const auto& types = zel::json::Registry::global().all();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t used = 1;

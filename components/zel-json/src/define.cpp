@@ -139,18 +139,25 @@ bool read_tree_field(const FieldSlot& f, const Tree<Tag>& v, void* rec, Error& e
 }
 }  // namespace
 
-int record_match(const RecordShape& s, std::string_view key) {
-  std::uint64_t head = key_head(key);
-  for (std::size_t i = 0; i < s.n; ++i) {
-    const auto& k = s.slots[i].key;
-    if (s.slots[i].head == head && k.size() == key.size() &&
-        (key.size() <= 8 || std::memcmp(k.data() + 8, key.data() + 8, key.size() - 8) == 0))
-      return static_cast<int>(i);
-  }
+namespace {
+bool slot_is(const FieldSlot& slot, std::uint64_t head, std::string_view key) {
+  return slot.head == head && slot.key.size() == key.size() &&
+         (key.size() <= 8 || std::memcmp(slot.key.data() + 8, key.data() + 8, key.size() - 8) == 0);
+}
+
+// Keys mostly arrive in declaration order: the slot after the last match is tried first.
+int record_match_from(const RecordShape& s, std::string_view key, std::size_t expected) {
+  const std::uint64_t head = key_head(key);
+  if (expected < s.n && slot_is(s.slots[expected], head, key)) return static_cast<int>(expected);
+  for (std::size_t i = 0; i < s.n; ++i)
+    if (slot_is(s.slots[i], head, key)) return static_cast<int>(i);
   for (std::size_t a = 0; a < s.n_aliases; ++a)
     if (s.aliases[a].first == key) return static_cast<int>(s.aliases[a].second);
   return -1;
 }
+}  // namespace
+
+int record_match(const RecordShape& s, std::string_view key) { return record_match_from(s, key, s.n); }
 
 bool record_read(const RecordShape& s, TextReader& r, void* out) {
   int c = r.peek_ws();
@@ -179,19 +186,21 @@ bool record_read(const RecordShape& s, TextReader& r, void* out) {
 bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
   Seen seen;
   bool first = true;
+  std::size_t expected = 0;
   for (;;) {
     int n = r.next_key(first);
     if (n < 0) return false;
     if (n == 0) break;
     std::string_view k;
     if (!r.parse_str(k)) return false;
-    int idx = record_match(s, k);
+    int idx = record_match_from(s, k, expected);
     if (idx < 0) {
       if (!r.object_colon() || !r.ignore_value()) return false;
       continue;
     }
     if (seen.test(idx)) return r.custom(msg::duplicate_field(s.slots[idx].key));
     seen.set(idx);
+    expected = static_cast<std::size_t>(idx) + 1;
     const FieldSlot& f = s.slots[idx];
     if (!r.object_colon() || !f.ops->read_text(r, member_at(out, f))) return false;
   }
@@ -200,15 +209,17 @@ bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
 
 bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag) {
   Seen seen;
+  std::size_t expected = 0;
   for (;;) {
     int n = r.next_key(first);
     if (n < 0) return false;
     if (n == 0) break;
     std::string_view k;
     if (!r.parse_str(k)) return false;
-    int idx = record_match(s, k);
+    int idx = record_match_from(s, k, expected);
     if (idx < 0 || k == tag || seen.test(idx) || !r.object_colon()) return false;
     seen.set(idx);
+    expected = static_cast<std::size_t>(idx) + 1;
     const FieldSlot& f = s.slots[idx];
     if (!f.ops->read_text(r, member_at(out, f))) return false;
   }

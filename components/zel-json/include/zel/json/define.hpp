@@ -37,10 +37,26 @@ std::string rename_variant(std::string_view pascal, Rename rule);
 std::string_view rename_rule_text(Rename rule);
 
 namespace detail {
-// The first eight bytes of a key, zero-padded: a cheap first comparison.
+// The first eight bytes of a key, zero-padded: a cheap first comparison. Built
+// in registers (whole loads, no byte copy through memory) so that the compare
+// that follows does not stall on a store.
 inline std::uint64_t key_head(std::string_view k) {
+  const char* p = k.data();
+  const std::size_t n = k.size();
+  if (n >= 8) {
+    std::uint64_t h;
+    std::memcpy(&h, p, 8);
+    return h;
+  }
+  if (n >= 4) {
+    // Two overlapping four-byte loads; the shared bytes agree.
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return lo | (static_cast<std::uint64_t>(hi) << (8 * (n - 4)));
+  }
   std::uint64_t h = 0;
-  std::memcpy(&h, k.data(), k.size() < 8 ? k.size() : 8);
+  for (std::size_t i = 0; i < n; ++i) h |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return h;
 }
 std::string struct_expecting(std::string_view name);  // "struct Name"

@@ -16,6 +16,7 @@
 // (.tag: the tag beside the payload's members, the object buffered so the tag may
 // stand anywhere), adjacently tagged (.tag + .content), untagged (.untagged()).
 
+#include <array>
 #include <variant>
 
 namespace zel::json {
@@ -107,11 +108,15 @@ class TaggedEnumDef {
   std::string expecting;
   std::string expected_names;
   std::tuple<Vs...> variants;
+  std::array<std::uint64_t, sizeof...(Vs)> heads{};  // key_head of each wire name
 
   // ---- variant identifiers ----
   int match(std::string_view wire) const {
+    const std::uint64_t head = detail::key_head(wire);
     int i = 0, found = -1;
-    std::apply([&](const auto&... v) { ((found < 0 && v.wire == wire ? found = i : 0, ++i), ...); }, variants);
+    std::apply([&](const auto&... v) {
+      ((found < 0 && heads[static_cast<std::size_t>(i)] == head && v.wire == wire ? found = i : 0, ++i), ...);
+    }, variants);
     return found;
   }
   // The variant named by the string at the reader's place.
@@ -836,6 +841,7 @@ struct TaggedEnumBuilder {
         },
         d.variants);
     std::apply([&](const auto&... v) { (names.push_back(v.wire), ...); }, d.variants);
+    for (std::size_t i = 0; i < names.size(); ++i) d.heads[i] = detail::key_head(names[i]);
     d.expected_names = msg::one_of(names.data(), names.size());
     return d;
   }
