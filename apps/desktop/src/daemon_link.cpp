@@ -8,6 +8,8 @@
 
 #include "zel/client/envelopes.hpp"
 #include "zel/desktop/core.hpp"
+#include "zel/domain/event.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 
@@ -54,9 +56,10 @@ asio::awaitable<void> forward_resync_events(Core& core, DaemonEventObserver* obs
   core.events().resync_event();
 }
 
-asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, std::string event_json) {
+// The page receives the event's written form (compact, keys in declaration order).
+asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, const domain::Event& event) {
+  std::string event_json = json::to_compact_text(event);
   if (observer) co_await observer->before_forward(event_json);
-  // Forwarded as the daemon wrote it: the page reads the record, the core does not.
   core.events().daemon_event(std::move(event_json));
   if (observer) co_await observer->after_forward();
 }
@@ -74,7 +77,8 @@ asio::awaitable<void> event_pump_task(std::shared_ptr<const client::DaemonClient
       auto item = co_await subscription.receive();
       if (cancel.triggered()) co_return;
       if (!item) break;
-      if (item->resync) {
+      // The marker is told by its kind alone, whatever its peer; it is never forwarded.
+      if (std::holds_alternative<domain::events::StreamResync>(item->kind)) {
         co_await forward_resync_events(core, observer.get());
         resync_pending = false;
         continue;
@@ -83,7 +87,7 @@ asio::awaitable<void> event_pump_task(std::shared_ptr<const client::DaemonClient
         co_await forward_resync_events(core, observer.get());
         resync_pending = false;
       }
-      co_await forward_daemon_events(core, observer.get(), std::move(item->line));
+      co_await forward_daemon_events(core, observer.get(), *item);
     }
     resync_pending = true;
     subscription_cancel.trigger();

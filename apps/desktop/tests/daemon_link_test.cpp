@@ -91,21 +91,26 @@ stub::Reply event_stream(std::vector<std::string> chunks, bool hold_open = true)
   return stub::Reply{.chunks = std::move(chunks), .hold_open = hold_open};
 }
 
-TEST_F(DaemonLinkTest, EventsAreForwardedAsTheDaemonWroteThem) {
+// Each event reaches the page in its written form; a line that does not read is skipped.
+TEST_F(DaemonLinkTest, EventsAreForwardedInTheirWrittenForm) {
   daemon.emplace(socket);
   const std::string a = R"({"peer":"p/s","kind":{"kind":"peer_state","state":"connected"}})";
-  const std::string b = R"({"kind":{"kind":"room_message", "message":{"id":"m\u00e9"}},  "peer":"human/default"})";
-  daemon->on("/v1/events", event_stream({a + "\n" + b.substr(0, 10), b.substr(10) + "\n\n"}));
+  const std::string b = R"({"kind":{"x":[1], "profile":"w\u00e9","kind":"stats_changed"},  "peer":"human/default"})";
+  const std::string unknown = R"({"peer":"p/s","kind":{"kind":"from_a_newer_daemon"}})";
+  daemon->on("/v1/events", event_stream({a + "\n" + unknown + "\n" + b.substr(0, 10), b.substr(10) + "\n\n"}));
   start_link();
   ASSERT_TRUE(events.wait_for("daemon-event", 2));
-  EXPECT_EQ(events.payloads("daemon-event"), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(events.payloads("daemon-event"),
+            (std::vector<std::string>{a, R"({"peer":"human/default","kind":{"kind":"stats_changed","profile":"w)"
+                                         "\xc3\xa9"
+                                         R"("}})"}));
   EXPECT_TRUE(events.payloads("resync-event").empty());
 }
 
 TEST_F(DaemonLinkTest, AnOversizedLineBecomesAResyncAndNoDaemonEvent) {
   daemon.emplace(socket);
-  const std::string a = R"({"peer":"p/s","kind":{"kind":"a"}})";
-  const std::string huge = R"({"peer":"p/s","kind":{"kind":"x","pad":")" + std::string(1100000, 'x') + "\"}}";
+  const std::string a = R"({"peer":"p/s","kind":{"kind":"peer_removed"}})";
+  const std::string huge = R"({"peer":"p/s","kind":{"kind":"warning","message":")" + std::string(1100000, 'x') + "\"}}";
   daemon->on("/v1/events", event_stream({a + "\n", huge + "\n", a + "\n"}));
   start_link();
   ASSERT_TRUE(events.wait_for("daemon-event", 2));
@@ -142,8 +147,9 @@ public:
 
 TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
   daemon.emplace(socket);
-  const std::string first = R"({"peer":"p/s","kind":{"kind":"first"}})";
-  const std::string changed = R"({"peer":"human/p","kind":{"kind":"notification_preferences_changed"}})";
+  const std::string first = R"({"peer":"p/s","kind":{"kind":"peer_removed"}})";
+  const std::string changed =
+      R"({"peer":"human/p","kind":{"kind":"notification_preferences_changed","preferences":{"version":1,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})";
   daemon->on("/v1/events", event_stream({first + "\n"}));
   auto observer = std::make_shared<RecordingObserver>();
   start_link({.refresh_preferences = {}, .observer = observer});

@@ -2203,6 +2203,37 @@ export type WindowAttentionSnapshot = { profile: string; account_instance: strin
 
 export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
 
+/**
+ * A per-peer event carried on the manager's `Events()` stream.
+ */
+export type Event = { peer: PeerKey; kind: EventKind; };
+
+/**
+ * What happened, for one peer.
+ */
+export type EventKind = { kind: "peer_added"; status: PeerStatus; } | { kind: "peer_removed"; } | { kind: "chat_added"; chat: ChatRoom; } | { kind: "chat_removed"; chat_id: ChatId; } | { kind: "participant_added"; chat_id: ChatId; participant: Participant; } | { kind: "participant_removed"; chat_id: ChatId; participant_id: string; } | { kind: "peer_state"; state: PeerState; } | { kind: "peer_updated"; status: PeerStatus; } | { kind: "peer_activity"; last_activity_at: number; } | { kind: "inbound"; message: Message; } | { kind: "queued_unrouted"; chat_id: ChatId; message_id: MessageId; } | { kind: "warning"; message: string; } | { kind: "error"; message: string; } | { kind: "task_lane_changed"; runtime_id: RuntimeSessionId; revision: number; affected_rooms: (ChatId)[]; } | { kind: "stream_resync"; } | { kind: "room_message"; chat_id: ChatId; message: RoomMessage; } | { kind: "room_directory_snapshot"; profile: string; rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; } | { kind: "room_head_snapshot"; profile: string; snapshot: RoomHeadSnapshot; } | { kind: "inbox_attention_changed"; profile: string; account_instance: string; } | { kind: "attention_candidate"; candidate: AttentionCandidate; } | { kind: "notification_preferences_changed"; preferences: NotificationPreferences; } | { kind: "room_recovery_status"; profile: string; chat_id: ChatId | null; recovery: RoomRecoveryStatus; } | { kind: "room_message_mutation"; account_instance: string; sequence: number; mutation: RoomMessageMutation; } | { kind: "room_org"; org: RoomOrg; } | { kind: "activity"; session: SessionId; room: ChatId; activity: ActivityReport; } | { kind: "runtime_gauges"; session: SessionId; room: ChatId; rate_limits: RateLimitSnapshot | null; context_tokens: number | null; compact_budget: number; } | { kind: "agent_questions_asked"; session: SessionId; room: ChatId; task_id: string; questions: (AgentQuestion)[]; asked_at: number; } | { kind: "agent_questions_resolved"; session: SessionId; room: ChatId; task_id: string; question_ids: (string)[]; } | { kind: "agent_question_reply_accepted"; reply: AcceptedQuestionReply; } | { kind: "runtime_permission_requested"; record: RuntimePermissionRecord; } | { kind: "runtime_permission_resolved"; record: RuntimePermissionRecord; } | { kind: "stats_changed"; profile: string; } | { kind: "discovery_changed"; } | { kind: "experiments_changed"; revision: number; } | { kind: "deployment_changed"; } | { kind: "contacts_changed"; profile: string; pending_received: number; } | { kind: "account_auth_changed"; profile: string; state: AccountAuthState; };
+
+export type AttentionCandidate = { profile: string; account_instance: string; chat_id: ChatId; message_id: string; sender_name: string; excerpt: string; mutation_sequence: number; };
+
+/**
+ * Provider-neutral live room-message change. One shape is used by manager
+ * memory, durable persistence, daemon events, and the desktop projection.
+ */
+export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { kind: "delete"; chat_id: ChatId; message_id: string; };
+
+export type Box<T> = T;
+
+/**
+ * One structured question from a runtime's `request_user_input` ask, shaped
+ * for the Work board's Human-in-the-loop answer cards.
+ */
+export type AgentQuestion = { id: string; prompt: string; options: (string)[]; multi_select: boolean; };
+
+/**
+ * An opaque manager-accepted room-question reply identity.
+ */
+export type AcceptedQuestionReply = { account_instance: string; peer_key: string; room: ChatId; question_instance: string; asking_agent_id: IdentityId; group_id: string; group_revision: number; answer_code: string; message_id: string; accepted_at: number; projection_revision: number; };
+
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;
 
@@ -2253,9 +2284,6 @@ export type FrontendErrorReport = unknown;
 
 /** Not described yet: `zel_desktop::analytics::AnalyticsStatus` has no record declaration. */
 export type AnalyticsStatus = unknown;
-
-/** Not described yet: `zel_domain::event::Event` has no record declaration. */
-export type Event = unknown;
 
 /** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateProgress` has no record declaration. */
 export type DesktopUpdateProgress = unknown;
