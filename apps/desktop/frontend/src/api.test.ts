@@ -130,3 +130,20 @@ describe("the shell's page interface", () => {
     }
   });
 });
+
+describe("room windows", () => {
+  it("focus the window of a chat that has one, else open one at the rounded position", async () => {
+    const { openRoomWindow } = await import("./shellWindow");
+    const shell = installFakeShell();
+    shell.answer("plugin:window|get_all_windows", ["main", "room-a_002fb"]);
+    shell.answer("plugin:window|set_focus", null);
+    shell.answer("plugin:webview|create_webview_window", null);
+    await openRoomWindow("a/b", "Design");
+    await openRoomWindow("c", "", { x: 10.6, y: 20.2 });
+    expect(shell.calls.filter((c) => c.command !== "plugin:window|get_all_windows")).toEqual([
+      { command: "plugin:window|set_focus", args: { label: "room-a_002fb" } },
+      { command: "plugin:webview|create_webview_window", args: { options: expect.objectContaining({
+        label: "room-c", url: "index.html#room=c", title: "Room", width: 760, height: 820, minWidth: 480, minHeight: 400, x: 11, y: 20 }) } },
+    ]);
+  });
+});

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { roomFromHash, roomWindowLabel } from "./app/fullDesktopMain";
+import { roomFromHash } from "./app/fullDesktopMain";
+import { roomWindowLabel } from "./shellWindow";
 import { fixedColourIndex, identityColourIndex, loadIdentityColours } from "./identityColors";
 import { booleanSetting, enabledScreens, resolveScreen, SCREEN_KEYS, shownServer } from "./policy";
 

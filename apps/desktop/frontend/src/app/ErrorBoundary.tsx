@@ -1,6 +1,7 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
 import { api } from "../api";
 import { insideShell } from "../bridge";
+import { logToDesktop } from "../shellWindow";
 
 export function errorClass(e: unknown): string {
   if (e instanceof TypeError) return "typeError";
@@ -33,7 +34,7 @@ export class ErrorBoundary extends Component<Props, { failed: boolean }> {
     const area = this.props.area ?? "app";
     console.error("[ErrorBoundary] uncaught render error", error);
     const message = error instanceof Error ? `${error.message}\n${error.stack ?? ""}` : String(error);
-    console.error(`[ErrorBoundary:${area}] ${message}\n${info.componentStack ?? ""}`);
+    logToDesktop("error", `[ErrorBoundary:${area}] ${message}\n${info.componentStack ?? ""}`);
     report({ kind: "reactRenderCrash", area: AREA_KEYS[this.props.area ?? ""] ?? "app", class: errorClass(error) });
   }
 

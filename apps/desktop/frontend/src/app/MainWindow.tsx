@@ -9,11 +9,12 @@ import { startLiveWiring } from "./liveWiring";
 import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "./navigation";
 import { currentProfile } from "./signIn";
 import { SettingsDialog } from "./SettingsDialog";
+import { startWindowDrag } from "../shellWindow";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
   return (
-    <div className="drag-strip title-strip">
+    <div className="drag-strip title-strip" onMouseDown={startWindowDrag}>
       <button className="btn btn-ghost icon" aria-label="Toggle sidebar" title={collapsed ? "Expand sidebar (b)" : "Collapse sidebar (b)"} onClick={toggleSidebar}>
         <svg width="16" height="16" viewBox="0 0 16 16" aria-hidden><rect x="1.5" y="2.5" width="13" height="11" rx="2" fill="none" stroke="currentColor" /><path d="M6 3v10" stroke="currentColor" /></svg>
       </button>
@@ -75,6 +76,7 @@ export function MainWindow() {
       startLiveWiring({
         main: true,
         profile: () => currentProfile(daemonCache.get().accountsByProfile),
+        contactsEnabled: () => enabledScreens(managedSettings.get().status).includes("contacts"),
         onOpenChat: () => setSection("chat", managedSettings.get().status),
       }),
     [],

@@ -3,6 +3,7 @@ import { useStore } from "../store";
 import { daemonCache } from "./daemonCache";
 import { startLiveWiring } from "./liveWiring";
 import { currentProfile } from "./signIn";
+import { setWindowTitle, startWindowDrag } from "../shellWindow";
 
 // A window of its own for one room: a title strip over the room.
 export function RoomWindow({ chatId }: { chatId: string }) {
@@ -13,10 +14,11 @@ export function RoomWindow({ chatId }: { chatId: string }) {
   useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(daemonCache.get().accountsByProfile) }), []);
   useEffect(() => {
     document.title = title;
+    setWindowTitle(title);
   }, [title]);
   return (
     <div className="frame">
-      <div className="drag-strip"><span className="title truncate">{title}</span></div>
+      <div className="drag-strip" onMouseDown={startWindowDrag}><span className="title truncate">{title}</span></div>
       <main className="content">
         <p className="empty">The conversation of this room is not available in this build yet.</p>
       </main>

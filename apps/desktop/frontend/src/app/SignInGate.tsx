@@ -4,11 +4,12 @@ import { daemonCache, hydrateDeploymentStatus } from "./daemonCache";
 import { ExpiredSessionDialog } from "./ExpiredSessionDialog";
 import { gateStatus, readAccountsWithRetry, signInStore, stopAccountsRetry, cancelSignIn } from "./signIn";
 import { SignInScreen } from "./SignInScreen";
+import { startWindowDrag } from "../shellWindow";
 
 export function Splash() {
   return (
     <div className="splash">
-      <div className="drag-strip" />
+      <div className="drag-strip" onMouseDown={startWindowDrag} />
       <div className="splash-body" role="status">
         <div className="spinner" aria-hidden="true" />
         <span className="splash-label">Loading</span>

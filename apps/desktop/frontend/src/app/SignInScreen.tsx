@@ -5,6 +5,7 @@ import { useStore } from "../store";
 import { Logo } from "./Logo";
 import { addApiKey, BUSY, cancelSignIn, checkOrganizationUrl, retry, signInStore, startBrowserSignIn } from "./signIn";
 import { apiKeyError, organizationError, statusLine } from "./signInTexts";
+import { startWindowDrag } from "../shellWindow";
 
 type View = "main" | "organization" | "apiKey";
 const TITLES: Record<View, string> = { main: "Sign in", organization: "Organization sign-in", apiKey: "Use an API key" };
@@ -96,7 +97,7 @@ export function SignInScreen() {
   return (
     <div className="signin">
       <div className="signin-backdrop" aria-hidden />
-      <div className="drag-strip" />
+      <div className="drag-strip" onMouseDown={startWindowDrag} />
       <main className="signin-card" aria-labelledby="signin-title">
         <Logo />
         <h1 id="signin-title">{TITLES[view]}</h1>

@@ -155,3 +155,19 @@ describe("loaders", () => {
     expect(daemonCache.get().participantRefreshVersion).toBe(1);
   });
 });
+
+describe("experiments", () => {
+  it("mark a switch pending, and keep the error of a failed one", async () => {
+    const { setExperiment } = await import("./daemonCache");
+    const shell = installFakeShell();
+    shell.reject("set_experiment", { kind: "Invalid", message: "unknown experiment" });
+    await expect(setExperiment("debug-drums", true)).rejects.toBeTruthy();
+    expect(daemonCache.get().experimentOperations["debug-drums"]).toEqual({ pending: false, targetEnabled: true, error: "unknown experiment" });
+    const info = { key: "debug-drums", title: "", description: "", visibility: "everyone", state: "enabled" };
+    shell.answer("set_experiment", info);
+    shell.answer("list_experiments", { revision: 2, experiments: [info] });
+    await setExperiment("debug-drums", true);
+    expect(daemonCache.get().experimentOperations["debug-drums"]).toBeUndefined();
+    expect(daemonCache.get().experiments?.revision).toBe(2);
+  });
+});

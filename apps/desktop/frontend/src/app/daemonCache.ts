@@ -3,6 +3,9 @@
 
 import type {
   AccountInfo,
+  ContactsOverview,
+  DiscoverySnapshot,
+  ExperimentsSnapshot,
   ChatRoom,
   ConnStatus,
   DeploymentStatus,
@@ -74,6 +77,11 @@ function initialState() {
     statsVersion: {} as Dict<number>,
     discoveryVersion: 0,
     experimentsRevision: 0,
+    experiments: null as ExperimentsSnapshot | null,
+    experimentsError: null as string | null,
+    experimentOperations: {} as Dict<{ pending: boolean; targetEnabled: boolean; error?: string }>,
+    discovered: null as DiscoverySnapshot | null,
+    contactsOverview: null as ContactsOverview | null,
     contactsVersion: 0,
     contactsPending: 0,
     inboxRevision: 0,
@@ -512,6 +520,56 @@ export function hydrateAgentRooms(profile?: string): Promise<void> {
       if (r.status === "fulfilled") chatsByPeer[targets[i][0]] = r.value;
     });
     daemonCache.set({ chatsByPeer });
+  });
+}
+
+export function hydrateExperiments(): Promise<void> {
+  const generation = accountGeneration;
+  return single(`experiments:${generation}:${daemonCache.get().experimentsRevision}`, async () => {
+    try {
+      const experiments = await api.listExperiments();
+      if (generation === accountGeneration) daemonCache.set({ experiments, experimentsError: null });
+    } catch (e) {
+      if (generation === accountGeneration) daemonCache.set({ experimentsError: errorText(e) });
+      throw e;
+    }
+  });
+}
+
+export async function setExperiment(key: string, enabled: boolean): Promise<void> {
+  const mark = (op: { pending: boolean; targetEnabled: boolean; error?: string } | null) =>
+    daemonCache.set((s) => ({ experimentOperations: op ? { ...s.experimentOperations, [key]: op } : without(s.experimentOperations, key) }));
+  mark({ pending: true, targetEnabled: enabled });
+  try {
+    const info = await api.setExperiment(key, enabled);
+    daemonCache.set((s) => ({
+      experiments: s.experiments
+        ? { ...s.experiments, experiments: s.experiments.experiments.map((x) => (x.key === key ? info : x)) }
+        : s.experiments,
+    }));
+    mark(null);
+    await hydrateExperiments().catch(() => {});
+  } catch (e) {
+    mark({ pending: false, targetEnabled: enabled, error: errorText(e) });
+    throw e;
+  }
+}
+
+export function hydrateDiscovered(): Promise<void> {
+  return single("discovered", async () => {
+    const discovered = await api.listDiscovered();
+    daemonCache.set({ discovered });
+  });
+}
+
+export function hydrateContactsOverview(profile: string): Promise<void> {
+  return single(`contacts:${profile}`, async () => {
+    const generation = accountGeneration;
+    const overview = await api.contactsOverview(profile);
+    if (generation !== accountGeneration) return;
+    const scopes = (overview.scopes ?? []) as { snapshot?: { received?: unknown[] } | null }[];
+    const pending = scopes.reduce((n, scope) => n + (scope.snapshot?.received?.length ?? 0), 0);
+    daemonCache.set({ contactsOverview: overview, contactsPending: pending });
   });
 }
 

@@ -3,6 +3,7 @@
 
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
+import { logToDesktop } from "../shellWindow";
 import { ErrorBoundary, errorClass, report } from "./ErrorBoundary";
 import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
@@ -14,10 +15,6 @@ export function roomFromHash(hash: string): string | null {
   if (!hash.startsWith("#room=")) return null;
   const id = decodeURIComponent(hash.slice("#room=".length));
   return id ? id : null;
-}
-
-export function roomWindowLabel(chatId: string): string {
-  return `room-${[...chatId].map((c) => (/[A-Za-z0-9-]/.test(c) ? c : `_${c.charCodeAt(0).toString(16).padStart(4, "0")}`)).join("")}`;
 }
 
 function Router() {
@@ -39,7 +36,7 @@ export function startStallMonitor(): () => void {
     const lag = now - expected;
     expected = now + 1000;
     if (document.visibilityState === "visible" && lag >= 200)
-      console.warn(`[perf] event-loop stall lag=${Math.round(lag)}ms`);
+      logToDesktop("warn", `[perf] event-loop stall lag=${Math.round(lag)}ms`);
   }, 1000);
   return () => clearInterval(timer);
 }

@@ -9,6 +9,7 @@ import {
   daemonCache,
   hydrateAccounts,
   hydrateAgentRooms,
+  hydrateContactsOverview,
   hydratePeers,
   hydrateRoomOrg,
   hydrateRooms,
@@ -19,6 +20,7 @@ import {
 export interface WiringOptions {
   main: boolean;
   profile: () => string;
+  contactsEnabled?: () => boolean;
   onOpenChat?: (peer: string, chat: string) => void;
 }
 
@@ -51,6 +53,7 @@ export function refresher(opts: WiringOptions) {
   const run = async (reason: string): Promise<void> => {
     const profile = opts.profile();
     const peers = hydratePeers();
+    if (opts.main && opts.contactsEnabled?.()) hydrateContactsOverview("default").catch(() => {});
     await Promise.allSettled([
       hydrateRooms(profile, reason),
       hydrateRoomOrg(profile),
@@ -103,7 +106,20 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   }
   api.connectionStatus().then(setConn, () => {}).finally(() => void refresh("startup"));
 
+  // The main window re-reads the room directory when inbox attention changes.
+  let inboxRevision = daemonCache.get().inboxRevision;
+  const unsubscribe = opts.main
+    ? daemonCache.subscribe(() => {
+        const s = daemonCache.get();
+        if (s.inboxRevision === inboxRevision) return;
+        inboxRevision = s.inboxRevision;
+        if (s.connStatus.state !== "Online") return;
+        api.accountRoomSnapshot(opts.profile()).then((snap) => daemonCache.set({ rooms: snap.rooms }), () => {});
+      })
+    : () => {};
+
   return () => {
+    unsubscribe();
     for (const s of stops) void s.then((stop) => stop());
   };
 }
