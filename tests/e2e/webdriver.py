@@ -103,7 +103,13 @@ class Driver:
     def wait_for(self, script, timeout=15.0, *args):
         deadline = time.time() + timeout
         while True:
-            value = self.execute(script, *args)
+            try:
+                value = self.execute(script, *args)
+            except WebDriverError as failure:
+                # A script that meets a page being unloaded (a reload just asked for) is tried again.
+                if "unload" not in str(failure) and "no such frame" not in str(failure):
+                    raise
+                value = None
             if value:
                 return value
             if time.time() > deadline:
