@@ -183,22 +183,20 @@ def main(bin_dir):
                          and visible == ["resolved", False] and "room-chat_002f1" in (still[1] or []),
                          [closed, visible, still])
 
+            driver.execute("""
+              window.__connEvents = [];
+              window.__ZEL__.listen('conn-event', (e) => window.__connEvents.push(e.payload));""")
+            daemon = subprocess.Popen([stub, os.path.join(config, "zel.sock")], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            try:
+                online = driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Online') || null", 30)
+            except TimeoutError:
+                online = None
+            checks.check("a connection event arrives after the stand-in daemon starts", online is not None,
+                         driver.execute("return window.__connEvents"))
             status = invoke(driver, "connection_status")
-            if status[0] == "rejected" and "state not managed" in str(status[1]):
-                print("SKIP a connection event after the daemon starts: the core has no daemon link yet", flush=True)
-            else:
-                driver.execute("""
-                  window.__connEvents = [];
-                  window.__ZEL__.listen('conn-event', (e) => window.__connEvents.push(e.payload));""")
-                daemon = subprocess.Popen([stub, os.path.join(config, "zel.sock")], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL)
-                try:
-                    online = driver.wait_for(
-                        "return window.__connEvents.find((s) => s && s.state === 'Online') || null", 20)
-                except TimeoutError:
-                    online = None
-                checks.check("a connection event arrives after the stand-in daemon starts", online is not None,
-                             driver.execute("return window.__connEvents"))
+            checks.check("the connection status reads online afterwards",
+                         status[0] == "resolved" and (status[1] or {}).get("state") == "Online", status)
         finally:
             driver.close()
             if daemon:
