@@ -66,6 +66,16 @@ ZEL_JSON_DEFINE(
             struct_variant<zel::domain::events::Error>("Error",
                                   field("message", &zel::domain::events::Error::message).doc("Human-readable, already-redacted detail."))
                 .doc("A fatal error for the peer."),
+            struct_variant<WorkItems>(
+                "WorkItems", field("room", &WorkItems::room).doc("The room (chat) this list belongs to."),
+                field("items", &WorkItems::items).doc("The room's full current list for this peer."),
+                field("source", &WorkItems::source)
+                    .doc("Manager-owned lane provenance. Older events omit it; a client that finds\n"
+                         "it missing never invents observed ownership.")
+                    .defaulted()
+                    .skip_if_none())
+                .doc("A room's work-item list changed; the page replaces that lane wholesale (last\n"
+                     "write wins), keyed by `room`, never by peer."),
             struct_variant<TaskLaneChanged>(
                 "TaskLaneChanged",
                 field("runtime_id", &TaskLaneChanged::runtime_id).doc("The runtime session whose lane changed."),
@@ -81,6 +91,27 @@ ZEL_JSON_DEFINE(
             unit_variant<StreamResync>("StreamResync")
                 .doc("The event stream dropped one or more events without ending. Made by the\n"
                      "client with an empty peer; turned into a resync, never forwarded as an event."),
+            struct_variant<RoomBoard>("RoomBoard",
+                                      field("chat_id", &RoomBoard::chat_id).doc("The room whose board changed."),
+                                      field("board", &RoomBoard::board).doc("The room's full current board."))
+                .doc("A room's shared task board changed; the page replaces it wholesale (last\n"
+                     "write wins, keyed by `chat_id`)."),
+            struct_variant<RoomPlan>(
+                "RoomPlan", field("chat_id", &RoomPlan::chat_id).doc("The room whose plan changed."),
+                field("plan", &RoomPlan::plan).doc("The room's full current plan record."),
+                field("document_write", &RoomPlan::document_write)
+                    .doc("Whether this event is a document write (attach, pushed diagram,\n"
+                         "content-changing refresh, clear) rather than an overlay-only focus or\n"
+                         "status move. None from older daemons; clients then compare `doc_rev`.")
+                    .defaulted())
+                .doc("A room's plan changed: the attached document, its cached body, or the live\n"
+                     "node overlay. The page replaces the record wholesale, keyed by `chat_id`."),
+            struct_variant<RoomArtifacts>(
+                "RoomArtifacts", field("chat_id", &RoomArtifacts::chat_id).doc("The room whose artifacts changed."),
+                field("artifacts", &RoomArtifacts::artifacts)
+                    .doc("The room's full current artifact list, newest first."))
+                .doc("A room's artifact list changed (attached, bound or deleted); the page\n"
+                     "replaces that room's list wholesale, keyed by `chat_id`."),
             struct_variant<RoomMessage>(
                 "RoomMessage", field("chat_id", &RoomMessage::chat_id).doc("The room the message arrived in."),
                 field("message", &RoomMessage::message).doc("The new message."))
@@ -95,6 +126,9 @@ ZEL_JSON_DEFINE(
             struct_variant<RoomHeadSnapshot>("RoomHeadSnapshot", field("profile", &RoomHeadSnapshot::profile),
                                              field("snapshot", &RoomHeadSnapshot::snapshot))
                 .doc("Complete retained newest-head replacement for one room."),
+            struct_variant<InboxSnapshot>("InboxSnapshot", field("profile", &InboxSnapshot::profile),
+                                          field("snapshot", &InboxSnapshot::snapshot))
+                .doc("Complete combined Inbox replacement for one account."),
             struct_variant<InboxAttentionChanged>("InboxAttentionChanged",
                                                   field("profile", &InboxAttentionChanged::profile),
                                                   field("account_instance", &InboxAttentionChanged::account_instance))

@@ -227,7 +227,17 @@ TEST(DomainDescriptions, EventAndItsKinds) {
     static const json::VariantDesc none;
     return it == vs.end() ? none : *it;
   };
+  ASSERT_EQ(kind.inner.variants.size(), 42u);
   EXPECT_EQ(kind.inner.variants.front().name, "PeerAdded");
+  EXPECT_EQ(kind.inner.variants[26].name, "RoomRecoveryStatus");
+  EXPECT_EQ(kind.inner.variants.back().name, "AccountAuthChanged");
+  const auto& source = variant("WorkItems").fields.at(2);
+  EXPECT_TRUE(has(source.attributes, "default"));
+  EXPECT_TRUE(has(source.attributes, "skip_serializing_if", "Option::is_none"));
+  const auto& document_write = variant("RoomPlan").fields.at(2);
+  EXPECT_TRUE(has(document_write.attributes, "default"));
+  EXPECT_FALSE(has(document_write.attributes, "skip_serializing_if", "Option::is_none"));
+  EXPECT_TRUE(is_ref(variant("RoomRecoveryStatus").fields.at(2).type, "zel_domain::roommsg::RoomRecoveryStatus"));
   for (const char* unit : {"PeerRemoved", "StreamResync", "DiscoveryChanged", "DeploymentChanged"})
     EXPECT_TRUE(variant(unit).fields.empty()) << unit;
   EXPECT_EQ(variant("Error").doc, " A fatal error for the peer.");

@@ -2211,17 +2211,14 @@ export type Event = { peer: PeerKey; kind: EventKind; };
 /**
  * What happened, for one peer.
  */
-export type EventKind = { kind: "peer_added"; status: PeerStatus; } | { kind: "peer_removed"; } | { kind: "chat_added"; chat: ChatRoom; } | { kind: "chat_removed"; chat_id: ChatId; } | { kind: "participant_added"; chat_id: ChatId; participant: Participant; } | { kind: "participant_removed"; chat_id: ChatId; participant_id: string; } | { kind: "peer_state"; state: PeerState; } | { kind: "peer_updated"; status: PeerStatus; } | { kind: "peer_activity"; last_activity_at: number; } | { kind: "inbound"; message: Message; } | { kind: "queued_unrouted"; chat_id: ChatId; message_id: MessageId; } | { kind: "warning"; message: string; } | { kind: "error"; message: string; } | { kind: "task_lane_changed"; runtime_id: RuntimeSessionId; revision: number; affected_rooms: (ChatId)[]; } | { kind: "stream_resync"; } | { kind: "room_message"; chat_id: ChatId; message: RoomMessage; } | { kind: "room_directory_snapshot"; profile: string; rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; } | { kind: "room_head_snapshot"; profile: string; snapshot: RoomHeadSnapshot; } | { kind: "inbox_attention_changed"; profile: string; account_instance: string; } | { kind: "attention_candidate"; candidate: AttentionCandidate; } | { kind: "notification_preferences_changed"; preferences: NotificationPreferences; } | { kind: "room_recovery_status"; profile: string; chat_id: ChatId | null; recovery: RoomRecoveryStatus; } | { kind: "room_message_mutation"; account_instance: string; sequence: number; mutation: RoomMessageMutation; } | { kind: "room_org"; org: RoomOrg; } | { kind: "activity"; session: SessionId; room: ChatId; activity: ActivityReport; } | { kind: "runtime_gauges"; session: SessionId; room: ChatId; rate_limits: RateLimitSnapshot | null; context_tokens: number | null; compact_budget: number; } | { kind: "agent_questions_asked"; session: SessionId; room: ChatId; task_id: string; questions: (AgentQuestion)[]; asked_at: number; } | { kind: "agent_questions_resolved"; session: SessionId; room: ChatId; task_id: string; question_ids: (string)[]; } | { kind: "agent_question_reply_accepted"; reply: AcceptedQuestionReply; } | { kind: "runtime_permission_requested"; record: RuntimePermissionRecord; } | { kind: "runtime_permission_resolved"; record: RuntimePermissionRecord; } | { kind: "stats_changed"; profile: string; } | { kind: "discovery_changed"; } | { kind: "experiments_changed"; revision: number; } | { kind: "deployment_changed"; } | { kind: "contacts_changed"; profile: string; pending_received: number; } | { kind: "account_auth_changed"; profile: string; state: AccountAuthState; };
-
-export type AttentionCandidate = { profile: string; account_instance: string; chat_id: ChatId; message_id: string; sender_name: string; excerpt: string; mutation_sequence: number; };
+export type EventKind = { kind: "peer_added"; status: PeerStatus; } | { kind: "peer_removed"; } | { kind: "chat_added"; chat: ChatRoom; } | { kind: "chat_removed"; chat_id: ChatId; } | { kind: "participant_added"; chat_id: ChatId; participant: Participant; } | { kind: "participant_removed"; chat_id: ChatId; participant_id: string; } | { kind: "peer_state"; state: PeerState; } | { kind: "peer_updated"; status: PeerStatus; } | { kind: "peer_activity"; last_activity_at: number; } | { kind: "inbound"; message: Message; } | { kind: "queued_unrouted"; chat_id: ChatId; message_id: MessageId; } | { kind: "warning"; message: string; } | { kind: "error"; message: string; } | { kind: "work_items"; room: ChatId; items: (WorkItem)[]; source?: EffectiveTaskSource | null; } | { kind: "task_lane_changed"; runtime_id: RuntimeSessionId; revision: number; affected_rooms: (ChatId)[]; } | { kind: "stream_resync"; } | { kind: "room_board"; chat_id: ChatId; board: RoomBoard; } | { kind: "room_plan"; chat_id: ChatId; plan: RoomPlan; document_write: boolean | null; } | { kind: "room_artifacts"; chat_id: ChatId; artifacts: (Artifact)[]; } | { kind: "room_message"; chat_id: ChatId; message: RoomMessage; } | { kind: "room_directory_snapshot"; profile: string; rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; } | { kind: "room_head_snapshot"; profile: string; snapshot: RoomHeadSnapshot; } | { kind: "inbox_snapshot"; profile: string; snapshot: InboxSnapshot; } | { kind: "inbox_attention_changed"; profile: string; account_instance: string; } | { kind: "attention_candidate"; candidate: AttentionCandidate; } | { kind: "notification_preferences_changed"; preferences: NotificationPreferences; } | { kind: "room_recovery_status"; profile: string; chat_id: ChatId | null; recovery: RoomRecoveryStatus; } | { kind: "room_message_mutation"; account_instance: string; sequence: number; mutation: RoomMessageMutation; } | { kind: "room_org"; org: RoomOrg; } | { kind: "activity"; session: SessionId; room: ChatId; activity: ActivityReport; } | { kind: "runtime_gauges"; session: SessionId; room: ChatId; rate_limits: RateLimitSnapshot | null; context_tokens: number | null; compact_budget: number; } | { kind: "agent_questions_asked"; session: SessionId; room: ChatId; task_id: string; questions: (AgentQuestion)[]; asked_at: number; } | { kind: "agent_questions_resolved"; session: SessionId; room: ChatId; task_id: string; question_ids: (string)[]; } | { kind: "agent_question_reply_accepted"; reply: AcceptedQuestionReply; } | { kind: "runtime_permission_requested"; record: RuntimePermissionRecord; } | { kind: "runtime_permission_resolved"; record: RuntimePermissionRecord; } | { kind: "stats_changed"; profile: string; } | { kind: "discovery_changed"; } | { kind: "experiments_changed"; revision: number; } | { kind: "deployment_changed"; } | { kind: "contacts_changed"; profile: string; pending_received: number; } | { kind: "account_auth_changed"; profile: string; state: AccountAuthState; };
 
 /**
- * Provider-neutral live room-message change. One shape is used by manager
- * memory, durable persistence, daemon events, and the desktop projection.
+ * Bounded combined Inbox projection.
  */
-export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { kind: "delete"; chat_id: ChatId; message_id: string; };
+export type InboxSnapshot = { account_instance: string; account_generation: number; direct_mentions: (DirectMentionAttention)[]; attention_overflow_count: number; attention_truncated_count: number; mentions: (RoomMessage)[]; open_questions_by_task: { [key in string]?: (AgentQuestion)[] }; accepted_question_replies: (AcceptedQuestionReply)[]; accepted_question_replies_revision: number; pending_permissions: (InboxPermission)[]; read_ids: (string)[]; done_ids: (string)[]; recovery: RoomRecoveryStatus; };
 
-export type Box<T> = T;
+export type DirectMentionAttention = { message: RoomMessage; mutation_sequence: number; };
 
 /**
  * One structured question from a runtime's `request_user_input` ask, shaped
@@ -2233,6 +2230,21 @@ export type AgentQuestion = { id: string; prompt: string; options: (string)[]; m
  * An opaque manager-accepted room-question reply identity.
  */
 export type AcceptedQuestionReply = { account_instance: string; peer_key: string; room: ChatId; question_instance: string; asking_agent_id: IdentityId; group_id: string; group_revision: number; answer_code: string; message_id: string; accepted_at: number; projection_revision: number; };
+
+/**
+ * Bounded combined Inbox projection.
+ */
+export type InboxPermission = { peer_key: string; record: RuntimePermissionRecord; };
+
+export type AttentionCandidate = { profile: string; account_instance: string; chat_id: ChatId; message_id: string; sender_name: string; excerpt: string; mutation_sequence: number; };
+
+/**
+ * Provider-neutral live room-message change. One shape is used by manager
+ * memory, durable persistence, daemon events, and the desktop projection.
+ */
+export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { kind: "delete"; chat_id: ChatId; message_id: string; };
+
+export type Box<T> = T;
 
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;

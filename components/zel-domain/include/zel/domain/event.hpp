@@ -12,6 +12,7 @@
 
 #include "zel/domain/activity.hpp"
 #include "zel/domain/agent_event.hpp"
+#include "zel/domain/artifact.hpp"
 #include "zel/domain/attention.hpp"
 #include "zel/domain/chat.hpp"
 #include "zel/domain/credential.hpp"
@@ -20,8 +21,12 @@
 #include "zel/domain/message.hpp"
 #include "zel/domain/peer.hpp"
 #include "zel/domain/permission.hpp"
+#include "zel/domain/plan.hpp"
+#include "zel/domain/roomboard.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/status.hpp"
+#include "zel/domain/work_lane.hpp"
+#include "zel/domain/workitem.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::domain {
@@ -82,6 +87,12 @@ struct Error {
   std::string message;
   bool operator==(const Error&) const = default;
 };
+struct WorkItems {
+  ChatId room;
+  std::vector<WorkItem> items;
+  std::optional<EffectiveTaskSource> source;  // none: an owner this version does not know
+  bool operator==(const WorkItems&) const = default;
+};
 struct TaskLaneChanged {
   RuntimeSessionId runtime_id;
   std::int64_t revision = 0;
@@ -91,6 +102,22 @@ struct TaskLaneChanged {
 // Made by the client when the stream dropped lines; never forwarded as an event.
 struct StreamResync {
   bool operator==(const StreamResync&) const = default;
+};
+struct RoomBoard {
+  ChatId chat_id;
+  zel::domain::RoomBoard board;
+  bool operator==(const RoomBoard&) const = default;
+};
+struct RoomPlan {
+  ChatId chat_id;
+  zel::domain::RoomPlan plan;
+  std::optional<bool> document_write;  // none: sent by a daemon that does not tell
+  bool operator==(const RoomPlan&) const = default;
+};
+struct RoomArtifacts {
+  ChatId chat_id;
+  std::vector<Artifact> artifacts;  // newest first
+  bool operator==(const RoomArtifacts&) const = default;
 };
 struct RoomMessage {
   ChatId chat_id;
@@ -107,6 +134,11 @@ struct RoomHeadSnapshot {
   std::string profile;
   zel::domain::RoomHeadSnapshot snapshot;
   bool operator==(const RoomHeadSnapshot&) const = default;
+};
+struct InboxSnapshot {
+  std::string profile;
+  zel::domain::InboxSnapshot snapshot;
+  bool operator==(const InboxSnapshot&) const = default;
 };
 struct InboxAttentionChanged {
   std::string profile;
@@ -209,8 +241,9 @@ struct EventKind
     : std::variant<events::PeerAdded, events::PeerRemoved, events::ChatAdded, events::ChatRemoved,
                    events::ParticipantAdded, events::ParticipantRemoved, events::PeerState, events::PeerUpdated,
                    events::PeerActivity, events::Inbound, events::QueuedUnrouted, events::Warning, events::Error,
-                   events::TaskLaneChanged, events::StreamResync, events::RoomMessage, events::RoomDirectorySnapshot,
-                   events::RoomHeadSnapshot, events::InboxAttentionChanged, events::AttentionCandidate,
+                   events::WorkItems, events::TaskLaneChanged, events::StreamResync, events::RoomBoard,
+                   events::RoomPlan, events::RoomArtifacts, events::RoomMessage, events::RoomDirectorySnapshot,
+                   events::RoomHeadSnapshot, events::InboxSnapshot, events::InboxAttentionChanged, events::AttentionCandidate,
                    events::NotificationPreferencesChanged, events::RoomRecoveryStatus, events::RoomMessageMutation,
                    events::RoomOrg, events::Activity, events::RuntimeGauges,
                    events::AgentQuestionsAsked, events::AgentQuestionsResolved, events::AgentQuestionReplyAccepted,
