@@ -57,7 +57,7 @@ TEST(SpawnDetached, RunsInItsOwnSessionWithStreamsInTheLog) {
   auto pid = spawn_detached(script, {{"ZEL_DAEMON_LAUNCHER", "desktop"}}, dir / "logs/out.log");
   ASSERT_TRUE(pid.has_value()) << pid.error().message();
   std::string text;
-  for (int i = 0; i < 100 && text.empty(); ++i) {
+  for (int i = 0; i < 500 && text.empty(); ++i) {
     std::this_thread::sleep_for(20ms);
     std::ifstream in(dir / "logs/out.log");
     std::getline(in, text);

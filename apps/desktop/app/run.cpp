@@ -9,6 +9,7 @@
 #include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/desktop/single_instance.hpp"
+#include "supervision_steps.hpp"
 #include "zel/version.hpp"
 
 #include <pthread.h>
@@ -113,8 +114,11 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   // Setup runs beside the loop: its window steps are carried to the loop's
   // thread, and its waits (the daemon bring-up) never hold the loop up.
   std::atomic<bool> setup_done{false};
+  SupervisionSteps supervision(runtime, **shell);
+  StartupHooks hooks;
+  supervision.fill(hooks);
   std::thread setup_thread([&] {
-    auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, StartupHooks{});
+    auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, hooks);
     if (!setup) {
       std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
       (*shell)->quit(1);

@@ -7,6 +7,7 @@
 // $ZELD_STUB_WIRE sets the wire the same way.
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
     stub.set_ping(version, wire);
     for (auto& [path, reply] : routes) stub.on(path, reply);
     if (record) stub.record_to(*record);
-    while (!g_stop && stub.request_count("/v1/shutdown") == 0) {
+    // As `zeld` it also ends once its socket file is gone (a test removed its
+    // configuration directory), so no stand-in outlives the test that started it.
+    const bool as_zeld = argc < 2;
+    while (!g_stop && stub.request_count("/v1/shutdown") == 0 && (!as_zeld || std::filesystem::exists(socket))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   } catch (const std::exception& e) {

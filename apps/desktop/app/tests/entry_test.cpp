@@ -104,7 +104,8 @@ TEST_F(Entry, ReleaseIdentityErrors) {
 TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {
   auto outcome =
       run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"}, true);
-  EXPECT_EQ(outcome.exit_code, 124); // still running when the timeout ended it
+  // A --tray start without this app's background service ends at once, with 0.
+  EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_FALSE(fs::exists(dir_ / "x.json"));
   EXPECT_NE(outcome.out.find("[zel_desktop][INFO] desktop core up version=0.4.0"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("desktop launch mode=tray"), std::string::npos);

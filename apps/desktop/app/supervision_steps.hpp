@@ -1,0 +1,38 @@
+#pragma once
+// The start-up steps of the daemon supervision, the notifications and the
+// tray, filled into the setup's hooks. Lives as long as the process.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "zel/desktop/daemon_health.hpp"
+#include "zel/desktop/setup.hpp"
+#include "zel/desktop/shell.hpp"
+#include "zel/desktop/state.hpp"
+
+namespace zel::desktop {
+
+class Runtime;
+
+class SupervisionSteps {
+ public:
+  SupervisionSteps(Runtime& runtime, Shell& shell);
+  ~SupervisionSteps();
+
+  // Sets the tray guard, daemon, login item, notification, stop hint, tray and link hooks.
+  void fill(StartupHooks& hooks);
+
+  DaemonHealth daemon_health() const { return health_.get(); }
+
+  struct Parts;
+
+ private:
+  Runtime& runtime_;
+  Shell& shell_;
+  Guarded<DaemonHealth> health_;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace zel::desktop
