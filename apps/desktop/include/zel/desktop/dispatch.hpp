@@ -63,5 +63,7 @@ private:
 // The table's entries, one per command family file.
 std::span<const CommandEntry> app_commands();
 std::span<const CommandEntry> daemon_commands();
+std::span<const CommandEntry> experiment_commands();
+std::span<const CommandEntry> log_commands();
 
 }  // namespace zel::desktop

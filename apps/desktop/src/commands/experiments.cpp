@@ -1,0 +1,39 @@
+// Experiment flags as the daemon holds them; the desktop keeps no copy and
+// applies no policy.
+#include "relay.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/domain/experiment.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+// Any key is sent: the daemon decides which experiments exist.
+boost::asio::awaitable<void> set_experiment(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "set_experiment");
+  if (!state) co_return;
+  Args args(call.args_json);
+  auto key = args.get<std::string>("set_experiment", "key");
+  if (!key) {
+    reply.reject_text(key.error());
+    co_return;
+  }
+  auto enabled = args.get<bool>("set_experiment", "enabled");
+  if (!enabled) {
+    reply.reject_text(enabled.error());
+    co_return;
+  }
+  co_await relay(reply, state->client->set_experiment(std::move(*key), *enabled));
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("list_experiments", relay_command<&client::DaemonClient::list_experiments>),
+    async_command("set_experiment", set_experiment),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> experiment_commands() { return kCommands; }
+
+}  // namespace zel::desktop
