@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "zel/desktop/catalogue.hpp"
+#include "zel/desktop/config_dir.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop::testing {
@@ -51,7 +53,15 @@ const std::set<std::string_view> kAsync = {
 };
 
 TEST(CommandTable, RegisteredCommandsAreFrontEndCommandsOfTheirKind) {
-  ASSERT_EQ(kSync.size() + kArgless.size() + kAsync.size(), 167u);
+  // The kinds cover exactly the commands of the catalogue the bindings come from.
+  json::TypeCollection tc;
+  std::set<std::string> catalogue, kinds;
+  for (const auto& command : command_descriptions(tc)) catalogue.insert(command.name);
+  for (const auto* group : {&kSync, &kArgless, &kAsync})
+    for (auto name : *group) kinds.emplace(name);
+  ASSERT_EQ(kinds.size(), 167u);
+  EXPECT_EQ(kinds, catalogue);
+
   std::vector<std::string> missing;
   std::set<std::string_view> registered;
   for (auto name : CommandTable::registered().names()) registered.insert(name);
@@ -94,6 +104,12 @@ TEST(CommandTable, MatchesWholeNamesOfThreeToThirtyOneBytes) {
 TEST_F(CoreTest, UnknownNamesAreRejectedWithTheNameAsSent) {
   for (std::string name : std::vector<std::string>{"Send", "send ", "sen", "", "no_such_command", std::string(64, 'x'), "plugin:x|y"})
     EXPECT_EQ(call(name), rejected(json_string("Command " + name + " not found")));
+}
+
+TEST_F(CoreTest, ArtifactsRootIsTheStoreFolderOfTheConfigurationDirectory) {
+  const std::string expected = json_string((resolve_config_dir() / "cfg" / "artifacts").string());
+  EXPECT_EQ(call("artifacts_root"), resolved(expected));
+  EXPECT_EQ(call("artifacts_root", "\x01 not json"), resolved(expected));
 }
 
 TEST_F(CoreTest, AppVersionAnswersTheBuildVersionAndIgnoresArguments) {
