@@ -8,6 +8,7 @@ code is the number of failed checks.
 
 import os
 import re
+import socket
 import subprocess
 import sys
 import time
@@ -34,6 +35,19 @@ class Checks:
         if not condition:
             self.failed += 1
 
+
+
+def stop_daemon(socket_path):
+    """Asks the daemon on socket_path to shut down; nothing there is fine."""
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(5)
+            s.connect(socket_path)
+            s.sendall(b"POST /v1/shutdown HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\n"
+                      b"Connection: close\r\n\r\n")
+            s.recv(4096)
+    except OSError:
+        pass
 
 def invoke(driver, cmd, args=None, wait=3000):
     return driver.execute_async(INVOKE, cmd, args or {}, wait)
@@ -186,6 +200,14 @@ def main(bin_dir):
             driver.execute("""
               window.__connEvents = [];
               window.__ZEL__.listen('conn-event', (e) => window.__connEvents.push(e.payload));""")
+            # The desktop started its own daemon at launch: stop it, see the
+            # desktop go offline, then bring a stand-in up on the same socket.
+            stop_daemon(os.path.join(config, "zel.sock"))
+            try:
+                driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Offline') || null", 30)
+            except TimeoutError:
+                pass
+            driver.execute("window.__connEvents = [];")
             daemon = subprocess.Popen([stub, os.path.join(config, "zel.sock")], stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
             try:

@@ -105,13 +105,23 @@ struct Rig {
     notifier->notification_setup();
   }
   // One event through the pump's two calls.
+  // The line lives in the call's own state, so a slow machine that has not
+  // finished the call within the first slice never reads a dead frame.
   std::string feed(std::string line) {
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      co_await observer.before_forward(line);
-      co_await observer.after_forward();
-    }, asio::detached);
+    auto call = std::make_shared<Fed>(Fed{std::move(line), false});
+    asio::co_spawn(io, pass(observer, call), asio::detached);
     io.run_for(5ms);
-    return line;
+    for (int slice = 0; slice < 400 && !call->done; ++slice) io.run_for(5ms);
+    return call->line;
+  }
+  struct Fed {
+    std::string line;
+    bool done;
+  };
+  static asio::awaitable<void> pass(NotificationObserver& observer, std::shared_ptr<Fed> call) {
+    co_await observer.before_forward(call->line);
+    co_await observer.after_forward();
+    call->done = true;
   }
   void settle(std::chrono::milliseconds d) { io.run_for(d); }
   std::vector<std::string> bodies() const {
