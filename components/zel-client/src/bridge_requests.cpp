@@ -82,3 +82,10 @@ ZEL_JSON_DEFINE(zel::client::CopilotBridgeQuestionRequest,
                             field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
                             field("request_id", &Self::request_id), field("question", &Self::question),
                             field("choices", &Self::choices), field("allow_freeform", &Self::allow_freeform)))
+
+ZEL_JSON_DEFINE(zel::client::CopilotBridgeActivityReport,
+                record<Self>("CopilotBridgeActivityReport", kModule)
+                    .doc("What the Copilot session did, as one activity report.")
+                    .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
+                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
+                            field("report", &Self::report)))

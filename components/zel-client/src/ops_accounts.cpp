@@ -10,9 +10,14 @@
 #include "zel/contract/target.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/domain/deployment.hpp"
+#include "zel/domain/discovery.hpp"
 #include "zel/domain/experiment.hpp"
+#include "zel/domain/reachable.hpp"
 #include "zel/domain/reconcile.hpp"
+#include "zel/domain/roomboard.hpp"
+#include "zel/domain/stats.hpp"
 #include "zel/domain/status.hpp"
+#include "zel/domain/work_lane.hpp"
 #include "zel/domain/workitem.hpp"
 #include "op_support.hpp"
 
@@ -54,8 +59,28 @@ Op<void> DaemonClient::remove_account(std::string profile) const {
   return detail::status_only(*this, OpSlot::remove_account, ProfileReq{std::move(profile)});
 }
 
+Op<domain::UserProfile> DaemonClient::whoami(std::string profile) const {
+  return detail::take(*this, OpSlot::whoami, ProfileReq{std::move(profile)}, &WhoamiResp::user);
+}
+
+Op<std::vector<domain::ReachablePeer>> DaemonClient::peers(contract::Target target) const {
+  return detail::take(*this, OpSlot::peers, TargetReq{std::move(target)}, &PeersResp::peers);
+}
+
+Op<domain::DashboardSnapshot> DaemonClient::dashboard_stats(std::string profile, domain::TimeRange range) const {
+  return detail::take(*this, OpSlot::dashboard_stats, DashboardReq{std::move(profile), range}, &DashboardResp::snapshot);
+}
+
 Op<void> DaemonClient::set_work_items(contract::Target target, std::optional<std::string> room, std::vector<domain::WorkItem> items) const {
   return detail::status_only(*this, OpSlot::set_work_items, SetWorkItemsReq{std::move(target), std::move(room), std::move(items)});
+}
+
+Op<std::vector<domain::RoomWorkLane>> DaemonClient::list_room_work_lanes(std::string profile, std::string chat_id) const {
+  return detail::take(*this, OpSlot::list_room_work_lanes, ProfileChatReq{std::move(profile), std::move(chat_id)}, &RoomWorkLanesResp::lanes);
+}
+
+Op<std::vector<domain::TaskChange>> DaemonClient::work_item_history(contract::Target target, std::optional<std::string> room, std::optional<std::string> storage_lane, std::string item_id) const {
+  return detail::take(*this, OpSlot::work_item_history, WorkItemHistoryReq{std::move(target), std::move(room), std::move(storage_lane), std::move(item_id)}, &WorkItemHistoryResp::changes);
 }
 
 Op<contract::LaneTaskWriteResp> DaemonClient::lane_task_create(LaneTaskContext ctx, LaneTaskCreate create) const {
@@ -78,6 +103,10 @@ Op<domain::ExperimentInfo> DaemonClient::set_experiment(std::string key, bool en
   return detail::take(*this, OpSlot::set_experiment, SetExperimentReq{std::move(key), enabled}, &ExperimentResp::experiment);
 }
 
+Op<domain::DiscoverySnapshot> DaemonClient::list_discovered() const {
+  return detail::take(*this, OpSlot::list_discovered, detail::NoBody{}, &DiscoveredResp::snapshot);
+}
+
 Op<void> DaemonClient::set_discoverable(bool on) const {
   return detail::status_only(*this, OpSlot::set_discoverable, ToggleReq{on});
 }
@@ -90,8 +119,28 @@ Op<void> DaemonClient::set_share_cost(bool on) const {
   return detail::status_only(*this, OpSlot::set_share_cost, ToggleReq{on});
 }
 
+Op<domain::RoomBoard> DaemonClient::get_room_board(std::string_view chat_id) const {
+  return detail::take(*this, OpSlot::get_room_board, ChatIdReq{std::string(chat_id)}, &RoomBoardResp::board);
+}
+
+Op<domain::RoomTask> DaemonClient::room_task_create(contract::Target target, std::string_view chat_id, std::string_view subject, std::string_view detail, std::vector<std::string> component_node_ids) const {
+  return detail::take(*this, OpSlot::room_task_create, RoomTaskCreateReq{std::move(target), std::string(chat_id), std::string(subject), std::string(detail), std::move(component_node_ids)}, &RoomTaskResp::task);
+}
+
+Op<domain::RoomTask> DaemonClient::room_task_take(contract::Target target, std::string_view chat_id, std::string_view uid, std::string_view linked_native_id) const {
+  return detail::take(*this, OpSlot::room_task_take, RoomTaskTakeReq{std::move(target), std::string(chat_id), std::string(uid), std::string(linked_native_id)}, &RoomTaskResp::task);
+}
+
+Op<domain::RoomTask> DaemonClient::room_task_set_status(contract::Target target, std::string_view chat_id, std::string_view uid, domain::WorkStatus status) const {
+  return detail::take(*this, OpSlot::room_task_set_status, RoomTaskSetStatusReq{std::move(target), std::string(chat_id), std::string(uid), status}, &RoomTaskResp::task);
+}
+
 Op<void> DaemonClient::room_task_remove(contract::Target target, std::string_view chat_id, std::string_view uid) const {
   return detail::status_only(*this, OpSlot::room_task_remove, RoomTaskRemoveReq{std::move(target), std::string(chat_id), std::string(uid)});
+}
+
+Op<domain::RoomTask> DaemonClient::room_task_edit(contract::Target target, std::string_view chat_id, std::string_view uid, std::optional<std::string> subject, std::optional<std::string> detail, std::optional<std::vector<std::string>> component_node_ids) const {
+  return detail::take(*this, OpSlot::room_task_edit, RoomTaskEditReq{std::move(target), std::string(chat_id), std::string(uid), std::move(subject), std::move(detail), std::move(component_node_ids)}, &RoomTaskResp::task);
 }
 
 Op<std::vector<domain::ReconcileRow>> DaemonClient::reconcile(std::string profile) const {

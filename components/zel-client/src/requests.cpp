@@ -15,6 +15,16 @@ ZEL_JSON_DEFINE(zel::client::AckReq,
                     .fields(field("target", &Self::target),
                             field("msg_id", &Self::msg_id)))
 
+ZEL_JSON_DEFINE(zel::client::ActivityReportReq,
+                record<Self>("ActivityReportReq", kModule)
+                    .doc("The body of activity_report.")
+                    .fields(field("report", &Self::report)))
+
+ZEL_JSON_DEFINE(zel::client::ActivityReq,
+                record<Self>("ActivityReq", kModule)
+                    .doc("The body of activity_list.")
+                    .fields(field("query", &Self::query)))
+
 ZEL_JSON_DEFINE(zel::client::AddAccountReq,
                 record<Self>("AddAccountReq", kModule)
                     .doc("The body of add_account.")
@@ -77,6 +87,15 @@ ZEL_JSON_DEFINE(zel::client::ArtifactSetThumbReq,
                             field("id", &Self::id),
                             field("thumb_b64", &Self::thumb_b64)))
 
+ZEL_JSON_DEFINE(zel::client::AskAgentQuestionReq,
+                record<Self>("AskAgentQuestionReq", kModule)
+                    .doc("The body of ask_agent_question.")
+                    .fields(field("provider", &Self::provider),
+                            field("agent_session_id", &Self::agent_session_id),
+                            field("host_pid", &Self::host_pid),
+                            field("questions", &Self::questions),
+                            field("timeout_secs", &Self::timeout_secs)))
+
 ZEL_JSON_DEFINE(zel::client::AttachReq,
                 record<Self>("AttachReq", kModule)
                     .doc("The body of attach_peer.")
@@ -132,6 +151,11 @@ ZEL_JSON_DEFINE(zel::client::ContactsReq,
                     .fields(field("profile", &Self::profile),
                             field("agent_id", &Self::agent_id)))
 
+ZEL_JSON_DEFINE(zel::client::CopilotBridgeActivityReq,
+                record<Self>("CopilotBridgeActivityReq", kModule)
+                    .doc("The body of copilot_bridge_activity.")
+                    .fields(field("report", &Self::report)))
+
 ZEL_JSON_DEFINE(zel::client::CopilotBridgeFailedReq,
                 record<Self>("CopilotBridgeFailedReq", kModule)
                     .doc("The body of copilot_bridge_failed.")
@@ -177,6 +201,12 @@ ZEL_JSON_DEFINE(zel::client::CreateRoomReq,
                     .doc("The body of create_room.")
                     .fields(field("profile", &Self::profile),
                             field("task_id", &Self::task_id)))
+
+ZEL_JSON_DEFINE(zel::client::DashboardReq,
+                record<Self>("DashboardReq", kModule)
+                    .doc("The body of dashboard_stats.")
+                    .fields(field("profile", &Self::profile),
+                            field("range", &Self::range)))
 
 ZEL_JSON_DEFINE(zel::client::DecideRuntimePermissionReq,
                 record<Self>("DecideRuntimePermissionReq", kModule)
@@ -265,6 +295,15 @@ ZEL_JSON_DEFINE(zel::client::PlanSourceReq,
                             field("source", &Self::source),
                             field("label", &Self::label)))
 
+ZEL_JSON_DEFINE(zel::client::PlanStatusReq,
+                record<Self>("PlanStatusReq", kModule)
+                    .doc("The body of plan_status.")
+                    .fields(field("profile", &Self::profile),
+                            field("chat_id", &Self::chat_id),
+                            field("node_id", &Self::node_id),
+                            field("status", &Self::status),
+                            field("note", &Self::note)))
+
 ZEL_JSON_DEFINE(zel::client::ProfileChatReq,
                 record<Self>("ProfileChatReq", kModule)
                     .doc("The body of list_room_work_lanes, room_message_snapshot, room_participants, delete_room, clear_plan, refresh_plan, plan_unfocus, artifact_list, room_locality.")
@@ -286,6 +325,19 @@ ZEL_JSON_DEFINE(zel::client::ReadOperatorBriefingFileReq,
                 record<Self>("ReadOperatorBriefingFileReq", kModule)
                     .doc("The body of read_operator_briefing_file.")
                     .fields(field("path", &Self::path)))
+
+ZEL_JSON_DEFINE(zel::client::RefreshAccountRoomsReq,
+                record<Self>("RefreshAccountRoomsReq", kModule)
+                    .doc("The body of refresh_account_rooms.")
+                    .fields(field("profile", &Self::profile),
+                            field("reason", &Self::reason)))
+
+ZEL_JSON_DEFINE(zel::client::RefreshRoomMessagesReq,
+                record<Self>("RefreshRoomMessagesReq", kModule)
+                    .doc("The body of refresh_room_messages.")
+                    .fields(field("profile", &Self::profile),
+                            field("chat_id", &Self::chat_id),
+                            field("reason", &Self::reason)))
 
 ZEL_JSON_DEFINE(zel::client::RemoveParticipantReq,
                 record<Self>("RemoveParticipantReq", kModule)
@@ -321,12 +373,28 @@ ZEL_JSON_DEFINE(zel::client::ReplyReq,
                             field("msg_id", &Self::msg_id),
                             field("text", &Self::text)))
 
+ZEL_JSON_DEFINE(zel::client::ReportRateLimitsReq,
+                record<Self>("ReportRateLimitsReq", kModule)
+                    .doc("The body of report_rate_limits.")
+                    .fields(field("provider", &Self::provider),
+                            field("agent_session_id", &Self::agent_session_id),
+                            field("host_pid", &Self::host_pid),
+                            field("snapshot", &Self::snapshot)))
+
 ZEL_JSON_DEFINE(zel::client::ResetRuntimeSandboxReq,
                 record<Self>("ResetRuntimeSandboxReq", kModule)
                     .doc("The body of reset_runtime_sandbox.")
                     .fields(field("target", &Self::target),
                             field("host_session", &Self::host_session),
                             field("discard_changes", &Self::discard_changes)))
+
+ZEL_JSON_DEFINE(zel::client::ResolveInboxAttentionReq,
+                record<Self>("ResolveInboxAttentionReq", kModule)
+                    .doc("The body of resolve_inbox_attention.")
+                    .fields(field("profile", &Self::profile),
+                            field("item_id", &Self::item_id),
+                            field("mutation_sequence", &Self::mutation_sequence),
+                            field("resolution", &Self::resolution)))
 
 ZEL_JSON_DEFINE(zel::client::RoomMessagesReq,
                 record<Self>("RoomMessagesReq", kModule)
@@ -438,6 +506,34 @@ ZEL_JSON_DEFINE(zel::client::SetLogLevelReq,
                 record<Self>("SetLogLevelReq", kModule)
                     .doc("The body of set_log_level.")
                     .fields(field("level", &Self::level)))
+
+ZEL_JSON_DEFINE(zel::client::SetNotificationPreferencesReq,
+                record<Self>("SetNotificationPreferencesReq", kModule)
+                    .doc("The body of set_notification_preferences.")
+                    .fields(field("preferences", &Self::preferences)))
+
+ZEL_JSON_DEFINE(zel::client::SetOperatorInstructionsReq,
+                record<Self>("SetOperatorInstructionsReq", kModule)
+                    .doc("The body of set_operator_instructions.")
+                    .fields(field("target", &Self::target),
+                            field("briefing", &Self::briefing)))
+
+ZEL_JSON_DEFINE(zel::client::SetRoomActivityReq,
+                record<Self>("SetRoomActivityReq", kModule)
+                    .doc("The body of set_room_activity.")
+                    .fields(field("target", &Self::target),
+                            field("level", &Self::level)))
+
+ZEL_JSON_DEFINE(zel::client::SetRoomOrgReq,
+                record<Self>("SetRoomOrgReq", kModule)
+                    .doc("The body of set_room_org.")
+                    .fields(field("profile", &Self::profile),
+                            field("org", &Self::org)))
+
+ZEL_JSON_DEFINE(zel::client::SetRuntimeDefaultsReq,
+                record<Self>("SetRuntimeDefaultsReq", kModule)
+                    .doc("The body of set_runtime_defaults.")
+                    .fields(field("defaults", &Self::defaults)))
 
 ZEL_JSON_DEFINE(zel::client::SetRuntimeSettingsReq,
                 record<Self>("SetRuntimeSettingsReq", kModule)

@@ -97,6 +97,8 @@ TEST_F(ClientTest, EveryCallableOperationSendsItsBodyAndDecodesItsReply) {
     SCOPED_TRACE(std::string(op.name) + " " + args);
     const auto before = daemon->requests().size();
     if (!op.route.empty()) daemon->on(std::string(op.route), {200, reply_body(op, result)});
+    // work_items sends through list_work_items and keeps only the items.
+    if (op.slot == 53) daemon->on("/v1/listWorkItems", {200, R"({"items":[],"source":{"kind":"observed","provider":"codex"}})"});
 
     auto line = run(call_operation(client, op.name, args));
     ASSERT_TRUE(line.has_value()) << line.error().text;
@@ -106,6 +108,8 @@ TEST_F(ClientTest, EveryCallableOperationSendsItsBodyAndDecodesItsReply) {
     if (op.path == SendPath::Local) {
       if (op.slot == 157) {
         EXPECT_EQ(seen.size(), before);
+      } else {
+        EXPECT_EQ(seen.back().target, "/v1/listWorkItems");
       }
       continue;
     }

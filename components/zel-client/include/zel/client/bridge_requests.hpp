@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zel/domain/activity.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::client {
@@ -101,6 +102,14 @@ struct CopilotBridgeQuestionRequest {
   std::optional<bool> allow_freeform;
 };
 
+struct CopilotBridgeActivityReport {
+  std::string provider;
+  std::string session_id;
+  std::uint64_t generation = 0;
+  std::string bridge_token;
+  domain::ActivityReport report;
+};
+
 }  // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeCapabilities)
@@ -114,3 +123,4 @@ ZEL_JSON_DECLARE(zel::client::CopilotTodoDependency)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeTodosSnapshot)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgePermissionRequest)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeQuestionRequest)
+ZEL_JSON_DECLARE(zel::client::CopilotBridgeActivityReport)

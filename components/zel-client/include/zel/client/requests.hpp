@@ -18,8 +18,17 @@
 #include "zel/contract/target.hpp"
 #include "zel/contract/usage_request.hpp"
 #include "zel/domain/account.hpp"
+#include "zel/domain/activity.hpp"
+#include "zel/domain/agent_event.hpp"
+#include "zel/domain/attention.hpp"
+#include "zel/domain/chat.hpp"
 #include "zel/domain/host_session.hpp"
+#include "zel/domain/operator_briefing.hpp"
 #include "zel/domain/permission.hpp"
+#include "zel/domain/plan.hpp"
+#include "zel/domain/roommsg.hpp"
+#include "zel/domain/runtime_defaults.hpp"
+#include "zel/domain/stats.hpp"
 #include "zel/domain/workitem.hpp"
 #include "zel/json/codec.hpp"
 
@@ -28,6 +37,14 @@ namespace zel::client {
 struct AckReq {
   contract::Target target;
   std::string msg_id;
+};
+
+struct ActivityReportReq {
+  domain::ActivityReport report;
+};
+
+struct ActivityReq {
+  domain::ActivityQuery query;
 };
 
 struct AddAccountReq {
@@ -83,6 +100,14 @@ struct ArtifactSetThumbReq {
   std::string thumb_b64;
 };
 
+struct AskAgentQuestionReq {
+  std::string provider;
+  std::string agent_session_id;
+  std::int32_t host_pid = 0;
+  std::vector<domain::AgentQuestion> questions;
+  std::optional<std::uint64_t> timeout_secs;
+};
+
 struct AttachReq {
   contract::Target target;
   contract::EnsureOpts opts;
@@ -130,6 +155,10 @@ struct ContactsReq {
   std::string agent_id;
 };
 
+struct CopilotBridgeActivityReq {
+  CopilotBridgeActivityReport report;
+};
+
 struct CopilotBridgeFailedReq {
   CopilotBridgeFailedReport report;
 };
@@ -165,6 +194,11 @@ struct CopilotBridgeTodosReq {
 struct CreateRoomReq {
   std::string profile;
   std::string task_id;
+};
+
+struct DashboardReq {
+  std::string profile;
+  domain::TimeRange range;
 };
 
 struct DecideRuntimePermissionReq {
@@ -241,6 +275,14 @@ struct PlanSourceReq {
   std::string label;
 };
 
+struct PlanStatusReq {
+  std::string profile;
+  std::string chat_id;
+  std::string node_id;
+  domain::NodeStatus status;
+  std::string note;
+};
+
 struct ProfileChatReq {
   std::string profile;
   std::string chat_id;
@@ -257,6 +299,17 @@ struct ReadLogReq {
 
 struct ReadOperatorBriefingFileReq {
   std::string path;
+};
+
+struct RefreshAccountRoomsReq {
+  std::string profile;
+  domain::RoomRefreshReason reason;
+};
+
+struct RefreshRoomMessagesReq {
+  std::string profile;
+  std::string chat_id;
+  domain::RoomRefreshReason reason;
 };
 
 struct RemoveParticipantReq {
@@ -288,10 +341,24 @@ struct ReplyReq {
   std::string text;
 };
 
+struct ReportRateLimitsReq {
+  std::string provider;
+  std::string agent_session_id;
+  std::int32_t host_pid = 0;
+  domain::RateLimitSnapshot snapshot;
+};
+
 struct ResetRuntimeSandboxReq {
   contract::Target target;
   std::string host_session;
   bool discard_changes = false;
+};
+
+struct ResolveInboxAttentionReq {
+  std::string profile;
+  std::string item_id;
+  std::uint64_t mutation_sequence = 0;
+  domain::AttentionResolution resolution;
 };
 
 struct RoomMessagesReq {
@@ -390,6 +457,29 @@ struct SetLogLevelReq {
   std::string level;
 };
 
+struct SetNotificationPreferencesReq {
+  domain::NotificationPreferences preferences;
+};
+
+struct SetOperatorInstructionsReq {
+  contract::Target target;
+  std::optional<domain::OperatorBriefing> briefing;
+};
+
+struct SetRoomActivityReq {
+  contract::Target target;
+  std::optional<domain::RoomActivityLevel> level;
+};
+
+struct SetRoomOrgReq {
+  std::string profile;
+  domain::RoomOrg org;
+};
+
+struct SetRuntimeDefaultsReq {
+  domain::RuntimeDefaults defaults;
+};
+
 struct SetRuntimeSettingsReq {
   contract::Target target;
   std::string host_session;
@@ -453,6 +543,8 @@ struct WorkItemHistoryReq {
 }  // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::AckReq)
+ZEL_JSON_DECLARE(zel::client::ActivityReportReq)
+ZEL_JSON_DECLARE(zel::client::ActivityReq)
 ZEL_JSON_DECLARE(zel::client::AddAccountReq)
 ZEL_JSON_DECLARE(zel::client::AddOauthAccountReq)
 ZEL_JSON_DECLARE(zel::client::AddParticipantReq)
@@ -462,6 +554,7 @@ ZEL_JSON_DECLARE(zel::client::ArchiveIdReq)
 ZEL_JSON_DECLARE(zel::client::ArchiveReq)
 ZEL_JSON_DECLARE(zel::client::ArtifactIdReq)
 ZEL_JSON_DECLARE(zel::client::ArtifactSetThumbReq)
+ZEL_JSON_DECLARE(zel::client::AskAgentQuestionReq)
 ZEL_JSON_DECLARE(zel::client::AttachReq)
 ZEL_JSON_DECLARE(zel::client::ChatHistoryReq)
 ZEL_JSON_DECLARE(zel::client::ChatIdReq)
@@ -470,6 +563,7 @@ ZEL_JSON_DECLARE(zel::client::ContactRequestCreateReq)
 ZEL_JSON_DECLARE(zel::client::ContactRequestRespondReq)
 ZEL_JSON_DECLARE(zel::client::ContactResolveReq)
 ZEL_JSON_DECLARE(zel::client::ContactsReq)
+ZEL_JSON_DECLARE(zel::client::CopilotBridgeActivityReq)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeFailedReq)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeInjectedReq)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgePermissionReq)
@@ -479,6 +573,7 @@ ZEL_JSON_DECLARE(zel::client::CopilotBridgeRegisterReq)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeStatusReq)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeTodosReq)
 ZEL_JSON_DECLARE(zel::client::CreateRoomReq)
+ZEL_JSON_DECLARE(zel::client::DashboardReq)
 ZEL_JSON_DECLARE(zel::client::DecideRuntimePermissionReq)
 ZEL_JSON_DECLARE(zel::client::EnsureReq)
 ZEL_JSON_DECLARE(zel::client::HostSessionReq)
@@ -492,16 +587,21 @@ ZEL_JSON_DECLARE(zel::client::LogsReq)
 ZEL_JSON_DECLARE(zel::client::PairRoomReq)
 ZEL_JSON_DECLARE(zel::client::PlanFocusReq)
 ZEL_JSON_DECLARE(zel::client::PlanSourceReq)
+ZEL_JSON_DECLARE(zel::client::PlanStatusReq)
 ZEL_JSON_DECLARE(zel::client::ProfileChatReq)
 ZEL_JSON_DECLARE(zel::client::ProfileReq)
 ZEL_JSON_DECLARE(zel::client::ReadLogReq)
 ZEL_JSON_DECLARE(zel::client::ReadOperatorBriefingFileReq)
+ZEL_JSON_DECLARE(zel::client::RefreshAccountRoomsReq)
+ZEL_JSON_DECLARE(zel::client::RefreshRoomMessagesReq)
 ZEL_JSON_DECLARE(zel::client::RemoveParticipantReq)
 ZEL_JSON_DECLARE(zel::client::RemoveRoomParticipantReq)
 ZEL_JSON_DECLARE(zel::client::RenameRoomReq)
 ZEL_JSON_DECLARE(zel::client::ReplaceAgentApiKeyReq)
 ZEL_JSON_DECLARE(zel::client::ReplyReq)
+ZEL_JSON_DECLARE(zel::client::ReportRateLimitsReq)
 ZEL_JSON_DECLARE(zel::client::ResetRuntimeSandboxReq)
+ZEL_JSON_DECLARE(zel::client::ResolveInboxAttentionReq)
 ZEL_JSON_DECLARE(zel::client::RoomMessagesReq)
 ZEL_JSON_DECLARE(zel::client::RoomPeersReq)
 ZEL_JSON_DECLARE(zel::client::RoomSendReq)
@@ -517,6 +617,11 @@ ZEL_JSON_DECLARE(zel::client::SetDiagramReq)
 ZEL_JSON_DECLARE(zel::client::SetExperimentReq)
 ZEL_JSON_DECLARE(zel::client::SetInboxItemStateReq)
 ZEL_JSON_DECLARE(zel::client::SetLogLevelReq)
+ZEL_JSON_DECLARE(zel::client::SetNotificationPreferencesReq)
+ZEL_JSON_DECLARE(zel::client::SetOperatorInstructionsReq)
+ZEL_JSON_DECLARE(zel::client::SetRoomActivityReq)
+ZEL_JSON_DECLARE(zel::client::SetRoomOrgReq)
+ZEL_JSON_DECLARE(zel::client::SetRuntimeDefaultsReq)
 ZEL_JSON_DECLARE(zel::client::SetRuntimeSettingsReq)
 ZEL_JSON_DECLARE(zel::client::SetWorkItemsReq)
 ZEL_JSON_DECLARE(zel::client::StopAllReq)
