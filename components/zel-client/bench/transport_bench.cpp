@@ -14,6 +14,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "zel/client/call.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/client/line_buffer.hpp"
 #include "zel/platform/unix_socket.hpp"
@@ -121,6 +122,69 @@ void BM_RawEchoPing(benchmark::State& state) { raw_echo(state, kRequestBytes, kR
 void BM_Client64KiB(benchmark::State& state) { client_round_trip(state, "/v1/big", 64 * 1024); }
 void BM_RawEcho64KiB(benchmark::State& state) { raw_echo(state, kRequestBytes, kReplyHead + 64 * 1024); }
 
+// The mixed workload through zel-call's path: arguments read from their JSON,
+// the request body written, the exchange, the envelope read and the result
+// written again.
+std::string room_message(int i) {
+  return R"({"id":"m-)" + std::to_string(i) +
+         R"(","chat_id":"c-launch","content":"The signed installer builds; I am wiring the update check next.",)"
+         R"("message_type":"text","sender_id":"ag-1","sender_name":"Claude","sender_type":"agent",)"
+         R"("inserted_at":"2026-12-17T08:31:10Z","updated_at":"2026-12-17T08:31:10Z"})";
+}
+std::string twenty_messages() {
+  std::string out = "[";
+  for (int i = 0; i < 20; ++i) out += (i ? "," : "") + room_message(i);
+  return out + "]";
+}
+const std::string kSendArgs = R"(["work","c-launch","Ship it, and keep the ring file as it is.",["ada/claude-desktop"]])";
+const std::string kSendReply = R"({"id":"m-stub-1"})";
+const std::string kPageArgs =
+    R"(["work","c-launch",{"page":1,"page_size":20,"message_type":"","since":"","cursor":"","cache_only":false}])";
+const std::string kPageReply = R"({"page":{"messages":)" + twenty_messages() +
+                               R"(,"page":1,"page_size":20,"total":20,"has_more":false,"next_cursor":null}})";
+const std::string kSnapshotArgs = R"(["work","c-launch"])";
+const std::string kSnapshotReply = R"({"snapshot":{"chat_id":"c-launch","account_instance":"acct-1",)"
+                                   R"("last_included_mutation_sequence":42,"messages":)" +
+                                   twenty_messages() + R"(,"next_cursor":null,"has_more":false}})";
+
+void call_round_trip(benchmark::State& state, const char* operation, const std::string& args, const char* route,
+                     const std::string& reply) {
+  Dir dir;
+  zel::stub::ZeldStub daemon(dir.path / "zel.sock");
+  daemon.on(route, {200, reply});
+  asio::io_context io;
+  DaemonClient client(io.get_executor(), dir.path / "zel.sock");
+  for (auto _ : state) {
+    bool done = false;
+    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+      auto line = co_await zel::client::call_operation(client, operation, args);
+      if (!line || line->starts_with("error:")) state.SkipWithError(line ? line->c_str() : line.error().text.c_str());
+      done = true;
+    }, asio::detached);
+    io.restart();
+    while (!done) io.run_one();
+  }
+}
+
+void BM_CallRoomSend(benchmark::State& state) {
+  call_round_trip(state, "room_send", kSendArgs, "/v1/roomSend", kSendReply);
+}
+void BM_RawEchoRoomSend(benchmark::State& state) {
+  raw_echo(state, kRequestBytes + kSendArgs.size(), kReplyHead + kSendReply.size());
+}
+void BM_CallRoomMessages(benchmark::State& state) {
+  call_round_trip(state, "room_messages", kPageArgs, "/v1/roomMessages", kPageReply);
+}
+void BM_RawEchoRoomMessages(benchmark::State& state) {
+  raw_echo(state, kRequestBytes + kPageArgs.size(), kReplyHead + kPageReply.size());
+}
+void BM_CallRoomSnapshot(benchmark::State& state) {
+  call_round_trip(state, "room_message_snapshot", kSnapshotArgs, "/v1/roomMessageSnapshot", kSnapshotReply);
+}
+void BM_RawEchoRoomSnapshot(benchmark::State& state) {
+  raw_echo(state, kRequestBytes + kSnapshotArgs.size(), kReplyHead + kSnapshotReply.size());
+}
+
 // Event-sized lines (about 300 bytes) through LineBuffer in 64 KiB chunks.
 void BM_EventLines(benchmark::State& state) {
   std::string line = R"({"peer":"alpha","kind":{"kind":"room_message","chat_id":"c-1","message_id":"m-1","text":")";
@@ -147,5 +211,11 @@ BENCHMARK(BM_ClientPing);
 BENCHMARK(BM_RawEchoPing);
 BENCHMARK(BM_Client64KiB);
 BENCHMARK(BM_RawEcho64KiB);
+BENCHMARK(BM_CallRoomSend);
+BENCHMARK(BM_RawEchoRoomSend);
+BENCHMARK(BM_CallRoomMessages);
+BENCHMARK(BM_RawEchoRoomMessages);
+BENCHMARK(BM_CallRoomSnapshot);
+BENCHMARK(BM_RawEchoRoomSnapshot);
 BENCHMARK(BM_EventLines);
 BENCHMARK_MAIN();

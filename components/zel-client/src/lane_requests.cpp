@@ -26,6 +26,13 @@ ZEL_JSON_DEFINE(zel::client::LaneTaskCreate,
                                 .skip_if(no_ids, "Vec::is_empty"),
                             field("idempotency_key", &Self::idempotency_key).skip_if_none()))
 
+ZEL_JSON_DEFINE(zel::client::LaneTaskUpdate,
+                record<Self>("LaneTaskUpdate", kModule)
+                    .doc("A change of one task of a lane.")
+                    .fields(field("update", &Self::update),
+                            field("component_node_ids", &Self::component_node_ids).skip_if_none(),
+                            field("idempotency_key", &Self::idempotency_key).skip_if_none()))
+
 ZEL_JSON_DEFINE(zel::client::LaneTaskFilter,
                 record<Self>("LaneTaskFilter", kModule)
                     .doc("One page of a lane's task list.")

@@ -87,12 +87,20 @@ Op<contract::LaneTaskWriteResp> DaemonClient::lane_task_create(LaneTaskContext c
   return detail::whole<contract::LaneTaskWriteResp>(*this, OpSlot::lane_task_create, LaneTaskCreateReq{std::move(ctx), std::move(create)});
 }
 
+Op<contract::LaneTaskWriteResp> DaemonClient::lane_task_update(LaneTaskContext ctx, LaneTaskUpdate update) const {
+  return detail::whole<contract::LaneTaskWriteResp>(*this, OpSlot::lane_task_update, LaneTaskUpdateReq{std::move(ctx), std::move(update)});
+}
+
 Op<domain::WorkItem> DaemonClient::lane_task_get(LaneTaskContext ctx, std::string task_id) const {
   return detail::take(*this, OpSlot::lane_task_get, LaneTaskGetReq{std::move(ctx), std::move(task_id)}, &LaneTaskGetResp::task);
 }
 
 Op<contract::TaskListPage> DaemonClient::lane_task_list(LaneTaskContext ctx, LaneTaskFilter filter) const {
   return detail::whole<contract::TaskListPage>(*this, OpSlot::lane_task_list, LaneTaskListReq{std::move(ctx), std::move(filter)});
+}
+
+Op<contract::TaskApplyResp> DaemonClient::lane_task_apply(LaneTaskContext ctx, std::vector<contract::TaskOp> ops, std::optional<std::string> idempotency_key) const {
+  return detail::whole<contract::TaskApplyResp>(*this, OpSlot::lane_task_apply, LaneTaskApplyReq{std::move(ctx), std::move(ops), std::move(idempotency_key)});
 }
 
 Op<domain::ExperimentsSnapshot> DaemonClient::list_experiments() const {

@@ -242,6 +242,13 @@ ZEL_JSON_DEFINE(zel::client::KickoffWorkReq,
                             field("message", &Self::message),
                             field("artifact_ids", &Self::artifact_ids)))
 
+ZEL_JSON_DEFINE(zel::client::LaneTaskApplyReq,
+                record<Self>("LaneTaskApplyReq", kModule)
+                    .doc("The body of lane_task_apply.")
+                    .fields(field("ctx", &Self::ctx),
+                            field("ops", &Self::ops),
+                            field("idempotency_key", &Self::idempotency_key)))
+
 ZEL_JSON_DEFINE(zel::client::LaneTaskCreateReq,
                 record<Self>("LaneTaskCreateReq", kModule)
                     .doc("The body of lane_task_create.")
@@ -259,6 +266,12 @@ ZEL_JSON_DEFINE(zel::client::LaneTaskListReq,
                     .doc("The body of lane_task_list.")
                     .fields(field("ctx", &Self::ctx),
                             field("filter", &Self::filter)))
+
+ZEL_JSON_DEFINE(zel::client::LaneTaskUpdateReq,
+                record<Self>("LaneTaskUpdateReq", kModule)
+                    .doc("The body of lane_task_update.")
+                    .fields(field("ctx", &Self::ctx),
+                            field("update", &Self::update)))
 
 ZEL_JSON_DEFINE(zel::client::ListWorkItemsReq,
                 record<Self>("ListWorkItemsReq", kModule)

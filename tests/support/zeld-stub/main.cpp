@@ -1,18 +1,21 @@
 // zeld-stub: the stand-in daemon as a program.
-//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--route PATH STATUS BODY]...
+//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--route PATH STATUS BODY]...
 //   zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock)
 //   zeld-stub --version  (prints the version it would answer with)
 // Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown. Without
 // --version it answers with $ZELD_STUB_VERSION, else this build's version;
-// $ZELD_STUB_WIRE sets the wire the same way.
+// $ZELD_STUB_WIRE sets the wire the same way. --world FILE (or
+// $ZELD_STUB_WORLD) answers the routes from a workspace fixture (world.hpp).
 
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "world.hpp"
 #include "zeld_stub.hpp"
 #include "zel/version.hpp"
 
@@ -38,17 +41,21 @@ int main(int argc, char** argv) {
   } else if (const char* config_dir = std::getenv("ZEL_CONFIG_DIR"); config_dir && *config_dir) {
     socket = std::string(config_dir) + "/zel.sock";
   } else {
-    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--route PATH STATUS BODY]...\n");
+    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--route PATH STATUS BODY]...\n");
     return 2;
   }
   std::vector<std::pair<std::string, zel::stub::Reply>> routes;
   std::optional<std::string> record;
+  std::optional<std::string> world_file;
+  if (const char* env_world = std::getenv("ZELD_STUB_WORLD"); env_world && *env_world) world_file = env_world;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version" && i + 1 < argc) {
       version = argv[++i];
     } else if (arg == "--wire" && i + 1 < argc) {
       wire = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--world" && i + 1 < argc) {
+      world_file = argv[++i];
     } else if (arg == "--record" && i + 1 < argc) {
       record = argv[++i];
     } else if (arg == "--route" && i + 3 < argc) {
@@ -62,6 +69,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::shared_ptr<zel::stub::World> world;
+  if (world_file) {
+    auto loaded = zel::stub::World::load(*world_file);
+    if (!loaded) {
+      std::fprintf(stderr, "zeld-stub: world %s: %s\n", world_file->c_str(), loaded.error().c_str());
+      return 2;
+    }
+    world = std::move(*loaded);
+  }
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
   try {
@@ -69,6 +85,7 @@ int main(int argc, char** argv) {
     stub.set_ping(version, wire);
     for (auto& [path, reply] : routes) stub.on(path, reply);
     if (record) stub.record_to(*record);
+    if (world) world->serve(stub);
     // As `zeld` it also ends once its socket file is gone (a test removed its
     // configuration directory), so no stand-in outlives the test that started it.
     const bool as_zeld = argc < 2;

@@ -9,6 +9,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -55,6 +56,14 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
   std::size_t max_open = 0;
   bool stopped = false;
   std::optional<std::filesystem::path> record_file;
+  ZeldStub::Handler handler;
+  bool live_events = false;
+  // One queue per open event stream; a timer held at "never" is cancelled to wake it.
+  struct Subscriber {
+    std::vector<std::string> lines;
+    asio::steady_timer* wake = nullptr;
+  };
+  std::vector<std::shared_ptr<Subscriber>> subscribers;
 
   void record_line(const Request& request) {
     std::string line;
@@ -72,7 +81,16 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
     out << line;
   }
 
-  Reply reply_for(const std::string& target) {
+  Reply reply_for(const Request& request) {
+    ZeldStub::Handler h;
+    {
+      std::lock_guard lock(mutex);
+      h = handler;
+    }
+    if (h) {
+      if (auto answer = h(request)) return std::move(*answer);
+    }
+    const std::string& target = request.target;
     std::lock_guard lock(mutex);
     if (auto it = script.find(target); it != script.end()) return it->second;
     if (target == "/v1/ping") {
@@ -110,7 +128,11 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
       seen.push_back(recorded);
       if (record_file) record_line(recorded);
     }
-    Reply reply = reply_for(recorded.target);
+    if (recorded.target == "/v1/events" && live()) {
+      co_await stream_events(socket);
+      co_return;
+    }
+    Reply reply = reply_for(recorded);
     asio::steady_timer timer(socket.get_executor());
     if (reply.never_answer) {
       timer.expires_at(asio::steady_timer::time_point::max());
@@ -163,6 +185,44 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
     socket.shutdown(Socket::shutdown_send, ec);
   }
 
+  bool live() {
+    std::lock_guard lock(mutex);
+    return live_events;
+  }
+
+  asio::awaitable<void> stream_events(Socket& socket) {
+    boost::system::error_code ec;
+    http::response<http::empty_body> head(http::status::ok, 11);
+    head.chunked(true);
+    head.set(http::field::content_type, "application/x-ndjson");
+    http::response_serializer<http::empty_body> serializer(head);
+    co_await http::async_write_header(socket, serializer, asio::redirect_error(use_awaitable, ec));
+    asio::steady_timer wake(socket.get_executor());
+    auto me = std::make_shared<Subscriber>();
+    me->wake = &wake;
+    {
+      std::lock_guard lock(mutex);
+      subscribers.push_back(me);
+    }
+    while (!ec) {
+      std::vector<std::string> lines;
+      {
+        std::lock_guard lock(mutex);
+        lines.swap(me->lines);
+      }
+      for (const auto& line : lines) {
+        if (ec) break;
+        co_await asio::async_write(socket, http::make_chunk(asio::buffer(line)), asio::redirect_error(use_awaitable, ec));
+      }
+      if (ec || !lines.empty()) continue;
+      wake.expires_at(asio::steady_timer::time_point::max());
+      boost::system::error_code waited;
+      co_await wake.async_wait(asio::redirect_error(use_awaitable, waited));
+    }
+    std::lock_guard lock(mutex);
+    std::erase(subscribers, me);
+  }
+
   asio::awaitable<void> accept_loop() {
     for (;;) {
       boost::system::error_code ec;
@@ -209,6 +269,32 @@ void ZeldStub::set_ping(std::string version, std::optional<std::uint32_t> wire) 
 void ZeldStub::on(std::string route, Reply reply) {
   std::lock_guard lock(impl_->mutex);
   impl_->script[std::move(route)] = std::move(reply);
+}
+
+void ZeldStub::handle_with(Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->handler = std::move(handler);
+}
+
+void ZeldStub::serve_live_events() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->live_events = true;
+}
+
+void ZeldStub::push_event(std::string line) {
+  if (!line.ends_with('\n')) line += '\n';
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopped) return;
+  }
+  // The queues are filled here; each stream's timer is woken on the stub's own thread.
+  asio::post(*impl_->io, [impl = impl_, line = std::move(line)] {
+    std::lock_guard lock(impl->mutex);
+    for (const auto& subscriber : impl->subscribers) {
+      subscriber->lines.push_back(line);
+      if (subscriber->wake) subscriber->wake->cancel();
+    }
+  });
 }
 
 void ZeldStub::record_to(std::filesystem::path file) {

@@ -3,6 +3,7 @@
 // socket. It records every request and answers each route from a script.
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -47,6 +48,14 @@ class ZeldStub {
   void set_ping(std::string version, std::optional<std::uint32_t> wire);
   // Scripts a route (matched on the path, any method). Unscripted routes get 404.
   void on(std::string route, Reply reply);
+  // Answers requests before the script: a handler that gives nothing leaves
+  // the request to the script (and to 404).
+  using Handler = std::function<std::optional<Reply>(const Request&)>;
+  void handle_with(Handler handler);
+  // Serves GET /v1/events as a stream that stays open and carries every line
+  // given to push_event from then on.
+  void serve_live_events();
+  void push_event(std::string line);
   // Appends one JSON line {"method","path","body"} per request received to `file`.
   void record_to(std::filesystem::path file);
 

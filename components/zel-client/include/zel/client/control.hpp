@@ -43,6 +43,7 @@ struct RuntimeTemplateSaveResult;
 struct Target;
 struct TaskApplyResp;
 struct TaskListPage;
+struct TaskOp;
 struct UsageReportRequest;
 struct UsageSessionsRequest;
 }  // namespace zel::contract
@@ -103,7 +104,6 @@ enum class RuntimePermissionOutcome;
 struct RuntimePermissionRecord;
 struct SendResult;
 struct TaskChange;
-struct TaskOp;
 enum class TimeRange;
 struct UpdateStatus;
 struct UsageRefreshOutcome;
@@ -264,7 +264,7 @@ class Control {
   // slot 60
   virtual Op<contract::TaskListPage> lane_task_list(LaneTaskContext ctx, LaneTaskFilter filter) const = 0;
   // slot 61
-  virtual Op<contract::TaskApplyResp> lane_task_apply(LaneTaskContext ctx, std::vector<domain::TaskOp> ops, std::optional<std::string> idempotency_key) const = 0;
+  virtual Op<contract::TaskApplyResp> lane_task_apply(LaneTaskContext ctx, std::vector<contract::TaskOp> ops, std::optional<std::string> idempotency_key) const = 0;
   // slot 62
   virtual Op<domain::ExperimentsSnapshot> list_experiments() const = 0;
   // slot 63

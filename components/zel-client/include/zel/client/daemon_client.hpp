@@ -203,8 +203,10 @@ class DaemonClient {
   Op<std::vector<domain::RoomWorkLane>> list_room_work_lanes(std::string profile, std::string chat_id) const;
   Op<std::vector<domain::TaskChange>> work_item_history(contract::Target target, std::optional<std::string> room, std::optional<std::string> storage_lane, std::string item_id) const;
   Op<contract::LaneTaskWriteResp> lane_task_create(LaneTaskContext ctx, LaneTaskCreate create) const;
+  Op<contract::LaneTaskWriteResp> lane_task_update(LaneTaskContext ctx, LaneTaskUpdate update) const;
   Op<domain::WorkItem> lane_task_get(LaneTaskContext ctx, std::string task_id) const;
   Op<contract::TaskListPage> lane_task_list(LaneTaskContext ctx, LaneTaskFilter filter) const;
+  Op<contract::TaskApplyResp> lane_task_apply(LaneTaskContext ctx, std::vector<contract::TaskOp> ops, std::optional<std::string> idempotency_key) const;
   Op<domain::ExperimentsSnapshot> list_experiments() const;
   Op<domain::ExperimentInfo> set_experiment(std::string key, bool enabled) const;
   Op<domain::DiscoverySnapshot> list_discovered() const;

@@ -1,12 +1,13 @@
 #pragma once
 // The lane-task records written inside the lane-task request bodies: who is
-// asking, a new task, and the paging of a task list.
+// asking, a new task, a change of one task, and the paging of a task list.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "zel/contract/lane_task.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/domain/workitem.hpp"
 #include "zel/json/codec.hpp"
@@ -29,6 +30,12 @@ struct LaneTaskCreate {
   std::optional<std::string> idempotency_key;
 };
 
+struct LaneTaskUpdate {
+  contract::TaskUpdate update;
+  std::optional<std::vector<std::string>> component_node_ids;  // left out when absent; [] when empty
+  std::optional<std::string> idempotency_key;
+};
+
 struct LaneTaskFilter {
   std::string cursor;
   std::uint32_t limit = 0;
@@ -38,4 +45,5 @@ struct LaneTaskFilter {
 
 ZEL_JSON_DECLARE(zel::client::LaneTaskContext)
 ZEL_JSON_DECLARE(zel::client::LaneTaskCreate)
+ZEL_JSON_DECLARE(zel::client::LaneTaskUpdate)
 ZEL_JSON_DECLARE(zel::client::LaneTaskFilter)

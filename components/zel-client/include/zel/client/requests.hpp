@@ -12,6 +12,7 @@
 #include "zel/client/lane_requests.hpp"
 #include "zel/contract/archive_opts.hpp"
 #include "zel/contract/ensure_opts.hpp"
+#include "zel/contract/lane_task.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/room_msg_query.hpp"
 #include "zel/contract/runtime_template.hpp"
@@ -230,6 +231,12 @@ struct KickoffWorkReq {
   std::vector<std::string> artifact_ids;
 };
 
+struct LaneTaskApplyReq {
+  LaneTaskContext ctx;
+  std::vector<contract::TaskOp> ops;
+  std::optional<std::string> idempotency_key;
+};
+
 struct LaneTaskCreateReq {
   LaneTaskContext ctx;
   LaneTaskCreate create;
@@ -243,6 +250,11 @@ struct LaneTaskGetReq {
 struct LaneTaskListReq {
   LaneTaskContext ctx;
   LaneTaskFilter filter;
+};
+
+struct LaneTaskUpdateReq {
+  LaneTaskContext ctx;
+  LaneTaskUpdate update;
 };
 
 struct ListWorkItemsReq {
@@ -579,9 +591,11 @@ ZEL_JSON_DECLARE(zel::client::EnsureReq)
 ZEL_JSON_DECLARE(zel::client::HostSessionReq)
 ZEL_JSON_DECLARE(zel::client::InviteReq)
 ZEL_JSON_DECLARE(zel::client::KickoffWorkReq)
+ZEL_JSON_DECLARE(zel::client::LaneTaskApplyReq)
 ZEL_JSON_DECLARE(zel::client::LaneTaskCreateReq)
 ZEL_JSON_DECLARE(zel::client::LaneTaskGetReq)
 ZEL_JSON_DECLARE(zel::client::LaneTaskListReq)
+ZEL_JSON_DECLARE(zel::client::LaneTaskUpdateReq)
 ZEL_JSON_DECLARE(zel::client::ListWorkItemsReq)
 ZEL_JSON_DECLARE(zel::client::LogsReq)
 ZEL_JSON_DECLARE(zel::client::PairRoomReq)

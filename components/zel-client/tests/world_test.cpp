@@ -1,0 +1,67 @@
+// The stand-in daemon with the committed world fixture: reads answer from the
+// world through the real envelopes, a sent message is stored and streamed,
+// unknown targets get the daemon's 404, and every route of the table answers.
+
+#include <gtest/gtest.h>
+
+#include "client_fixture.hpp"
+#include "world.hpp"
+#include "zel/client/call.hpp"
+#include "zel/contract/room_msg_query.hpp"
+#include "zel/domain/roommsg.hpp"
+#include "zel/domain/status.hpp"
+
+using namespace zel::client;
+using namespace zel::client::testing;
+using zel::contract::ControlError;
+
+class WorldTest : public ClientTest {
+ protected:
+  void SetUp() override {
+    auto loaded = zel::stub::World::load(std::filesystem::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    world = std::move(*loaded);
+    world->serve(*daemon);
+  }
+  std::shared_ptr<zel::stub::World> world;
+};
+
+TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
+  auto client = make_client();
+  auto peers = run(client.list_peers());
+  ASSERT_TRUE(peers.has_value()) << peers.error().text();
+  EXPECT_EQ(peers->size(), 3u);
+  EXPECT_EQ(run(client.peer_status({"", "", "ada/nobody"})).error(), ControlError::not_found());
+
+  zel::contract::RoomMsgQuery query{};
+  auto page = run(client.room_messages("work", "c-launch", query));
+  ASSERT_TRUE(page.has_value()) << page.error().text();
+  EXPECT_EQ(page->messages.size(), 4u);
+  EXPECT_EQ(run(client.room_messages("work", "c-nowhere", query)).error(), ControlError::not_found());
+
+  auto events = client.events(CancelSignal{});
+  // The stream is open once the stand-in has seen its request.
+  while (daemon->request_count("/v1/events") == 0) io.run_one_for(std::chrono::milliseconds(10));
+  auto id = run(client.room_send("work", "c-launch", "Ship it.", {}));
+  ASSERT_TRUE(id.has_value()) << id.error().text();
+  auto line = run(events.receive());
+  ASSERT_TRUE(line.has_value());
+  EXPECT_NE(line->line.find("\"kind\":\"room_message\""), std::string::npos) << line->line;
+  EXPECT_NE(line->line.find("Ship it."), std::string::npos) << line->line;
+  page = run(client.room_messages("work", "c-launch", query));
+  ASSERT_TRUE(page.has_value());
+  ASSERT_EQ(page->messages.size(), 5u);
+  EXPECT_EQ(page->messages.back().id, *id);
+}
+
+TEST_F(WorldTest, EveryRouteOfTheTableAnswersWithItsEnvelope) {
+  auto client = make_client();
+  for (const auto& entry : call_entries()) {
+    const auto& op = operation(entry.slot);
+    auto line = run(call_operation(client, op.name, entry.sample_args()));
+    ASSERT_TRUE(line.has_value()) << op.name;
+    // Unknown targets are the daemon's refusals; nothing fails to decode.
+    EXPECT_EQ(line->find("decoding response"), std::string::npos) << op.name << ": " << *line;
+    EXPECT_EQ(line->find("no such route"), std::string::npos) << op.name << ": " << *line;
+  }
+}

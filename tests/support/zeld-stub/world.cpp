@@ -1,0 +1,225 @@
+#include "world.hpp"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "zel/client/call.hpp"
+#include "zel/client/operations.hpp"
+#include "zel/json/codec.hpp"
+
+namespace zel::stub {
+
+using json::Value;
+
+namespace {
+
+const Value kNull;
+
+const Value& at(const Value& v, std::string_view key) {
+  const Value* found = v.is_object() ? v.find(key) : nullptr;
+  return found ? *found : kNull;
+}
+
+std::string text_at(const Value& v, std::string_view key) {
+  const Value& found = at(v, key);
+  return found.is_string() ? found.as_string() : std::string();
+}
+
+Value* mutable_at(Value& v, std::string_view key) {
+  if (!v.is_object()) return nullptr;
+  for (auto& [k, value] : v.members()) {
+    if (k == key) return &value;
+  }
+  return nullptr;
+}
+
+void put(Value& object, std::string key, Value value) {
+  if (Value* slot = mutable_at(object, key)) {
+    *slot = std::move(value);
+    return;
+  }
+  auto members = object.members();
+  members.emplace_back(std::move(key), std::move(value));
+  object = Value::object(std::move(members));
+}
+
+Reply ok(const Value& value) { return Reply{200, json::to_compact_text(value)}; }
+Reply envelope(std::string key, Value value) {
+  return ok(Value::object({{std::move(key), std::move(value)}}));
+}
+Reply not_found(std::string_view what) {
+  return Reply{404, "{\"error\":\"" + std::string(what) + " not found\"}"};
+}
+
+// An empty record of the operation's result type, as the client writes it.
+Value sample(const client::OpSpec& op) {
+  Value out;
+  json::Error error;
+  if (const auto* entry = client::find_call(op.name)) json::parse_value(entry->sample_result(), out, error);
+  return out;
+}
+
+// The reply of a route the world knows nothing particular about.
+Reply empty_reply(const client::OpSpec& op) {
+  switch (op.reply) {
+    case client::ReplyKind::Field: return envelope(std::string(op.reply_key), sample(op));
+    case client::ReplyKind::Whole: return ok(sample(op));
+    default: return Reply{200, "{}"};
+  }
+}
+
+const client::OpSpec* route_operation(std::string_view route) {
+  for (const auto& op : client::operation_table()) {
+    if (op.route == route) return &op;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The handlers of the routes the world answers from its data.
+struct World::Access {
+  World& world;
+  const client::OpSpec& op;
+  const Value& body;
+  ZeldStub& stub;
+
+  Value& data(std::string_view key) {
+    if (Value* found = mutable_at(world.data_, key)) return *found;
+    put(world.data_, std::string(key), Value::array());
+    return *mutable_at(world.data_, key);
+  }
+
+  Value* peer() {
+    const std::string handle = text_at(at(body, "target"), "handle");
+    for (auto& peer : data("peers").items()) {
+      if (!handle.empty() && text_at(at(peer, "peer"), "handle") == handle) return &peer;
+    }
+    return nullptr;
+  }
+
+  Value* room() {
+    const std::string chat = text_at(body, "chat_id");
+    for (auto& room : data("rooms").items()) {
+      if (text_at(at(room, "chat"), "id") == chat) return &room;
+    }
+    return nullptr;
+  }
+
+  Value rooms_of_profile() {
+    const std::string profile = text_at(body, "profile");
+    std::vector<Value> chats;
+    for (const auto& room : data("rooms").items()) {
+      if (profile.empty() || text_at(room, "profile") == profile) chats.push_back(at(room, "chat"));
+    }
+    return Value::array(std::move(chats));
+  }
+
+  Reply messages_as(std::string_view key_of_list) {
+    Value* found = room();
+    if (!found) return not_found("room");
+    Value record = sample(op);
+    put(record, std::string(key_of_list), at(*found, "messages"));
+    if (Value* chat = mutable_at(record, "chat_id")) *chat = at(at(*found, "chat"), "id");
+    return envelope(std::string(op.reply_key), std::move(record));
+  }
+
+  Reply room_send() {
+    Value* found = room();
+    if (!found) return not_found("room");
+    const std::string id = "m-stub-" + std::to_string(++world.sent_);
+    Value message = Value::object({{"id", Value::string(id)},
+                                   {"chat_id", at(at(*found, "chat"), "id")},
+                                   {"content", at(body, "content")},
+                                   {"message_type", Value::string("text")},
+                                   {"sender_id", Value::string("human")},
+                                   {"sender_name", Value::string("You")},
+                                   {"sender_type", Value::string("user")},
+                                   {"inserted_at", Value::string("2026-12-17T09:30:00Z")},
+                                   {"updated_at", Value::string("2026-12-17T09:30:00Z")}});
+    Value* messages = mutable_at(*found, "messages");
+    if (!messages) {
+      put(*found, "messages", Value::array());
+      messages = mutable_at(*found, "messages");
+    }
+    messages->items().push_back(message);
+    Value event = Value::object({{"peer", Value::string("human/" + text_at(body, "profile"))},
+                                 {"kind", Value::string("room_message")},
+                                 {"chat_id", at(at(*found, "chat"), "id")},
+                                 {"message", std::move(message)}});
+    stub.push_event(json::to_compact_text(event));
+    return envelope("id", Value::string(id));
+  }
+
+  Reply answer() {
+    const std::string_view name = op.name;
+    if (name == "list_peers") return envelope("peers", data("peers"));
+    if (name == "accounts") return envelope("accounts", data("accounts"));
+    if (name == "peer_status" || name == "restart_peer") {
+      Value* found = peer();
+      return found ? envelope("status", *found) : not_found("peer");
+    }
+    if (name == "rooms") return envelope("rooms", rooms_of_profile());
+    if (name == "account_room_snapshot" || name == "refresh_account_rooms") {
+      Value snapshot = sample(op);
+      put(snapshot, "rooms", rooms_of_profile());
+      return envelope("snapshot", std::move(snapshot));
+    }
+    if (name == "room_participants" || name == "participants") {
+      Value* found = room();
+      return found ? envelope("participants", at(*found, "participants")) : not_found("room");
+    }
+    if (name == "room_messages") return messages_as("messages");
+    if (name == "room_message_snapshot" || name == "refresh_room_messages") return messages_as("messages");
+    if (name == "room_send") return room_send();
+    if (name == "room_plan") {
+      Value* found = room();
+      if (found && !at(*found, "plan").is_null()) return envelope("plan", at(*found, "plan"));
+      return empty_reply(op);
+    }
+    if (name == "list_work_items") {
+      const std::string handle = text_at(at(body, "target"), "handle");
+      const Value& items = at(data("work_items").is_object() ? data("work_items") : kNull, handle);
+      return ok(Value::object({{"items", items.is_array() ? items : Value::array()}, {"source", Value()}}));
+    }
+    if (name == "usage_report" && !at(world.data_, "usage").is_null()) return envelope("report", at(world.data_, "usage"));
+    return empty_reply(op);
+  }
+};
+
+std::expected<std::shared_ptr<World>, std::string> World::from_text(std::string_view fixture) {
+  auto world = std::make_shared<World>();
+  json::Error error;
+  if (!json::parse_value(fixture, world->data_, error)) return std::unexpected(error.text());
+  if (!world->data_.is_object()) return std::unexpected("the world fixture is not a JSON object");
+  return world;
+}
+
+std::expected<std::shared_ptr<World>, std::string> World::load(const std::filesystem::path& fixture) {
+  std::ifstream in(fixture, std::ios::binary);
+  if (!in) return std::unexpected("cannot read " + fixture.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  return from_text(text.str());
+}
+
+void World::serve(ZeldStub& stub) {
+  stub.serve_live_events();
+  stub.handle_with([world = shared_from_this(), &stub](const Request& request) { return world->answer(request, stub); });
+}
+
+std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
+  const client::OpSpec* op = route_operation(request.target);
+  if (!op) return std::nullopt;
+  Value body;
+  json::Error error;
+  if (!request.body.empty() && !json::parse_value(request.body, body, error)) {
+    return Reply{400, "{\"error\":\"request body is not JSON\"}"};
+  }
+  std::lock_guard lock(mutex_);
+  if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return ok(fixed);
+  return Access{*this, *op, body, stub}.answer();
+}
+
+}  // namespace zel::stub

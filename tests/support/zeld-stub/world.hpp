@@ -1,0 +1,40 @@
+#pragma once
+// The stand-in daemon with a world: a small in-memory workspace loaded from a
+// JSON fixture (accounts, peers, rooms with participants and messages, work
+// items, plans, usage) served on the routes of the operation table. Reads
+// answer from it through the real envelopes; a sent room message is stored
+// and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
+// Every other route of the table answers with its fixture reply, else an
+// empty record of its reply type. A test and demo aid, not a second daemon.
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "zel/json/tree.hpp"
+#include "zeld_stub.hpp"
+
+namespace zel::stub {
+
+class World : public std::enable_shared_from_this<World> {
+ public:
+  // The fixture must be a JSON object; the error says why it is not.
+  static std::expected<std::shared_ptr<World>, std::string> load(const std::filesystem::path& fixture);
+  static std::expected<std::shared_ptr<World>, std::string> from_text(std::string_view fixture);
+
+  // Makes `stub` answer from this world, with a live event stream.
+  void serve(ZeldStub& stub);
+  std::optional<Reply> answer(const Request& request, ZeldStub& stub);
+
+  struct Access;
+
+ private:
+  std::mutex mutex_;
+  json::Value data_;
+  std::uint64_t sent_ = 0;
+};
+
+}  // namespace zel::stub
