@@ -31,7 +31,8 @@ std::vector<std::string_view> CommandTable::names() const {
 const CommandTable& CommandTable::registered() {
   static const CommandTable table = [] {
     std::vector<CommandEntry> all;
-    for (auto family : {app_commands(), daemon_commands(), experiment_commands(), log_commands()})
+    for (auto family : {app_commands(), daemon_commands(), experiment_commands(), log_commands(), usage_commands(),
+                        activity_commands()})
       all.insert(all.end(), family.begin(), family.end());
     return CommandTable(all);
   }();

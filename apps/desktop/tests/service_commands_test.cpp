@@ -1,5 +1,5 @@
-// Pass-through commands of the experiment, log and daemon-status views,
-// driven through the dispatch against the stand-in daemon.
+// Pass-through commands of the usage, experiment, discovery, activity, log and
+// daemon-status views, driven through the dispatch against the stand-in daemon.
 #include "core_fixture.hpp"
 #include "zeld_stub.hpp"
 
@@ -28,6 +28,9 @@ struct Relayed {
   std::string result;       // what the page receives
 };
 
+const std::string kBlock =
+    R"({"startMs":0,"endMs":1,"actualEndMs":null,"isActive":true,"isGap":false,"inputTokens":1,"outputTokens":2,)"
+    R"("cacheCreationTokens":3,"cacheReadTokens":4,"totalCost":1.5,"models":["opus"],"burnRate":null,"projection":null})";
 const std::string kExperiment =
     R"({"key":"k","title":"T","description":"d","visibility":"staff","state":"enabled"})";
 const std::string kUpdate =
@@ -35,9 +38,46 @@ const std::string kUpdate =
 const std::string kDeployment =
     R"({"hostname":null,"source":"compiled_cloud","locked":false,"pinned":false,"compatibility":"unknown",)"
     R"("error":null,"affected_profiles":[],"fingerprint":"f1"})";
+const std::string kEntry =
+    R"({"peer_id":"work/api","session":"","room":"","report":{"provider":"p","agent_session_id":"",)"
+    R"("agent_session_path":"","host_pid":0,"at_epoch_ms":1,"cwd":"","kind":{"kind":"session_started",)"
+    R"("source":"resume"},"meta":{}}})";
+const std::string kTotals =
+    R"({"inputTokens":1,"outputTokens":2,"cacheCreationTokens":3,"cacheReadTokens":4,"totalCost":3.0})";
+const std::string kReport = R"({"rows":[],"blocks":[],"totals":)" + kTotals + "}";
+const std::string kSessions = R"({"sessions":[],"agents":[],"totals":)" + kTotals + "}";
+const std::string kDashboard =
+    R"({"range":"3m","executions":0,"agent_count":0,"active_chats":0,"activity_spark":[],"messages_per_day":[],)"
+    R"("messages_per_agent":{"series":[],"series_keys":[],"points":[]},"messages_per_type":{"series":[],)"
+    R"("series_keys":[],"points":[]},"tool_volume":[],"tool_call_latency":[],"who_calls_what":{"rows":[],)"
+    R"("row_keys":[],"cols":[],"cells":[]},"per_agent":[],"human_sent":0,"human_recv":0,"response_latency":null,)"
+    R"("slowest_responses":null})";
+const std::string kDiscovery =
+    R"({"discoverable":true,"users":[],"multicast":"unknown","share_room_titles":false,"share_cost":true})";
 
 TEST_F(ServiceCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
   const std::vector<Relayed> cases = {
+      // Bounds that are none are left out of the request; dates are sent as given, in any order.
+      {"usage_report", R"({"req":{"kind":"daily"}})", "/v1/usageReport", R"({"report":)" + kReport + "}",
+       R"(POST /v1/usageReport {"req":{"kind":"daily"}})", kReport},
+      {"usage_report", R"({"req":["blocks","2026-02-01",null]})", "/v1/usageReport",
+       R"({"report":)" + kReport + "}",
+       R"(POST /v1/usageReport {"req":{"kind":"blocks","since":"2026-02-01"}})", kReport},
+      {"usage_report", R"({"req":{"kind":"weekly","since":"20260301","until":"2026-01-01","x":1}})",
+       "/v1/usageReport", R"({"report":)" + kReport + "}",
+       R"(POST /v1/usageReport {"req":{"kind":"weekly","since":"20260301","until":"2026-01-01"}})", kReport},
+      {"usage_sessions", R"({"req":{}})", "/v1/usageSessions", R"({"report":)" + kSessions + "}",
+       R"(POST /v1/usageSessions {"req":{}})", kSessions},
+      {"usage_sessions", R"({"req":{"agent":"p/s","session_id":"u","since":null}})", "/v1/usageSessions",
+       R"({"report":)" + kSessions + "}",
+       R"(POST /v1/usageSessions {"req":{"agent":"p/s","session_id":"u"}})", kSessions},
+      {"dashboard_stats", R"({"profile":"work","range":"3m"})", "/v1/dashboard",
+       R"({"snapshot":)" + kDashboard + "}", R"(POST /v1/dashboard {"profile":"work","range":"3m"})",
+       kDashboard},
+      {"usage_active_block", "{}", "/v1/usageActiveBlock", R"({"block":)" + kBlock + "}",
+       "GET /v1/usageActiveBlock ", kBlock},
+      {"usage_active_block", "{}", "/v1/usageActiveBlock", R"({"block":null})", "GET /v1/usageActiveBlock ",
+       "null"},
       {"list_experiments", "{}", "/v1/listExperiments",
        R"({"snapshot":{"revision":3,"experiments":[)" + kExperiment + "]}}", "GET /v1/listExperiments ",
        R"({"revision":3,"experiments":[)" + kExperiment + "]}"},
@@ -45,6 +85,14 @@ TEST_F(ServiceCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord
       {"set_experiment", R"({"key":"no.such","enabled":false})", "/v1/setExperiment",
        R"({"experiment":)" + kExperiment + "}", R"(POST /v1/setExperiment {"key":"no.such","enabled":false})",
        kExperiment},
+      {"list_discovered", "{}", "/v1/listDiscovered", R"({"snapshot":)" + kDiscovery + "}",
+       "GET /v1/listDiscovered ", kDiscovery},
+      // An empty query leaves the limit at 0 for the daemon to default; a large one passes unchanged.
+      {"activity_list", R"({"query":{}})", "/v1/activity", R"({"entries":[]})",
+       R"(POST /v1/activity {"query":{"peer":null,"session_uuid":null,"limit":0}})", "[]"},
+      {"activity_list", R"({"query":{"peer":"p/s","limit":5000}})", "/v1/activity",
+       R"({"entries":[)" + kEntry + "]}",
+       R"(POST /v1/activity {"query":{"peer":"p/s","session_uuid":null,"limit":5000}})", "[" + kEntry + "]"},
       {"update_status", "{}", "/v1/update", R"({"update":)" + kUpdate + "}", "GET /v1/update ", kUpdate},
       // The level and the window go as sent; the daemon owns every bound.
       {"log_config", "{}", "/v1/logConfig", R"({"config":{"level":"info"}})", "POST /v1/logConfig null",
@@ -73,6 +121,37 @@ TEST_F(ServiceCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord
 // Argument errors reach the page as the extraction's text; the daemon is not asked.
 TEST_F(ServiceCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"usage_report", "{}",
+       "invalid args `req` for command `usage_report`: command usage_report missing required key req"},
+      {"usage_report", R"({"req":{"kind":"Daily"}})",
+       "invalid args `req` for command `usage_report`: unknown variant `Daily`, expected one of `daily`, "
+       "`weekly`, `monthly`, `blocks`"},
+      {"usage_report", R"({"req":{"since":"2026-01-01"}})",
+       "invalid args `req` for command `usage_report`: missing field `kind`"},
+      {"usage_report", R"({"req":{"kind":"daily","since":1}})",
+       "invalid args `req` for command `usage_report`: invalid type: integer `1`, expected a string"},
+      {"usage_report", R"({"req":"daily"})",
+       "invalid args `req` for command `usage_report`: invalid type: string \"daily\", expected struct "
+       "UsageReportRequest"},
+      {"usage_sessions", R"({"req":{"agent":false}})",
+       "invalid args `req` for command `usage_sessions`: invalid type: boolean `false`, expected a string"},
+      {"usage_sessions", R"({"req":null})",
+       "invalid args `req` for command `usage_sessions`: invalid type: null, expected struct "
+       "UsageSessionsRequest"},
+      {"dashboard_stats", R"({"range":"7d"})",
+       "invalid args `profile` for command `dashboard_stats`: command dashboard_stats missing required key "
+       "profile"},
+      {"dashboard_stats", R"({"profile":"work","range":"7D"})",
+       "invalid args `range` for command `dashboard_stats`: unknown variant `7D`, expected one of `today`, "
+       "`yesterday`, `7d`, `30d`, `3m`, `6m`, `12m`"},
+      {"dashboard_stats", R"({"profile":"work","range":"custom"})",
+       "invalid args `range` for command `dashboard_stats`: unknown variant `custom`, expected one of "
+       "`today`, `yesterday`, `7d`, `30d`, `3m`, `6m`, `12m`"},
+      {"dashboard_stats", R"({"profile":"work","range":"90d"})",
+       "invalid args `range` for command `dashboard_stats`: unknown variant `90d`, expected one of `today`, "
+       "`yesterday`, `7d`, `30d`, `3m`, `6m`, `12m`"},
+      {"dashboard_stats", R"({"profile":1,"range":"7d"})",
+       "invalid args `profile` for command `dashboard_stats`: invalid type: integer `1`, expected a string"},
       {"set_experiment", R"({"key":"k"})",
        "invalid args `enabled` for command `set_experiment`: command set_experiment missing required key "
        "enabled"},
@@ -81,6 +160,15 @@ TEST_F(ServiceCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
        "boolean"},
       {"set_experiment", R"({"enabled":true})",
        "invalid args `key` for command `set_experiment`: command set_experiment missing required key key"},
+      {"activity_list", "{}",
+       "invalid args `query` for command `activity_list`: command activity_list missing required key query"},
+      {"activity_list", R"({"query":{"limit":4294967296}})",
+       "invalid args `query` for command `activity_list`: invalid value: integer `4294967296`, expected u32"},
+      {"activity_list", R"({"query":{"peer":5}})",
+       "invalid args `query` for command `activity_list`: invalid type: integer `5`, expected a string"},
+      {"activity_list", "\x01raw",
+       "invalid args `query` for command `activity_list`: command activity_list expected a value for key "
+       "query but the IPC call used a bytes payload"},
       {"set_log_level", "{}",
        "invalid args `level` for command `set_log_level`: command set_log_level missing required key level"},
       {"set_log_level", R"({"level":3})",
@@ -117,6 +205,10 @@ TEST_F(ServiceCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
   daemon->on("/v1/setExperiment", stub::Reply{.status = 409, .body = R"({"error":"experiment is locked"})"});
   EXPECT_EQ(call("set_experiment", R"({"key":"k","enabled":true})"),
             rejected(R"({"kind":"Conflict","message":"experiment is locked"})"));
+  daemon->on("/v1/usageSessions",
+             stub::Reply{.status = 409, .body = R"({"error":"agent selector is ambiguous"})"});
+  EXPECT_EQ(call("usage_sessions", R"({"req":{"agent":"dev"}})"),
+            rejected(R"({"kind":"Conflict","message":"agent selector is ambiguous"})"));
   daemon->on("/v1/setLogLevel", stub::Reply{.status = 400, .body = R"({"error":"unknown level"})"});
   EXPECT_EQ(call("set_log_level", R"({"level":"verbose"})"),
             rejected(R"({"kind":"Invalid","message":"unknown level"})"));
@@ -126,7 +218,13 @@ TEST_F(ServiceCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
 
   daemon.reset();
   for (const auto& [command, args] : std::vector<std::pair<std::string, std::string>>{
+           {"usage_report", R"({"req":{"kind":"daily"}})"},
+           {"usage_sessions", R"({"req":{}})"},
+           {"dashboard_stats", R"({"profile":"p","range":"today"})"},
+           {"usage_active_block", "{}"},
            {"list_experiments", "{}"},
+           {"list_discovered", "{}"},
+           {"activity_list", R"({"query":{}})"},
            {"set_experiment", R"({"key":"k","enabled":true})"},
            {"update_status", "{}"},
            {"deployment_status", "{}"},
@@ -141,9 +239,17 @@ TEST_F(ServiceCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
   }
 }
 
+// The usage reports have their own 2-second deadline, named by route.
+TEST_F(ServiceCommandsTest, AUsageReportTheDaemonDoesNotAnswerTimesOutAsDaemonOffline) {
+  daemon->on("/v1/usageReport", stub::Reply{.never_answer = true});
+  EXPECT_EQ(call("usage_report", R"({"req":{"kind":"daily"}})"),
+            rejected(R"({"kind":"DaemonOffline","message":"daemon request timed out: /v1/usageReport"})"));
+}
+
 TEST_F(ServiceCommandsTest, CommandsNeedTheState) {
   Core bare{runtime, events, &windows};
-  for (std::string command : {"list_experiments", "update_status", "deployment_status", "read_log"}) {
+  for (std::string command : {"usage_report", "usage_active_block", "list_experiments", "list_discovered",
+                              "activity_list", "update_status", "deployment_status", "read_log"}) {
     auto [invoke, reply] = make_invoke(command, "{}");
     bare.invoke(std::move(invoke));
     EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));

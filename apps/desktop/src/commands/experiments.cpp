@@ -1,7 +1,8 @@
-// Experiment flags as the daemon holds them; the desktop keeps no copy and
-// applies no policy.
+// Experiment flags and the local-network discovery view, as the daemon
+// holds them; the desktop keeps no copy and applies no policy.
 #include "relay.hpp"
 #include "zel/desktop/core.hpp"
+#include "zel/domain/discovery.hpp"
 #include "zel/domain/experiment.hpp"
 
 namespace zel::desktop {
@@ -27,9 +28,17 @@ boost::asio::awaitable<void> set_experiment(Core& core, Invoke call) {
   co_await relay(reply, state->client->set_experiment(std::move(*key), *enabled));
 }
 
+boost::asio::awaitable<void> list_discovered(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "list_discovered");
+  if (!state) co_return;
+  co_await relay_ipc(reply, ipc::ipc_list_discovered(*state->client));
+}
+
 constexpr CommandEntry kCommands[] = {
     async_command("list_experiments", relay_command<&client::DaemonClient::list_experiments>),
     async_command("set_experiment", set_experiment),
+    async_command("list_discovered", list_discovered),
 };
 
 }  // namespace

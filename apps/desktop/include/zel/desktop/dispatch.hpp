@@ -65,5 +65,7 @@ std::span<const CommandEntry> app_commands();
 std::span<const CommandEntry> daemon_commands();
 std::span<const CommandEntry> experiment_commands();
 std::span<const CommandEntry> log_commands();
+std::span<const CommandEntry> usage_commands();
+std::span<const CommandEntry> activity_commands();
 
 }  // namespace zel::desktop
