@@ -124,11 +124,13 @@ TEST_F(Supervision, StopOutcomesOfADaemonThatIgnoresOrComesBack) {
   place_stand_in_daemon();
   launch_stand_in(kOurs);
   std::thread supervisor([&] {
-    for (int i = 0; i < 200 && daemon_endpoint_reachable(endpoint) != EndpointPresence::Absent; ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 2000 && daemon_endpoint_reachable(endpoint) != EndpointPresence::Absent; ++i) std::this_thread::sleep_for(5ms);
     launch_stand_in(kOurs);
   });
   auto waits = fast;
-  waits.return_watch = 2s;
+  // The watch ends as soon as the daemon is back; a slow start (sanitizer
+  // build, busy machine) must still fall inside it.
+  waits.return_watch = 10s;
   EXPECT_EQ(stop_daemon(endpoint, waits), StopOutcome::Supervised);
   supervisor.join();
 }
