@@ -3,8 +3,8 @@
 // the error statuses); the rest is the reply body. A 2xx body goes through the
 // operation's reply reader (its envelope, or the record read whole) and what
 // reads must write text that reads back the same; any other status goes
-// through the status mapping, whose error must carry the daemon's text or the
-// status line.
+// through the status mapping, whose error must carry exactly the daemon's
+// text or, when the body is no error reply, the status line.
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,8 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view body(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   if (status < 200 || status > 299) {
+    // The message is the body's `error` text (which may be empty) when the
+    // body reads as an error reply, else the status line.
     const auto error = zel::client::error_from_status(status, body);
-    check(status == 404 || !error.payload().empty());
+    const auto read = zel::client::read_error_resp(body);
+    const std::string expected = read ? read->error : zel::client::http_status_text(status);
+    check((status == 404 && error.payload().empty()) || error.payload() == expected);
     return 0;
   }
   if (op.envelope.empty()) return 0;  // status only: the body is never read
