@@ -1,0 +1,26 @@
+// Any bytes: parsing never crashes, a serialisation parses again to itself, and
+// resolving against a base behaves the same way.
+#include "zel/url.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto check = [](const std::expected<zel::url::Url, zel::url::UrlError>& url) {
+    if (!url) {
+      (void)zel::url::describe(url.error());
+      return;
+    }
+    auto text = url->serialize();
+    auto again = zel::url::Url::parse(text);
+    if (!again || again->serialize() != text) std::abort();
+  };
+  check(zel::url::Url::parse(input));
+  static const auto base = zel::url::Url::parse("https://user@example.com:8443/a/b?q#f");
+  check(zel::url::Url::parse(input, *base));
+  static const auto file_base = zel::url::Url::parse("file:///C:/dir/file");
+  check(zel::url::Url::parse(input, *file_base));
+  return 0;
+}
