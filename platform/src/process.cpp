@@ -1,5 +1,6 @@
 #include "zel/platform/process.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,7 +131,8 @@ std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, 
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<std::string> argv_text{resolved->string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -153,38 +156,56 @@ std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, 
 
   ProgramRun run;
   int fds[2] = {out_pipe[0], err_pipe[0]};
-  const auto start = Clock::now();
-  while (true) {
-    pollfd polled[2];
+  // The child is reaped only at the end: until then its id, which is also
+  // its process group's, cannot be reused, so killing the group is safe.
+  int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  bool exited = false;
+  const auto deadline = limit ? std::optional(Clock::now() + *limit) : std::nullopt;
+  while (!exited || fds[0] >= 0 || fds[1] >= 0) {
+    int timeout = -1;
+    if (deadline) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) {
+        // The whole group goes, so a grandchild holding a pipe cannot keep the run going.
+        ::kill(-pid, SIGKILL);
+        run.timed_out = !exited;
+        break;
+      }
+      timeout = static_cast<int>(std::min<long long>(left, 60'000));
+    }
+    // Without a pidfd (old kernels) the exit is noticed by polling.
+    if (pidfd < 0 && !exited) timeout = timeout < 0 ? 20 : std::min(timeout, 20);
+
+    pollfd polled[3];
     nfds_t count = 0;
     for (int fd : fds) {
       if (fd >= 0) polled[count++] = pollfd{fd, POLLIN, 0};
     }
-    if (count > 0) ::poll(polled, count, 50);
+    if (!exited && pidfd >= 0) polled[count++] = pollfd{pidfd, POLLIN, 0};
+    if (::poll(polled, count, timeout) < 0 && errno != EINTR) {
+      run.wait_error = errno_code(errno);
+      break;
+    }
     read_available(fds[0], run.out);
     read_available(fds[1], run.err);
-
-    int status = 0;
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      record_status(run, status);
-      break;
+    if (!exited) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        exited = true;
     }
-    if (done < 0 && errno != EINTR) break;
-    if (limit && Clock::now() - start >= *limit) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      run.timed_out = true;
-      break;
-    }
-    if (count == 0) ::usleep(50'000);
   }
-  read_available(fds[0], run.out);
-  read_available(fds[1], run.err);
   for (int fd : fds) {
     if (fd >= 0) ::close(fd);
   }
+  if (pidfd >= 0) ::close(pidfd);
+  if (run.wait_error) return run;
+
+  int status = 0;
+  pid_t reaped;
+  while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (reaped == pid) record_status(run, status);
+  else run.collect_error = errno_code(errno);
   return run;
 }
 

@@ -22,6 +22,10 @@ struct ProgramRun {
   std::optional<int> exit_code;  // none when a signal ended it
   int signal = 0;
   bool timed_out = false;  // killed at the time limit
+  // Waiting failed: the child was left running, nothing else is set.
+  std::error_code wait_error;
+  // The child ended but its status could not be collected.
+  std::error_code collect_error;
   std::string out;
   std::string err;
 };
@@ -31,9 +35,11 @@ std::string exit_status_text(const ProgramRun& run);
 
 // Runs `program` (searched on PATH when it has no slash) with `args`, the
 // inherited environment plus `env`, standard input from /dev/null and both
-// output streams captured, and waits for its end. With a limit, a run still
-// going after it is killed and reported with `timed_out`. Fails only when the
-// program cannot be started.
+// output streams captured, in a process group of its own, and waits until it
+// has ended and both streams are closed. With a limit, the whole group is
+// killed when it runs out and reading ends: `timed_out` when the child itself
+// was still running (a grandchild keeping a stream open is killed, the
+// child's own status stands). Fails only when the program cannot be started.
 std::expected<ProgramRun, std::error_code> run_program(const std::filesystem::path& program,
                                                        const std::vector<std::string>& args,
                                                        const EnvOverrides& env = {},

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
+
+#include <sys/types.h>
 
 namespace zel::platform {
 
@@ -16,5 +21,36 @@ enum class PathPresence { Present, Absent, Undetermined };
 // Whether something stands at `path` (links are not followed, so a dangling
 // link counts as present).
 PathPresence path_presence(const std::filesystem::path& path);
+
+// A temporary file of this process, open for reading and writing.
+struct TempFile {
+  int fd = -1;
+  std::filesystem::path path;
+};
+
+// Creates `<dir>/<prefix>XXXXXX<suffix>` exclusively, XXXXXX being six random
+// letters or digits; up to 65,536 names are tried before giving up with
+// EEXIST. The file gets `mode` (before the umask).
+std::expected<TempFile, std::error_code> create_temp_file(const std::filesystem::path& dir, std::string_view prefix,
+                                                          std::string_view suffix, mode_t mode = 0666);
+
+// Which step of a replacement failed. Up to and including `Rename` the target
+// is untouched and no temporary file is left; after a failed `SyncDirectory`
+// the new content stands but may not survive a crash.
+struct ReplaceFailure {
+  enum class Step { Create, Write, Sync, Rename, SyncDirectory };
+  Step step = Step::Create;
+  std::error_code code;
+};
+
+// Replaces `target` whole with `bytes`: a temporary file beside it (named as
+// by `create_temp_file`) is written, flushed to the device, renamed over the
+// target, and the directory is flushed. The parent directory must exist.
+// With `mode` the new file gets exactly that mode (umask ignored), else 0666
+// less the umask.
+std::expected<void, ReplaceFailure> replace_file_contents(const std::filesystem::path& target,
+                                                          std::string_view bytes, std::string_view temp_prefix,
+                                                          std::string_view temp_suffix,
+                                                          std::optional<mode_t> mode = std::nullopt);
 
 } // namespace zel::platform

@@ -32,22 +32,12 @@ ReplaceError sync_replacement_error(const std::filesystem::path& target, const s
 using SerializeFn = std::function<std::expected<std::string, std::string>()>;
 
 // Replaces `target` whole with the serialized document: creates the parent
-// chain, serializes in memory, writes and flushes a sibling temporary file
-// ".zel-desktop-XXXXXX.tmp", then renames it over the target. Readers see the
-// old or the new file, never a mix; the target itself is never opened.
+// chain, serializes in memory, then has the platform's replacement write and
+// flush a sibling temporary file ".zel-desktop-XXXXXX.tmp" and rename it over
+// the target. Readers see the old or the new file, never a mix; the target
+// itself is never opened.
 std::expected<void, ReplaceError> replace_file_atomically(const std::filesystem::path& target,
                                                           const SerializeFn& serialize);
-
-// The temporary file of a replacement in progress.
-struct ReplacementFile {
-  int fd = -1;
-  std::filesystem::path path;
-};
-
-// Closes the temporary file and renames it over `target`, removing whatever is
-// left of it afterwards.
-std::expected<void, ReplaceError> persist_replacement_file(ReplacementFile file,
-                                                           const std::filesystem::path& target);
 
 // The record's two-space pretty JSON, replaced atomically at `target`.
 template <class Record>
