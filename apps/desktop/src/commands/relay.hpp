@@ -2,6 +2,14 @@
 // record or its failure as the page's error.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
 #include <boost/asio/awaitable.hpp>
 
 #include "zel/desktop/core.hpp"
@@ -29,6 +37,74 @@ boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {
   auto state = core.state_for(reply, call.command);
   if (!state) co_return;
   co_await relay(reply, ((*state->client).*Operation)());
+}
+
+// An argument key fixed at compile time, so that a command's argument list is
+// part of its type.
+template <std::size_t N>
+struct ArgKey {
+  char text[N]{};
+  constexpr ArgKey(const char (&key)[N]) { std::copy_n(key, N, text); }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// A required argument under the camelCase key `Key`, read as `T`.
+template <ArgKey Key, class T>
+struct Arg {
+  using type = T;
+  static std::expected<T, std::string> read(const Args& args, std::string_view command) {
+    return args.get<T>(command, Key.view());
+  }
+};
+
+// An optional argument: an absent key and null are both none.
+template <ArgKey Key, class T>
+struct OptArg {
+  using type = std::optional<T>;
+  static std::expected<type, std::string> read(const Args& args, std::string_view command) {
+    return args.get_optional<T>(command, Key.view());
+  }
+};
+
+// Reads the arguments in their declared order; the first failure rejects
+// `reply` with its text and ends the reading.
+template <class... A>
+std::optional<std::tuple<typename A::type...>> read_args(ReplyHandle& reply, std::string_view args_json,
+                                                         std::string_view command) {
+  const Args args(args_json);
+  std::tuple<std::optional<typename A::type>...> slots;
+  std::string error;
+  const bool read = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return ([&] {
+      auto value = A::read(args, command);
+      if (!value) {
+        error = std::move(value.error());
+        return false;
+      }
+      std::get<I>(slots).emplace(std::move(*value));
+      return true;
+    }() && ...);
+  }(std::index_sequence_for<A...>{});
+  if (!read) {
+    reply.reject_text(error);
+    return std::nullopt;
+  }
+  return std::apply([](auto&... slot) { return std::tuple<typename A::type...>(std::move(*slot)...); }, slots);
+}
+
+// A command whose whole body is the daemon operation `Operation` applied to
+// its arguments `A...` as read: text passed unchanged, records whole.
+template <auto Operation, class... A>
+boost::asio::awaitable<void> pass_through(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  // The values stay in this frame while the operation borrows them.
+  auto values = read_args<A...>(reply, call.args_json, call.command);
+  if (!values) co_return;
+  co_await relay(reply, std::apply(
+                            [&](auto&... value) { return ((*state->client).*Operation)(std::move(value)...); },
+                            *values));
 }
 
 }  // namespace zel::desktop

@@ -67,5 +67,6 @@ std::span<const CommandEntry> experiment_commands();
 std::span<const CommandEntry> log_commands();
 std::span<const CommandEntry> usage_commands();
 std::span<const CommandEntry> activity_commands();
+std::span<const CommandEntry> room_commands();
 
 }  // namespace zel::desktop

@@ -22,7 +22,11 @@ boost::asio::awaitable<std::expected<T, IpcError>> to_ipc(
     boost::asio::awaitable<std::expected<T, contract::ControlError>> operation) {
   auto outcome = co_await std::move(operation);
   if (!outcome) co_return std::unexpected(IpcError::from_control_error(std::move(outcome).error()));
-  co_return std::move(*outcome);
+  if constexpr (std::is_void_v<T>) {
+    co_return std::expected<void, IpcError>{};
+  } else {
+    co_return std::move(*outcome);
+  }
 }
 
 template <class Control>
