@@ -31,6 +31,29 @@ std::string_view describe(UrlError error) noexcept {
 
 namespace {
 
+// Length of the White_Space code point that starts (or, with `back`, ends) `s`; 0 if none.
+std::size_t white_space_at(std::string_view s, bool back) noexcept {
+  static constexpr std::string_view multi[] = {
+      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+      "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+  if (s.empty()) return 0;
+  char c = back ? s.back() : s.front();
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  for (auto w : multi)
+    if (back ? s.ends_with(w) : s.starts_with(w)) return w.size();
+  return 0;
+}
+
+} // namespace
+
+std::string_view trim_whitespace(std::string_view text) noexcept {
+  while (auto n = white_space_at(text, false)) text.remove_prefix(n);
+  while (auto n = white_space_at(text, true)) text.remove_suffix(n);
+  return text;
+}
+
+namespace {
+
 std::optional<std::uint16_t> default_port(std::string_view scheme) noexcept {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;

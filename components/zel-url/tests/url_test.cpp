@@ -130,6 +130,12 @@ TEST(Url, ComponentsAndEdits) {
   EXPECT_EQ(other->serialize(), "foo://h");
 }
 
+TEST(Url, TrimsUnicodeWhiteSpace) {
+  EXPECT_EQ(zel::url::trim_whitespace("\u3000\t https://h \u00A0\u2029"), "https://h");
+  EXPECT_EQ(zel::url::trim_whitespace(" \u200B "), "\u200B"); // zero width space is not white space
+  EXPECT_EQ(zel::url::trim_whitespace("  "), "");
+}
+
 TEST(Url, HugeAndHostileInputsDoNotCrash) {
   std::string deep(200000, '/');
   EXPECT_TRUE(Url::parse("https://h" + deep));

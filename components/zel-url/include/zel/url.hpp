@@ -25,6 +25,10 @@ enum class UrlError {
 
 std::string_view describe(UrlError error) noexcept;
 
+// `text` without Unicode white space (the White_Space property) at both ends;
+// the trim that URL checks apply before parsing.
+std::string_view trim_whitespace(std::string_view text) noexcept;
+
 enum class HostKind { Domain, Ipv4, Ipv6, Opaque, Empty };
 
 // A URL parsed by the WHATWG URL Standard's basic URL parser (UTF-8 input,
@@ -70,6 +74,7 @@ public:
   // nothing removes it.
   void set_query(std::optional<std::string_view> query);
   const std::optional<std::string>& fragment() const noexcept { return fragment_; }
+  void clear_fragment() noexcept { fragment_.reset(); }
 
   // "scheme://host[:port]" for http, https, ws, wss and ftp; nothing otherwise.
   std::optional<std::string> origin() const;
