@@ -1,4 +1,4 @@
-import { useEffect, useMemo } from "react";
+import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
 import { enabledScreens, managedSettings, type Screen } from "../policy";
 import { useStore } from "../store";
 import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
@@ -56,6 +56,18 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   );
 }
 
+// Each screen but Home loads when first opened.
+const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
+  chat: lazy(() => import("./rooms/RoomsScreen")),
+};
+
+function SectionScreen({ section }: { section: Screen }) {
+  if (section === "overview") return <HomeScreen />;
+  const Lazy = SCREENS[section];
+  if (!Lazy) return <SectionPlaceholder section={section} />;
+  return <Suspense fallback={<div className="screen" aria-busy="true" />}><Lazy /></Suspense>;
+}
+
 function SectionPlaceholder({ section }: { section: Screen }) {
   return (
     <div className="screen">
@@ -92,9 +104,9 @@ export function MainWindow() {
       <DaemonHealthBanner />
       <div className="frame-body">
         <Sidebar enabled={enabled} />
-        <main className="content">
+        <main className={section === "chat" ? "content flush" : "content"}>
           <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
-            {section === "overview" ? <HomeScreen /> : <SectionPlaceholder section={section} />}
+            <SectionScreen section={section} />
           </ErrorBoundary>
         </main>
       </div>

@@ -3,6 +3,7 @@ import { useStore } from "../store";
 import { daemonCache } from "./daemonCache";
 import { startLiveWiring } from "./liveWiring";
 import { currentProfile } from "./signIn";
+import { RoomView } from "./rooms/RoomView";
 import { setWindowTitle, startWindowDrag } from "../shellWindow";
 
 // A window of its own for one room: a title strip over the room.
@@ -11,6 +12,7 @@ export function RoomWindow({ chatId }: { chatId: string }) {
     s.rooms.find((r) => String(r.id) === chatId)?.title ||
     Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chatId)?.title ||
     "Untitled");
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
   useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(daemonCache.get().accountsByProfile) }), []);
   useEffect(() => {
     document.title = title;
@@ -19,8 +21,8 @@ export function RoomWindow({ chatId }: { chatId: string }) {
   return (
     <div className="frame">
       <div className="drag-strip" onMouseDown={startWindowDrag}><span className="title truncate">{title}</span></div>
-      <main className="content">
-        <p className="empty">The conversation of this room is not available in this build yet.</p>
+      <main className="content flush">
+        <RoomView chat={chatId} profile={profile} inWindow />
       </main>
     </div>
   );

@@ -21,7 +21,7 @@ export interface AttentionReport {
   observed_at_micros: number;
   renderer_epoch: number;
   report_revision: number;
-  chats: AttentionChat[];
+  rooms: AttentionChat[];
 }
 
 export function buildAttentionReport(
@@ -47,7 +47,7 @@ export function buildAttentionReport(
     observed_at_micros: Math.round((page.timeOrigin + page.now) * 1000),
     renderer_epoch: Math.round(page.timeOrigin),
     report_revision: revision,
-    chats: [...byChat].map(([chat_id, ids]) => ({
+    rooms: [...byChat].map(([chat_id, ids]) => ({
       chat_id,
       visible_message_ids: [...ids].sort(),
       applied_mutation_sequence: sequenceOf(first.accountInstance, chat_id),

@@ -9,6 +9,7 @@ import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
 import { SignInGate } from "./SignInGate";
 import "./app.css";
+import "./screens.css";
 
 // "#room=<id>" names a room window; anything else (an empty id too) is the main window.
 export function roomFromHash(hash: string): string | null {

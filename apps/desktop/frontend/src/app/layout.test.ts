@@ -42,7 +42,7 @@ describe("window attention", () => {
       ],
       0, page, 1, () => 9,
     );
-    expect(report?.chats).toEqual([{ chat_id: "c", visible_message_ids: ["a", "b", "c"], applied_mutation_sequence: 9 }]);
+    expect(report?.rooms).toEqual([{ chat_id: "c", visible_message_ids: ["a", "b", "c"], applied_mutation_sequence: 9 }]);
     expect(report?.focused).toBe(true);
     expect(report?.observed_at_micros).toBe(1000500);
   });

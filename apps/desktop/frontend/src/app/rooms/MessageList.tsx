@@ -1,0 +1,195 @@
+// The conversation of a room: a virtual list of message rows over the room's
+// message window, with its load states, paging and filters.
+
+import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
+import type { RoomMessage } from "../../bindings";
+import { identityColourClass } from "../../identityColors";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../roomMessages";
+import { restoredFor } from "../roomWindow";
+import { Markdown } from "./Markdown";
+import {
+  collapsed, displayText, isAgent, localTime, MESSAGE_TYPES, messageType, passes, readShowSystem, senderName, systemInfo, toolPayload,
+  TYPE_LABELS, writeShowSystem, type MessageFilter, type MessageType,
+} from "./messageText";
+import { VirtualList } from "./VirtualList";
+
+export type Delivery = "sending" | "sent" | "delivered" | "failed";
+export const deliveries = new Map<string, Delivery>();
+
+export function initials(text: string): string {
+  const words = text.replace(/[@_\-./[\]]+/g, " ").trim().split(/\s+/);
+  return ((words[0]?.[0] ?? "?") + (words[1]?.[0] ?? "")).toUpperCase();
+}
+
+function Payload({ m }: { m: RoomMessage }) {
+  const [full, setFull] = useState(false);
+  const view = toolPayload(m);
+  if (view.kind === "none") return <p className="muted">No payload</p>;
+  if (view.kind === "empty") return <p className="muted">Empty payload</p>;
+  const head = view.text.length > 400 ? view.text.slice(0, 400) + "…" : null;
+  return (
+    <div className="payload">
+      <pre>{full || !head ? view.text : head}</pre>
+      {head && (
+        <button className="btn btn-ghost small" onClick={() => setFull(!full)}>
+          {full ? "Hide full payload" : view.kind === "json" ? "View full JSON" : "View full output"}
+        </button>
+      )}
+    </div>
+  );
+}
+
+function Body({ text, mention }: { text: string; mention: (id: string) => ReactNode }) {
+  const [all, setAll] = useState(false);
+  const cut = collapsed(text);
+  return (
+    <>
+      <Markdown text={cut && !all ? cut.head : text} mention={mention} />
+      {cut && <button className="btn btn-ghost small" onClick={() => setAll(!all)}>{all ? "Collapse" : cut.label}</button>}
+    </>
+  );
+}
+
+export const MessageRow = memo(function MessageRow({ m, self, nameOf }: { m: RoomMessage; self: string; nameOf: (id: string) => string }) {
+  const system = systemInfo(m);
+  const mention = useCallback((id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>, [self, nameOf]);
+  if (system)
+    return <div className="msg system" data-message={m.id}><span className="muted">{system.text || system.event}</span><span className="msg-time">{localTime(m.inserted_at)}</span></div>;
+  const type = messageType(m);
+  const name = senderName(m);
+  const own = !isAgent(m) && m.sender_id === self;
+  const delivery = deliveries.get(m.id) ?? (own ? "delivered" : null);
+  const tool = type === "tool_call" || type === "tool_result";
+  return (
+    <div className={`msg type-${type}${own && type === "text" ? " mine" : ""}`} data-message={m.id}>
+      <span className={`avatar ${identityColourClass(m.sender_id)}`} aria-hidden>{initials(name)}</span>
+      <div className="msg-main">
+        <div className="msg-head">
+          <span className="msg-name">{own ? "you" : name}</span>
+          {type !== "text" && <span className="pill">{TYPE_LABELS[type]}{tool && m.tool_name ? ` · ${m.tool_name}` : ""}</span>}
+          <span className="msg-time">{localTime(m.inserted_at)}</span>
+          {delivery && <span className={`delivery ${delivery}`} title={delivery}>{delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}</span>}
+          <button className="btn btn-ghost small copy" onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}>Copy</button>
+        </div>
+        {tool ? <Payload m={m} /> : <Body text={displayText(m.content)} mention={mention} />}
+      </div>
+    </div>
+  );
+});
+
+function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setFilter: (f: MessageFilter) => void; senders: [string, string][] }) {
+  const [open, setOpen] = useState(false);
+  const toggle = <T,>(list: T[] | null, all: T[], v: T): T[] | null => {
+    const cur = list ?? all;
+    const next = cur.includes(v) ? cur.filter((x) => x !== v) : [...cur, v];
+    return next.length === all.length ? null : next;
+  };
+  return (
+    <div className="filter-bar">
+      <button className="btn btn-ghost small" aria-expanded={open} onClick={() => setOpen(!open)}>Filter</button>
+      {open && (
+        <div className="filter-pop" onKeyDown={(e) => e.key === "Escape" && setOpen(false)}>
+          <fieldset>
+            <legend>Event type</legend>
+            <label><input type="checkbox" checked={!filter.types} onChange={() => setFilter({ ...filter, types: null })} /> Select all</label>
+            {MESSAGE_TYPES.filter((t) => t !== "system").map((t) => (
+              <label key={t}><input type="checkbox" checked={!filter.types || filter.types.includes(t)}
+                onChange={() => setFilter({ ...filter, types: toggle<MessageType>(filter.types, MESSAGE_TYPES.filter((x) => x !== "system"), t) })} /> {TYPE_LABELS[t]}</label>
+            ))}
+            <label><input type="checkbox" checked={filter.showSystem} onChange={() => {
+              writeShowSystem(!filter.showSystem);
+              setFilter({ ...filter, showSystem: !filter.showSystem });
+            }} /> {TYPE_LABELS.system}</label>
+          </fieldset>
+          <fieldset>
+            <legend>Participants</legend>
+            <label><input type="checkbox" checked={!filter.senders} onChange={() => setFilter({ ...filter, senders: null })} /> Select all</label>
+            {senders.map(([id, name]) => (
+              <label key={id}><input type="checkbox" checked={!filter.senders || filter.senders.includes(id)}
+                onChange={() => setFilter({ ...filter, senders: toggle(filter.senders, senders.map(([s]) => s), id) })} /> {name}</label>
+            ))}
+          </fieldset>
+        </div>
+      )}
+    </div>
+  );
+}
+
+export const MAX_OLDER_ROUNDS = 10;
+
+// Pages back until one more message passes the filter, ten pages at most.
+export async function loadOlderPassing(chat: string, profile: string, passing: (list: RoomMessage[]) => number): Promise<void> {
+  const before = passing(daemonCache.get().roomMessagesByChat[chat] ?? []);
+  for (let i = 0; i < MAX_OLDER_ROUNDS; i++) {
+    const size = (daemonCache.get().roomMessagesByChat[chat] ?? []).length;
+    await loadMoreRoomMessages(chat, profile);
+    const list = daemonCache.get().roomMessagesByChat[chat] ?? [];
+    if (passing(list) > before || list.length === size) return;
+  }
+}
+
+export function MessageList({ chat, profile, self, nameOf, messages: given, scrollTo, onVisible, error: givenError }: {
+  chat: string; profile: string; self: string; nameOf: (id: string) => string;
+  messages?: RoomMessage[]; scrollTo?: string | null; onVisible?: (ids: string[]) => void; error?: string | null;
+}) {
+  const cached = useStore(daemonCache, (s) => s.roomMessagesByChat[chat]);
+  const load = useStore(daemonCache, (s) => s.roomMessageLoadByChat[chat]);
+  const hasOlder = useStore(daemonCache, (s) => !!s.roomMsgHasOlderByChat[chat] || (s.roomMsgPageByChat[chat] ?? 1) < (s.roomMsgTotalPagesByChat[chat] ?? 0));
+  const hasNewer = useStore(daemonCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
+  const offline = useStore(daemonCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
+  const [filter, setFilter] = useState<MessageFilter>(() => ({ types: null, senders: null, showSystem: readShowSystem() }));
+  const [paging, setPaging] = useState<"older" | "newer" | null>(null);
+  const all = given ?? cached ?? [];
+  const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
+  const senders = useMemo(() => {
+    const seen = new Map<string, string>();
+    for (const m of all) if (!systemInfo(m)) seen.set(m.sender_id, senderName(m));
+    return [...seen];
+  }, [all]);
+  const retry = () => void hydrateRoomMessages(chat, profile, "retry");
+  const older = async () => {
+    setPaging("older");
+    try {
+      await loadOlderPassing(chat, profile, (list) => list.filter((m) => passes(m, filter)).length);
+    } catch {
+      // The button stays for another try.
+    } finally {
+      setPaging(null);
+    }
+  };
+  const newer = async () => {
+    setPaging("newer");
+    await loadNewerRoomMessages(chat, profile).catch(() => {});
+    setPaging(null);
+  };
+  const state = given ? (givenError ? "error" : "idle") : (load?.state ?? "loading");
+  const empty = all.length === 0;
+  const canOlder = !given && (hasOlder || !!restoredFor(chat)?.length);
+  const header = (
+    <>
+      {offline && <p className="list-note" role="status">Offline. Cached messages remain available.</p>}
+      {!empty && state === "refreshing" && <p className="list-note" role="status">Refreshing…</p>}
+      {!empty && state === "error" && <p className="list-note error" role="alert">Couldn't refresh conversation. <button className="btn btn-ghost small" onClick={retry}>Retry</button></p>}
+      {canOlder && <button className="btn btn-ghost load-more" disabled={!!paging} onClick={older}>{paging === "older" ? "Loading…" : "Load older messages"}</button>}
+    </>
+  );
+  return (
+    <div className="message-pane">
+      <FilterBar filter={filter} setFilter={setFilter} senders={senders} />
+      {empty ? (
+        <div className="message-empty">
+          {header}
+          {state === "loading" ? <p className="empty" role="status">Loading conversation…</p>
+            : state === "error" ? <p className="empty error" role="alert">Couldn't load conversation. <button className="btn btn-ghost small" onClick={given ? undefined : retry}>Retry</button></p>
+            : <p className="empty">No messages yet.</p>}
+        </div>
+      ) : (
+        <VirtualList items={shown} keyOf={(m) => m.id} label="Messages" header={header} scrollToKey={scrollTo}
+          onVisible={onVisible} render={(m) => <MessageRow m={m} self={self} nameOf={nameOf} />} />
+      )}
+      {hasNewer && !given && <button className="btn btn-ghost load-more" disabled={!!paging} onClick={newer}>{paging === "newer" ? "Loading…" : "Load newer messages"}</button>}
+    </div>
+  );
+}

@@ -1,0 +1,213 @@
+// The right panel of a room: participants (with the picker that adds them)
+// and the room's files.
+
+import { useEffect, useState } from "react";
+import type { AddablePeer, Artifact, Participant } from "../../bindings";
+import { api, errorText } from "../../api";
+import { identityColourClass } from "../../identityColors";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+import { Confirm, Dialog, MenuButton } from "../ui/Dialog";
+import { initials } from "./MessageList";
+import { loadParticipants } from "./roomsState";
+
+export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
+  attached_elsewhere: { label: "In another room", title: "This agent's terminal window is attached to a different room and cannot hear this one. Re-attach it here to resume." },
+  not_attached: { label: "Not attached to this room" },
+  offline: { label: "No active window", title: "This agent has no active terminal window and cannot respond in this room." },
+};
+
+export const ADD_AVAILABILITY: Record<string, { label: string; title?: string }> = {
+  terminal_occupied: { label: "In another room" },
+  terminal_offline: { label: "No active window" },
+  terminal_credential_invalid: { label: "Needs re-onboarding", title: "This agent's stored credential no longer works; it could not connect even if added. Re-onboard it first." },
+  terminal_unverified: { label: "Can't verify right now" },
+};
+
+const isAgentKind = (kind: string) => kind.toLowerCase() === "agent";
+
+export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: {
+  chat: string; profile: string; self: string; member: boolean; onOpenAgent?: (p: Participant) => void;
+}) {
+  const list = useStore(daemonCache, (s) => s.participantsByChat[chat]) ?? [];
+  const [confirm, setConfirm] = useState<Participant | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [adding, setAdding] = useState(false);
+  const users = list.filter((p) => !isAgentKind(p.kind));
+  const agents = list.filter((p) => isAgentKind(p.kind));
+  const remove = async (p: Participant) => {
+    setConfirm(null);
+    try {
+      await api.removeRoomParticipant(profile, chat, p.id);
+      await loadParticipants(profile, chat);
+    } catch (e) {
+      setError(`Failed to remove ${p.name || p.id}: ${errorText(e)}`);
+    }
+  };
+  const row = (p: Participant) => {
+    const availability = p.room_service ? AVAILABILITY[p.room_service] : undefined;
+    const items = [
+      ...(isAgentKind(p.kind) && onOpenAgent ? [{ label: "Open agent", run: () => onOpenAgent(p) }] : []),
+      ...(p.role !== "owner" && p.id !== self ? [{
+        label: "Remove", danger: true,
+        run: () => (member ? setConfirm(p) : setError("Only room members can remove non-owner participants.")),
+      }] : []),
+    ];
+    return (
+      <li className="list-row compact" key={p.id}>
+        <span className={`avatar small ${identityColourClass(p.id)}`} aria-hidden>{initials(p.name || p.id)}</span>
+        <span className="row-main">
+          <span className="row-title">{p.name || p.handle || p.id}{p.id === self ? " (you)" : ""}</span>
+          {availability ? <span className="row-sub warn" title={availability.title}>{availability.label}</span> : p.handle && <span className="row-sub">{p.handle}</span>}
+        </span>
+        {items.length > 0 && <MenuButton label={`Actions for ${p.name || p.id}`} items={items} />}
+      </li>
+    );
+  };
+  return (
+    <section className="panel-section" aria-label="Participants">
+      <div className="panel-head">
+        <h3>Users ({users.length})</h3>
+        {member && <button className="btn btn-ghost small" onClick={() => setAdding(true)}>Add Participants</button>}
+      </div>
+      <ul className="list">{users.map(row)}</ul>
+      <h3>Agents ({agents.length})</h3>
+      <ul className="list">{agents.map(row)}</ul>
+      {error && <p className="alert" role="alert">{error}</p>}
+      {confirm && (
+        <Confirm title="Remove participant?" onClose={() => setConfirm(null)}
+          body={<>Remove {confirm.name || confirm.id} from this room? They'll lose access to the conversation.</>}
+          actions={[{ label: "Remove", danger: true, run: () => void remove(confirm) }]} />
+      )}
+      {adding && <AddParticipants chat={chat} profile={profile} onClose={() => setAdding(false)} />}
+    </section>
+  );
+}
+
+type PickerTab = "agent" | "user";
+
+export function addFailure(failed: number, total: number, reason: string): string {
+  return `Failed to add ${failed} of ${total} participant(s): ${reason}`;
+}
+
+export function AddParticipants({ chat, profile, onClose }: { chat: string; profile: string; onClose: () => void }) {
+  const [tab, setTab] = useState<PickerTab>("agent");
+  const [peers, setPeers] = useState<Record<PickerTab, AddablePeer[] | string | null>>({ agent: null, user: null });
+  const [query, setQuery] = useState("");
+  const [chosen, setChosen] = useState<string[]>([]);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    for (const kind of ["agent", "user"] as const)
+      api.roomPeers(profile, chat, kind).then(
+        (list) => setPeers((s) => ({ ...s, [kind]: list })),
+        (e) => setPeers((s) => ({ ...s, [kind]: errorText(e) })),
+      );
+  }, [profile, chat]);
+  const list = peers[tab];
+  const rows = Array.isArray(list)
+    ? list.filter((p) => !query || `${p.name} ${p.handle}`.toLowerCase().includes(query.toLowerCase()))
+    : [];
+  const agents = Array.isArray(peers.agent) ? peers.agent : [];
+  const available = agents.filter((p) => p.availability === "available").length;
+  const add = async () => {
+    setBusy(true);
+    const picked = [...agents, ...(Array.isArray(peers.user) ? peers.user : [])].filter((p) => chosen.includes(p.id));
+    const results = await Promise.allSettled(picked.map((p) => api.addRoomParticipant(profile, chat, p.id, "member")));
+    const failed = results.flatMap((r) => (r.status === "rejected" ? [errorText(r.reason)] : []));
+    await loadParticipants(profile, chat);
+    setBusy(false);
+    if (failed.length) setError(addFailure(failed.length, picked.length, failed[0]));
+    else onClose();
+  };
+  return (
+    <Dialog title="Add Participants" onClose={onClose} wide>
+      <div className="tabs" role="tablist">
+        <button role="tab" aria-selected={tab === "agent"} onClick={() => setTab("agent")}>
+          {Array.isArray(peers.agent) && available !== agents.length ? `Agents (${agents.length} · ${available} available)` : `Agents (${agents.length})`}
+        </button>
+        <button role="tab" aria-selected={tab === "user"} onClick={() => setTab("user")}>People</button>
+      </div>
+      {tab === "user" && <input className="input" placeholder="Search people by name or email…" value={query} onChange={(e) => setQuery(e.target.value)} />}
+      {list === null ? <p className="muted">Loading…</p>
+        : typeof list === "string" ? <p className="alert" role="alert">{list}</p>
+        : !list.length ? <p className="muted">All {tab === "agent" ? "agents" : "people"} are already participants</p>
+        : (
+          <ul className="list pick-list">
+            {rows.map((p) => {
+              const why = ADD_AVAILABILITY[p.availability];
+              return (
+                <li key={p.id} className="list-row compact">
+                  <label className="row-main">
+                    <span><input type="checkbox" disabled={!!why} checked={chosen.includes(p.id)}
+                      onChange={() => setChosen(chosen.includes(p.id) ? chosen.filter((x) => x !== p.id) : [...chosen, p.id])} /> {p.name || p.handle}</span>
+                    {why ? <span className="row-sub warn" title={why.title}>{why.label}</span> : p.description && <span className="row-sub">{p.description}</span>}
+                  </label>
+                </li>
+              );
+            })}
+          </ul>
+        )}
+      {error && <p className="alert" role="alert">{error}</p>}
+      <div className="dialog-actions">
+        <button className="btn" onClick={onClose}>Close</button>
+        <button className="btn btn-primary" disabled={!chosen.length || busy} onClick={() => void add()}>{busy ? "Adding…" : "Add"}</button>
+      </div>
+    </Dialog>
+  );
+}
+
+export function FilesPanel({ chat, profile }: { chat: string; profile: string }) {
+  const live = useStore(daemonCache, (s) => s.artifactsByChat[chat]) as Artifact[] | undefined;
+  const [files, setFiles] = useState<Artifact[] | string | null>(null);
+  const [confirm, setConfirm] = useState<Artifact | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    api.artifactList(profile, chat).then(setFiles, (e) => setFiles(errorText(e)));
+  }, [profile, chat, live]);
+  const shown = live ?? files;
+  const run = async (a: Artifact, what: "open" | "reveal" | "delete") => {
+    setError(null);
+    try {
+      if (what === "open") await api.openArtifact(a.path);
+      else if (what === "reveal") await api.revealArtifact(a.path);
+      else {
+        setConfirm(null);
+        await api.artifactDelete(profile, a.id);
+        setFiles((f) => (Array.isArray(f) ? f.filter((x) => x.id !== a.id) : f));
+      }
+    } catch (e) {
+      setError(what === "open" ? `Could not open ${a.name}: ${errorText(e)}` : errorText(e));
+    }
+  };
+  return (
+    <section className="panel-section" aria-label="Files">
+      <h3>Files</h3>
+      {shown === null ? <p className="muted">Loading…</p>
+        : typeof shown === "string" ? <p className="alert" role="alert">{shown}</p>
+        : !shown.length ? <div className="muted"><p>No files yet</p><p>Paste an image or drop a file in the composer to share it with this room's local agents.</p></div>
+        : (
+          <ul className="list">
+            {shown.map((a) => (
+              <li key={a.id} className="list-row compact">
+                <span className="row-main">
+                  <button className="link" aria-label={`Open ${a.name}`} onClick={() => void run(a, "open")}>{a.name}</button>
+                  <span className="row-sub">from {a.created_by || "you"}</span>
+                </span>
+                <MenuButton label={`Actions for ${a.name}`} items={[
+                  { label: `Reveal ${a.name} in file manager`, run: () => void run(a, "reveal") },
+                  { label: `Delete ${a.name}`, danger: true, run: () => setConfirm(a) },
+                ]} />
+              </li>
+            ))}
+          </ul>
+        )}
+      {error && <p className="alert" role="alert">{error}</p>}
+      {confirm && (
+        <Confirm title="Delete file?" onClose={() => setConfirm(null)}
+          body={<>Delete {confirm.name} from this room? Links to it in the room stop working. The file itself is removed once no other room references it.</>}
+          actions={[{ label: "Delete", danger: true, run: () => void run(confirm, "delete") }]} />
+      )}
+    </section>
+  );
+}

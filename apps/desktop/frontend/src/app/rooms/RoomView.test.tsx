@@ -1,0 +1,114 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell, type FakeShell } from "../../test/fakeShell";
+import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { drafts } from "./Composer";
+import { RoomView } from "./RoomView";
+
+const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
+const msg = (i: number, over: Record<string, unknown> = {}) => ({
+  id: `m${String(i).padStart(5, "0")}`, chat_id: "r1", content: `hello ${i}`, message_type: "text", sender_id: "agent-1", sender_name: "Builder",
+  sender_type: "Agent", inserted_at: at(i), updated_at: at(i), tool_name: null, tool_call_id: null, system_event: null, system_subject: null, ...over,
+});
+const head = (messages: unknown[]) => ({
+  chat_id: "r1", account_instance: "acct", last_included_mutation_sequence: 1, messages, next_cursor: null, has_more: false,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+});
+const people = [
+  { id: "me", handle: null, name: "Ana", kind: "user", role: "owner", status: "", room_service: null },
+  { id: "agent-1", handle: "@builder", name: "Builder", kind: "agent", role: "member", status: "", room_service: "attached_elsewhere" },
+];
+
+function room(messages: unknown[]): FakeShell {
+  const shell = installFakeShell();
+  shell.answer("room_message_snapshot", head(messages));
+  shell.answer("refresh_room_messages", head(messages));
+  shell.answer("room_participants", people);
+  shell.answer("room_locality", { all_local: false, remote: ["agent-1"] });
+  shell.answer("artifact_list", []);
+  shell.answer("set_window_attention", null);
+  shell.answer("track_analytics_event", null);
+  return shell;
+}
+
+async function show() {
+  await act(async () => {
+    render(<RoomView chat="r1" profile="default" />);
+  });
+  await act(() => new Promise((r) => setTimeout(r, 20)));
+}
+
+beforeEach(() => {
+  resetDaemonCache();
+  drafts.set({ byKey: {} });
+  daemonCache.set({ whoamiByProfile: { default: "me" }, rooms: [{ id: "r1", title: "Launch", task_id: "", updated_at: "", last_message_at: null }] });
+});
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
+
+describe("room view", () => {
+  it("shows the conversation, the participants with their availability and the files panel", async () => {
+    room([msg(1), msg(2, { content: "[system:agent_online] Builder is online" }), msg(3, { message_type: "mystery", content: "**bold** <b>raw</b>" })]);
+    await show();
+    expect(screen.getByText("hello 1")).toBeTruthy();
+    expect(screen.getByText("Builder is online")).toBeTruthy();
+    expect(screen.getByText("bold").tagName).toBe("STRONG");
+    expect(screen.getByText("<b>raw</b>", { exact: false })).toBeTruthy();
+    expect(document.querySelector(".md b")).toBeNull();
+    expect(screen.getByText("Users (1)")).toBeTruthy();
+    expect(screen.getByText("In another room")).toBeTruthy();
+    expect(screen.getByText("No files yet")).toBeTruthy();
+  });
+
+  it("opens the picker instead of sending without a mention, then sends one mention once", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("room_send", "m-new");
+    await show();
+    const box = screen.getByLabelText("Message");
+    fireEvent.change(box, { target: { value: "please   build" } });
+    expect(screen.getByPlaceholderText("Tag a recipient to send")).toBeTruthy();
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    expect(shell.count("room_send")).toBe(0);
+    expect(screen.getByRole("listbox", { name: "Mention a participant" })).toBeTruthy();
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));  // the only agent is preselected
+    fireEvent.change(box, { target: { value: "please   build @" } });
+    expect(screen.getByText("Everyone's already tagged")).toBeTruthy();
+    fireEvent.keyDown(box, { key: "Escape" });
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    await act(() => new Promise((r) => setTimeout(r, 10)));
+    const sent = shell.calls.find((c) => c.command === "room_send")?.args;
+    expect(sent).toMatchObject({ profile: "default", chatId: "r1", content: "please build @", mentions: ["agent-1"] });
+    expect(daemonCache.get().roomMessagesByChat.r1.at(-1)).toMatchObject({ id: "m-new", content: "@[[agent-1]] please build @", sender_name: "you" });
+    expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("");
+  });
+
+  it("keeps the draft and shows the failure when the core lacks the command", async () => {
+    const shell = room([]);
+    shell.reject("room_send", { kind: "Invalid", message: "Command room_send not found" });
+    shell.reject("room_message_snapshot", { kind: "Invalid", message: "Command room_message_snapshot not found" });
+    shell.reject("refresh_room_messages", { kind: "Invalid", message: "Command refresh_room_messages not found" });
+    await show();
+    expect(screen.getByText("Couldn't load conversation.")).toBeTruthy();
+    const box = screen.getByLabelText("Message");
+    fireEvent.change(box, { target: { value: "hi" } });
+    fireEvent.click(screen.getByTitle("Mention (@)"));
+    await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    expect(screen.getByText("Command room_send not found")).toBeTruthy();
+    expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("hi");
+  });
+
+  it("renders a room of 10,000 messages with only the rows near the end", async () => {
+    const many = Array.from({ length: 10_000 }, (_, i) => msg(i));
+    room(many.slice(-1000));
+    const t0 = performance.now();
+    await show();
+    const rows = document.querySelectorAll("[data-message]");
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows.length).toBeLessThan(60);
+    expect(performance.now() - t0).toBeLessThan(2000);
+  });
+});

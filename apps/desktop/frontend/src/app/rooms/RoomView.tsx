@@ -1,0 +1,138 @@
+// One room on screen: header, Chat (conversation and composer), the pending
+// permission asks of its agents, and the participants and files panel.
+
+import { useCallback, useEffect, useId, useMemo, useState } from "react";
+import type { RoomMessage, RuntimePermissionRecord } from "../../bindings";
+import { api, errorText } from "../../api";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+import { hydrateRoomMessages } from "../roomMessages";
+import { clearVisibleMessages, reportVisibleMessages } from "../windowAttention";
+import { Composer } from "./Composer";
+import { MessageList } from "./MessageList";
+import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
+import { roomRole, roomTitle } from "./roomList";
+import { agentOwnersOf, fromChatMessage, loadParticipants, roomsView } from "./roomsState";
+
+export function targetOf(peerKey: string) {
+  const i = peerKey.indexOf("/");
+  return { profile: peerKey.slice(0, i), scope: peerKey.slice(i + 1), handle: "" };
+}
+
+function PermissionAsks({ chat }: { chat: string }) {
+  const byPeer = useStore(daemonCache, (s) => s.runtimePermissionsByPeer) as Record<string, RuntimePermissionRecord[]>;
+  const [busy, setBusy] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const asks = Object.entries(byPeer).flatMap(([peer, list]) =>
+    list.filter((r) => r?.request?.chat_id === chat && r.status === "pending").map((r) => ({ peer, r })));
+  if (!asks.length && !error) return null;
+  const decide = async (peer: string, id: string, outcome: "allow_once" | "deny_once") => {
+    setBusy(id);
+    setError(null);
+    try {
+      await api.decideRuntimePermission(targetOf(peer), id, outcome);
+    } catch (e) {
+      setError(errorText(e));
+    } finally {
+      setBusy(null);
+    }
+  };
+  return (
+    <div className="asks" role="region" aria-label="Permission requests">
+      {asks.map(({ peer, r }) => (
+        <div className="ask" key={`${peer}-${r.request.id}`}>
+          <span className="row-main"><strong>{peer.split("/").pop()}</strong> {r.request.description || r.request.action}</span>
+          <button className="btn btn-primary small" disabled={busy === r.request.id} onClick={() => void decide(peer, r.request.id, "allow_once")}>Approve</button>
+          <button className="btn small" disabled={busy === r.request.id} onClick={() => void decide(peer, r.request.id, "deny_once")}>Deny</button>
+        </div>
+      ))}
+      {error && <p className="alert" role="alert">{error}</p>}
+    </div>
+  );
+}
+
+// An agent's own chat: page 1 of its history, read through the agent.
+function useAgentChat(chat: string, owner: string | null) {
+  const [state, setState] = useState<{ messages: RoomMessage[] | undefined; error: string | null }>({ messages: undefined, error: null });
+  const load = useCallback(() => {
+    if (!owner) return;
+    const target = targetOf(owner);
+    setState({ messages: undefined, error: null });
+    api.chatHistory(target, chat, 1, 100).then(
+      (list) => setState({ messages: list.map(fromChatMessage).sort((a, b) => (a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : 0)), error: null }),
+      (e) => setState({ messages: [], error: errorText(e) }),
+    );
+    api.participants(target, chat).then(
+      (list) => daemonCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
+      () => {},
+    );
+  }, [chat, owner]);
+  useEffect(load, [load]);
+  return state;
+}
+
+export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showHeader = true }: {
+  chat: string; profile: string; inWindow?: boolean; placeholder?: string; scrollTo?: string | null; showHeader?: boolean;
+}) {
+  const self = useStore(daemonCache, (s) => s.whoamiByProfile[profile] ?? "");
+  const room = useStore(daemonCache, (s) => s.rooms.find((r) => String(r.id) === chat));
+  const agentRoom = useStore(daemonCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
+  const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
+  const { participantsOpen, tab, listHidden } = useStore(roomsView, (s) => s);
+  const owner = useMemo(() => (room ? null : agentOwnersOf(chat)[0] ?? null), [room, chat, agentRoom]);
+  const agentChat = useAgentChat(chat, owner);
+  const viewKey = useId();
+
+  useEffect(() => {
+    if (owner) return;
+    void hydrateRoomMessages(chat, profile, "direct_open");
+    void loadParticipants(profile, chat);
+  }, [chat, profile, owner]);
+  useEffect(() => () => clearVisibleMessages(viewKey), [viewKey]);
+
+  const names = useMemo(() => new Map((participants ?? []).map((p) => [p.id, p.name || p.handle || p.id])), [participants]);
+  const nameOf = useCallback((id: string) => names.get(id) ?? id, [names]);
+  const onVisible = useCallback((ids: string[]) => reportVisibleMessages(viewKey, profile, chat, ids), [viewKey, profile, chat]);
+  const role = roomRole(participants, self);
+  const observeOnly = !!owner && (!participants || role.observeOnly);
+  const title = roomTitle(room ?? agentRoom);
+
+  return (
+    <div className="room-view">
+      {showHeader && (
+        <header className="room-head">
+          {!inWindow && <button className="btn btn-ghost small" aria-pressed={!listHidden} onClick={() => roomsView.set({ listHidden: !listHidden })}>Show rooms</button>}
+          <h2 className="room-title truncate">{title}</h2>
+          <div className="tabs" role="tablist">
+            <button role="tab" aria-selected={tab === "chat"} onClick={() => roomsView.set({ tab: "chat" })}>Chat</button>
+            <button role="tab" aria-selected={tab === "work"} onClick={() => roomsView.set({ tab: "work" })}>Work</button>
+          </div>
+          <span className="spacer" />
+          <button className="btn btn-ghost small" onClick={() => roomsView.set({ participantsOpen: !participantsOpen })}>
+            {participantsOpen ? "Hide participants" : "Show participants"}
+          </button>
+        </header>
+      )}
+      <div className="room-body">
+        <div className="room-main">
+          {tab === "work" && showHeader ? (
+            <p className="empty">Work items for this room are not available in this build yet.</p>
+          ) : (
+            <>
+              <MessageList chat={chat} profile={profile} self={self} nameOf={nameOf} scrollTo={scrollTo} onVisible={onVisible}
+                messages={owner ? agentChat.messages ?? [] : undefined} error={owner ? agentChat.error : null} />
+              <PermissionAsks chat={chat} />
+              {!observeOnly && <Composer chat={chat} profile={profile} self={self} participants={participants ?? []} placeholder={placeholder} />}
+            </>
+          )}
+        </div>
+        {participantsOpen && showHeader && (
+          <aside className="room-side">
+            <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />
+            {!owner && <FilesPanel chat={chat} profile={profile} />}
+          </aside>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,133 @@
+// A list that renders only the rows near the viewport. It starts at the end,
+// follows new rows while the reader is at the end, and keeps the reader's
+// place when rows arrive above or below while they read older ones.
+
+import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+
+const AT_END = 24;
+const OVERSCAN = 600;
+
+export interface VirtualListProps<T> {
+  items: T[];
+  keyOf: (item: T) => string;
+  render: (item: T) => ReactNode;
+  estimate?: number;
+  header?: ReactNode;
+  label: string;
+  onVisible?: (keys: string[]) => void;
+  scrollToKey?: string | null;
+}
+
+// Offsets of each row from the measured heights, estimates for the rest.
+export function layoutRows(keys: string[], heights: Map<string, number>, estimate: number): { offsets: number[]; total: number } {
+  const offsets = new Array<number>(keys.length);
+  let y = 0;
+  for (let i = 0; i < keys.length; i++) {
+    offsets[i] = y;
+    y += heights.get(keys[i]) ?? estimate;
+  }
+  return { offsets, total: y };
+}
+
+export function visibleRange(offsets: number[], total: number, top: number, height: number, overscan = OVERSCAN): [number, number] {
+  const lo = Math.max(0, top - overscan);
+  const hi = Math.min(total, top + height + overscan);
+  let a = 0;
+  let b = offsets.length;
+  while (a < b) {
+    const m = (a + b) >> 1;
+    if (offsets[m + 1] !== undefined && offsets[m + 1] <= lo) a = m + 1;
+    else b = m;
+  }
+  let end = a;
+  while (end < offsets.length && offsets[end] < hi) end++;
+  return [a, Math.max(end, Math.min(a + 1, offsets.length))];
+}
+
+export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, label, onVisible, scrollToKey }: VirtualListProps<T>) {
+  const box = useRef<HTMLDivElement>(null);
+  const heights = useRef(new Map<string, number>());
+  const rows = useRef(new Map<string, HTMLDivElement>());
+  const [view, setView] = useState({ top: 0, height: 0 });
+  const [, setMeasured] = useState(0);
+  const atEnd = useRef(true);
+  const firstKey = useRef<string | null>(null);
+  const headerHeight = useRef(0);
+
+  const keys = items.map(keyOf);
+  const { offsets, total } = layoutRows(keys, heights.current, estimate);
+  const viewport = view.height || 800;
+  const [from, to] = visibleRange(offsets, total, Math.max(0, view.top - headerHeight.current), viewport);
+
+  const onScroll = useCallback(() => {
+    const el = box.current;
+    if (!el) return;
+    atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
+    setView({ top: el.scrollTop, height: el.clientHeight });
+  }, []);
+
+  // Measure what was rendered; keep the place of the rows on screen.
+  useLayoutEffect(() => {
+    const el = box.current;
+    if (!el) return;
+    let changed = false;
+    let shiftAbove = 0;
+    const top = el.scrollTop - headerHeight.current;
+    for (const [key, node] of rows.current) {
+      const h = node.offsetHeight;
+      if (!h) continue;
+      const old = heights.current.get(key) ?? estimate;
+      if (old !== h) {
+        heights.current.set(key, h);
+        changed = true;
+        const i = keys.indexOf(key);
+        if (i >= 0 && offsets[i] + old <= top) shiftAbove += h - old;
+      }
+    }
+    const prevFirst = firstKey.current;
+    firstKey.current = keys[0] ?? null;
+    if (atEnd.current) el.scrollTop = el.scrollHeight;
+    else if (prevFirst && keys[0] !== prevFirst) {
+      // Older rows arrived above: move down by their height.
+      const i = keys.indexOf(prevFirst);
+      if (i > 0) el.scrollTop += layoutRows(keys.slice(0, i), heights.current, estimate).total;
+    } else if (shiftAbove) el.scrollTop += shiftAbove;
+    if (changed) setMeasured((n) => n + 1);
+    if (el.clientHeight !== view.height) setView({ top: el.scrollTop, height: el.clientHeight });
+  });
+
+  useLayoutEffect(() => {
+    if (!scrollToKey || !box.current) return;
+    const i = keys.indexOf(scrollToKey);
+    if (i < 0) return;
+    atEnd.current = false;
+    box.current.scrollTop = offsets[i] + headerHeight.current;
+    setView({ top: box.current.scrollTop, height: box.current.clientHeight });
+    // Only when the target changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [scrollToKey]);
+
+  const shown = keys.slice(from, to);
+  const shownKey = shown.join("\n");
+  useLayoutEffect(() => {
+    onVisible?.(shown);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [shownKey]);
+
+  return (
+    <div className="vlist" ref={box} onScroll={onScroll} role="log" aria-label={label} tabIndex={0}>
+      <div ref={(n) => void (headerHeight.current = n?.offsetHeight ?? 0)}>{header}</div>
+      <div style={{ height: total, position: "relative" }}>
+        {items.slice(from, to).map((item, j) => {
+          const key = keys[from + j];
+          return (
+            <div key={key} className="vrow" style={{ position: "absolute", top: offsets[from + j], left: 0, right: 0 }}
+              ref={(n) => void (n ? rows.current.set(key, n) : rows.current.delete(key))}>
+              {render(item)}
+            </div>
+          );
+        })}
+      </div>
+    </div>
+  );
+}
