@@ -82,13 +82,13 @@ std::expected<void, ReplaceFailure> replace_file_contents(const fs::path& target
                                                           std::optional<mode_t> mode) {
   using Step = ReplaceFailure::Step;
   auto file = create_temp_file(target.parent_path(), temp_prefix, temp_suffix);
-  if (!file) return std::unexpected(ReplaceFailure{Step::Create, file.error()});
+  if (!file) return std::unexpected(ReplaceFailure{Step::Create, file.error(), {}});
 
   // Unlink before close: the file is ours alone, so only a crash could see it.
   auto abandon = [&](Step step, std::error_code code) -> std::unexpected<ReplaceFailure> {
     ::unlink(file->path.c_str());
     ::close(file->fd);
-    return std::unexpected(ReplaceFailure{step, code});
+    return std::unexpected(ReplaceFailure{step, code, file->path});
   };
   if (mode && ::fchmod(file->fd, *mode) != 0) return abandon(Step::Create, last_error());
   if (auto ec = write_all(file->fd, bytes)) return abandon(Step::Write, ec);
@@ -98,9 +98,9 @@ std::expected<void, ReplaceFailure> replace_file_contents(const fs::path& target
   if (::rename(file->path.c_str(), target.c_str()) != 0) {
     auto ec = last_error();
     ::unlink(file->path.c_str());
-    return std::unexpected(ReplaceFailure{Step::Rename, ec});
+    return std::unexpected(ReplaceFailure{Step::Rename, ec, file->path});
   }
-  if (auto ec = sync_directory(target.parent_path())) return std::unexpected(ReplaceFailure{Step::SyncDirectory, ec});
+  if (auto ec = sync_directory(target.parent_path())) return std::unexpected(ReplaceFailure{Step::SyncDirectory, ec, file->path});
   return {};
 }
 

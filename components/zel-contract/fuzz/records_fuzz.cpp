@@ -1,5 +1,5 @@
-// libFuzzer target over every registered record and enum of the domain and
-// contract components. The first input byte picks the type, the second the
+// libFuzzer target over every registered record and enum of the domain,
+// contract and install-state components. The first input byte picks the type, the second the
 // input form (text, value or content); the rest is the JSON text. Whatever
 // reads must write text that reads back, in every form, to the same text.
 // A seed may instead begin with the type's name or path and a NUL byte

@@ -41,6 +41,7 @@ struct ReplaceFailure {
   enum class Step { Create, Write, Sync, Rename, SyncDirectory };
   Step step = Step::Create;
   std::error_code code;
+  std::filesystem::path temp_path;  // once created
 };
 
 // Replaces `target` whole with `bytes`: a temporary file beside it (named as
