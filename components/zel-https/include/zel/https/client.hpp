@@ -1,0 +1,75 @@
+// The one HTTPS client: one request on a new connection, verified against the
+// system's certificate store (`SSL_CERT_FILE` / `SSL_CERT_DIR` point it elsewhere),
+// with per-request time limit, redirect limit and body cap. Blocking: callers
+// on the asynchronous runtime run it on the blocking pool and cancel it through
+// the stop token.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zel::https {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// The first value of a header, its name matched without regard to ASCII case; empty when absent.
+std::string header_value(const Headers& headers, std::string_view name);
+
+struct Request {
+  std::string method = "GET";
+  std::string url;  // absolute https URL
+  Headers headers{};  // sent as given; Host is added
+  std::string body{};
+};
+
+struct Response {
+  std::uint16_t status = 0;
+  Headers headers;
+  std::string body;       // empty when the body went to a sink
+  std::string final_url;  // the URL that answered, after any redirects
+  std::string header(std::string_view name) const { return header_value(headers, name); }
+};
+
+// Receives the body in pieces when set; an error text stops the transfer.
+using BodySink = std::function<std::expected<void, std::string>(std::string_view chunk)>;
+
+struct Options {
+  // From the start of connecting until the last body byte, redirects included.
+  std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+  // 0: a 3xx reply is handed back as it came. Otherwise at most this many
+  // redirects are followed, each to an https address only.
+  int max_redirects = 0;
+  // A longer body fails the request with BodyTooLarge.
+  std::size_t body_limit = std::size_t{1} << 20;
+  BodySink sink{};
+};
+
+enum class ErrorKind {
+  InvalidUrl,  // not an absolute https URL
+  Connect,     // name resolution or connection
+  Tls,         // handshake or certificate verification
+  Timeout,
+  Protocol,  // malformed or cut-off reply
+  BodyTooLarge,
+  Redirect,  // too many redirects, or a redirect away from https
+  Sink,      // the sink refused a piece
+  Cancelled,
+};
+
+struct Error {
+  ErrorKind kind;
+  std::string message;
+};
+
+std::expected<Response, Error> fetch(const Request& request, const Options& options = {},
+                                     std::stop_token stop = {});
+
+}  // namespace zel::https
