@@ -5,6 +5,7 @@ import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
 import { daemonCache } from "./daemonCache";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeScreen } from "./HomeScreen";
+import { useInboxUnread } from "./inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";
 import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "./navigation";
 import { currentProfile } from "./signIn";
@@ -27,6 +28,8 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const { section, collapsed } = useStore(navigation, (s) => s);
   const policy = useStore(managedSettings, (s) => s.status);
   const contactsPending = useStore(daemonCache, (s) => s.contactsPending);
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const inboxUnread = useInboxUnread(profile);
   return (
     <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections">
       {SECTION_GROUPS.map((group, i) => {
@@ -41,6 +44,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
                 <span className="nav-dot" aria-hidden>{SECTION_LABELS[s][0]}</span>
                 {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
                 {!collapsed && s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
+                {!collapsed && s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
               </button>
             ))}
           </div>
@@ -59,6 +63,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
 // Each screen but Home loads when first opened.
 const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
   chat: lazy(() => import("./rooms/RoomsScreen")),
+  inbox: lazy(() => import("./inbox/InboxScreen")),
 };
 
 function SectionScreen({ section }: { section: Screen }) {
@@ -104,7 +109,7 @@ export function MainWindow() {
       <DaemonHealthBanner />
       <div className="frame-body">
         <Sidebar enabled={enabled} />
-        <main className={section === "chat" ? "content flush" : "content"}>
+        <main className={section === "chat" || section === "inbox" ? "content flush" : "content"}>
           <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
             <SectionScreen section={section} />
           </ErrorBoundary>

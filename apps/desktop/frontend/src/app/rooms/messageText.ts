@@ -63,6 +63,8 @@ const QUESTION_TRAILER = new RegExp(
 const QUESTION_MARKER_ONLY = new RegExp(`\\n[ \\t]*${INVISIBLE}zel-hitl-question${INVISIBLE}[0-9A-Fa-f-]{36}\\s*$`);
 const ANSWER_MARKER = new RegExp(`^((?:\\s*@\\[\\[[^\\]]+\\]\\])?\\s*)${INVISIBLE}zel-hitl-answer${INVISIBLE}[ \\t]*\\n?`);
 
+export const isQuestion = (content: string) => QUESTION_TRAILER.test(content);
+
 // The text shown for a message: question trailers and answer markers removed.
 export function displayText(content: string): string {
   let text = content.replace(QUESTION_TRAILER, "").replace(QUESTION_MARKER_ONLY, "");

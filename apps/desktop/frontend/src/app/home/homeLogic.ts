@@ -1,0 +1,73 @@
+// Home's view of the profile's local agents: who can take work now, and what
+// an assignment's delivery means for the user.
+
+import type { DeliveryState, PeerStatus } from "../../bindings";
+import { peerKey } from "../daemonCache";
+
+export type Readiness = { kind: "zel" | "attached" | "setup"; detail: string };
+
+export interface LocalAgent {
+  id: string;  // peer key
+  name: string;
+  handle: string;
+  description: string;
+  online: boolean;
+  agentId: string;
+  readiness: Readiness;
+}
+
+// Attached: a live window listens now; zel: an owned runtime Zel can start; else setup.
+export function readiness(s: PeerStatus): Readiness {
+  const sessions = s.peer.host_sessions ?? [];
+  if (sessions.some((h) => h.runtime?.mode === "attach-inbox" && h.presence === "live")) return { kind: "attached", detail: "" };
+  if (sessions.some((h) => h.runtime?.mode === "owned" && h.runtime.transport !== "pty")) return { kind: "zel", detail: "" };
+  return { kind: "setup", detail: s.warning };
+}
+
+export function readinessText(r: Readiness): string {
+  if (r.kind === "zel") return "Ready · Zel starts it";
+  if (r.kind === "attached") return "Attached · available now";
+  return r.detail ? `Needs setup · ${r.detail}` : "Needs setup";
+}
+
+export function localAgents(peers: Record<string, PeerStatus>, order: string[], profile: string): LocalAgent[] {
+  return order.flatMap((key) => {
+    const s = peers[key];
+    if (!s || (s.peer.profile || "default") !== (profile || "default")) return [];
+    const handle = s.peer.handle ? (s.peer.handle.startsWith("@") ? s.peer.handle : `@${s.peer.handle}`) : "";
+    return [{
+      id: peerKey(s.peer.profile, s.peer.scope),
+      name: s.peer.agent_name || handle.replace(/^@/, "") || s.peer.scope,
+      handle,
+      description: [s.peer.host, s.peer.cwd].filter(Boolean).join(" · "),
+      online: s.running,
+      agentId: s.peer.agent_id,
+      readiness: readiness(s),
+    }];
+  });
+}
+
+// The first three distinct local agents among the recent rooms' participants, in room order.
+export function recentAgents(roomIds: string[], participantsByChat: Record<string, { id: string }[]>, agents: LocalAgent[], max = 3): LocalAgent[] {
+  const out: LocalAgent[] = [];
+  for (const room of roomIds)
+    for (const p of participantsByChat[room] ?? []) {
+      const a = agents.find((x) => x.agentId && x.agentId === p.id);
+      if (a && !out.includes(a)) out.push(a);
+      if (out.length === max) return out;
+    }
+  return out;
+}
+
+export function deliveryText(delivery: DeliveryState, uid: string, agent: string): string {
+  if (delivery === "bound") return `${agent} is on it. Task ${uid} created.`;
+  if (delivery === "prompted") return `Task ${uid} created. ${agent} has several live windows; each was asked to pick the room up.`;
+  return `Task ${uid} created. Waiting for ${agent}: no session is attached yet, the work is queued in the room.`;
+}
+
+export function idleNote(agents: LocalAgent[]): { title: string; body: string } | null {
+  if (!agents.length) return { title: "No agents yet", body: "Create an agent, then describe work above. Zel opens a room and gets it started." };
+  const ready = agents.filter((a) => a.readiness.kind !== "setup").length;
+  if (!ready) return { title: "Agents need setup", body: "Complete agent setup before assigning work." };
+  return { title: "Your agents are idle", body: `${ready} of ${agents.length} can start right now. Describe the work above, then select Assign work.` };
+}

@@ -1,0 +1,179 @@
+// The Inbox: every mention, agent question and permission request across
+// rooms, with a detail pane to answer, decide, reply or dismiss.
+
+import { useEffect, useMemo, useRef, useState } from "react";
+import { api, errorText } from "../../api";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+import { answersMessage, type AnsweredQuestion } from "../rooms/composer";
+import { RoomView, targetOf } from "../rooms/RoomView";
+import { openRoom } from "../rooms/roomsState";
+import { currentProfile } from "../signIn";
+import { useInboxItems } from "./useInbox";
+import { inboxCounts, moveSelection, nextSelection, notRetainedNote, queuedNote, type InboxItem } from "./inboxItems";
+
+const typing = () => {
+  const el = document.activeElement;
+  return !!el && (el.tagName === "INPUT" || el.tagName === "TEXTAREA" || el.tagName === "SELECT" || (el as HTMLElement).isContentEditable);
+};
+
+function QuestionAnswer({ item, profile, onGone, onBack }: {
+  item: Extract<InboxItem, { kind: "request" }>; profile: string; onGone: () => void; onBack: (error: string) => void;
+}) {
+  const q = item.question;
+  const [text, setText] = useState("");
+  const [choice, setChoice] = useState<number[]>([]);
+  const options = q.options ?? [];
+  const answer: AnsweredQuestion = options.length
+    ? { prompt: q.prompt, kind: "options", labels: options, choice }
+    : { prompt: q.prompt, kind: "text", text };
+  const ready = options.length ? choice.length > 0 : text.trim().length > 0;
+  const send = async () => {
+    onGone();
+    try {
+      await api.roomSend(profile, item.chatId, answersMessage([answer]), item.agentId ? [item.agentId] : []);
+    } catch (e) {
+      onBack(errorText(e));
+    }
+  };
+  return (
+    <div className="answer">
+      <p className="prompt">{q.prompt}</p>
+      {options.length ? (
+        <div className="options" role="group" aria-label="Options">
+          {options.map((o, i) => (
+            <label key={i}>
+              <input type={q.multi_select ? "checkbox" : "radio"} name={`q-${q.id}`} checked={choice.includes(i)}
+                onChange={() => setChoice(q.multi_select ? (choice.includes(i) ? choice.filter((c) => c !== i) : [...choice, i]) : [i])} /> {o}
+            </label>
+          ))}
+        </div>
+      ) : (
+        <textarea className="input wide" rows={3} placeholder="Answer the question..." value={text} onChange={(e) => setText(e.target.value)} />
+      )}
+      <div className="row">
+        <button className="btn btn-primary" disabled={!ready} onClick={() => void send()}>Send answer</button>
+      </div>
+    </div>
+  );
+}
+
+export default function InboxScreen() {
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const inbox = useStore(daemonCache, (s) => s.inboxByProfile[profile]);
+  const connecting = useStore(daemonCache, (s) => s.connStatus.state === "Connecting" || !s.inboxByProfile[profile]);
+  const all = useInboxItems(profile);
+  const [hidden, setHidden] = useState<string[]>([]);
+  const items = useMemo(() => all.filter((i) => !hidden.includes(i.id)), [all, hidden]);
+  const [selected, setSelected] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const previous = useRef<InboxItem[]>(items);
+  const counts = inboxCounts(inbox, all);
+
+  useEffect(() => {
+    setSelected((s) => nextSelection(previous.current, items, s));
+    previous.current = items;
+  }, [items]);
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if ((e.key !== "ArrowDown" && e.key !== "ArrowUp") || typing()) return;
+      e.preventDefault();
+      setSelected((s) => moveSelection(previous.current, s, e.key === "ArrowDown" ? 1 : -1));
+    };
+    addEventListener("keydown", onKey);
+    return () => removeEventListener("keydown", onKey);
+  }, []);
+
+  const hide = (id: string) => setHidden((h) => [...h, id]);
+  const unhide = (id: string, message: string) => {
+    setHidden((h) => h.filter((x) => x !== id));
+    setError(message);
+  };
+  const dismiss = async (item: Extract<InboxItem, { kind: "mention" }>) => {
+    if (item.sequence === null) return;
+    setError(null);
+    try {
+      await api.resolveInboxAttention(profile, item.id, item.sequence, "dismissed");
+      hide(item.id);
+    } catch (e) {
+      setError(errorText(e));
+    }
+  };
+  const decide = async (item: Extract<InboxItem, { kind: "permission" }>, outcome: "allow_once" | "allow_always" | "deny_once") => {
+    setError(null);
+    hide(item.id);
+    try {
+      await api.decideRuntimePermission(targetOf(item.peerKey), item.record.request.id, outcome);
+    } catch (e) {
+      unhide(item.id, errorText(e));
+    }
+  };
+
+  const current = items.find((i) => i.id === selected) ?? null;
+  const tag = (i: InboxItem) => (i.kind === "permission" ? "Permission" : i.kind === "request" || i.needsResponse ? "Needs response" : null);
+  return (
+    <div className="inbox-screen">
+      <section className="inbox-list" aria-label="Inbox">
+        <header className="screen-head"><h1>Inbox</h1></header>
+        {!items.length ? (
+          connecting ? <ul className="list" aria-hidden>{[0, 1, 2].map((i) => <li key={i} className="list-row skeleton"><span className="avatar" /><span className="row-main"><span className="bar" /><span className="bar short" /></span></li>)}</ul>
+            : counts.queued > 0 ? <div className="empty"><p><strong>More mentions are queued.</strong></p><p>Zel will show them here as earlier items are handled.</p></div>
+            : counts.notRetained > 0 ? <div className="empty"><p><strong>Some older mentions were not retained.</strong></p><p>Inbox capacity was reached before they could be handled.</p></div>
+            : <div className="empty"><p><strong>You're caught up.</strong></p><p>New mentions and human requests will appear here.</p></div>
+        ) : (
+          <ul className="list" role="listbox" aria-label="Inbox items">
+            {items.map((i) => (
+              <li key={i.id} role="option" aria-selected={i.id === selected} className={i.id === selected ? "inbox-row active" : "inbox-row"}
+                onClick={() => setSelected(i.id)} data-item={i.id}>
+                <span className="row-main">
+                  <span className="row-title">{i.sender} <span className="muted">· {i.room}</span></span>
+                  <span className="row-sub">{i.preview}</span>
+                </span>
+                {tag(i) && <span className="pill">{tag(i)}</span>}
+                {i.kind === "mention" && i.sequence !== null && (
+                  <button className="btn btn-ghost small quiet" aria-label={`Dismiss mention from ${i.sender}`}
+                    onClick={(e) => {
+                      e.stopPropagation();
+                      void dismiss(i);
+                    }}>Dismiss</button>
+                )}
+              </li>
+            ))}
+          </ul>
+        )}
+        {queuedNote(counts.queued) && items.length > 0 && <p className="muted small-note">{queuedNote(counts.queued)}</p>}
+        {notRetainedNote(counts.notRetained) && items.length > 0 && <p className="muted small-note">{notRetainedNote(counts.notRetained)}</p>}
+      </section>
+      <section className="inbox-detail" aria-label="Selected item">
+        {error && <p className="alert" role="alert">{error}</p>}
+        {!current ? <p className="empty">Select an item.</p>
+          : current.kind === "mention" ? (
+            <div className="detail-mention">
+              <div className="detail-head">
+                <span>Mentioned by {current.sender}</span>
+                <span className="spacer" />
+                <button className="btn small" onClick={() => openRoom(current.chatId, "chat", current.id)}>View in room</button>
+                {current.sequence !== null && <button className="btn small" onClick={() => void dismiss(current)}> Dismiss</button>}
+              </div>
+              <RoomView key={current.chatId} chat={current.chatId} profile={profile} showHeader={false} scrollTo={current.id} placeholder="Reply..." />
+            </div>
+          ) : current.kind === "permission" ? (
+            <div className="detail-card">
+              <p><span className="pill">Permission</span> <strong>{current.sender}</strong> · {current.room}</p>
+              <p>{current.preview}</p>
+              <div className="row">
+                <button className="btn btn-primary" onClick={() => void decide(current, "allow_once")}>Allow once</button>
+                <button className="btn" onClick={() => void decide(current, "allow_always")}>Always allow</button>
+                <button className="btn" onClick={() => void decide(current, "deny_once")}>Deny</button>
+              </div>
+            </div>
+          ) : (
+            <div className="detail-card">
+              <p><span className="pill">Needs response</span> <strong>{current.sender}</strong> · {current.room}</p>
+              <QuestionAnswer key={current.id} item={current} profile={profile} onGone={() => hide(current.id)} onBack={(m) => unhide(current.id, m)} />
+            </div>
+          )}
+      </section>
+    </div>
+  );
+}
