@@ -1,6 +1,7 @@
 #include "zel/install_state/records.hpp"
 
 #include "zel/json/define.hpp"
+#include "zel/json/enum_map.hpp"
 #include "zel/platform/utf8.hpp"
 
 #include <array>
@@ -51,60 +52,6 @@ struct PathCodec {
 };
 using Path = PathCodec<std::string>;
 using OptionalPath = PathCodec<std::optional<std::string>>;
-
-std::optional<ProviderKey> match_provider(std::string_view name) {
-  for (std::size_t i = 0; i < provider_names.size(); ++i)
-    if (provider_names[i] == name) return static_cast<ProviderKey>(i);
-  return std::nullopt;
-}
-
-std::string unknown_provider(std::string_view name) {
-  return msg::unknown_variant(name, msg::one_of(provider_names.data(), provider_names.size()));
-}
-
-// The providers map: keys are provider names, a repeated provider's later
-// value wins (the text-keyed map's rule), and entries stay in provider order.
-struct ProvidersCodec {
-  using M = std::map<ProviderKey, ProviderRecord>;
-  using ByName = std::map<std::string, ProviderRecord>;
-  // The first name that is no provider, if any.
-  static std::optional<std::string> keyed(ByName&& by_name, M& out) {
-    out.clear();
-    for (auto& [name, record] : by_name) {
-      auto key = match_provider(name);
-      if (!key) return name;
-      out[*key] = std::move(record);
-    }
-    return std::nullopt;
-  }
-  static bool read(TextReader& r, M& out) {
-    ByName by_name;
-    if (!Codec<ByName>::read(r, by_name)) return false;
-    if (auto unknown = keyed(std::move(by_name), out)) {
-      r.custom(unknown_provider(*unknown));
-      return r.fix();
-    }
-    return true;
-  }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, M& out, Error& e) {
-    ByName by_name;
-    if (!Codec<ByName>::read(v, by_name, e)) return false;
-    if (auto unknown = keyed(std::move(by_name), out)) return fail_with(e, unknown_provider(*unknown));
-    return true;
-  }
-  static void write(Writer& w, const M& v) {
-    w.begin_object();
-    for (const auto& [key, record] : v) {
-      w.key(provider_names[static_cast<std::size_t>(key)]);
-      Codec<ProviderRecord>::write(w, record);
-    }
-    w.end_object();
-  }
-  static DataType describe(TypeCollection& tc) {
-    return DataType::map(Codec<ProviderKey>::describe(tc), Codec<ProviderRecord>::describe(tc));
-  }
-};
 
 constexpr const char* kModule = "zel_integration_install_state";
 
@@ -203,7 +150,7 @@ ZEL_JSON_DEFINE(IntegrationInstallRecord,
                     .fields(field("schema_version", &Self::schema_version),
                             field("install_record_revision", &Self::install_record_revision),
                             field("first_scan", &Self::first_scan).defaulted(),
-                            field("providers", &Self::providers).defaulted().via<ProvidersCodec>(),
+                            field("providers", &Self::providers).defaulted().via<EnumKeyedMap<ProviderKey, ProviderRecord>>(),
                             field("cli_journal", &Self::cli_journal).defaulted(),
                             field("displaced_cli_target", &Self::displaced_cli_target).defaulted()))
 

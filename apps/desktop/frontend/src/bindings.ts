@@ -2174,6 +2174,26 @@ export type ClaudePluginInstall = { kind: "done"; } | { kind: "failed"; stage: C
  */
 export type ClaudePluginStage = "resolveInstaller" | "install";
 
+export type IntegrationSetupSnapshot = { snapshot_revision: number; install_record_revision: number; first_scan: FirstScanStatus; cli: ManagedCliStatus; providers: (ProviderIntegrationStatus)[]; pending_later_provider: IntegrationProvider | null; failures: (IntegrationFailure)[]; busy: boolean; };
+
+export type FirstScanStatus = { kind: "unscanned"; } | { kind: "pendingChoice"; claim_id: string; launch_nonce: string; providers: (IntegrationProvider)[]; } | { kind: "complete"; };
+
+export type IntegrationProvider = "claude" | "copilot" | "codex";
+
+export type ManagedCliStatus = { ready: boolean; failure: IntegrationFailure | null; terminal_shadowing: string | null; };
+
+export type IntegrationFailure = { component: string; reason: string; consequence: string; };
+
+export type ProviderIntegrationStatus = { provider: IntegrationProvider; detected: boolean; desired: IntegrationDesiredState | null; observed: IntegrationObservedState; operation: IntegrationOperation; failure: IntegrationFailure | null; reload_required: boolean; managed: boolean; };
+
+export type IntegrationDesiredState = "enabled" | "disabled";
+
+export type IntegrationObservedState = { kind: "hostMissing"; } | { kind: "missing"; } | { kind: "ready"; version: string | null; } | { kind: "needsUpdate"; installed: string | null; bundled: string | null; } | { kind: "inactiveCache"; version: string | null; } | { kind: "conflict"; reason: string; } | { kind: "unknown"; reason: string; };
+
+export type IntegrationOperation = "idle" | "detecting" | "enabling" | "updating" | "disabling" | "retrying";
+
+export type IntegrationProviderDecision = { provider: IntegrationProvider; desired: IntegrationDesiredState; };
+
 /**
  * The single update-availability answer every surface reads.
  *
@@ -2257,18 +2277,6 @@ export type DaemonAutostartStatus = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostart` has no record declaration. */
 export type DaemonAutostart = unknown;
-
-/** Not described yet: `zel_desktop::integration_setup::IntegrationSetupSnapshot` has no record declaration. */
-export type IntegrationSetupSnapshot = unknown;
-
-/** Not described yet: `zel_desktop::commands::IntegrationProviderDecision` has no record declaration. */
-export type IntegrationProviderDecision = unknown;
-
-/** Not described yet: `zel_desktop::integration_setup::IntegrationProvider` has no record declaration. */
-export type IntegrationProvider = unknown;
-
-/** Not described yet: `zel_desktop::integration_setup::IntegrationDesiredState` has no record declaration. */
-export type IntegrationDesiredState = unknown;
 
 /** Not described yet: `zel_setup::cli::CliResolution` has no record declaration. */
 export type CliResolution = unknown;
