@@ -64,6 +64,8 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
 const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
   chat: lazy(() => import("./rooms/RoomsScreen")),
   inbox: lazy(() => import("./inbox/InboxScreen")),
+  agents: lazy(() => import("./agents/AgentsScreen")),
+  sessions: lazy(() => import("./agents/SessionsScreen")),
 };
 
 function SectionScreen({ section }: { section: Screen }) {

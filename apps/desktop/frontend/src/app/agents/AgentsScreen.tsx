@@ -1,0 +1,335 @@
+// The Agents section: the card list, the create and setup forms, the compact
+// manager and each agent's detail page.
+
+import { useEffect, useRef, useState } from "react";
+import type { PeerStatus, RuntimePermissionRecord } from "../../bindings";
+import { events } from "../../bindings";
+import { api, errorText } from "../../api";
+import { identityColourClass } from "../../identityColors";
+import { createStore, useStore } from "../../store";
+import { daemonCache, hydratePeers, peerKey } from "../daemonCache";
+import { targetOf } from "../rooms/RoomView";
+import { roomTitle } from "../rooms/roomList";
+import { openRoom } from "../rooms/roomsState";
+import { currentProfile } from "../signIn";
+import { Confirm, Dialog } from "../ui/Dialog";
+import { appendLog } from "./agentDraft";
+import { AgentForm } from "./AgentForm";
+
+export type AgentsView = { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
+export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
+
+const TABS = ["Overview", "Sessions", "Permissions", "Runtime", "Rooms", "Errors", "Work", "Activity", "Info"] as const;
+type Tab = (typeof TABS)[number];
+
+const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
+const nameOf = (s: PeerStatus) => s.peer.agent_name || s.peer.handle || s.peer.scope;
+
+function AgentCard({ s }: { s: PeerStatus }) {
+  const sessions = s.peer.host_sessions;
+  const live = sessions.filter((h) => h.presence === "live").length;
+  const rooms = new Set(sessions.map((h) => h.room).filter(Boolean)).size;
+  return (
+    <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
+      <span className="row">
+        <span className={`avatar ${identityColourClass(keyOf(s))}`} aria-hidden>{nameOf(s).slice(0, 2).toUpperCase()}</span>
+        <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span></span>
+        <span className={`pill state-${s.state}`}>{s.state}</span>
+      </span>
+      <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
+      <span className="stats">
+        <span>Sessions {live}/{sessions.length}</span><span>Rooms {rooms}</span>
+      </span>
+      {s.warning && <span className="warn small-note">{s.warning}</span>}
+    </button>
+  );
+}
+
+function ManageDialog({ peers, onClose }: { peers: PeerStatus[]; onClose: () => void }) {
+  const [error, setError] = useState<string | null>(null);
+  return (
+    <Dialog title="Agents" onClose={onClose}>
+      {!peers.length ? <p className="muted">No peers yet.</p> : (
+        <ul className="list">
+          {peers.map((s) => (
+            <li key={keyOf(s)} className="list-row compact">
+              <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.state}</span></span>
+              <button className="btn small" onClick={() => api.stopPeer(targetOf(keyOf(s)), true).then(() => hydratePeers(), (e) => setError(errorText(e)))}>Stop</button>
+            </li>
+          ))}
+        </ul>
+      )}
+      {error && <p className="alert" role="alert">{error}</p>}
+      <div className="dialog-actions"><button className="btn" onClick={onClose}>Close agents</button></div>
+    </Dialog>
+  );
+}
+
+function AgentList({ peers }: { peers: PeerStatus[] }) {
+  const inventory = useStore(daemonCache, (s) => s.peerInventory);
+  const [query, setQuery] = useState("");
+  const [managing, setManaging] = useState(false);
+  const q = query.trim().toLowerCase();
+  const shown = peers.filter((s) => !q || nameOf(s).toLowerCase().includes(q) || s.peer.handle.toLowerCase().includes(q));
+  return (
+    <div className="screen">
+      <header className="screen-head row">
+        <h1>Agents</h1>
+        <span className="spacer" />
+        <input className="input" placeholder="Search agents…" aria-label="Search agents…" value={query} onChange={(e) => setQuery(e.target.value)} />
+        <button className="btn" onClick={() => setManaging(true)}>Manage</button>
+        <button className="btn btn-primary" onClick={() => agentsView.set({ view: { kind: "create" } })}>New local agent</button>
+      </header>
+      <h2 className="section-title">Your local agents</h2>
+      {inventory === "loading" && !peers.length ? <p className="empty">Loading…</p>
+        : inventory === "error" && !peers.length ? <p className="empty error" role="alert">Zel couldn’t read your agents. They will load once the daemon answers.</p>
+        : !peers.length ? <p className="empty">No local agents yet. Create one to see it here.</p>
+        : !shown.length ? <p className="empty">No agents match {query}</p>
+        : <div className="agent-grid">{shown.map((s) => <AgentCard key={keyOf(s)} s={s} />)}</div>}
+      {managing && <ManageDialog peers={peers} onClose={() => setManaging(false)} />}
+    </div>
+  );
+}
+
+function useAction() {
+  const [state, setState] = useState<{ busy: string | null; error: string | null; note: string | null }>({ busy: null, error: null, note: null });
+  const run = async (name: string, action: () => Promise<unknown>, note?: string) => {
+    setState({ busy: name, error: null, note: null });
+    try {
+      await action();
+      setState({ busy: null, error: null, note: note ?? null });
+      await hydratePeers().catch(() => {});
+    } catch (e) {
+      setState({ busy: null, error: errorText(e), note: null });
+    }
+  };
+  return { ...state, run };
+}
+
+function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
+  const target = targetOf(keyOf(s));
+  const act = useAction();
+  const [confirm, setConfirm] = useState<{ title: string; run: () => void } | null>(null);
+  const handle = s.peer.handle || s.peer.scope;
+  return (
+    <section>
+      <h3>Agent actions</h3>
+      <div className="row">
+        <button className="btn" onClick={() => void hydratePeers()}>Refresh</button>
+        <button className="btn" onClick={onLogs}>Logs</button>
+        <button className="btn" disabled={!!act.busy} onClick={() => void act.run("restart", () => api.restartPeer(target))}>Restart agent</button>
+        <button className="btn" disabled={!!act.busy} onClick={() => setConfirm({ title: `Stop agent ${handle} and all of its runtime sessions?`, run: () => void act.run("stop", () => api.stopPeer(target, true)) })}>Stop agent</button>
+      </div>
+      <h3>Runtime sessions</h3>
+      {!s.peer.host_sessions.length ? <p className="empty">This agent is not active in a room yet. Add it to a room to start work.</p> : (
+        <ul className="list">
+          {s.peer.host_sessions.map((h) => (
+            <li key={h.id} className="list-row">
+              <span className="row-main">
+                <span className="row-title">Runtime session {h.id}</span>
+                <span className="row-sub">{[h.runtime_template_id, h.agent_session_id, h.room, h.runtime?.transport, h.host_pid ? `PID ${h.host_pid}` : ""].filter(Boolean).join(" · ")}</span>
+              </span>
+              <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => api.restartSession(target, h.id))}>Restart session</button>
+              <button className="btn small" disabled={!!act.busy} onClick={() => setConfirm({ title: `Stop runtime session ${h.id} and remove its room binding?`, run: () => void act.run(h.id, () => api.detachSession(target, h.id)) })}>Unbind room</button>
+              {h.runtime?.spawn?.sandbox?.enabled && (
+                <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => api.resetRuntimeSandbox(target, h.id, false))}>Reset sandbox</button>
+              )}
+            </li>
+          ))}
+        </ul>
+      )}
+      {act.error && <p className="alert" role="alert">Zel couldn't update this agent's sessions. Try again or check Logs. {act.error}</p>}
+      {confirm && <Confirm title={confirm.title} onClose={() => setConfirm(null)} actions={[{ label: "Confirm", danger: true, run: () => {
+        confirm.run();
+        setConfirm(null);
+      } }]} />}
+    </section>
+  );
+}
+
+function PermissionsTab({ s }: { s: PeerStatus }) {
+  const target = targetOf(keyOf(s));
+  const [list, setList] = useState<RuntimePermissionRecord[] | string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const load = () => api.runtimePermissions(target).then(setList, (e) => setList(errorText(e)));
+  useEffect(() => void load(), [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
+  const decide = (id: string, outcome: "allow_once" | "allow_always" | "deny_once" | "deny_always") =>
+    api.decideRuntimePermission(target, id, outcome).then(load, (e) => setError(errorText(e)));
+  const pending = Array.isArray(list) ? list.filter((r) => r.status === "pending") : [];
+  return (
+    <section>
+      <h3>Runtime permissions</h3>
+      <p className="muted">Review what this agent is asking you to do.</p>
+      <button className="btn small" onClick={() => void load()}>Refresh</button>
+      {list === null ? <p className="muted">Loading…</p> : typeof list === "string" ? <p className="alert" role="alert">{list}</p>
+        : !pending.length ? <p className="empty">No permission requests.</p> : (
+          <ul className="list">
+            {pending.map((r) => (
+              <li key={r.request.id} className="list-row">
+                <span className="row-main">
+                  <span className="row-title">{r.request.description || r.request.action}</span>
+                  <span className="row-sub">{r.request.session_id} · {r.request.chat_id} · {new Date(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000).toLocaleString()}</span>
+                  <details><summary>Raw request</summary><pre>{r.request.metadata_json}</pre></details>
+                </span>
+                <button className="btn small" onClick={() => void decide(r.request.id, "allow_once")}>Allow once</button>
+                <button className="btn small" onClick={() => void decide(r.request.id, "allow_always")}>Allow always</button>
+                <button className="btn small" onClick={() => void decide(r.request.id, "deny_once")}>Deny once</button>
+                <button className="btn small" onClick={() => void decide(r.request.id, "deny_always")}>Deny always</button>
+              </li>
+            ))}
+          </ul>
+        )}
+      {error && <p className="alert" role="alert">{error}</p>}
+    </section>
+  );
+}
+
+export function ActivityTab({ s }: { s: PeerStatus }) {
+  const [lines, setLines] = useState<string[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const [attempt, setAttempt] = useState(0);
+  const box = useRef<HTMLPreElement>(null);
+  const follow = useRef(true);
+  useEffect(() => {
+    let live = true;
+    setError(null);
+    const stop = events.logLine.listen((line) => live && setLines((l) => appendLog(l, [String(line)])));
+    api.startLogs(targetOf(keyOf(s))).catch(() => live && setError("Zel could not load this agent's logs. Try again."));
+    return () => {
+      live = false;
+      void stop.then((f) => f());
+      api.stopLogs().catch(() => {});
+    };
+  }, [keyOf(s), attempt]);  // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => {
+    if (follow.current && box.current) box.current.scrollTop = box.current.scrollHeight;
+  }, [lines]);
+  return (
+    <section>
+      <div className="row"><span className="muted">live log · {s.peer.profile}/{s.peer.scope}</span><span className="spacer" />
+        <button className="btn btn-ghost small" onClick={() => setLines([])}>clear</button></div>
+      {error ? <p className="alert" role="alert">{error} <button className="btn small" onClick={() => setAttempt(attempt + 1)}>Retry</button></p>
+        : !lines.length ? <p className="muted">Waiting for log activity…</p>
+        : <pre className="log" ref={box} onScroll={(e) => {
+          const el = e.currentTarget;
+          follow.current = el.scrollHeight - el.scrollTop - el.clientHeight <= 24;
+        }}>{lines.join("\n")}</pre>}
+    </section>
+  );
+}
+
+function InfoTab({ s }: { s: PeerStatus }) {
+  const [confirm, setConfirm] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const handle = s.peer.handle || s.peer.scope;
+  const session = s.peer.host_sessions.find((h) => h.agent_session_id);
+  const archive = async () => {
+    setConfirm(false);
+    try {
+      await api.archivePeer(targetOf(keyOf(s)), { reason: "manual", remote_presence: "", force: false });
+      await hydratePeers().catch(() => {});
+      agentsView.set({ view: { kind: "list" } });
+    } catch (e) {
+      setError(errorText(e));
+    }
+  };
+  return (
+    <section>
+      <dl className="facts">
+        <dt>Profile</dt><dd>{s.peer.profile}</dd>
+        <dt>Host</dt><dd>{s.peer.host || "—"}</dd>
+        <dt>Working folder</dt><dd>{s.peer.cwd || "—"}</dd>
+        <dt>Agent id</dt><dd>{s.peer.agent_id || "—"}</dd>
+        <dt>Usage attribution</dt><dd>{session ? `${session.agent_session_id} · ${session.provider}` : "No session ID recorded. Usage for this session may be unavailable."}</dd>
+      </dl>
+      <p className="muted">Archive retires this peer locally and keeps its Orvo agent.</p>
+      <button className="btn" onClick={() => setConfirm(true)}>Archive</button>
+      {error && <p className="alert" role="alert">{error}</p>}
+      {confirm && <Confirm title={`Archive ${handle} locally? The Orvo agent is kept.`} onClose={() => setConfirm(false)}
+        actions={[{ label: "Archive", danger: true, run: () => void archive() }]} />}
+    </section>
+  );
+}
+
+function AgentDetail({ s }: { s: PeerStatus }) {
+  const [tab, setTab] = useState<Tab>("Overview");
+  const chats = useStore(daemonCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
+  useEffect(() => setTab("Overview"), [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
+  const sessions = s.peer.host_sessions;
+  const live = sessions.filter((h) => h.presence === "live").length;
+  const setup = sessions.find((h) => h.runtime?.mode === "owned");
+  return (
+    <div className="screen">
+      <header className="screen-head row">
+        <button className="btn btn-ghost" onClick={() => agentsView.set({ view: { kind: "list" } })}>Back to agents</button>
+        <h1>{nameOf(s)}</h1>
+        <span className={`pill state-${s.state}`}>{s.state}</span>
+      </header>
+      <div className="tabs" role="tablist">
+        {TABS.map((t) => <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>{t}</button>)}
+      </div>
+      <div className="tab-body">
+        {tab === "Overview" && (
+          <dl className="facts">
+            <dt>Live activity</dt><dd>{s.running ? "Running" : "Idle"}</dd>
+            <dt>Active sessions out of total</dt><dd>{live} / {sessions.length}</dd>
+            <dt>Messages</dt><dd>—</dd><dt>Tool calls</dt><dd>—</dd><dt>Errors</dt><dd>{s.state === "failed" ? 1 : "—"}</dd>
+          </dl>
+        )}
+        {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
+        {tab === "Permissions" && <PermissionsTab s={s} />}
+        {tab === "Runtime" && (
+          <section className="card">
+            <h3>Runtime setup</h3>
+            <p className="muted">Set up a coding agent so it can start work in rooms.</p>
+            {!setup ? <p>Provider not set</p> : s.state === "failed" || s.state === "degraded"
+              ? <p className="warn">This setup needs attention before the agent can start work.</p> : <p>Ready to start work in rooms.</p>}
+            {setup?.runtime.spawn.sandbox?.enabled && <p className="muted">Each active room uses its own microVM (about 300 MB idle).</p>}
+            <button className="btn" onClick={() => agentsView.set({ view: { kind: "setup", key: keyOf(s) } })}>Edit</button>
+            {setup && <details><summary>Technical details</summary><pre>{JSON.stringify(setup.runtime, null, 2)}</pre></details>}
+          </section>
+        )}
+        {tab === "Rooms" && (
+          <section>
+            <h3>Rooms this agent can access</h3>
+            {!chats.length ? <p className="empty">No rooms.</p> : (
+              <ul className="list">{chats.map((c) => (
+                <li key={String(c.id)} className="list-row compact">
+                  <button className="link" aria-label={`Open room ${roomTitle(c)}`} onClick={() => openRoom(String(c.id))}>{roomTitle(c)}</button>
+                </li>
+              ))}</ul>
+            )}
+          </section>
+        )}
+        {tab === "Errors" && (
+          <section>
+            <p>{s.state === "failed" ? "This agent has failed. Restart its runtime, then check Activity if it fails again."
+              : s.state === "degraded" ? "This agent is degraded. Check Activity for the failing subsystem." : "No active errors."}</p>
+            {s.warning && <p className="warn">{s.warning}</p>}
+          </section>
+        )}
+        {tab === "Work" && <p className="empty">No work items.</p>}
+        {tab === "Activity" && <ActivityTab s={s} />}
+        {tab === "Info" && <InfoTab s={s} />}
+      </div>
+    </div>
+  );
+}
+
+export default function AgentsScreen() {
+  const view = useStore(agentsView, (s) => s.view);
+  const peersByKey = useStore(daemonCache, (s) => s.peers);
+  const order = useStore(daemonCache, (s) => s.peerOrder);
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const peers = order.map((k) => peersByKey[k]).filter((s): s is PeerStatus => !!s && (s.peer.profile || "default") === (profile || "default"));
+  const back = () => agentsView.set({ view: { kind: "list" } });
+  if (view.kind === "create") return <AgentForm profile={profile} onDone={back} onCancel={back} />;
+  if (view.kind === "setup" || view.kind === "detail") {
+    const s = peersByKey[view.key];
+    if (!s) return <div className="screen"><p className="empty">Agent not found.</p><button className="btn" onClick={back}>Back to agents</button></div>;
+    return view.kind === "setup"
+      ? <AgentForm profile={profile} existing={s} onDone={() => agentsView.set({ view: { kind: "detail", key: view.key } })} onCancel={() => agentsView.set({ view: { kind: "detail", key: view.key } })} />
+      : <AgentDetail s={s} />;
+  }
+  return <AgentList peers={peers} />;
+}

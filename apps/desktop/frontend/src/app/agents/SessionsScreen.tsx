@@ -1,0 +1,39 @@
+// The Sessions section: every host session of every local agent, read only.
+
+import type { PeerStatus } from "../../bindings";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+
+export default function SessionsScreen() {
+  const peers = useStore(daemonCache, (s) => s.peers);
+  const order = useStore(daemonCache, (s) => s.peerOrder);
+  const rooms = useStore(daemonCache, (s) => s.rooms);
+  const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id;
+  const rows = order.flatMap((k) => {
+    const s: PeerStatus | undefined = peers[k];
+    return s ? s.peer.host_sessions.map((h) => ({ key: `${k}/${h.id}`, s, h })) : [];
+  });
+  return (
+    <div className="screen">
+      <header className="screen-head"><h1>Sessions</h1></header>
+      <p className="muted">Live host sessions across your local agents — room ↔ process ↔ state.</p>
+      {!rows.length ? <p className="empty">No active sessions yet.</p> : (
+        <table className="table">
+          <thead><tr><th>Agent</th><th>Room</th><th>PID</th><th>Process</th><th>Binding</th><th>Connection</th></tr></thead>
+          <tbody>
+            {rows.map(({ key, s, h }) => (
+              <tr key={key}>
+                <td>{s.peer.agent_name || s.peer.handle || s.peer.scope}</td>
+                <td>{h.room ? title(h.room) : "—"}</td>
+                <td>{h.host_pid || "—"}</td>
+                <td>{h.presence}</td>
+                <td>{h.binding === "bound" && h.room ? title(h.room) : "Parked template"}</td>
+                <td>{s.state}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+    </div>
+  );
+}
