@@ -73,6 +73,24 @@ std::expected<fs::path, std::error_code> resolve_program(const fs::path& program
   return std::unexpected(errno_code(error));
 }
 
+// Spawn attributes giving the child no blocked signals and default handlers,
+// and with `own_group` a process group of its own.
+void init_default_signals(posix_spawnattr_t& attr, bool own_group) {
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
+}
+
 void read_available(int& fd, std::string& into) {
   char buffer[4096];
   while (fd >= 0) {
@@ -124,15 +142,7 @@ std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, 
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t all;
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  init_default_signals(attr, /*own_group=*/true);
 
   std::vector<std::string> argv_text{resolved->string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -207,6 +217,29 @@ std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, 
   if (reaped == pid) record_status(run, status);
   else run.collect_error = errno_code(errno);
   return run;
+}
+
+std::expected<pid_t, std::error_code> spawn_child(const fs::path& program, const std::vector<std::string>& args) {
+  auto resolved = resolve_program(program);
+  if (!resolved) return std::unexpected(resolved.error());
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  init_default_signals(attr, /*own_group=*/false);
+
+  std::vector<std::string> argv_text{resolved->string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  auto argv = pointers(argv_text);
+  pid_t pid = -1;
+  int spawned = ::posix_spawn(&pid, resolved->c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) return std::unexpected(errno_code(spawned));
+  return pid;
 }
 
 std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, const EnvOverrides& env,

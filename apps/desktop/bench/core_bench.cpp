@@ -1,6 +1,7 @@
 // The core's own cost: dispatch and reply of a synchronous command, of an
 // asynchronous command answered from the state, and of one relayed from the
-// stand-in daemon next to the client call alone; and the event pump's rate
+// stand-in daemon next to the client call alone (on the concrete client and
+// through the control interface); and the event pump's rate
 // from the stand-in's stream to emitted `daemon-event` payloads.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <mutex>
 
 #include "zel/desktop/core.hpp"
+#include "zel/contract/log.hpp"
 #include "zel/desktop/daemon_link.hpp"
 #include "zeld_stub.hpp"
 
@@ -58,22 +60,6 @@ std::pair<Invoke, std::future<bool>> invoke_of(std::string command) {
           std::move(future)};
 }
 
-// A relayed command as the command families write them: one daemon call, its
-// result as the reply.
-asio::awaitable<void> relay_ping(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "relay_ping");
-  if (!state) co_return;
-  auto pinged = co_await ping_daemon_async(*state->client);
-  if (!pinged) {
-    reply.reject(zel::ipc::IpcError::from_control_error(std::move(pinged).error()).to_json());
-    co_return;
-  }
-  resolve_value(reply, zel::ipc::ConnStatus(std::move(*pinged)));
-}
-
-constexpr CommandEntry kBenchCommands[] = {async_command("relay_ping", relay_ping)};
-
 struct Fixture {
   TempDir dir;
   fs::path socket = dir.path / "zel.sock";
@@ -81,14 +67,11 @@ struct Fixture {
   CountingEvents events;
   Runtime runtime{2, 1};
   Core core{runtime, events, nullptr};
-  CommandTable bench_table{kBenchCommands};
-  Core bench_core{runtime, events, nullptr, bench_table};
+  std::shared_ptr<const zel::client::DaemonClient> client;
   Fixture() {
-    daemon.set_ping("1.0.0", 6);
-    auto client = std::make_shared<const zel::client::DaemonClient>(runtime.executor(), socket);
-    auto state = std::make_shared<AppState>(client);
-    core.manage(state);
-    bench_core.manage(state);
+    daemon.on("/v1/logConfig", zel::stub::Reply{.body = R"({"config":{"level":"info"}})"});
+    client = std::make_shared<const zel::client::DaemonClient>(runtime.executor(), socket);
+    core.manage(std::make_shared<AppState>(client));
   }
   ~Fixture() { runtime.shutdown(); }
 };
@@ -115,32 +98,43 @@ void BM_AsyncCommand_ConnectionStatus(benchmark::State& s) {
 }
 BENCHMARK(BM_AsyncCommand_ConnectionStatus)->UseRealTime();
 
-void BM_ClientCallAlone_Ping(benchmark::State& s) {
-  Fixture f;
-  auto client = f.core.state()->client;
+// One `log_config` round trip on the runtime, called on `Client` (the concrete
+// client, or the control interface the commands hold).
+template <class Client>
+void log_config_calls(benchmark::State& s, std::shared_ptr<const Client> client, Runtime& runtime) {
   for (auto _ : s) {
     std::promise<bool> done;
-    f.runtime.spawn([](std::shared_ptr<const zel::client::DaemonClient> client,
-                       std::promise<bool>& done) -> asio::awaitable<void> {
-      auto pinged = co_await ping_daemon_async(*client);
-      done.set_value(pinged.has_value());
+    runtime.spawn([](std::shared_ptr<const Client> client, std::promise<bool>& done) -> asio::awaitable<void> {
+      auto config = co_await client->log_config();
+      done.set_value(config.has_value());
     }(client, done));
-    if (!done.get_future().get()) s.SkipWithError("ping failed");
+    if (!done.get_future().get()) s.SkipWithError("log_config failed");
   }
   s.SetItemsProcessed(s.iterations());
 }
-BENCHMARK(BM_ClientCallAlone_Ping)->UseRealTime();
 
-void BM_RelayedCommand_Ping(benchmark::State& s) {
+void BM_ClientCallAlone_LogConfig(benchmark::State& s) {
+  Fixture f;
+  log_config_calls(s, f.client, f.runtime);
+}
+BENCHMARK(BM_ClientCallAlone_LogConfig)->UseRealTime();
+
+void BM_ControlCall_LogConfig(benchmark::State& s) {
+  Fixture f;
+  log_config_calls(s, std::shared_ptr<const zel::client::Control>(f.client), f.runtime);
+}
+BENCHMARK(BM_ControlCall_LogConfig)->UseRealTime();
+
+void BM_RelayedCommand_LogConfig(benchmark::State& s) {
   Fixture f;
   for (auto _ : s) {
-    auto [call, done] = invoke_of("relay_ping");
-    f.bench_core.invoke(std::move(call));
-    if (!done.get()) s.SkipWithError("relayed ping failed");
+    auto [call, done] = invoke_of("log_config");
+    f.core.invoke(std::move(call));
+    if (!done.get()) s.SkipWithError("relayed log_config failed");
   }
   s.SetItemsProcessed(s.iterations());
 }
-BENCHMARK(BM_RelayedCommand_Ping)->UseRealTime();
+BENCHMARK(BM_RelayedCommand_LogConfig)->UseRealTime();
 
 // The pump on one worker thread: N lines streamed by the stand-in, counted as
 // emitted `daemon-event` payloads.

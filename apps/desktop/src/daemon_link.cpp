@@ -66,7 +66,7 @@ asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* obs
 
 }  // namespace
 
-asio::awaitable<void> event_pump_task(std::shared_ptr<const client::DaemonClient> client, Core& core,
+asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> client, Core& core,
                                       std::shared_ptr<DaemonEventObserver> observer, client::CancelSignal cancel,
                                       LinkTiming timing) {
   bool resync_pending = false;

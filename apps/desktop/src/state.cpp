@@ -2,7 +2,7 @@
 
 namespace zel::desktop {
 
-AppState::AppState(std::shared_ptr<const client::DaemonClient> client) : client(std::move(client)) {}
+AppState::AppState(std::shared_ptr<const client::Control> client) : client(std::move(client)) {}
 
 void AppState::clear_sign_in_attempt(std::string_view attempt) {
   sign_in_attempt.with([&](std::optional<ActiveSignIn>& active) {

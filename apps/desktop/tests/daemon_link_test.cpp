@@ -28,7 +28,7 @@ protected:
 
   void start_link(LinkHooks hooks = {}, std::chrono::nanoseconds timeout = 1s) {
     if (!hooks.refresh_preferences)
-      hooks.refresh_preferences = [this](const client::DaemonClient&) -> boost::asio::awaitable<void> {
+      hooks.refresh_preferences = [this](const client::Control&) -> boost::asio::awaitable<void> {
         ++refreshes;
         co_return;
       };

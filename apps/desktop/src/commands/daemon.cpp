@@ -25,7 +25,7 @@ boost::asio::awaitable<void> deployment_status(Core& core, Invoke call) {
 constexpr CommandEntry kCommands[] = {
     async_command("connection_status", connection_status),
     async_command("deployment_status", deployment_status),
-    async_command("update_status", relay_command<&client::DaemonClient::update_status>),
+    async_command("update_status", relay_command<&client::Control::update_status>),
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ boost::asio::awaitable<void> list_discovered(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    async_command("list_experiments", relay_command<&client::DaemonClient::list_experiments>),
+    async_command("list_experiments", relay_command<&client::Control::list_experiments>),
     async_command("set_experiment", set_experiment),
     async_command("list_discovered", list_discovered),
 };

@@ -41,7 +41,7 @@ boost::asio::awaitable<void> read_log(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    async_command("log_config", relay_command<&client::DaemonClient::log_config>),
+    async_command("log_config", relay_command<&client::Control::log_config>),
     async_command("set_log_level", set_log_level),
     async_command("read_log", read_log),
 };

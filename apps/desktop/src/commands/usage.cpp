@@ -56,7 +56,7 @@ constexpr CommandEntry kCommands[] = {
     async_command("usage_report", usage_report),
     async_command("usage_sessions", usage_sessions),
     async_command("dashboard_stats", dashboard_stats),
-    async_command("usage_active_block", relay_command<&client::DaemonClient::usage_active_block>),
+    async_command("usage_active_block", relay_command<&client::Control::usage_active_block>),
 };
 
 }  // namespace

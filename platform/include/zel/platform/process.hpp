@@ -45,6 +45,12 @@ std::expected<ProgramRun, std::error_code> run_program(const std::filesystem::pa
                                                        const EnvOverrides& env = {},
                                                        std::optional<std::chrono::milliseconds> limit = {});
 
+// Starts `program` (searched on PATH when it has no slash) with `args` as a
+// child of this process: standard streams on /dev/null, the inherited
+// environment, default signal handling. The caller waits for it.
+std::expected<pid_t, std::error_code> spawn_child(const std::filesystem::path& program,
+                                                  const std::vector<std::string>& args);
+
 // Starts `program` without arguments in a session of its own (no controlling
 // terminal), not as a child of this process: standard input from /dev/null,
 // standard output and error appended to `stdio_log` (created owner-only), the

@@ -43,7 +43,7 @@ public:
 struct LinkHooks {
   // Asks the daemon for the notification preferences through the given
   // client and caches them; a failure keeps the cached value.
-  std::function<boost::asio::awaitable<void>(const client::DaemonClient&)> refresh_preferences;
+  std::function<boost::asio::awaitable<void>(const client::Control&)> refresh_preferences;
   std::shared_ptr<DaemonEventObserver> observer;
 };
 
@@ -60,7 +60,7 @@ boost::asio::awaitable<void> connection_task(std::shared_ptr<const client::Daemo
 
 // Relays the event stream until cancelled, subscribing again after a pause
 // whenever it ends; the first event after a gap is preceded by `resync-event`.
-boost::asio::awaitable<void> event_pump_task(std::shared_ptr<const client::DaemonClient> client, Core& core,
+boost::asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> client, Core& core,
                                              std::shared_ptr<DaemonEventObserver> observer,
                                              client::CancelSignal cancel, LinkTiming timing);
 

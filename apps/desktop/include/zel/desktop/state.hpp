@@ -53,14 +53,14 @@ struct ActiveSignIn {
 // state) join this struct with those subsystems.
 class AppState {
 public:
-  explicit AppState(std::shared_ptr<const client::DaemonClient> client);
+  explicit AppState(std::shared_ptr<const client::Control> client);
 
   // Removes the active attempt only when its id is `attempt`; its token is
   // released, not cancelled.
   void clear_sign_in_attempt(std::string_view attempt);
 
-  // The client every command uses; never changes.
-  const std::shared_ptr<const client::DaemonClient> client;
+  // The daemon client every command uses (through its control interface); never changes.
+  const std::shared_ptr<const client::Control> client;
   // The daemon's connection status; only the daemon link publishes into it.
   WatchValue<ipc::ConnStatus> conn_status{ipc::ConnConnecting{}};
   // Shared with the daemon link; nothing cancels it.
