@@ -14,7 +14,7 @@ namespace zel::desktop {
 
 namespace {
 
-using client::DaemonClient;
+using client::Control;
 using Text = std::string;
 using TextList = std::vector<std::string>;
 
@@ -49,36 +49,36 @@ boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
 
 constexpr CommandEntry kCommands[] = {
     async_command("room_messages",
-                  pass_through<&DaemonClient::room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
+                  pass_through<&Control::room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
                                Arg<"query", contract::RoomMsgQuery>>),
     async_command("room_message_snapshot",
-                  pass_through<&DaemonClient::room_message_snapshot, Arg<"profile", Text>, Arg<"chatId", Text>>),
+                  pass_through<&Control::room_message_snapshot, Arg<"profile", Text>, Arg<"chatId", Text>>),
     async_command("refresh_room_messages",
-                  pass_through<&DaemonClient::refresh_room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
+                  pass_through<&Control::refresh_room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
                                Arg<"reason", domain::RoomRefreshReason>>),
-    async_command("room_send", pass_through<&DaemonClient::room_send, Arg<"profile", Text>, Arg<"chatId", Text>,
+    async_command("room_send", pass_through<&Control::room_send, Arg<"profile", Text>, Arg<"chatId", Text>,
                                             Arg<"content", Text>, Arg<"mentions", TextList>>),
     async_command("set_inbox_item_state",
-                  pass_through<&DaemonClient::set_inbox_item_state, Arg<"profile", Text>, Arg<"itemId", Text>,
+                  pass_through<&Control::set_inbox_item_state, Arg<"profile", Text>, Arg<"itemId", Text>,
                                Arg<"read", bool>, Arg<"done", bool>>),
     async_command("resolve_inbox_attention", resolve_inbox_attention),
     async_command("create_room",
-                  pass_through<&DaemonClient::create_room, Arg<"profile", Text>, Arg<"taskId", Text>>),
+                  pass_through<&Control::create_room, Arg<"profile", Text>, Arg<"taskId", Text>>),
     async_command("delete_room",
-                  pass_through<&DaemonClient::delete_room, Arg<"profile", Text>, Arg<"chatId", Text>>),
+                  pass_through<&Control::delete_room, Arg<"profile", Text>, Arg<"chatId", Text>>),
     async_command("room_participants",
-                  pass_through<&DaemonClient::room_participants, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("room_peers", pass_through<&DaemonClient::room_peers, Arg<"profile", Text>, Arg<"chatId", Text>,
+                  pass_through<&Control::room_participants, Arg<"profile", Text>, Arg<"chatId", Text>>),
+    async_command("room_peers", pass_through<&Control::room_peers, Arg<"profile", Text>, Arg<"chatId", Text>,
                                              Arg<"kind", Text>>),
     async_command("add_room_participant",
-                  pass_through<&DaemonClient::add_room_participant, Arg<"profile", Text>, Arg<"chatId", Text>,
+                  pass_through<&Control::add_room_participant, Arg<"profile", Text>, Arg<"chatId", Text>,
                                Arg<"participantId", Text>, Arg<"role", Text>>),
     async_command("remove_room_participant",
-                  pass_through<&DaemonClient::remove_room_participant, Arg<"profile", Text>, Arg<"chatId", Text>,
+                  pass_through<&Control::remove_room_participant, Arg<"profile", Text>, Arg<"chatId", Text>,
                                Arg<"participantId", Text>>),
-    async_command("room_org", pass_through<&DaemonClient::room_org, Arg<"profile", Text>>),
+    async_command("room_org", pass_through<&Control::room_org, Arg<"profile", Text>>),
     async_command("set_room_org",
-                  pass_through<&DaemonClient::set_room_org, Arg<"profile", Text>, Arg<"org", domain::RoomOrg>>),
+                  pass_through<&Control::set_room_org, Arg<"profile", Text>, Arg<"org", domain::RoomOrg>>),
 };
 
 }  // namespace
