@@ -9,6 +9,7 @@
 #include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/desktop/single_instance.hpp"
+#include "zel/desktop_update/recovery.hpp"
 #include "supervision_steps.hpp"
 #include "zel/version.hpp"
 
@@ -117,6 +118,10 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   SupervisionSteps supervision(runtime, **shell);
   StartupHooks hooks;
   supervision.fill(hooks);
+  hooks.recover_update = [](const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
+    const auto verdict = desktop_update::recover_desktop_update(config_dir, endpoint, desktop_update::process_update_host());
+    return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict), desktop_update::verdict_text(verdict)};
+  };
   std::thread setup_thread([&] {
     auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, hooks);
     if (!setup) {

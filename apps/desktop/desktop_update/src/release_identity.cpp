@@ -3,6 +3,7 @@
 #include "build_constants.hpp"
 #include "zel/desktop/atomic_file.hpp"
 #include "zel/desktop_update/contracts.hpp"
+#include "zel/desktop_update/update_host.hpp"
 #include "zel/json/define.hpp"
 #include "zel/version.hpp"
 
@@ -22,26 +23,17 @@ ZEL_JSON_DEFINE(zel::desktop_update::ReleaseIdentity,
 
 namespace zel::desktop_update {
 
-namespace {
-
-// An empty build setting means the build carries no updater configuration.
-std::optional<std::string> build_setting(std::string_view value) {
-  if (value.empty()) return std::nullopt;
-  return std::string(value);
-}
-
-} // namespace
-
 ReleaseIdentity current_release_identity() {
+  const BuildConstants build = compiled_build_constants();
   return ReleaseIdentity{
       .schema = 2,
-      .version = std::string(build_version()),
+      .version = build.version,
       .platform = ZEL_BUILD_PLATFORM,
       .arch = ZEL_BUILD_ARCH,
-      .surface = std::string(wire_name(DesktopUpdateSurface::Full)),
-      .updater_endpoint_base = build_setting(ZEL_UPDATER_ENDPOINT_BASE),
-      .updater_public_key = build_setting(ZEL_UPDATER_PUBLIC_KEY),
-      .default_ring = std::string(wire_name(DesktopUpdateRing::Stable)),
+      .surface = std::string(wire_name(build.surface)),
+      .updater_endpoint_base = build.endpoint_base,
+      .updater_public_key = build.public_key,
+      .default_ring = std::string(wire_name(build.default_ring)),
       .hosted_analytics_enabled = true,
       .local_analytics_enabled = true,
   };

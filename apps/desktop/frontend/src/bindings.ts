@@ -2219,6 +2219,20 @@ export type UpdateState = "up_to_date" | "update_available" | "dev_ahead" | "unk
  */
 export type InstallChannel = "homebrew" | "app_bundle" | "shell" | "unknown";
 
+export type DesktopUpdateEligibility = { canInstall: boolean; desktopIsAppBundle: boolean; desktopUpdaterSupported: boolean; endpointConfigured: boolean; updaterEnabled: boolean; passiveCheckEnabled: boolean; packageKind: string | null; surface: DesktopUpdateSurface; ring: DesktopUpdateRing; code: DesktopUpdateErrorCode | null; reason: string | null; };
+
+export type DesktopUpdateSurface = "public" | "full";
+
+export type DesktopUpdateRing = "stable" | "beta" | "nightly";
+
+export type DesktopUpdateErrorCode = "AlreadyInstalling" | "NoUpdate" | "Disabled" | "Unsupported" | "NotAppBundle" | "ForeignSupervisor" | "DaemonStillRunning" | "DesktopUpdateNotPublished" | "ManifestInvalid" | "DownloadFailed" | "SignatureRejected" | "HandoffFailed" | "InstallFailed" | "PreApplyRestoreFailed" | "RelaunchFailed";
+
+export type DesktopUpdateCheckResult = { kind: "available"; version: string; notes: string | null; pubDate: string | null; surface: DesktopUpdateSurface; ring: DesktopUpdateRing; } | { kind: "noUpdate"; surface: DesktopUpdateSurface; ring: DesktopUpdateRing; } | { kind: "disabled"; } | { kind: "unsupported"; reason: string; } | { kind: "error"; code: DesktopUpdateErrorCode; message: string; surface: DesktopUpdateSurface | null; ring: DesktopUpdateRing | null; };
+
+export type HandoffResult = { kind: "ready"; } | { kind: "warned"; reason: string; } | { kind: "supervised"; detail: string; } | { kind: "blocked"; code: DesktopUpdateErrorCode; reason: string; };
+
+export type DesktopUpdateInstallResult = { kind: "noUpdate"; } | { kind: "installed"; version: string; } | { kind: "disabled"; } | { kind: "unsupported"; reason: string; } | { kind: "error"; code: DesktopUpdateErrorCode; message: string; };
+
 export type WindowAttentionSnapshot = { profile: string; account_instance: string; focused: boolean; observed_at_micros: number; renderer_epoch: number; report_revision: number; rooms: (RoomViewportEvidence)[]; };
 
 export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
@@ -2266,6 +2280,8 @@ export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { 
 
 export type Box<T> = T;
 
+export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing"; } | { kind: "downloadStarted"; contentLength: number | null; } | { kind: "downloadProgress"; downloaded: number; contentLength: number | null; } | { kind: "downloadFinished"; } | { kind: "verified"; } | { kind: "snapshotting"; } | { kind: "handoffStopping"; } | { kind: "installing"; } | { kind: "relaunching"; } | { kind: "rollingBack"; };
+
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;
 
@@ -2281,21 +2297,6 @@ export type DaemonAutostart = unknown;
 /** Not described yet: `zel_setup::cli::CliResolution` has no record declaration. */
 export type CliResolution = unknown;
 
-/** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateEligibility` has no record declaration. */
-export type DesktopUpdateEligibility = unknown;
-
-/** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateCheckResult` has no record declaration. */
-export type DesktopUpdateCheckResult = unknown;
-
-/** Not described yet: `zel_desktop::desktop_update::contracts::HandoffResult` has no record declaration. */
-export type HandoffResult = unknown;
-
-/** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateInstallResult` has no record declaration. */
-export type DesktopUpdateInstallResult = unknown;
-
-/** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateRing` has no record declaration. */
-export type DesktopUpdateRing = unknown;
-
 /** Not described yet: `zel_analytics::contract::FrontendAnalyticsEvent` has no record declaration. */
 export type FrontendAnalyticsEvent = unknown;
 
@@ -2304,9 +2305,6 @@ export type FrontendErrorReport = unknown;
 
 /** Not described yet: `zel_desktop::analytics::AnalyticsStatus` has no record declaration. */
 export type AnalyticsStatus = unknown;
-
-/** Not described yet: `zel_desktop::desktop_update::contracts::DesktopUpdateProgress` has no record declaration. */
-export type DesktopUpdateProgress = unknown;
 
 /** Not described yet: `zel_desktop::events::OpenChat` has no record declaration. */
 export type OpenChat = unknown;
