@@ -15,3 +15,10 @@ TEST(Base64, EncodesTheStandardVectorsWithPadding) {
   EXPECT_EQ(base64_encode("foobar"), "Zm9vYmFy");
   EXPECT_EQ(base64_encode(std::string("\xfb\xff\xbf", 3)), "+/+/");
 }
+
+TEST(Base64, DecodesPaddedTextAndRefusesGarbage) {
+  for (auto plain : {"", "f", "fo", "foo", "foob", "fooba", "foobar", "\xfb\xff\xbf"})
+    EXPECT_EQ(zel::platform::base64_decode(base64_encode(plain)), plain);
+  for (auto bad : {"Zg", "Zg=", "Z===", "Zm=v", "Zm9v!A==", "Zg==Zg==", "Zm9 "})
+    EXPECT_EQ(zel::platform::base64_decode(bad), std::nullopt) << bad;
+}
