@@ -1,27 +1,19 @@
 #include "zel/desktop_update/update_policy.hpp"
 
-#include <fstream>
-#include <sstream>
-
-#include "zel/json/tree.hpp"
+#include "zel/managed_config/settings.hpp"
 
 namespace zel::desktop_update {
 
 UpdatePolicy read_update_policy(const std::filesystem::path& config_dir) {
+  const managed_config::ManagedConfig config = managed_config::load_managed_sources(config_dir);
   UpdatePolicy policy;
-  std::ifstream in(config_dir / "managed-config.json", std::ios::binary);
-  if (!in) return policy;
-  std::ostringstream text;
-  text << in.rdbuf();
-  json::Value layer;
-  json::Error error;
-  if (!json::parse_value(text.str(), layer, error) || !layer.is_object()) return policy;
-  if (const auto* enabled = layer.find("updates.enabled"); enabled && enabled->is_bool())
-    policy.enabled = enabled->as_bool();
-  if (const auto* ring = layer.find("updates.ring"); ring && ring->is_string()) {
-    const std::string& name = ring->as_string();
-    for (auto candidate : {DesktopUpdateRing::Stable, DesktopUpdateRing::Beta, DesktopUpdateRing::Nightly})
-      if (name == wire_name(candidate)) policy.ring = candidate;
+  if (config.updates_enabled) policy.enabled = config.updates_enabled->value;
+  if (config.updates_ring) {
+    switch (config.updates_ring->value) {
+      case managed_config::UpdateRing::Stable: policy.ring = DesktopUpdateRing::Stable; break;
+      case managed_config::UpdateRing::Beta: policy.ring = DesktopUpdateRing::Beta; break;
+      case managed_config::UpdateRing::Nightly: policy.ring = DesktopUpdateRing::Nightly; break;
+    }
   }
   return policy;
 }

@@ -1,6 +1,5 @@
 // The two administrator policy keys the updater obeys, "updates.enabled" and
-// "updates.ring", as the managed configuration of a configuration directory
-// sets them ("managed-config.json", one flat JSON object of dotted keys).
+// "updates.ring", from the managed configuration of a configuration directory.
 #pragma once
 
 #include <filesystem>
@@ -15,8 +14,7 @@ struct UpdatePolicy {
   std::optional<DesktopUpdateRing> ring;  // "stable", "beta" or "nightly": locks the ring
 };
 
-// Read afresh on every call; a missing, unreadable or malformed source, or
-// a value of the wrong kind, leaves the key unset.
+// Read afresh on every call; a key that no source sets validly stays unset.
 UpdatePolicy read_update_policy(const std::filesystem::path& config_dir);
 
 }  // namespace zel::desktop_update
