@@ -32,7 +32,7 @@ const CommandTable& CommandTable::registered() {
   static const CommandTable table = [] {
     std::vector<CommandEntry> all;
     for (auto family : {app_commands(), daemon_commands(), experiment_commands(), log_commands(), usage_commands(),
-                        activity_commands(), room_commands()})
+                        activity_commands(), room_commands(), managed_commands()})
       all.insert(all.end(), family.begin(), family.end());
     return CommandTable(all);
   }();

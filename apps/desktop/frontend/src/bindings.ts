@@ -2104,6 +2104,18 @@ export type DeploymentSource = "windows_machine_policy" | "mac_os_managed_prefer
  */
 export type DeploymentCompatibility = "compatible" | "incompatible" | "unknown";
 
+export type ManagedSettingsStatusView = { fingerprint: string; values: { [key in string]?: ManagedSettingView }; errors: (ManagedSettingErrorView)[]; unknownKeys: (string)[]; };
+
+export type ManagedSettingView = { effectiveValue: ManagedSettingsValue; source: ManagedSettingsSource; locked: boolean; };
+
+export type ManagedSettingsValue = boolean | string;
+
+export type ManagedSettingsSource = "windowsMachinePolicy" | "macOsManagedPreference" | "linuxMachinePolicy" | "userConfigurationFile" | "localOnPrem" | "userPreference" | "developmentEnvironment" | "compiledCloud";
+
+export type ManagedSettingErrorView = { key: string | null; source: ManagedSettingsSource; kind: ManagedSettingErrorViewKind; message: string; };
+
+export type ManagedSettingErrorViewKind = "invalidType" | "invalidValue" | "sourceUnreadable";
+
 export type CliInstallScope = "userLocal";
 
 export type CliInstall = { kind: "linked"; path: string; dir_on_path: boolean; } | { kind: "copied"; path: string; version: string; dir_on_path: boolean; } | { kind: "alreadyOurs"; path: string; dir_on_path: boolean; } | { kind: "repaired"; path: string; } | { kind: "conflict"; existing: string; version: string | null; } | { kind: "needsPathEntry"; dir: string; } | { kind: "failed"; reason: string; };
@@ -2284,9 +2296,6 @@ export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing";
 
 /** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
 export type DaemonHealth = unknown;
-
-/** Not described yet: `zel_desktop::managed_settings::ManagedSettingsStatusView` has no record declaration. */
-export type ManagedSettingsStatusView = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostartStatus` has no record declaration. */
 export type DaemonAutostartStatus = unknown;

@@ -68,5 +68,6 @@ std::span<const CommandEntry> log_commands();
 std::span<const CommandEntry> usage_commands();
 std::span<const CommandEntry> activity_commands();
 std::span<const CommandEntry> room_commands();
+std::span<const CommandEntry> managed_commands();
 
 }  // namespace zel::desktop

@@ -1,0 +1,84 @@
+// Commands that obey administrator policy: the three local-network sharing
+// toggles and the update check refuse what policy forbids before the daemon is
+// asked; the managed-settings view shows where every setting comes from.
+#include <string_view>
+
+#include "relay.hpp"
+#include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/managed_view.hpp"
+#include "zel/domain/discovery.hpp"
+#include "zel/domain/update.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+ipc::IpcError disabled_by_policy(std::string_view key) {
+  return ipc::IpcError::make(ipc::IpcErrorKind::Conflict, std::string(key) + " is disabled by administrator policy");
+}
+
+// A toggle reaches the daemon unless policy locks its key to the other value.
+template <auto Operation, ArgKey Command, ArgKey Key>
+boost::asio::awaitable<void> policy_toggle(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, Command.view());
+  if (!state) co_return;
+  auto on = Args(call.args_json).get<bool>(Command.view(), "on");
+  if (!on) {
+    reply.reject_text(on.error());
+    co_return;
+  }
+  auto policy = managed_policy_boolean(resolve_config_dir(), Key.view());
+  if (policy.value && *policy.value != *on && policy.locked) {
+    reply.reject(disabled_by_policy(Key.view()).to_json());
+    co_return;
+  }
+  co_await relay(reply, ((*state->client).*Operation)(*on));
+}
+
+boost::asio::awaitable<void> update_check(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "update_check");
+  if (!state) co_return;
+  if (managed_policy_boolean(resolve_config_dir(), "updates.enabled").value == false) {
+    reply.reject(disabled_by_policy("updates.enabled").to_json());
+    co_return;
+  }
+  co_await relay(reply, state->client->update_check());
+}
+
+boost::asio::awaitable<void> managed_settings_status(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "managed_settings_status");
+  if (!state) co_return;
+  // Only the user's three sharing choices are kept; a failed call leaves them unknown.
+  auto discovery = co_await ipc::ipc_list_discovered(*state->client);
+  managed_config::DesktopPreferenceInputs inputs;
+  if (discovery) {
+    inputs.discoverable = discovery->discoverable;
+    inputs.share_room_titles = discovery->share_room_titles;
+    inputs.share_cost = discovery->share_cost;
+  }
+  // The stored update ring stays unknown until the desktop updater keeps one.
+  auto view = load_managed_settings_view(resolve_config_dir(), inputs);
+  if (!discovery) prune_discovery_settings_view(view);
+  reply.resolve(managed_settings_status_to_json(view));
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("set_discoverable",
+                  policy_toggle<&client::DaemonClient::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
+    async_command("set_share_room_titles", policy_toggle<&client::DaemonClient::set_share_room_titles,
+                                                         "set_share_room_titles", "discovery.lan.room_titles.enabled">),
+    async_command("set_share_cost",
+                  policy_toggle<&client::DaemonClient::set_share_cost, "set_share_cost", "discovery.lan.cost.enabled">),
+    async_command("update_check", update_check),
+    async_command("managed_settings_status", managed_settings_status),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> managed_commands() { return kCommands; }
+
+}  // namespace zel::desktop
