@@ -1,5 +1,6 @@
 """A small W3C WebDriver client for WebKitWebDriver, and the virtual display it may need."""
 
+import base64
 import json
 import os
 import shutil
@@ -99,6 +100,12 @@ class Driver:
 
     def navigate(self, url):
         return self._call("POST", f"/session/{self.session}/url", {"url": url})
+
+    def screenshot(self, path):
+        """Saves the window's current view as a PNG file."""
+        data = self._call("GET", f"/session/{self.session}/screenshot")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
 
     def wait_for(self, script, timeout=15.0, *args):
         deadline = time.time() + timeout

@@ -1,7 +1,9 @@
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 
-// One self-contained script for the in-window event-rate measurement.
+// One self-contained script for an in-window measurement: the event rate by
+// default, or the entry named by ZEL_BENCH_ENTRY (its script is named after it).
+const entry = process.env.ZEL_BENCH_ENTRY ?? "eventRate";
 export default defineConfig({
   plugins: [react()],
   publicDir: false,
@@ -10,6 +12,6 @@ export default defineConfig({
     outDir: process.env.ZEL_BENCH_OUT ?? "dist-bench",
     emptyOutDir: true,
     cssCodeSplit: false,
-    lib: { entry: "bench/eventRate.tsx", formats: ["iife"], name: "zelBench", fileName: () => "event-rate.js" },
+    lib: { entry: `bench/${entry}.tsx`, formats: ["iife"], name: "zelBench", fileName: () => (entry === "eventRate" ? "event-rate.js" : `${entry}.js`) },
   },
 });

@@ -93,7 +93,8 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
       if (i > 0) el.scrollTop += layoutRows(keys.slice(0, i), heights.current, estimate).total;
     } else if (shiftAbove) el.scrollTop += shiftAbove;
     if (changed) setMeasured((n) => n + 1);
-    if (el.clientHeight !== view.height) setView({ top: el.scrollTop, height: el.clientHeight });
+    // The range follows where the list really is, also after the moves above.
+    if (el.clientHeight !== view.height || el.scrollTop !== view.top) setView({ top: el.scrollTop, height: el.clientHeight });
   });
 
   useLayoutEffect(() => {

@@ -1,0 +1,80 @@
+"""The main screens in the real window over a scripted core: screenshots and a large-room measurement.
+
+    python3 tests/e2e/screens_bench.py BUILD_BIN_DIR [MESSAGES] [LIVE_EVENTS] [LIVE_SECONDS]
+
+Builds the harness script (apps/desktop/frontend/bench/screens.tsx), shows Home,
+Rooms, Inbox, Agents and Sessions with sample data in light and dark themes and
+saves each as BUILD_BIN_DIR/../screenshots/<screen>-<theme>.png, then opens a
+room of MESSAGES messages, scrolls it and feeds it live messages, and prints the
+timings. Exits non-zero only when the harness itself fails.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FRONTEND = os.path.join(ROOT, "apps/desktop/frontend")
+
+
+def build():
+    out = tempfile.mkdtemp(prefix="zel-screens-script-")
+    subprocess.run(["npx", "vite", "build", "-c", "bench/vite.config.ts", "--logLevel", "error"], cwd=FRONTEND,
+                   env=dict(os.environ, ZEL_BENCH_OUT=out, ZEL_BENCH_ENTRY="screens"), check=True)
+    with open(os.path.join(out, "screens.js")) as f:
+        script = f.read()
+    css = "".join(open(os.path.join(out, n)).read() for n in os.listdir(out) if n.endswith(".css"))
+    return script, css
+
+
+def main(bin_dir, count, live_events, live_seconds):
+    tool("WebKitWebDriver")
+    script, css = build()
+    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    config = temp_dir("zel-screens-")
+    with Display():
+        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
+                        os.path.join(config, "driver.log"))
+        try:
+            driver.set_script_timeout((live_seconds + 60) * 1000)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
+                           "document.head.appendChild(s);", css)
+            driver.execute(script)
+            names = driver.execute("return window.__zelScreens.show('home', false)")
+            for name in names:
+                for theme in ("light", "dark"):
+                    driver.execute("window.__zelScreens.show(arguments[0], arguments[1])", name, theme == "dark")
+                    time.sleep(0.4)
+                    path = os.path.join(shots, f"{name}-{theme}.png")
+                    driver.screenshot(path)
+                    print(f"screenshot {path}", flush=True)
+            result = driver.execute_async(
+                "const done = arguments[arguments.length - 1];"
+                "window.__zelScreens.roomBench(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
+                count, live_events, live_seconds)
+        finally:
+            driver.close()
+    print(json.dumps(result, indent=2))
+    if not isinstance(result, dict):
+        return 1
+    print(f"room of {result['messagesInRoom']} messages ({result['messagesInView']} in view, {result['rowsRendered']} rows "
+          f"rendered): first message after {result['firstMessageMs']:.0f} ms; scrolling {result['scrollFrames']} frames, "
+          f"worst {result['worstScrollFrameMs']:.0f} ms, {result['scrollFramesOver50ms']} over 50 ms; "
+          f"{result['liveEvents']} live messages: worst frame {result['worstLiveFrameMs']:.0f} ms, "
+          f"{result['liveFramesOver50ms']} over 50 ms; long-task entries "
+          f"{result['longTasksOver50ms'] if result['longTaskApi'] else 'not available in this engine'}", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    sys.exit(main(os.path.abspath(args[0] if args else "build/ci/bin"), int(args[1]) if len(args) > 1 else 10000,
+                  int(args[2]) if len(args) > 2 else 1000, int(args[3]) if len(args) > 3 else 10))
