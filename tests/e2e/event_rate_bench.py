@@ -12,30 +12,16 @@ daemon cache applies the events and the home screen renders them.
 
 import json
 import os
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_script import build  # noqa: E402
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-FRONTEND = os.path.join(ROOT, "apps/desktop/frontend")
-
-
-def build():
-    out = tempfile.mkdtemp(prefix="zel-bench-script-")
-    subprocess.run(["npx", "vite", "build", "-c", "bench/vite.config.ts", "--logLevel", "error"], cwd=FRONTEND,
-                   env=dict(os.environ, ZEL_BENCH_OUT=out), check=True)
-    with open(os.path.join(out, "event-rate.js")) as f:
-        script = f.read()
-    css = "".join(open(os.path.join(out, n)).read() for n in os.listdir(out) if n.endswith(".css"))
-    return script, css
 
 
 def main(bin_dir, rate, seconds, visible):
     tool("WebKitWebDriver")
-    script, css = build()
+    script, css = build("eventRate", "event-rate.js")
     config = temp_dir("zel-bench-events-")
     with Display():
         driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],

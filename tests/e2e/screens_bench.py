@@ -11,31 +11,17 @@ timings. Exits non-zero only when the harness itself fails.
 
 import json
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_script import build  # noqa: E402
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-FRONTEND = os.path.join(ROOT, "apps/desktop/frontend")
-
-
-def build():
-    out = tempfile.mkdtemp(prefix="zel-screens-script-")
-    subprocess.run(["npx", "vite", "build", "-c", "bench/vite.config.ts", "--logLevel", "error"], cwd=FRONTEND,
-                   env=dict(os.environ, ZEL_BENCH_OUT=out, ZEL_BENCH_ENTRY="screens"), check=True)
-    with open(os.path.join(out, "screens.js")) as f:
-        script = f.read()
-    css = "".join(open(os.path.join(out, n)).read() for n in os.listdir(out) if n.endswith(".css"))
-    return script, css
 
 
 def main(bin_dir, count, live_events, live_seconds):
     tool("WebKitWebDriver")
-    script, css = build()
+    script, css = build("screens", "screens.js")
     shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
     os.makedirs(shots, exist_ok=True)
     config = temp_dir("zel-screens-")
@@ -70,7 +56,8 @@ def main(bin_dir, count, live_events, live_seconds):
           f"worst {result['worstScrollFrameMs']:.0f} ms, {result['scrollFramesOver50ms']} over 50 ms; "
           f"{result['liveEvents']} live messages: worst frame {result['worstLiveFrameMs']:.0f} ms, "
           f"{result['liveFramesOver50ms']} over 50 ms; long-task entries "
-          f"{result['longTasksOver50ms'] if result['longTaskApi'] else 'not available in this engine'}", flush=True)
+          f"{result['longTasksOver50ms'] if result['longTaskApi'] else 'not available in this engine'}; "
+          f"calibration loop {result['calibrationMs']:.0f} ms (every figure above scales with it)", flush=True)
     return 0
 
 

@@ -188,13 +188,18 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   observer?.disconnect();
   const atEnd = list.scrollHeight - list.scrollTop - list.clientHeight <= 24;
   const sorted = (v: number[]) => [...v].sort((a, b) => a - b);
+  // How fast this machine runs plain script right now: a loaded machine scales every figure.
+  const c0 = performance.now();
+  let x = 0;
+  for (let i = 0; i < 3e7; i++) x += i;
+  const calibrationMs = performance.now() - c0 + (x < 0 ? 1 : 0);
   return {
     messagesInRoom: count, messagesInView: daemonCache.get().roomMessagesByChat.r1?.length ?? 0,
     rowsRendered: document.querySelectorAll("[data-message]").length, firstMessageMs,
     longTaskApi: !!observer, longTasksOver50ms: longTasks.filter((d) => d > 50).length,
     scrollFrames: gaps.length, worstScrollFrameMs: sorted(gaps).at(-1), scrollFramesOver50ms: gaps.filter((g) => g > 50).length,
     liveEvents: sent, liveFrames: liveGaps.length, worstLiveFrameMs: sorted(liveGaps).at(-1), liveFramesOver50ms: liveGaps.filter((g) => g > 50).length,
-    followedTheEnd: atEnd,
+    followedTheEnd: atEnd, calibrationMs,
   };
 }
 

@@ -8,6 +8,7 @@ import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { hydrateRoomMessages } from "../roomMessages";
 import { clearVisibleMessages, reportVisibleMessages } from "../windowAttention";
+import { openTurns, type ActivityEntry } from "./activity";
 import { Composer } from "./Composer";
 import { MessageList } from "./MessageList";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
@@ -47,6 +48,35 @@ function PermissionAsks({ chat }: { chat: string }) {
         </div>
       ))}
       {error && <p className="alert" role="alert">{error}</p>}
+    </div>
+  );
+}
+
+function ActivityStrip({ chat }: { chat: string }) {
+  const byPeer = useStore(daemonCache, (s) => s.activityByPeer) as Record<string, ActivityEntry[]>;
+  const peers = useStore(daemonCache, (s) => s.peers);
+  const [now, setNow] = useState(() => Date.now());
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    const t = setInterval(() => setNow(Date.now()), 10_000);
+    return () => clearInterval(t);
+  }, []);
+  const turns = useMemo(() => openTurns(Object.values(byPeer).flat(), chat, now), [byPeer, chat, now]);
+  if (!turns.length) return null;
+  const name = (peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer;
+  const stop = (list: typeof turns) =>
+    Promise.all(list.map((t) => api.interruptRuntimeTurn(targetOf(t.peer), t.session))).then(() => setError(null), (e) => setError(errorText(e)));
+  return (
+    <div className="activity-strip" role="status">
+      <strong>Reasoning</strong>
+      {turns.map((t) => (
+        <span key={`${t.peer}-${t.session}`} className="turn">
+          {name(t.peer)} {t.label}
+          <button className="btn btn-ghost small" onClick={() => void stop([t])}>Stop {name(t.peer)}</button>
+        </span>
+      ))}
+      {turns.length > 1 && <button className="btn btn-ghost small" onClick={() => void stop(turns)}>Stop all</button>}
+      {error && <span className="alert">{error}</span>}
     </div>
   );
 }
@@ -121,6 +151,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
             <>
               <MessageList chat={chat} profile={profile} self={self} nameOf={nameOf} scrollTo={scrollTo} onVisible={onVisible}
                 messages={owner ? agentChat.messages ?? [] : undefined} error={owner ? agentChat.error : null} />
+              <ActivityStrip chat={chat} />
               <PermissionAsks chat={chat} />
               {!observeOnly && <Composer chat={chat} profile={profile} self={self} participants={participants ?? []} placeholder={placeholder} />}
             </>

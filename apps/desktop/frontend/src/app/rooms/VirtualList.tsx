@@ -57,7 +57,9 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
   const keys = items.map(keyOf);
   const { offsets, total } = layoutRows(keys, heights.current, estimate);
   const viewport = view.height || 800;
-  const [from, to] = visibleRange(offsets, total, Math.max(0, view.top - headerHeight.current), viewport);
+  // At the end the range is the last screenful, before any scroll is known.
+  const top = atEnd.current ? Math.max(0, total - viewport) : Math.max(0, view.top - headerHeight.current);
+  const [from, to] = visibleRange(offsets, total, top, viewport);
 
   const onScroll = useCallback(() => {
     const el = box.current;

@@ -4,6 +4,7 @@ import {
   answersMessage, composeContent, fileUrl, localEcho, pickerChoices, sendCheck, sizeError, failureSummary, type DraftPart, type Locality,
 } from "./composer";
 import { collapsed, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "./messageText";
+import { openTurns } from "./activity";
 import { groupRooms, leaveDialog, mergeAgentRooms, orgOps } from "./roomList";
 
 const msg = (over: Partial<RoomMessage>): RoomMessage => ({
@@ -159,5 +160,23 @@ describe("room list", () => {
     const d = leaveDialog(roles, files);
     expect(d.title).toBe(title);
     expect(d.buttons?.deleteFiles ?? null).toBe(button);
+  });
+});
+
+describe("live activity", () => {
+  const e = (peer: string, kind: Record<string, unknown>, at: number, room = "r1") => ({ peer, session: "s1", room, activity: { kind, at_epoch_ms: at } });
+  it("shows open turns with the running tool and the count of further tools, and drops ended or idle ones", () => {
+    const entries = [
+      e("p/a", { kind: "turn_started", prompt_preview: "" }, 1000),
+      e("p/a", { kind: "tool_call_started", tool_call_id: "1", tool_name: "shell", tool_input: "" }, 2000),
+      e("p/a", { kind: "tool_call_started", tool_call_id: "2", tool_name: "read", tool_input: "" }, 3000),
+      e("p/b", { kind: "turn_started", prompt_preview: "" }, 1000),
+      e("p/c", { kind: "turn_started", prompt_preview: "" }, 1000),
+      e("p/c", { kind: "turn_ended" }, 2000),
+      e("p/d", { kind: "turn_started", prompt_preview: "" }, 1000, "other"),
+      { peer: "p/e", session: "s", room: "r1", activity: "not a report" },
+    ];
+    expect(openTurns(entries, "r1", 5000).map((t) => [t.peer, t.label])).toEqual([["p/a", "⚙ read (+1)"], ["p/b", "thinking…"]]);
+    expect(openTurns(entries, "r1", 1000 + 120_000).map((t) => t.peer)).toEqual(["p/a"]);
   });
 });
