@@ -68,11 +68,11 @@ boost::asio::awaitable<void> managed_settings_status(Core& core, Invoke call) {
 
 constexpr CommandEntry kCommands[] = {
     async_command("set_discoverable",
-                  policy_toggle<&client::DaemonClient::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
-    async_command("set_share_room_titles", policy_toggle<&client::DaemonClient::set_share_room_titles,
+                  policy_toggle<&client::Control::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
+    async_command("set_share_room_titles", policy_toggle<&client::Control::set_share_room_titles,
                                                          "set_share_room_titles", "discovery.lan.room_titles.enabled">),
     async_command("set_share_cost",
-                  policy_toggle<&client::DaemonClient::set_share_cost, "set_share_cost", "discovery.lan.cost.enabled">),
+                  policy_toggle<&client::Control::set_share_cost, "set_share_cost", "discovery.lan.cost.enabled">),
     async_command("update_check", update_check),
     async_command("managed_settings_status", managed_settings_status),
 };
