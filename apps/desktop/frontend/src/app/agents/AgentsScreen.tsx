@@ -15,6 +15,7 @@ import { currentProfile } from "../signIn";
 import { Confirm, Dialog } from "../ui/Dialog";
 import { appendLog } from "./agentDraft";
 import { AgentForm } from "./AgentForm";
+import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 
 export type AgentsView = { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
 export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
@@ -242,6 +243,7 @@ function InfoTab({ s }: { s: PeerStatus }) {
         <dt>Agent id</dt><dd>{s.peer.agent_id || "—"}</dd>
         <dt>Usage attribution</dt><dd>{session ? `${session.agent_session_id} · ${session.provider}` : "No session ID recorded. Usage for this session may be unavailable."}</dd>
       </dl>
+      <ApiKeyCard s={s} />
       <p className="muted">Archive retires this peer locally and keeps its Orvo agent.</p>
       <button className="btn" onClick={() => setConfirm(true)}>Archive</button>
       {error && <p className="alert" role="alert">{error}</p>}
@@ -289,6 +291,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
             {setup && <details><summary>Technical details</summary><pre>{JSON.stringify(setup.runtime, null, 2)}</pre></details>}
           </section>
         )}
+        {tab === "Runtime" && <RuntimeSettingsCard s={s} />}
         {tab === "Rooms" && (
           <section>
             <h3>Rooms this agent can access</h3>

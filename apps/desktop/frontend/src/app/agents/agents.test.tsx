@@ -6,6 +6,7 @@ import { daemonCache, resetDaemonCache } from "../daemonCache";
 import { affectedNote, appendLog, ensureOptsOf, isAbsolutePath, newDraft, validate, withControlChannel, withTransport } from "./agentDraft";
 import { checkSandboxSupport } from "./AgentForm";
 import AgentsScreen, { ActivityTab, agentsView } from "./AgentsScreen";
+import { ApiKeyCard, rulesCleared, RuntimeSettingsCard } from "./RuntimeSettings";
 
 describe("agent draft", () => {
   it.each([
@@ -114,5 +115,48 @@ describe("agents screen", () => {
     expect(screen.getByText("hello from the agent")).toBeTruthy();
     await act(async () => view!.unmount());
     expect(shell.count("stop_logs")).toBe(1);
+  });
+});
+
+describe("runtime settings and key", () => {
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+  });
+  const owned = { ...peer, peer: { ...peer.peer, host_sessions: [{ id: "codex-1", room: "", provider: "codex", agent_session_id: "", runtime_template_id: "",
+    host_pid: 0, presence: "dormant", binding: "detached", last_activity_at: null, runtime: { mode: "owned", transport: "codex-app-server" } }] } };
+
+  it("saves settings typed by hand when the model catalog is unavailable, and words cleared rules", async () => {
+    const shell = installFakeShell();
+    shell.answer("runtime_settings", { model: null, reasoning_effort: null, approval_policy: null, sandbox_mode: null, web_search: null, compact_at_tokens: null });
+    shell.reject("runtime_models", { kind: "Invalid", message: "Command runtime_models not found" });
+    shell.answer("room_activity", null);
+    shell.answer("set_runtime_settings", owned);
+    shell.answer("clear_runtime_permission_rules", 1);
+    await act(async () => {
+      render(<RuntimeSettingsCard s={owned as never} />);
+    });
+    expect(screen.getByText("Model catalog unavailable (runtime dormant?) — type a model id.")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Compact context" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText(/^Model/), { target: { value: "gpt-5" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save settings" })));
+    expect(shell.calls.find((c) => c.command === "set_runtime_settings")?.args?.settings).toMatchObject({ model: "gpt-5", web_search: null });
+    expect(screen.getByText("Saved — applies on the runtime's next start or wake.")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Reset always-decisions" })));
+    expect(screen.getByText("Cleared 1 always-decision rule — asks will prompt again.")).toBeTruthy();
+    expect(rulesCleared(0)).toBe("No always-decision rules were stored.");
+  });
+
+  it("reveals the key only on request and refuses an empty replacement", async () => {
+    const shell = installFakeShell();
+    shell.reject("reveal_agent_api_key", { kind: "Invalid", message: "nope" });
+    await act(async () => {
+      render(<ApiKeyCard s={peer as never} />);
+    });
+    expect(shell.count("reveal_agent_api_key")).toBe(0);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Reveal" })));
+    expect(screen.getByText("Could not reveal API key.")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save key" })));
+    expect(screen.getByText("Enter an API key.")).toBeTruthy();
   });
 });
