@@ -8,6 +8,7 @@ import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { Confirm, Dialog, MenuButton } from "../ui/Dialog";
+import { CodingSessions } from "./CodingSessions";
 import { initials } from "./MessageList";
 import { loadParticipants } from "./roomsState";
 
@@ -84,7 +85,7 @@ export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: 
   );
 }
 
-type PickerTab = "agent" | "user";
+type PickerTab = "agent" | "user" | "coding";
 
 export function addFailure(failed: number, total: number, reason: string): string {
   return `Failed to add ${failed} of ${total} participant(s): ${reason}`;
@@ -92,7 +93,7 @@ export function addFailure(failed: number, total: number, reason: string): strin
 
 export function AddParticipants({ chat, profile, onClose }: { chat: string; profile: string; onClose: () => void }) {
   const [tab, setTab] = useState<PickerTab>("agent");
-  const [peers, setPeers] = useState<Record<PickerTab, AddablePeer[] | string | null>>({ agent: null, user: null });
+  const [peers, setPeers] = useState<Record<"agent" | "user", AddablePeer[] | string | null>>({ agent: null, user: null });
   const [query, setQuery] = useState("");
   const [chosen, setChosen] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);
@@ -104,7 +105,7 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
         (e) => setPeers((s) => ({ ...s, [kind]: errorText(e) })),
       );
   }, [profile, chat]);
-  const list = peers[tab];
+  const list = tab === "coding" ? [] : peers[tab];
   const rows = Array.isArray(list)
     ? list.filter((p) => !query || `${p.name} ${p.handle}`.toLowerCase().includes(query.toLowerCase()))
     : [];
@@ -127,9 +128,11 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
           {Array.isArray(peers.agent) && available !== agents.length ? `Agents (${agents.length} · ${available} available)` : `Agents (${agents.length})`}
         </button>
         <button role="tab" aria-selected={tab === "user"} onClick={() => setTab("user")}>People</button>
+        <button role="tab" aria-selected={tab === "coding"} onClick={() => setTab("coding")}>Coding sessions</button>
       </div>
       {tab === "user" && <input className="input" placeholder="Search people by name or email…" value={query} onChange={(e) => setQuery(e.target.value)} />}
-      {list === null ? <p className="muted">Loading…</p>
+      {tab === "coding" ? <CodingSessions chat={chat} profile={profile} onDone={onClose} />
+        : list === null ? <p className="muted">Loading…</p>
         : typeof list === "string" ? <p className="alert" role="alert">{list}</p>
         : !list.length ? <p className="muted">All {tab === "agent" ? "agents" : "people"} are already participants</p>
         : (

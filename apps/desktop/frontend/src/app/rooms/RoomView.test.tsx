@@ -4,6 +4,7 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../daemonCache";
 import { drafts } from "./Composer";
+import { AddParticipants } from "./RoomPanels";
 import { RoomView } from "./RoomView";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
@@ -110,5 +111,25 @@ describe("room view", () => {
     expect(rows.length).toBeGreaterThan(0);
     expect(rows.length).toBeLessThan(60);
     expect(performance.now() - t0).toBeLessThan(2000);
+  });
+});
+
+describe("coding sessions", () => {
+  it("reports a created agent that could not join the room", async () => {
+    const shell = room([]);
+    shell.answer("room_peers", []);
+    shell.answer("ensure_peer", { peer: { scope: "athena", profile: "default", agent_id: "ag-9" } });
+    shell.reject("add_room_participant", { kind: "Conflict", message: "room is full" });
+    shell.answer("list_peers", []);
+    await act(async () => {
+      render(<AddParticipants chat="r1" profile="default" onClose={() => {}} />);
+    });
+    fireEvent.click(screen.getByRole("tab", { name: "Coding sessions" }));
+    const codex = screen.getAllByRole("group")[0];
+    fireEvent.change(codex.querySelectorAll("input")[1], { target: { value: "/src/app" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Start Codex" })));
+    expect(shell.calls.find((c) => c.command === "ensure_peer")?.args?.opts).toMatchObject({ agent_name: "Athena", room: "r1", runtime_spawn_cwd: "/src/app" });
+    expect(screen.getByText("The Codex agent was created, but it could not be added to this room. room is full")).toBeTruthy();
+    expect(shell.count("restart_session")).toBe(0);
   });
 });
