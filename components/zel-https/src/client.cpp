@@ -145,6 +145,12 @@ struct Exchange {
   beast::tcp_stream* current = nullptr;
   tcp::resolver* resolving = nullptr;
 
+  // The deadline, brought forward to `step` from now when `step` is set.
+  Clock::time_point within(std::chrono::milliseconds step) const {
+    if (step.count() <= 0) return deadline;
+    return std::min(deadline, Clock::now() + step);
+  }
+
   void cancel() {
     cancelled = true;
     if (current) current->cancel();
@@ -173,8 +179,9 @@ struct Exchange {
 
     // The resolver has no expiry of its own; the stream's timer stands in.
     auto& lowest = beast::get_lowest_layer(stream);
+    const Clock::time_point connected_by = within(options.connect_timeout);
     asio::steady_timer resolve_timer(io);
-    resolve_timer.expires_at(deadline);
+    resolve_timer.expires_at(connected_by);
     bool resolve_timed_out = false;
     resolve_timer.async_wait([&](beast::error_code e) {
       if (!e) {
@@ -188,7 +195,7 @@ struct Exchange {
     if (resolve_timed_out) co_return std::unexpected(Error{ErrorKind::Timeout, "request timed out"});
     if (ec) co_return fail("resolve");
 
-    lowest.expires_at(deadline);
+    lowest.expires_at(connected_by);
     co_await lowest.async_connect(endpoints, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return fail("connect");
 
@@ -201,7 +208,7 @@ struct Exchange {
       SSL_set_tlsext_host_name(ssl, target.host.c_str());
       SSL_set1_host(ssl, target.host.c_str());
     }
-    lowest.expires_at(deadline);
+    lowest.expires_at(connected_by);
     co_await stream.async_handshake(asio::ssl::stream_base::client, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       const long verify = SSL_get_verify_result(ssl);
@@ -228,6 +235,7 @@ struct Exchange {
     http::response_parser<http::buffer_body> parser;
     parser.header_limit(64 * 1024);
     parser.body_limit(options.body_limit);
+    lowest.expires_at(within(options.idle_timeout));
     co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return fail("read");
 
@@ -241,6 +249,7 @@ struct Exchange {
     while (!parser.is_done()) {
       parser.get().body().data = chunk.data();
       parser.get().body().size = chunk.size();
+      lowest.expires_at(within(options.idle_timeout));
       co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
       if (ec == http::error::need_buffer) ec = {};
       if (ec) co_return fail("read");

@@ -139,5 +139,26 @@ TEST_F(HttpsClient, RedirectsAreHandedBackOrFollowedWithinLimitToHttpsOnly) {
   }
 }
 
+TEST_F(HttpsClient, IdleAndConnectLimitsAndBodiesWithoutALengthOrCutShort) {
+  // A stall after some bytes trips the idle limit long before the overall one.
+  server.on("/stall", {.body = std::string(1000, 'x'), .cut_after = 10, .stall_at_cut = true});
+  const auto start = std::chrono::steady_clock::now();
+  auto stalled = fetch({.url = server.origin() + "/stall"}, {.timeout = 60s, .idle_timeout = 300ms});
+  ASSERT_FALSE(stalled);
+  EXPECT_EQ(stalled.error().kind, ErrorKind::Timeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+  server.on("/open-ended", {.body = "all of it", .no_content_length = true});
+  auto open_ended = fetch({.url = server.origin() + "/open-ended"}, {.connect_timeout = 5s, .idle_timeout = 5s});
+  ASSERT_TRUE(open_ended) << open_ended.error().message;
+  EXPECT_EQ(open_ended->body, "all of it");
+  EXPECT_EQ(open_ended->header("Content-Length"), "");
+
+  server.on("/cut", {.body = std::string(1000, 'x'), .cut_after = 10});
+  auto cut = fetch({.url = server.origin() + "/cut"});
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().kind, ErrorKind::Protocol);
+}
+
 }  // namespace
 }  // namespace zel::https

@@ -17,6 +17,7 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -71,6 +72,25 @@ struct TlsServer::Impl {
     }
   }
 
+  // A reply written by hand: without a length, or cut short.
+  asio::awaitable<void> write_raw(asio::ssl::stream<tcp::socket>& stream, const TlsReply& reply) {
+    boost::system::error_code ec;
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nConnection: close\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    if (!reply.no_content_length) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    head += "\r\n";
+    head.append(reply.body, 0, std::min(reply.cut_after, reply.body.size()));
+    co_await asio::async_write(stream, asio::buffer(head), asio::redirect_error(use_awaitable, ec));
+    if (reply.stall_at_cut) {
+      asio::steady_timer timer(io);
+      timer.expires_at(asio::steady_timer::time_point::max());
+      co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+      co_return;
+    }
+    co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
+    stream.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+  }
+
   asio::awaitable<void> serve(tcp::socket socket) {
     boost::system::error_code ec;
     asio::ssl::stream<tcp::socket> stream(std::move(socket), tls);
@@ -98,6 +118,10 @@ struct TlsServer::Impl {
     if (reply.delay.count() > 0) {
       timer.expires_after(reply.delay);
       co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+    }
+    if (reply.no_content_length || reply.cut_after != SIZE_MAX) {
+      co_await write_raw(stream, reply);
+      co_return;
     }
     http::response<http::string_body> response(static_cast<http::status>(reply.status), 11);
     for (const auto& [name, value] : reply.headers) response.set(name, value);

@@ -44,6 +44,12 @@ using BodySink = std::function<std::expected<void, std::string>(std::string_view
 struct Options {
   // From the start of connecting until the last body byte, redirects included.
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+  // When positive: resolving, connecting and the handshake of each
+  // connection must finish within `connect_timeout`, and no wait for the
+  // reply's bytes may last longer than `idle_timeout` (a long download keeps
+  // going while bytes arrive; `timeout` still bounds the whole request).
+  std::chrono::milliseconds connect_timeout{0};
+  std::chrono::milliseconds idle_timeout{0};
   // 0: a 3xx reply is handed back as it came. Otherwise at most this many
   // redirects are followed, each to an https address only.
   int max_redirects = 0;

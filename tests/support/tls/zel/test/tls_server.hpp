@@ -4,6 +4,7 @@
 // and records every request. Serves on a thread of its own.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ struct TlsReply {
   std::vector<std::pair<std::string, std::string>> headers{};  // Content-Length is added
   std::chrono::milliseconds delay{0};                          // before the reply
   bool silent = false;                                         // hold the connection, never answer
+  bool no_content_length = false;  // the body ends when the connection closes
+  std::size_t cut_after = SIZE_MAX;  // send only this many body bytes, then close...
+  bool stall_at_cut = false;         // ...or hold the connection open there
 };
 
 struct TlsRequest {
