@@ -9,11 +9,15 @@
 #include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/desktop/single_instance.hpp"
+#include "zel/desktop_update/commands.hpp"
 #include "zel/desktop_update/recovery.hpp"
 #include "supervision_steps.hpp"
 #include "zel/version.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <thread>
 
@@ -66,6 +70,26 @@ private:
   Core* core_ = nullptr;
 };
 
+// Replaces this process with the AppImage that an update just wrote, with
+// the same arguments; when that fails the running build goes on.
+void relaunch_appimage(const std::vector<std::string>& args) {
+  const char* image = std::getenv("APPIMAGE");
+  if (!image || !*image) {
+    log_error("zel_desktop::desktop_update::install", "desktop update relaunch failed", {{"error", "APPIMAGE is not set"}});
+    return;
+  }
+  std::vector<std::string> argv_text = args;
+  if (argv_text.empty()) argv_text.emplace_back(image);
+  argv_text[0] = image;
+  std::vector<char*> argv;
+  for (auto& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  flush_log();
+  ::execv(image, argv.data());
+  log_error("zel_desktop::desktop_update::install", "desktop update relaunch failed",
+            {{"error", std::strerror(errno)}});
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args) { return run(args, nullptr); }
@@ -109,6 +133,12 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     std::fprintf(stderr, "the window could not open: %s\n", shell.error().c_str());
     return 1;
   }
+  desktop_update::configure_update_commands({.host = desktop_update::process_update_host, .relaunch = [&claim, args] {
+    // The new build takes over: this instance lets go of its socket first.
+    if (claim) claim->listener.reset();
+    relaunch_appimage(args);
+  }});
+  add_command_family(desktop_update::update_commands());
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
   sink.bind(core);
   windows = &(*shell)->windows();

@@ -28,9 +28,19 @@ std::vector<std::string_view> CommandTable::names() const {
   return out;
 }
 
+namespace {
+std::vector<std::span<const CommandEntry>>& added_families() {
+  static std::vector<std::span<const CommandEntry>> families;
+  return families;
+}
+}  // namespace
+
+void add_command_family(std::span<const CommandEntry> family) { added_families().push_back(family); }
+
 const CommandTable& CommandTable::registered() {
   static const CommandTable table = [] {
     std::vector<CommandEntry> all;
+    for (auto family : added_families()) all.insert(all.end(), family.begin(), family.end());
     for (auto family : {app_commands(), daemon_commands(), experiment_commands(), log_commands(), usage_commands(),
                         activity_commands(), room_commands(), managed_commands()})
       all.insert(all.end(), family.begin(), family.end());

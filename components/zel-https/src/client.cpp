@@ -244,6 +244,7 @@ struct Exchange {
     response.final_url = target.url();
     for (const auto& field : parser.get()) response.headers.emplace_back(field.name_string(), field.value());
     const bool to_sink = options.sink && !(options.max_redirects > 0 && is_redirect(response.status));
+    if (options.on_head) options.on_head(response.status, response.headers);
 
     std::array<char, 64 * 1024> chunk;
     while (!parser.is_done()) {

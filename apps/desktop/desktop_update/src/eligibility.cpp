@@ -7,6 +7,7 @@
 #include "zel/desktop/side_programs.hpp"
 #include "zel/desktop_update/update_policy.hpp"
 #include "zel/json/define.hpp"
+#include "zel/url.hpp"
 
 namespace zel::desktop_update {
 struct RingState {
@@ -33,35 +34,8 @@ constexpr std::string_view kNotConfigured =
     "This build does not contain updater endpoint and public-key configuration.";
 constexpr std::string_view kNotBundle = "This build is not running from an installed desktop bundle.";
 
-// Length of the Unicode white-space character at the start of `s`, 0 if none.
-std::size_t white_space_at(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto b = static_cast<unsigned char>(s[0]);
-  if (b == ' ' || (b >= 0x09 && b <= 0x0d)) return 1;
-  if (s.size() >= 2 && b == 0xc2 && (static_cast<unsigned char>(s[1]) == 0x85 || static_cast<unsigned char>(s[1]) == 0xa0))
-    return 2;
-  if (s.size() >= 3) {
-    const auto c1 = static_cast<unsigned char>(s[1]), c2 = static_cast<unsigned char>(s[2]);
-    if (b == 0xe1 && c1 == 0x9a && c2 == 0x80) return 3;                                  // U+1680
-    if (b == 0xe2 && c1 == 0x80 && (c2 <= 0x8a || c2 == 0xa8 || c2 == 0xa9 || c2 == 0xaf)) return 3;
-    if (b == 0xe2 && c1 == 0x81 && c2 == 0x9f) return 3;                                  // U+205F
-    if (b == 0xe3 && c1 == 0x80 && c2 == 0x80) return 3;                                  // U+3000
-  }
-  return 0;
-}
-
-std::size_t white_space_before(std::string_view s) {
-  for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{3}})
-    if (s.size() >= n && white_space_at(s.substr(s.size() - n)) == n) return n;
-  return 0;
-}
-
 bool blank(const std::optional<std::string>& value) {
-  if (!value) return true;
-  std::string_view s = *value;
-  while (std::size_t n = white_space_at(s)) s.remove_prefix(n);
-  while (std::size_t n = white_space_before(s)) s.remove_suffix(n);
-  return s.empty();
+  return !value || url::trim_whitespace(*value).empty();
 }
 
 bool regular_file(const fs::path& path) {

@@ -70,4 +70,8 @@ std::span<const CommandEntry> activity_commands();
 std::span<const CommandEntry> room_commands();
 std::span<const CommandEntry> managed_commands();
 
+// A family whose bodies live in a library above the core (desktop updates).
+// Added at start-up, before anything first asks for the registered table.
+void add_command_family(std::span<const CommandEntry> family);
+
 }  // namespace zel::desktop

@@ -56,6 +56,8 @@ struct Options {
   // A longer body fails the request with BodyTooLarge.
   std::size_t body_limit = std::size_t{1} << 20;
   BodySink sink{};
+  // Called with the status and headers of each reply before its body.
+  std::function<void(std::uint16_t status, const Headers& headers)> on_head{};
 };
 
 enum class ErrorKind {

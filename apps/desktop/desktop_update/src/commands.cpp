@@ -1,0 +1,181 @@
+#include "zel/desktop_update/commands.hpp"
+
+#include <chrono>
+
+#include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop_update/eligibility.hpp"
+#include "zel/desktop_update/engine.hpp"
+#include "zel/desktop_update/handoff.hpp"
+#include "zel/desktop_update/install.hpp"
+
+namespace zel::desktop_update {
+
+using desktop::Core;
+using desktop::Invoke;
+using desktop::LogLevel;
+using desktop::ReplyHandle;
+
+namespace {
+
+constexpr std::string_view kCommandsTarget = "zel_desktop::commands";
+constexpr std::string_view kEngine = "zel_desktop::desktop_update::engine";
+
+UpdateCommandHooks& hooks() {
+  static UpdateCommandHooks configured;
+  return configured;
+}
+
+std::string ms_since(std::chrono::steady_clock::time_point start) {
+  return std::to_string(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+std::string ring_debug(DesktopUpdateRing ring) {
+  std::string name(wire_name(ring));
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+void desktop_update_eligibility(Core&, Invoke& call) {
+  ReplyHandle reply(std::move(call.reply));
+  desktop::resolve_value(reply, desktop_update_eligibility_view(desktop::resolve_config_dir(), hooks().host()));
+}
+
+void desktop_update_ring(Core&, Invoke& call) {
+  ReplyHandle reply(std::move(call.reply));
+  desktop::resolve_value(reply, ring_in_force(desktop::resolve_config_dir(), hooks().host()));
+}
+
+// The blocking part of set_desktop_update_ring, with its log lines.
+std::expected<DesktopUpdateEligibility, std::string> store_ring(DesktopUpdateRing ring, const UpdateHost& host) {
+  return write_desktop_update_ring(desktop::resolve_config_dir(), ring, host);
+}
+
+void log_ring_write(const std::expected<DesktopUpdateEligibility, std::string>& result,
+                    std::chrono::steady_clock::time_point start) {
+  if (result)
+    desktop::log_line(LogLevel::Info, kCommandsTarget, "desktop updater ring write completed",
+                      {{"ring", ring_debug(result->ring)}, {"elapsed_ms", ms_since(start)}});
+  else
+    desktop::log_line(LogLevel::Error, kCommandsTarget, "desktop updater ring write failed",
+                      {{"error", result.error()}, {"elapsed_ms", ms_since(start)}});
+}
+
+// g++ 12 misreads the frame deallocation of this coroutine as a mismatched
+// delete (a known false positive of its coroutine lowering).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+boost::asio::awaitable<void> set_desktop_update_ring(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto ring = desktop::Args(call.args_json).get<DesktopUpdateRing>("set_desktop_update_ring", "ring");
+  if (!ring) {
+    reply.reject_text(ring.error());
+    co_return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  desktop::log_line(LogLevel::Info, kCommandsTarget, "desktop updater ring write started", {{"ring", ring_debug(*ring)}});
+  auto job = [ring = *ring, host = hooks().host()] { return store_ring(ring, host); };
+  auto joined = co_await core.runtime().run_blocking(std::move(job));
+  auto written = desktop::with_join_prefix(std::move(joined), "Updater ring write task failed: ");
+  auto result = written ? std::move(*written) : std::expected<DesktopUpdateEligibility, std::string>(std::unexpect, written.error());
+  log_ring_write(result, start);
+  desktop::reply_text(reply, result);
+}
+#pragma GCC diagnostic pop
+
+boost::asio::awaitable<void> desktop_update_prepare(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto job = [host = hooks().host()] {
+    const auto config_dir = desktop::resolve_config_dir();
+    return prepare_desktop_update(config_dir, config_dir / "zel.sock", host);
+  };
+  auto prepared = co_await core.runtime().run_blocking(std::move(job));
+  const HandoffResult result =
+      prepared ? *prepared
+               : HandoffResult(handoff::Blocked{DesktopUpdateErrorCode::HandoffFailed,
+                                                "Desktop update prepare task failed: " + prepared.error()});
+  desktop::resolve_value(reply, result);
+}
+
+boost::asio::awaitable<DesktopUpdateCheckResult> run_check(Core& core, const UpdateHost& host) {
+  const auto config_dir = desktop::resolve_config_dir();
+  const auto start = std::chrono::steady_clock::now();
+  desktop::log_line(LogLevel::Info, kEngine, "desktop update check started");
+  const UpdaterEligibility eligibility = check_desktop_update_eligibility(config_dir, host);
+  if (std::holds_alternative<EligibleDisabled>(eligibility)) {
+    desktop::log_line(LogLevel::Info, kEngine, "desktop update check completed",
+                      {{"outcome", "disabled"}, {"elapsed_ms", ms_since(start)}});
+    co_return check::Disabled{};
+  }
+  if (const auto* unsupported = std::get_if<EligibleUnsupported>(&eligibility)) {
+    desktop::log_line(LogLevel::Info, kEngine, "desktop update check completed",
+                      {{"outcome", "unsupported"}, {"elapsed_ms", ms_since(start)}});
+    co_return check::Unsupported{unsupported->reason};
+  }
+  const EligibleReady ready = std::get<EligibleReady>(eligibility);
+  desktop::log_line(LogLevel::Info, kEngine, "desktop update check configured",
+                    {{"surface", std::string(wire_name(ready.surface))}, {"ring", std::string(wire_name(ready.ring))},
+                     {"endpoint", ready.manifest_url}});
+  auto job = [=] { return check_for_desktop_update(ready, host); };
+  auto joined = co_await core.runtime().run_blocking(std::move(job));
+  auto checked = joined ? std::move(*joined)
+                        : std::unexpected(DesktopUpdateError{"Desktop updater check failed: " + joined.error(),
+                                                             DesktopUpdateErrorCode::DownloadFailed});
+  DesktopUpdateCheckResult result = check::NoUpdate{ready.surface, ready.ring};
+  if (!checked) {
+    desktop::log_line(LogLevel::Warn, kEngine, "desktop update check failed",
+                      {{"error.code", std::string(code_name(checked.error().code))}, {"message", checked.error().message}});
+    desktop::log_line(LogLevel::Warn, kEngine, "desktop update check failed",
+                      {{"code", std::string(code_name(checked.error().code))}, {"elapsed_ms", ms_since(start)}});
+    co_return check::Error{checked.error().code, checked.error().message, ready.surface, ready.ring};
+  }
+  if (!*checked) {
+    desktop::log_line(LogLevel::Info, kEngine, "desktop update check found no newer version");
+  } else {
+    const CheckedUpdate& update = **checked;
+    desktop::log_line(LogLevel::Info, kEngine, "desktop update available",
+                      {{"version", update.version}, {"target", update.target}, {"signature_present", "true"}});
+    result = check::Available{update.version, update.notes, update.pub_date, ready.surface, ready.ring};
+  }
+  desktop::log_line(LogLevel::Info, kEngine, "desktop update check completed",
+                    {{"outcome", *checked ? "available" : "noUpdate"}, {"elapsed_ms", ms_since(start)}});
+  co_return result;
+}
+
+boost::asio::awaitable<void> desktop_update_check(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  desktop::resolve_value(reply, co_await run_check(core, hooks().host()));
+}
+
+boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "desktop_update_install");
+  if (!state) co_return;
+  const desktop::TypedEvents& events = core.events();
+  ProgressSink progress = [&events](const DesktopUpdateProgress& step) {
+    events.emit(desktop::EventName::DesktopUpdateProgress, json::to_compact_text(step));
+  };
+  auto result = co_await desktop_update_install(core.runtime(), state->update_install_lock,
+                                                desktop::resolve_config_dir(), hooks().host(), progress);
+  desktop::resolve_value(reply, result);
+  if (std::holds_alternative<install::Installed>(result) && hooks().relaunch) hooks().relaunch();
+}
+
+constexpr desktop::CommandEntry kCommands[] = {
+    desktop::sync_command("desktop_update_eligibility", desktop_update_eligibility),
+    desktop::sync_command("desktop_update_ring", desktop_update_ring),
+    desktop::async_command("set_desktop_update_ring", set_desktop_update_ring),
+    desktop::argless_command("desktop_update_prepare", desktop_update_prepare),
+    desktop::async_command("desktop_update_check", desktop_update_check),
+    desktop::async_command("desktop_update_install", desktop_update_install),
+};
+
+}  // namespace
+
+void configure_update_commands(UpdateCommandHooks configured) { hooks() = std::move(configured); }
+
+std::span<const desktop::CommandEntry> update_commands() { return kCommands; }
+
+}  // namespace zel::desktop_update
