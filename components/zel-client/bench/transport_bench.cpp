@@ -141,11 +141,12 @@ const std::string kSendReply = R"({"id":"m-stub-1"})";
 const std::string kPageArgs =
     R"(["work","c-launch",{"page":1,"page_size":20,"message_type":"","since":"","cursor":"","cache_only":false}])";
 const std::string kPageReply = R"({"page":{"messages":)" + twenty_messages() +
-                               R"(,"page":1,"page_size":20,"total":20,"has_more":false,"next_cursor":null}})";
+                               R"(,"page":1,"total_pages":1,"limit":20,"has_more":false,"next_cursor":null,)"
+                               R"("account_instance":"acct-1","last_included_mutation_sequence":42}})";
 const std::string kSnapshotArgs = R"(["work","c-launch"])";
 const std::string kSnapshotReply = R"({"snapshot":{"chat_id":"c-launch","account_instance":"acct-1",)"
                                    R"("last_included_mutation_sequence":42,"messages":)" +
-                                   twenty_messages() + R"(,"next_cursor":null,"has_more":false}})";
+                                   twenty_messages() + R"(,"next_cursor":null,"has_more":false,"recovery":{"state":"idle"}}})";
 
 void call_round_trip(benchmark::State& state, const char* operation, const std::string& args, const char* route,
                      const std::string& reply) {

@@ -40,12 +40,30 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
   EXPECT_EQ(page->messages.size(), 4u);
   EXPECT_EQ(run(client.room_messages("work", "c-nowhere", query)).error(), ControlError::not_found());
 
+  // The stream is open before the send, so the sent message's event reaches it.
+  CancelSignal stop;
+  auto events = client.events(stop);
+  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
+    io.restart();
+    io.run_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(daemon->live_subscribers(), 1u);
+
   auto id = run(client.room_send("work", "c-launch", "Ship it.", {}));
   ASSERT_TRUE(id.has_value()) << id.error().text();
   page = run(client.room_messages("work", "c-launch", query));
   ASSERT_TRUE(page.has_value());
   ASSERT_EQ(page->messages.size(), 5u);
   EXPECT_EQ(page->messages.back().id, *id);
+
+  auto event = run(events.receive());
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->peer.value, "human/work");
+  const auto* streamed = std::get_if<zel::domain::events::RoomMessage>(&event->kind);
+  ASSERT_NE(streamed, nullptr);
+  EXPECT_EQ(streamed->chat_id.value, "c-launch");
+  EXPECT_EQ(streamed->message, page->messages.back());
+  stop.trigger();
 }
 
 TEST_F(WorldTest, EveryRouteOfTheTableAnswersWithItsEnvelope) {

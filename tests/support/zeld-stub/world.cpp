@@ -144,10 +144,11 @@ struct World::Access {
       messages = mutable_at(*found, "messages");
     }
     messages->items().push_back(message);
+    Value kind = Value::object({{"kind", Value::string("room_message")},
+                                {"chat_id", at(at(*found, "chat"), "id")},
+                                {"message", std::move(message)}});
     Value event = Value::object({{"peer", Value::string("human/" + text_at(body, "profile"))},
-                                 {"kind", Value::string("room_message")},
-                                 {"chat_id", at(at(*found, "chat"), "id")},
-                                 {"message", std::move(message)}});
+                                 {"kind", std::move(kind)}});
     stub.push_event(json::to_compact_text(event));
     return envelope("id", Value::string(id));
   }

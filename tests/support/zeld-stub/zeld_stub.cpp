@@ -281,6 +281,11 @@ void ZeldStub::serve_live_events() {
   impl_->live_events = true;
 }
 
+std::size_t ZeldStub::live_subscribers() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->subscribers.size();
+}
+
 void ZeldStub::push_event(std::string line) {
   if (!line.ends_with('\n')) line += '\n';
   {

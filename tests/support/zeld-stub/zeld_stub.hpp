@@ -56,6 +56,8 @@ class ZeldStub {
   // given to push_event from then on.
   void serve_live_events();
   void push_event(std::string line);
+  // Event streams open now (a line pushed from here on reaches them).
+  std::size_t live_subscribers() const;
   // Appends one JSON line {"method","path","body"} per request received to `file`.
   void record_to(std::filesystem::path file);
 
