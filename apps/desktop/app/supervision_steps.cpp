@@ -1,7 +1,10 @@
 #include "supervision_steps.hpp"
 
+#include <atomic>
+
 #include <boost/asio/co_spawn.hpp>
 
+#include "zel/desktop/config_dir.hpp"
 #include "zel/desktop/daemon_autostart.hpp"
 #include "zel/desktop/daemon_ensure.hpp"
 #include "zel/desktop/events.hpp"
@@ -22,36 +25,51 @@ std::string health_debug(const DaemonHealth& health) {
   return std::holds_alternative<HealthStopBlocked>(health) ? "StopBlocked" : "Healthy";
 }
 
-// Until the daemon link carries typed operations for them, seen reports and
-// the preferences refresh fail softly: mentions stay outstanding and the
-// event's own preferences are kept.
+// Seen reports and the preferences go to the daemon through the state's
+// client; before the state exists they fail softly (mentions stay
+// outstanding, the event's own preferences are kept).
 class ShellNotifyHost final : public NotifyHost {
  public:
-  explicit ShellNotifyHost(std::unique_ptr<NotificationPresenter> presenter) : presenter_(std::move(presenter)) {}
+  ShellNotifyHost(std::unique_ptr<NotificationPresenter> presenter, Shell& shell)
+      : presenter_(std::move(presenter)), shell_(shell) {}
+  void attach(std::shared_ptr<const client::Control> client) { client_.set(std::move(client)); }
   void show_notification(const Notification& notification) override { presenter_->show(notification); }
-  bool main_window_focused() override { return false; }
-  boost::asio::awaitable<std::expected<void, std::string>> resolve_seen(const OutstandingMention&) override {
-    co_return std::unexpected(std::string("resolving attention is not available in this build"));
+  bool main_window_focused() override { return shell_.windows().has_focus("main"); }
+  boost::asio::awaitable<std::expected<void, std::string>> resolve_seen(const OutstandingMention& mention) override {
+    auto client = client_.get();
+    if (!client) co_return std::unexpected(std::string("the application state is not ready"));
+    auto resolved = co_await client->resolve_inbox_attention(mention.profile, mention.message_id,
+                                                             mention.mutation_sequence,
+                                                             domain::AttentionResolution::Seen);
+    if (!resolved) co_return std::unexpected(resolved.error().text());
+    co_return std::expected<void, std::string>{};
   }
   boost::asio::awaitable<std::expected<domain::NotificationPreferences, std::string>> fetch_preferences() override {
-    co_return std::unexpected(std::string("reading notification preferences is not available in this build"));
+    auto client = client_.get();
+    if (!client) co_return std::unexpected(std::string("the application state is not ready"));
+    auto preferences = co_await client->notification_preferences();
+    if (!preferences) co_return std::unexpected(preferences.error().text());
+    co_return std::move(*preferences);
   }
 
  private:
   std::unique_ptr<NotificationPresenter> presenter_;
+  Shell& shell_;
+  Guarded<std::shared_ptr<const client::Control>> client_;
 };
 
 class ShellTrayHost final : public TrayHost {
  public:
-  ShellTrayHost(Shell& shell, Guarded<DaemonHealth>& health, Notifier& notifier)
-      : shell_(shell), health_(health), notifier_(notifier) {}
+  ShellTrayHost(Shell& shell, Notifier& notifier) : shell_(shell), notifier_(notifier) {}
+  // The health lives in the application state; the tray is built after it.
+  void attach(AppState& state) { state_ = &state; }
   void show_main_window() override {
     (void)shell_.windows().show("main");
     (void)shell_.windows().focus("main");
   }
   void quit() override { shell_.quit(0); }
   void publish_daemon_health(const DaemonHealth& health) override {
-    health_.set(health);
+    if (AppState* state = state_.load()) state->daemon_health.set(health);
     TypedEvents(shell_.events()).emit(EventName::DaemonHealthEvent, json::to_compact_text(health));
   }
   void show_daemon_stop_hint(const std::optional<std::string>& version) override {
@@ -60,13 +78,14 @@ class ShellTrayHost final : public TrayHost {
 
  private:
   Shell& shell_;
-  Guarded<DaemonHealth>& health_;
+  std::atomic<AppState*> state_{nullptr};
   Notifier& notifier_;
 };
 
 }  // namespace
 
 struct SupervisionSteps::Parts {
+  std::shared_ptr<ShellNotifyHost> notify_host;
   std::shared_ptr<Notifier> notifier;
   std::unique_ptr<ShellTrayHost> tray_host;
   std::unique_ptr<TrayBackend> tray_backend;
@@ -76,9 +95,9 @@ struct SupervisionSteps::Parts {
 SupervisionSteps::SupervisionSteps(Runtime& runtime, Shell& shell)
     : runtime_(runtime), shell_(shell), parts_(std::make_unique<Parts>()) {
   auto state = std::make_shared<NotificationState>(read_notify_switches(process_environment()));
-  auto host = std::make_shared<ShellNotifyHost>(make_notification_presenter());
-  parts_->notifier = std::make_shared<Notifier>(std::move(state), std::move(host), runtime_.executor());
-  parts_->tray_host = std::make_unique<ShellTrayHost>(shell_, health_, *parts_->notifier);
+  parts_->notify_host = std::make_shared<ShellNotifyHost>(make_notification_presenter(), shell_);
+  parts_->notifier = std::make_shared<Notifier>(std::move(state), parts_->notify_host, runtime_.executor());
+  parts_->tray_host = std::make_unique<ShellTrayHost>(shell_, *parts_->notifier);
 }
 
 SupervisionSteps::~SupervisionSteps() = default;
@@ -95,15 +114,23 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
   };
   hooks.ensure_daemon = [this](const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
     EnsureOutcome outcome = ensure_running(config_dir, endpoint);
-    health_.set(outcome.health);
+    startup_health_ = outcome.health;
     return DaemonStartup{health_debug(outcome.health),
                          {static_cast<std::uint8_t>(outcome.availability), static_cast<std::uint8_t>(outcome.supervision),
                           static_cast<std::uint8_t>(outcome.outcome)}};
   };
   hooks.sync_login_item = [](const std::filesystem::path& config_dir) { sync_login_item_at_startup(config_dir); };
-  hooks.notification_setup = [this](AppState&) { parts_->notifier->notification_setup(); };
-  hooks.show_daemon_stop_hint = [this](AppState&) {
-    const DaemonHealth health = health_.get();
+  hooks.fill_state = [this](AppState& state, const std::optional<std::string>&, const DaemonStartup&) {
+    state.daemon_health.set(startup_health_);
+    state.start_daemon = [] { return start_daemon_blocking(resolve_config_dir(), daemon_socket_path()); };
+    parts_->tray_host->attach(state);
+  };
+  hooks.notification_setup = [this](AppState& state) {
+    parts_->notify_host->attach(state.client);
+    parts_->notifier->notification_setup();
+  };
+  hooks.show_daemon_stop_hint = [this](AppState& state) {
+    const DaemonHealth health = state.daemon_health.get();
     if (const auto* foreign = std::get_if<HealthForeignDaemon>(&health)) {
       parts_->notifier->show_daemon_stop_hint(foreign->running_version);
     }

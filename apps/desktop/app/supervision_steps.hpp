@@ -24,14 +24,13 @@ class SupervisionSteps {
   // Sets the tray guard, daemon, login item, notification, stop hint, tray and link hooks.
   void fill(StartupHooks& hooks);
 
-  DaemonHealth daemon_health() const { return health_.get(); }
-
   struct Parts;
 
  private:
   Runtime& runtime_;
   Shell& shell_;
-  Guarded<DaemonHealth> health_;
+  // What start-up found, until the application state takes it over (main thread).
+  DaemonHealth startup_health_;
   std::unique_ptr<Parts> parts_;
 };
 

@@ -1,5 +1,8 @@
 // Pass-through commands of the usage, experiment, discovery, activity, log and
 // daemon-status views, driven through the dispatch against the stand-in daemon.
+#include <fstream>
+#include <sstream>
+
 #include "core_fixture.hpp"
 #include "zeld_stub.hpp"
 
@@ -249,11 +252,81 @@ TEST_F(ServiceCommandsTest, AUsageReportTheDaemonDoesNotAnswerTimesOutAsDaemonOf
 TEST_F(ServiceCommandsTest, CommandsNeedTheState) {
   Core bare{runtime, events, &windows};
   for (std::string command : {"usage_report", "usage_active_block", "list_experiments", "list_discovered",
-                              "activity_list", "update_status", "deployment_status", "read_log"}) {
+                              "activity_list", "update_status", "deployment_status", "read_log", "daemon_health",
+                              "start_daemon"}) {
     auto [invoke, reply] = make_invoke(command, "{}");
     bare.invoke(std::move(invoke));
     EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));
   }
+}
+
+// The daemon banner's health: stored in the state, replaced only by a start
+// that succeeded, which also tells the page.
+TEST_F(ServiceCommandsTest, StartDaemonPublishesItsHealthAndAFailureKeepsTheStoredOne) {
+  auto state = core.state();
+  EXPECT_EQ(call("daemon_health"), resolved(R"({"kind":"healthy"})"));
+  EXPECT_EQ(call("start_daemon"),
+            rejected(R"({"kind":"Internal","message":"Zel could not start the daemon. Reopen Zel or check the desktop logs."})"));
+
+  state->start_daemon = [] { return std::expected<DaemonHealth, std::string>(HealthForeignDaemon{"2.0.0"}); };
+  const std::string foreign = R"({"kind":"foreignDaemon","runningVersion":"2.0.0"})";
+  EXPECT_EQ(call("start_daemon"), resolved(foreign));
+  EXPECT_EQ(events.payloads("daemon-health-event"), std::vector<std::string>{foreign});
+  EXPECT_EQ(call("daemon_health"), resolved(foreign));
+
+  state->start_daemon = [] { return std::expected<DaemonHealth, std::string>(std::unexpected("no socket")); };
+  EXPECT_EQ(call("start_daemon"), rejected(R"({"kind":"Internal","message":"no socket"})"));
+  EXPECT_EQ(call("daemon_health"), resolved(foreign));
+  EXPECT_EQ(events.payloads("daemon-health-event").size(), 1u);
+}
+
+// reveal_logs_dir with a recording `xdg-open` first on PATH and the
+// configuration directory not there yet.
+class RevealLogsTest : public ServiceCommandsTest {
+protected:
+  std::filesystem::path config = dir.path / "config";
+  std::string saved_path;
+  void SetUp() override {
+    ServiceCommandsTest::SetUp();
+    std::filesystem::create_directories(dir.path / "bin");
+    std::ofstream(dir.path / "bin/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << (dir.path / "opened").string()
+                                             << "\"\nexit \"${OPENER_EXIT:-0}\"\n";
+    std::filesystem::permissions(dir.path / "bin/xdg-open", std::filesystem::perms::owner_all);
+    saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ((dir.path / "bin").string() + ":" + saved_path).c_str(), 1);
+    ::setenv("ZEL_CONFIG_DIR", config.c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", saved_path.c_str(), 1);
+    ::unsetenv("ZEL_CONFIG_DIR");
+    ::unsetenv("OPENER_EXIT");
+  }
+  std::string opened() const {
+    std::ifstream in(dir.path / "opened");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(RevealLogsTest, CreatesTheFolderAndOpensItWithoutTheDaemon) {
+  daemon.reset();
+  EXPECT_EQ(call("reveal_logs_dir"), resolved("null"));
+  EXPECT_TRUE(std::filesystem::is_directory(config / "logs"));
+  EXPECT_EQ(opened(), (config / "logs").string() + "\n");
+}
+
+TEST_F(RevealLogsTest, AFileInTheWayOrAFailingOpenerIsAnInternalError) {
+  ::setenv("OPENER_EXIT", "4", 1);
+  EXPECT_EQ(call("reveal_logs_dir"), rejected(R"({"kind":"Internal","message":"xdg-open failed: the handler failed"})"));
+
+  std::filesystem::remove_all(config / "logs");
+  std::ofstream(config / "logs") << "kept";
+  auto outcome = call("reveal_logs_dir");
+  EXPECT_FALSE(outcome.resolved);
+  EXPECT_NE(outcome.json.find(R"("kind":"Internal")"), std::string::npos) << outcome.json;
+  EXPECT_TRUE(std::filesystem::is_regular_file(config / "logs"));
+  EXPECT_EQ(opened(), (config / "logs").string() + "\n");  // only the first call reached the opener
 }
 
 }  // namespace

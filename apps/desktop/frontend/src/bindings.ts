@@ -2090,6 +2090,15 @@ export type PeerArchive = { id: string; reason: ArchiveReason; archived_at: numb
 export type ConnStatus = { state: "Offline"; } | { state: "Connecting"; } | { state: "Online"; version: string; wire: number; codex_disposition_tools: boolean; };
 
 /**
+ * The durable daemon-lifecycle health the app surfaces as a banner (doc 39). Produced
+ * at startup by [`ensure_running`] and stored in `AppState.daemon_health`, read on
+ * mount via the `daemon_health` command (the connection monitor updates it + emits an
+ * event for live changes — Phase 6). Durable, NOT a one-shot startup event: `ensure_running`
+ * runs in setup *before* the WebView subscribes, so a fired event would be lost.
+ */
+export type DaemonHealth = { kind: "healthy"; } | { kind: "foreignDaemon"; runningVersion: string; } | { kind: "stopBlocked"; };
+
+/**
  * The redacted daemon view of deployment selection and account eligibility.
  */
 export type DeploymentStatus = { hostname: string | null; source: DeploymentSource; locked: boolean; pinned: boolean; compatibility: DeploymentCompatibility; error: string | null; affected_profiles: (string)[]; fingerprint: string; };
@@ -2293,9 +2302,6 @@ export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { 
 export type Box<T> = T;
 
 export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing"; } | { kind: "downloadStarted"; contentLength: number | null; } | { kind: "downloadProgress"; downloaded: number; contentLength: number | null; } | { kind: "downloadFinished"; } | { kind: "verified"; } | { kind: "snapshotting"; } | { kind: "handoffStopping"; } | { kind: "installing"; } | { kind: "relaunching"; } | { kind: "rollingBack"; };
-
-/** Not described yet: `zel_desktop::daemon::DaemonHealth` has no record declaration. */
-export type DaemonHealth = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostartStatus` has no record declaration. */
 export type DaemonAutostartStatus = unknown;

@@ -378,6 +378,13 @@ bool GtkShell::exists(const std::string& label) {
   return on_main<bool>([&] { return find_window(label) != nullptr; });
 }
 
+bool GtkShell::has_focus(const std::string& label) {
+  return on_main<bool>([&] {
+    Window* window = find_window(label);
+    return window && gtk_window_is_active(GTK_WINDOW(window->gtk));
+  });
+}
+
 void GtkShell::evaluate(Window& window, const std::string& script) {
   webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);

@@ -72,6 +72,7 @@ public:
   std::expected<void, std::string> show(const std::string& label) override;
   std::expected<void, std::string> focus(const std::string& label) override;
   bool exists(const std::string& label) override;
+  bool has_focus(const std::string& label) override;
   void exit(int code) override { quit(code); }
 
   // Main thread only from here on.

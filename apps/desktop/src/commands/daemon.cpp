@@ -3,6 +3,7 @@
 #include "zel/desktop/core.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/domain/update.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 
@@ -22,9 +23,43 @@ boost::asio::awaitable<void> deployment_status(Core& core, Invoke call) {
   co_await relay_ipc(reply, ipc::ipc_deployment_status(*state->client));
 }
 
+boost::asio::awaitable<void> daemon_health(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "daemon_health");
+  if (!state) co_return;
+  resolve_value(reply, state->daemon_health.get());
+}
+
+// Starts the daemon on the blocking pool; only a success replaces the stored
+// health and tells the page.
+boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "start_daemon");
+  if (!state) co_return;
+  // A named closure: one built inside the awaited expression is destroyed twice by g++ 12.
+  auto job = [start = state->start_daemon]() -> std::expected<DaemonHealth, std::string> {
+    if (!start) return std::unexpected(std::string(kDaemonStartFailed));
+    return start();
+  };
+  auto joined = co_await core.runtime().run_blocking(std::move(job));
+  if (!joined) {
+    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, "could not start zeld: " + joined.error()).to_json());
+    co_return;
+  }
+  if (!*joined) {
+    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(joined->error())).to_json());
+    co_return;
+  }
+  state->daemon_health.set(**joined);
+  core.events().emit(EventName::DaemonHealthEvent, json::to_compact_text(**joined));
+  resolve_value(reply, **joined);
+}
+
 constexpr CommandEntry kCommands[] = {
     async_command("connection_status", connection_status),
     async_command("deployment_status", deployment_status),
+    async_command("daemon_health", daemon_health),
+    async_command("start_daemon", start_daemon),
     async_command("update_status", relay_command<&client::Control::update_status>),
 };
 

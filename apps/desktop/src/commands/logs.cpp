@@ -1,10 +1,16 @@
 // The settings' Logs tab: the daemon's log level and log tails. The level and
 // the window size go to the daemon as the page sent them; bounds are its own.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "relay.hpp"
 #include "zel/contract/log.hpp"
+#include "zel/desktop/config_dir.hpp"
 #include "zel/desktop/core.hpp"
+#include "zel/platform/opener.hpp"
 
 namespace zel::desktop {
 
@@ -40,10 +46,38 @@ boost::asio::awaitable<void> read_log(Core& core, Invoke call) {
   co_await relay(reply, state->client->read_log(*source, *max_bytes));
 }
 
+// Creates the configuration directory's `logs` folder when missing and shows
+// it in the file manager; the daemon is not involved.
+boost::asio::awaitable<void> reveal_logs_dir(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  const std::string logs = (resolve_config_dir() / "logs").string();
+  // Both jobs are named locals: a closure built inside the awaited expression
+  // is destroyed twice by g++ 12.
+  auto create = [logs]() -> std::expected<void, std::string> {
+    std::error_code ec;
+    std::filesystem::create_directories(logs, ec);
+    if (ec) return std::unexpected(ec.message());
+    return {};
+  };
+  auto open = [logs] { return platform::open_with_desktop(logs); };
+  std::optional<std::string> failure;
+  auto created = co_await core.runtime().run_blocking(std::move(create));
+  if (!created) failure = "background task failed";
+  else if (!*created) failure = created->error();
+  if (!failure) {
+    auto opened = co_await core.runtime().run_blocking(std::move(open));
+    if (!opened) failure = "background task failed";
+    else if (!*opened) failure = opened->error();
+  }
+  if (failure) reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(*failure)).to_json());
+  else reply.resolve("null");
+}
+
 constexpr CommandEntry kCommands[] = {
     async_command("log_config", relay_command<&client::Control::log_config>),
     async_command("set_log_level", set_log_level),
     async_command("read_log", read_log),
+    async_command("reveal_logs_dir", reveal_logs_dir),
 };
 
 }  // namespace

@@ -74,6 +74,8 @@ public:
   virtual std::expected<void, std::string> show(const std::string& label) = 0;
   virtual std::expected<void, std::string> focus(const std::string& label) = 0;
   virtual bool exists(const std::string& label) = 0;
+  // Whether the window has the keyboard focus; a missing window has not.
+  virtual bool has_focus(const std::string&) { return false; }
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;
 };

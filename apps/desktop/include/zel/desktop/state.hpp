@@ -2,6 +2,8 @@
 // created by start-up, registered once and never replaced.
 #pragma once
 
+#include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "zel/client/cancel.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/desktop/async_lock.hpp"
+#include "zel/desktop/daemon_health.hpp"
 #include "zel/desktop/watch.hpp"
 #include "zel/ipc/conn.hpp"
 
@@ -65,6 +68,12 @@ public:
   WatchValue<ipc::ConnStatus> conn_status{ipc::ConnConnecting{}};
   // Shared with the daemon link; nothing cancels it.
   const client::CancelSignal link_cancel;
+  // The daemon-lifecycle verdict the page shows as a banner; starts healthy.
+  Guarded<DaemonHealth> daemon_health;
+  // Brings the daemon up and waits until it answers; blocks, so it runs on the
+  // blocking pool. Its error is the sentence the page shows. Set by the
+  // supervision before the state is registered.
+  std::function<std::expected<DaemonHealth, std::string>()> start_daemon;
   // The token of the log follow that streams daemon log lines.
   Guarded<std::optional<client::CancelSignal>> log_follow;
   Guarded<std::optional<ActiveSignIn>> sign_in_attempt;

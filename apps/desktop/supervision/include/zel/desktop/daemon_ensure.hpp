@@ -48,7 +48,4 @@ std::expected<DaemonHealth, std::string> start_daemon_blocking(
     const std::filesystem::path& config_dir, const std::filesystem::path& endpoint,
     const SupervisionHost& host = process_supervision_host(), const DaemonWaits& waits = {});
 
-inline constexpr std::string_view kDaemonStartFailed =
-    "Zel could not start the daemon. Reopen Zel or check the desktop logs.";
-
 }  // namespace zel::desktop

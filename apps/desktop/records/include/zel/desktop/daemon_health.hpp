@@ -3,6 +3,7 @@
 // banner (not the live connection status).
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "zel/json/codec.hpp"
@@ -28,6 +29,10 @@ struct DaemonHealth : std::variant<HealthHealthy, HealthForeignDaemon, HealthSto
   using variant::variant;
   bool operator==(const DaemonHealth&) const = default;
 };
+
+// What the page shows when the daemon could not be brought up.
+inline constexpr std::string_view kDaemonStartFailed =
+    "Zel could not start the daemon. Reopen Zel or check the desktop logs.";
 
 }  // namespace zel::desktop
 
