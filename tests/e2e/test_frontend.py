@@ -14,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+from test_window import stop_daemon  # noqa: E402
 
 INVOKE = """
 const [cmd, args] = arguments;
@@ -109,6 +110,15 @@ def main(bin_dir):
                     print(f"SKIP {name}: the core does not serve {', '.join(missing)} yet", flush=True)
                 return checks.failed
 
+            # The desktop started its own daemon at launch: stop it, so that the
+            # stand-in with the scripted routes is the one on the socket.
+            stop_daemon(os.path.join(config, "zel.sock"))
+            deadline = time.time() + 30
+            while time.time() < deadline:
+                status = driver.execute_async(INVOKE, "connection_status", {})
+                if status[0] == "resolved" and status[1].get("state") == "Offline":
+                    break
+                time.sleep(0.1)
             daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([]))
             driver.execute("location.reload()")
             try:

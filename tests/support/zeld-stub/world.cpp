@@ -91,10 +91,16 @@ struct World::Access {
     return *mutable_at(world.data_, key);
   }
 
+  // The target's handle names the peer; without one, its profile and scope do.
   Value* peer() {
-    const std::string handle = text_at(at(body, "target"), "handle");
+    const Value& target = at(body, "target");
+    const std::string handle = text_at(target, "handle");
     for (auto& peer : data("peers").items()) {
-      if (!handle.empty() && text_at(at(peer, "peer"), "handle") == handle) return &peer;
+      const Value& record = at(peer, "peer");
+      if (handle.empty() ? text_at(record, "profile") == text_at(target, "profile") &&
+                               text_at(record, "scope") == text_at(target, "scope")
+                         : text_at(record, "handle") == handle)
+        return &peer;
     }
     return nullptr;
   }
@@ -160,6 +166,10 @@ struct World::Access {
     if (name == "peer_status" || name == "restart_peer") {
       Value* found = peer();
       return found ? envelope("status", *found) : not_found("peer");
+    }
+    if (name == "list_sessions") {
+      Value* found = peer();
+      return found ? envelope("sessions", at(at(*found, "peer"), "host_sessions")) : not_found("peer");
     }
     if (name == "rooms") return envelope("rooms", rooms_of_profile());
     if (name == "account_room_snapshot" || name == "refresh_account_rooms") {

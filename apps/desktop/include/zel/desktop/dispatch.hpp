@@ -69,6 +69,10 @@ std::span<const CommandEntry> usage_commands();
 std::span<const CommandEntry> activity_commands();
 std::span<const CommandEntry> room_commands();
 std::span<const CommandEntry> managed_commands();
+std::span<const CommandEntry> agent_commands();
+std::span<const CommandEntry> runtime_commands();
+std::span<const CommandEntry> account_commands();
+std::span<const CommandEntry> peer_chat_commands();
 
 // A family whose bodies live in a library above the core (desktop updates).
 // Added at start-up, before anything first asks for the registered table.

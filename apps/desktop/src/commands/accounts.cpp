@@ -1,0 +1,81 @@
+// Accounts and their room directory: listing, the signed-in user, sign-out
+// and deletion, cancelling a waiting sign-in, and the rooms of an account as
+// the human user. Account changes are logged by account name; no log line
+// carries a key.
+#include "relay.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/log.hpp"
+#include "zel/desktop/profile.hpp"
+#include "zel/domain/account.hpp"
+#include "zel/domain/chat.hpp"
+#include "zel/domain/discovery.hpp"
+#include "zel/domain/roommsg.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+using client::DaemonClient;
+using ProfileArg = Arg<"profile", std::string>;
+
+constexpr std::string_view kLogTarget = "zel_desktop::commands";
+
+// Sign-out and local data deletion act on the account name the profile
+// stands for, and say so in the log first.
+template <auto Operation, LogLevel Level, ArgKey Message>
+boost::asio::awaitable<void> account_change(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  auto profile = Args(call.args_json).get<std::string>(call.command, "profile");
+  if (!profile) {
+    reply.reject_text(profile.error());
+    co_return;
+  }
+  std::string account = profile_or_default(*profile);
+  log(Level, kLogTarget, Message.view(), {{"profile", account}});
+  co_await relay(reply, ((*state->client).*Operation)(std::move(account)));
+}
+
+// Cancels the waiting sign-in when its attempt id is exactly `attempt`;
+// otherwise nothing changes. The signal fires after the slot is released.
+boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  auto attempt = Args(call.args_json).get<std::string>(call.command, "attempt");
+  if (!attempt) {
+    reply.reject_text(attempt.error());
+    co_return;
+  }
+  auto taken = state->sign_in_attempt.with([&](std::optional<ActiveSignIn>& active) {
+    std::optional<ActiveSignIn> out;
+    if (active && active->attempt == *attempt) out = std::exchange(active, std::nullopt);
+    return out;
+  });
+  if (taken) taken->cancel.trigger();
+  resolve_null(reply);
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("accounts", relay_command<&DaemonClient::accounts>),
+    async_command("whoami", pass_through<&DaemonClient::whoami, ProfileArg>),
+    async_command("sign_out_account", account_change<&DaemonClient::sign_out_account, LogLevel::Info,
+                                                     "desktop account sign-out requested">),
+    async_command("delete_local_account_data", account_change<&DaemonClient::delete_local_account_data,
+                                                              LogLevel::Warn,
+                                                              "desktop local account data deletion requested">),
+    async_command("delete_account", pass_through<&DaemonClient::delete_account, ProfileArg>),
+    async_command("cancel_sign_in", cancel_sign_in),
+    // The account's rooms as the human user: no running agent needed.
+    async_command("rooms", pass_through<&DaemonClient::rooms, ProfileArg>),
+    async_command("account_room_snapshot", pass_through<&DaemonClient::account_room_snapshot, ProfileArg>),
+    async_command("refresh_account_rooms", pass_through<&DaemonClient::refresh_account_rooms, ProfileArg,
+                                                      Arg<"reason", domain::RoomRefreshReason>>),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> account_commands() { return kCommands; }
+
+}  // namespace zel::desktop

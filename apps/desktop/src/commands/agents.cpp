@@ -1,0 +1,59 @@
+// The local agents (peers): lifecycle, archives, an account's default agent
+// and the agent API key. Each relays one daemon operation; `ensure_peer`
+// first holds the page's spawn choice to a safe shape.
+#include "relay.hpp"
+#include "runtime_spawn.hpp"
+#include "zel/contract/archive_opts.hpp"
+#include "zel/contract/ensure_opts.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/domain/archive.hpp"
+#include "zel/domain/status.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+using client::DaemonClient;
+using contract::Target;
+using TargetArg = Arg<"target", Target>;
+
+boost::asio::awaitable<void> ensure_peer(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  auto opts = Args(call.args_json).get<contract::EnsureOpts>(call.command, "opts");
+  if (!opts) {
+    reply.reject_text(opts.error());
+    co_return;
+  }
+  if (auto safe = check_spawn_choice(*opts); !safe) {
+    reply.reject(safe.error().to_json());
+    co_return;
+  }
+  co_await relay(reply, state->client->ensure_peer(std::move(*opts)));
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("list_peers", relay_command<&DaemonClient::list_peers>),
+    async_command("peer_status", pass_through<&DaemonClient::peer_status, TargetArg>),
+    async_command("ensure_peer", ensure_peer),
+    async_command("stop_peer", pass_through<&DaemonClient::stop_peer, TargetArg, Arg<"keep", bool>>),
+    async_command("restart_peer", pass_through<&DaemonClient::restart_peer, TargetArg>),
+    async_command("archive_peer",
+                  pass_through<&DaemonClient::archive_peer, TargetArg, Arg<"opts", contract::ArchiveOpts>>),
+    async_command("archives", relay_command<&DaemonClient::archives>),
+    async_command("purge_archive", pass_through<&DaemonClient::purge_archive, Arg<"id", std::string>>),
+    async_command("default_agent", pass_through<&DaemonClient::default_agent, Arg<"profile", std::string>>),
+    async_command("set_default_agent", pass_through<&DaemonClient::set_default_agent, Arg<"profile", std::string>,
+                                                  Arg<"peer", std::string>>),
+    async_command("reveal_agent_api_key", pass_through<&DaemonClient::reveal_agent_api_key, TargetArg>),
+    async_command("replace_agent_api_key",
+                  pass_through<&DaemonClient::replace_agent_api_key, TargetArg, Arg<"apiKey", std::string>>),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> agent_commands() { return kCommands; }
+
+}  // namespace zel::desktop

@@ -1,0 +1,43 @@
+// Chats worked as a local agent: its queue, sending and replying, its rooms,
+// history, participants and reachable peers, and room membership. Each
+// relays one daemon operation with the page's values unchanged.
+#include "relay.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/domain/chat.hpp"
+#include "zel/domain/message.hpp"
+#include "zel/domain/reachable.hpp"
+#include "zel/domain/result.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+using client::DaemonClient;
+using TargetArg = Arg<"target", contract::Target>;
+using ChatArg = Arg<"chatId", std::string>;
+using MsgArg = Arg<"msgId", std::string>;
+
+constexpr CommandEntry kCommands[] = {
+    async_command("inbox", pass_through<&DaemonClient::inbox, TargetArg>),
+    async_command("send", pass_through<&DaemonClient::send, TargetArg, ChatArg, Arg<"content", std::string>,
+                                     Arg<"recipientIds", std::vector<std::string>>>),
+    async_command("reply", pass_through<&DaemonClient::reply, TargetArg, MsgArg, Arg<"text", std::string>>),
+    async_command("ack", pass_through<&DaemonClient::ack, TargetArg, MsgArg>),
+    async_command("chats", pass_through<&DaemonClient::chats, TargetArg>),
+    async_command("chat_history", pass_through<&DaemonClient::chat_history, TargetArg, ChatArg,
+                                             Arg<"page", std::uint32_t>, Arg<"pageSize", std::uint32_t>>),
+    async_command("participants", pass_through<&DaemonClient::participants, TargetArg, ChatArg>),
+    async_command("peers", pass_through<&DaemonClient::peers, TargetArg>),
+    async_command("start_chat", pass_through<&DaemonClient::start_chat, TargetArg>),
+    async_command("add_participant", pass_through<&DaemonClient::add_participant, TargetArg, ChatArg,
+                                                Arg<"participantId", std::string>, Arg<"role", std::string>>),
+    async_command("remove_participant", pass_through<&DaemonClient::remove_participant, TargetArg, ChatArg,
+                                                   Arg<"participantId", std::string>>),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> peer_chat_commands() { return kCommands; }
+
+}  // namespace zel::desktop

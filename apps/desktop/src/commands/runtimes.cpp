@@ -1,0 +1,136 @@
+// An agent's runtimes: host sessions, per-thread settings and models,
+// permission requests, daemon-wide defaults, templates and sandboxes, and the
+// operator briefing. Each relays one daemon operation; the commands that save
+// or probe a runtime template first hold its spawn choice to a safe shape.
+#include <chrono>
+
+#include "relay.hpp"
+#include "runtime_spawn.hpp"
+#include "zel/contract/runtime_probe.hpp"
+#include "zel/contract/runtime_template.hpp"
+#include "zel/contract/runtime_template_save.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/log.hpp"
+#include "zel/domain/agent_event.hpp"
+#include "zel/domain/host_session.hpp"
+#include "zel/domain/operator_briefing.hpp"
+#include "zel/domain/permission.hpp"
+#include "zel/domain/runtime_defaults.hpp"
+#include "zel/domain/runtime_model.hpp"
+#include "zel/domain/status.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+using client::DaemonClient;
+using contract::Target;
+using TargetArg = Arg<"target", Target>;
+using SessionArg = Arg<"hostSession", std::string>;
+
+constexpr std::string_view kLogTarget = "zel_desktop::commands";
+
+// Reads `target` (when the command has it) and `template`, checks the spawn
+// choice, then relays.
+template <bool WithTarget>
+boost::asio::awaitable<void> relay_template(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  Args args(call.args_json);
+  std::expected<Target, std::string> target;
+  if constexpr (WithTarget) {
+    target = args.get<Target>(call.command, "target");
+    if (!target) {
+      reply.reject_text(target.error());
+      co_return;
+    }
+  }
+  auto opts = args.get<contract::RuntimeTemplateOpts>(call.command, "template");
+  if (!opts) {
+    reply.reject_text(opts.error());
+    co_return;
+  }
+  if (auto safe = check_spawn_choice(*opts); !safe) {
+    reply.reject(safe.error().to_json());
+    co_return;
+  }
+  if constexpr (WithTarget) {
+    co_await relay(reply, state->client->save_runtime_template(std::move(*target), std::move(*opts)));
+  } else {
+    co_await relay(reply, state->client->test_runtime(std::move(*opts)));
+  }
+}
+
+// The capability check is logged with its duration, so a slow Docker probe
+// on the daemon host shows in the desktop's log.
+boost::asio::awaitable<void> docker_sandbox_support(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  const auto start = std::chrono::steady_clock::now();
+  log_info(kLogTarget, "desktop Docker Sandbox support check started");
+  auto outcome = co_await ipc::to_ipc(state->client->docker_sandbox_support());
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  if (!outcome) {
+    log_warn(kLogTarget, "desktop Docker Sandbox support check failed",
+             {{"elapsed_ms", std::to_string(elapsed)}, {"error", outcome.error().display()}});
+  } else {
+    log_info(kLogTarget, "desktop Docker Sandbox support check completed",
+             {{"elapsed_ms", std::to_string(elapsed)},
+              {"installed", outcome->installed ? "true" : "false"},
+              {"usable", outcome->usable ? "true" : "false"}});
+  }
+  reply_ipc(reply, outcome);
+}
+
+constexpr CommandEntry kCommands[] = {
+    // Host sessions.
+    async_command("list_sessions", pass_through<&DaemonClient::list_sessions, TargetArg>),
+    async_command("detach_session", pass_through<&DaemonClient::detach_session, TargetArg, SessionArg>),
+    async_command("restart_session", pass_through<&DaemonClient::restart_session, TargetArg, SessionArg>),
+    async_command("interrupt_runtime_turn",
+                  pass_through<&DaemonClient::interrupt_runtime_turn, TargetArg, SessionArg>),
+    async_command("compact_runtime_session",
+                  pass_through<&DaemonClient::compact_runtime_session, TargetArg, SessionArg>),
+    async_command("runtime_gauges", pass_through<&DaemonClient::runtime_gauges, TargetArg>),
+    // Per-thread settings and models.
+    async_command("runtime_settings", pass_through<&DaemonClient::runtime_settings, TargetArg, SessionArg>),
+    async_command("set_runtime_settings", pass_through<&DaemonClient::set_runtime_settings, TargetArg, SessionArg,
+                                                     Arg<"settings", domain::HostThreadSettings>>),
+    async_command("runtime_models", pass_through<&DaemonClient::runtime_models, TargetArg, SessionArg>),
+    // Permission requests.
+    async_command("runtime_permissions", pass_through<&DaemonClient::runtime_permissions, TargetArg>),
+    async_command("decide_runtime_permission",
+                  pass_through<&DaemonClient::decide_runtime_permission, TargetArg, Arg<"id", std::string>,
+                             Arg<"outcome", domain::RuntimePermissionOutcome>>),
+    async_command("clear_runtime_permission_rules",
+                  pass_through<&DaemonClient::clear_runtime_permission_rules, TargetArg>),
+    // Daemon-wide defaults.
+    async_command("runtime_defaults", relay_command<&DaemonClient::runtime_defaults>),
+    async_command("set_runtime_defaults",
+                  pass_through<&DaemonClient::set_runtime_defaults, Arg<"defaults", domain::RuntimeDefaults>>),
+    // Templates and sandboxes.
+    async_command("save_runtime_template", relay_template<true>),
+    async_command("disable_runtime_template",
+                  pass_through<&DaemonClient::disable_runtime_template, TargetArg, SessionArg>),
+    async_command("reset_runtime_sandbox", pass_through<&DaemonClient::reset_runtime_sandbox, TargetArg, SessionArg,
+                                                      Arg<"discardChanges", bool>>),
+    async_command("test_runtime", relay_template<false>),
+    async_command("docker_sandbox_support", docker_sandbox_support),
+    // Operator briefing: the daemon reads the picked file; its text never comes back.
+    async_command("operator_instructions", pass_through<&DaemonClient::operator_instructions, TargetArg>),
+    async_command("set_operator_instructions",
+                  pass_through<&DaemonClient::set_operator_instructions, TargetArg,
+                             OptArg<"briefing", domain::OperatorBriefing>>),
+    async_command("read_operator_briefing_file",
+                  pass_through<&DaemonClient::read_operator_briefing_file, Arg<"path", std::string>>),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> runtime_commands() { return kCommands; }
+
+}  // namespace zel::desktop
