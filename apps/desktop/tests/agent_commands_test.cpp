@@ -2,6 +2,8 @@
 // dispatch against the stand-in daemon's world: the request each makes, the
 // result or error the page gets, and the guards that stop hostile input
 // before the daemon is asked.
+#include <fstream>
+
 #include "core_fixture.hpp"
 #include "world.hpp"
 #include "zeld_stub.hpp"
@@ -239,6 +241,182 @@ TEST_F(AgentCommandsTest, EachCommandSendsItsRequestAndAnswersFromTheWorld) {
     EXPECT_PRED2(matches, outcome.json, c.page.json);
     EXPECT_PRED2(matches, requests(), c.request);
   }
+}
+
+
+// Arguments that do not read are refused with the frame's text, the first
+// failing argument in reading order; the daemon is never asked.
+TEST_F(AgentCommandsTest, ArgumentsThatDoNotReadAreRefusedBeforeTheDaemon) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"stop_peer", R"({"target":)" + kAda + "}",
+       "invalid args `keep` for command `stop_peer`: command stop_peer missing required key keep"},
+      {"stop_peer", R"({"target":)" + kAda + R"(,"keep":"true"})",
+       "invalid args `keep` for command `stop_peer`: invalid type: string \"true\", expected a boolean"},
+      {"stop_peer", R"({"target":{"profile":"","scope":""},"keep":7})",
+       "invalid args `target` for command `stop_peer`: missing field `handle`"},
+      {"decide_runtime_permission", R"({"target":)" + kAda + R"(,"id":"r","outcome":"allow"})",
+       "invalid args `outcome` for command `decide_runtime_permission`: unknown variant `allow`, expected one of "
+       "`allow_once`, `allow_always`, `deny_once`, `deny_always`, `cancelled`, `expired`"},
+      {"chat_history", R"({"target":)" + kAda + R"(,"chatId":"c","page":-1,"pageSize":1})",
+       "invalid args `page` for command `chat_history`: invalid value: integer `-1`, expected u32"},
+      {"chat_history", R"({"target":)" + kAda + R"(,"chatId":"c","page":4294967296,"pageSize":1})",
+       "invalid args `page` for command `chat_history`: invalid value: integer `4294967296`, expected u32"},
+      {"send", R"({"target":)" + kAda + R"(,"chatId":"c","content":"x","recipientIds":null})",
+       "invalid args `recipientIds` for command `send`: invalid type: null, expected a sequence"},
+      {"participants", "{}",
+       "invalid args `target` for command `participants`: command participants missing required key target"},
+      {"set_default_agent", R"({"profile":"work","peer":null})",
+       "invalid args `peer` for command `set_default_agent`: invalid type: null, expected a string"},
+      {"refresh_account_rooms", R"({"profile":"work","reason":"directOpen"})",
+       "invalid args `reason` for command `refresh_account_rooms`: unknown variant `directOpen`, expected one of "
+       "`startup`, `reconnect`, `inbox`, `direct_open`, `foreground`, `retry`"},
+      {"set_operator_instructions", R"({"target":)" + kAda + R"(,"briefing":{"content":"c","source":"s"}})",
+       "invalid args `briefing` for command `set_operator_instructions`: missing field `picked_at`"},
+      {"archive_peer", R"({"target":)" + kAda + R"(,"opts":{"remote_presence":""}})",
+       "invalid args `opts` for command `archive_peer`: missing field `reason`"},
+      {"set_runtime_settings", R"({"target":)" + kAda + R"(,"hostSession":"h","settings":{"web_search":"yes"}})",
+       "invalid args `settings` for command `set_runtime_settings`: invalid type: string \"yes\", expected a "
+       "boolean"},
+      {"reset_runtime_sandbox", R"({"target":)" + kAda + R"(,"hostSession":"h","discardChanges":1})",
+       "invalid args `discardChanges` for command `reset_runtime_sandbox`: invalid type: integer `1`, expected a "
+       "boolean"},
+      {"replace_agent_api_key", R"({"target":)" + kAda + "}",
+       "invalid args `apiKey` for command `replace_agent_api_key`: command replace_agent_api_key missing required "
+       "key apiKey"},
+      {"sign_out_account", "\x01raw",
+       "invalid args `profile` for command `sign_out_account`: command sign_out_account expected a value for key "
+       "profile but the IPC call used a bytes payload"},
+      {"cancel_sign_in", R"({"attempt":3})",
+       "invalid args `attempt` for command `cancel_sign_in`: invalid type: integer `3`, expected a string"},
+  };
+  for (const auto& [command, args, text] : cases) {
+    SCOPED_TRACE(command + " " + args);
+    EXPECT_EQ(call(command, args), rejected(json_string(text)));
+  }
+  EXPECT_EQ(requests(), "");
+}
+
+std::string ensure_with(std::string_view fields) {
+  return R"({"opts":{"profile":"work","scope":"","cwd":"","agent_name":"A","host":"","team_name":"",)"
+         R"("teammate_name":"","host_pid":0,"agent_session_provider":"","agent_session_id":"",)"
+         R"("agent_session_path":"")" +
+         std::string(fields) + "}}";
+}
+std::string template_with(std::string_view fields) {
+  return R"({"host_session":"","provider":"codex","transport":"stdio")" + std::string(fields) + "}";
+}
+
+// What the page chooses to spawn is held to a bare known runtime, an argument
+// vector, an existing absolute directory and well-formed variable names; a
+// refusal is Invalid and nothing reaches the daemon.
+TEST_F(AgentCommandsTest, HostileSpawnChoicesAreRefusedBeforeTheDaemon) {
+  std::ofstream(dir.path / "file") << "x";
+  const std::string file = (dir.path / "file").string();
+  const std::string invalid = R"({"kind":"Invalid","message":")";
+  const std::vector<std::pair<std::string, std::string>> ensure_cases = {
+      {R"(,"runtime_spawn_command":"/bin/sh")", "runtime command must be one of claude, codex, codex-acp, copilot "
+                                                 "(a bare name, no path): /bin/sh"},
+      {R"(,"runtime_spawn_command":"sh")", "runtime command must be one of claude, codex, codex-acp, copilot (a "
+                                            "bare name, no path): sh"},
+      {R"(,"runtime_spawn_command":"codex; rm -rf ~")", "runtime command must be one of claude, codex, codex-acp, "
+                                                         "copilot (a bare name, no path): codex; rm -rf ~"},
+      {R"(,"runtime_spawn_command":"../bin/codex")", "runtime command must be one of claude, codex, codex-acp, "
+                                                      "copilot (a bare name, no path): ../bin/codex"},
+      {R"(,"runtime_spawn_command":" codex")", "runtime command must be one of claude, codex, codex-acp, copilot "
+                                                "(a bare name, no path):  codex"},
+      {R"(,"runtime_spawn_cwd":"relative/dir")", "runtime working directory must be an absolute path: relative/dir"},
+      {R"(,"runtime_spawn_cwd":"/no/such/dir")", "runtime working directory is not an existing directory: /no/such/dir"},
+      {R"(,"runtime_spawn_cwd":")" + file + R"(")", "runtime working directory is not an existing directory: " + file},
+      {R"(,"cwd":"/no/such/dir")", "agent working directory is not an existing directory: /no/such/dir"},
+      {R"(,"runtime_env_allowlist":["PATH","A=B"])", "not an environment variable name: A=B"},
+      {R"(,"runtime_env_allowlist":["1X"])", "not an environment variable name: 1X"},
+      {R"(,"runtime_env_allowlist":[""])", "not an environment variable name: "},
+  };
+  for (const auto& [fields, message] : ensure_cases) {
+    SCOPED_TRACE(fields);
+    EXPECT_EQ(call("ensure_peer", ensure_with(fields)), rejected(invalid + message + R"("})"));
+  }
+  EXPECT_EQ(call("test_runtime", R"({"template":)" + template_with(R"(,"spawn_command":"bash")") + "}"),
+            rejected(invalid + R"(runtime command must be one of claude, codex, codex-acp, copilot (a bare name, )"
+                               R"(no path): bash"})"));
+  EXPECT_EQ(call("save_runtime_template",
+                 R"({"target":)" + kAda + R"(,"template":)" + template_with(R"(,"spawn_command":"codex","spawn_cwd":"/no/such")") + "}"),
+            rejected(invalid + R"(runtime working directory is not an existing directory: /no/such"})"));
+  EXPECT_EQ(requests(), "");
+
+  // Each known runtime, an existing directory (the path is not normalised) and
+  // an empty choice pass, arguments as data.
+  for (auto command : {"claude", "codex", "codex-acp", "copilot", ""}) {
+    serve_world();
+    auto outcome = call("test_runtime", R"({"template":{"host_session":"","provider":"p","transport":"stdio",)"
+                                        R"("spawn_command":")" + std::string(command) +
+                                            R"x(","spawn_args":["$(id)","; ls"],"spawn_cwd":")x" +
+                                            dir.path.string() + R"(/."}})");
+    EXPECT_TRUE(outcome.resolved) << command << " " << outcome.json;
+    EXPECT_EQ(daemon->request_count("/v1/testRuntime"), 1u);
+  }
+}
+
+
+// The daemon's refusals keep its status mapping; the desktop adds no text.
+TEST_F(AgentCommandsTest, DaemonRefusalsReachThePageAsIpcErrors) {
+  daemon.reset();
+  daemon.emplace(socket);
+  daemon->on("/v1/stop", stub::Reply{.status = 404, .body = R"({"error":"peer has no running worker"})"});
+  EXPECT_EQ(call("stop_peer", R"({"target":)" + kAda + R"(,"keep":false})"),
+            rejected(R"({"kind":"NotRunning","message":"peer has no running worker"})"));
+  daemon->on("/v1/replaceAgentApiKey", stub::Reply{.status = 400, .body = R"({"error":"key belongs to another agent"})"});
+  EXPECT_EQ(call("replace_agent_api_key", R"({"target":)" + kAda + R"(,"apiKey":"zk-secret"})"),
+            rejected(R"({"kind":"Invalid","message":"key belongs to another agent"})"));
+  daemon->on("/v1/archive", stub::Reply{.status = 409, .body = R"({"error":"agent still looks alive"})"});
+  EXPECT_EQ(call("archive_peer", R"({"target":)" + kAda + R"(,"opts":["remote_missing",""]})"),
+            rejected(R"({"kind":"Conflict","message":"agent still looks alive"})"));
+  daemon->on("/v1/runtimeSettings", stub::Reply{.status = 500, .body = "{}"});
+  EXPECT_EQ(call("runtime_settings", R"({"target":)" + kAda + R"(,"hostSession":"h"})"),
+            rejected(R"({"kind":"Internal","message":"HTTP 500 Internal Server Error"})"));
+  // A reply without its field is a decoding failure, never an empty list.
+  daemon->on("/v1/peers", stub::Reply{.body = "{}"});
+  auto undecoded = call("peers", R"({"target":)" + kAda + "}");
+  EXPECT_TRUE(undecoded.json.starts_with(R"({"kind":"DaemonOffline","message":"decoding response: )"))
+      << undecoded.json;
+
+  daemon.reset();
+  for (auto [command, args] : std::vector<std::pair<std::string, std::string>>{
+           {"list_peers", "{}"},
+           {"accounts", "{}"},
+           {"account_room_snapshot", R"({"profile":"work"})"},
+           {"sign_out_account", R"({"profile":"work"})"},
+           {"docker_sandbox_support", "{}"},
+       }) {
+    auto outcome = call(command, args);
+    EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"DaemonOffline","message":)")) << command << " " << outcome.json;
+  }
+}
+
+// Only the waiting attempt with exactly that id is cancelled; its signal fires.
+TEST_F(AgentCommandsTest, CancelSignInCancelsOnlyTheWaitingAttemptOfThatId) {
+  auto state = core.state();
+  client::CancelSignal signal;
+  state->sign_in_attempt.set(ActiveSignIn{"Attempt-1", signal});
+  EXPECT_EQ(call("cancel_sign_in", R"({"attempt":"attempt-1"})"), resolved("null"));
+  EXPECT_FALSE(signal.triggered());
+  EXPECT_TRUE(state->sign_in_attempt.get().has_value());
+  EXPECT_EQ(call("cancel_sign_in", R"({"attempt":"Attempt-1"})"), resolved("null"));
+  EXPECT_TRUE(signal.triggered());
+  EXPECT_FALSE(state->sign_in_attempt.get().has_value());
+  EXPECT_EQ(call("cancel_sign_in", R"({"attempt":"Attempt-1"})"), resolved("null"));
+  EXPECT_EQ(requests(), "");
+}
+
+TEST_F(AgentCommandsTest, CommandsNeedTheState) {
+  Core bare{runtime, events, &windows};
+  for (std::string command : {"list_peers", "accounts", "stop_peer", "cancel_sign_in", "ensure_peer",
+                              "docker_sandbox_support", "sign_out_account"}) {
+    auto [invoke, reply] = make_invoke(command, "{}");
+    bare.invoke(std::move(invoke));
+    EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));
+  }
+  EXPECT_EQ(requests(), "");
 }
 
 }  // namespace

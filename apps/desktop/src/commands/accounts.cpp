@@ -27,12 +27,9 @@ boost::asio::awaitable<void> account_change(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.state_for(reply, call.command);
   if (!state) co_return;
-  auto profile = Args(call.args_json).get<std::string>(call.command, "profile");
-  if (!profile) {
-    reply.reject_text(profile.error());
-    co_return;
-  }
-  std::string account = profile_or_default(*profile);
+  auto profile = read_args<ProfileArg>(reply, call.args_json, call.command);
+  if (!profile) co_return;
+  std::string account = profile_or_default(std::get<0>(*profile));
   log(Level, kLogTarget, Message.view(), {{"profile", account}});
   co_await relay(reply, ((*state->client).*Operation)(std::move(account)));
 }
@@ -43,14 +40,11 @@ boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.state_for(reply, call.command);
   if (!state) co_return;
-  auto attempt = Args(call.args_json).get<std::string>(call.command, "attempt");
-  if (!attempt) {
-    reply.reject_text(attempt.error());
-    co_return;
-  }
+  auto attempt = read_args<Arg<"attempt", std::string>>(reply, call.args_json, call.command);
+  if (!attempt) co_return;
   auto taken = state->sign_in_attempt.with([&](std::optional<ActiveSignIn>& active) {
     std::optional<ActiveSignIn> out;
-    if (active && active->attempt == *attempt) out = std::exchange(active, std::nullopt);
+    if (active && active->attempt == std::get<0>(*attempt)) out = std::exchange(active, std::nullopt);
     return out;
   });
   if (taken) taken->cancel.trigger();

@@ -18,26 +18,13 @@ using client::DaemonClient;
 using contract::Target;
 using TargetArg = Arg<"target", Target>;
 
-boost::asio::awaitable<void> ensure_peer(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
-  if (!state) co_return;
-  auto opts = Args(call.args_json).get<contract::EnsureOpts>(call.command, "opts");
-  if (!opts) {
-    reply.reject_text(opts.error());
-    co_return;
-  }
-  if (auto safe = check_spawn_choice(*opts); !safe) {
-    reply.reject(safe.error().to_json());
-    co_return;
-  }
-  co_await relay(reply, state->client->ensure_peer(std::move(*opts)));
-}
-
 constexpr CommandEntry kCommands[] = {
     async_command("list_peers", relay_command<&DaemonClient::list_peers>),
     async_command("peer_status", pass_through<&DaemonClient::peer_status, TargetArg>),
-    async_command("ensure_peer", ensure_peer),
+    async_command("ensure_peer",
+                  checked_pass_through<&DaemonClient::ensure_peer,
+                                       [](const contract::EnsureOpts& opts) { return check_spawn_choice(opts); },
+                                       Arg<"opts", contract::EnsureOpts>>),
     async_command("stop_peer", pass_through<&DaemonClient::stop_peer, TargetArg, Arg<"keep", bool>>),
     async_command("restart_peer", pass_through<&DaemonClient::restart_peer, TargetArg>),
     async_command("archive_peer",

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include <boost/asio/awaitable.hpp>
@@ -92,19 +93,32 @@ std::optional<std::tuple<typename A::type...>> read_args(ReplyHandle& reply, std
   return std::apply([](auto&... slot) { return std::tuple<typename A::type...>(std::move(*slot)...); }, slots);
 }
 
-// A command whose whole body is the daemon operation `Operation` applied to
-// its arguments `A...` as read: text passed unchanged, records whole.
-template <auto Operation, class... A>
-boost::asio::awaitable<void> pass_through(Core& core, Invoke call) {
+// A pass-through whose values `Check` accepts first: `Check(values...)`
+// returns an std::expected<void, ipc::IpcError> whose error is the page's.
+template <auto Operation, auto Check, class... A>
+boost::asio::awaitable<void> checked_pass_through(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.state_for(reply, call.command);
   if (!state) co_return;
   // The values stay in this frame while the operation borrows them.
   auto values = read_args<A...>(reply, call.args_json, call.command);
   if (!values) co_return;
+  if constexpr (!std::is_null_pointer_v<decltype(Check)>) {
+    if (auto accepted = std::apply([](const auto&... value) { return Check(value...); }, *values); !accepted) {
+      reply.reject(accepted.error().to_json());
+      co_return;
+    }
+  }
   co_await relay(reply, std::apply(
                             [&](auto&... value) { return ((*state->client).*Operation)(std::move(value)...); },
                             *values));
+}
+
+// A command whose whole body is the daemon operation `Operation` applied to
+// its arguments `A...` as read: text passed unchanged, records whole.
+template <auto Operation, class... A>
+boost::asio::awaitable<void> pass_through(Core& core, Invoke call) {
+  return checked_pass_through<Operation, nullptr, A...>(core, std::move(call));
 }
 
 }  // namespace zel::desktop

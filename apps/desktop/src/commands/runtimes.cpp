@@ -31,36 +31,13 @@ using SessionArg = Arg<"hostSession", std::string>;
 
 constexpr std::string_view kLogTarget = "zel_desktop::commands";
 
-// Reads `target` (when the command has it) and `template`, checks the spawn
-// choice, then relays.
-template <bool WithTarget>
-boost::asio::awaitable<void> relay_template(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
-  if (!state) co_return;
-  Args args(call.args_json);
-  std::expected<Target, std::string> target;
-  if constexpr (WithTarget) {
-    target = args.get<Target>(call.command, "target");
-    if (!target) {
-      reply.reject_text(target.error());
-      co_return;
-    }
-  }
-  auto opts = args.get<contract::RuntimeTemplateOpts>(call.command, "template");
-  if (!opts) {
-    reply.reject_text(opts.error());
-    co_return;
-  }
-  if (auto safe = check_spawn_choice(*opts); !safe) {
-    reply.reject(safe.error().to_json());
-    co_return;
-  }
-  if constexpr (WithTarget) {
-    co_await relay(reply, state->client->save_runtime_template(std::move(*target), std::move(*opts)));
-  } else {
-    co_await relay(reply, state->client->test_runtime(std::move(*opts)));
-  }
+using TemplateArg = Arg<"template", contract::RuntimeTemplateOpts>;
+
+std::expected<void, ipc::IpcError> check_template(const contract::RuntimeTemplateOpts& opts) {
+  return check_spawn_choice(opts);
+}
+std::expected<void, ipc::IpcError> check_target_template(const Target&, const contract::RuntimeTemplateOpts& opts) {
+  return check_spawn_choice(opts);
 }
 
 // The capability check is logged with its duration, so a slow Docker probe
@@ -113,12 +90,14 @@ constexpr CommandEntry kCommands[] = {
     async_command("set_runtime_defaults",
                   pass_through<&DaemonClient::set_runtime_defaults, Arg<"defaults", domain::RuntimeDefaults>>),
     // Templates and sandboxes.
-    async_command("save_runtime_template", relay_template<true>),
+    async_command("save_runtime_template",
+                  checked_pass_through<&DaemonClient::save_runtime_template, check_target_template, TargetArg,
+                                       TemplateArg>),
     async_command("disable_runtime_template",
                   pass_through<&DaemonClient::disable_runtime_template, TargetArg, SessionArg>),
     async_command("reset_runtime_sandbox", pass_through<&DaemonClient::reset_runtime_sandbox, TargetArg, SessionArg,
                                                       Arg<"discardChanges", bool>>),
-    async_command("test_runtime", relay_template<false>),
+    async_command("test_runtime", checked_pass_through<&DaemonClient::test_runtime, check_template, TemplateArg>),
     async_command("docker_sandbox_support", docker_sandbox_support),
     // Operator briefing: the daemon reads the picked file; its text never comes back.
     async_command("operator_instructions", pass_through<&DaemonClient::operator_instructions, TargetArg>),
