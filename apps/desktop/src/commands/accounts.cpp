@@ -15,7 +15,7 @@ namespace zel::desktop {
 
 namespace {
 
-using client::DaemonClient;
+using client::Control;
 using ProfileArg = Arg<"profile", std::string>;
 
 constexpr std::string_view kLogTarget = "zel_desktop::commands";
@@ -52,19 +52,19 @@ boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    async_command("accounts", relay_command<&DaemonClient::accounts>),
-    async_command("whoami", pass_through<&DaemonClient::whoami, ProfileArg>),
-    async_command("sign_out_account", account_change<&DaemonClient::sign_out_account, LogLevel::Info,
+    async_command("accounts", relay_command<&Control::accounts>),
+    async_command("whoami", pass_through<&Control::whoami, ProfileArg>),
+    async_command("sign_out_account", account_change<&Control::sign_out_account, LogLevel::Info,
                                                      "desktop account sign-out requested">),
-    async_command("delete_local_account_data", account_change<&DaemonClient::delete_local_account_data,
+    async_command("delete_local_account_data", account_change<&Control::delete_local_account_data,
                                                               LogLevel::Warn,
                                                               "desktop local account data deletion requested">),
-    async_command("delete_account", pass_through<&DaemonClient::delete_account, ProfileArg>),
+    async_command("delete_account", pass_through<&Control::delete_account, ProfileArg>),
     async_command("cancel_sign_in", cancel_sign_in),
     // The account's rooms as the human user: no running agent needed.
-    async_command("rooms", pass_through<&DaemonClient::rooms, ProfileArg>),
-    async_command("account_room_snapshot", pass_through<&DaemonClient::account_room_snapshot, ProfileArg>),
-    async_command("refresh_account_rooms", pass_through<&DaemonClient::refresh_account_rooms, ProfileArg,
+    async_command("rooms", pass_through<&Control::rooms, ProfileArg>),
+    async_command("account_room_snapshot", pass_through<&Control::account_room_snapshot, ProfileArg>),
+    async_command("refresh_account_rooms", pass_through<&Control::refresh_account_rooms, ProfileArg,
                                                       Arg<"reason", domain::RoomRefreshReason>>),
 };
 

@@ -13,26 +13,26 @@ namespace zel::desktop {
 
 namespace {
 
-using client::DaemonClient;
+using client::Control;
 using TargetArg = Arg<"target", contract::Target>;
 using ChatArg = Arg<"chatId", std::string>;
 using MsgArg = Arg<"msgId", std::string>;
 
 constexpr CommandEntry kCommands[] = {
-    async_command("inbox", pass_through<&DaemonClient::inbox, TargetArg>),
-    async_command("send", pass_through<&DaemonClient::send, TargetArg, ChatArg, Arg<"content", std::string>,
+    async_command("inbox", pass_through<&Control::inbox, TargetArg>),
+    async_command("send", pass_through<&Control::send, TargetArg, ChatArg, Arg<"content", std::string>,
                                      Arg<"recipientIds", std::vector<std::string>>>),
-    async_command("reply", pass_through<&DaemonClient::reply, TargetArg, MsgArg, Arg<"text", std::string>>),
-    async_command("ack", pass_through<&DaemonClient::ack, TargetArg, MsgArg>),
-    async_command("chats", pass_through<&DaemonClient::chats, TargetArg>),
-    async_command("chat_history", pass_through<&DaemonClient::chat_history, TargetArg, ChatArg,
+    async_command("reply", pass_through<&Control::reply, TargetArg, MsgArg, Arg<"text", std::string>>),
+    async_command("ack", pass_through<&Control::ack, TargetArg, MsgArg>),
+    async_command("chats", pass_through<&Control::chats, TargetArg>),
+    async_command("chat_history", pass_through<&Control::chat_history, TargetArg, ChatArg,
                                              Arg<"page", std::uint32_t>, Arg<"pageSize", std::uint32_t>>),
-    async_command("participants", pass_through<&DaemonClient::participants, TargetArg, ChatArg>),
-    async_command("peers", pass_through<&DaemonClient::peers, TargetArg>),
-    async_command("start_chat", pass_through<&DaemonClient::start_chat, TargetArg>),
-    async_command("add_participant", pass_through<&DaemonClient::add_participant, TargetArg, ChatArg,
+    async_command("participants", pass_through<&Control::participants, TargetArg, ChatArg>),
+    async_command("peers", pass_through<&Control::peers, TargetArg>),
+    async_command("start_chat", pass_through<&Control::start_chat, TargetArg>),
+    async_command("add_participant", pass_through<&Control::add_participant, TargetArg, ChatArg,
                                                 Arg<"participantId", std::string>, Arg<"role", std::string>>),
-    async_command("remove_participant", pass_through<&DaemonClient::remove_participant, TargetArg, ChatArg,
+    async_command("remove_participant", pass_through<&Control::remove_participant, TargetArg, ChatArg,
                                                    Arg<"participantId", std::string>>),
 };
 
