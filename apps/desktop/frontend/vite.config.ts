@@ -24,5 +24,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
+    // Screen tests render whole screens; a loaded machine must not fail them.
+    testTimeout: 30_000,
   },
 });

@@ -9,6 +9,7 @@ import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { Confirm, Dialog, MenuButton } from "../ui/Dialog";
 import { CodingSessions } from "./CodingSessions";
+import { thumbSize } from "./composer";
 import { initials } from "./MessageList";
 import { loadParticipants } from "./roomsState";
 
@@ -160,6 +161,42 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
   );
 }
 
+// A JPEG thumbnail made from an image the page can load; null when it cannot be drawn.
+async function thumbFrom(address: string): Promise<string | null> {
+  const img = new Image();
+  img.src = address;
+  try {
+    await img.decode();
+    const size = thumbSize(img.naturalWidth, img.naturalHeight);
+    const canvas = document.createElement("canvas");
+    canvas.width = size.width;
+    canvas.height = size.height;
+    canvas.getContext("2d")?.drawImage(img, 0, 0, size.width, size.height);
+    return canvas.toDataURL("image/jpeg", 0.82).split(",")[1] ?? null;
+  } catch {
+    return null;
+  }
+}
+
+function Thumb({ a, profile }: { a: Artifact; profile: string }) {
+  const [src, setSrc] = useState<string | null>(null);
+  useEffect(() => {
+    if (!a.mime.startsWith("image/")) return;
+    let live = true;
+    api.artifactPreview(a.path).then(async (address) => {
+      if (!live) return;
+      setSrc(address);
+      if (a.has_thumb) return;
+      const thumb = await thumbFrom(address);
+      if (thumb) api.artifactSetThumb(profile, a.id, thumb).catch(() => {});
+    }, () => {});
+    return () => {
+      live = false;
+    };
+  }, [a.id, a.path, a.mime, a.has_thumb, profile]);
+  return src ? <img className="file-thumb" alt="" src={src} /> : <span className="file-thumb" aria-hidden>📄</span>;
+}
+
 export function FilesPanel({ chat, profile }: { chat: string; profile: string }) {
   const live = useStore(daemonCache, (s) => s.artifactsByChat[chat]) as Artifact[] | undefined;
   const [files, setFiles] = useState<Artifact[] | string | null>(null);
@@ -193,6 +230,7 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
           <ul className="list">
             {shown.map((a) => (
               <li key={a.id} className="list-row compact">
+                <Thumb a={a} profile={profile} />
                 <span className="row-main">
                   <button className="link" aria-label={`Open ${a.name}`} onClick={() => void run(a, "open")}>{a.name}</button>
                   <span className="row-sub">from {a.created_by || "you"}</span>
