@@ -260,6 +260,40 @@ TEST_F(ServiceCommandsTest, CommandsNeedTheState) {
   }
 }
 
+// A live follow: lines reach the page as `log-line` events; a second start or
+// stop ends the stream; with the daemon down the start fails and the previous
+// follow has ended all the same.
+TEST_F(ServiceCommandsTest, LogFollowForwardsLinesAndOneFollowIsCurrent) {
+  const std::string target = R"({"target":{"profile":"","scope":"","handle":"@ada"}})";
+  daemon->on("/v1/logs", stub::Reply{.chunks = {"abc\r\nsecond li", "ne\n"}, .hold_open = true});
+  EXPECT_EQ(call("stop_logs"), resolved("null"));
+  EXPECT_EQ(call("start_logs", target), resolved("null"));
+  ASSERT_TRUE(events.wait_for("log-line", 2));
+  EXPECT_EQ(events.payloads("log-line"), (std::vector<std::string>{R"("abc\r")", R"("second line")"}));
+  EXPECT_EQ(only_request(), R"(POST /v1/logs {"target":{"profile":"","scope":"","handle":"@ada"},"follow":true})");
+
+  auto state = core.state();
+  auto first = state->log_follow.get();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(call("start_logs", target), resolved("null"));
+  EXPECT_TRUE(first->triggered());
+  auto second = state->log_follow.get();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_FALSE(second->triggered());
+  EXPECT_EQ(call("stop_logs"), resolved("null"));
+  EXPECT_TRUE(second->triggered());
+  EXPECT_FALSE(state->log_follow.get().has_value());
+
+  EXPECT_EQ(call("start_logs", target), resolved("null"));
+  auto third = state->log_follow.get();
+  daemon.reset();
+  auto offline = call("start_logs", target);
+  EXPECT_FALSE(offline.resolved);
+  EXPECT_NE(offline.json.find(R"("kind":"DaemonOffline")"), std::string::npos) << offline.json;
+  EXPECT_TRUE(third->triggered());
+  EXPECT_EQ(call("start_logs", R"({"target":7})").resolved, false);
+}
+
 // The daemon banner's health: stored in the state, replaced only by a start
 // that succeeded, which also tells the page.
 TEST_F(ServiceCommandsTest, StartDaemonPublishesItsHealthAndAFailureKeepsTheStoredOne) {

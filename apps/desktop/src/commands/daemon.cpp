@@ -20,7 +20,7 @@ boost::asio::awaitable<void> deployment_status(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.state_for(reply, "deployment_status");
   if (!state) co_return;
-  co_await relay_ipc(reply, ipc::ipc_deployment_status(*state->client));
+  co_await relay(reply, state->client->deployment_status());
 }
 
 boost::asio::awaitable<void> daemon_health(Core& core, Invoke call) {

@@ -32,7 +32,7 @@ boost::asio::awaitable<void> list_discovered(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.state_for(reply, "list_discovered");
   if (!state) co_return;
-  co_await relay_ipc(reply, ipc::ipc_list_discovered(*state->client));
+  co_await relay(reply, state->client->list_discovered());
 }
 
 constexpr CommandEntry kCommands[] = {

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <system_error>
 
 #include "relay.hpp"
 #include "zel/contract/log.hpp"
+#include "zel/contract/target.hpp"
 #include "zel/desktop/config_dir.hpp"
 #include "zel/desktop/core.hpp"
 #include "zel/platform/opener.hpp"
@@ -46,6 +48,50 @@ boost::asio::awaitable<void> read_log(Core& core, Invoke call) {
   co_await relay(reply, state->client->read_log(*source, *max_bytes));
 }
 
+// Forwards a follow's lines to the page until its channel closes; the lines
+// still queued after a cancellation are delivered too.
+boost::asio::awaitable<void> forward_log_lines(Core& core, client::Receiver<std::string> lines) {
+  while (auto line = co_await lines.receive()) core.events().log_line(*line);
+}
+
+// Ends the current follow, if any, and makes `next` the current one.
+void replace_follow(AppState& state, std::optional<client::CancelSignal> next) {
+  auto previous = state.log_follow.with([&](std::optional<client::CancelSignal>& slot) {
+    return std::exchange(slot, std::move(next));
+  });
+  if (previous) previous->trigger();
+}
+
+// One follow at a time: the previous one ends before the daemon is asked for
+// the new stream, even when that fails.
+boost::asio::awaitable<void> start_logs(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "start_logs");
+  if (!state) co_return;
+  auto target = Args(call.args_json).get<contract::Target>("start_logs", "target");
+  if (!target) {
+    reply.reject_text(target.error());
+    co_return;
+  }
+  client::CancelSignal follow;
+  replace_follow(*state, follow);
+  auto lines = co_await ipc::to_ipc(state->client->logs(std::move(*target), true, follow));
+  if (!lines) {
+    reply.reject(lines.error().to_json());
+    co_return;
+  }
+  core.runtime().spawn(forward_log_lines(core, std::move(*lines)));
+  reply.resolve("null");
+}
+
+boost::asio::awaitable<void> stop_logs(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "stop_logs");
+  if (!state) co_return;
+  replace_follow(*state, std::nullopt);
+  reply.resolve("null");
+}
+
 // Creates the configuration directory's `logs` folder when missing and shows
 // it in the file manager; the daemon is not involved.
 boost::asio::awaitable<void> reveal_logs_dir(Core& core, Invoke call) {
@@ -78,6 +124,8 @@ constexpr CommandEntry kCommands[] = {
     async_command("set_log_level", set_log_level),
     async_command("read_log", read_log),
     async_command("reveal_logs_dir", reveal_logs_dir),
+    async_command("start_logs", start_logs),
+    async_command("stop_logs", stop_logs),
 };
 
 }  // namespace

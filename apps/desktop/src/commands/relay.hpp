@@ -24,13 +24,6 @@ template <class Operation> boost::asio::awaitable<void> relay(ReplyHandle& reply
   reply_ipc(reply, co_await ipc::to_ipc(std::move(operation)));
 }
 
-// Awaits an operation already converted to the page's error.
-template <class T>
-boost::asio::awaitable<void> relay_ipc(ReplyHandle& reply,
-                                       boost::asio::awaitable<std::expected<T, ipc::IpcError>> operation) {
-  reply_ipc(reply, co_await std::move(operation));
-}
-
 // A command without arguments whose whole body is the daemon operation `Operation`.
 template <auto Operation>
 boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {

@@ -43,8 +43,7 @@ boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
                      .to_json());
     co_return;
   }
-  co_await relay_ipc(reply, ipc::ipc_resolve_inbox_attention(*state->client, profile, item_id, *sequence,
-                                                             resolution));
+  co_await relay(reply, state->client->resolve_inbox_attention(std::string(profile), item_id, *sequence, resolution));
 }
 
 constexpr CommandEntry kCommands[] = {
