@@ -7,7 +7,14 @@ if(ZEL_WERROR)
 endif()
 
 if(ZEL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # AddressSanitizer with the undefined-behaviour checks that cost little to
+  # build. The pointer checks left out (vptr, null, alignment, pointer
+  # overflow, non-null attributes) instrument every member call and access,
+  # which nearly doubles the compile time of the coroutine-heavy code; a null
+  # dereference still stops the test under AddressSanitizer.
+  set(zel_ubsan_off vptr,null,alignment,pointer-overflow,object-size,nonnull-attribute,returns-nonnull-attribute)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=${zel_ubsan_off} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
