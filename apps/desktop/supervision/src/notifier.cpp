@@ -247,6 +247,7 @@ namespace {
 struct PreferencesChange {
   std::string peer;
   std::optional<domain::NotificationPreferences> own;
+  bool nested = false;  // the event came in the Event's written form
 };
 
 // The steps before the event reaches the page, apart from the daemon call.
@@ -255,34 +256,39 @@ std::optional<PreferencesChange> prepare_event(const std::string& event_json, He
   json::Value event;
   json::Error error;
   if (!json::parse_value(event_json, event, error)) return std::nullopt;
-  const std::string kind = text_member(event, "kind");
+  // The pump forwards the Event's written form, whose fields sit inside
+  // "kind" beside the kind's name; a flat line is read the same way.
+  const json::Value* nested = member(event, "kind");
+  const bool is_nested = nested && nested->is_object();
+  const json::Value& fields = is_nested ? *nested : event;
+  const std::string kind = text_member(fields, "kind");
   const std::string peer = text_member(event, "peer");
 
   if (kind == "inbox_attention_changed" || kind == "room_message_mutation") {
-    state.note_account_instance(profile_of_peer(peer), text_member(event, "account_instance"));
+    state.note_account_instance(profile_of_peer(peer), text_member(fields, "account_instance"));
   } else if (kind == "notification_preferences_changed") {
-    return PreferencesChange{peer, read_member<domain::NotificationPreferences>(event, "preferences")};
+    return PreferencesChange{peer, read_member<domain::NotificationPreferences>(fields, "preferences"), is_nested};
   } else if (kind == "agent_questions_asked") {
-    auto questions = read_member<std::vector<domain::AgentQuestion>>(event, "questions");
+    auto questions = read_member<std::vector<domain::AgentQuestion>>(fields, "questions");
     if (questions && !questions->empty()) held.human_request = questions->front().prompt;
   } else if (kind == "runtime_permission_requested") {
-    if (auto record = read_member<domain::RuntimePermissionRecord>(event, "record")) {
+    if (auto record = read_member<domain::RuntimePermissionRecord>(fields, "record")) {
       held.human_request = truncate_notification_body(record->request.description);
     }
   } else if (kind == "inbox_snapshot") {
-    if (auto snapshot = read_member<domain::InboxSnapshot>(event, "snapshot")) {
-      held.seen = state.collect_attention(text_member(event, "profile"), snapshot->account_instance,
+    if (auto snapshot = read_member<domain::InboxSnapshot>(fields, "snapshot")) {
+      held.seen = state.collect_attention(text_member(fields, "profile"), snapshot->account_instance,
                                           snapshot->account_generation, snapshot->direct_mentions);
     }
   } else if (kind == "work_items") {
-    auto room = read_member<domain::ChatId>(event, "room");
-    auto items = read_member<std::vector<domain::WorkItem>>(event, "items");
+    auto room = read_member<domain::ChatId>(fields, "room");
+    auto items = read_member<std::vector<domain::WorkItem>>(fields, "items");
     if (room && items) held.tasks.emplace(peer, std::move(*room), std::move(*items));
   } else if (kind == "room_message") {
-    auto message = read_member<domain::RoomMessage>(event, "message");
+    auto message = read_member<domain::RoomMessage>(fields, "message");
     if (message && message->system_event) held.presence = std::move(*message);
   } else if (kind == "attention_candidate") {
-    held.candidate = read_member<AttentionCandidate>(event, "candidate");
+    held.candidate = read_member<AttentionCandidate>(fields, "candidate");
   }
   return std::nullopt;
 }
@@ -305,9 +311,14 @@ void finish_preferences_change(const PreferencesChange& change,
   w.key("peer");
   w.string(change.peer);
   w.key("kind");
+  if (change.nested) {
+    w.begin_object();
+    w.key("kind");
+  }
   w.string("notification_preferences_changed");
   w.key("preferences");
   json::write(w, *fetched);
+  if (change.nested) w.end_object();
   w.end_object();
   event_json = std::move(rewritten);
 }

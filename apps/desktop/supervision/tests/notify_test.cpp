@@ -265,6 +265,24 @@ TEST(NotificationRules, PreferencesChangeRefreshesFromTheDaemon) {
   EXPECT_EQ(rig.state->preferences().version, 8u);
 }
 
+// The pump forwards each event in its written form: the kind's fields sit
+// inside "kind"; the rules and the preferences rewrite work on that form.
+TEST(NotificationRules, EventsInTheirWrittenForm) {
+  auto written = [](std::string_view peer, std::string_view kind, std::string fields) {
+    return std::string(R"({"peer":")") + std::string(peer) + R"(","kind":{"kind":")" + std::string(kind) + "\"," +
+           fields + "}}";
+  };
+  Rig rig(NotifySwitches{});
+  rig.feed(written("p/s", "agent_questions_asked",
+                   R"("session":"s1","room":"c1","task_id":"","questions":[{"id":"q","prompt":"Ship?","options":[],"multi_select":false}],"asked_at":1)"));
+  EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — human request | Ship?"});
+
+  rig.host->daemon_preferences = domain::NotificationPreferences{7, true, false, TaskNotificationMode::Off};
+  std::string forwarded = rig.feed(written("", "notification_preferences_changed",
+                                           R"("preferences":{"version":6,"direct_mentions":true,"human_requests":true,"task_updates":"off"})"));
+  EXPECT_EQ(forwarded, R"({"peer":"","kind":{"kind":"notification_preferences_changed","preferences":{"version":7,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})");
+}
+
 TEST(NotificationState, SwitchesFromTheEnvironment) {
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", " off"}})).direct_mentions, true);
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", ""}})).direct_mentions, true);
