@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
@@ -6,6 +6,7 @@ import { daemonCache, resetDaemonCache } from "../daemonCache";
 import { drafts } from "./Composer";
 import { AddParticipants } from "./RoomPanels";
 import { RoomView } from "./RoomView";
+import { roomsView } from "./roomsState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
 const msg = (i: number, over: Record<string, unknown> = {}) => ({
@@ -145,5 +146,51 @@ describe("bad input", () => {
     expect(screen.getByRole("button", { name: "View full output" })).toBeTruthy();
     expect(screen.getByText("still text")).toBeTruthy();
     expect(document.body.textContent).toContain("deep");
+  });
+});
+
+describe("work tab", () => {
+  const board = {
+    chat_id: "r1", next_seq: 3, tasks: [
+      { uid: "#1", subject: "Write the parser", detail: "", overall: "in_progress", created_by: null, created_at: 1, updated_at: 0, started_at: 0, completed_at: 0,
+        assignments: [{ agent: "Builder", peer_id: "default/builder", agent_id: "agent-1", status: "in_progress", linked_native_id: "t7", updated_at: 0, status_changed_at: 0 }] },
+      { uid: "#2", subject: "Ship it", detail: "", overall: "pending", assignments: [], created_by: null, created_at: 2, updated_at: 0, started_at: 0, completed_at: 0 },
+    ],
+  };
+  afterEach(() => roomsView.set({ tab: "chat" }));
+
+  it("shows the board and the lanes, flags a broken link, and archives a card through the room organisation", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", board);
+    shell.answer("list_room_work_lanes", [{ peer_id: "default/builder", lane_id: "L1", active: true, items: [] }]);
+    shell.answer("set_room_org", null);
+    roomsView.set({ tab: "work" });
+    await show();
+    expect(screen.getByText("Shared task board")).toBeTruthy();
+    expect(screen.getByText("Write the parser")).toBeTruthy();
+    expect(screen.getByText("#1: linked private task t7 was not found for builder")).toBeTruthy();
+    expect(screen.getByText("No tasks yet")).toBeTruthy();
+    fireEvent.click(screen.getByRole("tab", { name: "By status" }));
+    expect(screen.getByRole("region", { name: "Pending" }).textContent).toContain("Ship it");
+    await act(async () => fireEvent.click(within(screen.getByRole("listitem", { name: "task #2" })).getByRole("button", { name: "Archive task" })));
+    const org = shell.calls.find((c) => c.command === "set_room_org")?.args?.org as { archived: Record<string, number> };
+    expect(Object.keys(org.archived)).toEqual(["r1\u0000board\u0000#2"]);
+    expect(screen.queryByText("Ship it")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
+    expect(screen.getByRole("button", { name: "Restore task" })).toBeTruthy();
+  });
+
+  it("says the board could not load and keeps the last known one when a refresh fails", async () => {
+    const shell = room([]);
+    shell.reject("get_room_board", { kind: "Internal", message: "daemon said no" });
+    shell.answer("list_room_work_lanes", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    expect(screen.getByText("Zel could not load the shared board. Open Zel, then retry after it reconnects.")).toBeTruthy();
+    cleanup();
+    daemonCache.set({ roomBoardByChat: { r1: board } });
+    await show();
+    expect(screen.getByText("Zel could not refresh the shared board. Showing the last known shared tasks.")).toBeTruthy();
+    expect(screen.getByText("Ship it")).toBeTruthy();
   });
 });

@@ -11,6 +11,7 @@ import { clearVisibleMessages, reportVisibleMessages } from "../windowAttention"
 import { openTurns, type ActivityEntry } from "./activity";
 import { Composer } from "./Composer";
 import { MessageList } from "./MessageList";
+import { WorkTab } from "./WorkTab";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "./roomList";
 import { agentOwnersOf, fromChatMessage, loadParticipants, roomsView } from "./roomsState";
@@ -146,7 +147,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
       <div className="room-body">
         <div className="room-main">
           {tab === "work" && showHeader ? (
-            <p className="empty">Work items for this room are not available in this build yet.</p>
+            <WorkTab chat={chat} profile={profile} />
           ) : (
             <>
               <MessageList chat={chat} profile={profile} self={self} nameOf={nameOf} scrollTo={scrollTo} onVisible={onVisible}

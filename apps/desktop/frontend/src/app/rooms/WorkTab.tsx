@@ -1,0 +1,190 @@
+// A room's Work tab: the shared task board, the agents' private lanes, and the
+// views that group them. The board and lanes change only through the daemon;
+// the page shows them and keeps the user's archive of cards.
+
+import { useCallback, useEffect, useMemo, useState } from "react";
+import type { RoomBoard, RoomWorkLane, WorkItem } from "../../bindings";
+import { api, errorText } from "../../api";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+import { roomsView } from "./roomsState";
+import {
+  blockedByText, blocksText, consistencyNotes, durationText, groupCards, privateCards, progressText, sharedCards, splitArchived,
+  toggleArchived, withLiveItems, WORK_VIEWS, type CardGroup, type WorkCard, type WorkView,
+} from "./work";
+
+const when = (ms: number) => new Date(ms).toLocaleString();
+
+function Card({ card, detail, notes, archived, onArchive }: {
+  card: WorkCard; detail?: { task?: RoomBoard["tasks"][number]; item?: WorkItem }; notes: string[]; archived: boolean; onArchive: () => void;
+}) {
+  const t = detail?.task, i = detail?.item;
+  const created = t?.created_at || i?.first_seen_at || 0, started = t?.started_at || i?.started_at || 0, done = t?.completed_at || i?.completed_at || 0;
+  return (
+    <li className="card work-card" aria-label={`task ${card.id}`}>
+      <div className="row-main"><strong>{card.subject}</strong> <span className="chip-btn">{card.status.replace("_", " ")}</span></div>
+      {i?.owner && <div>Owner: {i.owner}</div>}
+      {t && <div>Created by {t.created_by ? t.created_by.name || t.created_by.handle || t.created_by.id : "unknown"}</div>}
+      {t && t.assignments.length > 0 && <div>Assignments: {t.assignments.map((a) => `${a.agent || a.peer_id} (${a.status.replace("_", " ")})`).join(", ")}</div>}
+      <div className="muted small">
+        {created > 0 && <span>created {when(created)} </span>}
+        {started > 0 && <span>started {when(started)} </span>}
+        {done > 0 && <span>completed {when(done)} </span>}
+        {started > 0 && done >= started && <span>Completed in {durationText(done - started)}</span>}
+      </div>
+      {i && i.blocked_by.length > 0 && <div>{blockedByText(i.blocked_by.length)}</div>}
+      {i && i.blocks.length > 0 && <div>{blocksText(i.blocks.length)}</div>}
+      {i?.linked_room_task_uid && <div>🔗 linked to a shared room task</div>}
+      {card.nodes.length > 0 && <div className="muted small">{card.nodes.map((n) => `node: ${n}`).join(" · ")}</div>}
+      {notes.map((n) => <p key={n} className="alert small" role="note">{n}</p>)}
+      <button className="btn btn-ghost small" onClick={onArchive}>{archived ? "Restore task" : "Archive task"}</button>
+    </li>
+  );
+}
+
+function Groups({ groups, render }: { groups: CardGroup[]; render: (c: WorkCard) => React.ReactNode }) {
+  return (
+    <>
+      {groups.map((g) => (
+        <section key={g.id} aria-label={g.title || undefined}>
+          {g.title && <h3 className="group-head">{g.title}</h3>}
+          <ul className="work-cards">{g.cards.map(render)}</ul>
+        </section>
+      ))}
+    </>
+  );
+}
+
+export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
+  const board = useStore(daemonCache, (s) => s.roomBoardByChat[chat]) as RoomBoard | undefined;
+  const liveItems = useStore(daemonCache, (s) => s.workItemsByLane);
+  const org = useStore(daemonCache, (s) => s.roomOrg);
+  const peers = useStore(daemonCache, (s) => s.peers);
+  const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
+  const offline = useStore(daemonCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
+  const [boardState, setBoardState] = useState<"loading" | "ready" | "error">("loading");
+  const [lanesLoaded, setLanes] = useState<RoomWorkLane[] | null>(null);
+  const [lanesError, setLanesError] = useState<string | null>(null);
+  const [view, setView] = useState<WorkView>("all");
+  const [byAgent, setByAgent] = useState(false);
+  const [showArchive, setShowArchive] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
+
+  const load = useCallback(() => {
+    setBoardState("loading");
+    api.getRoomBoard(chat).then(
+      (b) => {
+        daemonCache.set((s) => ({ roomBoardByChat: { ...s.roomBoardByChat, [chat]: b } }));
+        setBoardState("ready");
+      },
+      () => setBoardState("error"),
+    );
+    api.listRoomWorkLanes(profile, chat).then((l) => {
+      setLanes(l);
+      setLanesError(null);
+    }, (e) => setLanesError(errorText(e)));
+  }, [chat, profile]);
+  useEffect(load, [load]);
+
+  const agentOf = useCallback((peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer, [peers]);
+  const lanes = useMemo(() => withLiveItems(lanesLoaded ?? [], liveItems, chat), [lanesLoaded, liveItems, chat]);
+  const shared = useMemo(() => sharedCards(chat, board), [chat, board]);
+  const own = useMemo(() => privateCards(chat, lanes, agentOf), [chat, lanes, agentOf]);
+  const notes = useMemo(() => consistencyNotes(chat, board?.tasks ?? [], lanes, agentOf), [chat, board, lanes, agentOf]);
+  const taskOf = useMemo(() => new Map((board?.tasks ?? []).map((t) => [t.uid, t])), [board]);
+  const itemOf = useMemo(() => new Map(lanes.flatMap((l) => l.items.map((i) => [`${l.lane_id}\u0000${i.id}`, i] as [string, WorkItem]))), [lanes]);
+
+  const archive = (card: WorkCard) => {
+    const live = new Set([...shared, ...own].map((c) => c.key));
+    const next = toggleArchived(org, chat, card.key, live, Date.now());
+    daemonCache.set({ roomOrg: next });
+    api.setRoomOrg(profile, next).then(() => setSaveError(null), (e) => setSaveError(errorText(e)));
+  };
+  const render = (card: WorkCard, isArchived = false) => {
+    const detail = card.kind === "shared"
+      ? { task: taskOf.get(card.id) }
+      : { item: itemOf.get(card.key.split("\u0000").slice(2).join("\u0000")) };
+    return <Card key={card.key} card={card} detail={detail} notes={notes.get(card.key) ?? []} archived={isArchived} onArchive={() => archive(card)} />;
+  };
+
+  const agents = (participants ?? []).filter((p) => p.kind === "agent");
+  const sharedSplit = splitArchived(shared, org.archived);
+  const ownSplit = splitArchived(own, org.archived);
+
+  const boardNote = (() => {
+    if (offline) return board ? "Zel is offline. Showing the last known shared tasks." : "Shared tasks are unavailable while Zel is offline.";
+    if (boardState === "error") return board ? "Zel could not refresh the shared board. Showing the last known shared tasks." : "Zel could not load the shared board. Open Zel, then retry after it reconnects.";
+    return null;
+  })();
+
+  const sharedBoard = (
+    <section className="work-board" aria-label="Shared task board">
+      <h3>Shared task board</h3>
+      {boardNote && <p className={board ? "list-note" : "empty error"} role="status">{boardNote}</p>}
+      {!board && boardState === "loading" && !offline && <p className="empty">Loading shared tasks…</p>}
+      {board && !shared.length && <p className="empty">No shared tasks yet. Ask an agent in this room to add one.</p>}
+      {board && <Groups groups={groupCards(sharedSplit.active, byAgent ? "agent" : "none")} render={(c) => render(c)} />}
+    </section>
+  );
+
+  const laneList = (
+    <section aria-label="Lanes">
+      {lanesError && <p className="list-note error" role="status">{lanesError}</p>}
+      {lanesLoaded && !lanes.length && <p className="empty">No agent session is driving this room yet.</p>}
+      {lanes.filter((l) => l.active).map((l) => {
+        const cards = ownSplit.active.filter((c) => c.key.startsWith(`${chat}\u0000lane\u0000${l.lane_id}\u0000`));
+        return (
+          <section key={l.lane_id} aria-label={`lane ${agentOf(l.peer_id)} ${chat}`}>
+            <h3 className="group-head">{agentOf(l.peer_id)} <span className="muted small">{progressText(l.items)}</span></h3>
+            {l.source && <details><summary>Technical details</summary>Source: {l.source.kind === "observed" ? l.source.provider : l.source.adapter}</details>}
+            {cards.length ? <ul className="work-cards">{cards.map((c) => render(c))}</ul> : <p className="empty">No tasks yet</p>}
+          </section>
+        );
+      })}
+    </section>
+  );
+
+  const archivedCards = [...sharedSplit.archived, ...ownSplit.archived];
+  return (
+    <div className="work-tab">
+      <div className="work-bar">
+        <div className="tabs" role="tablist" aria-label="Work views">
+          {WORK_VIEWS.map((v) => <button key={v.id} role="tab" aria-selected={view === v.id} onClick={() => setView(v.id)}>{v.label}</button>)}
+        </div>
+        {view === "shared" && (
+          <label><input type="checkbox" checked={byAgent} onChange={(e) => setByAgent(e.target.checked)} /> Group tasks by agent</label>
+        )}
+      </div>
+      {participants && !agents.length ? (
+        <div className="empty">
+          <p>No agent in this room yet.</p>
+          <p>Add an agent to this room to start shared work.</p>
+          <button className="btn btn-primary small" onClick={() => roomsView.set({ participantsOpen: true })}>Add an agent</button>
+        </div>
+      ) : lanesLoaded && !lanes.length && !shared.length ? (
+        <div className="empty">
+          <p>This room has no active agent session yet.</p>
+          <p>Attach a coding session to this room before you start work.</p>
+          <p>Attach a coding session from the terminal: <code>{`zel attach --room ${chat}`}</code>{" "}
+            <button className="btn btn-ghost small" onClick={() => void navigator.clipboard?.writeText(`zel attach --room ${chat}`)}>Copy</button></p>
+        </div>
+      ) : null}
+      {view === "all" && <>{sharedBoard}{laneList}</>}
+      {view === "shared" && sharedBoard}
+      {view === "agent" && laneList}
+      {view === "status" && (shared.length + own.length
+        ? <Groups groups={groupCards([...sharedSplit.active, ...ownSplit.active], "status")} render={(c) => render(c)} />
+        : <p className="empty">No work reported yet.</p>)}
+      {saveError && <p className="alert" role="alert">{saveError}</p>}
+      {archivedCards.length > 0 && (
+        <section aria-label="Archive">
+          <h3 className="group-head">Archive{" "}
+            <button className="btn btn-ghost small" onClick={() => setShowArchive(!showArchive)}>{showArchive ? "Collapse archive" : "Expand archive"}</button>
+          </h3>
+          {showArchive && <ul className="work-cards">{archivedCards.map((c) => render(c, true))}</ul>}
+        </section>
+      )}
+    </div>
+  );
+}
+
