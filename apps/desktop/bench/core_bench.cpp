@@ -60,6 +60,16 @@ std::pair<Invoke, std::future<bool>> invoke_of(std::string command) {
           std::move(future)};
 }
 
+const std::string kStatusReply =
+    R"({"status":{"peer":{"scope":"repo","profile":"work","cwd":"/src/repo","agent_id":"a1","agent_name":"Builder",)"
+    R"("handle":"ada/builder","host":"claude","started_at":0,"host_sessions":[]},"state":"connected","running":true,)"
+    R"("warning":""}})";
+const std::string kSnapshotReply =
+    R"({"snapshot":{"rooms":[{"id":"c1","title":"Launch","task_id":"","updated_at":"2026-12-01T10:00:00Z",)"
+    R"("last_message_at":null},{"id":"c2","title":"Review","task_id":"t1","updated_at":"2026-12-01T10:00:00Z",)"
+    R"("last_message_at":"2026-12-01T10:00:00Z"}],"recovery":{"state":"idle","detail":"","completed_rooms":2,)"
+    R"("total_rooms":2}}})";
+
 struct Fixture {
   TempDir dir;
   fs::path socket = dir.path / "zel.sock";
@@ -70,6 +80,8 @@ struct Fixture {
   std::shared_ptr<const zel::client::DaemonClient> client;
   Fixture() {
     daemon.on("/v1/logConfig", zel::stub::Reply{.body = R"({"config":{"level":"info"}})"});
+    daemon.on("/v1/status", zel::stub::Reply{.body = kStatusReply});
+    daemon.on("/v1/accountRoomSnapshot", zel::stub::Reply{.body = kSnapshotReply});
     client = std::make_shared<const zel::client::DaemonClient>(runtime.executor(), socket);
     core.manage(std::make_shared<AppState>(client));
   }
@@ -135,6 +147,57 @@ void BM_RelayedCommand_LogConfig(benchmark::State& s) {
   s.SetItemsProcessed(s.iterations());
 }
 BENCHMARK(BM_RelayedCommand_LogConfig)->UseRealTime();
+
+// An agent command with a record argument and one with a text argument, each
+// relayed through the dispatch next to the same call on the control interface.
+template <class Call>
+void control_calls(benchmark::State& s, Fixture& f, Call call) {
+  std::shared_ptr<const zel::client::Control> control = f.client;
+  for (auto _ : s) {
+    std::promise<bool> done;
+    f.runtime.spawn([](std::shared_ptr<const zel::client::Control> control, Call call,
+                       std::promise<bool>& done) -> asio::awaitable<void> {
+      auto result = co_await call(*control);
+      done.set_value(result.has_value());
+    }(control, call, done));
+    if (!done.get_future().get()) s.SkipWithError("control call failed");
+  }
+  s.SetItemsProcessed(s.iterations());
+}
+
+void relayed_calls(benchmark::State& s, Fixture& f, std::string command, std::string args) {
+  for (auto _ : s) {
+    auto [call, done] = invoke_of(command);
+    call.args_json = args;
+    f.core.invoke(std::move(call));
+    if (!done.get()) s.SkipWithError("relayed command failed");
+  }
+  s.SetItemsProcessed(s.iterations());
+}
+
+void BM_ControlCall_PeerStatus(benchmark::State& s) {
+  Fixture f;
+  control_calls(s, f, [](const zel::client::Control& c) { return c.peer_status({"", "", "ada/builder"}); });
+}
+BENCHMARK(BM_ControlCall_PeerStatus)->UseRealTime();
+
+void BM_RelayedCommand_PeerStatus(benchmark::State& s) {
+  Fixture f;
+  relayed_calls(s, f, "peer_status", R"({"target":{"profile":"","scope":"","handle":"ada/builder"}})");
+}
+BENCHMARK(BM_RelayedCommand_PeerStatus)->UseRealTime();
+
+void BM_ControlCall_AccountRoomSnapshot(benchmark::State& s) {
+  Fixture f;
+  control_calls(s, f, [](const zel::client::Control& c) { return c.account_room_snapshot("work"); });
+}
+BENCHMARK(BM_ControlCall_AccountRoomSnapshot)->UseRealTime();
+
+void BM_RelayedCommand_AccountRoomSnapshot(benchmark::State& s) {
+  Fixture f;
+  relayed_calls(s, f, "account_room_snapshot", R"({"profile":"work"})");
+}
+BENCHMARK(BM_RelayedCommand_AccountRoomSnapshot)->UseRealTime();
 
 // The pump on one worker thread: N lines streamed by the stand-in, counted as
 // emitted `daemon-event` payloads.

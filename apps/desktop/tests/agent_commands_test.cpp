@@ -419,5 +419,6 @@ TEST_F(AgentCommandsTest, CommandsNeedTheState) {
   EXPECT_EQ(requests(), "");
 }
 
+
 }  // namespace
 }  // namespace zel::desktop::testing
