@@ -193,4 +193,26 @@ describe("work tab", () => {
     expect(screen.getByText("Zel could not refresh the shared board. Showing the last known shared tasks.")).toBeTruthy();
     expect(screen.getByText("Ship it")).toBeTruthy();
   });
+
+  it("reads a private task's history from its agent, with the empty and failed states", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", { chat_id: "r1", next_seq: 1, tasks: [] });
+    const item = { id: "t7", subject: "Parse flows", status: "pending", active_form: "", owner: "", detail: "", linked_room_task_uid: "", linked_chat_id: null,
+      origin_chat_id: null, updated_at: 0, first_seen_at: 0, status_changed_at: 0, started_at: 0, completed_at: 0, blocks: [], blocked_by: ["t1", "t2"], metadata: {}, deleted_at: null };
+    shell.answer("list_room_work_lanes", [{ peer_id: "default/builder", lane_id: "L1", active: true, items: [item] }]);
+    shell.answer("work_item_history", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    expect(screen.getByText("0 of 1 done")).toBeTruthy();
+    expect(screen.getByText("blocked by 2 tasks")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "History" })));
+    expect(shell.calls.find((c) => c.command === "work_item_history")?.args).toEqual({
+      target: { profile: "default", scope: "builder", handle: "" }, room: "r1", storageLane: "L1", itemId: "t7" });
+    expect(screen.getByText("No history available — changes older than the retention window are pruned.")).toBeTruthy();
+    cleanup();
+    shell.reject("work_item_history", { kind: "Internal", message: "gone" });
+    await show();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "History" })));
+    expect(screen.getByText("History could not be loaded.")).toBeTruthy();
+  });
 });

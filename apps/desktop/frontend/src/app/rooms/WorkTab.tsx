@@ -3,10 +3,11 @@
 // the page shows them and keeps the user's archive of cards.
 
 import { useCallback, useEffect, useMemo, useState } from "react";
-import type { RoomBoard, RoomWorkLane, WorkItem } from "../../bindings";
+import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../bindings";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
+import { targetOf } from "./RoomView";
 import { roomsView } from "./roomsState";
 import {
   blockedByText, blocksText, consistencyNotes, durationText, groupCards, privateCards, progressText, sharedCards, splitArchived,
@@ -15,8 +16,30 @@ import {
 
 const when = (ms: number) => new Date(ms).toLocaleString();
 
-function Card({ card, detail, notes, archived, onArchive }: {
-  card: WorkCard; detail?: { task?: RoomBoard["tasks"][number]; item?: WorkItem }; notes: string[]; archived: boolean; onArchive: () => void;
+// A private task's change history, read from its agent on request.
+function History({ chat, peer, lane, item }: { chat: string; peer: string; lane: string; item: string }) {
+  const [changes, setChanges] = useState<TaskChange[] | "loading" | "error" | null>(null);
+  const load = () => {
+    setChanges("loading");
+    api.workItemHistory(targetOf(peer), chat, lane, item).then(setChanges, () => setChanges("error"));
+  };
+  if (changes === null) return <button className="btn btn-ghost small" onClick={load}>History</button>;
+  return (
+    <div className="work-history" aria-label="History">
+      <strong>History</strong>
+      {changes === "loading" && <p className="empty">Loading history…</p>}
+      {changes === "error" && <p className="empty error">History could not be loaded.</p>}
+      {Array.isArray(changes) && !changes.length && <p className="empty">No history available — changes older than the retention window are pruned.</p>}
+      {Array.isArray(changes) && changes.length > 0 && (
+        <ul>{changes.map((c, i) => <li key={i}>{when(c.ts)} {c.field}: {c.from || "—"} → {c.to || "—"}{c.by_handle || c.by ? ` (${c.by_handle || c.by})` : ""}</li>)}</ul>
+      )}
+      <p className="muted small">History covers the event retention window only; the card's created / started / completed times are exact and survive pruning.</p>
+    </div>
+  );
+}
+
+function Card({ chat, card, detail, notes, archived, onArchive }: {
+  chat: string; card: WorkCard; detail?: { task?: RoomBoard["tasks"][number]; item?: WorkItem; lane?: RoomWorkLane }; notes: string[]; archived: boolean; onArchive: () => void;
 }) {
   const t = detail?.task, i = detail?.item;
   const created = t?.created_at || i?.first_seen_at || 0, started = t?.started_at || i?.started_at || 0, done = t?.completed_at || i?.completed_at || 0;
@@ -37,6 +60,7 @@ function Card({ card, detail, notes, archived, onArchive }: {
       {i?.linked_room_task_uid && <div>🔗 linked to a shared room task</div>}
       {card.nodes.length > 0 && <div className="muted small">{card.nodes.map((n) => `node: ${n}`).join(" · ")}</div>}
       {notes.map((n) => <p key={n} className="alert small" role="note">{n}</p>)}
+      {i && detail?.lane && <History chat={chat} peer={detail.lane.peer_id} lane={detail.lane.lane_id} item={i.id} />}
       <button className="btn btn-ghost small" onClick={onArchive}>{archived ? "Restore task" : "Archive task"}</button>
     </li>
   );
@@ -92,7 +116,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const own = useMemo(() => privateCards(chat, lanes, agentOf), [chat, lanes, agentOf]);
   const notes = useMemo(() => consistencyNotes(chat, board?.tasks ?? [], lanes, agentOf), [chat, board, lanes, agentOf]);
   const taskOf = useMemo(() => new Map((board?.tasks ?? []).map((t) => [t.uid, t])), [board]);
-  const itemOf = useMemo(() => new Map(lanes.flatMap((l) => l.items.map((i) => [`${l.lane_id}\u0000${i.id}`, i] as [string, WorkItem]))), [lanes]);
+  const itemOf = useMemo(() => new Map(lanes.flatMap((l) => l.items.map((i) => [`${l.lane_id}\u0000${i.id}`, { item: i, lane: l }] as [string, { item: WorkItem; lane: RoomWorkLane }]))), [lanes]);
 
   const archive = (card: WorkCard) => {
     const live = new Set([...shared, ...own].map((c) => c.key));
@@ -103,8 +127,8 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const render = (card: WorkCard, isArchived = false) => {
     const detail = card.kind === "shared"
       ? { task: taskOf.get(card.id) }
-      : { item: itemOf.get(card.key.split("\u0000").slice(2).join("\u0000")) };
-    return <Card key={card.key} card={card} detail={detail} notes={notes.get(card.key) ?? []} archived={isArchived} onArchive={() => archive(card)} />;
+      : itemOf.get(card.key.split("\u0000").slice(2).join("\u0000"));
+    return <Card chat={chat} key={card.key} card={card} detail={detail} notes={notes.get(card.key) ?? []} archived={isArchived} onArchive={() => archive(card)} />;
   };
 
   const agents = (participants ?? []).filter((p) => p.kind === "agent");
