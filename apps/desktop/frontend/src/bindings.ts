@@ -2215,6 +2215,21 @@ export type IntegrationOperation = "idle" | "detecting" | "enabling" | "updating
 
 export type IntegrationProviderDecision = { provider: IntegrationProvider; desired: IntegrationDesiredState; };
 
+export type CliResolution = { platform: PlatformEnvironment; terminal: TerminalCliVerdict; hook: HookCliVerdict; current_session: CurrentClaudeSessionVerdict; statusline: StatuslineVerdict; };
+
+export type PlatformEnvironment = { kind: "macos"; } | { kind: "linux"; } | { kind: "wsl"; distro: string | null; windows_interop: boolean; } | { kind: "windows"; } | { kind: "other"; os: string; };
+
+export type TerminalCliVerdict = { kind: "missing"; } | { kind: "ours"; path: string; version: string | null; } | { kind: "foreign"; path: string; version: string | null; shadows_ours: boolean; ours: string | null; } | { kind: "danglingOurs"; path: string; };
+
+export type HookCliVerdict = { kind: "hostMissing"; host: string; checked: (string)[]; } | { kind: "missing"; checked: (string)[]; } | { kind: "inactiveCache"; version: string; hooks_path: string; } | { kind: "stale"; version: string; hooks_path: string; } | { kind: "outdated"; installed: string; bundled: string; hooks_path: string; } | { kind: "ok"; version: string; hooks_path: string; } | { kind: "unknown"; version: string; hooks_path: string; reason: string; };
+
+export type CurrentClaudeSessionVerdict = { kind: "notRequested"; } | { kind: "unsupportedHost"; host: string; } | { kind: "hostPidLive"; host: string; pid: number; } | { kind: "hostPidMissing"; host: string; pid: number; };
+
+/**
+ * Where the Claude Code statusLine stands relative to zel's integration.
+ */
+export type StatuslineVerdict = { kind: "installed"; chained: boolean; } | { kind: "customPresent"; command: string; } | { kind: "missing"; } | { kind: "hostMissing"; };
+
 /**
  * The single update-availability answer every surface reads.
  *
@@ -2308,9 +2323,6 @@ export type DaemonAutostartStatus = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostart` has no record declaration. */
 export type DaemonAutostart = unknown;
-
-/** Not described yet: `zel_setup::cli::CliResolution` has no record declaration. */
-export type CliResolution = unknown;
 
 /** Not described yet: `zel_analytics::contract::FrontendAnalyticsEvent` has no record declaration. */
 export type FrontendAnalyticsEvent = unknown;

@@ -1,6 +1,9 @@
 #pragma once
 // Where Claude Code's status line stands relative to the product's integration.
 
+#include <expected>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -35,6 +38,28 @@ struct StatuslineVerdict
     : std::variant<StatuslineInstalled, StatuslineCustomPresent, StatuslineMissing, StatuslineHostMissing> {
   using variant::variant;
 };
+
+struct HomeEnvironment;
+
+// What an install wrote: the settings file, and the chain script when the
+// status line hands a preserved custom line to it.
+struct StatuslineWiring {
+  std::filesystem::path settings_path;
+  std::optional<std::filesystem::path> chain_script;
+};
+
+// Points Claude Code's status line (in `<home>/.claude/settings.json`) at the
+// `zel` tool. A custom line moves into the chain script and keeps rendering,
+// unless `force` drops it. The settings file is replaced whole through a
+// temporary file; nothing is written when it does not parse.
+std::expected<StatuslineWiring, std::string> install_claude_statusline(const std::filesystem::path& home,
+                                                                        bool force);
+
+// Where the status line stands; reads only.
+StatuslineVerdict read_statusline_state(const HomeEnvironment& env);
+
+// The shell command Claude Code runs for the status line.
+std::string statusline_command(bool chained);
 
 }  // namespace zel::setup
 
