@@ -162,7 +162,8 @@ describe("work tab", () => {
   it("shows the board and the lanes, flags a broken link, and archives a card through the room organisation", async () => {
     const shell = room([]);
     shell.answer("get_room_board", board);
-    shell.answer("list_room_work_lanes", [{ peer_id: "default/builder", lane_id: "L1", active: true, items: [] }]);
+    shell.answer("list_room_work_lanes", [
+      { peer_id: "default/builder", lane_id: "L1", active: true, items: [] }, { peer_id: "default/old", lane_id: "L0", active: false, items: [] }]);
     shell.answer("set_room_org", null);
     roomsView.set({ tab: "work" });
     await show();
@@ -170,6 +171,7 @@ describe("work tab", () => {
     expect(screen.getByText("Write the parser")).toBeTruthy();
     expect(screen.getByText("#1: linked private task t7 was not found for builder")).toBeTruthy();
     expect(screen.getByText("No tasks yet")).toBeTruthy();
+    expect(screen.queryByRole("region", { name: "lane old r1" })).toBeNull();
     fireEvent.click(screen.getByRole("tab", { name: "By status" }));
     expect(screen.getByRole("region", { name: "Pending" }).textContent).toContain("Ship it");
     await act(async () => fireEvent.click(within(screen.getByRole("listitem", { name: "task #2" })).getByRole("button", { name: "Archive task" })));
@@ -178,6 +180,7 @@ describe("work tab", () => {
     expect(screen.queryByText("Ship it")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
     expect(screen.getByRole("button", { name: "Restore task" })).toBeTruthy();
+    expect(screen.getByRole("region", { name: "lane old r1" })).toBeTruthy();
   });
 
   it("says the board could not load and keeps the last known one when a refresh fails", async () => {

@@ -151,20 +151,23 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
     </section>
   );
 
+  const laneSection = (l: RoomWorkLane) => {
+    const cards = ownSplit.active.filter((c) => c.key.startsWith(`${chat}\u0000lane\u0000${l.lane_id}\u0000`));
+    return (
+      <section key={l.lane_id} aria-label={`lane ${agentOf(l.peer_id)} ${chat}`}>
+        <h3 className="group-head">{agentOf(l.peer_id)} <span className="muted small">{progressText(l.items)}</span></h3>
+        {l.source && <details><summary>Technical details</summary>Source: {l.source.kind === "observed" ? l.source.provider : l.source.adapter}</details>}
+        {cards.length ? <ul className="work-cards">{cards.map((c) => render(c))}</ul> : <p className="empty">No tasks yet</p>}
+      </section>
+    );
+  };
+  const archivedLanes = lanes.filter((l) => !l.active);
+
   const laneList = (
     <section aria-label="Lanes">
       {lanesError && <p className="list-note error" role="status">{lanesError}</p>}
       {lanesLoaded && !lanes.length && <p className="empty">No agent session is driving this room yet.</p>}
-      {lanes.filter((l) => l.active).map((l) => {
-        const cards = ownSplit.active.filter((c) => c.key.startsWith(`${chat}\u0000lane\u0000${l.lane_id}\u0000`));
-        return (
-          <section key={l.lane_id} aria-label={`lane ${agentOf(l.peer_id)} ${chat}`}>
-            <h3 className="group-head">{agentOf(l.peer_id)} <span className="muted small">{progressText(l.items)}</span></h3>
-            {l.source && <details><summary>Technical details</summary>Source: {l.source.kind === "observed" ? l.source.provider : l.source.adapter}</details>}
-            {cards.length ? <ul className="work-cards">{cards.map((c) => render(c))}</ul> : <p className="empty">No tasks yet</p>}
-          </section>
-        );
-      })}
+      {lanes.filter((l) => l.active).map(laneSection)}
     </section>
   );
 
@@ -200,12 +203,13 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
         ? <Groups groups={groupCards([...sharedSplit.active, ...ownSplit.active], "status")} render={(c) => render(c)} />
         : <p className="empty">No work reported yet.</p>)}
       {saveError && <p className="alert" role="alert">{saveError}</p>}
-      {archivedCards.length > 0 && (
+      {(archivedCards.length > 0 || archivedLanes.length > 0) && (
         <section aria-label="Archive">
           <h3 className="group-head">Archive{" "}
             <button className="btn btn-ghost small" onClick={() => setShowArchive(!showArchive)}>{showArchive ? "Collapse archive" : "Expand archive"}</button>
           </h3>
-          {showArchive && <ul className="work-cards">{archivedCards.map((c) => render(c, true))}</ul>}
+          {showArchive && archivedLanes.map(laneSection)}
+          {showArchive && archivedCards.length > 0 && <ul className="work-cards">{archivedCards.map((c) => render(c, true))}</ul>}
         </section>
       )}
     </div>
