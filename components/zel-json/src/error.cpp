@@ -122,8 +122,10 @@ char32_t decode(const unsigned char*& p, const unsigned char* end) {
 
 }  // namespace
 
-std::string found_string(std::string_view s) {
-  std::string out = "string \"";
+std::string found_string(std::string_view s) { return "string " + debug_quoted(s); }
+
+std::string debug_quoted(std::string_view s) {
+  std::string out = "\"";
   auto* p = reinterpret_cast<const unsigned char*>(s.data());
   auto* end = p + s.size();
   while (p != end) {

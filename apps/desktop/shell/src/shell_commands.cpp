@@ -154,6 +154,7 @@ void list_windows(GtkShell& shell, Window&, const json::Value&, const PageReply&
 struct DialogRequest {
   PageReply reply;
   bool multiple = false;
+  CommandSink* picks = nullptr;  // told the chosen files of an open dialog
 };
 
 void add_filters(GtkFileChooser* chooser, const json::Value& options) {
@@ -170,7 +171,7 @@ void add_filters(GtkFileChooser* chooser, const json::Value& options) {
   }
 }
 
-void file_dialog(Window& caller, const json::Value& args, const PageReply& reply, bool save) {
+void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const PageReply& reply, bool save) {
   const json::Value empty = json::Value::object();
   const auto* options = object_arg(args, "options");
   if (!options) options = &empty;
@@ -203,18 +204,21 @@ void file_dialog(Window& caller, const json::Value& args, const PageReply& reply
         } else {
           GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
           std::string list = "[";
+          std::vector<std::string> chosen;
           for (GSList* item = files; item; item = item->next) {
-            list += (list.size() > 1 ? "," : "") + json_text(static_cast<char*>(item->data));
+            chosen.emplace_back(static_cast<char*>(item->data));
+            list += (list.size() > 1 ? "," : "") + json_text(chosen.back());
             g_free(item->data);
           }
           g_slist_free(files);
+          if (request->picks) request->picks->files_picked(chosen);
           list += "]";
           if (request->multiple) request->reply.resolve(list);
           else request->reply.resolve(list == "[]" ? "null" : list.substr(1, list.size() - 2));
         }
         g_object_unref(dialog);
       }),
-      new DialogRequest{reply, multiple}, [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); },
+      new DialogRequest{reply, multiple, save || directory ? nullptr : &shell.core()}, [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); },
       GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
@@ -373,8 +377,8 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
          if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
          gtk_window_begin_move_drag(GTK_WINDOW(w.gtk), 1, x, y, GDK_CURRENT_TIME);
          r.resolve("null"); })},
-      {"plugin:dialog|open", [](GtkShell&, Window& c, const json::Value& a, const PageReply& r) { file_dialog(c, a, r, false); }},
-      {"plugin:dialog|save", [](GtkShell&, Window& c, const json::Value& a, const PageReply& r) { file_dialog(c, a, r, true); }},
+      {"plugin:dialog|open", [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) { file_dialog(s, c, a, r, false); }},
+      {"plugin:dialog|save", [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) { file_dialog(s, c, a, r, true); }},
       {"plugin:notification|notify", notify},
       {"plugin:notification|show", notify},
       {"plugin:notification|is_permission_granted", [](GtkShell&, Window&, const json::Value&, const PageReply& r) { r.resolve("true"); }},

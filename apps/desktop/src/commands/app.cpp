@@ -1,5 +1,4 @@
 // Commands about the application itself: its version and window colours.
-#include "zel/desktop/config_dir.hpp"
 #include "zel/desktop/core.hpp"
 #include "zel/desktop/window_background.hpp"
 #include "zel/version.hpp"
@@ -22,15 +21,7 @@ void set_window_background(Core& core, Invoke& call) {
   reply_ipc(reply, apply_window_background(*core.windows(), call.window_label, *dark));
 }
 
-// The artifact store's folder, for the page's link classifier; reads no arguments.
-boost::asio::awaitable<void> artifacts_root(Core&, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  resolve_value(reply, (resolve_config_dir() / "cfg" / "artifacts").string());
-  co_return;
-}
-
 constexpr CommandEntry kCommands[] = {
-    argless_command("artifacts_root", artifacts_root),
     sync_command("app_version", app_version),
     sync_command("set_window_background", set_window_background),
 };

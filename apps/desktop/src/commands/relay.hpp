@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,12 +104,13 @@ boost::asio::awaitable<void> checked_pass_through(Core& core, Invoke call) {
     }
   }
   co_await relay(reply, std::apply(
-                            [&](auto&... value) { return ((*state->client).*Operation)(std::move(value)...); },
+                            [&](auto&... value) { return std::invoke(Operation, *state->client, std::move(value)...); },
                             *values));
 }
 
-// A command whose whole body is the daemon operation `Operation` applied to
-// its arguments `A...` as read: text passed unchanged, records whole.
+// A command whose whole body is the daemon operation `Operation` (a member of
+// the client, or a function taking the client first) applied to its
+// arguments `A...` as read: text passed unchanged, records whole.
 template <auto Operation, class... A>
 boost::asio::awaitable<void> pass_through(Core& core, Invoke call) {
   return checked_pass_through<Operation, nullptr, A...>(core, std::move(call));

@@ -11,6 +11,7 @@
 
 #include "zel/desktop/dispatch.hpp"
 #include "zel/desktop/events.hpp"
+#include "zel/desktop/picked_files.hpp"
 #include "zel/desktop/reply.hpp"
 #include "zel/desktop/runtime.hpp"
 #include "zel/desktop/seam.hpp"
@@ -31,10 +32,12 @@ public:
   // True when the name is in the table: a synchronous command has replied, an
   // asynchronous one's task is queued. On false `call` is left untouched.
   bool dispatch(Invoke& call);
+  void files_picked(const std::vector<std::string>& paths) override { picked_files_.remember(paths); }
 
   Runtime& runtime() { return runtime_; }
   const TypedEvents& events() const { return events_; }
   WindowHost* windows() { return windows_; }
+  const PickedFiles& picked_files() const { return picked_files_; }
 
   // Registers the application state; only the first call counts.
   bool manage(std::shared_ptr<AppState> state);
@@ -48,6 +51,7 @@ private:
   WindowHost* windows_;
   const CommandTable& table_;
   std::atomic<std::shared_ptr<AppState>> state_;
+  PickedFiles picked_files_;
 };
 
 // "state not managed for field `state` on command `<command>`. ..."

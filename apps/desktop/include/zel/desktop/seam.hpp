@@ -44,6 +44,8 @@ public:
   // The window lost the focus or was closed (hidden): its attention ends.
   // Called on the shell's thread.
   virtual void window_deactivated(const std::string& window_label) { (void)window_label; }
+  // The files the user chose in a native open dialog. Called on the shell's thread.
+  virtual void files_picked(const std::vector<std::string>& paths) { (void)paths; }
 };
 
 // Core -> shell. Callable from any thread.

@@ -30,6 +30,8 @@ std::string unknown_variant(std::string_view text, const std::string& expected_n
 std::string one_of(const std::string_view* names, std::size_t count);
 // Found texts.
 std::string found_string(std::string_view s);  // string "…" with escapes
+// `s` between double quotes, with the escapes of found_string.
+std::string debug_quoted(std::string_view s);
 std::string found_unsigned(std::uint64_t v);
 std::string found_signed(std::int64_t v);
 std::string found_float(double v);

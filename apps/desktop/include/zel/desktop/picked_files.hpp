@@ -1,0 +1,25 @@
+// The files the user chose in the native open dialog during this run. A path
+// that the page hands over for the daemon to copy in must be one of them (or
+// lie in the artifact store): a page script cannot pick files by itself.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zel::desktop {
+
+class PickedFiles {
+public:
+  // Records each path in its canonical form; one that does not resolve is skipped.
+  void remember(const std::vector<std::string>& paths);
+  bool contains(const std::filesystem::path& canonical) const;
+
+private:
+  mutable std::mutex mutex_;
+  std::set<std::filesystem::path> paths_;
+};
+
+}  // namespace zel::desktop

@@ -1,0 +1,237 @@
+// The artifact store: storing, listing and deleting through the daemon, which
+// writes the store; previewing stored files on the desktop, which only reads
+// it. Every path from the page is confined before anything is read or sent.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "relay.hpp"
+#include "zel/contract/artifact_upload.hpp"
+#include "zel/desktop/config_dir.hpp"
+#include "zel/domain/artifact.hpp"
+#include "zel/json/error.hpp"
+#include "zel/platform/base64.hpp"
+#include "zel/platform/utf8.hpp"
+
+namespace zel::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using client::DaemonClient;
+using Text = std::string;
+
+// The largest stored file a preview inlines whole; thumbnails have no cap.
+constexpr std::uintmax_t kMaxInlinePreviewBytes = 2097152;
+constexpr std::size_t kMaxNameBytes = 200;
+
+fs::path artifacts_root_dir() { return resolve_config_dir() / "cfg" / "artifacts"; }
+
+std::string os_error(int error) { return std::generic_category().message(error); }
+
+// Component by component, so that a sibling "artifacts-old" is outside.
+bool lies_within(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (const auto& part : root) {
+    if (p == path.end() || *p != part) return false;
+    ++p;
+  }
+  return true;
+}
+
+// The whole content of a regular file. Opened without blocking and checked
+// again once open, so that a file swapped for a pipe or device is refused.
+std::expected<std::string, std::string> read_regular_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::unexpected(os_error(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return std::unexpected(os_error(error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::unexpected("not a regular file");
+  }
+  std::string bytes;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return std::unexpected(os_error(error));
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The canonical path of a stored file, or why `path` is refused: it must be
+// absolute and resolve (links followed) to a regular file inside the store.
+std::expected<fs::path, std::string> guard_artifact_path(const fs::path& root, std::string_view path) {
+  if (!fs::path(path).is_absolute()) return std::unexpected("artifact path must be absolute, got " + json::msg::debug_quoted(path));
+  std::error_code ec;
+  const fs::path canonical_root = fs::canonical(root, ec);
+  if (ec) return std::unexpected("artifacts store not initialized (" + platform::utf8_lossy(root.string()) + "): " + ec.message());
+  const fs::path canonical = fs::canonical(fs::path(path), ec);
+  if (ec) return std::unexpected("artifact file not found (" + std::string(path) + "): " + ec.message());
+  if (!lies_within(canonical, canonical_root))
+    return std::unexpected("refusing a path outside the artifacts store: " + std::string(path));
+  if (!fs::is_regular_file(fs::status(canonical, ec)))
+    return std::unexpected("artifact path is not a regular file: " + std::string(path));
+  return canonical;
+}
+
+// The MIME type a preview carries, from the file name's extension.
+std::string mime_for_extension(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return "application/octet-stream";
+  std::string ext = name.substr(dot + 1);
+  if (platform::utf8_lossy(ext) != ext) return "application/octet-stream";
+  for (auto& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (ext == "png") return "image/png";
+  if (ext == "jpg" || ext == "jpeg" || ext == "thumb") return "image/jpeg";
+  if (ext == "gif") return "image/gif";
+  if (ext == "bmp") return "image/bmp";
+  if (ext == "svg") return "image/svg+xml";
+  if (ext == "webp") return "image/webp";
+  return "application/octet-stream";
+}
+
+// A `data:` URI of the thumbnail beside the file when there is one, else of
+// the file itself when it is small enough.
+std::expected<std::string, std::string> read_artifact_preview(const fs::path& root, const fs::path& canonical) {
+  std::error_code ec;
+  const fs::path thumb = canonical.parent_path() / "thumb.jpg";
+  // A thumbnail that leads out of the store counts as none.
+  const fs::path thumb_target = fs::canonical(thumb, ec);
+  const bool has_thumb = !ec && fs::is_regular_file(fs::status(thumb_target, ec)) &&
+                         lies_within(thumb_target, fs::canonical(root, ec));
+  fs::path source = canonical;
+  std::string mime = "image/jpeg";
+  if (has_thumb) {
+    source = thumb;
+  } else {
+    std::uintmax_t size = fs::file_size(canonical, ec);
+    if (ec) size = UINTMAX_MAX;
+    if (size > kMaxInlinePreviewBytes)
+      return std::unexpected("artifact is too large to inline (" + std::to_string(size) +
+                             " bytes) and has no thumbnail yet");
+    mime = mime_for_extension(canonical);
+  }
+  auto bytes = read_regular_file(has_thumb ? thumb_target : canonical);
+  if (!bytes) return std::unexpected("cannot read " + platform::utf8_lossy(source.string()) + ": " + bytes.error());
+  return "data:" + mime + ";base64," + platform::base64_encode(*bytes);
+}
+
+// A display name reduced to one safe file name: no separators, no control
+// characters, no leading dots, bounded length.
+std::string safe_file_name(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool refused = u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+                         c == '"' || c == '<' || c == '>' || c == '|';
+    out += refused ? '_' : c;
+  }
+  const auto first = out.find_first_not_of(". ");
+  out = first == std::string::npos ? std::string() : out.substr(first);
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  if (out.size() > kMaxNameBytes) {
+    std::size_t cut = kMaxNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    out.resize(cut);
+  }
+  out = platform::utf8_lossy(out);
+  return out.empty() ? "artifact" : out;
+}
+
+// A local file offered for the store: it must resolve to a regular file that
+// the user picked in the native dialog this run, or one already in the store.
+std::expected<fs::path, std::string> vet_artifact_source(const PickedFiles& picked, const fs::path& root,
+                                                         std::string_view path) {
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(fs::path(path), ec);
+  if (ec) return std::unexpected("artifact source not found (" + std::string(path) + "): " + ec.message());
+  if (!fs::is_regular_file(fs::status(canonical, ec)))
+    return std::unexpected("artifact source is not a regular file: " + std::string(path));
+  const fs::path canonical_root = fs::canonical(root, ec);
+  const bool in_store = !ec && lies_within(canonical, canonical_root);
+  if (!in_store && !picked.contains(canonical))
+    return std::unexpected("refusing a file that was not chosen in the file dialog: " + std::string(path));
+  return canonical;
+}
+
+void reject_invalid(ReplyHandle& reply, const std::string& message) {
+  reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Invalid, message).to_json());
+}
+
+boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  auto args = read_args<Arg<"upload", contract::ArtifactUpload>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [upload] = *args;
+  upload.name = safe_file_name(upload.name);
+  if (auto* file = std::get_if<domain::ArtifactPath>(&upload.source)) {
+    auto vetted = vet_artifact_source(core.picked_files(), artifacts_root_dir(), file->value);
+    if (!vetted) {
+      reject_invalid(reply, vetted.error());
+      co_return;
+    }
+    file->value = vetted->string();  // the daemon copies the file that was vetted
+  }
+  co_await relay(reply, state->client->artifact_store(std::move(upload)));
+}
+
+// The store's folder, for the page's link classifier; reads no arguments.
+boost::asio::awaitable<void> artifacts_root(Core&, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  resolve_value(reply, platform::utf8_lossy(artifacts_root_dir().string()));
+  co_return;
+}
+
+boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto args = read_args<Arg<"path", Text>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  const fs::path root = artifacts_root_dir();
+  auto canonical = guard_artifact_path(root, std::get<0>(*args));
+  if (!canonical) co_return reject_invalid(reply, canonical.error());
+  auto uri = read_artifact_preview(root, *canonical);
+  if (!uri) co_return reject_invalid(reply, uri.error());
+  resolve_value(reply, *uri);
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("artifact_store", artifact_store),
+    async_command("artifact_list",
+                  pass_through<&DaemonClient::artifact_list, Arg<"profile", Text>, Arg<"chatId", Text>>),
+    async_command("artifact_get", pass_through<&DaemonClient::artifact_get, Arg<"profile", Text>, Arg<"id", Text>>),
+    async_command("artifact_delete",
+                  pass_through<&DaemonClient::artifact_delete, Arg<"profile", Text>, Arg<"id", Text>>),
+    async_command("artifact_set_thumb", pass_through<&DaemonClient::artifact_set_thumb, Arg<"profile", Text>,
+                                                     Arg<"id", Text>, Arg<"thumbB64", Text>>),
+    argless_command("artifacts_root", artifacts_root),
+    async_command("artifact_preview", artifact_preview),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> artifact_commands() { return kCommands; }
+
+}  // namespace zel::desktop

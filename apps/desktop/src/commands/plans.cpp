@@ -1,0 +1,102 @@
+// A room's plan and diagram, its overlay and the attachment gate. The daemon
+// reads, caches and watches plan files; the desktop only tests a diagram file
+// that the page names before the daemon is pointed at it.
+#include <filesystem>
+#include <system_error>
+
+#include "relay.hpp"
+#include "zel/domain/artifact.hpp"
+#include "zel/domain/plan.hpp"
+#include "zel/json/error.hpp"
+#include "zel/platform/utf8.hpp"
+
+namespace zel::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The largest diagram file the desktop hands to the daemon.
+constexpr std::uintmax_t kMaxDiagramBytes = 2097152;
+
+using client::DaemonClient;
+using Text = std::string;
+
+bool has_json_extension(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string_view ext = std::string_view(name).substr(dot + 1);
+  if (ext.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    char c = ext[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != "json"[i]) return false;
+  }
+  return true;
+}
+
+// The diagram file's canonical path, or why it is refused. Reads metadata only.
+std::expected<fs::path, std::string> check_diagram_file(std::string_view path) {
+  using json::msg::debug_quoted;
+  std::error_code ec;
+  fs::path resolved = fs::canonical(fs::path(path), ec);
+  if (ec) return std::unexpected("cannot resolve diagram file " + debug_quoted(path) + ": " + ec.message());
+  const auto status = fs::status(resolved, ec);
+  if (ec) return std::unexpected("cannot read diagram file " + debug_quoted(path) + ": " + ec.message());
+  if (!fs::is_regular_file(status)) return std::unexpected("a diagram must be a regular file, got " + debug_quoted(path));
+  const std::string shown = debug_quoted(platform::utf8_lossy(resolved.string()));
+  if (!has_json_extension(resolved)) return std::unexpected("a diagram must be a .json file, got " + shown);
+  const auto size = fs::file_size(resolved, ec);
+  if (ec) return std::unexpected("cannot read diagram file " + debug_quoted(path) + ": " + ec.message());
+  if (size > kMaxDiagramBytes)
+    return std::unexpected("diagram file " + shown + " is too large (" + std::to_string(size) + " bytes; max " +
+                           std::to_string(kMaxDiagramBytes) + ")");
+  return resolved;
+}
+
+// The daemon is given the tested file's resolved path, never the page's text.
+boost::asio::awaitable<void> set_diagram_from_path(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, call.command);
+  if (!state) co_return;
+  auto args = read_args<Arg<"profile", Text>, Arg<"chatId", Text>, Arg<"path", Text>, Arg<"label", Text>>(
+      reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [profile, chat_id, path, label] = *args;
+  auto file = check_diagram_file(path);
+  if (!file) {
+    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, file.error()).to_json());
+    co_return;
+  }
+  const std::string source = platform::utf8_lossy(file->string());
+  co_await relay(reply, state->client->set_diagram_file(std::move(profile), chat_id, source, label));
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("room_plan", pass_through<&DaemonClient::room_plan, Arg<"chatId", Text>>),
+    async_command("set_plan", pass_through<&DaemonClient::set_plan, Arg<"profile", Text>, Arg<"chatId", Text>,
+                                           Arg<"source", Text>, Arg<"label", Text>>),
+    async_command("set_diagram", pass_through<&DaemonClient::set_diagram, Arg<"profile", Text>,
+                                              Arg<"chatId", Text>, Arg<"body", Text>, Arg<"label", Text>>),
+    async_command("set_diagram_from_path", set_diagram_from_path),
+    async_command("clear_plan",
+                  pass_through<&DaemonClient::clear_plan, Arg<"profile", Text>, Arg<"chatId", Text>>),
+    async_command("refresh_plan",
+                  pass_through<&DaemonClient::refresh_plan, Arg<"profile", Text>, Arg<"chatId", Text>>),
+    async_command("room_locality",
+                  pass_through<&DaemonClient::room_locality, Arg<"profile", Text>, Arg<"chatId", Text>>),
+    async_command("plan_focus", pass_through<&DaemonClient::plan_focus, Arg<"profile", Text>, Arg<"chatId", Text>,
+                                             Arg<"nodeId", Text>, Arg<"note", Text>>),
+    async_command("plan_status",
+                  pass_through<&DaemonClient::plan_status, Arg<"profile", Text>, Arg<"chatId", Text>,
+                               Arg<"nodeId", Text>, Arg<"status", domain::NodeStatus>, Arg<"note", Text>>),
+    async_command("plan_unfocus",
+                  pass_through<&DaemonClient::plan_unfocus, Arg<"profile", Text>, Arg<"chatId", Text>>),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> plan_commands() { return kCommands; }
+
+}  // namespace zel::desktop
