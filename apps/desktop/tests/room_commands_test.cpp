@@ -526,5 +526,34 @@ TEST_F(ArtifactFilesTest, TheStoreTakesOnlyFilesChosenInTheDialog) {
   }
 }
 
+// Opening and revealing pass the guard first; the opener gets the canonical
+// path (the folder that holds it, to reveal), never the page's text.
+TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
+  const fs::path bin = dir.path / "bin", log = dir.path / "opened";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << log.string() << "\"\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+  const fs::path outside = dir.path / "evil.desktop";
+  write_file(outside, 1);
+  fs::create_symlink(outside, root / "0a1b" / "run.png");
+  auto args = [](const fs::path& path) { return R"({"path":)" + json_string(path.string()) + "}"; };
+  EXPECT_EQ(call("open_artifact", args(root / "0a1b" / "run.png")),
+            invalid("refusing a path outside the artifacts store: " + (root / "0a1b" / "run.png").string()));
+  EXPECT_EQ(call("reveal_artifact", args(outside)),
+            invalid("refusing a path outside the artifacts store: " + outside.string()));
+  EXPECT_EQ(call("open_artifact", args(root / "0a1b" / ".." / "0a1b" / "photo.png")), resolved("null"));
+  EXPECT_EQ(call("reveal_artifact", args(stored)), resolved("null"));
+  ::setenv("PATH", saved.c_str(), 1);
+  std::ifstream in(log);
+  std::string first, second, more;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, stored.string());
+  EXPECT_EQ(second, stored.parent_path().string());
+  EXPECT_FALSE(std::getline(in, more));
+}
+
 }  // namespace
 }  // namespace zel::desktop::testing

@@ -16,6 +16,7 @@
 #include "zel/domain/artifact.hpp"
 #include "zel/json/error.hpp"
 #include "zel/platform/base64.hpp"
+#include "zel/platform/opener.hpp"
 #include "zel/platform/utf8.hpp"
 
 namespace zel::desktop {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using client::DaemonClient;
+using client::Control;
 using Text = std::string;
 
 // The largest stored file a preview inlines whole; thumbnails have no cap.
@@ -217,17 +218,41 @@ boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
   resolve_value(reply, *uri);
 }
 
+// Hands a guarded stored file (or, to reveal it, the folder that holds it)
+// to the desktop's opener.
+boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
+  ReplyHandle reply(std::move(call.reply));
+  auto args = read_args<Arg<"path", Text>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto canonical = guard_artifact_path(artifacts_root_dir(), std::get<0>(*args));
+  if (!canonical) co_return reject_invalid(reply, canonical.error());
+  const std::string target = platform::utf8_lossy((reveal ? canonical->parent_path() : *canonical).string());
+  // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
+  auto open = [target] { return platform::open_with_desktop(target); };
+  auto opened = co_await core.runtime().run_blocking(std::move(open));
+  std::optional<std::string> failure;
+  if (!opened) failure = "background task failed";
+  else if (!*opened) failure = opened->error();
+  if (failure) reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(*failure)).to_json());
+  else resolve_null(reply);
+}
+
+boost::asio::awaitable<void> open_artifact(Core& core, Invoke call) { return open_stored(core, std::move(call), false); }
+boost::asio::awaitable<void> reveal_artifact(Core& core, Invoke call) { return open_stored(core, std::move(call), true); }
+
 constexpr CommandEntry kCommands[] = {
     async_command("artifact_store", artifact_store),
     async_command("artifact_list",
-                  pass_through<&DaemonClient::artifact_list, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("artifact_get", pass_through<&DaemonClient::artifact_get, Arg<"profile", Text>, Arg<"id", Text>>),
+                  pass_through<&Control::artifact_list, Arg<"profile", Text>, Arg<"chatId", Text>>),
+    async_command("artifact_get", pass_through<&Control::artifact_get, Arg<"profile", Text>, Arg<"id", Text>>),
     async_command("artifact_delete",
-                  pass_through<&DaemonClient::artifact_delete, Arg<"profile", Text>, Arg<"id", Text>>),
-    async_command("artifact_set_thumb", pass_through<&DaemonClient::artifact_set_thumb, Arg<"profile", Text>,
+                  pass_through<&Control::artifact_delete, Arg<"profile", Text>, Arg<"id", Text>>),
+    async_command("artifact_set_thumb", pass_through<&Control::artifact_set_thumb, Arg<"profile", Text>,
                                                      Arg<"id", Text>, Arg<"thumbB64", Text>>),
     argless_command("artifacts_root", artifacts_root),
     async_command("artifact_preview", artifact_preview),
+    async_command("open_artifact", open_artifact),
+    async_command("reveal_artifact", reveal_artifact),
 };
 
 }  // namespace

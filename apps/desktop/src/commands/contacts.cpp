@@ -7,22 +7,22 @@ namespace zel::desktop {
 
 namespace {
 
-using client::DaemonClient;
+using client::Control;
 using Text = std::string;
 
 constexpr CommandEntry kCommands[] = {
-    async_command("contacts", pass_through<&DaemonClient::contacts, Arg<"profile", Text>, Arg<"agentId", Text>>),
-    async_command("contacts_overview", pass_through<&DaemonClient::contacts_overview, Arg<"profile", Text>>),
+    async_command("contacts", pass_through<&Control::contacts, Arg<"profile", Text>, Arg<"agentId", Text>>),
+    async_command("contacts_overview", pass_through<&Control::contacts_overview, Arg<"profile", Text>>),
     async_command("contact_request_create",
-                  pass_through<&DaemonClient::contact_request_create, Arg<"profile", Text>, Arg<"agentId", Text>,
+                  pass_through<&Control::contact_request_create, Arg<"profile", Text>, Arg<"agentId", Text>,
                                Arg<"handle", Text>, Arg<"message", Text>>),
     async_command("contact_request_respond",
-                  pass_through<&DaemonClient::contact_request_respond, Arg<"profile", Text>, Arg<"agentId", Text>,
+                  pass_through<&Control::contact_request_respond, Arg<"profile", Text>, Arg<"agentId", Text>,
                                Arg<"requestId", Text>, Arg<"action", Text>>),
-    async_command("contact_remove", pass_through<&DaemonClient::contact_remove, Arg<"profile", Text>,
+    async_command("contact_remove", pass_through<&Control::contact_remove, Arg<"profile", Text>,
                                                  Arg<"agentId", Text>, Arg<"contactId", Text>>),
     async_command("contact_resolve",
-                  pass_through<&DaemonClient::contact_resolve, Arg<"profile", Text>, Arg<"handle", Text>>),
+                  pass_through<&Control::contact_resolve, Arg<"profile", Text>, Arg<"handle", Text>>),
 };
 
 }  // namespace
