@@ -45,10 +45,9 @@ protected:
   Outcome run(const std::vector<std::string>& args, bool opens_window = false) {
     const char* display = std::getenv("DISPLAY");
     std::string cmd = (!opens_window || (display && *display)) ? "" : "xvfb-run -a ";
-    // The application mode idles until the timeout ends it; the other modes end
-    // on their own, the bound only guards a hang (the window's libraries make
-    // loading slow on a busy machine).
-    cmd += (opens_window ? "timeout 15 " : "timeout 30 ") + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+    // Every mode used here ends on its own; the bound only guards a hang (the
+    // window's libraries load slowly on a busy machine, more so instrumented).
+    cmd += "timeout 60 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
     for (const auto& a : args)
       cmd += " " + quote(a);
     cmd += " >" + quote(dir_ / "out") + " 2>" + quote(dir_ / "err");

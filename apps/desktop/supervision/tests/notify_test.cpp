@@ -124,6 +124,11 @@ struct Rig {
     call->done = true;
   }
   void settle(std::chrono::milliseconds d) { io.run_for(d); }
+  // Runs until `done` holds (a loaded machine may need more than one batch
+  // window), at most five seconds.
+  template <class Done> void settle_until(Done done) {
+    for (int slice = 0; slice < 1000 && !done(); ++slice) io.run_for(5ms);
+  }
   std::vector<std::string> bodies() const {
     std::vector<std::string> out;
     for (const auto& n : host->shown) out.push_back(n.title + " | " + n.body);
@@ -214,6 +219,7 @@ TEST(NotificationRules, MentionsOnScreenAreReportedSeen) {
   rig.feed(instance_changed("i1"));
   rig.state->apply_window_attention("main", window(true, 1, {"m1"}));
   rig.feed(candidate("m1", 5));  // already visible on arrival
+  rig.settle_until([&] { return !rig.host->seen.empty(); });
   rig.settle(150ms);
   EXPECT_EQ(rig.host->seen, std::vector<std::string>{"m1"});
   EXPECT_TRUE(rig.host->shown.empty());
@@ -223,7 +229,7 @@ TEST(NotificationRules, MentionsOnScreenAreReportedSeen) {
   rig.feed(candidate("m3", 7));
   rig.feed(candidate("m4", 8));
   EXPECT_EQ(rig.state->apply_window_attention("main", window(true, 2, {"m2"})).size(), 1u);
-  rig.settle(150ms);
+  rig.settle_until([&] { return !rig.host->shown.empty(); });
   EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — Inbox updated | 2 new mentions need your attention."});
   EXPECT_EQ(rig.state->queued_count(), 0u);
 }
