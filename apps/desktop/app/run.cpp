@@ -6,6 +6,7 @@
 #include "zel/desktop/core.hpp"
 #include "zel/desktop/log.hpp"
 #include "zel/desktop/runtime.hpp"
+#include "zel/desktop/integration_setup.hpp"
 #include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/desktop/single_instance.hpp"
@@ -139,6 +140,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     relaunch_appimage(args);
   }});
   add_command_family(desktop_update::update_commands());
+  add_command_family(integration_commands());
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
   sink.bind(core);
   windows = &(*shell)->windows();
@@ -152,6 +154,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     const auto verdict = desktop_update::recover_desktop_update(config_dir, endpoint, desktop_update::process_update_host());
     return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict), desktop_update::verdict_text(verdict)};
   };
+  hooks.launch_integration_reconciliation = [&core] { core.runtime().spawn(launch_integration_reconciliation(core)); };
   std::thread setup_thread([&] {
     auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, hooks);
     if (!setup) {

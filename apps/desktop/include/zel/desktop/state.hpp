@@ -14,6 +14,7 @@
 #include "zel/client/daemon_client.hpp"
 #include "zel/desktop/async_lock.hpp"
 #include "zel/desktop/daemon_health.hpp"
+#include "zel/desktop/integration_records.hpp"
 #include "zel/desktop/watch.hpp"
 #include "zel/ipc/conn.hpp"
 
@@ -80,6 +81,8 @@ public:
   AsyncLock sign_in_lock;          // tried only
   AsyncLock update_install_lock;   // tried only
   AsyncLock integration_lock;      // always awaited
+  // The page's integration view; changed under `integration_lock` only.
+  Guarded<IntegrationSetupSnapshot> integration_setup;
 };
 
 }  // namespace zel::desktop

@@ -1,0 +1,129 @@
+// Integration setup commands: the page's changes become one integration
+// operation each; the status command reads the stored snapshot.
+#include <cmath>
+
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/integration_setup.hpp"
+#include "zel/desktop/reply.hpp"
+#include "zel/ipc/error.hpp"
+
+// g++ 12 takes the sized delete of coroutine frames that await the integration
+// lock for a mismatched one. Arguments of awaited calls are named variables:
+// its coroutines destroy a temporary with a destructor there twice.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace zel::desktop {
+
+namespace {
+
+using Decisions = std::vector<IntegrationProviderDecision>;
+
+void reject_internal(ReplyHandle& reply, const std::string& message) {
+  reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, message).to_json());
+}
+
+// The page's revision: a whole number from 0 to 2^64 (saturated to the largest u64).
+std::optional<std::uint64_t> revision_of(double x) {
+  if (!std::isfinite(x) || x < 0) return std::nullopt;
+  if (x > 18446744073709551616.0 || x != std::trunc(x)) return std::nullopt;
+  if (x >= 18446744073709551616.0) return UINT64_MAX;
+  return static_cast<std::uint64_t>(x);
+}
+
+boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, TransactionRequest request) {
+  auto snapshot = co_await run_integration_operation(core, std::move(request));
+  if (!snapshot) co_return reject_internal(reply, snapshot.error());
+  reply.resolve(json::to_compact_text(*snapshot));
+}
+
+boost::asio::awaitable<void> integration_setup_status(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "integration_setup_status");
+  if (!state) co_return;
+  reply.resolve(json::to_compact_text(state->integration_setup.get()));
+}
+
+boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
+  constexpr std::string_view kName = "retry_integration_setup";
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, kName);
+  if (!state) co_return;
+  Args args(call.args_json);
+  auto x = args.get<double>(kName, "expectedRevision");
+  if (!x) co_return reply.reject_text(x.error());
+  auto provider = args.get_optional<IntegrationProvider>(kName, "provider");
+  if (!provider) co_return reply.reject_text(provider.error());
+  auto revision = revision_of(*x);
+  if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
+
+  if (*provider) {
+    TransactionRequest retry = request::Retry{*revision, **provider};
+    co_return co_await answer_operation(core, reply, std::move(retry));
+  }
+
+  if (auto maintain = integration_environment().maintain_managed_cli) {
+    auto work = [maintain]() { return maintain(); };
+    auto joined = co_await core.runtime().run_blocking(std::move(work));
+    ManagedCliOutcome outcome =
+        joined ? *joined : ManagedCliOutcome(std::unexpected("joining managed CLI retry: " + joined.error()));
+    auto guard = co_await state->integration_lock.lock();
+    publish_integration_failure(core, outcome);
+  }
+  TransactionRequest probe = request::Probe{false, std::nullopt};
+  co_await answer_operation(core, reply, std::move(probe));
+}
+
+boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
+  constexpr std::string_view kName = "set_provider_integration";
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, kName);
+  if (!state) co_return;
+  Args args(call.args_json);
+  auto x = args.get<double>(kName, "expectedRevision");
+  if (!x) co_return reply.reject_text(x.error());
+  auto provider = args.get<IntegrationProvider>(kName, "provider");
+  if (!provider) co_return reply.reject_text(provider.error());
+  auto desired = args.get<IntegrationDesiredState>(kName, "desired");
+  if (!desired) co_return reply.reject_text(desired.error());
+  auto revision = revision_of(*x);
+  if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
+  TransactionRequest request = request::SetProvider{*revision, *provider, *desired};
+  co_await answer_operation(core, reply, std::move(request));
+}
+
+boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call) {
+  constexpr std::string_view kName = "complete_integration_picker";
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, kName);
+  if (!state) co_return;
+  Args args(call.args_json);
+  auto x = args.get<double>(kName, "expectedRevision");
+  if (!x) co_return reply.reject_text(x.error());
+  auto claim_id = args.get<std::string>(kName, "claimId");
+  if (!claim_id) co_return reply.reject_text(claim_id.error());
+  auto launch_nonce = args.get<std::string>(kName, "launchNonce");
+  if (!launch_nonce) co_return reply.reject_text(launch_nonce.error());
+  auto decisions = args.get<Decisions>(kName, "decisions");
+  if (!decisions) co_return reply.reject_text(decisions.error());
+  // The page's last decision per provider wins.
+  std::map<IntegrationProvider, IntegrationDesiredState> folded;
+  for (const auto& d : *decisions) folded[d.provider] = d.desired;
+  auto revision = revision_of(*x);
+  if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
+  TransactionRequest request =
+      request::CompletePicker{*revision, std::move(*claim_id), std::move(*launch_nonce), std::move(folded)};
+  co_await answer_operation(core, reply, std::move(request));
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("integration_setup_status", integration_setup_status),
+    async_command("complete_integration_picker", complete_integration_picker),
+    async_command("set_provider_integration", set_provider_integration),
+    async_command("retry_integration_setup", retry_integration_setup),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> integration_commands() { return kCommands; }
+
+}  // namespace zel::desktop
