@@ -6,6 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace zel::desktop {
 namespace {
@@ -65,9 +69,18 @@ TEST(ProcessRunner, LimitKillsTheWholeGroupAndKeepsWhatWasPrinted) {
 }
 
 TEST(ProcessRunner, QuickChildReturnsAtOnce) {
+  // Against a bare spawn and wait of the same program: no polling interval on top.
   auto start = Clock::now();
+  char program[] = "/bin/true";
+  char* argv[] = {program, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  auto bare = Clock::now() - start;
+  start = Clock::now();
   ASSERT_TRUE(run_command_captured("/bin/true", {}, 10s));
-  EXPECT_LT(Clock::now() - start, 90ms);
+  EXPECT_LT(Clock::now() - start, bare + 60ms);
   auto missing = run_command_captured("/nonexistent/zel", {"x"}, 10s);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "running `/nonexistent/zel x`: No such file or directory");
