@@ -59,6 +59,18 @@ std::error_code move_file_replace(const fs::path& from, const fs::path& to) {
   return sync_directory(to.parent_path());
 }
 
+fs::path final_link_target(const fs::path& path) {
+  fs::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec)) break;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 PathPresence path_presence(const fs::path& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return PathPresence::Present;

@@ -44,20 +44,6 @@ const json::Value* statusline_command_value(const json::Value& root) {
 
 std::string system_text(const std::error_code& ec) { return ec.message(); }
 
-// The file that a write to `path` lands in: a symbolic link is followed so
-// that the link stays and its target gets the new content.
-fs::path write_target(const fs::path& path) {
-  fs::path target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(target, ec)) break;
-    const fs::path next = fs::read_symlink(target, ec);
-    if (ec) break;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return target;
-}
-
 }  // namespace
 
 std::string statusline_command(bool chained) {
@@ -126,7 +112,7 @@ std::expected<StatuslineWiring, std::string> install_claude_statusline(const fs:
       fs::create_directories(claude_dir, ec);
       if (ec) return std::unexpected(system_text(ec));
       const std::string script = "#!/bin/sh\n" + existing->as_string() + "\n";
-      if (auto written = platform::replace_file_contents(write_target(chain), script, ".zel-statusline-chain.",
+      if (auto written = platform::replace_file_contents(platform::final_link_target(chain), script, ".zel-statusline-chain.",
                                                          ".tmp");
           !written)
         return std::unexpected(system_text(written.error().code));
@@ -152,7 +138,7 @@ std::expected<StatuslineWiring, std::string> install_claude_statusline(const fs:
   // Replaced through a temporary file beside the real one (after following a
   // link), so a crash leaves the old or the new settings, never a cut file;
   // the file keeps its mode.
-  const fs::path target = write_target(settings);
+  const fs::path target = platform::final_link_target(settings);
   std::optional<mode_t> mode;
   if (struct stat st{}; ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
   const std::string text = json::to_pretty_text(root) + "\n";

@@ -16,6 +16,10 @@ namespace zel::platform {
 // Returns the operating-system error of the first failing step.
 std::error_code move_file_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The file that a write to `path` lands in: symbolic links followed (up to
+// 40), so that a replacement keeps the link and changes what it points at.
+std::filesystem::path final_link_target(const std::filesystem::path& path);
+
 enum class PathPresence { Present, Absent, Undetermined };
 
 // Whether something stands at `path` (links are not followed, so a dangling
