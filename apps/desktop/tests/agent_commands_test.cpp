@@ -420,5 +420,55 @@ TEST_F(AgentCommandsTest, CommandsNeedTheState) {
 }
 
 
+
+// Restores PATH when the test ends.
+struct PathFor {
+  std::string saved;
+  explicit PathFor(const std::filesystem::path& dir) : saved(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    ::setenv("PATH", dir.c_str(), 1);
+  }
+  ~PathFor() { ::setenv("PATH", saved.c_str(), 1); }
+};
+
+// Only web and mail links reach the opener, exactly as the page sent them;
+// every other scheme and anything that is not an absolute URL is refused.
+TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
+  const auto bin = dir.path / "bin";
+  std::filesystem::create_directories(bin);
+  const auto seen = dir.path / "opened";
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << seen.string() << "'\n"
+           << "case \"$1\" in *fail*) exit 4;; esac\n";
+  }
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  PathFor path(bin);
+
+  const std::string refusal = R"({"kind":"Invalid","message":"refusing to open non-web URL (http/https/mailto only): )";
+  for (std::string url : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "ftp://h/x",
+                          "zel://localhost/", "vscode://open", "/etc/passwd", "relative/page", "", "http//x",
+                          "  fIlE:///x"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json_string(url) + "}"), rejected(refusal + url + R"("})"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(seen));
+
+  for (std::string url : {"https://orvo.example/a/ada", "HTTP://Orvo.example/R", " http://x.example/ ",
+                          "mailto:grace@example.com"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json_string(url) + "}"), resolved("null"));
+  }
+  std::ifstream lines(seen);
+  std::string all((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "https://orvo.example/a/ada\nHTTP://Orvo.example/R\n http://x.example/ \nmailto:grace@example.com\n");
+
+  auto failed = call("open_in_orvo", R"({"url":"https://fail.example/"})");
+  EXPECT_FALSE(failed.resolved);
+  EXPECT_TRUE(failed.json.starts_with(R"({"kind":"Internal","message":"internal error: )")) << failed.json;
+  EXPECT_EQ(call("open_in_orvo", R"({"link":"https://x"})"),
+            rejected(json_string("invalid args `url` for command `open_in_orvo`: command open_in_orvo missing "
+                                 "required key url")));
+}
+
 }  // namespace
 }  // namespace zel::desktop::testing

@@ -1,0 +1,63 @@
+// External links from the page: only web and mail links reach the desktop's
+// opener, so a link in rendered markdown cannot open a local file or start a
+// program through another scheme handler.
+#include "relay.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/desktop/log.hpp"
+#include "zel/platform/opener.hpp"
+#include "zel/url.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "zel_desktop::commands";
+
+// The whole text parses as an absolute URL whose scheme is http, https or mailto.
+bool is_web_url(std::string_view text) {
+  auto url = url::Url::parse(text);
+  if (!url) return false;
+  const std::string& scheme = url->scheme();
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+// The opener gets the text as the page sent it, on the blocking pool.
+boost::asio::awaitable<void> open_in_orvo(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto args = read_args<Arg<"url", std::string>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  std::string url = std::move(std::get<0>(*args));
+  if (!is_web_url(url)) {
+    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Invalid,
+                                     "refusing to open non-web URL (http/https/mailto only): " + url)
+                     .to_json());
+    co_return;
+  }
+  // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
+  auto open = [url] { return platform::open_with_desktop(url); };
+  auto opened = co_await core.runtime().run_blocking(std::move(open));
+  if (!opened) {
+    reply.reject(
+        ipc::IpcError::make(ipc::IpcErrorKind::Internal, "external URL opener task failed: " + opened.error())
+            .to_json());
+    co_return;
+  }
+  if (!*opened) {
+    const std::string error = ipc::IpcError::make(ipc::IpcErrorKind::Internal, opened->error()).display();
+    log_warn(kLogTarget, "desktop external URL open failed", {{"error", error}});
+    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, error).to_json());
+    co_return;
+  }
+  log_info(kLogTarget, "desktop external URL opened");
+  resolve_null(reply);
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("open_in_orvo", open_in_orvo),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> link_commands() { return kCommands; }
+
+}  // namespace zel::desktop
