@@ -12,6 +12,7 @@
 #include "zel/desktop/single_instance.hpp"
 #include "zel/desktop_update/commands.hpp"
 #include "zel/desktop_update/recovery.hpp"
+#include "zel/setup/claude.hpp"
 #include "supervision_steps.hpp"
 #include "zel/version.hpp"
 
@@ -150,6 +151,12 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   SupervisionSteps supervision(runtime, **shell);
   StartupHooks hooks;
   supervision.fill(hooks);
+  hooks.probe_claude_hook = []() -> std::optional<std::string> {
+    const auto verdict = setup::probe_claude_integration(setup::capture_home_environment(), std::nullopt);
+    if (std::holds_alternative<setup::HookOk>(verdict) || std::holds_alternative<setup::HookHostMissing>(verdict))
+      return std::nullopt;
+    return setup::describe_hook_verdict(verdict);
+  };
   hooks.recover_update = [](const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
     const auto verdict = desktop_update::recover_desktop_update(config_dir, endpoint, desktop_update::process_update_host());
     return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict), desktop_update::verdict_text(verdict)};
