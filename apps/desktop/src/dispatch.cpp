@@ -44,7 +44,8 @@ const CommandTable& CommandTable::registered() {
     for (auto family : {app_commands(), daemon_commands(), experiment_commands(), log_commands(), usage_commands(),
                         activity_commands(), room_commands(), managed_commands(), agent_commands(),
                         runtime_commands(), account_commands(), peer_chat_commands(), task_commands(),
-                        plan_commands(), contact_commands(), artifact_commands(), link_commands()})
+                        plan_commands(), contact_commands(), artifact_commands(), link_commands(),
+                        statusline_commands()})
       all.insert(all.end(), family.begin(), family.end());
     return CommandTable(all);
   }();

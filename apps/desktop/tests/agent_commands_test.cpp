@@ -470,5 +470,57 @@ TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
                                  "required key url")));
 }
 
+// Sets the home variables for one test and puts them back when it ends.
+struct HomeFor {
+  static constexpr const char* kNames[] = {"HOME", "USERPROFILE", "HOMEDRIVE", "HOMEPATH"};
+  std::vector<std::optional<std::string>> saved;
+  explicit HomeFor(const std::optional<std::filesystem::path>& home) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+    if (home) ::setenv("HOME", home->c_str(), 1);
+  }
+  ~HomeFor() {
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      if (saved[i]) ::setenv(kNames[i], saved[i]->c_str(), 1);
+      else ::unsetenv(kNames[i]);
+    }
+  }
+};
+
+// The status line is wired in the current user's Claude Code settings; every
+// outcome is a value, only a bad `force` rejects the call.
+TEST_F(AgentCommandsTest, InstallStatuslineAnswersEveryOutcomeAsAValue) {
+  const auto home = dir.path / "home";
+  const auto settings = home / ".claude" / "settings.json";
+  std::filesystem::create_directories(settings.parent_path());
+  HomeFor env(home);
+
+  EXPECT_EQ(call("install_statusline", "{}"),
+            rejected(json_string("invalid args `force` for command `install_statusline`: command install_statusline "
+                                 "missing required key force")));
+  EXPECT_FALSE(std::filesystem::exists(settings));
+
+  EXPECT_EQ(call("install_statusline", R"({"force":false})"), resolved(R"({"kind":"installed","chained":false})"));
+  EXPECT_TRUE(std::filesystem::exists(settings));
+
+  // Another tool's status line is kept behind ours unless forced out.
+  std::ofstream(settings) << R"({"statusLine":{"type":"command","command":"my-line"}})";
+  EXPECT_EQ(call("install_statusline", R"({"force":false})"), resolved(R"({"kind":"installed","chained":true})"));
+  std::ofstream(settings) << R"({"statusLine":{"type":"command","command":"my-line"}})";
+  EXPECT_EQ(call("install_statusline", R"({"force":true})"), resolved(R"({"kind":"installed","chained":false})"));
+
+  std::ofstream(settings) << "{not json";
+  auto broken = call("install_statusline", R"({"force":false})");
+  EXPECT_TRUE(broken.resolved);
+  EXPECT_TRUE(broken.json.starts_with(R"({"kind":"failed","reason":")")) << broken.json;
+
+  HomeFor none(std::nullopt);
+  EXPECT_EQ(call("install_statusline", R"({"force":false})"),
+            resolved(R"({"kind":"failed","reason":"Claude Code home is not set"})"));
+}
+
 }  // namespace
 }  // namespace zel::desktop::testing

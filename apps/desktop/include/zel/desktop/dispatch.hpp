@@ -78,6 +78,7 @@ std::span<const CommandEntry> runtime_commands();
 std::span<const CommandEntry> account_commands();
 std::span<const CommandEntry> peer_chat_commands();
 std::span<const CommandEntry> link_commands();
+std::span<const CommandEntry> statusline_commands();
 
 // A family whose bodies live in a library above the core (desktop updates).
 // Added at start-up, before anything first asks for the registered table.
