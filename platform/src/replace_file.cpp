@@ -54,6 +54,15 @@ std::error_code write_all(int fd, std::string_view bytes) {
 
 } // namespace
 
+std::error_code move_file_no_replace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return std::error_code(errno, std::system_category());
+  // File systems without the flag: a hard link never replaces its target.
+  if (::link(from.c_str(), to.c_str()) != 0) return std::error_code(errno, std::system_category());
+  ::unlink(from.c_str());
+  return {};
+}
+
 std::error_code move_file_replace(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
   return sync_directory(to.parent_path());

@@ -49,3 +49,51 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 } // namespace zel::platform
+
+namespace zel::platform {
+
+bool is_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const int n = sequence_at(bytes, i);
+    if (n < 0) return false;
+    i += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+namespace {
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+char32_t decode(std::string_view s, std::size_t i, int len) {
+  const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
+  if (len == 1) return b(0);
+  if (len == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  if (len == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+}
+
+}  // namespace
+
+std::string_view trim_unicode_space(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const int n = sequence_at(text, start);
+    if (n < 0 || !is_white_space(decode(text, start, n))) break;
+    start += static_cast<std::size_t>(n);
+  }
+  std::size_t end = text.size();
+  while (end > start) {
+    std::size_t begin = end - 1;
+    while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+    const int n = sequence_at(text, begin);
+    if (n < 0 || begin + static_cast<std::size_t>(n) != end || !is_white_space(decode(text, begin, n))) break;
+    end = begin;
+  }
+  return text.substr(start, end - start);
+}
+
+} // namespace zel::platform

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "zel/platform/file_lock.hpp"
+#include "zel/platform/read_file.hpp"
 #include "zel/platform/replace_file.hpp"
 #include "zel/secure_store/secure_store.hpp"
 
@@ -35,26 +37,12 @@ std::error_code create_private_dirs(const fs::path& dir) {
 
 Result<std::optional<Bytes>> read_secret_file(const fs::path& dir, std::string_view name) {
   const fs::path path = dir / secret_file_name(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    return std::unexpected(io(path, last_error()));
+  auto bytes = platform::read_whole_file(path);
+  if (!bytes) {
+    if (bytes.error() == std::errc::no_such_file_or_directory) return std::nullopt;
+    return std::unexpected(io(path, bytes.error()));
   }
-  Bytes out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const auto ec = last_error();
-      ::close(fd);
-      return std::unexpected(io(path, ec));
-    }
-    if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return out;
+  return std::move(*bytes);
 }
 
 std::mutex log_mutex;
@@ -130,30 +118,14 @@ void set_secure_store_log(std::function<void(std::string_view, std::string_view)
   log_hook = std::move(log);
 }
 
-BootstrapLock::~BootstrapLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Result<BootstrapLock> acquire_bootstrap_lock(const fs::path& dir, std::string_view name) {
   if (auto ec = create_private_dirs(dir)) return std::unexpected(io(dir, ec));
   const fs::path path = dir / std::string(name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(io(path, last_error()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return BootstrapLock(fd);
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      const auto ec = last_error();
-      ::close(fd);
-      return std::unexpected(io(path, ec));
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      return std::unexpected(SecureStoreError{LockTimeout{path}});
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  auto lock = platform::lock_file(path, std::chrono::milliseconds(10), std::chrono::seconds(5), false, 0600);
+  if (lock) return BootstrapLock(std::move(*lock));
+  if (lock.error().kind == platform::FileLockError::Kind::Timeout)
+    return std::unexpected(SecureStoreError{LockTimeout{path}});
+  return std::unexpected(io(path, lock.error().code));
 }
 
 std::string_view custody_text(KeyCustody custody) {

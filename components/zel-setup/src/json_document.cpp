@@ -1,5 +1,7 @@
 #include "json_document.hpp"
 
+#include "zel/platform/read_file.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,23 +43,7 @@ std::expected<json::Value, std::string> parse_document(std::string_view text) {
 }
 
 std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::error_code ec(errno, std::generic_category());
-      ::close(fd);
-      return std::unexpected(ec);
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  return platform::read_whole_file(path);
 }
 
 std::vector<std::string> split_path_list(std::string_view value) {
@@ -71,7 +57,7 @@ std::vector<std::string> split_path_list(std::string_view value) {
   }
 }
 
-bool is_utf8(std::string_view bytes) { return platform::utf8_lossy(bytes) == bytes; }
+bool is_utf8(std::string_view bytes) { return platform::is_utf8(bytes); }
 
 std::string display(const std::filesystem::path& path) { return platform::utf8_lossy(path.native()); }
 

@@ -2273,6 +2273,50 @@ export type WindowAttentionSnapshot = { profile: string; account_instance: strin
 
 export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
 
+export type FrontendAnalyticsEvent = { kind: "setupStateObserved"; state: SetupState; } | { kind: "setupStepStarted"; step: SetupStep; } | { kind: "setupStepCompleted"; step: SetupStepCompletion; } | { kind: "productAreaOpened"; area: ProductArea; } | { kind: "participantAddedToRoom"; participant: ParticipantKind; } | { kind: "artifactShared"; artifact: SharedArtifactKind; source: SharedArtifactSource; };
+
+export type SetupState = { kind: "daemonUnavailable"; reason: DaemonUnavailableReason; } | { kind: "signInRequired"; } | { kind: "cliActionRequired"; reason: CliActionReason; } | { kind: "pluginActionRequired"; reason: PluginActionReason; } | { kind: "ready"; };
+
+export type DaemonUnavailableReason = "offline";
+
+export type CliActionReason = "missing" | "foreign" | "dangling" | "needsPath";
+
+export type PluginActionReason = "missing" | "outdated" | "hostMissing" | "sourceUnavailable";
+
+export type SetupStep = { kind: "signIn"; method: SignInMethod; } | { kind: "cliInstall"; action: InstallAction; } | { kind: "claudePluginInstall"; action: PluginInstallAction; };
+
+export type SignInMethod = "browser" | "apiKey";
+
+export type InstallAction = "install" | "repair";
+
+export type PluginInstallAction = "install" | "update";
+
+export type SetupStepCompletion = { kind: "signIn"; method: SignInMethod; outcome: SignInOutcome; } | { kind: "cliInstall"; action: InstallAction; result: CliInstallResult; } | { kind: "claudePluginInstall"; action: PluginInstallAction; result: PluginInstallResult; };
+
+export type SignInOutcome = "success" | "failed" | "cancelled";
+
+export type CliInstallResult = { kind: "success"; detail: CliSuccessDetail } | { kind: "needsUserAction"; detail: CliUserActionDetail } | { kind: "failed"; detail: CliFailureDetail };
+
+export type CliSuccessDetail = "linked" | "copied" | "alreadyOurs" | "repaired";
+
+export type CliUserActionDetail = "conflict" | "needsPathEntry";
+
+export type CliFailureDetail = "transportFailed";
+
+export type PluginInstallResult = { kind: "success"; detail: PluginSuccessDetail } | { kind: "failed"; detail: PluginFailureDetail };
+
+export type PluginSuccessDetail = "done";
+
+export type PluginFailureDetail = "resolveFailed" | "installFailed" | "transportFailed";
+
+export type ProductArea = "overview" | "inbox" | "rooms" | "analytics" | "sessions" | "agents" | "sonar" | "contacts" | "settings";
+
+export type ParticipantKind = "user" | "agent";
+
+export type SharedArtifactKind = "file";
+
+export type SharedArtifactSource = "ui";
+
 /**
  * A per-peer event carried on the manager's `Events()` stream.
  */
@@ -2323,9 +2367,6 @@ export type DaemonAutostartStatus = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostart` has no record declaration. */
 export type DaemonAutostart = unknown;
-
-/** Not described yet: `zel_analytics::contract::FrontendAnalyticsEvent` has no record declaration. */
-export type FrontendAnalyticsEvent = unknown;
 
 /** Not described yet: `zel_analytics::error_report::FrontendErrorReport` has no record declaration. */
 export type FrontendErrorReport = unknown;

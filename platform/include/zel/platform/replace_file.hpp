@@ -16,6 +16,11 @@ namespace zel::platform {
 // Returns the operating-system error of the first failing step.
 std::error_code move_file_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Renames `from` to `to` unless `to` exists (then EEXIST and `from` stays):
+// renameat2 with RENAME_NOREPLACE, else a hard link and an unlink of `from`.
+// No write-through: callers flush what they need.
+std::error_code move_file_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The file that a write to `path` lands in: symbolic links followed (up to
 // 40), so that a replacement keeps the link and changes what it points at.
 std::filesystem::path final_link_target(const std::filesystem::path& path);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <variant>
 
+#include "zel/platform/file_lock.hpp"
+
 namespace zel::secure_store {
 
 struct IoError {
@@ -125,14 +127,10 @@ void set_secure_store_log(std::function<void(std::string_view message, std::stri
 // spawned process never inherits it). Tries every 10 ms for 5 s.
 class BootstrapLock {
  public:
-  BootstrapLock(BootstrapLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  BootstrapLock& operator=(BootstrapLock&&) = delete;
-  ~BootstrapLock();
+  explicit BootstrapLock(platform::FileLock lock) : lock_(std::move(lock)) {}
 
  private:
-  friend Result<BootstrapLock> acquire_bootstrap_lock(const std::filesystem::path&, std::string_view);
-  explicit BootstrapLock(int fd) : fd_(fd) {}
-  int fd_;
+  platform::FileLock lock_;
 };
 Result<BootstrapLock> acquire_bootstrap_lock(const std::filesystem::path& dir, std::string_view name);
 
