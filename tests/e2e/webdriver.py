@@ -56,6 +56,11 @@ class Driver:
     """One WebKitWebDriver process and one session driving the given executable."""
 
     def __init__(self, binary, args, log_path, env=None):
+        if env is None:
+            # The application installs the managed `zel` under HOME: a temporary one beside the log.
+            home = os.path.join(os.path.dirname(log_path), "home")
+            os.makedirs(home, exist_ok=True)
+            env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         self.port = free_port()
         self.log = open(log_path, "wb")
         self.process = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], stdout=self.log,

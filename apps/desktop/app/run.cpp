@@ -7,6 +7,8 @@
 #include "zel/desktop/log.hpp"
 #include "zel/desktop/runtime.hpp"
 #include "zel/desktop/integration_setup.hpp"
+#include "zel/desktop/managed_cli.hpp"
+#include "zel/desktop/tool_setup.hpp"
 #include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/desktop/single_instance.hpp"
@@ -142,6 +144,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   }});
   add_command_family(desktop_update::update_commands());
   add_command_family(integration_commands());
+  add_command_family(tool_commands());
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
   sink.bind(core);
   windows = &(*shell)->windows();
@@ -162,6 +165,27 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict), desktop_update::verdict_text(verdict)};
   };
   hooks.launch_integration_reconciliation = [&core] { core.runtime().spawn(launch_integration_reconciliation(core)); };
+  // The managed `zel` is installed again at every start; its outcome becomes
+  // the integration view's managed tool status before the state is shared.
+  std::optional<ManagedCliOutcome> cli_outcome;
+  hooks.maintain_managed_cli = [&cli_outcome]() -> std::optional<std::string> {
+    cli_outcome = maintain_managed_cli();
+    return describe_managed_cli_outcome(*cli_outcome);
+  };
+  hooks.fill_state = [&cli_outcome, supervised = std::move(hooks.fill_state)](
+                         AppState& state, const std::optional<std::string>& cli_report, const DaemonStartup& startup) {
+    if (supervised) supervised(state, cli_report, startup);
+    if (!cli_outcome) return;
+    auto snapshot = state.integration_setup.get();
+    integration_update_blocked_failure(snapshot, *cli_outcome);
+    state.integration_setup.set(std::move(snapshot));
+  };
+  {
+    auto environment = default_integration_environment();
+    environment.maintain_managed_cli = [] { return maintain_managed_cli(); };
+    environment.claude_source = [] { return bundled_plugin_marketplace_dir(); };
+    set_integration_environment(std::move(environment));
+  }
   std::thread setup_thread([&] {
     auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, hooks);
     if (!setup) {

@@ -27,8 +27,6 @@ std::vector<std::string> components(const fs::path& p) {
   return out;
 }
 
-bool same_components(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
-
 std::optional<std::string> env_text(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
@@ -64,11 +62,15 @@ std::optional<fs::path> find_on_path(const std::optional<std::string>& path, std
   return std::nullopt;
 }
 
+bool same_path_components(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
+
+std::vector<std::string> path_list_entries(std::string_view value) { return detail::split_path_list(value); }
+
 bool same_file_path(const fs::path& a, const fs::path& b) {
-  if (same_components(a, b)) return true;
+  if (same_path_components(a, b)) return true;
   std::error_code ea, eb;
   const fs::path ca = fs::canonical(a, ea), cb = fs::canonical(b, eb);
-  return !ea && !eb && same_components(ca, cb);
+  return !ea && !eb && same_path_components(ca, cb);
 }
 
 std::optional<std::string> probe_cli_version(const fs::path& exe) {
@@ -111,8 +113,8 @@ TerminalCliVerdict decide_terminal_verdict(const std::optional<std::string>& ter
     std::optional<std::size_t> found_at, managed_at;
     const auto entries = detail::split_path_list(*terminal_path);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!found_at && same_components(entries[i], found_dir)) found_at = i;
-      if (!managed_at && same_components(entries[i], managed_dir)) managed_at = i;
+      if (!found_at && same_path_components(entries[i], found_dir)) found_at = i;
+      if (!managed_at && same_path_components(entries[i], managed_dir)) managed_at = i;
     }
     foreign.shadows_ours = found_at && managed_at && *found_at < *managed_at;
   }

@@ -1,5 +1,9 @@
 // The stand-in `zel`: `zel integration reconcile --request-json <request>
-// [--claude-source <dir>]` against the install state of ZEL_INSTALL_STATE_DIR.
+// [--claude-source <dir>]` against the install state of ZEL_INSTALL_STATE_DIR;
+// `zel --version` ("zel <version>"); `zel copilot status|install --json` (a
+// Copilot status report; the install marks the copilot CLI installed in the
+// following status runs); `zel plugin install --source <dir>` and `zel plugin
+// update [--source <dir>]` (logged only).
 //
 // Environment:
 //   ZEL_STUB_WORLD         JSON file {"providers":[{"provider","detected","observed"}]}: the agents found
@@ -9,8 +13,13 @@
 //   ZEL_STUB_EXIT          exit with this code (after printing)
 //   ZEL_STUB_DELAY_MS      sleep before answering
 //   ZEL_STUB_HOLD_LOCK_MS  keep the install-state lock this long before answering
+//   ZEL_STUB_VERSION       the version `--version` prints (else this build's)
+//   ZEL_STUB_STATE         a file whose presence says `copilot install` ran (made by it)
+// ZEL_STUB_LOG, ZEL_STUB_OUTPUT, ZEL_STUB_EXIT and ZEL_STUB_DELAY_MS serve the
+// other commands too; their log line is the arguments joined by spaces.
 #include "zel/desktop/integration_records.hpp"
 #include "zel/install_state/store.hpp"
+#include "zel/version.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -211,10 +220,48 @@ int reconcile(const std::string& request_text, const std::string& claude_source)
   return answer.failure ? 1 : 0;
 }
 
+// Prints `text` unless ZEL_STUB_OUTPUT replaces it; ZEL_STUB_EXIT else 0.
+int answer_plain(const std::vector<std::string>& args, const std::string& text) {
+  if (auto log = env_or("ZEL_STUB_LOG"); !log.empty()) {
+    std::ofstream out(log, std::ios::app);
+    std::string line;
+    for (const auto& arg : args) line += (line.empty() ? "" : " ") + arg;
+    out << line << "\n";
+  }
+  sleep_ms(env_or("ZEL_STUB_DELAY_MS"));
+  if (const char* raw = std::getenv("ZEL_STUB_OUTPUT")) std::cout << raw;
+  else std::cout << text;
+  std::cout.flush();
+  if (auto code = env_or("ZEL_STUB_EXIT"); !code.empty()) return std::stoi(code);
+  return 0;
+}
+
+std::string copilot_report() {
+  const std::string state = env_or("ZEL_STUB_STATE");
+  const bool installed = !state.empty() && std::ifstream(state).good();
+  return std::string(R"({"copilot_cli":{"installed":)") + (installed ? "true" : "false") +
+         R"(,"remedy":""},"experimental":{"enabled":false,"path":"","error":"","remedy":""},)"
+         R"("extension":{"installed":false,"path":"","version":"","expected_version":"","stale":false,"remedy":""},)"
+         R"("skill":{"installed":false,"path":"","version":"","expected_version":"","stale":false,"remedy":""},)"
+         R"("bridge":{"ok":false,"provider":"","session_id":"","state":"unknown","generation":0,)"
+         R"("pending_deliveries":0,"last_error":"","detail":"","error":"","remedy":"","binding":null}})"
+         "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args == std::vector<std::string>{"--version"})
+    return answer_plain(args, "zel " + env_or("ZEL_STUB_VERSION", std::string(zel::build_version())) + "\n");
+  if (args == std::vector<std::string>{"copilot", "status", "--json"}) return answer_plain(args, copilot_report());
+  if (args == std::vector<std::string>{"copilot", "install", "--json"}) {
+    if (auto state = env_or("ZEL_STUB_STATE"); !state.empty()) std::ofstream(state) << "installed\n";
+    return answer_plain(args, "{\"installed\":true}\n");
+  }
+  const bool plugin = args.size() >= 2 && args[0] == "plugin" && (args[1] == "install" || args[1] == "update");
+  if (plugin && (args.size() == 4 ? args[2] == "--source" : args.size() == 2 && args[1] == "update"))
+    return answer_plain(args, "");
   if (args.size() >= 4 && args[0] == "integration" && args[1] == "reconcile" && args[2] == "--request-json") {
     std::string claude_source;
     if (args.size() == 6 && args[4] == "--claude-source") claude_source = args[5];

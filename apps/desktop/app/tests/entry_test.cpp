@@ -47,6 +47,8 @@ protected:
     std::string cmd = (!opens_window || (display && *display)) ? "" : "xvfb-run -a ";
     // Every mode used here ends on its own; the bound only guards a hang (the
     // window's libraries load slowly on a busy machine, more so instrumented).
+    // A started application installs the managed `zel` under HOME: a temporary one.
+    cmd += "env HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") + " ";
     cmd += "timeout 60 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
     for (const auto& a : args)
       cmd += " " + quote(a);
@@ -120,6 +122,7 @@ TEST_F(Entry, ALaterLaunchWithTheSameConfigurationDirectoryHandsOverAndExits) {
   const fs::path cfg = dir_ / "cfg", other = dir_ / "other", rc = dir_ / "rc";
   const std::string desktop = quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
   std::string script =
+      "export HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") + "\n" +
       desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1 & first=$!\n"
       "for i in $(seq 1500); do [ -S " + quote(cfg / "desktop-instance.sock") + " ] && break; sleep 0.02; done\n" +
       desktop + " --config-dir " + quote(cfg) + " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" +

@@ -2362,6 +2362,12 @@ export type Box<T> = T;
 
 export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing"; } | { kind: "downloadStarted"; contentLength: number | null; } | { kind: "downloadProgress"; downloaded: number; contentLength: number | null; } | { kind: "downloadFinished"; } | { kind: "verified"; } | { kind: "snapshotting"; } | { kind: "handoffStopping"; } | { kind: "installing"; } | { kind: "relaunching"; } | { kind: "rollingBack"; };
 
+/**
+ * Emitted on app-activate (a clicked notification) to route the WebView to the
+ * message's chat. Carries the target stashed when the notification was shown.
+ */
+export type OpenChat = { peer_id: string; chat_id: string; };
+
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostartStatus` has no record declaration. */
 export type DaemonAutostartStatus = unknown;
 
@@ -2373,9 +2379,6 @@ export type FrontendErrorReport = unknown;
 
 /** Not described yet: `zel_desktop::analytics::AnalyticsStatus` has no record declaration. */
 export type AnalyticsStatus = unknown;
-
-/** Not described yet: `zel_desktop::events::OpenChat` has no record declaration. */
-export type OpenChat = unknown;
 
 /** Not described yet: `zel_desktop::events::SignInEvent` has no record declaration. */
 export type SignInEvent = unknown;

@@ -152,11 +152,28 @@ TEST_F(IntegrationSetupTest, ContentionTwiceThenOneFreshProbe) {
   EXPECT_NE(snapshots().back().find(kRows), std::string::npos) << snapshots().back();
 }
 
+TEST(IntegrationAnswer, ReadsALargeObservedValueWholeAndRefusesInvalidUtf8) {
+  const std::string blob(1 << 20, 'a');
+  const std::string text =
+      R"({"installRecordRevision":1,"firstScan":{"kind":"complete"},"providers":[{"provider":"claude","detected":true,)"
+      R"("desired":"undecided","observed":{"kind":"claude","blob":")" + blob +
+      R"("},"operation":"probe","reloadRequired":false}]})";
+  auto answer = json::from_text<TransactionResponse>(text);
+  ASSERT_TRUE(answer) << answer.error().text();
+  ASSERT_EQ(answer->providers.size(), 1u);
+  EXPECT_EQ(answer->providers[0].observed.find("blob")->as_string(), blob);
+  std::string invalid = text;
+  invalid[text.find("aaaa")] = '\xff';
+  EXPECT_FALSE(json::from_text<TransactionResponse>(invalid));
+}
+
 TEST_F(IntegrationSetupTest, FailuresOfTheRun) {
   // A valid answer with a failing exit code is an answer.
   ::setenv("ZEL_STUB_EXIT", "1", 1);
   EXPECT_TRUE(call("retry_integration_setup", R"({"expectedRevision":0,"provider":null})").resolved);
-  for (std::string output : {std::string(), std::string("{} {}"), std::string("[0,{\"kind\":\"complete\"},[],null] x"), std::string(200, '[') + "0"}) {
+  // The last: invalid UTF-8 inside an otherwise valid answer.
+  for (std::string output : {std::string(), std::string("{} {}"), std::string("[0,{\"kind\":\"complete\"},[],null] x"), std::string(200, '[') + "0",
+                             std::string("[0,{\"kind\":\"complete\"},[[\"claude\",true,\"undecided\",\"\xff\",\"probe\",null,false]],null]")}) {
     ::setenv("ZEL_STUB_OUTPUT", output.c_str(), 1);
     auto bad = call("retry_integration_setup", R"({"expectedRevision":0})");
     ASSERT_FALSE(bad.resolved);

@@ -6,6 +6,20 @@ using namespace zel::json;
 using namespace zel::desktop;
 using namespace zel::desktop::cli_install;
 
+ZEL_JSON_DEFINE(CliInstallKind, unit_enum<Self>("CliInstallKind", "zel_desktop::cli_install")
+                                    .rename_all(Rename::CamelCase)
+                                    .variants(variant(Self::Symlink, "Symlink"), variant(Self::Copy, "Copy")))
+
+ZEL_JSON_DEFINE(CliInstallRecord,
+                record<Self>("CliInstallRecord", "zel_desktop::cli_install")
+                    .rename_all(Rename::CamelCase)
+                    .fields(field("target", &Self::target).defaulted(), field("hook", &Self::hook),
+                            field("kind", &Self::kind), field("app_path", &Self::app_path),
+                            field("version", &Self::version), field("target_sha256", &Self::target_sha256).defaulted(),
+                            field("hook_sha256", &Self::hook_sha256).defaulted(),
+                            field("path_entry_added", &Self::path_entry_added).defaulted(),
+                            field("path_dir", &Self::path_dir).defaulted()))
+
 ZEL_JSON_DEFINE(CliInstallScope,
                 unit_enum<Self>("CliInstallScope", "zel_desktop::cli_install")
                     .rename_all(Rename::CamelCase)

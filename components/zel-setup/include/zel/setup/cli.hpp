@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <variant>
 
 #include "zel/json/codec.hpp"
@@ -94,6 +96,12 @@ std::optional<PersistentPath> read_persistent_path();
 // The first regular executable file named `name` in the entries of `path`
 // (split at ':', an empty entry is the working directory).
 std::optional<std::filesystem::path> find_on_path(const std::optional<std::string>& path, std::string_view name);
+
+// Equal component by component: repeated separators and "." left out.
+bool same_path_components(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The entries of a PATH value, split at ':' (an empty entry stays).
+std::vector<std::string> path_list_entries(std::string_view value);
 
 // Equal component by component, else equal once both are canonical.
 bool same_file_path(const std::filesystem::path& a, const std::filesystem::path& b);

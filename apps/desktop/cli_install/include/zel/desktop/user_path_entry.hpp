@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "zel/desktop/cli_install.hpp"
+
 namespace zel::desktop {
 
 enum class UserPathOutcome : std::uint8_t { Present = 0, Added = 1, NotAdded = 2 };
@@ -17,5 +19,15 @@ std::expected<UserPathOutcome, std::string> update_user_path(const std::filesyst
                                                              const std::filesystem::path& dir, bool remove);
 
 std::string missing_committed_record_error();
+
+struct InstallEnvironment;
+
+// `Present` when the login shell's PATH already holds `dir`; else adds it to
+// the user PATH. A failed change is logged and reported as `NotAdded`.
+UserPathOutcome ensure_cli_dir_on_user_path(const std::filesystem::path& dir, const InstallEnvironment& environment);
+
+// Sets `pathEntryAdded` and writes the record.
+std::expected<void, std::string> record_path_entry_added(const std::filesystem::path& record_path,
+                                                         CliInstallRecord record);
 
 }  // namespace zel::desktop

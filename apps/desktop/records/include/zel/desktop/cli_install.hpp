@@ -70,8 +70,28 @@ struct CliUninstall
   using variant::variant;
 };
 
+enum class CliInstallKind { Symlink, Copy };
+
+// `cli-install.json`: which managed copies the desktop placed, from which
+// shipped tool and build, with which hashes, and whether the install put
+// their directory on the user's PATH. Paths are held as their UTF-8 text.
+struct CliInstallRecord {
+  std::optional<std::string> target;
+  std::string hook;
+  CliInstallKind kind = CliInstallKind::Copy;
+  std::string app_path;
+  std::string version;
+  std::optional<std::string> target_sha256;
+  std::optional<std::string> hook_sha256;
+  bool path_entry_added = false;
+  std::optional<std::string> path_dir;
+  bool operator==(const CliInstallRecord&) const = default;
+};
+
 }  // namespace zel::desktop
 
+ZEL_JSON_DECLARE(zel::desktop::CliInstallKind)
+ZEL_JSON_DECLARE(zel::desktop::CliInstallRecord)
 ZEL_JSON_DECLARE(zel::desktop::CliInstallScope)
 ZEL_JSON_DECLARE(zel::desktop::CliInstall)
 ZEL_JSON_DECLARE(zel::desktop::CliUninstall)
