@@ -66,7 +66,10 @@ const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
   inbox: lazy(() => import("./inbox/InboxScreen")),
   agents: lazy(() => import("./agents/AgentsScreen")),
   sessions: lazy(() => import("./agents/SessionsScreen")),
+  dashboard: lazy(() => import("./analytics/AnalyticsScreen")),
+  documentation: lazy(() => import("./documentation/DocumentationScreen")),
 };
+const WindowNotices = lazy(() => import("./settings/WindowNotices"));
 
 function SectionScreen({ section }: { section: Screen }) {
   if (section === "overview") return <HomeScreen />;
@@ -109,9 +112,10 @@ export function MainWindow() {
       <TitleStrip />
       <ConnectionBanner />
       <DaemonHealthBanner />
+      <Suspense fallback={null}><WindowNotices /></Suspense>
       <div className="frame-body">
         <Sidebar enabled={enabled} />
-        <main className={section === "chat" || section === "inbox" ? "content flush" : "content"}>
+        <main className={section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"}>
           <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
             <SectionScreen section={section} />
           </ErrorBoundary>

@@ -14,7 +14,7 @@ function readCollapsed(): boolean {
   }
 }
 
-export const navigation = createStore({ section: "overview" as Screen, collapsed: readCollapsed(), settingsOpen: false });
+export const navigation = createStore({ section: "overview" as Screen, collapsed: readCollapsed(), settingsOpen: false, settingsPage: "" });
 
 export const SECTION_LABELS: Record<Screen, string> = {
   overview: "Home",
@@ -65,7 +65,8 @@ export function toggleSidebar(): void {
   }
 }
 
-export function openSettings(open: boolean): void {
-  navigation.set({ settingsOpen: open });
+// Settings opens on Account unless the caller names a page.
+export function openSettings(open: boolean, page = ""): void {
+  navigation.set({ settingsOpen: open, settingsPage: open ? page : "" });
   if (open) reportArea("settings");
 }

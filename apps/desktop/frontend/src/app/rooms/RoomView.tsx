@@ -1,6 +1,7 @@
 // One room on screen: header, Chat (conversation and composer), the pending
 // permission asks of its agents, and the participants and files panel.
 
+import { RoomCostChip } from "../analytics/CostChip";
 import { useCallback, useEffect, useId, useMemo, useState } from "react";
 import type { RoomMessage, RuntimePermissionRecord } from "../../bindings";
 import { api, errorText } from "../../api";
@@ -138,6 +139,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
             <button role="tab" aria-selected={tab === "chat"} onClick={() => roomsView.set({ tab: "chat" })}>Chat</button>
             <button role="tab" aria-selected={tab === "work"} onClick={() => roomsView.set({ tab: "work" })}>Work</button>
           </div>
+          <RoomCostChip chat={chat} />
           <span className="spacer" />
           <button className="btn btn-ghost small" onClick={() => roomsView.set({ participantsOpen: !participantsOpen })}>
             {participantsOpen ? "Hide participants" : "Show participants"}

@@ -1,0 +1,370 @@
+// The Analytics section: what the local agents did (Activity) and what their
+// coding-tool usage costs on this machine (Usage & Cost).
+
+import { useEffect, useMemo, useRef, useState } from "react";
+import "./analytics.css";
+import { api, errorText } from "../../api";
+import type { DashboardSnapshot, TimeRange } from "../../bindings";
+import { fixedColourIndex } from "../../identityColors";
+import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
+import { currentProfile } from "../signIn";
+import { ACTIVITY_RANGES, CATEGORY_COLOURS, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "./activityModel";
+import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
+import { useChartColours } from "./chartTheme";
+import { formatCount, formatMinutes, formatMoney, rangeLabel, sinceDate } from "./format";
+import { planGauges, RuntimeCapacity } from "./RuntimeGauges";
+import { useActiveBlock, useUsageReport, useUsageSessions } from "./usageCache";
+import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, modelMix, sumRows, usageSummary } from "./usageModel";
+
+type Tab = "activity" | "usage";
+
+export default function AnalyticsScreen() {
+  const [tab, setTab] = useState<Tab>("activity");
+  const tabs: [Tab, string][] = [["activity", "Activity"], ["usage", "Usage & Cost"]];
+  const onKey = (e: React.KeyboardEvent) => {
+    if (e.key !== "ArrowRight" && e.key !== "ArrowLeft") return;
+    setTab(tab === "activity" ? "usage" : "activity");
+  };
+  return (
+    <div className="screen analytics">
+      <header className="screen-head row">
+        <h1>Analytics</h1>
+        <div className="tabs" role="tablist" aria-label="Analytics" onKeyDown={onKey}>
+          {tabs.map(([id, label]) => (
+            <button key={id} role="tab" id={`analytics-tab-${id}`} aria-selected={tab === id} tabIndex={tab === id ? 0 : -1}
+              aria-controls={`analytics-panel-${id}`} onClick={() => setTab(id)}>{label}</button>
+          ))}
+        </div>
+      </header>
+      <section role="tabpanel" id={`analytics-panel-${tab}`} aria-labelledby={`analytics-tab-${tab}`}>
+        {tab === "activity" ? <ActivityTab /> : <UsageTab />}
+      </section>
+    </div>
+  );
+}
+
+function RangePicker<T extends string | number>({ value, options, onChange, label }: {
+  value: T; options: { value: T; label: string }[]; onChange: (v: T) => void; label: string;
+}) {
+  return (
+    <div className="segmented" role="radiogroup" aria-label={label}>
+      {options.map((o) => (
+        <button key={String(o.value)} role="radio" aria-checked={o.value === value} className={o.value === value ? "active" : ""}
+          onClick={() => onChange(o.value)}>{o.label}</button>
+      ))}
+    </div>
+  );
+}
+
+function Tile({ label, value, caption, text }: { label: string; value: number | null; caption?: string; text?: string }) {
+  return (
+    <div className="tile">
+      <div className="tile-label">{label}</div>
+      <div className="tile-value">{text ?? (value === null ? <span className="muted">not tracked</span> : formatCount(value))}</div>
+      {caption && <div className="tile-caption">{caption}</div>}
+    </div>
+  );
+}
+
+// ---- Activity ----
+
+function useDashboard(profile: string, range: TimeRange) {
+  const version = useStore(daemonCache, (s) => s.statsVersion[profile] ?? 0);
+  const [state, setState] = useState<{ snapshot: DashboardSnapshot | null; error: string | null; loading: boolean }>({
+    snapshot: null, error: null, loading: true,
+  });
+  const latest = useRef(0);
+  useEffect(() => {
+    const id = ++latest.current;
+    setState((s) => ({ ...s, loading: true }));
+    api.dashboardStats(profile, range).then(
+      (snapshot) => id === latest.current && setState({ snapshot, error: null, loading: false }),
+      (e) => id === latest.current && setState((s) => ({ ...s, error: errorText(e), loading: false })),
+    );
+  }, [profile, range, version]);
+  return state;
+}
+
+function ActivityTab() {
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const peers = useStore(daemonCache, (s) => s.peers);
+  const roomCount = useStore(daemonCache, (s) => s.rooms.length);
+  const [range, setRange] = useState<TimeRange>("7d");
+  const { snapshot, error, loading } = useDashboard(profile, range);
+  const colours = useChartColours();
+  const days = ACTIVITY_RANGES.find((r) => r.range === range)?.days ?? 30;
+  const model = useMemo(() => {
+    if (!snapshot) return null;
+    const ids = new Set(Object.values(peers).map((p) => p.peer.agent_id).filter(Boolean));
+    return {
+      metrics: metrics(snapshot, { localAgentIds: ids, localAgentCount: Object.keys(peers).length, roomCount }),
+      perAgent: seriesChart(snapshot.messages_per_agent),
+      perType: seriesChart(snapshot.messages_per_type),
+      perDay: perDay(snapshot.messages_per_day),
+      tools: toolShares(snapshot.tool_volume),
+      top: topTools(snapshot.tool_volume),
+      toolLatency: snapshot.tool_call_latency ?? [],
+      responseLatency: tracked(snapshot.response_latency),
+    };
+  }, [snapshot, peers, roomCount]);
+  const [shown, setShown] = useState<Set<string> | null>(null);
+  const shownSet = shown ?? new Set(model?.perAgent.series.map((s) => s.key) ?? []);
+
+  return (
+    <div className="tab-body">
+      <div className="row spread">
+        <span className="muted">{rangeLabel(days)}</span>
+        <RangePicker label="Range" value={range} onChange={setRange}
+          options={ACTIVITY_RANGES.map((r) => ({ value: r.range, label: r.label }))} />
+      </div>
+      {error && <p className="alert" role="alert">{error}</p>}
+      {!model ? (
+        loading ? <p className="empty" aria-busy="true">Loading activity…</p> : null
+      ) : (
+        <>
+          <div className="tiles">{model.metrics.map((m) => <Tile key={m.label} {...m} />)}</div>
+          <div className="chart-grid">
+            <section className="panel">
+              <div className="row spread"><h3>Messages per agent</h3>
+                {model.perAgent.series.length > 1 && <SeriesPicker series={model.perAgent.series} shown={shownSet} onChange={setShown} />}
+              </div>
+              {model.perAgent.rows.length ? <StackedSeriesChart chart={model.perAgent} colours={colours} label="Messages per agent" shown={shownSet} />
+                : <p className="empty">No messages in this range.</p>}
+            </section>
+            <section className="panel">
+              <h3>Per message type</h3>
+              {model.perType.rows.length ? <StackedSeriesChart chart={model.perType} colours={colours} label="Per message type" />
+                : <p className="empty">No messages in this range.</p>}
+            </section>
+            <section className="panel">
+              <h3>Messages per day</h3>
+              {model.perDay.length ? <BarsChart data={model.perDay} colours={colours} label="Messages per day" />
+                : <p className="empty">No messages in this range.</p>}
+            </section>
+            <section className="panel">
+              <h3>Tool calls</h3>
+              {model.tools.length ? (
+                <ul className="share-list">
+                  {model.tools.map((t) => (
+                    <li key={t.name}><span className="truncate">{t.name}</span><span className="share"><span style={{ width: `${t.share * 100}%` }} /></span><span>{formatCount(t.value)}</span></li>
+                  ))}
+                </ul>
+              ) : <p className="empty">No tool calls in this range.</p>}
+            </section>
+            <LatencyPanel title="Tool call latency" rows={model.toolLatency} />
+            <LatencyPanel title="Response latency" rows={model.responseLatency} />
+          </div>
+          {snapshot!.who_calls_what?.rows?.length > 0 && <Matrix snapshot={snapshot!} />}
+          <section className="panel">
+            <h3>Per-agent summary</h3>
+            {snapshot!.per_agent?.length ? (
+              <table className="table">
+                <thead><tr><th>Agent</th><th>Messages</th><th>Tool calls</th><th>Errors</th></tr></thead>
+                <tbody>
+                  {snapshot!.per_agent.map((r, i) => (
+                    <tr key={r.agent_id || `${r.agent}-${i}`}><td>{r.agent}</td><td>{formatCount(r.messages)}</td><td>{formatCount(r.tool_calls)}</td><td>{formatCount(r.errors)}</td></tr>
+                  ))}
+                </tbody>
+              </table>
+            ) : <p className="empty">No agent activity in this range.</p>}
+          </section>
+          <section className="panel">
+            <h3>Top Tools</h3>
+            {model.top.length ? <ol className="top-list">{model.top.map((t) => <li key={t.name}>{t.name} <span className="muted">{formatCount(t.value)}</span></li>)}</ol>
+              : <p className="empty">No tool calls in this range.</p>}
+          </section>
+        </>
+      )}
+    </div>
+  );
+}
+
+function LatencyPanel({ title, rows }: { title: string; rows: { name: string; value: number; key: string | null }[] | null }) {
+  return (
+    <section className="panel">
+      <h3>{title}</h3>
+      {rows === null ? <p className="empty">not tracked</p> : rows.length === 0 ? <p className="empty">No data in this range.</p> : (
+        <ul className="list">
+          {rows.map((r, i) => <li className="list-row" key={r.key ?? `${r.name}-${i}`}><span className="row-main">{r.name}</span><span>{Math.round(r.value)} ms</span></li>)}
+        </ul>
+      )}
+    </section>
+  );
+}
+
+function Matrix({ snapshot }: { snapshot: DashboardSnapshot }) {
+  const m = snapshot.who_calls_what;
+  const max = Math.max(1, ...m.cells.flat().filter(Number.isFinite));
+  return (
+    <section className="panel">
+      <h3>Who calls what</h3>
+      <div className="matrix-wrap">
+        <table className="table matrix">
+          <thead><tr><th>Agent</th>{m.cols.map((c) => <th key={c}>{c}</th>)}</tr></thead>
+          <tbody>
+            {m.rows.map((r, i) => (
+              <tr key={m.row_keys[i] || `${r}-${i}`}>
+                <td>{r}</td>
+                {m.cols.map((c, j) => {
+                  const v = m.cells[i]?.[j] ?? 0;
+                  return <td key={c} style={{ background: `color-mix(in srgb, var(--chart-cat-1) ${Math.round((v / max) * 60)}%, transparent)` }}>{v ? formatCount(v) : ""}</td>;
+                })}
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
+    </section>
+  );
+}
+
+// ---- Usage & Cost ----
+
+const USAGE_WINDOWS = [7, 30, 90] as const;
+
+function UsageTab() {
+  const [days, setDays] = useState<number>(30);
+  const since = sinceDate(days);
+  const daily = useUsageReport("daily", since);
+  const block = useActiveBlock();
+  const colours = useChartColours();
+  const report = daily.data;
+  const models = useMemo(() => costPerModel(report), [report]);
+  const summary = useMemo(() => usageSummary(report), [report]);
+  const perDay = useMemo(() => costPerDay(report).map((d) => ({ label: d.day, value: d.cost })), [report]);
+  const mix = useMemo(() => modelMix(models).map((m) => ({ name: m.model, value: m.cost, colour: fixedColourIndex(m.model, CATEGORY_COLOURS) })), [models]);
+  const gaugesByPeer = useStore(daemonCache, (s) => s.runtimeGaugesByPeer);
+  const peers = useStore(daemonCache, (s) => s.peers);
+  const gauges = planGauges(gaugesByPeer as never);
+  const win = activeWindow(block.data);
+
+  let body: React.ReactNode;
+  if (!report && daily.error) body = <p className="alert" role="alert">Usage data is unavailable. Zel will retry when the daemon responds.</p>;
+  else if (!report) body = <p className="empty" aria-busy="true">Loading usage and cost</p>;
+  else if (isEmptyUsage(report)) body = <p className="empty">No usage yet. Cost appears after an agent runs work.</p>;
+  else
+    body = (
+      <>
+        {daily.error && <p className="alert" role="alert">Usage data is unavailable. Zel will retry when the daemon responds.</p>}
+        <div className="tiles">
+          <Tile label="Total cost" value={summary.cost} text={formatMoney(summary.cost)} />
+          <Tile label="Total tokens" value={summary.tokens} />
+          <Tile label="Models" value={summary.models} />
+        </div>
+        <div className="chart-grid">
+          <section className="panel">
+            <h3>Cost per day</h3>
+            <BarsChart data={perDay} colours={colours} label="Cost per day (USD)" money />
+          </section>
+          <section className="panel">
+            <h3>Model mix (cost)</h3>
+            {mix.length ? <MixChart data={mix} colours={colours} label="Model mix (cost)" /> : <p className="empty">No priced usage in this range.</p>}
+          </section>
+        </div>
+        <section className="panel">
+          <h3>Cost per model</h3>
+          <table className="table">
+            <thead><tr><th>Model</th><th>Input</th><th>Output</th><th>Cost</th></tr></thead>
+            <tbody>
+              {models.map((m) => (
+                <tr key={m.model}><td>{m.model}</td><td>{formatCount(m.input)}</td><td>{formatCount(m.output)}</td>
+                  <td>{m.unpriced && m.cost === 0 ? <span className="muted">(no pricing)</span> : <>{formatMoney(m.cost)}{m.unpriced && <span className="muted"> (no pricing)</span>}</>}</td></tr>
+              ))}
+            </tbody>
+          </table>
+        </section>
+      </>
+    );
+
+  return (
+    <div className="tab-body">
+      <div className="row spread">
+        <h2 className="usage-heading">Local coding-agent usage on this machine — {rangeLabel(days)}</h2>
+        <RangePicker label="Window" value={days} onChange={setDays} options={USAGE_WINDOWS.map((d) => ({ value: d, label: `${d} days` }))} />
+      </div>
+      {body}
+      <section className="panel">
+        <h3>Usage window</h3>
+        <p>{win ? `Projected ${formatMoney(win.projectedCost)} · ${formatMinutes(win.remainingMinutes)} left` : "No active usage window"}</p>
+        {gauges.length > 0 && (
+          <div className="gauge-list">
+            {gauges.map(({ peer, gauge }) => (
+              <div key={peer}><div className="muted small">{peers[peer]?.peer.agent_name || peer}</div><RuntimeCapacity gauge={gauge} /></div>
+            ))}
+          </div>
+        )}
+      </section>
+      <LocalAgents since={since} />
+    </div>
+  );
+}
+
+function LocalAgents({ since }: { since: string }) {
+  const sessions = useUsageSessions(since);
+  const rooms = useStore(daemonCache, (s) => s.rooms);
+  const [group, setGroup] = useState<"agent" | "room">("agent");
+  const report = sessions.data;
+  const titles = useMemo(() => new Map(rooms.map((r) => [r.id, r.title])), [rooms]);
+  const agentRows = useMemo(() => (report ? byAgent(report.agents, report.sessions, since) : []), [report, since]);
+  const roomView = useMemo(() => (report ? byRoom(report.sessions, (id) => titles.get(id), since) : null), [report, titles, since]);
+  const earlier = <span className="pill" title="Included from an earlier session">earlier</span>;
+
+  let body: React.ReactNode;
+  if (!report && sessions.error) body = <p className="alert" role="alert">Local agent usage is unavailable. Zel will retry when the daemon responds.</p>;
+  else if (!report) body = <p className="empty" aria-busy="true">Loading usage and cost</p>;
+  else if (!report.sessions.length && !report.agents.length) body = <p className="empty">No usage yet. Cost appears after an agent runs work.</p>;
+  else if (group === "agent") {
+    const total = sumRows(agentRows);
+    body = (
+      <table className="table">
+        <thead><tr><th>Agent</th><th>Sessions</th><th>Tokens</th><th>Cost</th><th>Last activity</th></tr></thead>
+        <tbody>
+          {agentRows.map((r) => (
+            <tr key={r.key} className={r.unattributed ? "muted" : ""}>
+              <td>{r.label} {r.earlier && earlier}</td><td>{r.sessions}</td><td>{formatCount(r.tokens)}</td><td>{formatMoney(r.cost)}</td><td>{shortTime(r.lastActivity)}</td>
+            </tr>
+          ))}
+        </tbody>
+        <tfoot><tr><th>Total</th><th>{total.sessions}</th><th>{formatCount(total.tokens)}</th><th>{formatMoney(total.cost)}</th><th /></tr></tfoot>
+      </table>
+    );
+  } else {
+    const u = roomView!.unique;
+    body = (
+      <table className="table">
+        <thead><tr><th>Room</th><th>Agents</th><th>Sessions</th><th>Tokens</th><th>Cost</th><th>Last activity</th></tr></thead>
+        <tbody>
+          {roomView!.rows.map((r) => (
+            <tr key={r.key}>
+              <td title={r.noRoom ? "Sessions with no room binding (unattributed or parked)" : undefined}>{r.room} {r.earlier && earlier}</td>
+              <td>{r.agents}</td><td>{r.sessions}</td><td>{formatCount(r.tokens)}</td><td>{formatMoney(r.cost)}</td><td>{shortTime(r.lastActivity)}</td>
+            </tr>
+          ))}
+        </tbody>
+        <tfoot><tr><th>Unique total</th><th /><th>{u.sessions}</th><th>{formatCount(u.tokens)}</th><th>{formatMoney(u.cost)}</th><th /></tr></tfoot>
+      </table>
+    );
+  }
+  return (
+    <section className="panel">
+      <div className="row spread">
+        <h3>Local agents</h3>
+        <label className="row">Group by
+          <select value={group} onChange={(e) => setGroup(e.target.value as "agent" | "room")}>
+            <option value="agent">Agent</option>
+            <option value="room">Room</option>
+          </select>
+        </label>
+      </div>
+      {sessions.error && report && <p className="alert" role="alert">Local agent usage is unavailable. Zel will retry when the daemon responds.</p>}
+      {body}
+    </section>
+  );
+}
+
+function shortTime(text: string): string {
+  if (!text) return "";
+  const t = Date.parse(text);
+  return Number.isFinite(t) ? new Date(t).toLocaleString(undefined, { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" }) : text;
+}

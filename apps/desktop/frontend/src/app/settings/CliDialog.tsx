@@ -1,0 +1,86 @@
+// Install, repair or remove the app-managed `zel` command: confirm, then
+// checking, mutating, refreshing, done.
+
+import { useState } from "react";
+import { api, errorText } from "../../api";
+import type { CliInstall, CliResolution, CliUninstall } from "../../bindings";
+import { Dialog } from "../ui/Dialog";
+import { cliExplanation, installResultText, pathAdvice, uninstallResultText } from "./settingsLogic";
+
+type Phase = "confirm" | "checking" | "mutating" | "refreshing" | "done";
+
+function track(event: unknown): void {
+  api.trackAnalyticsEvent(event as never).catch(() => {});
+}
+
+const DETAIL_FAILED = "transportFailed";
+
+function installCompletion(action: "install" | "repair", r: CliInstall | null) {
+  const result = !r || r.kind === "failed" ? { kind: "failed", detail: DETAIL_FAILED }
+    : r.kind === "conflict" || r.kind === "needsPathEntry" ? { kind: "needsUserAction", detail: r.kind }
+    : { kind: "success", detail: r.kind };
+  return { kind: "setupStepCompleted", step: { kind: "cliInstall", action, result } };
+}
+
+export function CliDialog({ mode, resolution, onClose, onChanged }: {
+  mode: "install" | "repair" | "uninstall"; resolution: CliResolution | null; onClose: () => void; onChanged: () => Promise<void>;
+}) {
+  const [phase, setPhase] = useState<Phase>("confirm");
+  const [result, setResult] = useState<{ text: string; pathDir?: string; failed: boolean } | null>(null);
+  const removing = mode === "uninstall";
+  const windows = resolution?.platform.kind === "windows";
+
+  async function run() {
+    setPhase("checking");
+    if (!removing) track({ kind: "setupStepStarted", step: { kind: "cliInstall", action: mode } });
+    try {
+      await api.cliVersion().catch(() => null);
+      setPhase("mutating");
+      if (removing) {
+        const r: CliUninstall = await api.uninstallCli();
+        setResult({ text: uninstallResultText(r), failed: r.kind === "failed" });
+      } else {
+        const r: CliInstall = await api.installCli(null);
+        track(installCompletion(mode, r));
+        const needsPath = r.kind === "needsPathEntry" ? r.dir : ("dir_on_path" in r && !r.dir_on_path ? dirOf(r.path) : undefined);
+        setResult({ text: installResultText(r), pathDir: needsPath, failed: r.kind === "failed" });
+      }
+    } catch (e) {
+      if (!removing) track(installCompletion(mode as "install" | "repair", null));
+      setResult({ text: errorText(e), failed: true });
+    }
+    setPhase("refreshing");
+    await onChanged().catch(() => {});
+    setPhase("done");
+  }
+
+  const title = removing ? "Uninstall CLI" : mode === "repair" ? "Repair CLI" : "Install CLI";
+  return (
+    <Dialog title={title} onClose={onClose}>
+      <p>{cliExplanation(resolution?.terminal, removing)}</p>
+      <ol className="steps">
+        <li>Check the bundled zel command from this app.</li>
+        <li>{removing ? "Remove only app-managed CLI artifacts." : "Install or repair the app-managed CLI target."}</li>
+        <li>Leave foreign zel commands untouched.</li>
+      </ol>
+      {phase !== "confirm" && phase !== "done" && <p className="muted" role="status">{phase === "checking" ? "Checking…" : phase === "mutating" ? "Working…" : "Refreshing…"}</p>}
+      {result && <p className={result.failed ? "alert" : ""} role="status">{result.text}</p>}
+      {result?.pathDir && pathAdvice(result.pathDir, windows).map((line, i) => (i === 1 ? <pre key={i} className="code-line">{line}</pre> : <p key={i} className="muted">{line}</p>))}
+      <div className="dialog-actions">
+        {phase === "confirm" ? (
+          <>
+            <button className="btn" onClick={onClose}>Cancel</button>
+            <button className={removing ? "btn btn-danger" : "btn btn-primary"} data-autofocus onClick={() => void run()}>{title}</button>
+          </>
+        ) : (
+          <button className="btn btn-primary" disabled={phase !== "done"} onClick={onClose}>Done</button>
+        )}
+      </div>
+    </Dialog>
+  );
+}
+
+function dirOf(path: string): string {
+  const i = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  return i > 0 ? path.slice(0, i) : path;
+}

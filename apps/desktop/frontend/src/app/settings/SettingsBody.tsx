@@ -1,0 +1,52 @@
+// The pages of the settings dialog and the list that switches between them.
+
+import { useEffect, useState } from "react";
+import { windowLabel } from "../../bridge";
+import { managedSettings } from "../../policy";
+import { useStore } from "../../store";
+import { AccountPage } from "./AccountPage";
+import { GeneralPage } from "./GeneralPage";
+import { IntegrationsPage } from "./integrations";
+import { NotificationsPage } from "./NotificationsPage";
+import { ExperimentsPage, LearnPage, LogsPage } from "./OtherPages";
+import { RuntimePage } from "./RuntimePage";
+import { PAGE_LABELS, settingsPages, type SettingsPage } from "./settingsLogic";
+import "./settings.css";
+
+export default function SettingsBody({ initial }: { initial: string }) {
+  const policy = useStore(managedSettings, (s) => s.status);
+  const pages = settingsPages(policy);
+  const [page, setPage] = useState<SettingsPage>(pages.includes(initial as SettingsPage) ? (initial as SettingsPage) : "account");
+  useEffect(() => {
+    if (!pages.includes(page)) setPage("account");
+  }, [pages, page]);
+  const inRoomWindow = windowLabel() !== "" && windowLabel() !== "main";
+  const onKey = (e: React.KeyboardEvent) => {
+    const i = pages.indexOf(page);
+    if (e.key === "ArrowDown") setPage(pages[(i + 1) % pages.length]);
+    else if (e.key === "ArrowUp") setPage(pages[(i - 1 + pages.length) % pages.length]);
+    else return;
+    e.preventDefault();
+  };
+  return (
+    <div className="settings-body">
+      <nav className="settings-nav" role="tablist" aria-orientation="vertical" aria-label="Settings pages" onKeyDown={onKey}>
+        {pages.map((p) => (
+          <button key={p} role="tab" aria-selected={p === page} tabIndex={p === page ? 0 : -1} className={p === page ? "active" : ""} onClick={() => setPage(p)}>
+            {PAGE_LABELS[p]}
+          </button>
+        ))}
+      </nav>
+      <div className="settings-page" role="tabpanel" aria-label={PAGE_LABELS[page]}>
+        {page === "account" && <AccountPage />}
+        {page === "general" && <GeneralPage />}
+        {page === "integrations" && <IntegrationsPage />}
+        {page === "notifications" && <NotificationsPage inRoomWindow={inRoomWindow} />}
+        {page === "runtime" && <RuntimePage />}
+        {page === "logs" && <LogsPage />}
+        {page === "learn" && <LearnPage />}
+        {page === "experiments" && <ExperimentsPage />}
+      </div>
+    </div>
+  );
+}

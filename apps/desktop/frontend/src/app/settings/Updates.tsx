@@ -1,0 +1,203 @@
+// Desktop updates in General settings, the release notes dialog and the main
+// window's update notice.
+
+import { useEffect, useState } from "react";
+import { api } from "../../api";
+import type { DesktopUpdateProgress, DesktopUpdateRing, UpdateStatus } from "../../bindings";
+import { listen } from "../../bridge";
+import { managedSettings, POLICY_KEYS } from "../../policy";
+import { useStore } from "../../store";
+import { Markdown } from "../rooms/Markdown";
+import { Dialog } from "../ui/Dialog";
+import { desktopUpdater, progressText, type Activity, type Available } from "./desktopUpdate";
+import { RELEASES } from "./releaseHistory";
+import { policyLock } from "./settingsLogic";
+import { Managed, useLoad } from "./ui";
+
+let started = false;
+
+// Reads eligibility once per window and follows install progress from then on.
+export function startDesktopUpdates(passiveCheck = false): void {
+  if (started) return;
+  started = true;
+  void listen<DesktopUpdateProgress>("desktop-update-progress", (p) => desktopUpdater.progress(p));
+  void desktopUpdater.load().then(() => {
+    const s = desktopUpdater.store.get().state;
+    if (passiveCheck && s.kind === "ready" && s.eligibility.passiveCheckEnabled && s.eligibility.desktopIsAppBundle && s.eligibility.canInstall)
+      void desktopUpdater.check();
+  });
+}
+
+function availableOf(a: Activity): Available | null {
+  if (a.kind === "checked" && a.result.kind === "available") return a.result;
+  if (a.kind === "error" || a.kind === "confirm" || a.kind === "blocked" || a.kind === "installing" || a.kind === "preparing") return a.update;
+  return null;
+}
+
+export function UpdatesPanel() {
+  const state = useStore(desktopUpdater.store, (s) => s.state);
+  const policy = useStore(managedSettings, (s) => s.status);
+  const [notes, setNotes] = useState(false);
+  useEffect(() => startDesktopUpdates(), []);
+  if (state.kind === "loading") return <p className="muted" aria-busy="true">Loading update settings…</p>;
+  if (state.kind === "ready" && !state.eligibility.desktopIsAppBundle) return <DaemonUpdates />;
+  const ringLock = policyLock(policy, POLICY_KEYS.updateRing);
+  const a = state.kind === "ready" ? state.activity : null;
+  const ring = state.kind === "ready" ? state.eligibility.ring : null;
+  const update = a ? availableOf(a) : null;
+  const busy = !!a && ["changingRing", "checking", "preparing", "installing"].includes(a.kind);
+
+  return (
+    <div className="updates">
+      <p className="muted">Check the signed desktop package published for this app and update ring.</p>
+      {state.kind === "failed" && <p className="alert" role="alert">{state.error.message}</p>}
+      {state.kind === "ready" && !state.eligibility.updaterEnabled && <p className="muted">In-app updates are disabled for this build.</p>}
+      <div className="row">
+        <button className="btn" disabled={busy} onClick={() => void desktopUpdater.check()}>{a?.kind === "checking" ? "Checking…" : "Check for updates"}</button>
+        <label className="row">Update ring
+          <select value={ring ?? ""} disabled={!ring || busy || !!ringLock} onChange={(e) => void desktopUpdater.setRing(e.target.value as DesktopUpdateRing)}>
+            {(["stable", "beta", "nightly"] as const).map((r) => <option key={r} value={r}>{r}</option>)}
+          </select>
+        </label>
+        <Managed lock={ringLock} />
+        <button className="btn btn-ghost" onClick={() => setNotes(true)}>Release notes</button>
+      </div>
+      <p className="muted small">Applies to the next check on this desktop surface. Changing rings never installs automatically.</p>
+      {a && <ActivityLine activity={a} ring={ring ?? ""} />}
+      {update && a && (a.kind === "checked" || a.kind === "error") && (
+        <button className="btn btn-primary" onClick={() => void desktopUpdater.install()}>Install update</button>
+      )}
+      {a?.kind === "confirm" && (
+        <Dialog title="Install desktop update?" onClose={() => desktopUpdater.cancel()}>
+          <p>Installing may restart the shared zel daemon.</p>
+          {a.handoff.kind === "warned" && <p className="muted">{a.handoff.reason}</p>}
+          <div className="dialog-actions">
+            <button className="btn" onClick={() => desktopUpdater.cancel()}>Cancel</button>
+            <button className="btn btn-primary" data-autofocus onClick={() => void desktopUpdater.confirm()}>Install and restart</button>
+          </div>
+        </Dialog>
+      )}
+      {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
+    </div>
+  );
+}
+
+function ActivityLine({ activity: a, ring }: { activity: Activity; ring: string }) {
+  switch (a.kind) {
+    case "checked":
+      if (a.result.kind === "available") return <p role="status">zel v{a.result.version} is available on {a.result.ring}.</p>;
+      if (a.result.kind === "disabled") return <p className="muted">In-app updates are disabled for this build.</p>;
+      if (a.result.kind === "unsupported") return <p className="muted">{a.result.reason}</p>;
+      return null;
+    case "current": return <p role="status">This app is current on {ring}.</p>;
+    case "preparing": return <p className="muted" role="status">Preparing…</p>;
+    case "blocked": return <p className="alert" role="alert">{a.handoff.kind === "blocked" ? a.handoff.reason : ""}</p>;
+    case "installing":
+      return (
+        <div role="status" aria-label="Desktop update progress">
+          <p className="muted">{progressText(a.progress)}</p>
+          {a.progress?.kind === "downloadProgress" && a.progress.contentLength ? (
+            <progress max={a.progress.contentLength} value={a.progress.downloaded} />
+          ) : <progress />}
+        </div>
+      );
+    case "installed": return <p role="status">Installed zel v{a.version}. The app restarts to finish.</p>;
+    case "error": return <p className="alert" role="alert">{a.error.message}</p>;
+    default: return null;
+  }
+}
+
+// Update information from the daemon, for a desktop that is not an application bundle.
+function DaemonUpdates() {
+  const status = useLoad<UpdateStatus>(() => api.updateStatus());
+  const [checking, setChecking] = useState(false);
+  const [copied, setCopied] = useState(false);
+  const s = status.data;
+  async function check() {
+    setChecking(true);
+    try {
+      status.set(await api.updateCheck());
+    } catch (e) {
+      void e;
+      await status.reload();
+    } finally {
+      setChecking(false);
+    }
+  }
+  return (
+    <div className="updates">
+      {status.error && <p className="alert" role="alert">{status.error}</p>}
+      {s && (
+        <p role="status">
+          {s.state === "update_available" ? <>A newer release is available{s.latest ? ` (v${s.latest})` : ""} <span className="pill">Update available</span></>
+            : s.state === "up_to_date" ? "✓ up to date" : s.state === "dev_ahead" ? "(dev build)" : `v${s.current}`}
+        </p>
+      )}
+      <button className="btn" disabled={checking} title="Force a fresh check for a newer zel release" onClick={() => void check()}>{checking ? "Checking…" : "Check for updates"}</button>
+      {s?.state === "update_available" && s.upgrade_hint && (
+        <div className="upgrade-hint">
+          <span>To update, run</span>
+          <pre className="code-line">{s.upgrade_hint}</pre>
+          <button className="btn btn-ghost" onClick={() => navigator.clipboard?.writeText(s.upgrade_hint!).then(() => setCopied(true), () => {})}>{copied ? "Copied" : "Copy command"}</button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function ReleaseNotesDialog({ onClose }: { onClose: () => void }) {
+  const state = useStore(desktopUpdater.store, (s) => s.state);
+  const [version, setVersion] = useState("");
+  useEffect(() => {
+    api.appVersion().then(setVersion, () => {});
+  }, []);
+  const a = state.kind === "ready" ? state.activity : null;
+  const update = a ? availableOf(a) : null;
+  const installing = a?.kind === "installing" || a?.kind === "preparing";
+  return (
+    <Dialog title="Release notes" onClose={onClose} wide>
+      {version && <p className="muted">You're on v{version}</p>}
+      {update && (
+        <section className="release">
+          <h4>v{update.version}{update.pubDate ? ` · ${update.pubDate.slice(0, 10)}` : ""}</h4>
+          {update.notes ? <Markdown text={update.notes} /> : <p className="muted">No notes for this release.</p>}
+          <button className="btn btn-primary" disabled={installing} onClick={() => void desktopUpdater.install()}>{installing ? "Installing…" : "Install update"}</button>
+        </section>
+      )}
+      {RELEASES.length === 0 ? <p className="empty">No releases found.</p> : RELEASES.map((r) => (
+        <section className="release" key={r.version}>
+          <h4>v{r.version} · {r.date}</h4>
+          {r.notes.trim() ? <Markdown text={r.notes} /> : <p className="muted">No notes for this release.</p>}
+        </section>
+      ))}
+      <div className="dialog-actions">
+        <button className="btn btn-primary" onClick={onClose}>Close</button>
+      </div>
+    </Dialog>
+  );
+}
+
+// The main window's notice of a newer release.
+export function UpdateNotice() {
+  const state = useStore(desktopUpdater.store, (s) => s.state);
+  const policy = useStore(managedSettings, (s) => s.status);
+  const [notes, setNotes] = useState(false);
+  const [dismissed, setDismissed] = useState("");
+  const updatesOff = policyLock(policy, POLICY_KEYS.updates)?.value === false;
+  useEffect(() => {
+    if (!updatesOff) startDesktopUpdates(true);
+  }, [updatesOff]);
+  const a = state.kind === "ready" ? state.activity : null;
+  const update = a && a.kind === "checked" && a.result.kind === "available" ? a.result : null;
+  if (updatesOff || !update || dismissed === update.version) return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
+  return (
+    <div className="banner update-notice" role="status">
+      <strong>New version available</strong>
+      <span className="banner-detail">zel v{update.version} is ready to install.</span>
+      <button className="btn btn-ghost small" onClick={() => setNotes(true)}>Release notes</button>
+      <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(update.version)}>×</button>
+      {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
+    </div>
+  );
+}
+

@@ -1,0 +1,88 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { managedSettings } from "../../policy";
+import { installFakeShell, type FakeShell } from "../../test/fakeShell";
+import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { docSections, searchDoc } from "../documentation/docModel";
+import DocumentationScreen from "../documentation/DocumentationScreen";
+import SettingsBody from "./SettingsBody";
+
+const PREFS = {
+  persisted: { version: 1, direct_mentions: true, human_requests: false, task_updates: "completed_only" },
+  effective: { version: 1, direct_mentions: true, human_requests: true, task_updates: "completed_only" },
+  managed: { direct_mentions: false, human_requests: true, task_updates: false },
+};
+
+let shell: FakeShell;
+beforeEach(() => {
+  resetDaemonCache();
+  shell = installFakeShell();
+  daemonCache.set({ connStatus: { state: "Online", version: "1.0.0", wire: 1, codex_disposition_tools: false } });
+  managedSettings.set({ status: null });
+});
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
+
+describe("settings dialog", () => {
+  it("changes a notification preference by sending the stored preferences with that field changed", async () => {
+    shell.answer("notification_preferences", PREFS);
+    shell.answer("set_notification_preferences", (a: Record<string, unknown> | undefined) => ({ ...PREFS, persisted: (a as { preferences: unknown }).preferences }));
+    render(<SettingsBody initial="notifications" />);
+    const select = await screen.findByLabelText("Task updates");
+    await waitFor(() => expect((select as HTMLSelectElement).disabled).toBe(false));
+    expect((screen.getByLabelText("Human requests") as HTMLInputElement).disabled).toBe(true);
+    await act(async () => void fireEvent.change(select, { target: { value: "started_and_completed" } }));
+    const sent = shell.calls.find((c) => c.command === "set_notification_preferences")?.args;
+    expect(sent).toEqual({ preferences: { ...PREFS.persisted, task_updates: "started_and_completed" } });
+  });
+
+  it("shows the command's failure when notification preferences cannot be read, and the offline note when offline", async () => {
+    shell.reject("notification_preferences", "Command notification_preferences not found");
+    render(<SettingsBody initial="notifications" />);
+    expect((await screen.findByRole("alert")).textContent).toMatch(/^Zel couldn't load notification settings\. /);
+    cleanup();
+    act(() => daemonCache.set({ connStatus: { state: "Offline" } }));
+    render(<SettingsBody initial="notifications" />);
+    expect(screen.getByText("Reconnect to Zel to change notification settings.")).toBeTruthy();
+  });
+
+  it("shows a setting fixed by policy locked with its source, and hides pages the policy turns off", async () => {
+    shell.answer("list_discovered", { discoverable: true, users: [], multicast: "ok", share_room_titles: false, share_cost: false });
+    for (const c of ["app_version", "cli_version", "cli_resolution", "desktop_update_eligibility", "daemon_autostart_status", "analytics_status"])
+      shell.reject(c, `Command ${c} not found`);
+    managedSettings.set({ status: { fingerprint: "", errors: [], unknownKeys: [], values: {
+      "discovery.lan.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
+      "screen.settings.runtime.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
+    } } });
+    render(<SettingsBody initial="general" />);
+    const discoverable = screen.getByLabelText("Discoverable") as HTMLInputElement;
+    expect(discoverable.checked).toBe(false);
+    expect(discoverable.disabled).toBe(true);
+    expect(discoverable.closest("label")?.textContent).toContain("Managed · Administrator policy");
+    expect(screen.queryByRole("tab", { name: "Runtime" })).toBeNull();
+    await waitFor(() => expect(screen.getByText(/Zel couldn't read background mode\./)).toBeTruthy());
+  });
+});
+
+describe("documentation", () => {
+  it("splits the guide at its sections and searches headings before text", () => {
+    const doc = docSections("# Zel user guide\nintro\n## Rooms\nMessages and **plans**.\n## Plans\nA plan.\n```\n## not a heading\n```\n");
+    expect(doc.title).toBe("Zel user guide");
+    expect(doc.sections.map((s) => s.title)).toEqual(["Rooms", "Plans"]);
+    expect(searchDoc(doc.sections, "p")).toBeNull();
+    expect(searchDoc(doc.sections, "plan")?.map((m) => m.title)).toEqual(["Plans", "Rooms"]);
+    expect(searchDoc(doc.sections, "zzz")).toEqual([]);
+  });
+
+  it("shows the no-match text and the missing-guide text", () => {
+    render(<DocumentationScreen />);
+    fireEvent.change(screen.getByLabelText("Search documentation"), { target: { value: "qqqq" } });
+    expect(screen.getByText("No matches for “qqqq”")).toBeTruthy();
+    cleanup();
+    render(<DocumentationScreen guide="" />);
+    expect(screen.getByText("The user guide is not available in this build.")).toBeTruthy();
+  });
+});
