@@ -3,10 +3,11 @@
     python3 tests/e2e/screens_bench.py BUILD_BIN_DIR [MESSAGES] [LIVE_EVENTS] [LIVE_SECONDS]
 
 Builds the harness script (apps/desktop/frontend/bench/screens.tsx), shows Home,
-Rooms, Inbox, Agents and Sessions with sample data in light and dark themes and
+Rooms, Inbox, Agents, Sessions, Analytics, Settings and Documentation with sample data in light and dark themes and
 saves each as BUILD_BIN_DIR/../screenshots/<screen>-<theme>.png, then opens a
 room of MESSAGES messages, scrolls it and feeds it live messages, and prints the
-timings. Exits non-zero only when the harness itself fails.
+timings, then measures the Analytics charts over a month of busy usage and
+switching its tabs. Exits non-zero only when the harness itself fails.
 """
 
 import json
@@ -46,10 +47,14 @@ def main(bin_dir, count, live_events, live_seconds):
                 "const done = arguments[arguments.length - 1];"
                 "window.__zelScreens.roomBench(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
                 count, live_events, live_seconds)
+            analytics = driver.execute_async(
+                "const done = arguments[arguments.length - 1];"
+                "window.__zelScreens.analyticsBench(20).then(done, (e) => done(String(e)));")
         finally:
             driver.close()
     print(json.dumps(result, indent=2))
-    if not isinstance(result, dict):
+    print(json.dumps(analytics, indent=2))
+    if not isinstance(result, dict) or not isinstance(analytics, dict):
         return 1
     print(f"room of {result['messagesInRoom']} messages ({result['messagesInView']} in view, {result['rowsRendered']} rows "
           f"rendered): first message after {result['firstMessageMs']:.0f} ms; scrolling {result['scrollFrames']} frames, "
@@ -58,6 +63,12 @@ def main(bin_dir, count, live_events, live_seconds):
           f"{result['liveFramesOver50ms']} over 50 ms; long-task entries "
           f"{result['longTasksOver50ms'] if result['longTaskApi'] else 'not available in this engine'}; "
           f"calibration loop {result['calibrationMs']:.0f} ms (every figure above scales with it)", flush=True)
+    print(f"analytics with a month of busy usage: activity charts {analytics['activityChartsMs']:.0f} ms and usage charts "
+          f"{analytics['usageChartsMs']:.0f} ms after their data arrived; {analytics['switches']} tab switches: worst "
+          f"{analytics['worstSwitchMs']:.0f} ms to charts, worst frame gap {analytics['worstFrameGapMs']:.0f} ms, "
+          f"{analytics['frameGapsOver50ms']} gaps over 50 ms; long-task entries "
+          f"{analytics['longTasksOver50ms'] if analytics['longTaskApi'] else 'not available in this engine'}; "
+          f"calibration loop {analytics['calibrationMs']:.0f} ms", flush=True)
     return 0
 
 

@@ -8,6 +8,9 @@
 #include "world.hpp"
 #include "zel/client/call.hpp"
 #include "zel/contract/room_msg_query.hpp"
+#include "zel/contract/usage_request.hpp"
+#include "zel/domain/attention.hpp"
+#include "zel/domain/usage.hpp"
 #include "zel/domain/event.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/status.hpp"
@@ -76,4 +79,24 @@ TEST_F(WorldTest, EveryRouteOfTheTableAnswersWithItsEnvelope) {
     EXPECT_EQ(line->find("decoding response"), std::string::npos) << op.name << ": " << *line;
     EXPECT_EQ(line->find("no such route"), std::string::npos) << op.name << ": " << *line;
   }
+}
+
+TEST_F(WorldTest, UsageReadsAMonthAndSavedNotificationPreferencesAreReadBack) {
+  auto client = make_client();
+  auto report = run(client.usage_report({}));
+  ASSERT_TRUE(report.has_value()) << report.error().text();
+  EXPECT_EQ(report->rows.size(), 30u);
+  auto sessions = run(client.usage_sessions({}));
+  ASSERT_TRUE(sessions.has_value()) << sessions.error().text();
+  EXPECT_EQ(sessions->agents.size(), 3u);
+  auto block = run(client.usage_active_block());
+  ASSERT_TRUE(block.has_value() && block->has_value());
+
+  zel::domain::NotificationPreferences wanted{1, false, true, zel::domain::TaskNotificationMode::StartedAndCompleted};
+  auto saved = run(client.set_notification_preferences(wanted));
+  ASSERT_TRUE(saved.has_value()) << saved.error().text();
+  EXPECT_EQ(*saved, wanted);
+  auto read = run(client.notification_preferences());
+  ASSERT_TRUE(read.has_value()) << read.error().text();
+  EXPECT_EQ(*read, wanted);
 }

@@ -229,6 +229,14 @@ std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
     return Reply{400, "{\"error\":\"request body is not JSON\"}"};
   }
   std::lock_guard lock(mutex_);
+  // Saved notification preferences are what the next read returns.
+  if (op->name == "set_notification_preferences") {
+    const Value& preferences = at(body, "preferences");
+    if (!preferences.is_object()) return Reply{400, "{\"error\":\"preferences must be an object\"}"};
+    if (!at(data_, "replies").is_object()) put(data_, "replies", Value::object({}));
+    put(*mutable_at(data_, "replies"), "/v1/notificationPreferences", Value::object({{"preferences", preferences}}));
+    return envelope("preferences", preferences);
+  }
   if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return ok(fixed);
   return Access{*this, *op, body, stub}.answer();
 }

@@ -13,6 +13,7 @@ import AgentsScreen from "../src/app/agents/AgentsScreen";
 import SessionsScreen from "../src/app/agents/SessionsScreen";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
 import { roomsView } from "../src/app/rooms/roomsState";
+import { ANALYTICS_ANSWERS, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
 import "../src/styles.css";
 import "../src/app/app.css";
 import "../src/app/screens.css";
@@ -61,6 +62,7 @@ const ANSWERS: Record<string, () => unknown> = {
   artifact_list: () => [], default_agent: () => "default/builder", set_window_attention: () => null, track_analytics_event: () => null,
   runtime_permissions: () => [], docker_sandbox_support: () => ({ installed: true, usable: true, executable: "docker", version: "27", message: "" }),
   room_peers: () => [],
+  ...ANALYTICS_ANSWERS,
 };
 
 function seed(count: number) {
@@ -116,6 +118,7 @@ const SCREENS: Record<string, () => React.ReactNode> = {
   inbox: () => <InboxScreen />,
   agents: () => <div className="content" style={{ flex: 1 }}><AgentsScreen /></div>,
   sessions: () => <div className="content" style={{ flex: 1 }}><SessionsScreen /></div>,
+  ...ANALYTICS_SCREENS,
 };
 
 export function show(name: string, dark: boolean): string[] {
@@ -203,4 +206,4 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   };
 }
 
-(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench };
+(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench };

@@ -9,7 +9,7 @@ import { fixedColourIndex } from "../../identityColors";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { currentProfile } from "../signIn";
-import { ACTIVITY_RANGES, CATEGORY_COLOURS, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "./activityModel";
+import { ACTIVITY_RANGES, CATEGORY_COLOURS, defaultSeries, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "./activityModel";
 import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
 import { useChartColours } from "./chartTheme";
 import { formatCount, formatMinutes, formatMoney, rangeLabel, sinceDate } from "./format";
@@ -109,7 +109,8 @@ function ActivityTab() {
     };
   }, [snapshot, peers, roomCount]);
   const [shown, setShown] = useState<Set<string> | null>(null);
-  const shownSet = shown ?? new Set(model?.perAgent.series.map((s) => s.key) ?? []);
+  const fallback = useMemo(() => (model ? defaultSeries(model.perAgent) : new Set<string>()), [model]);
+  const shownSet = shown ?? fallback;
 
   return (
     <div className="tab-body">

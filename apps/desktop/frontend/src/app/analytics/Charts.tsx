@@ -8,6 +8,8 @@ import type { SeriesChart } from "./activityModel";
 import { formatCount, formatMoney } from "./format";
 
 const HEIGHT = 220;
+// Drawn at this size on the first pass, then fitted to the panel; no blank first frame.
+const INITIAL = { width: 480, height: HEIGHT };
 
 function tooltipStyle(c: ChartColours) {
   return { contentStyle: { background: c.surface, border: `1px solid ${c.grid}`, color: c.text, fontSize: 12 }, itemStyle: { color: c.text } };
@@ -19,7 +21,7 @@ export function StackedSeriesChart({ chart, colours, label, shown }: {
   const series = shown ? chart.series.filter((s) => shown.has(s.key)) : chart.series;
   return (
     <figure className="chart" aria-label={label}>
-      <ResponsiveContainer width="100%" height={HEIGHT}>
+      <ResponsiveContainer width="100%" height={HEIGHT} initialDimension={INITIAL}>
         <BarChart data={chart.rows} margin={{ top: 8, right: 8, bottom: 0, left: -12 }}>
           <CartesianGrid stroke={colours.grid} vertical={false} />
           <XAxis dataKey="label" stroke={colours.axis} tick={{ fontSize: 11, fill: colours.axis }} />
@@ -40,7 +42,7 @@ export function BarsChart({ data, colours, label, money, colour = 0 }: {
   const fmt = money ? formatMoney : formatCount;
   return (
     <figure className="chart" aria-label={label}>
-      <ResponsiveContainer width="100%" height={HEIGHT}>
+      <ResponsiveContainer width="100%" height={HEIGHT} initialDimension={INITIAL}>
         <BarChart data={data} margin={{ top: 8, right: 8, bottom: 0, left: -4 }}>
           <CartesianGrid stroke={colours.grid} vertical={false} />
           <XAxis dataKey="label" stroke={colours.axis} tick={{ fontSize: 11, fill: colours.axis }} />
@@ -56,7 +58,7 @@ export function BarsChart({ data, colours, label, money, colour = 0 }: {
 export function MixChart({ data, colours, label }: { data: { name: string; value: number; colour: number }[]; colours: ChartColours; label: string }) {
   return (
     <figure className="chart" aria-label={label}>
-      <ResponsiveContainer width="100%" height={HEIGHT}>
+      <ResponsiveContainer width="100%" height={HEIGHT} initialDimension={INITIAL}>
         <PieChart>
           <Pie data={data} dataKey="value" nameKey="name" innerRadius="55%" outerRadius="85%" stroke={colours.surface} isAnimationActive={false}>
             {data.map((d) => <Cell key={d.name} fill={colours.categories[d.colour]} />)}

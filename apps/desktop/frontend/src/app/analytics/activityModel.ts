@@ -99,3 +99,9 @@ export function tracked(rows: NamedCount[] | null | undefined): NamedCount[] | n
 export function perDay(rows: NamedCount[] | undefined): { label: string; value: number }[] {
   return (rows ?? []).map((r) => ({ label: r.name, value: count(r.value) }));
 }
+
+// The series shown before the user picks: the largest ones, one per category colour.
+export function defaultSeries(chart: SeriesChart, keep = CATEGORY_COLOURS): Set<string> {
+  const totals = chart.series.map((s) => ({ key: s.key, total: chart.rows.reduce((sum, r) => sum + (Number(r[s.key]) || 0), 0) }));
+  return new Set(totals.sort((a, b) => b.total - a.total).slice(0, keep).map((t) => t.key));
+}
