@@ -150,3 +150,35 @@ ZEL_JSON_DEFINE(a::FrontendAnalyticsEvent,
                               struct_variant<fe::ArtifactShared>("ArtifactShared",
                                                                  field("artifact", &fe::ArtifactShared::artifact),
                                                                  field("source", &fe::ArtifactShared::source))))
+
+#include "zel/analytics/error_report.hpp"
+
+#define ZEL_ERROR_REPORT_MODULE "zel_analytics::error_report"
+
+ZEL_JSON_DEFINE(a::ErrorArea, unit_enum<Self>("ErrorArea", ZEL_ERROR_REPORT_MODULE)
+                                  .rename_all(Rename::CamelCase)
+                                  .variants(variant(Self::App, "App"), variant(Self::Settings, "Settings"),
+                                            variant(Self::Agents, "Agents"), variant(Self::Accounts, "Accounts")))
+ZEL_JSON_DEFINE(a::FrontendErrorClass,
+                unit_enum<Self>("FrontendErrorClass", ZEL_ERROR_REPORT_MODULE)
+                    .rename_all(Rename::CamelCase)
+                    .variants(variant(Self::Error, "Error"), variant(Self::TypeError, "TypeError"),
+                              variant(Self::RangeError, "RangeError"), variant(Self::ReferenceError, "ReferenceError"),
+                              variant(Self::SyntaxError, "SyntaxError"), variant(Self::Unknown, "Unknown")))
+ZEL_JSON_DEFINE(a::JavascriptErrorMechanism,
+                unit_enum<Self>("JavascriptErrorMechanism", ZEL_ERROR_REPORT_MODULE)
+                    .rename_all(Rename::CamelCase)
+                    .variants(variant(Self::WindowError, "WindowError"),
+                              variant(Self::UnhandledRejection, "UnhandledRejection")))
+
+namespace fr = a::frontend_report;
+ZEL_JSON_DEFINE(a::FrontendErrorReport,
+                tagged_enum<Self>("FrontendErrorReport", ZEL_ERROR_REPORT_MODULE)
+                    .tag("kind")
+                    .rename_all(Rename::CamelCase)
+                    .variants(struct_variant<fr::ReactRenderCrash>("ReactRenderCrash",
+                                                                   field("area", &fr::ReactRenderCrash::area),
+                                                                   field("class", &fr::ReactRenderCrash::error_class)),
+                              struct_variant<fr::JavascriptUnhandled>(
+                                  "JavascriptUnhandled", field("mechanism", &fr::JavascriptUnhandled::mechanism),
+                                  field("class", &fr::JavascriptUnhandled::error_class))))

@@ -2317,6 +2317,14 @@ export type SharedArtifactKind = "file";
 
 export type SharedArtifactSource = "ui";
 
+export type FrontendErrorReport = { kind: "reactRenderCrash"; area: ErrorArea; class: FrontendErrorClass; } | { kind: "javascriptUnhandled"; mechanism: JavascriptErrorMechanism; class: FrontendErrorClass; };
+
+export type ErrorArea = "app" | "settings" | "agents" | "accounts";
+
+export type FrontendErrorClass = "error" | "typeError" | "rangeError" | "referenceError" | "syntaxError" | "unknown";
+
+export type JavascriptErrorMechanism = "windowError" | "unhandledRejection";
+
 /**
  * A per-peer event carried on the manager's `Events()` stream.
  */
@@ -2373,9 +2381,6 @@ export type DaemonAutostartStatus = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostart` has no record declaration. */
 export type DaemonAutostart = unknown;
-
-/** Not described yet: `zel_analytics::error_report::FrontendErrorReport` has no record declaration. */
-export type FrontendErrorReport = unknown;
 
 /** Not described yet: `zel_desktop::analytics::AnalyticsStatus` has no record declaration. */
 export type AnalyticsStatus = unknown;
