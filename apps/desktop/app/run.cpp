@@ -11,6 +11,7 @@
 #include "zel/desktop/tool_setup.hpp"
 #include "zel/desktop/setup.hpp"
 #include "zel/desktop/shell.hpp"
+#include "zel/desktop/sign_in.hpp"
 #include "zel/desktop/single_instance.hpp"
 #include "zel/desktop_update/commands.hpp"
 #include "zel/desktop_update/recovery.hpp"
@@ -145,6 +146,8 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   add_command_family(desktop_update::update_commands());
   add_command_family(integration_commands());
   add_command_family(tool_commands());
+  add_command_family(sign_in_commands());
+  route_sign_in_logs();
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
   sink.bind(core);
   windows = &(*shell)->windows();

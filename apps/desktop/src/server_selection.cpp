@@ -86,4 +86,11 @@ std::expected<SignInServerChoice, ipc::IpcError> check_managed_server_url(std::s
   return SignInServerChoice{std::move(profile), std::move(normalised), ServerSelection::Custom};
 }
 
+std::optional<ipc::IpcError> old_background_service_notice(std::uint32_t wire) {
+  if (wire >= 2) return std::nullopt;
+  return ipc::IpcError::make(ipc::IpcErrorKind::Upstream,
+                             "this app's background service predates Orvo ID sign-in \u2014 update it (Settings \u2192 "
+                             "Update background service), then try again");
+}
+
 }  // namespace zel::desktop

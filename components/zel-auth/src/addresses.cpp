@@ -39,6 +39,11 @@ bool is_loopback_host(std::string_view host) {
   return url && url->host_kind() == zel::url::HostKind::Ipv4 && url->host().starts_with("127.");
 }
 
+bool opens_in_browser_safely(std::string_view link) {
+  auto url = Url::parse(link);
+  return url && (url->scheme() == "https" || (url->scheme() == "http" && is_loopback_host(url->host())));
+}
+
 std::expected<Url, std::string> validate_oidc_issuer(std::string_view issuer) {
   auto url = Url::parse(zel::url::trim_whitespace(issuer));
   if (!url) return std::unexpected("OIDC issuer is invalid: " + fault(url.error()));

@@ -120,12 +120,6 @@ std::string body_fault(const zel::https::Response& r) {
   return std::string(kDecodeFailure);
 }
 
-// Only web pages are handed to the opener: an https address, or http on this machine.
-bool opens_safely(std::string_view link) {
-  auto url = zel::url::Url::parse(link);
-  return url && (url->scheme() == "https" || (url->scheme() == "http" && is_loopback_host(url->host())));
-}
-
 asio::awaitable<bool> launch_browser(const FlowEnv& env, std::string url) {
   if (!env.open_browser) co_return false;
   std::function<bool(std::stop_token)> work = [open = env.open_browser, url = std::move(url)](std::stop_token) {
@@ -252,7 +246,7 @@ Attempt<TokenResponse> browser_flow(const SignInSettings& settings, const OidcEn
   auto url = build_authorize_url(base, settings.client_id, settings.scopes, listener.redirect_uri, *state,
                                  pkce->challenge);
   if (!url) co_return std::unexpected(url.error());
-  const bool opened = skip_browser_launch || !opens_safely(*url) ? false : co_await launch_browser(env, *url);
+  const bool opened = skip_browser_launch || !opens_in_browser_safely(*url) ? false : co_await launch_browser(env, *url);
   sink.report(progress::BrowserUrl{*url, opened});
   sink.report(progress::WaitingForBrowser{});
 
@@ -298,7 +292,7 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
   }
   const std::string link = device_verification_link(device->verification_uri, settings.client_id);
   sink.report(progress::DeviceCode{link, device->user_code});
-  if (!skip_browser_launch && opens_safely(link)) co_await launch_browser(env, link);
+  if (!skip_browser_launch && opens_in_browser_safely(link)) co_await launch_browser(env, link);
   sink.report(progress::WaitingForBrowser{});
 
   std::chrono::seconds interval(device->interval == 0 ? 5 : std::min<std::uint64_t>(device->interval, 1u << 30));

@@ -150,6 +150,11 @@ std::optional<TlsReply> IdpStub::answer(const TlsRequest& request) {
                          R"(/activate","interval":)" + std::to_string(interval_) + R"(,"expires_in":)" +
                          std::to_string(expires_in_) + "}");
   }
+  if (path == "/activate" && request.method == "GET") {
+    // The user opened the verification page and approved the code.
+    device_approved_ = true;
+    return TlsReply{.status = 200, .body = "approved"};
+  }
   if (path == "/token" && request.method == "POST") return token(request);
   return std::nullopt;
 }

@@ -1,11 +1,15 @@
 // zeld-stub: the stand-in daemon as a program.
-//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--route PATH STATUS BODY]...
+//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--refuse-stop] [--route PATH STATUS BODY]...
 //   zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock)
 //   zeld-stub --version  (prints the version it would answer with)
 // Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown. Without
 // --version it answers with $ZELD_STUB_VERSION, else this build's version;
 // $ZELD_STUB_WIRE sets the wire the same way. --world FILE (or
 // $ZELD_STUB_WORLD) answers the routes from a workspace fixture (world.hpp).
+// GET /v1/deploymentStatus reports the fingerprint of the effective server of
+// the socket's directory, resolved once at start as the desktop resolves it.
+// --refuse-stop (or $ZELD_STUB_REFUSE_STOP=1) ignores POST /v1/shutdown, as a
+// daemon that will not stop.
 
 #include <csignal>
 #include <filesystem>
@@ -17,6 +21,9 @@
 
 #include "world.hpp"
 #include "zeld_stub.hpp"
+#include "zel/domain/deployment.hpp"
+#include "zel/json/codec.hpp"
+#include "zel/managed_config/settings.hpp"
 #include "zel/version.hpp"
 
 namespace {
@@ -41,12 +48,14 @@ int main(int argc, char** argv) {
   } else if (const char* config_dir = std::getenv("ZEL_CONFIG_DIR"); config_dir && *config_dir) {
     socket = std::string(config_dir) + "/zel.sock";
   } else {
-    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--route PATH STATUS BODY]...\n");
+    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--refuse-stop] [--route PATH STATUS BODY]...\n");
     return 2;
   }
   std::vector<std::pair<std::string, zel::stub::Reply>> routes;
   std::optional<std::string> record;
   std::optional<std::string> world_file;
+  const char* env_refuse = std::getenv("ZELD_STUB_REFUSE_STOP");
+  bool refuse_stop = env_refuse && std::string(env_refuse) == "1";
   if (const char* env_world = std::getenv("ZELD_STUB_WORLD"); env_world && *env_world) world_file = env_world;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -56,6 +65,8 @@ int main(int argc, char** argv) {
       wire = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--world" && i + 1 < argc) {
       world_file = argv[++i];
+    } else if (arg == "--refuse-stop") {
+      refuse_stop = true;
     } else if (arg == "--record" && i + 1 < argc) {
       record = argv[++i];
     } else if (arg == "--route" && i + 3 < argc) {
@@ -83,13 +94,25 @@ int main(int argc, char** argv) {
   try {
     zel::stub::ZeldStub stub(socket);
     stub.set_ping(version, wire);
+    const std::string fingerprint =
+        zel::managed_config::resolve_server_base_url(std::filesystem::path(socket).parent_path(),
+                                                     zel::managed_config::compiled_service_url())
+            .revision;
+    if (world) {
+      world->set_fingerprint(fingerprint);
+      world->serve(stub);
+    } else {
+      zel::domain::DeploymentStatus status;
+      status.fingerprint = fingerprint;
+      stub.on("/v1/deploymentStatus", zel::stub::Reply{200, "{\"status\":" + zel::json::to_compact_text(status) + "}"});
+    }
     for (auto& [path, reply] : routes) stub.on(path, reply);
     if (record) stub.record_to(*record);
-    if (world) world->serve(stub);
     // As `zeld` it also ends once its socket file is gone (a test removed its
     // configuration directory), so no stand-in outlives the test that started it.
     const bool as_zeld = argc < 2;
-    while (!g_stop && stub.request_count("/v1/shutdown") == 0 && (!as_zeld || std::filesystem::exists(socket))) {
+    while (!g_stop && (refuse_stop || stub.request_count("/v1/shutdown") == 0) &&
+           (!as_zeld || std::filesystem::exists(socket))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   } catch (const std::exception& e) {

@@ -159,10 +159,32 @@ struct World::Access {
     return envelope("id", Value::string(id));
   }
 
+  // A saved account replaces the one of its profile; its key or token is not kept.
+  Reply save_account(std::string_view auth_kind) {
+    const std::string profile = text_at(body, "profile");
+    std::vector<std::pair<std::string, Value>> members{{"profile", Value::string(profile)},
+                                                       {"base_url", at(body, "base_url")},
+                                                       {"signed_in", Value::boolean(true)}};
+    if (!at(body, "identity").is_null()) members.emplace_back("identity", at(body, "identity"));
+    members.emplace_back("auth_kind", Value::string(std::string(auth_kind)));
+    members.emplace_back("auth_state", Value::string("active"));
+    auto& accounts = data("accounts").items();
+    std::erase_if(accounts, [&](const Value& account) { return text_at(account, "profile") == profile; });
+    accounts.push_back(Value::object(std::move(members)));
+    return Reply{200, "{}"};
+  }
+
   Reply answer() {
     const std::string_view name = op.name;
     if (name == "list_peers") return envelope("peers", data("peers"));
     if (name == "accounts") return envelope("accounts", data("accounts"));
+    if (name == "add_account") return save_account("api_key");
+    if (name == "add_oauth_account") return save_account("oauth");
+    if (name == "deployment_status" && world.fingerprint_) {
+      Value status = sample(op);
+      put(status, "fingerprint", Value::string(*world.fingerprint_));
+      return envelope(std::string(op.reply_key), std::move(status));
+    }
     if (name == "peer_status" || name == "restart_peer") {
       Value* found = peer();
       return found ? envelope("status", *found) : not_found("peer");
@@ -213,6 +235,11 @@ std::expected<std::shared_ptr<World>, std::string> World::load(const std::filesy
   std::stringstream text;
   text << in.rdbuf();
   return from_text(text.str());
+}
+
+void World::set_fingerprint(std::string fingerprint) {
+  std::lock_guard lock(mutex_);
+  fingerprint_ = std::move(fingerprint);
 }
 
 void World::serve(ZeldStub& stub) {

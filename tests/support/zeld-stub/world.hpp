@@ -28,6 +28,8 @@ class World : public std::enable_shared_from_this<World> {
   // Makes `stub` answer from this world, with a live event stream.
   void serve(ZeldStub& stub);
   std::optional<Reply> answer(const Request& request, ZeldStub& stub);
+  // The fingerprint /v1/deploymentStatus reports (else an empty record's).
+  void set_fingerprint(std::string fingerprint);
 
   struct Access;
 
@@ -35,6 +37,7 @@ class World : public std::enable_shared_from_this<World> {
   std::mutex mutex_;
   json::Value data_;
   std::uint64_t sent_ = 0;
+  std::optional<std::string> fingerprint_;
 };
 
 }  // namespace zel::stub

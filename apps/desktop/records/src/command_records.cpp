@@ -12,6 +12,28 @@ ZEL_JSON_DEFINE(SignInResult,
                     .fields(field("profile", &Self::profile), field("base_url", &Self::base_url),
                             field("handle", &Self::handle)))
 
+ZEL_JSON_DEFINE(SignInEvent,
+                tagged_enum<Self>("SignInEvent", "zel_desktop::events")
+                    .doc("Non-secret sign-in progress for the account onboarding panel. The verifier,\n"
+                         "authorization code, id_token, and minted API key never cross into the WebView.")
+                    .tag("kind")
+                    .rename_all(Rename::CamelCase)
+                    .variants(struct_variant<sign_in_event::BrowserUrl>(
+                                  "BrowserUrl", field("attempt", &sign_in_event::BrowserUrl::attempt),
+                                  field("url", &sign_in_event::BrowserUrl::url),
+                                  field("opened", &sign_in_event::BrowserUrl::opened)),
+                              struct_variant<sign_in_event::WaitingForBrowser>(
+                                  "WaitingForBrowser", field("attempt", &sign_in_event::WaitingForBrowser::attempt)),
+                              struct_variant<sign_in_event::DeviceCode>(
+                                  "DeviceCode", field("attempt", &sign_in_event::DeviceCode::attempt),
+                                  field("verification_url", &sign_in_event::DeviceCode::verification_url),
+                                  field("user_code", &sign_in_event::DeviceCode::user_code)),
+                              struct_variant<sign_in_event::Minting>(
+                                  "Minting", field("attempt", &sign_in_event::Minting::attempt)),
+                              struct_variant<sign_in_event::SignedIn>(
+                                  "SignedIn", field("attempt", &sign_in_event::SignedIn::attempt),
+                                  field("handle", &sign_in_event::SignedIn::handle))))
+
 ZEL_JSON_DEFINE(NotificationPreferenceManagement,
                 record<Self>("NotificationPreferenceManagement", "zel_desktop::commands")
                     .fields(field("direct_mentions", &Self::direct_mentions),

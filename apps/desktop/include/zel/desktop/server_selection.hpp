@@ -2,7 +2,9 @@
 // the effective server of the managed settings; nothing is written here.
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,5 +37,8 @@ std::expected<std::string, ipc::IpcError> check_custom_base_url(
 std::expected<SignInServerChoice, ipc::IpcError> check_managed_server_url(
     std::string profile, std::string_view requested, const std::filesystem::path& config_dir,
     const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
+
+// The refusal for a daemon too old for sign-in (wire 0 or 1); nothing from 2 on.
+std::optional<ipc::IpcError> old_background_service_notice(std::uint32_t wire);
 
 }  // namespace zel::desktop

@@ -12,6 +12,8 @@
 namespace zel::auth {
 
 bool is_loopback_host(std::string_view host);
+// Only web pages go to the browser: an absolute https URL, or http on this machine.
+bool opens_in_browser_safely(std::string_view link);
 // An https origin (http allowed on a loopback host), returned with the empty path.
 std::expected<zel::url::Url, std::string> validate_oidc_issuer(std::string_view issuer);
 // An https origin; errors begin with `label` ("Orvo server", "OIDC server").

@@ -19,6 +19,40 @@ struct SignInResult {
   bool operator==(const SignInResult&) const = default;
 };
 
+// The payload of `sign-in-event`: one step of a sign-in attempt, stamped with
+// the attempt the page started. Never carries a code, token, verifier or key.
+namespace sign_in_event {
+struct BrowserUrl {
+  std::string attempt;
+  std::string url;
+  bool opened = false;
+  bool operator==(const BrowserUrl&) const = default;
+};
+struct WaitingForBrowser {
+  std::string attempt;
+  bool operator==(const WaitingForBrowser&) const = default;
+};
+struct DeviceCode {
+  std::string attempt;
+  std::string verification_url;
+  std::string user_code;
+  bool operator==(const DeviceCode&) const = default;
+};
+struct Minting {
+  std::string attempt;
+  bool operator==(const Minting&) const = default;
+};
+struct SignedIn {
+  std::string attempt;
+  std::string handle;
+  bool operator==(const SignedIn&) const = default;
+};
+}  // namespace sign_in_event
+struct SignInEvent : std::variant<sign_in_event::BrowserUrl, sign_in_event::WaitingForBrowser,
+                                  sign_in_event::DeviceCode, sign_in_event::Minting, sign_in_event::SignedIn> {
+  using variant::variant;
+};
+
 // Which notification kinds an administrator manages.
 struct NotificationPreferenceManagement {
   bool direct_mentions = false;
@@ -108,6 +142,7 @@ struct CopilotInstall : std::variant<copilot_setup::Done, copilot_setup::Install
 }  // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::SignInResult)
+ZEL_JSON_DECLARE(zel::desktop::SignInEvent)
 ZEL_JSON_DECLARE(zel::desktop::NotificationPreferenceManagement)
 ZEL_JSON_DECLARE(zel::desktop::NotificationPreferencesState)
 ZEL_JSON_DECLARE(zel::desktop::StatuslineInstall)
