@@ -2376,6 +2376,12 @@ export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing";
  */
 export type OpenChat = { peer_id: string; chat_id: string; };
 
+/**
+ * Non-secret sign-in progress for the account onboarding panel. The verifier,
+ * authorization code, id_token, and minted API key never cross into the WebView.
+ */
+export type SignInEvent = { kind: "browserUrl"; attempt: string; url: string; opened: boolean; } | { kind: "waitingForBrowser"; attempt: string; } | { kind: "deviceCode"; attempt: string; verification_url: string; user_code: string; } | { kind: "minting"; attempt: string; } | { kind: "signedIn"; attempt: string; handle: string; };
+
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostartStatus` has no record declaration. */
 export type DaemonAutostartStatus = unknown;
 
@@ -2384,6 +2390,3 @@ export type DaemonAutostart = unknown;
 
 /** Not described yet: `zel_desktop::analytics::AnalyticsStatus` has no record declaration. */
 export type AnalyticsStatus = unknown;
-
-/** Not described yet: `zel_desktop::events::SignInEvent` has no record declaration. */
-export type SignInEvent = unknown;
