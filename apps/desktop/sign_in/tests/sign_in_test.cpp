@@ -48,6 +48,7 @@ protected:
   std::optional<stub::ZeldStub> daemon;
   std::shared_ptr<stub::World> world;
   std::shared_ptr<AppState> state;
+  std::size_t saves = 0;  // accounts saved outside the in-process daemon
 
   void SetUp() override {
     ::setenv("ZEL_CONFIG_DIR", dir.path.c_str(), 1);
@@ -73,6 +74,9 @@ protected:
     state = manage_state();
   }
   void TearDown() override {
+    // Each save starts a reconciliation (two snapshot events without a `zel`); it ends before the runtime does.
+    if (daemon) saves += daemon->request_count("/v1/addAccount") + daemon->request_count("/v1/addOauthAccount");
+    EXPECT_TRUE(events.wait_for("integration-setup-event", 2 * saves));
     ::setenv("PATH", saved_path.c_str(), 1);
     set_integration_environment(default_integration_environment());
   }
@@ -220,6 +224,7 @@ TEST_F(SignInTest, ServerChangeRestartsTheDaemonOntoTheNewServer) {
   ASSERT_TRUE(setting);
   EXPECT_EQ(setting->serialize(), idp.service() + "/");
   EXPECT_NE(call("accounts").json.find(R"("profile":"ops","base_url":")" + idp.service() + R"(")"), std::string::npos);
+  saves = 1;
   ::unsetenv("ZELD_STUB_WORLD");
 }
 
