@@ -11,6 +11,7 @@
 #include "zel/platform/file_lock.hpp"
 #include "zel/platform/read_file.hpp"
 #include "zel/platform/replace_file.hpp"
+#include "log.hpp"
 #include "zel/secure_store/secure_store.hpp"
 
 namespace zel::secure_store {
@@ -104,13 +105,17 @@ std::string FallbackSecretReader::debug_description() const {
 Result<std::optional<Bytes>> FallbackSecretReader::read(std::string_view name) const {
   auto primary = primary_->read(name);
   if (primary) return primary;
+  log_warning("analytics keychain unavailable; using same-root 0600 file custody", primary.error().text());
+  return fallback_->read(name);
+}
+
+void log_warning(std::string_view message, std::string_view error) {
   std::function<void(std::string_view, std::string_view)> hook;
   {
     std::lock_guard lock(log_mutex);
     hook = log_hook;
   }
-  if (hook) hook("analytics keychain unavailable; using same-root 0600 file custody", primary.error().text());
-  return fallback_->read(name);
+  if (hook) hook(message, error);
 }
 
 void set_secure_store_log(std::function<void(std::string_view, std::string_view)> log) {

@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "zel/secure_store/analytics_key.hpp"
+#include "zel/secure_store/encrypted_database.hpp"
 #include "zel/secure_store/secure_store.hpp"
 
 extern char** environ;
@@ -157,6 +160,119 @@ TEST(Keychain, NoBusIsABackendFailure) {
   fs::remove_all(dir);
 }
 
+// Environment settings of the key custody, restored after each case.
+class AnalyticsKey : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("ZEL_SECRET_STORE");
+    ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
+    dir_ = temp_dir();
+  }
+  void TearDown() override {
+    ::unsetenv("ZEL_SECRET_STORE");
+    ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
+    set_secure_store_log(nullptr);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(AnalyticsKey, FileCustodyCreatesOneOwnerOnlyKeyOnceUnlessTheWordIsExact) {
+  for (const char* value : {"", "Keychain", "keychain "}) {
+    if (*value) ::setenv("ZEL_SECRET_STORE", value, 1);
+    auto custody = resolve_key_custody(dir_).value();
+    EXPECT_EQ(custody->custody(), KeyCustody::SameRootFileDegraded) << value;
+    EXPECT_EQ(key_protection(*custody), KeyCustody::SameRootFileDegraded);
+  }
+  auto custody = resolve_key_custody(dir_).value();
+  const std::string name = analytics_key_name(dir_);
+  ASSERT_EQ(name.size(), 87u);
+  const std::string key = load_or_create_key(*custody, name).value();
+  EXPECT_EQ(key.size(), 64u);
+  EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(load_or_create_key(*custody, name).value(), key);
+  const fs::path file = dir_ / "analytics-secrets" / secret_file_name(name);
+  EXPECT_EQ(secret_file_name(name).size(), 174u);
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(mode_of(dir_ / "analytics-secrets"), 0700u);
+  EXPECT_EQ(load_database_key(*analytics_key_reader(dir_), name).value(), key);
+  // Another directory, another name; another spelling of this one, the same name.
+  EXPECT_NE(analytics_key_name(dir_ / "other"), name);
+  fs::create_directories(dir_ / "sub");
+  EXPECT_EQ(analytics_key_name(dir_ / "sub" / ".."), name);
+}
+
+TEST_F(AnalyticsKey, AdministratorKeyWinsUncheckedCaseAndBadShapesAreRefused) {
+  auto custody = resolve_key_custody(dir_).value();
+  const std::string name = analytics_key_name(dir_);
+  const std::string upper(64, 'A');
+  ::setenv("ZEL_ANALYTICS_KEY_HEX", upper.c_str(), 1);
+  EXPECT_EQ(load_or_create_key(*custody, name).value(), upper);
+  EXPECT_EQ(key_protection(*custody), KeyCustody::AdminProvided);
+  EXPECT_FALSE(fs::exists(dir_ / "analytics-secrets"));
+  for (const std::string& bad : {std::string(63, 'a'), std::string(65, 'a'), std::string(63, 'a') + "g", std::string()}) {
+    ::setenv("ZEL_ANALYTICS_KEY_HEX", bad.c_str(), 1);
+    auto refused = load_or_create_key(*custody, name);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(),
+              "secure storage backend failed: ZEL_ANALYTICS_KEY_HEX must contain exactly 64 hexadecimal characters");
+  }
+  ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
+  ASSERT_TRUE(custody->write(name, std::string(64, 'b') + "\n"));
+  EXPECT_EQ(load_database_key(*custody, name).error().text(),
+            "secure storage backend failed: stored encryption key has an invalid shape");
+  ASSERT_TRUE(custody->write(name, std::string(64, '\xff')));
+  EXPECT_EQ(load_database_key(*custody, name).error().text(), "secure storage backend failed: stored key is not UTF-8 hex");
+}
+
+TEST_F(AnalyticsKey, KeychainThatRefusesTheProbeFallsBackToFilesWithOneWarning) {
+  std::vector<std::string> warnings;
+  set_secure_store_log([&](std::string_view message, std::string_view) { warnings.emplace_back(message); });
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "none").string()).c_str(), 1);
+  ::setenv("ZEL_SECRET_STORE", "keychain", 1);
+  auto custody = resolve_key_custody(dir_);
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ASSERT_TRUE(custody);
+  EXPECT_EQ((*custody)->custody(), KeyCustody::SameRootFileDegraded);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "analytics keychain unavailable; using same-root 0600 file custody");
+}
+
+TEST_F(AnalyticsKey, ConnectionsRefuseAnotherKeyAsUnreadableAndReadOnlyLeavesNoCompanions) {
+  const fs::path db = dir_ / "store.db";
+  const std::string key_a(64, 'a'), key_b(64, 'b');
+  {
+    auto rw = open_encrypted_connection(db, key_a);
+    ASSERT_TRUE(rw) << rw.error().text();
+    ASSERT_TRUE(rw->exec("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1);"));
+    auto mode = rw->prepare("PRAGMA journal_mode").value();
+    ASSERT_TRUE(mode.step().value());
+    EXPECT_EQ(mode.text(0).value(), "wal");
+  }
+  ASSERT_FALSE(fs::exists(db.string() + "-wal"));  // the last connection checkpointed it away
+  auto wrong = open_encrypted_connection(db, key_b);
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error().text(), "encrypted database is unreadable (wrong key or corrupt file) at " + db.string());
+  EXPECT_EQ(wrong.error().text().find(key_b), std::string::npos);
+  {
+    auto ro = open_read_only_connection(db, key_a);
+    ASSERT_TRUE(ro) << ro.error().text();
+    EXPECT_FALSE(ro->exec("INSERT INTO t VALUES (2);"));  // query_only
+  }
+  EXPECT_FALSE(fs::exists(db.string() + "-wal"));
+  EXPECT_FALSE(fs::exists(db.string() + "-shm"));
+  EXPECT_FALSE(open_read_only_connection(db, key_b));
+  // A "-wal" file that cannot be read fails the read-write open, naming it.
+  std::ofstream(db.string() + "-wal").put('x');
+  fs::permissions(db.string() + "-wal", fs::perms::none);
+  if (::geteuid() != 0) {
+    auto blocked = open_encrypted_connection(db, key_a);
+    ASSERT_FALSE(blocked);
+    EXPECT_NE(blocked.error().text().find("secure storage I/O failed at " + db.string() + "-wal"), std::string::npos)
+        << blocked.error().text();
+  }
+}
+
 // A private session bus without service directories and a Secret Service on it.
 class SecretService : public ::testing::Test {
  protected:
@@ -226,7 +342,24 @@ TEST_F(SecretService, StoresReadsAndRemovesItems) {
   EXPECT_TRUE(keychain.remove("k"));
   EXPECT_EQ(keychain.read("k").value(), std::nullopt);
   EXPECT_EQ(keychain.custody(), KeyCustody::OsKeychain);
+}
 
+TEST_F(SecretService, KeychainCustodyKeepsTheKeyAndLeavesNoProbe) {
+  ASSERT_FALSE(address_.empty()) << "no private D-Bus";
+  const fs::path dir = temp_dir();
+  ::setenv("ZEL_SECRET_STORE", "keychain", 1);
+  auto custody = resolve_key_custody(dir);
+  ASSERT_TRUE(custody) << custody.error().text();
+  EXPECT_EQ((*custody)->custody(), KeyCustody::OsKeychain);
+  const std::string name = analytics_key_name(dir);
+  const std::string key = load_or_create_key(**custody, name).value();
+  EXPECT_EQ(load_database_key(*analytics_key_reader(dir), name).value(), key);
+  ::unsetenv("ZEL_SECRET_STORE");
+  EXPECT_FALSE(fs::exists(dir / "analytics-secrets"));
+  EXPECT_EQ(run("secret-tool search --all service com.quarnel.zel.analytics 2>&1").find("__zel_analytics_probe__"),
+            std::string::npos);
+  EXPECT_EQ(run("secret-tool lookup user " + name), key);
+  fs::remove_all(dir);
 }
 
 }  // namespace
