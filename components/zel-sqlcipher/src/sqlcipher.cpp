@@ -41,6 +41,25 @@ Result<void> Statement::bind_null(int index) {
   return {};
 }
 
+Result<void> Statement::bind_all(std::initializer_list<Param> params) {
+  int index = 1;
+  for (const Param& param : params) {
+    Result<void> bound = std::visit(
+        [&](const auto& v) -> Result<void> {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::nullptr_t>) {
+            return bind_null(index);
+          } else {
+            return bind(index, v);
+          }
+        },
+        param);
+    if (!bound) return bound;
+    ++index;
+  }
+  return {};
+}
+
 Result<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
@@ -125,6 +144,15 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   if (rc != SQLITE_OK) return std::unexpected(error_of(db_, rc));
   if (stmt == nullptr) return std::unexpected(Error{SQLITE_MISUSE, "empty statement"});
   return Statement(db_, stmt);
+}
+
+Result<void> Connection::run(std::string_view sql, std::initializer_list<Param> params) {
+  auto stmt = prepare(sql);
+  if (!stmt) return std::unexpected(stmt.error());
+  if (auto bound = stmt->bind_all(params); !bound) return bound;
+  auto stepped = stmt->step();
+  if (!stepped) return std::unexpected(stepped.error());
+  return {};
 }
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }

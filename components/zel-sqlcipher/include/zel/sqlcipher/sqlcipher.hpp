@@ -8,7 +8,9 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <utility>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +26,9 @@ struct Error {
 
 template <class T>
 using Result = std::expected<T, Error>;
+
+// A statement parameter: NULL, an integer or a text.
+using Param = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
 
 // The open flags the store uses (values of SQLITE_OPEN_*).
 namespace open_flags {
@@ -44,6 +49,8 @@ class Statement {
   Result<void> bind(int index, std::int64_t value);
   Result<void> bind(int index, std::string_view text);
   Result<void> bind_null(int index);
+  // Binds the parameters from ?1 on.
+  Result<void> bind_all(std::initializer_list<Param> params);
   // True while a row is ready, false once the statement is done.
   Result<bool> step();
   // Column reads of the current row; a value of another storage class fails.
@@ -71,6 +78,8 @@ class Connection {
   // Runs every statement of `sql` in turn, discarding rows.
   Result<void> exec(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);
+  // Prepares one statement, binds `params` from ?1 on and steps it once.
+  Result<void> run(std::string_view sql, std::initializer_list<Param> params = {});
   // Rows changed by the last INSERT, UPDATE or DELETE.
   std::int64_t changes() const;
 
