@@ -1,11 +1,8 @@
 #include "zel/analytics_local/bootstrap.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 
 namespace zel::analytics_local {
 
@@ -14,18 +11,15 @@ namespace ss = zel::secure_store;
 
 namespace {
 
-Result<StoreLock> lock_store(const fs::path& dir, int mode) {
+// One attempt, no waiting: a conflicting holder is RecoveryBusy.
+Result<StoreLock> lock_store(const fs::path& dir, bool shared) {
   const fs::path path = dir / store_lock_name;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(io_error(path, {errno, std::generic_category()}));
-  for (;;) {
-    if (::flock(fd, mode | LOCK_NB) == 0) return StoreLock(fd);
-    if (errno == EINTR) continue;
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) return std::unexpected(LocalAnalyticsError{RecoveryBusy{path}});
-    return std::unexpected(io_error(path, {error, std::generic_category()}));
+  auto lock = platform::lock_file(path, std::chrono::milliseconds(0), std::chrono::milliseconds(0), shared, 0600);
+  if (lock) return std::move(*lock);
+  if (lock.error().kind == platform::FileLockError::Kind::Timeout) {
+    return std::unexpected(LocalAnalyticsError{RecoveryBusy{path}});
   }
+  return std::unexpected(io_error(path, lock.error().code));
 }
 
 bool database_present(const fs::path& dir) {
@@ -55,8 +49,8 @@ Result<LocalAnalyticsStore> reopen(const fs::path& dir) {
 
 }  // namespace
 
-Result<StoreLock> lock_store_shared(const fs::path& dir) { return lock_store(dir, LOCK_SH); }
-Result<StoreLock> lock_store_exclusive(const fs::path& dir) { return lock_store(dir, LOCK_EX); }
+Result<StoreLock> lock_store_shared(const fs::path& dir) { return lock_store(dir, true); }
+Result<StoreLock> lock_store_exclusive(const fs::path& dir) { return lock_store(dir, false); }
 
 Result<std::optional<RecoveryOutcome>> finish_pending_recovery(const fs::path& dir) {
   auto journal = read_recovery_journal(dir);

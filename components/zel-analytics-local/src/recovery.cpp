@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "zel/platform/read_file.hpp"
 #include "zel/platform/replace_file.hpp"
+#include "zel/platform/utf8.hpp"
 
 namespace zel::analytics_local {
 
@@ -55,20 +55,6 @@ std::optional<Generation> generation_of(std::string_view name) {
   return value;
 }
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 // Deletes every quarantined file beyond the newest three generations.
 Result<std::vector<fs::path>> prune_generations(const fs::path& dir) {
   std::vector<fs::path> pruned;
@@ -77,7 +63,7 @@ Result<std::vector<fs::path>> prune_generations(const fs::path& dir) {
   std::map<Generation, std::vector<std::string>, std::greater<>> generations;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name(entry->d_name);
-    if (!valid_utf8(name)) continue;
+    if (!platform::is_utf8(name)) continue;
     if (auto number = generation_of(name)) generations[*number].emplace_back(name);
   }
   ::closedir(listing);
@@ -127,14 +113,12 @@ Result<fs::path> quarantine_path(const fs::path& dir, std::string_view name, std
 
 Result<std::optional<PendingRecoveryJournal>> read_recovery_journal(const fs::path& dir) {
   const fs::path path = dir / journal_file_name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT || !present(path)) return std::nullopt;
-    return std::unexpected(io_error(path, last_error()));
+  auto bytes = platform::read_whole_file(path);
+  if (!bytes) {
+    if (bytes.error() == std::errc::no_such_file_or_directory) return std::nullopt;
+    return std::unexpected(io_error(path, bytes.error()));
   }
-  std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) return std::unexpected(io_error(path, std::make_error_code(std::errc::io_error)));
-  auto journal = parse_recovery_journal(bytes);
+  auto journal = parse_recovery_journal(*bytes);
   if (!journal) return std::unexpected(database_error("local analytics recovery journal is invalid: " + journal.error()));
   return std::optional<PendingRecoveryJournal>(std::move(*journal));
 }

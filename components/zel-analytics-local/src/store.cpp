@@ -119,10 +119,6 @@ Result<void> record_recoveries(const fs::path& dir, std::mutex& mutex, sql::Conn
 
 }  // namespace
 
-StoreLock::~StoreLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::uint64_t payload_bytes(const StoredEvent& event) {
   std::string out;
   json::Writer w(out);

@@ -104,7 +104,7 @@ std::string analytics_key_name(const fs::path& config_dir) {
 Result<std::optional<std::string>> load_database_key(const SecretReader& source, std::string_view name) {
   if (const char* admin = std::getenv("ZEL_ANALYTICS_KEY_HEX")) {
     const std::string_view value(admin);
-    if (platform::utf8_lossy(value) == value) {
+    if (platform::is_utf8(value)) {
       if (!is_key_shape(value)) {
         return std::unexpected(backend("ZEL_ANALYTICS_KEY_HEX must contain exactly 64 hexadecimal characters"));
       }
@@ -115,7 +115,7 @@ Result<std::optional<std::string>> load_database_key(const SecretReader& source,
   if (!stored) return std::unexpected(stored.error());
   if (!stored->has_value()) return std::nullopt;
   const std::string& bytes = **stored;
-  if (platform::utf8_lossy(bytes) != bytes) return std::unexpected(backend("stored key is not UTF-8 hex"));
+  if (!platform::is_utf8(bytes)) return std::unexpected(backend("stored key is not UTF-8 hex"));
   if (!is_key_shape(bytes)) return std::unexpected(backend("stored encryption key has an invalid shape"));
   return bytes;
 }

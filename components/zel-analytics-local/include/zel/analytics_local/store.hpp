@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "zel/analytics_local/error.hpp"
+#include "zel/platform/file_lock.hpp"
 #include "zel/secure_store/secure_store.hpp"
 #include "zel/sqlcipher/sqlcipher.hpp"
 
@@ -22,17 +23,8 @@ inline constexpr std::int64_t retention_age_ms = 31'536'000'000;
 inline constexpr std::uint64_t max_logical_bytes = 104'857'600;
 inline constexpr std::int32_t retention_days = 365;
 
-// An open lock file holding a flock; closing it releases the lock.
-class StoreLock {
- public:
-  explicit StoreLock(int fd) : fd_(fd) {}
-  StoreLock(StoreLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  StoreLock& operator=(StoreLock&&) = delete;
-  ~StoreLock();
-
- private:
-  int fd_;
-};
+// `product-analytics.store.lock` held shared or exclusive; closing it releases the lock.
+using StoreLock = platform::FileLock;
 
 struct LocalAnalyticsRecoveryRow {
   std::int64_t recovered_at_ms = 0;
