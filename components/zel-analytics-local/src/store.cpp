@@ -192,7 +192,7 @@ Result<LocalAnalyticsStore> LocalAnalyticsStore::open(const fs::path& dir, Store
     }
     return std::unexpected(wrap(connection.error()));
   }
-  if (auto schema = connection->exec(schema_batch); !schema) return std::unexpected(classify(db_path, schema.error()));
+  if (auto schema = apply_schema(*connection); !schema) return std::unexpected(classify(db_path, schema.error()));
   if (auto verified = verify_store_contents(*connection); !verified) {
     return std::unexpected(classify(db_path, verified.error()));
   }
@@ -224,10 +224,15 @@ Result<void> verify_store_readable(const fs::path& dir) {
 }
 
 Result<void> LocalAnalyticsStore::append(const StoredEvent& event) {
+  std::lock_guard lock(*mutex_);
+  return append_row(*connection_, event);
+}
+
+sql::Result<void> apply_schema(sql::Connection& db) { return db.exec(schema_batch); }
+
+Result<void> append_row(sql::Connection& db, const StoredEvent& event) {
   const auto bytes = static_cast<std::int64_t>(payload_bytes(event));
   const std::int64_t recorded_at = now_epoch_ms();
-  std::lock_guard lock(*mutex_);
-  auto& db = *connection_;
   auto inserted = db.run(insert_event, {std::string_view(event.event_id), event.occurred_at_ms, recorded_at,
                                         std::string_view(event.installation_id), std::string_view(event.name),
                                         std::string_view(event.surface), std::string_view(event.emitter),

@@ -101,6 +101,11 @@ class LocalAnalyticsStore {
   secure_store::KeyCustody key_protection_;
 };
 
+// The schema batch and one append's statements on a connection the caller
+// serialises (the store's own, or an unkeyed one to compare against).
+sqlcipher::Result<void> apply_schema(sqlcipher::Connection& connection);
+Result<void> append_row(sqlcipher::Connection& connection, const StoredEvent& event);
+
 // Reads every page of the store's tables, indexes and sequence table once.
 sqlcipher::Result<void> verify_store_contents(sqlcipher::Connection& connection);
 
