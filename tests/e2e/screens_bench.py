@@ -39,6 +39,10 @@ def main(bin_dir, count, live_events, live_seconds):
             for name in names:
                 for theme in ("light", "dark"):
                     driver.execute("window.__zelScreens.show(arguments[0], arguments[1])", name, theme == "dark")
+                    try:
+                        driver.wait_for("return window.__zelScreens.ready(arguments[0])", 30, name)
+                    except TimeoutError:
+                        print(f"{name} ({theme}) did not finish drawing: the screenshot shows it as it is", flush=True)
                     time.sleep(0.4)
                     path = os.path.join(shots, f"{name}-{theme}.png")
                     driver.screenshot(path)
@@ -49,7 +53,7 @@ def main(bin_dir, count, live_events, live_seconds):
                 count, live_events, live_seconds)
             analytics = driver.execute_async(
                 "const done = arguments[arguments.length - 1];"
-                "window.__zelScreens.analyticsBench(20).then(done, (e) => done(String(e)));")
+                "window.__zelScreens.analyticsBench(10, 30000).then(done, (e) => done(String(e)));")
         finally:
             driver.close()
     print(json.dumps(result, indent=2))

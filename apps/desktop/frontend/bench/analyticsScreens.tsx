@@ -4,7 +4,6 @@
 
 import { createRoot } from "react-dom/client";
 import AnalyticsScreen from "../src/app/analytics/AnalyticsScreen";
-import { usageCache } from "../src/app/analytics/usageCache";
 import DocumentationScreen from "../src/app/documentation/DocumentationScreen";
 import SettingsBody from "../src/app/settings/SettingsBody";
 import { managedSettings } from "../src/policy";
@@ -85,16 +84,22 @@ function clickTab(name: string): void {
 
 export const ANALYTICS_SCREENS: Record<string, () => React.ReactNode> = {
   "analytics-activity": () => <div className="content" style={{ flex: 1 }}><AnalyticsScreen /></div>,
-  "analytics-usage": () => {
-    setTimeout(() => clickTab("Usage & Cost"), 0);
-    return <div className="content" style={{ flex: 1 }}><AnalyticsScreen /></div>;
-  },
+  "analytics-usage": () => <div className="content" style={{ flex: 1 }}><AnalyticsScreen initialTab="usage" /></div>,
   "settings-general": () => {
     managedSettings.set({ status: POLICY as never });
     return <div className="dialog settings-dialog" style={{ margin: "auto" }}><SettingsBody initial="general" /></div>;
   },
   "settings-notifications": () => <div className="dialog settings-dialog" style={{ margin: "auto" }}><SettingsBody initial="notifications" /></div>,
   documentation: () => <DocumentationScreen />,
+};
+
+// Whether a screen has drawn what its screenshot should show.
+export const ANALYTICS_READY: Record<string, () => boolean> = {
+  "analytics-activity": () => charts() >= 3,
+  "analytics-usage": () => charts() >= 2 && !!document.querySelector("tfoot"),
+  "settings-general": () => !!document.querySelector(".settings-page .facts") && !document.body.innerText.includes("Loading update settings"),
+  "settings-notifications": () => !!document.querySelector("select[aria-label='Task updates']:not([disabled])"),
+  documentation: () => !!document.querySelector(".docs-outline"),
 };
 
 const frame = () => new Promise<number>((r) => requestAnimationFrame(r));
@@ -104,7 +109,9 @@ async function until(test: () => boolean): Promise<void> {
 const charts = () => document.querySelectorAll(".recharts-surface").length;
 
 // The charts' time after their data arrived, and frame gaps while switching tabs.
-export async function analyticsBench(switches: number) {
+// Switching stops early once `budgetMs` has passed, so a loaded machine still finishes.
+export async function analyticsBench(switches: number, budgetMs = 30_000) {
+  const begun = performance.now();
   document.documentElement.classList.remove("dark");
   let host = document.getElementById("analytics-bench");
   host?.remove();
@@ -134,7 +141,8 @@ export async function analyticsBench(switches: number) {
   const gaps: number[] = [];
   const switchMs: number[] = [];
   let last = await frame();
-  for (let i = 0; i < switches; i++) {
+  let done = 0;
+  for (let i = 0; i < switches && performance.now() - begun < budgetMs; i++, done++) {
     const t0 = performance.now();
     clickTab(i % 2 === 0 ? "Activity" : "Usage & Cost");
     const want = i % 2 === 0 ? 3 : 2;
@@ -148,14 +156,13 @@ export async function analyticsBench(switches: number) {
   observer?.disconnect();
   root.unmount();
   host.remove();
-  usageCache.size();
   const c0 = performance.now();
   let x = 0;
   for (let i = 0; i < 3e7; i++) x += i;
   const calibrationMs = performance.now() - c0 + (x < 0 ? 1 : 0);
   const sorted = [...gaps].sort((a, b) => a - b);
   return {
-    activityChartsMs, usageChartsMs, switches, worstSwitchMs: Math.max(...switchMs), worstFrameGapMs: sorted.at(-1),
+    activityChartsMs, usageChartsMs, switches: done, worstSwitchMs: Math.max(...switchMs), worstFrameGapMs: sorted.at(-1),
     frameGapsOver50ms: gaps.filter((g) => g > 50).length, longTaskApi: !!observer, longTasksOver50ms: longTasks.filter((d) => d > 50).length, calibrationMs,
   };
 }

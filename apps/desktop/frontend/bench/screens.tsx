@@ -13,7 +13,7 @@ import AgentsScreen from "../src/app/agents/AgentsScreen";
 import SessionsScreen from "../src/app/agents/SessionsScreen";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
 import { roomsView } from "../src/app/rooms/roomsState";
-import { ANALYTICS_ANSWERS, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
+import { ANALYTICS_ANSWERS, ANALYTICS_READY, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
 import "../src/styles.css";
 import "../src/app/app.css";
 import "../src/app/screens.css";
@@ -206,4 +206,4 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   };
 }
 
-(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench };
+(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench, ready: (name: string) => ANALYTICS_READY[name]?.() ?? true };

@@ -5,7 +5,6 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import "./analytics.css";
 import { api, errorText } from "../../api";
 import type { DashboardSnapshot, TimeRange } from "../../bindings";
-import { fixedColourIndex } from "../../identityColors";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { currentProfile } from "../signIn";
@@ -19,8 +18,8 @@ import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, 
 
 type Tab = "activity" | "usage";
 
-export default function AnalyticsScreen() {
-  const [tab, setTab] = useState<Tab>("activity");
+export default function AnalyticsScreen({ initialTab = "activity" }: { initialTab?: Tab }) {
+  const [tab, setTab] = useState<Tab>(initialTab);
   const tabs: [Tab, string][] = [["activity", "Activity"], ["usage", "Usage & Cost"]];
   const onKey = (e: React.KeyboardEvent) => {
     if (e.key !== "ArrowRight" && e.key !== "ArrowLeft") return;
@@ -234,7 +233,8 @@ function UsageTab() {
   const models = useMemo(() => costPerModel(report), [report]);
   const summary = useMemo(() => usageSummary(report), [report]);
   const perDay = useMemo(() => costPerDay(report).map((d) => ({ label: d.day, value: d.cost })), [report]);
-  const mix = useMemo(() => modelMix(models).map((m) => ({ name: m.model, value: m.cost, colour: fixedColourIndex(m.model, CATEGORY_COLOURS) })), [models]);
+  // Slices take the category colours in order: a hash could give two slices one colour.
+  const mix = useMemo(() => modelMix(models).map((m, i) => ({ name: m.model, value: m.cost, colour: i % CATEGORY_COLOURS })), [models]);
   const gaugesByPeer = useStore(daemonCache, (s) => s.runtimeGaugesByPeer);
   const peers = useStore(daemonCache, (s) => s.peers);
   const gauges = planGauges(gaugesByPeer as never);

@@ -1,0 +1,133 @@
+"""End to end: Analytics and Settings in the real window over the stand-in daemon's world.
+
+    python3 tests/e2e/test_analytics_settings.py BUILD_BIN_DIR
+
+The desktop starts the stand-in as its daemon with the committed world (a month
+of usage, a dashboard, notification preferences) and a managed configuration
+that locks LAN discovery. Opens Analytics and switches its ranges and tabs,
+opens Settings, changes a notification preference and finds the locked
+setting with its source. Every check prints one line; the exit code is the
+number of failed checks. A check whose command the core does not serve yet
+prints SKIP with the command and checks the page's error state instead.
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+from test_frontend import INVOKE, Checks, text  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
+
+CLICK = """
+const [selector, label] = arguments;
+const el = [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === label || e.getAttribute('aria-label') === label || e.title === label);
+if (!el) return false;
+el.click();
+return true;
+"""
+
+
+def wait_text(driver, needle, timeout=20):
+    try:
+        return driver.wait_for("return document.body.innerText.includes(arguments[0])", timeout, needle)
+    except TimeoutError:
+        return False
+
+
+def registered(driver, command):
+    answer = driver.execute_async(INVOKE, command, {})
+    return not (answer[0] == "rejected" and f"Command {command} not found" in str(answer[1]))
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    checks = Checks()
+    config = temp_dir("zel-e2e-settings-")
+    with open(os.path.join(config, "managed-config.json"), "w") as f:
+        json.dump({"discovery.lan.enabled": False}, f)
+    home = os.path.join(config, "home")
+    os.makedirs(home, exist_ok=True)
+    with Display():
+        # Built inside the display's scope: it carries DISPLAY to the window.
+        env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
+        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
+                        os.path.join(config, "driver.log"), env=env)
+        try:
+            driver.set_script_timeout(15000)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            if not wait_text(driver, "Analytics", 40):
+                checks.check("the main window shows the world's account", False, text(driver))
+                return checks.failed
+
+            # Analytics: Activity with its charts, another range, then Usage & Cost.
+            driver.execute(CLICK, ".nav-item", "Analytics")
+            shown = wait_text(driver, "Messages per agent") and driver.wait_for(
+                "return document.querySelectorAll('.recharts-surface').length >= 3 || null", 20)
+            checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
+            checks.check("the activity metrics come from the world's dashboard", "You Received" in text(driver) and "118" in text(driver),
+                         text(driver)[:600])
+            driver.execute(CLICK, "[role=radio]", "30 days")
+            checks.check("switching the range reads it again", wait_text(driver, "last 30 days"), text(driver)[:400])
+            driver.execute(CLICK, "[role=tab]", "Usage & Cost")
+            usage = wait_text(driver, "Cost per model") and wait_text(driver, "claude-opus-4")
+            checks.check("Usage & Cost shows the month's cost per model", usage, text(driver)[:800])
+            checks.check("a model without a price shows no pricing", "(no pricing)" in text(driver))
+            checks.check("the active usage window shows its projection", "Projected $16.05" in text(driver), text(driver)[:800])
+            checks.check("the local agents break down the sessions", wait_text(driver, "Claude (desktop)") and
+                         "Usage not linked to a Zel agent." in text(driver), text(driver)[-800:])
+            driver.execute(CLICK, "[role=radio]", "7 days")
+            checks.check("the usage window switches to 7 days",
+                         wait_text(driver, "Local coding-agent usage on this machine — last 7 days"), text(driver)[:300])
+
+            # Settings: a locked setting under policy, then a notification preference.
+            driver.execute(CLICK, ".nav-item", "Settings")
+            driver.wait_for("return document.querySelector('.settings-nav') || null", 20)
+            driver.execute(CLICK, ".settings-nav [role=tab]", "General")
+            try:
+                locked = driver.wait_for(
+                    "const s = document.querySelector('input[aria-label=\"Discoverable\"]');"
+                    "return s && s.disabled && !s.checked && s.closest('label').innerText.includes('Managed · User configuration file') || null", 20)
+            except TimeoutError:
+                locked = False
+            checks.check("LAN discovery fixed by the managed configuration shows locked with its source", bool(locked), text(driver)[-1500:])
+
+            driver.execute(CLICK, ".settings-nav [role=tab]", "Notifications")
+            if not registered(driver, "notification_preferences"):
+                print("SKIP change a notification preference: the core does not serve notification_preferences yet", flush=True)
+                checks.check("the Notifications page shows its error state without the command",
+                             wait_text(driver, "Zel couldn't load notification settings."), text(driver)[-600:])
+            else:
+                driver.wait_for("const s = document.querySelector('select[aria-label=\"Task updates\"]'); return s && !s.disabled || null", 20)
+                driver.execute("const s = document.querySelector('select[aria-label=\"Task updates\"]');"
+                               "const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;"
+                               "set.call(s, 'started_and_completed'); s.dispatchEvent(new Event('change', {bubbles: true}));")
+                try:
+                    saved = driver.wait_for(
+                        "const s = document.querySelector('select[aria-label=\"Task updates\"]');"
+                        "return s && !s.disabled && s.value === 'started_and_completed' || null", 20)
+                except TimeoutError:
+                    saved = False
+                stored = driver.execute_async(INVOKE, "notification_preferences", {})
+                checks.check("a changed notification preference is saved and read back",
+                             bool(saved) and "started_and_completed" in json.dumps(stored), json.dumps(stored))
+            driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
+                           "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+            try:
+                closed = driver.wait_for("return !document.querySelector('.settings-dialog') || null", 10)
+            except TimeoutError:
+                closed = False
+            checks.check("Escape closes Settings", bool(closed))
+        finally:
+            driver.close()
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_analytics_settings.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
