@@ -141,11 +141,14 @@ std::expected<void, std::string> write_cli_artifact(bool copy, const fs::path& a
   return require_parent(artifact);
 }
 
-std::expected<void, std::string> verify_cli_artifact(bool copy, const fs::path& artifact, const fs::path& source) {
+namespace {
+
+// `source_hash`: the source's hash, taken once per transaction in copy mode.
+std::expected<void, std::string> verify_against(bool copy, const fs::path& artifact, const fs::path& source,
+                                                const std::optional<std::string>& source_hash) {
   bool ok = false;
   if (copy) {
-    auto a = sha256_file_hex(artifact);
-    ok = a && a == sha256_file_hex(source);
+    ok = source_hash && sha256_file_hex(artifact) == source_hash;
   } else {
     std::error_code ec;
     const fs::path link = fs::read_symlink(artifact, ec);
@@ -155,6 +158,12 @@ std::expected<void, std::string> verify_cli_artifact(bool copy, const fs::path& 
   return {};
 }
 
+}  // namespace
+
+std::expected<void, std::string> verify_cli_artifact(bool copy, const fs::path& artifact, const fs::path& source) {
+  return verify_against(copy, artifact, source, copy ? sha256_file_hex(source) : std::nullopt);
+}
+
 std::expected<void, std::string> apply_cli_transaction(const CliTransactionInputs& in,
                                                        IntegrationInstallRecord& record) {
   auto advance = [&](CliTransactionStage stage) { return advance_cli_journal_stage(in.state_dir, record, stage); };
@@ -162,17 +171,14 @@ std::expected<void, std::string> apply_cli_transaction(const CliTransactionInput
   if (auto s = advance(CliTransactionStage::AnchorWritten); !s) return s;
   if (auto w = write_cli_artifact(in.copy, in.target, in.source); !w) return w;
   if (auto s = advance(CliTransactionStage::TargetWritten); !s) return s;
-  if (auto v = verify_cli_artifact(in.copy, in.hook, in.source); !v) return v;
-  if (auto v = verify_cli_artifact(in.copy, in.target, in.source); !v) return v;
+  // The shipped tool is hashed once: both verified copies hold exactly its bytes,
+  // so its hash is theirs too (a 20 MiB tool is otherwise read six more times).
+  const std::optional<std::string> source_hash = sha256_file_hex(in.source);
+  if (auto v = verify_against(in.copy, in.hook, in.source, source_hash); !v) return v;
+  if (auto v = verify_against(in.copy, in.target, in.source, source_hash); !v) return v;
   if (auto s = advance(CliTransactionStage::Verified); !s) return s;
 
-  std::optional<std::string> target_hash, hook_hash;
-  if (in.copy) {
-    target_hash = sha256_file_hex(in.target);
-    hook_hash = sha256_file_hex(in.hook);
-  } else {
-    target_hash = hook_hash = sha256_file_hex(in.source);
-  }
+  const std::optional<std::string> target_hash = source_hash, hook_hash = source_hash;
   CliInstallRecord next{.target = in.target.string(),
                         .hook = in.hook.string(),
                         .kind = in.copy ? CliInstallKind::Copy : CliInstallKind::Symlink,
