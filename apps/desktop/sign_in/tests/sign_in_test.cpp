@@ -7,6 +7,8 @@
 #include "zeld_stub.hpp"
 
 #include "zel/desktop/integration_setup.hpp"
+#include "zel/domain/deployment.hpp"
+#include "zel/json/codec.hpp"
 #include "zel/desktop/sign_in.hpp"
 #include "zel/managed_config/server_url.hpp"
 #include "zel/managed_config/settings.hpp"
@@ -238,6 +240,35 @@ TEST_F(SignInTest, AServerChangeTheDaemonRefusesIsRolledBack) {
   EXPECT_FALSE(fs::exists(managed_config::onprem_server_file(dir.path)));
   EXPECT_EQ(daemon->request_count("/v1/shutdown"), 2u);
   EXPECT_TRUE(daemon_bodies("/v1/addOauthAccount").empty());
+}
+
+TEST_F(SignInTest, AFailedMoveBackToTheCloudRestoresTheCustomerHostedServer) {
+  ASSERT_TRUE(managed_config::write_onprem_server_config(dir.path, idp.service()));
+  // A daemon that keeps reporting the server it started with, whatever the setting says.
+  domain::DeploymentStatus started;
+  started.fingerprint = current_fingerprint();
+  std::ofstream(dir.path / "world.json") << R"({"accounts":[],"replies":{"/v1/deploymentStatus":{"status":)" +
+                                                json::to_compact_text(started) + "}}}";
+  ::setenv("ZELD_STUB_WORLD", (dir.path / "world.json").c_str(), 1);
+  ASSERT_TRUE(launch_daemon_process(fs::path(ZEL_BIN_DIR) / "zeld", dir.path, build_version()));
+  ASSERT_TRUE(wait_for_daemon_identity(socket));
+  EXPECT_EQ(call("sign_in", sign_in_args("", "https://orvo.example", false, "c-1")),
+            rejected(R"({"kind":"DaemonOffline","message":"zeld is still using the previous Orvo server"})"));
+  auto setting = managed_config::read_onprem_server_url(dir.path);
+  ASSERT_TRUE(setting);
+  EXPECT_EQ(setting->serialize(), idp.service() + "/");
+  ::unsetenv("ZELD_STUB_WORLD");
+}
+
+TEST_F(SignInTest, ACancelBeforeTheFlowStartsEndsTheAttempt) {
+  serve_daemon();
+  daemon->on("/v1/ping", stub::Reply{.body = R"({"version":"0","wire":6})", .delay = 400ms});
+  auto attempt = start("sign_in", sign_in_args("", "", false, "early"));
+  ASSERT_TRUE(eventually([&] { return state->sign_in_attempt.get().has_value(); }));
+  EXPECT_EQ(call("cancel_sign_in", R"({"attempt":"early"})"), resolved("null"));
+  EXPECT_EQ(await_outcome(attempt), rejected(R"({"kind":"Upstream","message":"sign-in was cancelled"})"));
+  EXPECT_TRUE(sign_in_events().empty());
+  EXPECT_TRUE(read_file(opened).empty());
 }
 
 TEST_F(SignInTest, AddAccountSavesTheKeyForTheEffectiveServerOnly) {
