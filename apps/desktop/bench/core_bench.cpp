@@ -16,7 +16,12 @@
 
 #include "zel/desktop/core.hpp"
 #include "zel/contract/log.hpp"
+#include "zel/contract/room_msg_query.hpp"
+#include "zel/domain/roomboard.hpp"
+#include "zel/domain/roommsg.hpp"
+#include "zel/domain/work_lane.hpp"
 #include "zel/desktop/daemon_link.hpp"
+#include "world.hpp"
 #include "zeld_stub.hpp"
 
 namespace {
@@ -78,10 +83,16 @@ struct Fixture {
   Runtime runtime{2, 1};
   Core core{runtime, events, nullptr};
   std::shared_ptr<const zel::client::DaemonClient> client;
-  Fixture() {
+  std::shared_ptr<zel::stub::World> world;
+  // With `from_world`, the stand-in answers from the demo workspace (rooms with messages, work items).
+  explicit Fixture(bool from_world = false) {
     daemon.on("/v1/logConfig", zel::stub::Reply{.body = R"({"config":{"level":"info"}})"});
     daemon.on("/v1/status", zel::stub::Reply{.body = kStatusReply});
     daemon.on("/v1/accountRoomSnapshot", zel::stub::Reply{.body = kSnapshotReply});
+    if (from_world) {
+      world = *zel::stub::World::load(ZEL_WORLD_FILE);
+      world->serve(daemon);
+    }
     client = std::make_shared<const zel::client::DaemonClient>(runtime.executor(), socket);
     core.manage(std::make_shared<AppState>(client));
   }
@@ -198,6 +209,53 @@ void BM_RelayedCommand_AccountRoomSnapshot(benchmark::State& s) {
   relayed_calls(s, f, "account_room_snapshot", R"({"profile":"work"})");
 }
 BENCHMARK(BM_RelayedCommand_AccountRoomSnapshot)->UseRealTime();
+
+// Commands of the room, task and work-item families relayed through the
+// dispatch, each beside the same call on the control interface, with the
+// stand-in answering from the demo workspace.
+void BM_ControlCall_RoomMessages(benchmark::State& s) {
+  Fixture f(true);
+  control_calls(s, f, [](const zel::client::Control& c) {
+    zel::contract::RoomMsgQuery query;
+    query.page_size = 50;
+    return c.room_messages("work", "c-launch", query);
+  });
+}
+BENCHMARK(BM_ControlCall_RoomMessages)->UseRealTime();
+
+void BM_RelayedCommand_RoomMessages(benchmark::State& s) {
+  Fixture f(true);
+  relayed_calls(s, f, "room_messages",
+                R"({"profile":"work","chatId":"c-launch","query":{"page":0,"page_size":50,"message_type":"",)"
+                R"("since":"","cursor":"","cache_only":false}})");
+}
+BENCHMARK(BM_RelayedCommand_RoomMessages)->UseRealTime();
+
+void BM_ControlCall_ListWorkItems(benchmark::State& s) {
+  Fixture f(true);
+  control_calls(s, f, [](const zel::client::Control& c) {
+    return c.list_work_items({"", "", "ada/claude-desktop"}, std::nullopt);
+  });
+}
+BENCHMARK(BM_ControlCall_ListWorkItems)->UseRealTime();
+
+void BM_RelayedCommand_ListWorkItems(benchmark::State& s) {
+  Fixture f(true);
+  relayed_calls(s, f, "list_work_items", R"({"target":{"profile":"","scope":"","handle":"ada/claude-desktop"}})");
+}
+BENCHMARK(BM_RelayedCommand_ListWorkItems)->UseRealTime();
+
+void BM_ControlCall_GetRoomBoard(benchmark::State& s) {
+  Fixture f(true);
+  control_calls(s, f, [](const zel::client::Control& c) { return c.get_room_board("c-launch"); });
+}
+BENCHMARK(BM_ControlCall_GetRoomBoard)->UseRealTime();
+
+void BM_RelayedCommand_GetRoomBoard(benchmark::State& s) {
+  Fixture f(true);
+  relayed_calls(s, f, "get_room_board", R"({"chatId":"c-launch"})");
+}
+BENCHMARK(BM_RelayedCommand_GetRoomBoard)->UseRealTime();
 
 // The pump on one worker thread: N lines streamed by the stand-in, counted as
 // emitted `daemon-event` payloads.
