@@ -17,6 +17,8 @@
 #include "zel/desktop/core.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/room_msg_query.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/domain/status.hpp"
 #include "zel/domain/roomboard.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/work_lane.hpp"
@@ -197,6 +199,23 @@ void BM_RelayedCommand_PeerStatus(benchmark::State& s) {
   relayed_calls(s, f, "peer_status", R"({"target":{"profile":"","scope":"","handle":"ada/builder"}})");
 }
 BENCHMARK(BM_RelayedCommand_PeerStatus)->UseRealTime();
+
+// The relay's own work for one peer_status, on one thread: the payload read
+// into its Target and the daemon's record written for the page.
+void BM_RelayWork_PeerStatus(benchmark::State& s) {
+  const std::string args = R"({"target":{"profile":"","scope":"","handle":"ada/builder"}})";
+  auto status = zel::json::from_text<zel::domain::PeerStatus>(
+      std::string_view(kStatusReply).substr(10, kStatusReply.size() - 11));
+  if (!status) return s.SkipWithError("status record does not read");
+  for (auto _ : s) {
+    const Args payload(args);
+    auto target = payload.get<zel::contract::Target>("peer_status", "target");
+    benchmark::DoNotOptimize(target);
+    std::string page = zel::json::to_compact_text(*status);
+    benchmark::DoNotOptimize(page.data());
+  }
+}
+BENCHMARK(BM_RelayWork_PeerStatus);
 
 void BM_ControlCall_AccountRoomSnapshot(benchmark::State& s) {
   Fixture f;
