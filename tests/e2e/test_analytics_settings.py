@@ -66,7 +66,7 @@ def main(bin_dir):
             # Analytics: Activity with its charts, another range, then Usage & Cost.
             driver.execute(CLICK, ".nav-item", "Analytics")
             shown = wait_text(driver, "Messages per agent") and driver.wait_for(
-                "return document.querySelectorAll('.recharts-surface').length >= 3 || null", 20)
+                "return document.querySelectorAll('figure.chart canvas').length >= 3 || null", 20)
             checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
             checks.check("the activity metrics come from the world's dashboard", "You Received" in text(driver) and "118" in text(driver),
                          text(driver)[:600])

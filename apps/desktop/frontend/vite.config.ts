@@ -14,7 +14,7 @@ export default defineConfig({
       output: {
         // The page framework in a chunk of its own, preloaded by the entry page.
         manualChunks(id) {
-          if (id.includes("node_modules/react") || id.includes("node_modules/scheduler")) return "framework";
+          if (/node_modules\/(react|react-dom|scheduler)\//.test(id)) return "framework";
           return undefined;
         },
       },

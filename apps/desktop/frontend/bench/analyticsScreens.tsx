@@ -2,6 +2,7 @@
 // a month of busy usage as the core's answers, and the measurement of the
 // charts after data arrives and of switching tabs.
 
+import { Chart } from "chart.js";
 import { createRoot } from "react-dom/client";
 import AnalyticsScreen from "../src/app/analytics/AnalyticsScreen";
 import DocumentationScreen from "../src/app/documentation/DocumentationScreen";
@@ -106,7 +107,8 @@ const frame = () => new Promise<number>((r) => requestAnimationFrame(r));
 async function until(test: () => boolean): Promise<void> {
   while (!test()) await new Promise((r) => setTimeout(r, 0));
 }
-const charts = () => document.querySelectorAll(".recharts-surface").length;
+// Charts that Chart.js has drawn (it draws when the chart is made: animations are off).
+const charts = () => [...document.querySelectorAll<HTMLCanvasElement>("figure.chart canvas")].filter((c) => Chart.getChart(c)).length;
 
 // The charts' time after their data arrived, and frame gaps while switching tabs.
 // Switching stops early once `budgetMs` has passed, so a loaded machine still finishes.

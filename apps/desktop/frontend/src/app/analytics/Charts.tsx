@@ -1,37 +1,49 @@
-// The chart pieces of the Analytics section, on Recharts. Animations are off:
-// the dashboards redraw on every refresh and must stay cheap.
+// The chart pieces of the Analytics section, on Chart.js (canvas): a month of
+// busy usage draws in one pass per chart. Animations are off: the dashboards
+// redraw on every refresh and must stay cheap.
 
+import { ArcElement, BarController, BarElement, CategoryScale, Chart, DoughnutController, Legend, LinearScale, Tooltip, type ChartOptions } from "chart.js";
 import { useMemo, useState } from "react";
-import { Bar, BarChart, CartesianGrid, Cell, Legend, Pie, PieChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from "recharts";
-import type { ChartColours } from "./chartTheme";
+import { Bar, Doughnut } from "react-chartjs-2";
 import type { SeriesChart } from "./activityModel";
+import type { ChartColours } from "./chartTheme";
 import { formatCount, formatMoney } from "./format";
 
-const HEIGHT = 220;
-// Drawn at this size on the first pass, then fitted to the panel; no blank first frame.
-const INITIAL = { width: 480, height: HEIGHT };
+Chart.register(BarController, BarElement, CategoryScale, LinearScale, DoughnutController, ArcElement, Tooltip, Legend);
 
-function tooltipStyle(c: ChartColours) {
-  return { contentStyle: { background: c.surface, border: `1px solid ${c.grid}`, color: c.text, fontSize: 12 }, itemStyle: { color: c.text } };
+const HEIGHT = 220;
+
+function barOptions(c: ChartColours, stacked: boolean, format: (n: number) => string, legend: boolean): ChartOptions<"bar"> {
+  const ticks = { color: c.axis, font: { size: 11 } };
+  return {
+    animation: false,
+    maintainAspectRatio: false,
+    responsive: true,
+    plugins: {
+      legend: { display: legend, position: "bottom", labels: { color: c.axis, boxWidth: 10, font: { size: 11 } } },
+      tooltip: { callbacks: { label: (item) => `${item.dataset.label ?? ""}: ${format(Number(item.raw))}` } },
+    },
+    scales: {
+      x: { stacked, ticks: { ...ticks, maxRotation: 0, autoSkipPadding: 12 }, grid: { display: false }, border: { color: c.grid } },
+      y: { stacked, beginAtZero: true, ticks: { ...ticks, callback: (v) => format(Number(v)) }, grid: { color: c.grid }, border: { display: false } },
+    },
+  };
 }
 
 export function StackedSeriesChart({ chart, colours, label, shown }: {
   chart: SeriesChart; colours: ChartColours; label: string; shown?: Set<string>;
 }) {
-  const series = shown ? chart.series.filter((s) => shown.has(s.key)) : chart.series;
+  const data = useMemo(() => {
+    const series = shown ? chart.series.filter((s) => shown.has(s.key)) : chart.series;
+    return {
+      labels: chart.rows.map((r) => String(r.label)),
+      datasets: series.map((s) => ({ label: s.label, data: chart.rows.map((r) => Number(r[s.key]) || 0), backgroundColor: colours.categories[s.colour] })),
+    };
+  }, [chart, colours, shown]);
+  const options = useMemo(() => barOptions(colours, true, formatCount, true), [colours]);
   return (
-    <figure className="chart" aria-label={label}>
-      <ResponsiveContainer width="100%" height={HEIGHT} initialDimension={INITIAL}>
-        <BarChart data={chart.rows} margin={{ top: 8, right: 8, bottom: 0, left: -12 }}>
-          <CartesianGrid stroke={colours.grid} vertical={false} />
-          <XAxis dataKey="label" stroke={colours.axis} tick={{ fontSize: 11, fill: colours.axis }} />
-          <YAxis stroke={colours.axis} tick={{ fontSize: 11, fill: colours.axis }} tickFormatter={formatCount} allowDecimals={false} />
-          <Tooltip {...tooltipStyle(colours)} cursor={{ fill: colours.grid }} />
-          {series.map((s) => (
-            <Bar key={s.key} dataKey={s.key} name={s.label} stackId="a" fill={colours.categories[s.colour]} isAnimationActive={false} />
-          ))}
-        </BarChart>
-      </ResponsiveContainer>
+    <figure className="chart" style={{ height: HEIGHT + 30 }}>
+      <Bar data={data} options={options} aria-label={label} role="img" />
     </figure>
   );
 }
@@ -39,34 +51,36 @@ export function StackedSeriesChart({ chart, colours, label, shown }: {
 export function BarsChart({ data, colours, label, money, colour = 0 }: {
   data: { label: string; value: number }[]; colours: ChartColours; label: string; money?: boolean; colour?: number;
 }) {
-  const fmt = money ? formatMoney : formatCount;
+  const format = money ? formatMoney : formatCount;
+  const chartData = useMemo(() => ({
+    labels: data.map((d) => d.label),
+    datasets: [{ label, data: data.map((d) => d.value), backgroundColor: colours.categories[colour] }],
+  }), [data, colours, label, colour]);
+  const options = useMemo(() => barOptions(colours, false, format, false), [colours, format]);
   return (
-    <figure className="chart" aria-label={label}>
-      <ResponsiveContainer width="100%" height={HEIGHT} initialDimension={INITIAL}>
-        <BarChart data={data} margin={{ top: 8, right: 8, bottom: 0, left: -4 }}>
-          <CartesianGrid stroke={colours.grid} vertical={false} />
-          <XAxis dataKey="label" stroke={colours.axis} tick={{ fontSize: 11, fill: colours.axis }} />
-          <YAxis stroke={colours.axis} tick={{ fontSize: 11, fill: colours.axis }} tickFormatter={fmt} />
-          <Tooltip {...tooltipStyle(colours)} cursor={{ fill: colours.grid }} formatter={(v) => fmt(Number(v))} />
-          <Bar dataKey="value" name={label} fill={colours.categories[colour]} isAnimationActive={false} />
-        </BarChart>
-      </ResponsiveContainer>
+    <figure className="chart" style={{ height: HEIGHT }}>
+      <Bar data={chartData} options={options} aria-label={label} role="img" />
     </figure>
   );
 }
 
 export function MixChart({ data, colours, label }: { data: { name: string; value: number; colour: number }[]; colours: ChartColours; label: string }) {
+  const chartData = useMemo(() => ({
+    labels: data.map((d) => d.name),
+    datasets: [{ label, data: data.map((d) => d.value), backgroundColor: data.map((d) => colours.categories[d.colour]), borderColor: colours.surface }],
+  }), [data, colours, label]);
+  const options = useMemo<ChartOptions<"doughnut">>(() => ({
+    animation: false,
+    maintainAspectRatio: false,
+    cutout: "58%",
+    plugins: {
+      legend: { position: "bottom", labels: { color: colours.axis, boxWidth: 10, font: { size: 11 } } },
+      tooltip: { callbacks: { label: (item) => `${item.label}: ${formatMoney(Number(item.raw))}` } },
+    },
+  }), [colours]);
   return (
-    <figure className="chart" aria-label={label}>
-      <ResponsiveContainer width="100%" height={HEIGHT} initialDimension={INITIAL}>
-        <PieChart>
-          <Pie data={data} dataKey="value" nameKey="name" innerRadius="55%" outerRadius="85%" stroke={colours.surface} isAnimationActive={false}>
-            {data.map((d) => <Cell key={d.name} fill={colours.categories[d.colour]} />)}
-          </Pie>
-          <Tooltip {...tooltipStyle(colours)} formatter={(v) => formatMoney(Number(v))} />
-          <Legend wrapperStyle={{ fontSize: 12, color: colours.axis }} />
-        </PieChart>
-      </ResponsiveContainer>
+    <figure className="chart" style={{ height: HEIGHT }}>
+      <Doughnut data={chartData} options={options} aria-label={label} role="img" />
     </figure>
   );
 }

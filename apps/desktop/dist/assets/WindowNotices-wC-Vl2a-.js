@@ -1,1 +1,0 @@
-import{j as t}from"./framework-B376i7mX.js";import{U as o,I as r,a as i}from"./settings-sz0H5MCJ.js";import"./index-BtPvx-K9.js";import"./fullDesktopMain-BPYdB3Zi.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
