@@ -1172,7 +1172,7 @@ export const events = {
   daemonEvent: channel<Event>("daemon-event"),
   daemonHealthEvent: channel<DaemonHealth>("daemon-health-event"),
   desktopUpdateProgress: channel<DesktopUpdateProgress>("desktop-update-progress"),
-  integrationSetupEvent: channel<IntegrationSetupSnapshot>("integration-setup-event"),
+  integrationSetupEvent: channel<IntegrationSetupEvent>("integration-setup-event"),
   logLine: channel<string>("log-line"),
   openChat: channel<OpenChat>("open-chat"),
   resyncEvent: channel<null>("resync-event"),
@@ -2369,6 +2369,8 @@ export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { 
 export type Box<T> = T;
 
 export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing"; } | { kind: "downloadStarted"; contentLength: number | null; } | { kind: "downloadProgress"; downloaded: number; contentLength: number | null; } | { kind: "downloadFinished"; } | { kind: "verified"; } | { kind: "snapshotting"; } | { kind: "handoffStopping"; } | { kind: "installing"; } | { kind: "relaunching"; } | { kind: "rollingBack"; };
+
+export type IntegrationSetupEvent = IntegrationSetupSnapshot;
 
 /**
  * Emitted on app-activate (a clicked notification) to route the WebView to the

@@ -198,6 +198,13 @@ struct TransactionResponse {
   bool operator==(const TransactionResponse&) const = default;
 };
 
+// The payload of `integration-setup-event`: the snapshot itself, written with
+// no wrapping, described under a name of its own.
+struct IntegrationSetupEvent {
+  IntegrationSetupSnapshot snapshot;
+  bool operator==(const IntegrationSetupEvent&) const = default;
+};
+
 }  // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::IntegrationProvider)
@@ -217,3 +224,21 @@ ZEL_JSON_DECLARE(zel::desktop::TransactionProviderFailure)
 ZEL_JSON_DECLARE(zel::desktop::TransactionTopFailure)
 ZEL_JSON_DECLARE(zel::desktop::TransactionProviderRow)
 ZEL_JSON_DECLARE(zel::desktop::TransactionResponse)
+
+// The event reads and writes as its snapshot; its description is another name
+// for the snapshot's.
+template <>
+struct zel::json::Codec<zel::desktop::IntegrationSetupEvent> {
+  using Snapshot = Codec<zel::desktop::IntegrationSetupSnapshot>;
+  static bool read(TextReader& r, zel::desktop::IntegrationSetupEvent& out) { return Snapshot::read(r, out.snapshot); }
+  static bool read(const Value& v, zel::desktop::IntegrationSetupEvent& out, Error& e) {
+    return Snapshot::read(v, out.snapshot, e);
+  }
+  static bool read(const Content& v, zel::desktop::IntegrationSetupEvent& out, Error& e) {
+    return Snapshot::read(v, out.snapshot, e);
+  }
+  static void write(Writer& w, const zel::desktop::IntegrationSetupEvent& v) { Snapshot::write(w, v.snapshot); }
+  static DataType describe(TypeCollection& tc);
+  static const std::string& path();
+  static const std::string& name();
+};
