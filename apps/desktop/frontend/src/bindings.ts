@@ -2325,6 +2325,16 @@ export type FrontendErrorClass = "error" | "typeError" | "rangeError" | "referen
 
 export type JavascriptErrorMechanism = "windowError" | "unhandledRejection";
 
+export type AnalyticsStatus = { mode: string; enabled: boolean; managedDisabled: boolean; local: LocalAnalyticsStatus | null; };
+
+export type LocalAnalyticsStatus = { eventCount: number; logicalBytes: number; physicalBytes: number; retentionDays: number; maxLogicalBytes: number; keyProtection: string; droppedEvents: number; writeErrors: number; lastRecovery: LocalAnalyticsRecovery | null; };
+
+/**
+ * The store was quarantined and recreated — shown so a fresh-looking store
+ * reads as "reset after corruption on <date>", never as an unexplained gap.
+ */
+export type LocalAnalyticsRecovery = { recoveredAtMs: number; reason: string; quarantinedName: string; };
+
 /**
  * A per-peer event carried on the manager's `Events()` stream.
  */
@@ -2389,6 +2399,3 @@ export type DaemonAutostartStatus = unknown;
 
 /** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostart` has no record declaration. */
 export type DaemonAutostart = unknown;
-
-/** Not described yet: `zel_desktop::analytics::AnalyticsStatus` has no record declaration. */
-export type AnalyticsStatus = unknown;

@@ -154,7 +154,8 @@ void list_windows(GtkShell& shell, Window&, const json::Value&, const PageReply&
 struct DialogRequest {
   PageReply reply;
   bool multiple = false;
-  CommandSink* picks = nullptr;  // told the chosen files of an open dialog
+  CommandSink* picks = nullptr;  // told the chosen files of an open or save dialog
+  bool save = false;
 };
 
 void add_filters(GtkFileChooser* chooser, const json::Value& options) {
@@ -211,14 +212,18 @@ void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const
             g_free(item->data);
           }
           g_slist_free(files);
-          if (request->picks) request->picks->files_picked(chosen);
+          if (request->picks && request->save) {
+            for (const auto& target : chosen) request->picks->save_target_picked(target);
+          } else if (request->picks) {
+            request->picks->files_picked(chosen);
+          }
           list += "]";
           if (request->multiple) request->reply.resolve(list);
           else request->reply.resolve(list == "[]" ? "null" : list.substr(1, list.size() - 2));
         }
         g_object_unref(dialog);
       }),
-      new DialogRequest{reply, multiple, save || directory ? nullptr : &shell.core()}, [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); },
+      new DialogRequest{reply, multiple, directory ? nullptr : &shell.core(), save}, [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); },
       GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

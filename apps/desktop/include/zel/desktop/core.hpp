@@ -33,6 +33,7 @@ public:
   // asynchronous one's task is queued. On false `call` is left untouched.
   bool dispatch(Invoke& call);
   void files_picked(const std::vector<std::string>& paths) override { picked_files_.remember(paths); }
+  void save_target_picked(const std::string& path) override { picked_files_.remember_save_target(path); }
 
   Runtime& runtime() { return runtime_; }
   const TypedEvents& events() const { return events_; }

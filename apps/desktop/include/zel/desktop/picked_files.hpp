@@ -1,6 +1,8 @@
 // The files the user chose in the native open dialog during this run. A path
 // that the page hands over for the daemon to copy in must be one of them (or
 // lie in the artifact store): a page script cannot pick files by itself.
+// Likewise the targets chosen in the native save dialog: a command that writes
+// where the page says (the analytics export) writes only to one of them.
 #pragma once
 
 #include <filesystem>
@@ -17,9 +19,14 @@ public:
   void remember(const std::vector<std::string>& paths);
   bool contains(const std::filesystem::path& canonical) const;
 
+  // A save target need not exist yet: it is kept as its canonical folder and name.
+  void remember_save_target(const std::string& path);
+  bool is_save_target(const std::filesystem::path& path) const;
+
 private:
   mutable std::mutex mutex_;
   std::set<std::filesystem::path> paths_;
+  std::set<std::filesystem::path> save_targets_;
 };
 
 }  // namespace zel::desktop

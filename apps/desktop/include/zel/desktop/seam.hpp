@@ -46,6 +46,8 @@ public:
   virtual void window_deactivated(const std::string& window_label) { (void)window_label; }
   // The files the user chose in a native open dialog. Called on the shell's thread.
   virtual void files_picked(const std::vector<std::string>& paths) { (void)paths; }
+  // The target the user chose in a native save dialog. Called on the shell's thread.
+  virtual void save_target_picked(const std::string& path) { (void)path; }
 };
 
 // Core -> shell. Callable from any thread.
