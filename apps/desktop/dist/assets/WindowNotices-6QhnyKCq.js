@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CjCLnKlQ.js";import{U as o,I as r,a as i}from"./settings-Bv4RRhyc.js";import"./index-9TilrpWB.js";import"./fullDesktopMain-DulxJubo.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
