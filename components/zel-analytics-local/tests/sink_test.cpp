@@ -62,9 +62,12 @@ TEST_F(Sink, FullQueueRefusesAndCountsThenShutdownDrainsEverything) {
   ASSERT_TRUE(blocker.with_connection([](sqlcipher::Connection& c) { return c.exec("BEGIN IMMEDIATE;"); }));
   ASSERT_TRUE(sink->capture(make_event(1)));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the writer has taken it and waits on the lock
-  for (int i = 0; i < 256; ++i) ASSERT_TRUE(sink->capture(make_event(100 + i))) << i;
-  auto full = sink->capture(make_event(9));
+  // 256 more fit (257 if the writer had not yet taken the first on a slow machine); the next is refused.
+  int accepted = 1;
+  std::expected<void, analytics::AnalyticsError> full;
+  while ((full = sink->capture(make_event(100 + accepted))) && accepted < 300) ++accepted;
   ASSERT_FALSE(full);
+  EXPECT_TRUE(accepted == 257 || accepted == 256) << accepted;
   EXPECT_EQ(full.error().text(), "analytics sink rejected the event: encrypted local analytics queue is full");
   EXPECT_EQ(sink->pending().dropped.load(), 1u);
   auto durable = sink->capture_durable(make_event(10));
@@ -74,7 +77,7 @@ TEST_F(Sink, FullQueueRefusesAndCountsThenShutdownDrainsEverything) {
   sink->shutdown();  // Shutdown does not fit the queue: the stop flag alone ends the writer after a drain
   EXPECT_EQ(sink->pending().dropped.load(), 0u);
   const auto s = blocker.status().value();
-  EXPECT_EQ(s.event_count, 257u);
+  EXPECT_EQ(s.event_count, static_cast<std::uint64_t>(accepted));
   EXPECT_EQ(s.dropped_events, 2u);
 }
 
