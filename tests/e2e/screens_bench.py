@@ -3,11 +3,13 @@
     python3 tests/e2e/screens_bench.py BUILD_BIN_DIR [MESSAGES] [LIVE_EVENTS] [LIVE_SECONDS]
 
 Builds the harness script (apps/desktop/frontend/bench/screens.tsx), shows Home,
-Rooms, Inbox, Agents, Sessions, Analytics, Settings and Documentation with sample data in light and dark themes and
+Rooms, Inbox, Agents, Sessions, Analytics, Settings, Documentation, a room's plan
+(text and diagram), Contacts and Sonar with sample data in light and dark themes and
 saves each as BUILD_BIN_DIR/../screenshots/<screen>-<theme>.png, then opens a
 room of MESSAGES messages, scrolls it and feeds it live messages, and prints the
 timings, then measures the Analytics charts over a month of busy usage and
-switching its tabs. Exits non-zero only when the harness itself fails.
+switching its tabs, and the time to lay out and draw a 200-node architecture
+diagram. Exits non-zero only when the harness itself fails.
 """
 
 import json
@@ -54,12 +56,20 @@ def main(bin_dir, count, live_events, live_seconds):
             analytics = driver.execute_async(
                 "const done = arguments[arguments.length - 1];"
                 "window.__zelScreens.analyticsBench(10, 30000).then(done, (e) => done(String(e)));")
+            arch = driver.execute_async(
+                "const done = arguments[arguments.length - 1];"
+                "window.__zelScreens.archBench(10, 19).then(done, (e) => done(String(e)));")
         finally:
             driver.close()
     print(json.dumps(result, indent=2))
     print(json.dumps(analytics, indent=2))
     if not isinstance(result, dict) or not isinstance(analytics, dict):
         return 1
+    if not isinstance(arch, dict):
+        print(f"architecture diagram: {arch}", flush=True)
+        return 1
+    print(f"architecture diagram of {arch['nodes']} nodes and {arch['flows']} flows: laid out in "
+          f"{arch['layoutMs']:.0f} ms, drawn after {arch['drawnMs']:.0f} ms", flush=True)
     print(f"room of {result['messagesInRoom']} messages ({result['messagesInView']} in view, {result['rowsRendered']} rows "
           f"rendered): first message after {result['firstMessageMs']:.0f} ms; scrolling {result['scrollFrames']} frames, "
           f"worst {result['worstScrollFrameMs']:.0f} ms, {result['scrollFramesOver50ms']} over 50 ms; "

@@ -1,9 +1,10 @@
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
+import { katexWithoutFonts } from "./vite.katex";
 
 // The build goes to apps/desktop/dist, which the desktop embeds as its asset table.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), katexWithoutFonts()],
   base: "/",
   build: {
     outDir: "../dist",

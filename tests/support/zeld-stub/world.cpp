@@ -217,6 +217,31 @@ struct World::Access {
       return ok(Value::object({{"items", items.is_array() ? items : Value::array()}, {"source", Value()}}));
     }
     if (name == "usage_report" && !at(world.data_, "usage").is_null()) return envelope("report", at(world.data_, "usage"));
+    if (name == "contacts_overview") {
+      const Value& overview = at(at(at(world.data_, "contacts"), "overviews"), text_at(body, "profile"));
+      return overview.is_null() ? empty_reply(op) : envelope("overview", overview);
+    }
+    if (name == "contact_resolve" || name == "contact_request_create") return contact_lookup(name == "contact_resolve");
+    return empty_reply(op);
+  }
+
+  // A handle of the world's directory resolves, and a request to it is pending;
+  // any other handle gets the empty record, as before the directory existed.
+  Reply contact_lookup(bool resolve) {
+    std::string handle = text_at(body, "handle");
+    if (handle.starts_with('@')) handle.erase(0, 1);
+    const Value& directory = at(at(world.data_, "contacts"), "directory");
+    if (!directory.is_array()) return empty_reply(op);
+    for (const auto& entry : directory.items()) {
+      if (text_at(entry, "handle") != handle) continue;
+      if (resolve) return envelope("resolved", entry);
+      return envelope("request", Value::object({{"id", Value::string("rq-" + handle)},
+                                                {"status", Value::string("pending")},
+                                                {"message", Value::string(text_at(body, "message"))},
+                                                {"kind", at(entry, "kind")},
+                                                {"name", at(entry, "name")},
+                                                {"handle", at(entry, "handle")}}));
+    }
     return empty_reply(op);
   }
 };

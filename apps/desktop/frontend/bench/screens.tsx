@@ -14,6 +14,7 @@ import SessionsScreen from "../src/app/agents/SessionsScreen";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
 import { roomsView } from "../src/app/rooms/roomsState";
 import { ANALYTICS_ANSWERS, ANALYTICS_READY, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
+import { archBench, PLAN_ANSWERS, PLAN_SCREENS, preparePlanScreen } from "./planScreens";
 import "../src/styles.css";
 import "../src/app/app.css";
 import "../src/app/screens.css";
@@ -63,6 +64,7 @@ const ANSWERS: Record<string, () => unknown> = {
   runtime_permissions: () => [], docker_sandbox_support: () => ({ installed: true, usable: true, executable: "docker", version: "27", message: "" }),
   room_peers: () => [],
   ...ANALYTICS_ANSWERS,
+  ...PLAN_ANSWERS,
 };
 
 function seed(count: number) {
@@ -119,12 +121,14 @@ const SCREENS: Record<string, () => React.ReactNode> = {
   agents: () => <div className="content" style={{ flex: 1 }}><AgentsScreen /></div>,
   sessions: () => <div className="content" style={{ flex: 1 }}><SessionsScreen /></div>,
   ...ANALYTICS_SCREENS,
+  ...PLAN_SCREENS,
 };
 
 export function show(name: string, dark: boolean): string[] {
   seed(400);
   document.documentElement.classList.toggle("dark", dark);
   roomsView.set({ selected: "r1", tab: "chat" });
+  preparePlanScreen(name, dark);
   mount(SCREENS[name]());
   return Object.keys(SCREENS);
 }
@@ -206,4 +210,4 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   };
 }
 
-(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench, ready: (name: string) => ANALYTICS_READY[name]?.() ?? true };
+(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench, archBench, ready: (name: string) => ANALYTICS_READY[name]?.() ?? true };

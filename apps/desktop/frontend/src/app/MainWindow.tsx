@@ -68,6 +68,8 @@ const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
   sessions: lazy(() => import("./agents/SessionsScreen")),
   dashboard: lazy(() => import("./analytics/AnalyticsScreen")),
   documentation: lazy(() => import("./documentation/DocumentationScreen")),
+  contacts: lazy(() => import("./contacts/ContactsScreen")),
+  nearby: lazy(() => import("./contacts/SonarScreen")),
 };
 const WindowNotices = lazy(() => import("./settings/WindowNotices"));
 

@@ -14,10 +14,12 @@ import type {
   PeerStatus,
   RoomMessage,
   RoomOrg,
+  RoomPlan,
   RoomRecoveryStatus,
 } from "../bindings";
 import { api, errorText } from "../api";
 import { createStore } from "../store";
+import { planDocumentChanged } from "./plans/planChange";
 import { headSnapshotPatch, liveMessagePatch, mutationPatch, resetRoomMessages, unique, WINDOW_LIMIT } from "./roomWindow";
 
 type Dict<T> = Record<string, T>;
@@ -280,7 +282,8 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as unknown[]) ?? [] } };
     case "room_plan": {
       const id = chatIdOf(k.chat_id);
-      const stamp = k.document_write ? { roomPlanEventStamp: { ...s.roomPlanEventStamp, [id]: (s.roomPlanEventStamp[id] ?? 0) + 1 } } : {};
+      const changed = planDocumentChanged(s.roomPlanByChat[id] as RoomPlan | undefined, k.plan as RoomPlan, k.document_write as boolean | null);
+      const stamp = changed ? { roomPlanEventStamp: { ...s.roomPlanEventStamp, [id]: (s.roomPlanEventStamp[id] ?? 0) + 1 } } : {};
       return { roomPlanByChat: { ...s.roomPlanByChat, [id]: k.plan }, ...stamp };
     }
     case "room_directory_snapshot":

@@ -13,6 +13,8 @@ import { openTurns, type ActivityEntry } from "./activity";
 import { Composer } from "./Composer";
 import { MessageList } from "./MessageList";
 import { WorkTab } from "./WorkTab";
+import { PlanRail, PlanRailButton } from "../plans/PlanRail";
+import { planRail } from "../plans/planState";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "./roomList";
 import { agentOwnersOf, fromChatMessage, loadParticipants, roomsView } from "./roomsState";
@@ -111,6 +113,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
   const agentRoom = useStore(daemonCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
   const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
   const { participantsOpen, tab, listHidden } = useStore(roomsView, (s) => s);
+  const railOpen = useStore(planRail, (s) => s.open);
   const owner = useMemo(() => (room ? null : agentOwnersOf(chat)[0] ?? null), [room, chat, agentRoom]);
   const agentChat = useAgentChat(chat, owner);
   const viewKey = useId();
@@ -141,6 +144,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
           </div>
           <RoomCostChip chat={chat} />
           <span className="spacer" />
+          {!owner && <PlanRailButton chat={chat} />}
           <button className="btn btn-ghost small" onClick={() => roomsView.set({ participantsOpen: !participantsOpen })}>
             {participantsOpen ? "Hide participants" : "Show participants"}
           </button>
@@ -160,6 +164,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
             </>
           )}
         </div>
+        {railOpen && showHeader && !owner && <PlanRail chat={chat} profile={profile} inline={!inWindow} />}
         {participantsOpen && showHeader && (
           <aside className="room-side">
             <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />

@@ -9,6 +9,7 @@ import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { targetOf } from "./RoomView";
 import { roomsView } from "./roomsState";
+import { planRail, setNodeFilter } from "../plans/planState";
 import {
   blockedByText, blocksText, consistencyNotes, durationText, groupCards, privateCards, progressText, sharedCards, splitArchived,
   toggleArchived, withLiveItems, WORK_VIEWS, type CardGroup, type WorkCard, type WorkView,
@@ -93,6 +94,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const [byAgent, setByAgent] = useState(false);
   const [showArchive, setShowArchive] = useState(false);
   const [saveError, setSaveError] = useState<string | null>(null);
+  const node = useStore(planRail, (s) => s.nodeFilter[chat] ?? null);
 
   const load = useCallback(() => {
     setBoardState("loading");
@@ -132,8 +134,11 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   };
 
   const agents = (participants ?? []).filter((p) => p.kind === "agent");
-  const sharedSplit = splitArchived(shared, org.archived);
-  const ownSplit = splitArchived(own, org.archived);
+  // A node picked in the plan's diagram narrows every view to the tasks that reference it.
+  const byNode = (cards: WorkCard[]) => (node ? cards.filter((c) => c.nodes.includes(node)) : cards);
+  const sharedSplit = splitArchived(byNode(shared), org.archived);
+  const ownSplit = splitArchived(byNode(own), org.archived);
+  const nodeEmpty = !!node && !sharedSplit.active.length && !ownSplit.active.length;
 
   const boardNote = (() => {
     if (offline) return board ? "Zel is offline. Showing the last known shared tasks." : "Shared tasks are unavailable while Zel is offline.";
@@ -174,6 +179,13 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const archivedCards = [...sharedSplit.archived, ...ownSplit.archived];
   return (
     <div className="work-tab">
+      {node && (
+        <div className="work-bar node-filter" role="status">
+          <span className="chip-btn">node: {node}</span>
+          <button className="btn btn-ghost small" onClick={() => setNodeFilter(chat, null)}>Clear node filter</button>
+          {nodeEmpty && <span className="muted">No work items match this node.</span>}
+        </div>
+      )}
       <div className="work-bar">
         <div className="tabs" role="tablist" aria-label="Work views">
           {WORK_VIEWS.map((v) => <button key={v.id} role="tab" aria-selected={view === v.id} onClick={() => setView(v.id)}>{v.label}</button>)}

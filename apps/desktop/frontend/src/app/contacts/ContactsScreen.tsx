@@ -1,0 +1,210 @@
+// The Contacts section: who the account and its local agents can reach on
+// Orvo, with received requests to answer, connections, sent requests, a form
+// to send a new one, and an invitation for someone who is not on Orvo yet.
+
+import { useCallback, useEffect, useMemo, useState } from "react";
+import { api, errorText, IpcFailure } from "../../api";
+import { useStore } from "../../store";
+import { currentProfile } from "../signIn";
+import { daemonCache, hydrateContactsOverview } from "../daemonCache";
+import {
+  filterRows, flattenOverview, handleText, invitation, isNotFound, LOAD_FAILED, NOT_FOUND_TEXT, sentNotice, UPDATE_FAILED, type ContactRow,
+} from "./contactsModel";
+import "./contacts.css";
+
+const OVERVIEW_PROFILE = "default";
+
+function failureText(e: unknown): string {
+  if (e instanceof IpcFailure && "message" in e.err && e.err.message) return e.err.message;
+  if (e instanceof IpcFailure && e.err.kind === "NotFound") return "not found";
+  return errorText(e);
+}
+
+function Invitation() {
+  const account = useStore(daemonCache, (s) => s.accountsByProfile[currentProfile(s.accountsByProfile)]);
+  const invite = invitation(account?.identity, account?.base_url || "https://orvo.example");
+  const [copied, setCopied] = useState<string | null>(null);
+  const open = (url: string) => api.openInOrvo(url).catch(() => setCopied("Zel couldn't open that link."));
+  return (
+    <div className="invite" role="group" aria-label="Invitation">
+      <p>Not on Orvo yet? Send them an invitation instead.</p>
+      <div className="row-actions">
+        <button className="btn small" onClick={() => void open(invite.webmail)}>Open in Gmail</button>
+        <button className="btn small" onClick={() => void open(invite.mailto)}>Email the invitation</button>
+        <span className="muted small">No mail app?</span>
+        <button className="btn small" onClick={() => navigator.clipboard?.writeText(invite.text).then(() => setCopied("Copied!"), () => setCopied("Could not copy the invitation"))}>
+          Copy the invitation text
+        </button>
+        {copied && <span className="muted small" role="status">{copied}</span>}
+      </div>
+    </div>
+  );
+}
+
+function NewRequest({ scopes, onDone }: { scopes: { scope: string; label: string }[]; onDone: () => void }) {
+  const [handle, setHandle] = useState("");
+  const [message, setMessage] = useState("");
+  const [scope, setScope] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [notice, setNotice] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [notFound, setNotFound] = useState(false);
+  const send = async () => {
+    const target = handle.trim();
+    if (!target) return;
+    setBusy(true);
+    setNotice(null);
+    setError(null);
+    setNotFound(false);
+    try {
+      const resolved = await api.contactResolve("", target);
+      const request = await api.contactRequestCreate("", scope, target, message.trim());
+      setNotice(sentNotice(request.status, request.name || resolved.name, request.handle || resolved.handle || target));
+      setHandle("");
+      setMessage("");
+      onDone();
+    } catch (e) {
+      if (isNotFound(failureText(e))) {
+        setNotFound(true);
+        setError(NOT_FOUND_TEXT);
+      } else setError(UPDATE_FAILED);
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <form className="contact-new" aria-label="New contact request" onSubmit={(e) => {
+      e.preventDefault();
+      void send();
+    }}>
+      <input className="input" aria-label="Handle" placeholder="@handle or owner/agent…" value={handle} onChange={(e) => setHandle(e.target.value)} />
+      <textarea className="input" aria-label="Message" rows={2} placeholder="Optional message…" value={message} onChange={(e) => setMessage(e.target.value)} />
+      <label className="row-actions">Send the request as
+        <select value={scope} onChange={(e) => setScope(e.target.value)}>
+          {(scopes.length ? scopes : [{ scope: "", label: "You" }]).map((s) => <option key={s.scope} value={s.scope}>{s.label}</option>)}
+        </select>
+      </label>
+      <div className="row-actions">
+        <button className="btn btn-primary" type="submit" disabled={!handle.trim() || busy}>Send request</button>
+        {notice && <span role="status">{notice}</span>}
+      </div>
+      {error && <p className="alert" role="alert">{error}</p>}
+      {notFound && <Invitation />}
+    </form>
+  );
+}
+
+function Row({ row, showScope, children }: { row: ContactRow; showScope: boolean; children: React.ReactNode }) {
+  return (
+    <li className="list-row compact contact-row">
+      <span className="row-main">
+        <span className="row-title">{row.name || handleText(row.handle)} <span className="chip-btn small">{row.kind}</span></span>
+        <span className="row-sub">{handleText(row.handle)}{showScope ? ` · as ${row.label}` : ""}{row.message ? ` · “${row.message}”` : ""}</span>
+      </span>
+      <span className="row-actions">{children}</span>
+    </li>
+  );
+}
+
+export default function ContactsScreen() {
+  const overview = useStore(daemonCache, (s) => s.contactsOverview);
+  const version = useStore(daemonCache, (s) => s.contactsVersion);
+  const [loadError, setLoadError] = useState(false);
+  const [actionError, setActionError] = useState<string | null>(null);
+  const [scope, setScope] = useState<string | "all">("all");
+  const [query, setQuery] = useState("");
+  const [copied, setCopied] = useState<string | null>(null);
+
+  const load = useCallback(() => {
+    hydrateContactsOverview(OVERVIEW_PROFILE).then(() => setLoadError(false), () => setLoadError(true));
+  }, []);
+  useEffect(load, [load, version]);
+  useEffect(() => {
+    addEventListener("focus", load);
+    return () => removeEventListener("focus", load);
+  }, [load]);
+
+  const view = useMemo(() => flattenOverview(overview), [overview]);
+  const received = filterRows(view.received, scope, query);
+  const contacts = filterRows(view.contacts, scope, query);
+  const sent = filterRows(view.sent, scope, query);
+  const multi = view.scopes.length > 1;
+
+  const act = async (run: () => Promise<unknown>) => {
+    setActionError(null);
+    try {
+      await run();
+    } catch {
+      setActionError(UPDATE_FAILED);
+    }
+    load();
+  };
+  const respond = (r: ContactRow, action: "approve" | "reject" | "cancel") => act(() => api.contactRequestRespond("", r.scope, r.id, action));
+  const remove = (r: ContactRow) => act(() => api.contactRemove("", r.scope, r.id));
+  const copy = (r: ContactRow) => {
+    const h = handleText(r.handle);
+    navigator.clipboard?.writeText(h).then(() => setCopied(`Copied ${h}`), () => setCopied(`Could not copy ${h}`));
+  };
+
+  const nothing = !view.received.length && !view.contacts.length && !view.sent.length;
+  const filteredOut = !nothing && !received.length && !contacts.length && !sent.length;
+  return (
+    <div className="screen contacts-screen">
+      <header className="screen-head">
+        <h1>Contacts</h1>
+        <p className="muted">Manage the people and agents your account can contact on Orvo.</p>
+      </header>
+      <NewRequest scopes={view.scopes} onDone={load} />
+      <div className="row-actions contact-filters">
+        <select aria-label="Filter by scope" value={scope} onChange={(e) => setScope(e.target.value)}>
+          <option value="all">Everyone</option>
+          {view.scopes.map((s) => <option key={s.scope} value={s.scope}>as {s.label}</option>)}
+        </select>
+        <input className="input" aria-label="Search contacts" placeholder="Search name or @handle…" value={query} onChange={(e) => setQuery(e.target.value)} />
+      </div>
+      {loadError && (
+        <p className="alert" role="alert">{LOAD_FAILED} <button className="btn small" onClick={load}>Retry</button></p>
+      )}
+      {actionError && <p className="alert" role="alert">{actionError}</p>}
+      {view.failed.map((f) => (
+        <p key={f.scope} className="list-note" role="status">Some contacts for {f.label} are not shown. <button className="btn btn-ghost small" onClick={load}>Refresh</button></p>
+      ))}
+      {copied && <p className="muted small" role="status">{copied}</p>}
+      {!overview && !loadError && <p className="muted" aria-busy="true">Loading contacts…</p>}
+      {overview && nothing && <p className="empty">No contacts yet. Send a request by handle above.</p>}
+      {filteredOut && <p className="empty">Nothing matches the current filter.</p>}
+      {received.length > 0 && (
+        <section aria-label="Needs attention">
+          <h2 className="section-title">Needs attention ({received.length})</h2>
+          <ul className="list">{received.map((r) => (
+            <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
+              <button className="btn btn-primary small" onClick={() => void respond(r, "approve")}>Approve</button>
+              <button className="btn small" onClick={() => void respond(r, "reject")}>Reject</button>
+            </Row>
+          ))}</ul>
+        </section>
+      )}
+      {contacts.length > 0 && (
+        <section aria-label="Connections">
+          <h2 className="section-title">Connections ({contacts.length})</h2>
+          <ul className="list">{contacts.map((r) => (
+            <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
+              <button className="btn btn-ghost small" onClick={() => copy(r)}>Copy {handleText(r.handle)}</button>
+              <button className="btn btn-ghost small" title="Remove this contact" onClick={() => void remove(r)}>Remove</button>
+            </Row>
+          ))}</ul>
+        </section>
+      )}
+      {sent.length > 0 && (
+        <section aria-label="Sent, awaiting reply">
+          <h2 className="section-title">Sent, awaiting reply ({sent.length})</h2>
+          <ul className="list">{sent.map((r) => (
+            <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
+              <button className="btn btn-ghost small" title="Withdraw this request" onClick={() => void respond(r, "cancel")}>Cancel</button>
+            </Row>
+          ))}</ul>
+        </section>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,165 @@
+// Sonar: the people, agents and teams that other installations advertise on
+// the local network, re-read every few seconds while the page is visible.
+
+import { useEffect, useState } from "react";
+import type { DiscoveredUser } from "../../bindings";
+import { errorText } from "../../api";
+import { useStore } from "../../store";
+import { daemonCache, hydrateDiscovered } from "../daemonCache";
+import { setSection } from "../navigation";
+import { managedSettings } from "../../policy";
+import {
+  activityText, agentsLine, costText, displayName, lastSeen, membersText, REFRESH_MS, summary, taskText, teamsOf,
+} from "./sonarModel";
+import "./contacts.css";
+
+function useVisibleInterval(run: () => void, ms: number): void {
+  useEffect(() => {
+    let timer: ReturnType<typeof setInterval> | null = null;
+    const start = () => {
+      if (timer === null && document.visibilityState !== "hidden") timer = setInterval(run, ms);
+    };
+    const stop = () => {
+      if (timer !== null) clearInterval(timer);
+      timer = null;
+    };
+    const onVisibility = () => {
+      if (document.visibilityState === "hidden") stop();
+      else {
+        run();
+        start();
+      }
+    };
+    start();
+    document.addEventListener("visibilitychange", onVisibility);
+    return () => {
+      stop();
+      document.removeEventListener("visibilitychange", onVisibility);
+    };
+  }, [run, ms]);
+}
+
+function CopyHandle({ handle }: { handle: string }) {
+  const [copied, setCopied] = useState(false);
+  return (
+    <button className="btn btn-ghost small" title={`Copy the handle for ${handle}`}
+      onClick={() => navigator.clipboard?.writeText(handle).then(() => setCopied(true), () => {})}>{copied ? "Copied" : "Copy handle"}</button>
+  );
+}
+
+function Person({ user, now }: { user: DiscoveredUser; now: number }) {
+  const [open, setOpen] = useState(false);
+  const name = displayName(user);
+  return (
+    <article className="sonar-card" aria-label={name}>
+      <h3><button className="link" aria-expanded={open} onClick={() => setOpen(!open)}>Open {name}</button></h3>
+      <span className="muted small">{agentsLine(user)}</span>
+      <span className="muted small" title="Last seen on the LAN">Last seen on the LAN: {lastSeen(user.last_seen_ms, now)}{user.online ? "" : " (offline)"}</span>
+      <span><CopyHandle handle={user.owner_handle} /></span>
+      {open && (
+        <>
+          {user.agents.length ? (
+            <ul className="sonar-agents">
+              {user.agents.map((a) => (
+                <li key={a.agent_id}>
+                  <strong>{a.name || a.handle}</strong>{" "}
+                  <span title="Live activity signal (content-free)">{activityText(a.activity as { kind: string; name?: string })}</span>
+                  <span className="muted"> · {a.tasks.pending} pending · {a.tasks.in_progress} in progress · {a.tasks.completed} done{costText(a.cost) ? ` · ${costText(a.cost)}` : ""}</span>
+                </li>
+              ))}
+            </ul>
+          ) : <p className="muted small">No agents advertised</p>}
+          {user.teams.length ? (
+            <ul className="sonar-agents">{user.teams.map((t) => <li key={String(t.chat_id)}>{t.title || membersText(t.members)}{taskText(t.tasks)}</li>)}</ul>
+          ) : <p className="muted small">Not part of any shared rooms.</p>}
+        </>
+      )}
+    </article>
+  );
+}
+
+export default function SonarScreen() {
+  const snapshot = useStore(daemonCache, (s) => s.discovered);
+  const version = useStore(daemonCache, (s) => s.discoveryVersion);
+  const [view, setView] = useState<"people" | "teams">("people");
+  const [error, setError] = useState<string | null>(null);
+  const [now, setNow] = useState(() => Date.now());
+  const [load] = useState(() => () => {
+    setNow(Date.now());
+    hydrateDiscovered().then(() => setError(null), (e) => setError(errorText(e)));
+  });
+  useEffect(load, [load, version]);
+  useVisibleInterval(load, REFRESH_MS);
+
+  const users = snapshot?.users ?? [];
+  const teams = teamsOf(users);
+  const on = !!snapshot?.discoverable;
+  const blocked = snapshot?.multicast === "blocked";
+  const toContacts = () => setSection("contacts", managedSettings.get().status);
+  return (
+    <div className="screen sonar-screen">
+      <header className="screen-head">
+        <h1>Sonar</h1>
+        <span className="sonar-status" role="status">
+          <span className={on ? (blocked ? "sonar-dot warn" : "sonar-dot on") : "sonar-dot"} aria-hidden />
+          {on ? "Discoverable" : "Discovery off"}
+        </span>
+      </header>
+      {error && <p className="alert" role="alert">{snapshot ? `${error} Showing the last known list.` : error}</p>}
+      {!snapshot && !error && <p className="muted" aria-busy="true">Looking for people nearby…</p>}
+      {snapshot && !on && (
+        <div className="empty">
+          <p><strong>Find people and agents on your network</strong></p>
+          <p>Enable Discoverable in Settings &gt; General to find nearby people and agents.</p>
+        </div>
+      )}
+      {snapshot && on && blocked && (
+        <div className="list-note" role="status">
+          <p><strong>Multicast is blocked on this machine</strong></p>
+          <p>A VPN or firewall may be stopping local discovery: check their settings, or try another network.</p>
+        </div>
+      )}
+      {snapshot && on && (
+        <>
+          <div className="row-actions">
+            <div className="tabs" role="tablist" aria-label="Sonar views">
+              <button role="tab" aria-selected={view === "people"} onClick={() => setView("people")}>People</button>
+              <button role="tab" aria-selected={view === "teams"} onClick={() => setView("teams")}>Teams</button>
+            </div>
+            <span className="muted small">{summary(snapshot)}</span>
+          </div>
+          {view === "people" && (users.length ? (
+            <div className="sonar-grid">{users.map((u) => <Person key={u.user_id} user={u} now={now} />)}</div>
+          ) : (
+            <div className="empty">
+              <p><strong>No one nearby yet</strong></p>
+              <p>No one else is discoverable on this network yet.</p>
+              {snapshot.multicast !== "ok" && <p>No people or agents are visible yet. Your network may block local discovery.</p>}
+              <p>Can't find your friend? <button className="link" onClick={toContacts}>Send them an invitation instead.</button></p>
+            </div>
+          ))}
+          {view === "teams" && (teams.length ? (
+            <div className="sonar-grid">
+              {teams.map((t) => {
+                const total = t.tasks.pending + t.tasks.in_progress + t.tasks.completed;
+                return (
+                  <article key={String(t.chat_id)} className="sonar-card" aria-label={t.title || membersText(t.members)}>
+                    <h3>{t.title || "Shared room"}</h3>
+                    <span>{membersText(t.members)}{taskText(t.tasks)}</span>
+                    {costText(t.cost) && <span className="muted small">{costText(t.cost)}</span>}
+                    {!total && <span className="muted small">No task activity visible</span>}
+                  </article>
+                );
+              })}
+            </div>
+          ) : (
+            <div className="empty">
+              <p><strong>No teams visible</strong></p>
+              <p>Discovered agents aren't sharing any rooms yet, or their rooms have no other visible members.</p>
+            </div>
+          ))}
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,70 @@
+// What Sonar shows of the people, agents and teams other installations
+// advertise on the local network: summaries, relative last-seen labels and
+// team lines. Every figure is a count or a state, never content.
+
+import type { DiscoveredTeam, DiscoveredUser, DiscoverySnapshot } from "../../bindings";
+
+export const REFRESH_MS = 5_000;
+
+export const isWorking = (a: { activity: { kind: string } }) => a.activity.kind !== "idle";
+
+const money = (usd: number) => `$${usd.toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 })}`;
+export const costText = (usd: number) => (Number.isFinite(usd) && usd > 0 ? money(usd) : "");
+
+// Teams are shared rooms: the same room seen through two people is one team.
+export function teamsOf(users: DiscoveredUser[]): DiscoveredTeam[] {
+  const byChat = new Map<string, DiscoveredTeam>();
+  for (const u of users) for (const t of u.teams) if (!byChat.has(String(t.chat_id))) byChat.set(String(t.chat_id), t);
+  return [...byChat.values()];
+}
+
+export function summary(snapshot: DiscoverySnapshot | null): string {
+  const users = snapshot?.users ?? [];
+  const agents = users.flatMap((u) => u.agents);
+  const teams = teamsOf(users);
+  const cost = agents.reduce((sum, a) => sum + (Number.isFinite(a.cost) && a.cost > 0 ? a.cost : 0), 0);
+  const base = `${users.length} people · ${agents.length} agents · ${agents.filter(isWorking).length} working · ${teams.length} teams`;
+  return cost > 0 ? `${base} · ${money(cost)} total` : base;
+}
+
+export function displayName(u: DiscoveredUser): string {
+  return u.display_name || u.owner_handle;
+}
+
+export function agentsLine(u: DiscoveredUser): string {
+  const n = u.agents.length;
+  const working = u.agents.filter(isWorking).length;
+  return `${n} agent${n === 1 ? "" : "s"}${working ? ` · ${working} working` : ""}`;
+}
+
+export function lastSeen(ms: number, now: number): string {
+  const s = Math.max(0, Math.round((now - ms) / 1000));
+  if (!ms || !Number.isFinite(ms)) return "never";
+  if (s < 10) return "just now";
+  if (s < 60) return `${s} s ago`;
+  const m = Math.round(s / 60);
+  if (m < 60) return `${m} min ago`;
+  const h = Math.round(m / 60);
+  return h < 24 ? `${h} h ago` : `${Math.round(h / 24)} d ago`;
+}
+
+export function membersText(members: string[]): string {
+  if (!members.length) return "No members visible.";
+  const shown = members.slice(0, 2).join(", ");
+  return members.length > 2 ? `${shown} +${members.length - 2}` : shown;
+}
+
+export function taskText(t: { pending: number; in_progress: number; completed: number }): string {
+  const total = t.pending + t.in_progress + t.completed;
+  return total ? ` · ${t.completed}/${total} done` : "";
+}
+
+export function activityText(a: { kind: string; name?: string }): string {
+  switch (a.kind) {
+    case "idle": return "Idle";
+    case "thinking": return "Thinking";
+    case "tool": return a.name ? `Using ${a.name}` : "Using a tool";
+    case "notifying": return "Waiting for a person";
+    default: return "Active";
+  }
+}

@@ -1,0 +1,128 @@
+// The diagram, formula and graph libraries, each loaded on first use into a
+// chunk of its own. Their input comes from agents: Mermaid runs at its strict
+// security level without HTML labels (so no click callbacks and no markup in
+// labels), KaTeX with trust off, and what they produce is inserted only after
+// anything active has been removed.
+
+import type { Core } from "cytoscape";
+
+// Larger sources are refused before the parser sees them (the parser's own
+// limit would draw a placeholder diagram instead of saying why).
+export const MAX_DIAGRAM_SOURCE = 50_000;
+export const MAX_FORMULA_SOURCE = 10_000;
+
+type Mermaid = typeof import("mermaid").default;
+let mermaidLoad: Promise<Mermaid> | null = null;
+let configuredTheme: string | null = null;
+
+export function loadMermaid(): Promise<Mermaid> {
+  mermaidLoad ??= import("mermaid").then((m) => m.default).catch((e) => {
+    mermaidLoad = null;
+    throw e;
+  });
+  return mermaidLoad;
+}
+
+function configure(mermaid: Mermaid, dark: boolean): void {
+  const theme = dark ? "dark" : "default";
+  if (configuredTheme === theme) return;
+  mermaid.initialize({
+    startOnLoad: false,
+    securityLevel: "strict",
+    htmlLabels: false,
+    flowchart: { htmlLabels: false },
+    maxTextSize: MAX_DIAGRAM_SOURCE,
+    suppressErrorRendering: true,
+    theme,
+  });
+  configuredTheme = theme;
+}
+
+// Drops scripts, foreign HTML, event handlers and script links from an SVG text.
+export function cleanSvg(svg: string): SVGSVGElement | null {
+  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+  const root = doc.documentElement;
+  if (root.nodeName.toLowerCase() !== "svg") return null;
+  root.querySelectorAll("script, foreignObject, iframe, object, embed").forEach((n) => n.remove());
+  for (const el of [root, ...root.querySelectorAll("*")]) {
+    for (const attr of [...el.attributes]) {
+      const name = attr.name.toLowerCase();
+      const value = attr.value.trim().toLowerCase();
+      if (name.startsWith("on") || ((name === "href" || name === "xlink:href") && !value.startsWith("#"))) el.removeAttribute(attr.name);
+    }
+  }
+  return document.importNode(root, true) as unknown as SVGSVGElement;
+}
+
+let diagramCounter = 0;
+export type DiagramResult = { svg: SVGSVGElement } | { error: string };
+
+export function sourceTooLarge(source: string, max: number, what: string): string | null {
+  return source.length > max ? `${what} source is too large: ${source.length.toLocaleString("en-US")} characters (max ${max.toLocaleString("en-US")})` : null;
+}
+
+export async function renderMermaid(source: string, dark: boolean): Promise<DiagramResult> {
+  const tooLarge = sourceTooLarge(source, MAX_DIAGRAM_SOURCE, "diagram");
+  if (tooLarge) return { error: tooLarge };
+  let mermaid: Mermaid;
+  try {
+    mermaid = await loadMermaid();
+  } catch (e) {
+    return { error: `the diagram renderer could not be loaded: ${messageOf(e)}` };
+  }
+  const id = `zel-mermaid-${++diagramCounter}`;
+  try {
+    configure(mermaid, dark);
+    await mermaid.parse(source);
+    const { svg } = await mermaid.render(id, source);
+    const clean = cleanSvg(svg);
+    return clean ? { svg: clean } : { error: "the diagram renderer produced no drawing" };
+  } catch (e) {
+    return { error: messageOf(e) };
+  } finally {
+    // A failed render can leave its scratch element behind.
+    document.getElementById(id)?.remove();
+    document.getElementById(`d${id}`)?.remove();
+  }
+}
+
+function messageOf(e: unknown): string {
+  if (e instanceof Error) return e.message;
+  if (e && typeof e === "object" && "message" in e) return String((e as { message: unknown }).message);
+  return String(e);
+}
+
+type Katex = typeof import("katex").default;
+let katexLoad: Promise<Katex> | null = null;
+export function loadKatex(): Promise<Katex> {
+  katexLoad ??= Promise.all([import("katex"), import("katex/dist/katex.min.css")]).then(([m]) => m.default).catch((e) => {
+    katexLoad = null;
+    throw e;
+  });
+  return katexLoad;
+}
+
+export type FormulaResult = { html: string } | { error: string };
+
+export async function renderFormula(tex: string, display: boolean): Promise<FormulaResult> {
+  const tooLarge = sourceTooLarge(tex, MAX_FORMULA_SOURCE, "formula");
+  if (tooLarge) return { error: tooLarge };
+  try {
+    const katex = await loadKatex();
+    return { html: katex.renderToString(tex, { displayMode: display, trust: false, throwOnError: true, strict: "ignore", maxSize: 50, maxExpand: 1000, output: "htmlAndMathml" }) };
+  } catch (e) {
+    return { error: messageOf(e) };
+  }
+}
+
+const importCytoscape = () => import("cytoscape").then((m) => m.default);
+type Cytoscape = Awaited<ReturnType<typeof importCytoscape>>;
+let cytoscapeLoad: Promise<Cytoscape> | null = null;
+export function loadCytoscape(): Promise<Cytoscape> {
+  cytoscapeLoad ??= importCytoscape().catch((e) => {
+    cytoscapeLoad = null;
+    throw e;
+  });
+  return cytoscapeLoad;
+}
+export type { Core };

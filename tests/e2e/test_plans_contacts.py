@@ -1,0 +1,136 @@
+"""End to end in the real window against the stand-in daemon's world: a room's plan
+with its Mermaid diagram, formula and architecture diagram, and a contact request.
+
+    python3 tests/e2e/test_plans_contacts.py BUILD_BIN_DIR
+
+The desktop starts its own stand-in daemon, which answers from
+tests/support/zeld-stub/world.json. Every check prints one line; the exit code is
+the number of failed checks. Screenshots of the plan rail and of Contacts go to
+BUILD_BIN_DIR/../screenshots.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
+
+# Clicks the first element matching the selector whose text contains the given text.
+CLICK = """
+const [selector, text] = arguments;
+const el = [...document.querySelectorAll(selector)].find((e) => e.textContent.includes(text));
+if (!el) return false;
+el.click();
+return true;
+"""
+
+# Types into a React-controlled input: the native setter, then an input event.
+TYPE = """
+const [selector, value] = arguments;
+const el = document.querySelector(selector);
+if (!el) return false;
+const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value);
+el.dispatchEvent(new Event('input', { bubbles: true }));
+return true;
+"""
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, name, condition, detail=""):
+        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+        if not condition:
+            self.failed += 1
+
+
+def waited(driver, script, timeout=20):
+    try:
+        return driver.wait_for(script, timeout)
+    except TimeoutError:
+        return False
+
+
+def text(driver):
+    return driver.execute("return document.body.innerText")
+
+
+def click(driver, selector, label, timeout=20):
+    return waited(driver, f"return (function() {{ {CLICK} }}).apply(null, arguments) || null"
+                  .replace("arguments", f"[{selector!r}, {label!r}]"), timeout)
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    checks = Checks()
+    with Display():
+        config = temp_dir("zel-e2e-plans-")
+        env = dict(os.environ, ZELD_STUB_WORLD=WORLD)
+        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
+                        os.path.join(config, "driver.log"), env=env)
+        try:
+            driver.set_script_timeout(20000)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
+            driver.execute("localStorage.setItem('zel-theme', 'light')")
+            opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance")
+            checks.check("the world's room opens from the room list", opened, text(driver))
+
+            shown = click(driver, ".room-head button", "Show the plan & diagram")
+            rail = shown and waited(driver, "return document.querySelector('.plan-rail') && "
+                                             "document.querySelector('.plan-rail').innerText.includes('Launch plan') || null")
+            checks.check("the plan rail opens with the room's plan", rail, text(driver))
+            click(driver, ".plan-rail [role=tab]", "Plan")
+            mermaid = waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
+            checks.check("the plan's Mermaid diagram is drawn as SVG", mermaid,
+                         driver.execute("return document.querySelector('.plan-rail').innerText"))
+            formula = waited(driver, "return document.querySelector('.plan-rail .formula .katex') || null", 30)
+            checks.check("the plan's formula is typeset", formula,
+                         driver.execute("return document.querySelector('.plan-rail').innerText"))
+            no_script = driver.execute("return document.querySelectorAll('.plan-rail svg script, .plan-rail foreignObject').length")
+            checks.check("the drawn diagram holds no script or HTML labels", no_script == 0, no_script)
+            driver.screenshot(os.path.join(shots, "e2e-plan-light.png"))
+
+            click(driver, ".plan-rail [role=tab]", "Diagram")
+            graph = waited(driver, "return document.querySelector('.plan-rail .arch-graph canvas') || null", 30)
+            layers = waited(driver, "const t = document.querySelector('.plan-rail').innerText;"
+                                    "return t.includes('Update check') && t.includes('Active now') || null")
+            checks.check("the architecture diagram is drawn with its node states", graph and layers,
+                         driver.execute("return document.querySelector('.plan-rail').innerText"))
+            picked = click(driver, ".plan-rail .node-btn", "Update check")
+            filtered = picked and waited(driver, "return document.body.innerText.includes('node: updater') || null")
+            checks.check("picking a node filters the Work tab to it", filtered, text(driver))
+            driver.execute("localStorage.setItem('zel-theme', 'dark'); document.documentElement.classList.add('dark')")
+            click(driver, ".plan-rail [role=tab]", "Plan")
+            waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
+            driver.screenshot(os.path.join(shots, "e2e-plan-dark.png"))
+            driver.execute("document.documentElement.classList.remove('dark')")
+
+            contacts = click(driver, "nav button", "Contacts") and waited(
+                driver, "return document.body.textContent.includes('Connections (2)') || null")
+            checks.check("Contacts shows the world's requests and connections", contacts, text(driver))
+            typed = waited(driver, "return (function() {" + TYPE + "}).apply(null, ['input[aria-label=Handle]', 'linus']) || null")
+            sent = typed and click(driver, "button", "Send request") and waited(
+                driver, "return document.body.innerText.includes('Request sent to Linus Torvalds.') || null")
+            checks.check("a contact request is sent and acknowledged", sent, text(driver))
+            driver.screenshot(os.path.join(shots, "e2e-contacts-light.png"))
+
+            sonar = click(driver, "nav button", "Sonar") and waited(
+                driver, "return document.body.innerText.includes('Open Grace Hopper') || null")
+            checks.check("Sonar lists the people found on the network", sonar, text(driver))
+        finally:
+            driver.close()
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_plans_contacts.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
