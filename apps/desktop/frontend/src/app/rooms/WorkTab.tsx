@@ -10,6 +10,7 @@ import { daemonCache } from "../daemonCache";
 import { targetOf } from "./RoomView";
 import { roomsView } from "./roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
+import { CardDetails, CardPermissions, CardQuestions } from "../work/CardExtras";
 import {
   blockedByText, blocksText, consistencyNotes, durationText, groupCards, privateCards, progressText, sharedCards, splitArchived,
   toggleArchived, withLiveItems, WORK_VIEWS, type CardGroup, type WorkCard, type WorkView,
@@ -39,8 +40,9 @@ function History({ chat, peer, lane, item }: { chat: string; peer: string; lane:
   );
 }
 
-function Card({ chat, card, detail, notes, archived, onArchive }: {
-  chat: string; card: WorkCard; detail?: { task?: RoomBoard["tasks"][number]; item?: WorkItem; lane?: RoomWorkLane }; notes: string[]; archived: boolean; onArchive: () => void;
+function Card({ chat, profile, card, detail, notes, archived, onArchive, onTaskDone }: {
+  chat: string; profile: string; card: WorkCard; detail?: { task?: RoomBoard["tasks"][number]; item?: WorkItem; lane?: RoomWorkLane }; notes: string[];
+  archived: boolean; onArchive: () => void; onTaskDone: (peerKey: string, taskId: string, status: WorkItem["status"]) => void;
 }) {
   const t = detail?.task, i = detail?.item;
   const created = t?.created_at || i?.first_seen_at || 0, started = t?.started_at || i?.started_at || 0, done = t?.completed_at || i?.completed_at || 0;
@@ -62,6 +64,21 @@ function Card({ chat, card, detail, notes, archived, onArchive }: {
       {card.nodes.length > 0 && <div className="muted small">{card.nodes.map((n) => `node: ${n}`).join(" · ")}</div>}
       {notes.map((n) => <p key={n} className="alert small" role="note">{n}</p>)}
       {i && detail?.lane && <History chat={chat} peer={detail.lane.peer_id} lane={detail.lane.lane_id} item={i.id} />}
+      <CardPermissions chat={chat} peers={card.status !== "in_progress" ? [] : i && detail?.lane ? [detail.lane.peer_id]
+        : (t?.assignments ?? []).filter((a) => a.status === "in_progress").map((a) => a.peer_id)} />
+      <CardQuestions chat={chat} profile={profile} uid={card.id} onTaskDone={onTaskDone}
+        refs={i && detail?.lane ? [{ peerKey: detail.lane.peer_id, taskId: i.id }]
+          : (t?.assignments ?? []).filter((a) => a.linked_native_id).map((a) => ({ peerKey: a.peer_id, taskId: a.linked_native_id }))} />
+      <CardDetails chat={chat} facts={{
+        uid: card.id, subject: card.subject, status: card.status, detail: t?.detail || i?.detail || "", nodes: card.nodes, notes,
+        lines: [
+          ...(i?.owner ? [`Owner: ${i.owner}`] : []),
+          ...(t ? [`Created by ${t.created_by ? t.created_by.name || t.created_by.handle || t.created_by.id : "unknown"}`] : []),
+          ...(t && t.assignments.length ? [`Assignments: ${t.assignments.map((a) => `${a.agent || a.peer_id} (${a.status.replace("_", " ")})`).join(", ")}`] : []),
+          ...(i && i.blocked_by.length ? [`${blockedByText(i.blocked_by.length)}: ${i.blocked_by.join(", ")}`] : []),
+          ...(i && i.blocks.length ? [`${blocksText(i.blocks.length)}: ${i.blocks.join(", ")}`] : []),
+        ],
+      }} />
       <button className="btn btn-ghost small" onClick={onArchive}>{archived ? "Restore task" : "Archive task"}</button>
     </li>
   );
@@ -126,11 +143,17 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
     daemonCache.set({ roomOrg: next });
     api.setRoomOrg(profile, next).then(() => setSaveError(null), (e) => setSaveError(errorText(e)));
   };
+  // An answered question task shows completed at once; the daemon's next report settles it.
+  const markStatus = (peerKey: string, taskId: string, status: WorkItem["status"]) => {
+    const lane = lanes.find((l) => l.peer_id === peerKey);
+    if (lane) daemonCache.set((s) => ({ workItemsByLane: { ...s.workItemsByLane, [`${peerKey}\u0000${chat}`]: lane.items.map((x) => (x.id === taskId ? { ...x, status } : x)) } }));
+  };
   const render = (card: WorkCard, isArchived = false) => {
     const detail = card.kind === "shared"
       ? { task: taskOf.get(card.id) }
       : itemOf.get(card.key.split("\u0000").slice(2).join("\u0000"));
-    return <Card chat={chat} key={card.key} card={card} detail={detail} notes={notes.get(card.key) ?? []} archived={isArchived} onArchive={() => archive(card)} />;
+    return <Card chat={chat} profile={profile} key={card.key} card={card} detail={detail} notes={notes.get(card.key) ?? []} archived={isArchived}
+      onArchive={() => archive(card)} onTaskDone={markStatus} />;
   };
 
   const agents = (participants ?? []).filter((p) => p.kind === "agent");
