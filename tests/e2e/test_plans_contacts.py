@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+from test_frontend import Checks, text  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
@@ -39,25 +40,11 @@ return true;
 """
 
 
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def check(self, name, condition, detail=""):
-        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-        if not condition:
-            self.failed += 1
-
-
 def waited(driver, script, timeout=20):
     try:
         return driver.wait_for(script, timeout)
     except TimeoutError:
         return False
-
-
-def text(driver):
-    return driver.execute("return document.body.innerText")
 
 
 def click(driver, selector, label, timeout=20):
