@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CjCLnKlQ.js";import{U as o,I as r,a as i}from"./settings-C9UDKcxy.js";import"./index-Bv8gOwzn.js";import"./fullDesktopMain-BOZZwqtP.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
