@@ -29,6 +29,15 @@ export const PLAN_SCREENS: Record<string, () => React.ReactNode> = {
   sonar: () => <div className="content" style={{ flex: 1 }}><SonarScreen /></div>,
 };
 
+// A screen is ready for its screenshot once its data is drawn.
+const has = (selector: string) => () => !!document.querySelector(selector);
+export const PLAN_READY: Record<string, () => boolean> = {
+  plan: has(".plan-rail .plan-pane .formula .katex"),
+  "plan-diagram": has(".plan-rail .arch-graph canvas"),
+  contacts: has(".contacts-screen .contact-row"),
+  sonar: has(".sonar-screen .sonar-card"),
+};
+
 // The plan screens show room r1 with its rail open on the text or the diagram.
 export function preparePlanScreen(name: string, dark: boolean): void {
   themeStore.set({ applied: dark ? "dark" : "light" });

@@ -14,7 +14,7 @@ import SessionsScreen from "../src/app/agents/SessionsScreen";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
 import { roomsView } from "../src/app/rooms/roomsState";
 import { ANALYTICS_ANSWERS, ANALYTICS_READY, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
-import { archBench, PLAN_ANSWERS, PLAN_SCREENS, preparePlanScreen } from "./planScreens";
+import { archBench, PLAN_ANSWERS, PLAN_READY, PLAN_SCREENS, preparePlanScreen } from "./planScreens";
 import "../src/styles.css";
 import "../src/app/app.css";
 import "../src/app/screens.css";
@@ -210,4 +210,4 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   };
 }
 
-(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench, archBench, ready: (name: string) => ANALYTICS_READY[name]?.() ?? true };
+(window as unknown as { __zelScreens: unknown }).__zelScreens = { show, roomBench, analyticsBench, archBench, ready: (name: string) => ANALYTICS_READY[name]?.() ?? PLAN_READY[name]?.() ?? true };
