@@ -71,7 +71,8 @@ export const ANALYTICS_ANSWERS: Record<string, () => unknown> = {
   desktop_update_eligibility: () => ({ canInstall: true, desktopIsAppBundle: true, desktopUpdaterSupported: true, endpointConfigured: true, updaterEnabled: true,
     passiveCheckEnabled: false, packageKind: "appimage", surface: "full", ring: "stable", code: null, reason: null }),
   daemon_autostart_status: () => ({ enabled: false, supported: true, reason: null }),
-  analytics_status: () => ({ policy: "allowed", enabled: true, store: { eventCount: 1824, logicalBytes: 412_000, physicalBytes: 524_288, retentionDays: 90, status: null } }),
+  analytics_status: () => ({ mode: "local", enabled: true, managedDisabled: false, local: { eventCount: 1824, logicalBytes: 412_000, physicalBytes: 524_288,
+    retentionDays: 90, maxLogicalBytes: 64 << 20, keyProtection: "secret-service", droppedEvents: 0, writeErrors: 0, lastRecovery: null } }),
 };
 
 const POLICY = { fingerprint: "bench", errors: [], unknownKeys: [], values: {

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { api, errorText } from "../../api";
-import type { CliResolution, StatuslineInstall } from "../../bindings";
+import type { AnalyticsStatus, CliResolution, StatuslineInstall } from "../../bindings";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { selectAnalyticsExportFile } from "../../shellWindow";
 import { useStore } from "../../store";
@@ -135,21 +135,15 @@ function BackgroundSection() {
   );
 }
 
-interface AnalyticsView {
-  policy?: string;
-  enabled?: boolean;
-  store?: { eventCount?: number; logicalBytes?: number; physicalBytes?: number; retentionDays?: number; status?: string | null; lastRecovery?: unknown } | null;
-}
-
 function AnalyticsSection() {
   const policy = useStore(managedSettings, (s) => s.status);
-  const status = useLoad<AnalyticsView>(() => api.analyticsStatus() as Promise<AnalyticsView>);
+  const status = useLoad<AnalyticsStatus>(() => api.analyticsStatus());
   const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
   const [busy, setBusy] = useState(false);
   const lock = policyLock(policy, POLICY_KEYS.analytics);
   const s = status.data;
-  const disabledByPolicy = (lock && lock.value === false) || s?.policy === "disabled";
-  const unavailable = s?.policy === "unavailable";
+  const disabledByPolicy = (lock && lock.value === false) || !!s?.managedDisabled;
+  const unavailable = s?.mode === "off";
   const line = !s ? (status.error ? null : "Loading the analytics policy…")
     : disabledByPolicy ? "Disabled by administrator policy."
     : unavailable ? "Product analytics is unavailable for this deployment."
@@ -164,16 +158,18 @@ function AnalyticsSection() {
     await status.reload();
     setBusy(false);
   }
-  const store = s?.store;
-  const storeText = store?.status ? analyticsStoreNotice(store.status) : null;
+  const store = s?.local;
+  // A status read that fails names why the local store cannot be read; a
+  // command the core lacks is only a failure to read.
+  const storeText = status.error && !s && !/^Command \S+ not found/.test(status.error) ? analyticsStoreNotice(status.error) : null;
   return (
     <Section title="Product analytics">
-      {status.error && !s && <p className="alert" role="alert">Zel couldn't read the analytics settings. {status.error}</p>}
+      {status.error && !s && !storeText && <p className="alert" role="alert">Zel couldn't read the analytics settings. {status.error}</p>}
       <Switch label="Share product usage" description={line ?? undefined} checked={!!s?.enabled && !disabledByPolicy} lock={disabledByPolicy ? lock ?? { value: false, source: "Administrator policy" } : null}
         disabled={!s || unavailable} busy={busy} onChange={(on) => void run(async () => (await api.setAnalyticsEnabled(on), on ? "Capture enabled for the desktop and background daemon." : "Capture disabled. Existing local history was preserved."))} />
-      {store && !storeText && (
+      {store && (
         <p className="muted small">
-          {store.eventCount ?? 0} events · {formatBytes(store.logicalBytes ?? 0)} logical · {formatBytes(store.physicalBytes ?? 0)} on disk · kept {store.retentionDays ?? 0} days{" "}
+          {store.eventCount} events · {formatBytes(store.logicalBytes)} logical · {formatBytes(store.physicalBytes)} on disk · kept {store.retentionDays} days{" "}
           <button className="btn btn-ghost small" disabled={busy} onClick={() => void run(async () => {
             const path = await selectAnalyticsExportFile();
             if (!path) throw new Error("Export cancelled.");
