@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CEeaee7y.js";import{U as o,I as r,a as i}from"./settings-Ferhq9le.js";import"./index-DVigL5lm.js";import"./fullDesktopMain-CqZBPHE8.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
