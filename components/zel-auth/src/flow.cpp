@@ -326,22 +326,20 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
 struct CancellationToken::State {
   std::mutex mutex;
   bool triggered = false;
-  std::vector<std::weak_ptr<Signal>> waiters;
+  // Channels living in the frames of pending wait()s. Closed and unregistered under the
+  // mutex only, so a trigger from another thread never touches (or outlives) a channel
+  // whose frame, and perhaps its io_context, is already gone.
+  std::vector<Signal*> waiters;
 };
 
 CancellationToken::CancellationToken() : state_(std::make_shared<State>()) {}
 
 void CancellationToken::trigger() const {
-  std::vector<std::weak_ptr<Signal>> waiters;
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->triggered) return;
-    state_->triggered = true;
-    waiters.swap(state_->waiters);
-  }
-  for (auto& weak : waiters) {
-    if (auto waiter = weak.lock()) waiter->close();
-  }
+  std::lock_guard lock(state_->mutex);
+  if (state_->triggered) return;
+  state_->triggered = true;
+  for (auto* waiter : state_->waiters) waiter->close();
+  state_->waiters.clear();
 }
 
 bool CancellationToken::triggered() const {
@@ -349,16 +347,33 @@ bool CancellationToken::triggered() const {
   return state_->triggered;
 }
 
-asio::awaitable<void> CancellationToken::wait() const {
-  auto waiter = std::make_shared<Signal>(co_await asio::this_coro::executor, 0);
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->triggered) co_return;
-    state_->waiters.push_back(waiter);
+namespace {
+
+// Takes a waiter's channel out of the token's list when its frame ends, however it ends.
+struct WaiterRegistration {
+  std::mutex& mutex;
+  std::vector<Signal*>& waiters;
+  Signal* waiter;
+  ~WaiterRegistration() {
+    std::lock_guard lock(mutex);
+    std::erase(waiters, waiter);
   }
+};
+
+}  // namespace
+
+asio::awaitable<void> CancellationToken::wait() const {
+  auto state = state_;
+  Signal waiter(co_await asio::this_coro::executor, 0);
+  {
+    std::lock_guard lock(state->mutex);
+    if (state->triggered) co_return;
+    state->waiters.push_back(&waiter);
+  }
+  WaiterRegistration registration{state->mutex, state->waiters, &waiter};
   boost::system::error_code ec;
   // Ends when the channel is closed by trigger(), or when the race cancels the wait.
-  co_await waiter->async_receive(asio::redirect_error(use_awaitable, ec));
+  co_await waiter.async_receive(asio::redirect_error(use_awaitable, ec));
 }
 
 Clock& real_clock() {
