@@ -304,20 +304,25 @@ TEST_F(IntegrationSetupTest, OperationOverheadOverTheBareRun) {
   const auto args = integration_transaction_args(request::Probe{false, std::nullopt}, std::nullopt);
   using Clock = std::chrono::steady_clock;
   constexpr int kRounds = 20;
-  Clock::duration bare{}, operation{};
+  std::vector<double> bare, operation;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (int i = 0; i < kRounds; ++i) {
     auto t0 = Clock::now();
     ASSERT_TRUE(run_command_captured(zel.string(), args, std::chrono::seconds(10)));
     auto t1 = Clock::now();
     ASSERT_TRUE(call("retry_integration_setup", R"({"expectedRevision":0})").resolved);
     auto t2 = Clock::now();
-    bare += t1 - t0;
-    operation += t2 - t1;
+    bare.push_back(ms(t1 - t0));
+    operation.push_back(ms(t2 - t1));
   }
-  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / kRounds; };
-  std::printf("integration operation %.2f ms, bare zel run %.2f ms, overhead %.2f ms\n", ms(operation), ms(bare),
-              ms(operation) - ms(bare));
-  EXPECT_LT(ms(operation) - ms(bare), 25.0);
+  // Medians: on a loaded machine a single child run can take a second, which would swamp a mean.
+  auto median = [](std::vector<double> v) {
+    std::ranges::nth_element(v, v.begin() + v.size() / 2);
+    return v[v.size() / 2];
+  };
+  std::printf("integration operation %.2f ms, bare zel run %.2f ms (medians), overhead %.2f ms\n", median(operation),
+              median(bare), median(operation) - median(bare));
+  EXPECT_LT(median(operation) - median(bare), 25.0);
 }
 
 }  // namespace
