@@ -18,6 +18,11 @@ def free_port():
         return s.getsockname()[1]
 
 
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+# Keys for Driver.type, as the WebDriver protocol codes them.
+ENTER = "\ue007"
+
+
 class WebDriverError(Exception):
     pass
 
@@ -96,6 +101,20 @@ class Driver:
 
     def execute_async(self, script, *args):
         return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)})
+
+    # Elements: a script may return one (a reference), and these act on it as a person would.
+    def element(self, script, *args):
+        """The element a script returns, or None."""
+        found = self.execute(script, *args)
+        return found if isinstance(found, dict) and ELEMENT in found else None
+
+    def click(self, element):
+        self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/click", {})
+
+    def type(self, element, text, clear=False):
+        if clear:
+            self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/clear", {})
+        self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/value", {"text": text})
 
     def set_script_timeout(self, ms):
         self._call("POST", f"/session/{self.session}/timeouts", {"script": ms})

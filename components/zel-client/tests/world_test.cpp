@@ -7,6 +7,7 @@
 #include "client_fixture.hpp"
 #include "world.hpp"
 #include "zel/client/call.hpp"
+#include "zel/contract/ensure_opts.hpp"
 #include "zel/contract/room_msg_query.hpp"
 #include "zel/contract/usage_request.hpp"
 #include "zel/domain/attention.hpp"
@@ -99,4 +100,65 @@ TEST_F(WorldTest, UsageReadsAMonthAndSavedNotificationPreferencesAreReadBack) {
   auto read = run(client.notification_preferences());
   ASSERT_TRUE(read.has_value()) << read.error().text();
   EXPECT_EQ(*read, wanted);
+}
+
+TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAddsAPeer) {
+  auto client = make_client();
+  CancelSignal stop;
+  auto events = client.events(stop);
+  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
+    io.restart();
+    io.run_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(daemon->live_subscribers(), 1u);
+  // The index of the next streamed event's kind in the kinds' fixed order.
+  auto next_kind = [&] {
+    auto event = run(events.receive());
+    return event ? event->kind.index() : std::variant_npos;
+  };
+  using zel::domain::EventKind;
+  const auto inbox_kind = EventKind(zel::domain::events::InboxSnapshot{}).index();
+
+  EXPECT_EQ(world->push("not json", *daemon).status, 400);
+  EXPECT_EQ(world->push(R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{}}})", *daemon).status, 400);
+  const std::string inbox = R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{
+    "account_instance":"a","account_generation":1,"direct_mentions":[{"mutation_sequence":4,"message":{"id":"m-9","chat_id":"c-launch",
+    "content":"hi","message_type":"text","sender_id":"u-grace","sender_name":"Grace","sender_type":"user",
+    "inserted_at":"2026-12-17T08:00:00Z","updated_at":"2026-12-17T08:00:00Z"}}],
+    "pending_permissions":[{"peer_key":"work/zeld","record":{"request":{"id":"p-1","session_id":"default","chat_id":"c-daemon",
+    "agent_session_id":"","turn_id":"","source_message_id":null,"provider":"codex","action":"Run tests","description":"","metadata_json":"{}",
+    "created_at":0,"expires_at":0},"status":"pending","decision":null,"resolved_at":0}}],
+    "mentions":[],"open_questions_by_task":{},"accepted_question_replies":[],"accepted_question_replies_revision":0,
+    "read_ids":[],"done_ids":[],"attention_overflow_count":0,"attention_truncated_count":0,
+    "recovery":{"state":"idle","detail":"","completed_rooms":0,"total_rooms":0}}}})";
+  ASSERT_EQ(world->push(inbox, *daemon).status, 200);
+  EXPECT_EQ(next_kind(), inbox_kind);
+
+  const zel::contract::Target agent{"work", "zeld", ""};
+  auto asks = run(client.runtime_permissions(agent));
+  ASSERT_TRUE(asks.has_value()) << asks.error().text();
+  ASSERT_EQ(asks->size(), 1u);
+  auto decided = run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::AllowOnce));
+  ASSERT_TRUE(decided.has_value()) << decided.error().text();
+  EXPECT_EQ(decided->status, zel::domain::RuntimePermissionStatus::Resolved);
+  EXPECT_EQ(next_kind(), EventKind(zel::domain::events::RuntimePermissionResolved{}).index());
+  EXPECT_EQ(next_kind(), inbox_kind);
+  EXPECT_TRUE(run(client.runtime_permissions(agent))->empty());
+  EXPECT_EQ(run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::DenyOnce))->status,
+            zel::domain::RuntimePermissionStatus::Pending);
+
+  EXPECT_TRUE(*run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
+  EXPECT_EQ(next_kind(), inbox_kind);
+  EXPECT_FALSE(*run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
+
+  zel::contract::EnsureOpts opts{};
+  opts.profile = "work";
+  opts.scope = "reviewer";
+  opts.agent_name = "Reviewer";
+  auto added = run(client.ensure_peer(opts));
+  ASSERT_TRUE(added.has_value()) << added.error().text();
+  EXPECT_EQ(added->peer.agent_name, "Reviewer");
+  EXPECT_EQ(next_kind(), EventKind(zel::domain::events::PeerAdded{}).index());
+  EXPECT_EQ(run(client.list_peers())->size(), 4u);
+  stop.trigger();
 }

@@ -6,6 +6,7 @@
 
 #include "zel/client/call.hpp"
 #include "zel/client/operations.hpp"
+#include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::stub {
@@ -174,8 +175,119 @@ struct World::Access {
     return Reply{200, "{}"};
   }
 
+  // The inbox the world holds for a profile (the last inbox_snapshot it pushed), or nullptr.
+  Value* inbox(const std::string& profile) {
+    Value* held = mutable_at(data("inbox"), profile);
+    return held && held->is_object() ? held : nullptr;
+  }
+
+  void push_inbox(const std::string& profile, const Value& snapshot) {
+    Value kind = Value::object({{"kind", Value::string("inbox_snapshot")},
+                                {"profile", Value::string(profile)},
+                                {"snapshot", snapshot}});
+    stub.push_event(json::to_compact_text(
+        Value::object({{"peer", Value::string("human/" + profile)}, {"kind", std::move(kind)}})));
+  }
+
+  // Dismissing a mention drops it from the held inbox, which is pushed again.
+  Reply resolve_inbox_attention() {
+    const std::string profile = text_at(body, "profile");
+    const std::string item = text_at(body, "item_id");
+    Value* held = inbox(profile);
+    Value* mentions = held ? mutable_at(*held, "direct_mentions") : nullptr;
+    if (!mentions || !mentions->is_array()) return envelope("resolved", Value::boolean(false));
+    const auto before = mentions->items().size();
+    std::erase_if(mentions->items(), [&](const Value& m) { return text_at(at(m, "message"), "id") == item; });
+    const bool resolved = mentions->items().size() != before;
+    if (resolved) push_inbox(profile, *held);
+    return envelope("resolved", Value::boolean(resolved));
+  }
+
+  static std::string peer_key(const Value& target) {
+    const std::string profile = text_at(target, "profile");
+    return (profile.empty() ? "default" : profile) + "/" + text_at(target, "scope");
+  }
+
+  // The pending permission records of the held inboxes that belong to the target's peer.
+  Reply runtime_permissions() {
+    const std::string key = peer_key(at(body, "target"));
+    std::vector<Value> out;
+    if (data("inbox").is_object()) {
+      for (const auto& [profile, snapshot] : data("inbox").members()) {
+        const Value& pending = at(snapshot, "pending_permissions");
+        if (!pending.is_array()) continue;
+        for (const auto& p : pending.items())
+          if (text_at(p, "peer_key") == key) out.push_back(at(p, "record"));
+      }
+    }
+    return envelope(std::string(op.reply_key), Value::array(std::move(out)));
+  }
+
+  // A decision resolves the held record, leaves the inbox and is announced like
+  // the daemon does; any other decision gets the empty record.
+  Reply decide_runtime_permission() {
+    const std::string key = peer_key(at(body, "target"));
+    const std::string id = text_at(body, "id");
+    if (!data("inbox").is_object()) return empty_reply(op);
+    for (auto& [profile, snapshot] : data("inbox").members()) {
+      Value* pending = mutable_at(snapshot, "pending_permissions");
+      if (!pending || !pending->is_array()) continue;
+      auto& items = pending->items();
+      for (auto it = items.begin(); it != items.end(); ++it) {
+        if (text_at(*it, "peer_key") != key || text_at(at(at(*it, "record"), "request"), "id") != id) continue;
+        Value record = at(*it, "record");
+        put(record, "status", Value::string("resolved"));
+        put(record, "decision", Value::object({{"id", Value::string(id)},
+                                               {"outcome", at(body, "outcome")},
+                                               {"decided_at", Value::integer(0)},
+                                               {"reason", Value::string("")}}));
+        items.erase(it);
+        Value kind = Value::object({{"kind", Value::string("runtime_permission_resolved")}, {"record", record}});
+        stub.push_event(json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
+        push_inbox(profile, snapshot);
+        return envelope(std::string(op.reply_key), std::move(record));
+      }
+    }
+    return empty_reply(op);
+  }
+
+  // A new local agent joins the peers, announced with peer_added (without a
+  // scope: the empty record).
+  Reply ensure_peer() {
+    const Value& opts = at(body, "opts");
+    const std::string profile = text_at(opts, "profile");
+    const std::string scope = text_at(opts, "scope");
+    if (scope.empty()) return empty_reply(op);
+    Value record = Value::object({{"scope", Value::string(scope)},
+                                  {"profile", Value::string(profile)},
+                                  {"cwd", at(opts, "cwd")},
+                                  {"agent_id", Value::string("ag-" + scope)},
+                                  {"agent_name", at(opts, "agent_name")},
+                                  {"handle", Value::string(scope)},
+                                  {"host", at(opts, "host")},
+                                  {"started_at", Value::integer(0)},
+                                  {"host_sessions", Value::array()}});
+    Value status = Value::object({{"peer", std::move(record)},
+                                  {"state", Value::string("connected")},
+                                  {"running", Value::boolean(true)},
+                                  {"warning", Value::string("")}});
+    auto& peers = data("peers").items();
+    std::erase_if(peers, [&](const Value& p) {
+      return text_at(at(p, "peer"), "profile") == profile && text_at(at(p, "peer"), "scope") == scope;
+    });
+    peers.push_back(status);
+    const std::string key = (profile.empty() ? "default" : profile) + "/" + scope;
+    Value kind = Value::object({{"kind", Value::string("peer_added")}, {"status", status}});
+    stub.push_event(json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
+    return envelope("status", std::move(status));
+  }
+
   Reply answer() {
     const std::string_view name = op.name;
+    if (name == "resolve_inbox_attention") return resolve_inbox_attention();
+    if (name == "runtime_permissions") return runtime_permissions();
+    if (name == "decide_runtime_permission") return decide_runtime_permission();
+    if (name == "ensure_peer") return ensure_peer();
     if (name == "list_peers") return envelope("peers", data("peers"));
     if (name == "accounts") return envelope("accounts", data("accounts"));
     if (name == "add_account") return save_account("api_key");
@@ -267,12 +379,34 @@ void World::set_fingerprint(std::string fingerprint) {
   fingerprint_ = std::move(fingerprint);
 }
 
+// A test hands the stand-in one daemon event to stream; an inbox snapshot
+// among them becomes the inbox the world resolves items of.
+Reply World::push(std::string_view line, ZeldStub& stub) {
+  Value event;
+  json::Error error;
+  // Only what the desktop can read is streamed: a fixture mistake is told here, not dropped there.
+  if (auto decoded = json::from_text<domain::Event>(line); !decoded) {
+    Value reason = Value::string("not a daemon event: " + decoded.error().text());
+    return Reply{400, json::to_compact_text(Value::object({{"error", std::move(reason)}}))};
+  }
+  if (!json::parse_value(line, event, error)) return Reply{400, "{\"error\":\"not JSON\"}"};
+  std::lock_guard lock(mutex_);
+  const Value& kind = at(event, "kind");
+  if (text_at(kind, "kind") == "inbox_snapshot") {
+    if (!mutable_at(data_, "inbox") || !at(data_, "inbox").is_object()) put(data_, "inbox", Value::object());
+    put(*mutable_at(data_, "inbox"), text_at(kind, "profile"), at(kind, "snapshot"));
+  }
+  stub.push_event(json::to_compact_text(event));
+  return Reply{200, "{}"};
+}
+
 void World::serve(ZeldStub& stub) {
   stub.serve_live_events();
   stub.handle_with([world = shared_from_this(), &stub](const Request& request) { return world->answer(request, stub); });
 }
 
 std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
+  if (request.target == kPushRoute) return push(request.body, stub);
   const client::OpSpec* op = route_operation(request.target);
   if (!op) return std::nullopt;
   Value body;

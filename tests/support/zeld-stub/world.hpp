@@ -4,6 +4,9 @@
 // items, plans, usage) served on the routes of the operation table. Reads
 // answer from it through the real envelopes; a sent room message is stored
 // and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
+// A test pushes events through kPushRoute; the last inbox snapshot pushed is
+// the inbox that dismissals and permission decisions change (and push again);
+// ensure_peer adds a peer.
 // Every other route of the table answers with its fixture reply, else an
 // empty record of its reply type. A test and demo aid, not a second daemon.
 
@@ -30,6 +33,9 @@ class World : public std::enable_shared_from_this<World> {
   std::optional<Reply> answer(const Request& request, ZeldStub& stub);
   // The fingerprint /v1/deploymentStatus reports (else an empty record's).
   void set_fingerprint(std::string fingerprint);
+  // POST here with one event line streams it on /v1/events (a test's push).
+  static constexpr std::string_view kPushRoute = "/v1/stub/event";
+  Reply push(std::string_view line, ZeldStub& stub);
 
   struct Access;
 

@@ -1,0 +1,258 @@
+"""The rooms, inbox and agents screens end to end: the real window over the stand-in daemon's world.
+
+    python3 tests/e2e/test_screens.py BUILD_BIN_DIR
+
+Starts the stand-in with tests/support/zeld-stub/world.json on the window's socket
+before the window, so the window uses it. A person's steps are driven through
+WebDriver (clicks and typed keys); the stand-in records each request it gets and
+pushes events a test hands it. Saves a screenshot after each scenario under
+BUILD_BIN_DIR/../screenshots/e2e-*.png. Every check prints one line; the exit
+code is the number of failed checks.
+"""
+
+import json
+import os
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import ENTER, Display, Driver, temp_dir, tool  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
+
+# The first element whose trimmed text is exactly the given text, among the selector's matches.
+BY_TEXT = """
+const [selector, wanted] = arguments;
+return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
+"""
+BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, name, condition, detail=""):
+        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+        if not condition:
+            self.failed += 1
+
+
+def post(socket_path, path, body):
+    """One POST to the stand-in on its socket; returns the status code."""
+    data = json.dumps(body).encode()
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        s.settimeout(5)
+        s.connect(socket_path)
+        s.sendall(f"POST {path} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                  f"Content-Length: {len(data)}\r\nConnection: close\r\n\r\n".encode() + data)
+        head = s.recv(4096).decode("latin-1")
+    return int(head.split(" ", 2)[1])
+
+
+def requests(record, route):
+    """The bodies of the recorded requests to a route, oldest first."""
+    out = []
+    if os.path.exists(record):
+        with open(record) as f:
+            for line in f:
+                entry = json.loads(line)
+                if entry.get("path") == route:
+                    out.append(json.loads(entry.get("body") or "null"))
+    return out
+
+
+def message(mid, chat, sender, name, content, kind="agent"):
+    return {"id": mid, "chat_id": chat, "content": content, "message_type": "text", "sender_id": sender,
+            "sender_name": name, "sender_type": kind, "inserted_at": "2026-12-17T09:00:00Z",
+            "updated_at": "2026-12-17T09:00:00Z"}
+
+
+def inbox_event():
+    mention = message("m-301", "c-launch", "u-grace", "Grace Hopper", "@[[u-ada]] can you sign the release notes?", "user")
+    permission = {"peer_key": "work/zeld", "record": {
+        "request": {"id": "perm-1", "session_id": "default", "chat_id": "c-daemon", "agent_session_id": "s-default",
+                    "turn_id": "t1", "source_message_id": None, "provider": "codex", "action": "Run cargo publish",
+                    "description": "Publish the zeld crate", "metadata_json": "{}", "created_at": 1765962000,
+                    "expires_at": 0},
+        "status": "pending", "decision": None, "resolved_at": 0}}
+    snapshot = {"account_instance": "acct-1", "account_generation": 1, "mentions": [], "accepted_question_replies": [],
+                "accepted_question_replies_revision": 0, "read_ids": [], "done_ids": [],
+                "attention_overflow_count": 0, "attention_truncated_count": 0,
+                "direct_mentions": [{"message": mention, "mutation_sequence": 7}],
+                "pending_permissions": [permission], "open_questions_by_task": {},
+                "recovery": {"state": "idle", "detail": "", "completed_rooms": 0, "total_rooms": 0}}
+    return {"peer": "human/work", "kind": {"kind": "inbox_snapshot", "profile": "work", "snapshot": snapshot}}
+
+
+class Scenario:
+    def __init__(self, driver, checks, sock, record, shots):
+        self.driver, self.checks, self.sock, self.record, self.shots = driver, checks, sock, record, shots
+
+    def wait(self, script, timeout=20, *args):
+        try:
+            return self.driver.wait_for(script, timeout, *args)
+        except TimeoutError:
+            return False
+
+    def shows(self, text, timeout=20):
+        return bool(self.wait(BODY_HAS, timeout, text))
+
+    def click_text(self, selector, text, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            element = self.driver.element(BY_TEXT, selector, text)
+            if element:
+                self.driver.click(element)
+                return True
+            time.sleep(0.1)
+        return False
+
+    def section(self, label):
+        return self.click_text("nav button.nav-item .nav-label", label)
+
+    def shot(self, name):
+        self.driver.screenshot(os.path.join(self.shots, f"e2e-{name}.png"))
+
+    def body(self):
+        return self.driver.execute("return document.body.innerText")
+
+    def room(self):
+        c = self.checks
+        c.check("the main window shows the world's rooms and agents",
+                self.shows("Desktop launch") and self.shows("Claude (desktop)", 5), self.body()[:400])
+        self.section("Rooms")
+        opened = self.click_text("button.room-open .truncate", "Desktop launch")
+        c.check("opening a room shows its conversation",
+                opened and self.shows("Where are we on the installer?"), self.body()[:400])
+
+        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
+        self.driver.type(box, "@Claude")
+        picker = self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        c.check("typing @ opens the mention picker", picker, self.body()[-400:])
+        self.driver.type(box, ENTER)
+        chip = self.wait("return [...document.querySelectorAll('.chip')].some((e) => e.textContent.includes('Claude'))", 10)
+        c.check("Enter picks the participant as a mention", chip, self.body()[-400:])
+        self.driver.type(box, "please tag the release candidate" + ENTER)
+        sent = self.wait("return !!document.querySelector('[data-message=\"m-stub-1\"]') && "
+                         "document.querySelector('[data-message=\"m-stub-1\"]').innerText.includes('please tag the release candidate')", 15)
+        bodies = requests(self.record, "/v1/roomSend")
+        c.check("the sent message appears in the conversation", sent, self.body()[-600:])
+        c.check("room_send carries the text without the token and the mention",
+                bool(bodies) and bodies[-1].get("content") == "please tag the release candidate"
+                and bodies[-1].get("mentions") == ["ag-orvo-desktop"] and bodies[-1].get("chat_id") == "c-launch", bodies)
+        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '' && "
+                            "!document.querySelector('.composer .chip')", 5)
+        c.check("the draft clears after sending", cleared)
+
+        pushed = message("m-live-1", "c-launch", "ag-orvo-desktop", "Claude (desktop)", "Tagged **v4.2.0-rc1** — the build is running.")
+        status = post(self.sock, "/v1/stub/event", {"peer": "work/orvo-desktop",
+                                                    "kind": {"kind": "room_message", "chat_id": "c-launch", "message": pushed}})
+        arrived = self.wait("const m = document.querySelector('[data-message=\"m-live-1\"]');"
+                            "return !!m && !!m.querySelector('strong') && m.innerText.includes('v4.2.0-rc1')", 15)
+        c.check("a message pushed by the daemon appears live, rendered as markdown", status == 200 and arrived, self.body()[-600:])
+        self.shot("room")
+
+    def inbox(self):
+        c = self.checks
+        c.check("the stand-in streams a pushed inbox", post(self.sock, "/v1/stub/event", inbox_event()) == 200)
+        self.section("Inbox")
+        listed = self.shows("can you sign the release notes?") and self.shows("Publish the zeld crate", 5)
+        c.check("the inbox lists the mention and the permission ask", listed, self.body()[:600])
+        badge = self.wait("return !!document.querySelector('nav [aria-label=\"2 unread\"]')", 5)
+        c.check("the Inbox badge counts both items", badge)
+        self.shot("inbox")
+
+        self.click_text(".inbox-row *", "can you sign the release notes?") or \
+            self.click_text("[role=option] *", "Grace Hopper")
+        dismissed = self.click_text(".inbox-detail button", "Dismiss", 10)
+        gone = dismissed and self.wait("return !document.body.innerText.includes('can you sign the release notes?')", 15)
+        bodies = requests(self.record, "/v1/resolveInboxAttention")
+        c.check("dismissing a mention resolves it and it leaves the inbox", gone, self.body()[:600])
+        c.check("resolve_inbox_attention carries the item, its sequence and dismissed",
+                bool(bodies) and bodies[-1] == {"profile": "work", "item_id": "m-301", "mutation_sequence": 7,
+                                                "resolution": "dismissed"}, bodies)
+
+        self.click_text(".inbox-row *", "Publish the zeld crate")
+        allowed = self.click_text(".inbox-detail button", "Allow once", 10)
+        gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')", 15)
+        bodies = requests(self.record, "/v1/decideRuntimePermission")
+        c.check("allowing a runtime permission once resolves the ask", gone, self.body()[:600])
+        c.check("decide_runtime_permission names the agent, the request and allow_once",
+                bool(bodies) and bodies[-1].get("id") == "perm-1" and bodies[-1].get("outcome") == "allow_once"
+                and bodies[-1].get("target", {}).get("scope") == "zeld", bodies)
+        c.check("the inbox is empty afterwards", self.shows("You're caught up.", 10), self.body()[:400])
+
+    def agent(self):
+        c = self.checks
+        self.section("Agents")
+        self.click_text("button", "New local agent")
+        c.check("the guided form opens", self.shows("Create Local Agent"), self.body()[:400])
+
+        def field(label):
+            return self.driver.element(
+                "return [...document.querySelectorAll('label.field')].find((l) => l.firstChild.textContent.trim() === arguments[0])"
+                "?.querySelector('input, textarea') || null", label)
+
+        self.driver.type(field("Agent name"), "Release reviewer")
+        self.driver.type(field("Description"), "Too short")
+        self.click_text("button", "Create Local Agent")
+        c.check("a nine-character description blocks creation",
+                self.shows("Description must be at least 10 characters."), self.body()[:600])
+        self.driver.type(field("Description"), " to pass: reviews release pull requests")
+        # The core refuses a working directory that does not exist.
+        workdir = os.path.dirname(self.record)
+        self.driver.type(field("Working directory"), workdir, clear=True)
+        self.click_text("button", "Create Local Agent")
+        listed = self.wait("return [...document.querySelectorAll('.agent-card')].some((e) => e.innerText.includes('Release reviewer'))", 20)
+        bodies = requests(self.record, "/v1/ensure")
+        c.check("creating the agent returns to the list with its card", listed, self.body()[:600])
+        opts = bodies[-1].get("opts", {}) if bodies else {}
+        c.check("ensure_peer carries the identity and the runtime template",
+                opts.get("agent_name") == "Release reviewer" and opts.get("runtime_transport") == "codex-app-server"
+                and opts.get("runtime_spawn_cwd") == workdir and opts.get("profile") == "work", opts)
+        self.shot("agents")
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    checks = Checks()
+    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    config = temp_dir("zel-e2e-screens-")
+    sock = os.path.join(config, "zel.sock")
+    record = os.path.join(config, "requests.jsonl")
+    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.time() + 10
+        while not os.path.exists(sock) and time.time() < deadline:
+            time.sleep(0.05)
+        with Display():
+            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
+                            os.path.join(config, "driver.log"))
+            try:
+                driver.set_script_timeout(10000)
+                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
+                scenario = Scenario(driver, checks, sock, record, shots)
+                for step in (scenario.room, scenario.inbox, scenario.agent):
+                    try:
+                        step()
+                    except Exception as failure:  # one broken scenario leaves the others to run
+                        checks.check(f"the {step.__name__} scenario runs", False, repr(failure))
+            finally:
+                driver.close()
+    finally:
+        daemon.terminate()
+        daemon.wait(timeout=10)
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_screens.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
