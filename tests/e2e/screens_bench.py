@@ -71,18 +71,15 @@ def main(bin_dir, count, live_events, live_seconds):
     print(f"architecture diagram of {arch['nodes']} nodes and {arch['flows']} flows: laid out in "
           f"{arch['layoutMs']:.0f} ms, drawn after {arch['drawnMs']:.0f} ms", flush=True)
     print(f"room of {result['messagesInRoom']} messages ({result['messagesInView']} in view, {result['rowsRendered']} rows "
-          f"rendered): first message after {result['firstMessageMs']:.0f} ms; scrolling {result['scrollFrames']} frames, "
-          f"worst {result['worstScrollFrameMs']:.0f} ms, {result['scrollFramesOver50ms']} over 50 ms; "
-          f"{result['liveEvents']} live messages: worst frame {result['worstLiveFrameMs']:.0f} ms, "
-          f"{result['liveFramesOver50ms']} over 50 ms; long-task entries "
+          f"rendered): opened in one task of {result['openTaskMs']:.0f} ms mounting {result['rowsMountedOnOpen']} rows, "
+          f"first message on screen after {result['firstMessageMs']:.0f} ms; scrolling {result['scrollFrames']} steps: "
+          f"worst step task {result['worstScrollTaskMs']:.0f} ms ({result['scrollTasksOver50ms']} over 50 ms), worst frame "
+          f"{result['worstScrollFrameMs']:.0f} ms ({result['scrollFramesOver50ms']} over 50 ms); {result['liveEvents']} live "
+          f"messages in {result['liveBatches']} batches: worst batch task {result['worstLiveTaskMs']:.0f} ms "
+          f"({result['liveTasksOver50ms']} over 50 ms), worst frame {result['worstLiveFrameMs']:.0f} ms "
+          f"({result['liveFramesOver50ms']} over 50 ms); long-task entries "
           f"{result['longTasksOver50ms'] if result['longTaskApi'] else 'not available in this engine'}; "
           f"calibration loop {result['calibrationMs']:.0f} ms (every figure above scales with it)", flush=True)
-    print(f"analytics with a month of busy usage: activity charts {analytics['activityChartsMs']:.0f} ms and usage charts "
-          f"{analytics['usageChartsMs']:.0f} ms after their data arrived; {analytics['switches']} tab switches: worst "
-          f"{analytics['worstSwitchMs']:.0f} ms to charts, worst frame gap {analytics['worstFrameGapMs']:.0f} ms, "
-          f"{analytics['frameGapsOver50ms']} gaps over 50 ms; long-task entries "
-          f"{analytics['longTasksOver50ms'] if analytics['longTaskApi'] else 'not available in this engine'}; "
-          f"calibration loop {analytics['calibrationMs']:.0f} ms", flush=True)
     return 0
 
 

@@ -85,12 +85,12 @@ class Driver:
                 time.sleep(0.05)
         raise RuntimeError("WebKitWebDriver did not start")
 
-    def _call(self, method, path, body=None):
+    def _call(self, method, path, body=None, timeout=60):
         data = None if body is None else json.dumps(body).encode()
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=60) as response:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
                 return json.loads(response.read() or b"{}").get("value")
         except urllib.error.HTTPError as failure:
             payload = json.loads(failure.read() or b"{}").get("value", {})
@@ -100,7 +100,9 @@ class Driver:
         return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})
 
     def execute_async(self, script, *args):
-        return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)})
+        # The answer may take as long as the script timeout allows.
+        return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)},
+                          max(60, self.script_timeout_ms / 1000 + 30))
 
     # Elements: a script may return one (a reference), and these act on it as a person would.
     def element(self, script, *args):
@@ -116,7 +118,10 @@ class Driver:
             self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/clear", {})
         self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/value", {"text": text})
 
+    script_timeout_ms = 30000
+
     def set_script_timeout(self, ms):
+        self.script_timeout_ms = ms
         self._call("POST", f"/session/{self.session}/timeouts", {"script": ms})
 
     def url(self):

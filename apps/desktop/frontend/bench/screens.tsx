@@ -3,6 +3,7 @@
 // room: time to the first message, frame gaps while scrolling, and live
 // messages arriving. Built as one script and run by tests/e2e/screens_bench.py.
 
+import { flushSync } from "react-dom";
 import { createRoot, type Root } from "react-dom/client";
 import { setShellInterface } from "../src/bridge";
 import { applyEvents, daemonCache, resetDaemonCache } from "../src/app/daemonCache";
@@ -143,30 +144,58 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   const observer = typeof PerformanceObserver === "function" && PerformanceObserver.supportedEntryTypes?.includes("longtask")
     ? new PerformanceObserver((l) => l.getEntries().forEach((e) => longTasks.push(e.duration))) : null;
   observer?.observe({ type: "longtask", buffered: false });
-  // The data is in the cache before the room opens.
+  // The rooms screen shows another room; the large room's data is in the cache.
   applyEvents([{ peer: "human/default", kind: { kind: "room_head_snapshot", profile: "default", snapshot: head() } }]);
-  const t0 = performance.now();
-  roomsView.set({ selected: "r1", tab: "chat" });
-  mount(<RoomsScreen />);
-  while (!document.querySelector("[data-message]")) await new Promise((r) => setTimeout(r, 0));
-  const firstMessageMs = performance.now() - t0;
+  roomsView.set({ selected: "r3", tab: "chat" });
+  flushSync(() => mount(<RoomsScreen />));
   await frame();
+  await frame();
+  // Opening the room: the switch runs as one task (render, measuring and
+  // settling the rows); the first message is on screen at the next frame.
+  let rowsMounted = 0;
+  const rows = new MutationObserver((list) => list.forEach((r) => r.addedNodes.forEach((n) => {
+    if (n instanceof HTMLElement) rowsMounted += n.matches("[data-message]") ? 1 : n.querySelectorAll("[data-message]").length;
+  })));
+  rows.observe(document.getElementById("bench-host")!, { childList: true, subtree: true });
+  const t0 = performance.now();
+  flushSync(() => roomsView.set({ selected: "r1" }));
+  const openTaskMs = performance.now() - t0;
+  const shown = !!document.querySelector("[data-message]");
+  await frame();
+  const firstMessageMs = performance.now() - t0;
+  rows.disconnect();
 
-  // Scroll from the end to the top and back in steps, one step per frame.
+  // Scroll from the end to the top and back in steps, one step per frame; each
+  // step's own work (the scroll handler's render and measuring) is timed alone.
   const list = document.querySelector<HTMLElement>(".vlist")!;
   const gaps: number[] = [];
+  const scrollTasks: number[] = [];
   let last = await frame();
   for (let pass = 0; pass < 2; pass++)
     for (let y = list.scrollHeight; y >= 0; y -= 900) {
-      list.scrollTop = pass ? list.scrollHeight - y : y;
-      list.dispatchEvent(new Event("scroll"));
+      const s0 = performance.now();
+      flushSync(() => {
+        list.scrollTop = pass ? list.scrollHeight - y : y;
+        list.dispatchEvent(new Event("scroll"));
+      });
+      scrollTasks.push(performance.now() - s0);
       const now = await frame();
       gaps.push(now - last);
       last = now;
     }
 
   // Live messages while the reader is at the end.
-  const push = eventBatcher(applyEvents, (flush) => requestAnimationFrame(flush));
+  flushSync(() => {
+    list.scrollTop = list.scrollHeight;
+    list.dispatchEvent(new Event("scroll"));
+  });
+  await frame();
+  const liveTasks: number[] = [];
+  const push = eventBatcher((batch) => {
+    const s0 = performance.now();
+    flushSync(() => applyEvents(batch));
+    liveTasks.push(performance.now() - s0);
+  }, (flush) => requestAnimationFrame(flush));
   const liveGaps: number[] = [];
   let sent = 0;
   const started = performance.now();
@@ -202,9 +231,11 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   const calibrationMs = performance.now() - c0 + (x < 0 ? 1 : 0);
   return {
     messagesInRoom: count, messagesInView: daemonCache.get().roomMessagesByChat.r1?.length ?? 0,
-    rowsRendered: document.querySelectorAll("[data-message]").length, firstMessageMs,
+    rowsRendered: document.querySelectorAll("[data-message]").length, firstMessageMs, openTaskMs, shownAfterOpenTask: shown, rowsMountedOnOpen: rowsMounted,
     longTaskApi: !!observer, longTasksOver50ms: longTasks.filter((d) => d > 50).length,
     scrollFrames: gaps.length, worstScrollFrameMs: sorted(gaps).at(-1), scrollFramesOver50ms: gaps.filter((g) => g > 50).length,
+    worstScrollTaskMs: sorted(scrollTasks).at(-1), scrollTasksOver50ms: scrollTasks.filter((t) => t > 50).length,
+    liveBatches: liveTasks.length, worstLiveTaskMs: sorted(liveTasks).at(-1), liveTasksOver50ms: liveTasks.filter((t) => t > 50).length,
     liveEvents: sent, liveFrames: liveGaps.length, worstLiveFrameMs: sorted(liveGaps).at(-1), liveFramesOver50ms: liveGaps.filter((g) => g > 50).length,
     followedTheEnd: atEnd, calibrationMs,
   };

@@ -84,9 +84,17 @@ export function unique(all: RoomMessage[]): RoomMessage[] {
   return [...byId.values()].sort(byTime);
 }
 
+// A live message newer than the whole window, not in it yet: the common case
+// needs no re-sort of the window.
+function appendsAtEnd(current: RoomMessage[], incoming: RoomMessage[]): boolean {
+  if (incoming.length !== 1) return false;
+  const last = current[current.length - 1];
+  return (!last || byTime(last, incoming[0]) < 0) && !current.some((m) => m.id === incoming[0].id);
+}
+
 // The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
 export function headMerge(chat: string, current: RoomMessage[], incoming: RoomMessage[]): { messages: RoomMessage[]; evicted: string[] } {
-  const sorted = unique([...current, ...incoming]);
+  const sorted = appendsAtEnd(current, incoming) ? [...current, ...incoming] : unique([...current, ...incoming]);
   if (sorted.length <= WINDOW_LIMIT) return { messages: sorted, evicted: [] };
   const evicted = keepRestored(chat, sorted.slice(0, sorted.length - WINDOW_LIMIT));
   return { messages: sorted.slice(sorted.length - WINDOW_LIMIT), evicted };

@@ -68,14 +68,16 @@ export function safeHref(url: string): string | null {
   }
 }
 
-// Inline marks; nesting is not followed, so deep nesting costs nothing.
-const INLINE = /`([^`\n]+)`|\*\*([^*\n]+)\*\*|(?<![\w*])\*([^*\n]+)\*(?!\w)|\[([^\]\n]*)\]\(([^)\s]+)\)|(https?:\/\/[^\s<>()]+[^\s<>().,;:!?'"])/g;
+// Inline marks; nesting is not followed, so deep nesting costs nothing. Link
+// labels and targets hold no brackets and have a bounded length, so a run of
+// unclosed brackets is read in linear time.
+const INLINE = /`([^`\n]+)`|\*\*([^*\n]+)\*\*|(?<![\w*])\*([^*\n]+)\*(?!\w)|\[([^[\]\n]{0,500})\]\(([^()\s]{1,2048})\)|(https?:\/\/[^\s<>()]+[^\s<>().,;:!?'"])/g;
 
 export function inline(text: string, mention?: (id: string) => ReactNode): ReactNode[] {
   const out: ReactNode[] = [];
-  const pieces = mention ? text.split(/(@\[\[[^\]]+\]\])/) : [text];
+  const pieces = mention ? text.split(/(@\[\[[^[\]\s]{1,256}\]\])/) : [text];
   pieces.forEach((piece, p) => {
-    const token = mention && /^@\[\[([^\]]+)\]\]$/.exec(piece);
+    const token = mention && /^@\[\[([^[\]\s]{1,256})\]\]$/.exec(piece);
     if (token) {
       out.push(<Fragment key={`m${p}`}>{mention!(token[1])}</Fragment>);
       return;

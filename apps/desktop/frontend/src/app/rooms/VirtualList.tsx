@@ -75,6 +75,7 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
     let changed = false;
     let shiftAbove = 0;
     const top = el.scrollTop - headerHeight.current;
+    const indexOf = new Map(keys.slice(from, to).map((k, j) => [k, from + j]));
     for (const [key, node] of rows.current) {
       const h = node.offsetHeight;
       if (!h) continue;
@@ -82,7 +83,7 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
       if (old !== h) {
         heights.current.set(key, h);
         changed = true;
-        const i = keys.indexOf(key);
+        const i = indexOf.get(key) ?? -1;
         if (i >= 0 && offsets[i] + old <= top) shiftAbove += h - old;
       }
     }

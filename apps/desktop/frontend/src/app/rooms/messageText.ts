@@ -30,7 +30,8 @@ export function systemInfo(m: Pick<RoomMessage, "system_event" | "system_subject
 }
 
 export const mentionToken = (id: string) => `@[[${id}]]`;
-const TOKEN = /@\[\[([^\]]+)\]\]/g;
+// Participant ids hold no brackets or blanks; the bound keeps unclosed runs linear.
+const TOKEN = /@\[\[([^[\]\s]{1,256})\]\]/g;
 
 // The participant ids of the tokens, in order, each once.
 export function mentionIds(text: string): string[] {

@@ -1,0 +1,72 @@
+// Hostile and oversized message content: each renders as text, bounded, and
+// leaves the page working; live messages keep the window ordered and unique.
+
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import type { RoomMessage } from "../../bindings";
+import { headMerge } from "../roomWindow";
+import { Markdown } from "./Markdown";
+import { MessageRow } from "./MessageList";
+
+const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
+const msg = (i: number, over: Partial<RoomMessage> = {}): RoomMessage => ({
+  id: `m${String(i).padStart(5, "0")}`, chat_id: "r1", content: `hello ${i}`, message_type: "text", sender_id: "agent-1", sender_name: "Builder",
+  sender_type: "Agent", inserted_at: at(i), updated_at: at(i), tool_name: null, tool_call_id: null, system_event: null, system_subject: null, ...over,
+} as RoomMessage);
+const row = (m: RoomMessage) => render(<MessageRow m={m} self="me" nameOf={(id) => id} />);
+
+afterEach(cleanup);
+
+describe("hostile markdown", () => {
+  it("renders deep nesting and pathological marks quickly, as text, with no raw HTML", () => {
+    const nested = "> ".repeat(5000) + "**".repeat(20000) + "[".repeat(20000) + "](".repeat(5000) + "`*_".repeat(20000) + "@[[".repeat(20000);
+    const html = '<img src=x onerror="alert(1)"><script>alert(2)</script>[link](javascript:alert(3))';
+    const started = performance.now();
+    const { container } = render(<Markdown text={`${nested}\n\n${html}\n${"- ".repeat(3000)}deep item`} />);
+    expect(performance.now() - started).toBeLessThan(3000);
+    expect(container.querySelector("img, script")).toBeNull();
+    expect(container.querySelector("a")).toBeNull();
+    expect(container.textContent).toContain("<script>alert(2)</script>");
+    expect(container.textContent).toContain("deep item");
+  });
+});
+
+describe("oversized content", () => {
+  it("shows the head of a 1 MB message, expands it on request and collapses it again", () => {
+    row(msg(1, { content: "a".repeat(1_000_000) }));
+    const shown = () => document.querySelector(".md")!.textContent!.length;
+    expect(shown()).toBe(1201);
+    fireEvent.click(screen.getByRole("button", { name: "Show all (1000.0k chars)" }));
+    expect(shown()).toBe(1_000_000);
+    fireEvent.click(screen.getByRole("button", { name: "Collapse" }));
+    expect(shown()).toBe(1201);
+  });
+
+  it("shows a tool payload over 1 MB as text behind View full output, and an empty one as Empty payload", () => {
+    row(msg(1, { message_type: "tool_call", content: `{"data":"${"b".repeat(1_100_000)}"}` }));
+    expect(document.querySelector(".payload pre")!.textContent!.length).toBe(401);
+    fireEvent.click(screen.getByRole("button", { name: "View full output" }));
+    expect(screen.getByRole("button", { name: "Hide full payload" })).toBeTruthy();
+    cleanup();
+    row(msg(2, { message_type: "tool_result", content: "  " }));
+    expect(screen.getByText("Empty payload")).toBeTruthy();
+  });
+
+  it("counts an unknown type as a text message and a bracketed system prefix as a system row", () => {
+    row(msg(1, { message_type: "hologram" as never, content: "**still** text" }));
+    expect(document.querySelector(".msg.type-text strong")!.textContent).toBe("still");
+    cleanup();
+    row(msg(2, { content: "[system:joined @Ana] Ana joined the room." }));
+    expect(document.querySelector(".msg.system")!.textContent).toContain("Ana joined the room.");
+  });
+});
+
+describe("live messages in the window", () => {
+  it("appends a newer message, sorts an older one in and replaces a repeated id", () => {
+    const window = [msg(1), msg(3)];
+    expect(headMerge("r1", window, [msg(5)]).messages.map((m) => m.id)).toEqual(["m00001", "m00003", "m00005"]);
+    expect(headMerge("r1", window, [msg(2)]).messages.map((m) => m.id)).toEqual(["m00001", "m00002", "m00003"]);
+    const edited = headMerge("r1", window, [msg(3, { content: "edited" })]).messages;
+    expect(edited.map((m) => m.content)).toEqual(["hello 1", "edited"]);
+  });
+});
