@@ -32,7 +32,7 @@ def main(bin_dir, count, live_events, live_seconds):
         driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
                         os.path.join(config, "driver.log"))
         try:
-            driver.set_script_timeout((live_seconds + 60) * 1000)
+            driver.set_script_timeout((live_seconds + 240) * 1000)
             driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
             driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
                            "document.head.appendChild(s);", css)

@@ -112,6 +112,11 @@ class Scenario:
         return False
 
     def section(self, label):
+        # A start-up notice (the detected coding agents) may cover the window: put it off.
+        later = self.driver.element(BY_TEXT, "[role=dialog] button", "Not now")
+        if later:
+            self.driver.click(later)
+            self.wait("return !document.querySelector('[role=dialog]')", 5)
         return self.click_text("nav button.nav-item .nav-label", label)
 
     def shot(self, name):
@@ -124,6 +129,7 @@ class Scenario:
         c = self.checks
         c.check("the main window shows the world's rooms and agents",
                 self.shows("Desktop launch") and self.shows("Claude (desktop)", 5), self.body()[:400])
+        self.wait("return !!document.querySelector('[role=dialog]')", 3)
         self.section("Rooms")
         opened = self.click_text("button.room-open .truncate", "Desktop launch")
         c.check("opening a room shows its conversation",
