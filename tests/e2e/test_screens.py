@@ -98,6 +98,13 @@ class Scenario:
         except TimeoutError:
             return False
 
+    def recorded(self, route, timeout=10):
+        """The bodies sent to a route; waits a while for the first (a screen may act before its request)."""
+        deadline = time.time() + timeout
+        while not requests(self.record, route) and time.time() < deadline:
+            time.sleep(0.1)
+        return requests(self.record, route)
+
     def shows(self, text, timeout=20):
         return bool(self.wait(BODY_HAS, timeout, text))
 
@@ -145,7 +152,7 @@ class Scenario:
         self.driver.type(box, "please tag the release candidate" + ENTER)
         sent = self.wait("return !!document.querySelector('[data-message=\"m-stub-1\"]') && "
                          "document.querySelector('[data-message=\"m-stub-1\"]').innerText.includes('please tag the release candidate')", 15)
-        bodies = requests(self.record, "/v1/roomSend")
+        bodies = self.recorded("/v1/roomSend")
         c.check("the sent message appears in the conversation", sent, self.body()[-600:])
         c.check("room_send carries the text without the token and the mention",
                 bool(bodies) and bodies[-1].get("content") == "please tag the release candidate"
@@ -176,7 +183,7 @@ class Scenario:
             self.click_text("[role=option] *", "Grace Hopper")
         dismissed = self.click_text(".inbox-detail button", "Dismiss", 10)
         gone = dismissed and self.wait("return !document.body.innerText.includes('can you sign the release notes?')", 15)
-        bodies = requests(self.record, "/v1/resolveInboxAttention")
+        bodies = self.recorded("/v1/resolveInboxAttention")
         c.check("dismissing a mention resolves it and it leaves the inbox", gone, self.body()[:600])
         c.check("resolve_inbox_attention carries the item, its sequence and dismissed",
                 bool(bodies) and bodies[-1] == {"profile": "work", "item_id": "m-301", "mutation_sequence": 7,
@@ -185,7 +192,7 @@ class Scenario:
         self.click_text(".inbox-row *", "Publish the zeld crate")
         allowed = self.click_text(".inbox-detail button", "Allow once", 10)
         gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')", 15)
-        bodies = requests(self.record, "/v1/decideRuntimePermission")
+        bodies = self.recorded("/v1/decideRuntimePermission")
         c.check("allowing a runtime permission once resolves the ask", gone, self.body()[:600])
         c.check("decide_runtime_permission names the agent, the request and allow_once",
                 bool(bodies) and bodies[-1].get("id") == "perm-1" and bodies[-1].get("outcome") == "allow_once"
@@ -214,7 +221,7 @@ class Scenario:
         self.driver.type(field("Working directory"), workdir, clear=True)
         self.click_text("button", "Create Local Agent")
         listed = self.wait("return [...document.querySelectorAll('.agent-card')].some((e) => e.innerText.includes('Release reviewer'))", 20)
-        bodies = requests(self.record, "/v1/ensure")
+        bodies = self.recorded("/v1/ensure")
         c.check("creating the agent returns to the list with its card", listed, self.body()[:600])
         opts = bodies[-1].get("opts", {}) if bodies else {}
         c.check("ensure_peer carries the identity and the runtime template",
