@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import ENTER, Display, Driver, temp_dir, tool  # noqa: E402
+from test_window import Checks  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
@@ -29,16 +30,6 @@ const [selector, wanted] = arguments;
 return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
 """
 BODY_HAS = "return document.body.innerText.includes(arguments[0])"
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def check(self, name, condition, detail=""):
-        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-        if not condition:
-            self.failed += 1
 
 
 def post(socket_path, path, body):
