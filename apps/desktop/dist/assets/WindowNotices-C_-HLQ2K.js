@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CEeaee7y.js";import{U as o,I as r,a as i}from"./settings-BUZ8oO57.js";import"./index-BIwf0R1J.js";import"./fullDesktopMain-Ck6HURay.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
