@@ -70,6 +70,15 @@ class LateCore final : public CommandSink {
 public:
   void bind(Core& core) { core_ = &core; }
   void invoke(Invoke call) override { core_->invoke(std::move(call)); }
+  void window_deactivated(const std::string& window_label) override {
+    if (core_) core_->window_deactivated(window_label);
+  }
+  void files_picked(const std::vector<std::string>& paths) override {
+    if (core_) core_->files_picked(paths);
+  }
+  void save_target_picked(const std::string& path) override {
+    if (core_) core_->save_target_picked(path);
+  }
 
 private:
   Core* core_ = nullptr;

@@ -123,6 +123,13 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
   hooks.fill_state = [this](AppState& state, const std::optional<std::string>&, const DaemonStartup&) {
     state.daemon_health.set(startup_health_);
     state.start_daemon = [] { return start_daemon_blocking(resolve_config_dir(), daemon_socket_path()); };
+    state.notifications = parts_->notifier->shared_state();
+    state.autostart = {
+        .status = [] { return daemon_autostart_status(resolve_config_dir()); },
+        .set = [](bool enabled) { return set_daemon_autostart_blocking(enabled, resolve_config_dir(), daemon_socket_path()); },
+        .reload = [] { return reload_daemon_autostart_blocking(resolve_config_dir()); },
+        .sync_login_item = [] { sync_login_item_at_startup(resolve_config_dir()); },
+    };
     parts_->tray_host->attach(state);
   };
   hooks.notification_setup = [this](AppState& state) {
@@ -141,6 +148,9 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     if (!tray) return std::unexpected(tray.error());
     parts_->tray = std::move(*tray);
     return {};
+  };
+  hooks.link.refresh_preferences = [notifier = parts_->notifier](const client::Control& client) {
+    return refresh_notification_preferences(notifier->state(), client);
   };
   hooks.link.observer = std::make_shared<NotificationObserver>(parts_->notifier);
 }

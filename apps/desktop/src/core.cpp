@@ -46,6 +46,11 @@ bool Core::manage(std::shared_ptr<AppState> state) {
   return state_.compare_exchange_strong(none, std::move(state));
 }
 
+void Core::window_deactivated(const std::string& window_label) {
+  auto state = state_.load();
+  if (state && state->notifications) state->notifications->forget_window_attention(window_label);
+}
+
 std::shared_ptr<AppState> Core::state_for(ReplyHandle& reply, std::string_view command) const {
   auto state = state_.load();
   if (!state) reply.reject_text(state_error_text(command));

@@ -57,10 +57,9 @@ asio::awaitable<void> forward_resync_events(Core& core, DaemonEventObserver* obs
 }
 
 // The page receives the event's written form (compact, keys in declaration order).
-asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, const domain::Event& event) {
-  std::string event_json = json::to_compact_text(event);
-  if (observer) co_await observer->before_forward(event_json);
-  core.events().daemon_event(std::move(event_json));
+asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, domain::Event& event) {
+  if (observer) co_await observer->before_forward(event);
+  core.events().daemon_event(json::to_compact_text(event));
   if (observer) co_await observer->after_forward();
 }
 

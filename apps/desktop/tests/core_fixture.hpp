@@ -135,6 +135,10 @@ public:
     return ok;
   }
   bool exists(const std::string& label) override { return windows.contains(label); }
+  bool has_focus(const std::string& label) override {
+    auto it = windows.find(label);
+    return it != windows.end() && it->second.focused;
+  }
   void exit(int code) override { exit_code = code; }
 };
 

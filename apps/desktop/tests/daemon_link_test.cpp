@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "zel/desktop/daemon_link.hpp"
+#include "zel/domain/event.hpp"
+#include "zel/json/codec.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -127,10 +129,11 @@ class RecordingObserver : public DaemonEventObserver {
 public:
   std::vector<std::string> calls;
   std::mutex mutex;
-  boost::asio::awaitable<void> before_forward(std::string& event_json) override {
+  boost::asio::awaitable<void> before_forward(domain::Event& event) override {
     std::lock_guard lock(mutex);
-    calls.push_back("before " + event_json);
-    if (event_json.find("notification_preferences_changed") != std::string::npos) event_json = R"({"rewritten":true})";
+    calls.push_back("before " + json::to_compact_text(event));
+    if (auto* change = std::get_if<domain::events::NotificationPreferencesChanged>(&event.kind))
+      change->preferences.version = 99;
     co_return;
   }
   boost::asio::awaitable<void> after_forward() override {
@@ -166,7 +169,9 @@ TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
     if (e.name != "conn-event") names.push_back(e.name);
   // Exactly one resync, before the first event of the new subscription.
   EXPECT_EQ(names, (std::vector<std::string>{"daemon-event", "resync-event", "daemon-event", "daemon-event"}));
-  EXPECT_EQ(events.payloads("daemon-event")[1], R"({"rewritten":true})");
+  // The page receives the event as the observer left it.
+  EXPECT_EQ(events.payloads("daemon-event")[1],
+            R"({"peer":"human/p","kind":{"kind":"notification_preferences_changed","preferences":{"version":99,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})");
   EXPECT_TRUE(eventually([&] {
     std::lock_guard lock(observer->mutex);
     return observer->calls.size() == 7;

@@ -1,13 +1,15 @@
 #include "zel/desktop_update/update_policy.hpp"
 
+#include "zel/desktop/managed_view.hpp"
 #include "zel/managed_config/settings.hpp"
 
 namespace zel::desktop_update {
 
 UpdatePolicy read_update_policy(const std::filesystem::path& config_dir) {
-  const managed_config::ManagedConfig config = managed_config::load_managed_sources(config_dir);
   UpdatePolicy policy;
-  if (config.updates_enabled) policy.enabled = config.updates_enabled->value;
+  // The switch is the one every policy-honouring command reads.
+  policy.enabled = desktop::managed_policy_boolean(config_dir, "updates.enabled").value;
+  const managed_config::ManagedConfig config = managed_config::load_managed_sources(config_dir);
   if (config.updates_ring) {
     switch (config.updates_ring->value) {
       case managed_config::UpdateRing::Stable: policy.ring = DesktopUpdateRing::Stable; break;

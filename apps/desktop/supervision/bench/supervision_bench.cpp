@@ -14,6 +14,7 @@
 
 #include "zel/desktop/daemon_ensure.hpp"
 #include "zel/desktop/notifier.hpp"
+#include "zel/domain/event.hpp"
 
 namespace fs = std::filesystem;
 namespace asio = boost::asio;
@@ -88,6 +89,16 @@ int main() {
         events.push_back(R"({"peer":"p/s","kind":"peer_activity","last_activity_at":)" + n + "}");
     }
   }
+  // The pump hands the rules typed events, read from the stream beforehand.
+  std::vector<domain::Event> typed;
+  for (const auto& line : events) {
+    auto event = domain::read_event(line);
+    if (!event) {
+      std::fprintf(stderr, "unreadable event line: %s\n", line.c_str());
+      return 1;
+    }
+    typed.push_back(std::move(*event));
+  }
   asio::io_context io;
   auto state = std::make_shared<NotificationState>(NotifySwitches{});
   auto counting = std::make_shared<CountingHost>();
@@ -96,8 +107,8 @@ int main() {
   NotificationObserver observer(notifier);
   auto start = Clock::now();
   asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    for (auto& line : events) {
-      co_await observer.before_forward(line);
+    for (auto& event : typed) {
+      co_await observer.before_forward(event);
       co_await observer.after_forward();
     }
   }, asio::detached);

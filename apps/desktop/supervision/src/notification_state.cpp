@@ -143,16 +143,6 @@ void NotificationState::set_preferences(domain::NotificationPreferences preferen
   preferences_ = std::move(preferences);
 }
 
-bool NotificationState::direct_mentions_on() const {
-  if (switches_.direct_mentions) return *switches_.direct_mentions;
-  return preferences().direct_mentions;
-}
-
-TaskNotificationMode NotificationState::task_mode() const {
-  if (switches_.tasks) return *switches_.tasks;
-  return preferences().task_updates;
-}
-
 void NotificationState::set_active_chat(std::optional<ChatId> chat) {
   std::lock_guard lock(active_chat_mutex_);
   active_chat_ = std::move(chat);
@@ -218,15 +208,29 @@ bool NotificationState::visible_locked(const OutstandingMention& m) const {
   return false;
 }
 
+// Driven by what the focused windows list, not by the outstanding mentions:
+// a report names at most its visible ids, while thousands may be outstanding.
+// The window lock nests inside the outstanding lock, never the other way.
 std::vector<OutstandingMention> NotificationState::take_visible_mentions() {
   std::lock_guard lock(outstanding_mutex_);
   std::vector<OutstandingMention> taken;
-  for (auto it = outstanding_.begin(); it != outstanding_.end();) {
-    if (visible_locked(it->second)) {
-      taken.push_back(std::move(it->second));
-      it = outstanding_.erase(it);
-    } else {
-      ++it;
+  if (outstanding_.empty()) return taken;
+  std::lock_guard windows(windows_mutex_);
+  MentionKey key;
+  for (const auto& [label, report] : window_attention_) {
+    if (!report.focused) continue;
+    key.first = report.profile;
+    for (const auto& room : report.rooms) {
+      for (const auto& id : room.visible_message_ids) {
+        key.second = id;
+        auto it = outstanding_.find(key);
+        if (it == outstanding_.end()) continue;
+        const OutstandingMention& m = it->second;
+        if (m.chat_id != room.chat_id || room.applied_mutation_sequence < m.mutation_sequence) continue;
+        if (m.account_instance && report.account_instance != *m.account_instance) continue;
+        taken.push_back(std::move(it->second));
+        outstanding_.erase(it);
+      }
     }
   }
   return taken;

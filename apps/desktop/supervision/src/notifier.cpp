@@ -13,9 +13,7 @@
 #include "zel/domain/agent_event.hpp"
 #include "zel/domain/inbox.hpp"
 #include "zel/domain/permission.hpp"
-#include "zel/json/codec.hpp"
-#include "zel/json/tree.hpp"
-#include "zel/json/writer.hpp"
+#include "zel/domain/event.hpp"
 
 namespace zel::desktop {
 
@@ -26,24 +24,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::string_view kTarget = "zel_desktop::notify";
-
-const json::Value* member(const json::Value& v, std::string_view key) {
-  return v.find(key);
-}
-
-std::string text_member(const json::Value& v, std::string_view key) {
-  const json::Value* m = member(v, key);
-  return m && m->is_string() ? m->as_string() : std::string();
-}
-
-template <class T>
-std::optional<T> read_member(const json::Value& v, std::string_view key) {
-  const json::Value* m = member(v, key);
-  if (!m) return std::nullopt;
-  auto read = json::from_value<T>(*m);
-  if (!read) return std::nullopt;
-  return std::move(*read);
-}
 
 std::string profile_of_peer(std::string_view peer) {
   constexpr std::string_view prefix = "human/";
@@ -193,7 +173,7 @@ void Notifier::resolve_visible_candidate(OutstandingMention mention) {
         auto resolved = co_await host->resolve_seen(mention);
         if (!resolved) {
           state->restore_outstanding_mention(mention);
-          log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"error", resolved.error()}});
+          log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"err", resolved.error()}});
         }
       },
       asio::detached);
@@ -204,7 +184,7 @@ asio::awaitable<void> Notifier::resolve_seen_mentions(std::vector<OutstandingMen
     auto resolved = co_await host_->resolve_seen(mention);
     if (!resolved) {
       state_->restore_outstanding_mention(mention);
-      log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"error", resolved.error()}});
+      log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"err", resolved.error()}});
     }
   }
 }
@@ -243,94 +223,50 @@ struct NotificationObserver::Held {
 
 namespace {
 
-// A preferences change waiting for the daemon's current answer.
-struct PreferencesChange {
-  std::string peer;
-  std::optional<domain::NotificationPreferences> own;
-  bool nested = false;  // the event came in the Event's written form
-};
-
-// The steps before the event reaches the page, apart from the daemon call.
+// The steps before the event reaches the page, apart from a preferences change.
 template <class Held>
-std::optional<PreferencesChange> prepare_event(const std::string& event_json, Held& held, NotificationState& state) {
-  json::Value event;
-  json::Error error;
-  if (!json::parse_value(event_json, event, error)) return std::nullopt;
-  // The pump forwards the Event's written form, whose fields sit inside
-  // "kind" beside the kind's name; a flat line is read the same way.
-  const json::Value* nested = member(event, "kind");
-  const bool is_nested = nested && nested->is_object();
-  const json::Value& fields = is_nested ? *nested : event;
-  const std::string kind = text_member(fields, "kind");
-  const std::string peer = text_member(event, "peer");
-
-  if (kind == "inbox_attention_changed" || kind == "room_message_mutation") {
-    state.note_account_instance(profile_of_peer(peer), text_member(fields, "account_instance"));
-  } else if (kind == "notification_preferences_changed") {
-    return PreferencesChange{peer, read_member<domain::NotificationPreferences>(fields, "preferences"), is_nested};
-  } else if (kind == "agent_questions_asked") {
-    auto questions = read_member<std::vector<domain::AgentQuestion>>(fields, "questions");
-    if (questions && !questions->empty()) held.human_request = questions->front().prompt;
-  } else if (kind == "runtime_permission_requested") {
-    if (auto record = read_member<domain::RuntimePermissionRecord>(fields, "record")) {
-      held.human_request = truncate_notification_body(record->request.description);
-    }
-  } else if (kind == "inbox_snapshot") {
-    if (auto snapshot = read_member<domain::InboxSnapshot>(fields, "snapshot")) {
-      held.seen = state.collect_attention(text_member(fields, "profile"), snapshot->account_instance,
-                                          snapshot->account_generation, snapshot->direct_mentions);
-    }
-  } else if (kind == "work_items") {
-    auto room = read_member<domain::ChatId>(fields, "room");
-    auto items = read_member<std::vector<domain::WorkItem>>(fields, "items");
-    if (room && items) held.tasks.emplace(peer, std::move(*room), std::move(*items));
-  } else if (kind == "room_message") {
-    auto message = read_member<domain::RoomMessage>(fields, "message");
-    if (message && message->system_event) held.presence = std::move(*message);
-  } else if (kind == "attention_candidate") {
-    held.candidate = read_member<AttentionCandidate>(fields, "candidate");
+void prepare_event(const domain::Event& event, Held& held, NotificationState& state) {
+  namespace events = domain::events;
+  const std::string& peer = event.peer.value;
+  if (const auto* changed = std::get_if<events::InboxAttentionChanged>(&event.kind)) {
+    state.note_account_instance(profile_of_peer(peer), changed->account_instance);
+  } else if (const auto* mutation = std::get_if<events::RoomMessageMutation>(&event.kind)) {
+    state.note_account_instance(profile_of_peer(peer), mutation->account_instance);
+  } else if (const auto* asked = std::get_if<events::AgentQuestionsAsked>(&event.kind)) {
+    if (!asked->questions.empty()) held.human_request = asked->questions.front().prompt;
+  } else if (const auto* permission = std::get_if<events::RuntimePermissionRequested>(&event.kind)) {
+    held.human_request = truncate_notification_body(permission->record.request.description);
+  } else if (const auto* inbox = std::get_if<events::InboxSnapshot>(&event.kind)) {
+    held.seen = state.collect_attention(inbox->profile, inbox->snapshot.account_instance,
+                                        inbox->snapshot.account_generation, inbox->snapshot.direct_mentions);
+  } else if (const auto* work = std::get_if<events::WorkItems>(&event.kind)) {
+    held.tasks.emplace(peer, work->room, work->items);
+  } else if (const auto* message = std::get_if<events::RoomMessage>(&event.kind)) {
+    if (message->message.system_event) held.presence = message->message;
+  } else if (const auto* candidate = std::get_if<events::AttentionCandidate>(&event.kind)) {
+    held.candidate = candidate->candidate;
   }
-  return std::nullopt;
-}
-
-// Stores the daemon's answer and forwards it in place of the event's own
-// preferences; without an answer the event's own are kept.
-void finish_preferences_change(const PreferencesChange& change,
-                               const std::expected<domain::NotificationPreferences, std::string>& fetched,
-                               NotificationState& state, std::string& event_json) {
-  if (!fetched) {
-    log_line(LogLevel::Warn, "zel_desktop::events", "notification preference refresh after change failed",
-             {{"error", fetched.error()}});
-    if (change.own) state.set_preferences(*change.own);
-    return;
-  }
-  state.set_preferences(*fetched);
-  std::string rewritten;
-  json::Writer w(rewritten);
-  w.begin_object();
-  w.key("peer");
-  w.string(change.peer);
-  w.key("kind");
-  if (change.nested) {
-    w.begin_object();
-    w.key("kind");
-  }
-  w.string("notification_preferences_changed");
-  w.key("preferences");
-  json::write(w, *fetched);
-  if (change.nested) w.end_object();
-  w.end_object();
-  event_json = std::move(rewritten);
 }
 
 }  // namespace
 
-asio::awaitable<void> NotificationObserver::before_forward(std::string& event_json) {
+// A preferences change: the daemon's current answer is stored and forwarded
+// in place of the event's own; without an answer the event's own are kept.
+asio::awaitable<void> NotificationObserver::before_forward(domain::Event& event) {
   held_ = std::make_shared<Held>();
-  auto change = prepare_event(event_json, *held_, notifier_->state());
-  if (!change) co_return;
+  auto* change = std::get_if<domain::events::NotificationPreferencesChanged>(&event.kind);
+  if (!change) {
+    prepare_event(event, *held_, notifier_->state());
+    co_return;
+  }
   auto fetched = co_await notifier_->fetch_preferences();
-  finish_preferences_change(*change, fetched, notifier_->state(), event_json);
+  if (fetched) {
+    change->preferences = std::move(*fetched);
+  } else {
+    log_line(LogLevel::Warn, "zel_desktop::events", "notification preference refresh after change failed",
+             {{"err", fetched.error()}});
+  }
+  notifier_->state().set_preferences(change->preferences);
 }
 
 asio::awaitable<void> NotificationObserver::after_forward() {
@@ -346,9 +282,15 @@ asio::awaitable<void> NotificationObserver::after_forward() {
   if (held->presence) notifier_->notify_presence(*held->presence);
 }
 
+// The attention bookkeeping is forgotten and the preferences fetched afresh;
+// a failed fetch keeps the cached ones, unlogged.
 asio::awaitable<void> NotificationObserver::on_resync() {
   notifier_->state().on_resync();
-  co_return;
+  if (auto fetched = co_await notifier_->fetch_preferences()) notifier_->state().set_preferences(std::move(*fetched));
+}
+
+asio::awaitable<void> refresh_notification_preferences(NotificationState& state, const client::Control& client) {
+  if (auto fetched = co_await client.notification_preferences()) state.set_preferences(std::move(*fetched));
 }
 
 }  // namespace zel::desktop

@@ -11,6 +11,7 @@
 
 #include "zel/desktop/notifier.hpp"
 #include "zel/desktop/supervision_log.hpp"
+#include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::desktop {
@@ -65,10 +66,10 @@ std::string now_rfc3339(std::chrono::seconds ago) {
   return buf;
 }
 
-// Event lines as the daemon writes them.
+// Event lines as the daemon writes them: the kind's fields beside its name.
 std::string ev(std::string_view peer, std::string_view kind, std::string fields) {
-  return std::string(R"({"peer":")") + std::string(peer) + R"(","kind":")" + std::string(kind) + "\"" +
-         (fields.empty() ? "" : "," + fields) + "}";
+  return std::string(R"({"peer":")") + std::string(peer) + R"(","kind":{"kind":")" + std::string(kind) + "\"" +
+         (fields.empty() ? "" : "," + fields) + "}}";
 }
 std::string candidate(std::string_view id, std::uint64_t seq, std::string_view sender = "Ana",
                       std::string_view instance = "i1") {
@@ -104,22 +105,26 @@ struct Rig {
         observer(notifier) {
     notifier->notification_setup();
   }
-  // One event through the pump's two calls.
-  // The line lives in the call's own state, so a slow machine that has not
-  // finished the call within the first slice never reads a dead frame.
-  std::string feed(std::string line) {
-    auto call = std::make_shared<Fed>(Fed{std::move(line), false});
+  // One event line, read as the pump reads it, through the pump's two calls;
+  // answers the event's written form as it is forwarded. The event lives in
+  // the call's own state, so a slow machine that has not finished the call
+  // within the first slice never reads a dead frame.
+  std::string feed(const std::string& line) {
+    auto event = domain::read_event(line);
+    EXPECT_TRUE(event.has_value()) << line;
+    if (!event) return {};
+    auto call = std::make_shared<Fed>(Fed{std::move(*event), false});
     asio::co_spawn(io, pass(observer, call), asio::detached);
     io.run_for(5ms);
     for (int slice = 0; slice < 400 && !call->done; ++slice) io.run_for(5ms);
-    return call->line;
+    return json::to_compact_text(call->event);
   }
   struct Fed {
-    std::string line;
+    domain::Event event;
     bool done;
   };
   static asio::awaitable<void> pass(NotificationObserver& observer, std::shared_ptr<Fed> call) {
-    co_await observer.before_forward(call->line);
+    co_await observer.before_forward(call->event);
     co_await observer.after_forward();
     call->done = true;
   }
@@ -200,8 +205,8 @@ TEST(NotificationRules, EventSequences) {
        {presence("x1", "agent_offline", now_rfc3339(121s)), presence("x2", "agent_offline", "yesterday")}, {}},
       {"future presence has age zero", {}, {presence("x1", "agent_offline", now_rfc3339(-60s))}, {"zel — Bot | bot went away"}},
       {"human request from a question", {},
-       {ev("p/s", "agent_questions_asked", R"("questions":[{"id":"q","prompt":"Deploy   now?","options":[],"multi_select":false}])"),
-        ev("p/s", "agent_questions_asked", R"("questions":[])")},
+       {ev("p/s", "agent_questions_asked", R"("session":"s1","room":"c1","task_id":"","asked_at":1,"questions":[{"id":"q","prompt":"Deploy   now?","options":[],"multi_select":false}])"),
+        ev("p/s", "agent_questions_asked", R"("session":"s1","room":"c1","task_id":"","asked_at":1,"questions":[])")},
        {"zel — human request | Deploy now?"}},
   };
   for (const auto& s : scenarios) {
@@ -261,32 +266,23 @@ TEST(NotificationRules, PreferencesChangeRefreshesFromTheDaemon) {
   rig.host->daemon_preferences = domain::NotificationPreferences{7, true, false, TaskNotificationMode::Off};
   std::string forwarded = rig.feed(ev("", "notification_preferences_changed",
                                       R"("preferences":{"version":6,"direct_mentions":true,"human_requests":true,"task_updates":"off"})"));
-  EXPECT_EQ(forwarded, R"({"peer":"","kind":"notification_preferences_changed","preferences":{"version":7,"direct_mentions":true,"human_requests":false,"task_updates":"off"}})");
-  rig.feed(ev("p/s", "agent_questions_asked", R"("questions":[{"id":"q","prompt":"?","options":[],"multi_select":false}])"));
+  EXPECT_EQ(forwarded, R"({"peer":"","kind":{"kind":"notification_preferences_changed","preferences":{"version":7,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})");
+  rig.feed(ev("p/s", "agent_questions_asked", R"("session":"s1","room":"c1","task_id":"","asked_at":1,"questions":[{"id":"q","prompt":"?","options":[],"multi_select":false}])"));
   EXPECT_TRUE(rig.host->shown.empty());  // human requests now off
 
   rig.host->daemon_preferences.reset();
   rig.feed(ev("", "notification_preferences_changed",
               R"("preferences":{"version":8,"direct_mentions":true,"human_requests":true,"task_updates":"off"})"));
   EXPECT_EQ(rig.state->preferences().version, 8u);
-}
 
-// The pump forwards each event in its written form: the kind's fields sit
-// inside "kind"; the rules and the preferences rewrite work on that form.
-TEST(NotificationRules, EventsInTheirWrittenForm) {
-  auto written = [](std::string_view peer, std::string_view kind, std::string fields) {
-    return std::string(R"({"peer":")") + std::string(peer) + R"(","kind":{"kind":")" + std::string(kind) + "\"," +
-           fields + "}}";
-  };
-  Rig rig(NotifySwitches{});
-  rig.feed(written("p/s", "agent_questions_asked",
-                   R"("session":"s1","room":"c1","task_id":"","questions":[{"id":"q","prompt":"Ship?","options":[],"multi_select":false}],"asked_at":1)"));
-  EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — human request | Ship?"});
-
-  rig.host->daemon_preferences = domain::NotificationPreferences{7, true, false, TaskNotificationMode::Off};
-  std::string forwarded = rig.feed(written("", "notification_preferences_changed",
-                                           R"("preferences":{"version":6,"direct_mentions":true,"human_requests":true,"task_updates":"off"})"));
-  EXPECT_EQ(forwarded, R"({"peer":"","kind":{"kind":"notification_preferences_changed","preferences":{"version":7,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})");
+  // A gap in the stream fetches them afresh; a failed fetch keeps the cache.
+  asio::co_spawn(rig.io, rig.observer.on_resync(), asio::detached);
+  rig.settle(20ms);
+  EXPECT_EQ(rig.state->preferences().version, 8u);
+  rig.host->daemon_preferences = domain::NotificationPreferences{9, true, true, TaskNotificationMode::Off};
+  asio::co_spawn(rig.io, rig.observer.on_resync(), asio::detached);
+  rig.settle_until([&] { return rig.state->preferences().version == 9u; });
+  EXPECT_EQ(rig.state->preferences().version, 9u);
 }
 
 TEST(NotificationState, SwitchesFromTheEnvironment) {

@@ -34,6 +34,8 @@ public:
   bool dispatch(Invoke& call);
   void files_picked(const std::vector<std::string>& paths) override { picked_files_.remember(paths); }
   void save_target_picked(const std::string& path) override { picked_files_.remember_save_target(path); }
+  // The window's attention report ends; nothing before the state is registered.
+  void window_deactivated(const std::string& window_label) override;
 
   Runtime& runtime() { return runtime_; }
   const TypedEvents& events() const { return events_; }

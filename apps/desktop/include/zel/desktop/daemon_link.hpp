@@ -16,6 +16,10 @@
 #include "zel/client/daemon_client.hpp"
 #include "zel/ipc/conn.hpp"
 
+namespace zel::domain {
+struct Event;
+}
+
 namespace zel::desktop {
 
 class Core;
@@ -31,8 +35,9 @@ struct LinkTiming {
 class DaemonEventObserver {
 public:
   virtual ~DaemonEventObserver() = default;
-  // Before the event reaches the page; may rewrite its JSON text.
-  virtual boost::asio::awaitable<void> before_forward(std::string& event_json) = 0;
+  // Before the event reaches the page; may change it (a preferences change
+  // carries the daemon's current preferences onwards).
+  virtual boost::asio::awaitable<void> before_forward(domain::Event& event) = 0;
   // After it was forwarded.
   virtual boost::asio::awaitable<void> after_forward() = 0;
   // The stream resumed after a gap; runs before `resync-event` is emitted.

@@ -79,6 +79,8 @@ std::span<const CommandEntry> account_commands();
 std::span<const CommandEntry> peer_chat_commands();
 std::span<const CommandEntry> link_commands();
 std::span<const CommandEntry> statusline_commands();
+std::span<const CommandEntry> notification_commands();
+std::span<const CommandEntry> autostart_commands();
 
 // A family whose bodies live in a library above the core (desktop updates).
 // Added at start-up, before anything first asks for the registered table.

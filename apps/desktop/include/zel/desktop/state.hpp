@@ -13,8 +13,10 @@
 #include "zel/client/cancel.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/desktop/async_lock.hpp"
+#include "zel/desktop/autostart_records.hpp"
 #include "zel/desktop/daemon_health.hpp"
 #include "zel/desktop/integration_records.hpp"
+#include "zel/desktop/notification_access.hpp"
 #include "zel/desktop/watch.hpp"
 #include "zel/ipc/conn.hpp"
 
@@ -53,8 +55,17 @@ struct ActiveSignIn {
   client::CancelSignal cancel;
 };
 
-// Fields of later subsystems (integration setup, daemon health, notification
-// state) join this struct with those subsystems.
+// The background-service operations of the supervision. Each blocks (it runs
+// the `zel` tool or reads the registration), so it runs on the blocking pool;
+// each resolves the configuration directory and the daemon endpoint itself.
+struct AutostartOperations {
+  std::function<DaemonAutostartStatus()> status;
+  std::function<DaemonAutostart(bool enabled)> set;
+  std::function<DaemonAutostart()> reload;
+  // Brings the login item in step with the background service.
+  std::function<void()> sync_login_item;
+};
+
 class AppState {
 public:
   explicit AppState(std::shared_ptr<const client::Control> client);
@@ -75,6 +86,10 @@ public:
   // blocking pool. Its error is the sentence the page shows. Set by the
   // supervision before the state is registered.
   std::function<std::expected<DaemonHealth, std::string>()> start_daemon;
+  // The notification state; set by the supervision before the state is registered.
+  std::shared_ptr<NotificationAccess> notifications;
+  // Set by the supervision before the state is registered.
+  AutostartOperations autostart;
   // The token of the log follow that streams daemon log lines.
   Guarded<std::optional<client::CancelSignal>> log_follow;
   Guarded<std::optional<ActiveSignIn>> sign_in_attempt;

@@ -10,7 +10,7 @@
 namespace zel::desktop_update {
 
 struct UpdatePolicy {
-  std::optional<bool> enabled;            // a Boolean value of "updates.enabled"
+  std::optional<bool> enabled;            // "updates.enabled" as policy sets it (true when unset)
   std::optional<DesktopUpdateRing> ring;  // "stable", "beta" or "nightly": locks the ring
 };
 

@@ -13,35 +13,11 @@
 #include <variant>
 #include <vector>
 
+#include "zel/desktop/autostart_records.hpp"
 #include "zel/desktop/daemon_control.hpp"
 #include "zel/desktop/service_registration.hpp"
-#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
-
-struct AutostartEnabled {
-  bool operator==(const AutostartEnabled&) const = default;
-};
-struct AutostartDisabled {
-  bool operator==(const AutostartDisabled&) const = default;
-};
-struct AutostartFailed {
-  std::string reason;
-  bool operator==(const AutostartFailed&) const = default;
-};
-// {"kind":"enabled"}, {"kind":"disabled"}, {"kind":"failed","reason":..}.
-struct DaemonAutostart : std::variant<AutostartEnabled, AutostartDisabled, AutostartFailed> {
-  using variant::variant;
-  bool operator==(const DaemonAutostart&) const = default;
-};
-
-// {"enabled":..,"supported":..,"reason":.. or null}.
-struct DaemonAutostartStatus {
-  bool enabled = false;
-  bool supported = true;
-  std::optional<std::string> reason;
-  bool operator==(const DaemonAutostartStatus&) const = default;
-};
 
 // The refusal text when running from an AppImage (APPIMAGE or APPDIR set).
 std::optional<std::string> appimage_autostart_refusal(const EnvLookup& env);
@@ -84,5 +60,3 @@ std::expected<void, std::string> reinstall_app_owned_service(const std::filesyst
 
 }  // namespace zel::desktop
 
-ZEL_JSON_DECLARE(zel::desktop::DaemonAutostart)
-ZEL_JSON_DECLARE(zel::desktop::DaemonAutostartStatus)

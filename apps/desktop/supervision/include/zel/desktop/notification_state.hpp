@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/notification_access.hpp"
 #include "zel/domain/attention.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/workitem.hpp"
@@ -45,16 +46,6 @@ NotifySwitches read_notify_switches(const EnvLookup& env);
 // 140 and followed by "…".
 std::string truncate_notification_body(std::string_view text);
 
-// A direct mention the user has not yet seen, keyed by (profile, message_id).
-struct OutstandingMention {
-  std::string profile;
-  std::string message_id;
-  domain::ChatId chat_id;
-  std::optional<std::string> account_instance;
-  std::uint64_t mutation_sequence = 0;
-  bool operator==(const OutstandingMention&) const = default;
-};
-
 // Unbounded, for the batch worker: pushing never waits.
 class CandidateQueue {
  public:
@@ -73,36 +64,38 @@ class CandidateQueue {
   std::function<void()> waker_;
 };
 
-class NotificationState {
+class NotificationState final : public NotificationAccess {
  public:
   using Instant = std::chrono::steady_clock::time_point;
 
   explicit NotificationState(NotifySwitches switches);
-  ~NotificationState();
+  ~NotificationState() override;
   NotificationState(const NotificationState&) = delete;
   NotificationState& operator=(const NotificationState&) = delete;
 
   const NotifySwitches& switches() const { return switches_; }
 
-  domain::NotificationPreferences preferences() const;
-  void set_preferences(domain::NotificationPreferences preferences);
+  domain::NotificationPreferences preferences() const override;
+  void set_preferences(domain::NotificationPreferences preferences) override;
+  std::optional<bool> direct_mentions_override() const override { return switches_.direct_mentions; }
+  std::optional<domain::TaskNotificationMode> task_updates_override() const override { return switches_.tasks; }
   // ZEL_NOTIFY, else the preferences.
-  bool direct_mentions_on() const;
+  bool direct_mentions_on() const { return effective_preferences().direct_mentions; }
   // ZEL_NOTIFY_TASKS, else the preferences.
-  domain::TaskNotificationMode task_mode() const;
+  domain::TaskNotificationMode task_mode() const { return effective_preferences().task_updates; }
 
-  void set_active_chat(std::optional<domain::ChatId> chat);
+  void set_active_chat(std::optional<domain::ChatId> chat) override;
   std::optional<domain::ChatId> active_chat() const;
 
   // Window reports. `snapshot.focused` is already combined with the window's real focus.
   std::vector<OutstandingMention> apply_window_attention(const std::string& label,
-                                                         const domain::WindowAttentionSnapshot& snapshot);
-  void forget_window_attention(const std::string& label);
+                                                         const domain::WindowAttentionSnapshot& snapshot) override;
+  void forget_window_attention(const std::string& label) override;
   void forget_window_attention_at(const std::string& label, std::uint64_t now_micros);
 
   std::vector<OutstandingMention> take_visible_mentions();
   void restore_outstanding_mention(OutstandingMention mention);
-  void restore_outstanding_mentions(std::vector<OutstandingMention> mentions);
+  void restore_outstanding_mentions(std::vector<OutstandingMention> mentions) override;
   bool is_mention_visible(const OutstandingMention& mention) const;
   bool is_chat_visible(const domain::ChatId& chat) const;
   bool account_instance_matches(const domain::AttentionCandidate& candidate) const;

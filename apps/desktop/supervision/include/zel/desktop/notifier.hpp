@@ -72,6 +72,7 @@ class Notifier {
            boost::asio::any_io_executor executor, BatchTiming timing = {});
 
   NotificationState& state() { return *state_; }
+  std::shared_ptr<NotificationState> shared_state() const { return state_; }
 
   // Starts the batch worker once; later calls do nothing.
   void notification_setup();
@@ -100,11 +101,15 @@ class Notifier {
 std::optional<std::chrono::milliseconds> message_age(std::string_view inserted_at,
                                                      std::chrono::system_clock::time_point now);
 
+// Fetches the daemon's preferences into the cache through `client`; a failure
+// keeps the cached value, unlogged. The daemon link's refresh hook.
+boost::asio::awaitable<void> refresh_notification_preferences(NotificationState& state, const client::Control& client);
+
 // The notification rules for each daemon event, in the pump's order.
 class NotificationObserver : public DaemonEventObserver {
  public:
   explicit NotificationObserver(std::shared_ptr<Notifier> notifier) : notifier_(std::move(notifier)) {}
-  boost::asio::awaitable<void> before_forward(std::string& event_json) override;
+  boost::asio::awaitable<void> before_forward(domain::Event& event) override;
   boost::asio::awaitable<void> after_forward() override;
   boost::asio::awaitable<void> on_resync() override;
 

@@ -1,0 +1,143 @@
+// The page's notification settings and what its windows show: the preference
+// commands keep the desktop's preference cache in step with the daemon, the
+// attention reports resolve the mentions a focused window shows, and the room
+// activity override passes straight to the daemon.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "relay.hpp"
+#include "zel/contract/target.hpp"
+#include "zel/desktop/command_records.hpp"
+#include "zel/desktop/core.hpp"
+#include "zel/domain/agent_event.hpp"
+#include "zel/domain/attention.hpp"
+
+namespace zel::desktop {
+
+namespace {
+
+// The notification state, or nothing after rejecting `reply`; start-up places
+// it before the state is registered, so only a build without it gets here.
+NotificationAccess* notifications_for(ReplyHandle& reply, AppState& state) {
+  if (!state.notifications) {
+    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, "the notification state is not available").to_json());
+    return nullptr;
+  }
+  return state.notifications.get();
+}
+
+// The cache as stored, with the environment overrides applied, and which kinds
+// the environment decides. Each read of the cache takes its lock on its own.
+NotificationPreferencesState build_notification_preferences_state(const NotificationAccess& notifications) {
+  NotificationPreferencesState view;
+  view.persisted = notifications.preferences();
+  view.effective = notifications.effective_preferences();
+  view.managed = {.direct_mentions = notifications.direct_mentions_override().has_value(),
+                  .human_requests = false,
+                  .task_updates = notifications.task_updates_override().has_value()};
+  return view;
+}
+
+// Stores the daemon's record, then answers with the view; a failure leaves the cache as it was.
+void answer_preferences(ReplyHandle& reply, NotificationAccess& notifications,
+                        std::expected<domain::NotificationPreferences, ipc::IpcError> stored) {
+  if (!stored) return reply.reject(stored.error().to_json());
+  notifications.set_preferences(std::move(*stored));
+  resolve_value(reply, build_notification_preferences_state(notifications));
+}
+
+boost::asio::awaitable<void> notification_preferences(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "notification_preferences");
+  if (!state) co_return;
+  NotificationAccess* notifications = notifications_for(reply, *state);
+  if (!notifications) co_return;
+  answer_preferences(reply, *notifications, co_await ipc::ipc_notification_preferences(*state->client));
+}
+
+// The record goes to the daemon unchanged (no override is written back); the
+// cache takes what the daemon answers.
+boost::asio::awaitable<void> set_notification_preferences(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "set_notification_preferences");
+  if (!state) co_return;
+  auto preferences =
+      Args(call.args_json).get<domain::NotificationPreferences>("set_notification_preferences", "preferences");
+  if (!preferences) {
+    reply.reject_text(preferences.error());
+    co_return;
+  }
+  NotificationAccess* notifications = notifications_for(reply, *state);
+  if (!notifications) co_return;
+  answer_preferences(reply, *notifications,
+                     co_await ipc::to_ipc(state->client->set_notification_preferences(std::move(*preferences))));
+}
+
+// Local state only: the daemon is not called.
+boost::asio::awaitable<void> set_active_chat(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "set_active_chat");
+  if (!state) co_return;
+  auto chat = Args(call.args_json).get_optional<domain::ChatId>("set_active_chat", "chatId");
+  if (!chat) {
+    reply.reject_text(chat.error());
+    co_return;
+  }
+  NotificationAccess* notifications = notifications_for(reply, *state);
+  if (!notifications) co_return;
+  notifications->set_active_chat(std::move(*chat));
+  resolve_null(reply);
+}
+
+// Applies the calling window's report and reports each mention it shows to
+// the daemon as seen, one after another. At the first failure that mention
+// and those not yet sent go back to the outstanding ones, so the next
+// accepted report retries them.
+boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.state_for(reply, "set_window_attention");
+  if (!state) co_return;
+  auto snapshot = Args(call.args_json).get<domain::WindowAttentionSnapshot>("set_window_attention", "snapshot");
+  if (!snapshot) {
+    reply.reject_text(snapshot.error());
+    co_return;
+  }
+  NotificationAccess* notifications = notifications_for(reply, *state);
+  if (!notifications) co_return;
+  // The page may believe it has the focus when the window has lost it.
+  WindowHost* windows = core.windows();
+  snapshot->focused = snapshot->focused && windows && windows->has_focus(call.window_label);
+  std::vector<OutstandingMention> visible = notifications->apply_window_attention(call.window_label, *snapshot);
+  for (std::size_t i = 0; i < visible.size(); ++i) {
+    const OutstandingMention& mention = visible[i];
+    auto resolved = co_await ipc::ipc_resolve_inbox_attention(*state->client, mention.profile, mention.message_id,
+                                                              mention.mutation_sequence, domain::AttentionResolution::Seen);
+    if (!resolved) {
+      notifications->restore_outstanding_mentions(
+          std::vector<OutstandingMention>(std::make_move_iterator(visible.begin() + static_cast<std::ptrdiff_t>(i)),
+                                          std::make_move_iterator(visible.end())));
+      reply.reject(resolved.error().to_json());
+      co_return;
+    }
+  }
+  resolve_null(reply);
+}
+
+constexpr CommandEntry kCommands[] = {
+    async_command("notification_preferences", notification_preferences),
+    async_command("set_notification_preferences", set_notification_preferences),
+    async_command("room_activity", pass_through<&client::Control::room_activity, Arg<"target", contract::Target>>),
+    async_command("set_room_activity",
+                  pass_through<&client::Control::set_room_activity, Arg<"target", contract::Target>,
+                               OptArg<"level", domain::RoomActivityLevel>>),
+    async_command("set_active_chat", set_active_chat),
+    async_command("set_window_attention", set_window_attention),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> notification_commands() { return kCommands; }
+
+}  // namespace zel::desktop
