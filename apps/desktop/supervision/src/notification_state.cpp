@@ -216,14 +216,11 @@ std::vector<OutstandingMention> NotificationState::take_visible_mentions() {
   std::vector<OutstandingMention> taken;
   if (outstanding_.empty()) return taken;
   std::lock_guard windows(windows_mutex_);
-  MentionKey key;
   for (const auto& [label, report] : window_attention_) {
     if (!report.focused) continue;
-    key.first = report.profile;
     for (const auto& room : report.rooms) {
       for (const auto& id : room.visible_message_ids) {
-        key.second = id;
-        auto it = outstanding_.find(key);
+        auto it = outstanding_.find(MentionView(report.profile, id));
         if (it == outstanding_.end()) continue;
         const OutstandingMention& m = it->second;
         if (m.chat_id != room.chat_id || room.applied_mutation_sequence < m.mutation_sequence) continue;

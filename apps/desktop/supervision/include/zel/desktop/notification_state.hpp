@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "zel/desktop/config_dir.hpp"
@@ -128,6 +129,25 @@ class NotificationState final : public NotificationAccess {
 
  private:
   using MentionKey = std::pair<std::string, std::string>;
+  using MentionView = std::pair<std::string_view, std::string_view>;
+  // Hashed, and looked up without copying the key: a window report may list
+  // thousands of visible ids against thousands of outstanding mentions.
+  struct MentionKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const MentionView& key) const {
+      const std::size_t first = std::hash<std::string_view>{}(key.first);
+      return first ^ (std::hash<std::string_view>{}(key.second) + 0x9e3779b97f4a7c15ull + (first << 6) + (first >> 2));
+    }
+    std::size_t operator()(const MentionKey& key) const { return (*this)(MentionView(key.first, key.second)); }
+  };
+  struct MentionKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::string_view(a.first) == std::string_view(b.first) &&
+             std::string_view(a.second) == std::string_view(b.second);
+    }
+  };
 
   bool visible_locked(const OutstandingMention& mention) const;  // takes the window lock
 
@@ -166,7 +186,7 @@ class NotificationState final : public NotificationAccess {
   std::map<MentionKey, domain::AttentionCandidate> queued_;  // (account instance, message id)
 
   mutable std::mutex outstanding_mutex_;
-  std::map<MentionKey, OutstandingMention> outstanding_;  // (profile, message id)
+  std::unordered_map<MentionKey, OutstandingMention, MentionKeyHash, MentionKeyEqual> outstanding_;  // (profile, message id)
 
   mutable std::mutex generations_mutex_;
   std::map<std::string, std::pair<std::uint64_t, std::string>> generations_;
