@@ -2131,6 +2131,17 @@ export type CliInstall = { kind: "linked"; path: string; dir_on_path: boolean; }
 
 export type CliUninstall = { kind: "removed"; path: string; } | { kind: "notInstalled"; } | { kind: "notOurs"; existing: string; } | { kind: "failed"; reason: string; };
 
+/**
+ * Whether the background-autostart service is on, and whether this build can install one.
+ */
+export type DaemonAutostartStatus = { enabled: boolean; supported: boolean; reason: string | null; };
+
+/**
+ * The outcome of flipping the toggle — mirrors `CliInstall`'s shape so the footer renders
+ * success and permission errors uniformly.
+ */
+export type DaemonAutostart = { kind: "enabled"; } | { kind: "disabled"; } | { kind: "failed"; reason: string; };
+
 export type CopilotSetupStatus = { kind: "ready"; report: CopilotStatusReport; } | { kind: "failed"; reason: string; };
 
 /**
@@ -2393,9 +2404,3 @@ export type OpenChat = { peer_id: string; chat_id: string; };
  * authorization code, id_token, and minted API key never cross into the WebView.
  */
 export type SignInEvent = { kind: "browserUrl"; attempt: string; url: string; opened: boolean; } | { kind: "waitingForBrowser"; attempt: string; } | { kind: "deviceCode"; attempt: string; verification_url: string; user_code: string; } | { kind: "minting"; attempt: string; } | { kind: "signedIn"; attempt: string; handle: string; };
-
-/** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostartStatus` has no record declaration. */
-export type DaemonAutostartStatus = unknown;
-
-/** Not described yet: `zel_desktop::daemon_autostart::DaemonAutostart` has no record declaration. */
-export type DaemonAutostart = unknown;
