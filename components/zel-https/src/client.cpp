@@ -55,22 +55,41 @@ struct Target {
   std::string host;  // without brackets for IPv6
   std::string port = "443";
   std::string path = "/";  // path and query, no fragment
+  bool plain = false;      // loopback HTTP, when the caller allows it
 
-  std::string origin() const {
+  std::string authority() const {
     std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return "https://" + h + (port == "443" ? "" : ":" + port);
+    return h + (port == (plain ? "80" : "443") ? "" : ":" + port);
   }
+  std::string origin() const { return (plain ? "http://" : "https://") + authority(); }
   std::string url() const { return origin() + path; }
 };
 
-std::optional<Target> split_url(std::string_view url) {
+bool is_loopback_host(std::string_view host) {
+  if (host == "localhost" || host == "::1") return true;
+  beast::error_code ec;
+  const auto address = asio::ip::make_address_v4(std::string(host), ec);
+  return !ec && address.is_loopback();
+}
+
+std::optional<Target> split_url(std::string_view url, bool allow_loopback_http = false) {
   constexpr std::string_view scheme = "https://";
-  if (url.size() < scheme.size() || !iequals(url.substr(0, scheme.size()), scheme)) return std::nullopt;
-  url.remove_prefix(scheme.size());
+  constexpr std::string_view plain_scheme = "http://";
+  bool plain = false;
+  if (allow_loopback_http && url.size() >= plain_scheme.size() &&
+      iequals(url.substr(0, plain_scheme.size()), plain_scheme)) {
+    plain = true;
+    url.remove_prefix(plain_scheme.size());
+  } else {
+    if (url.size() < scheme.size() || !iequals(url.substr(0, scheme.size()), scheme)) return std::nullopt;
+    url.remove_prefix(scheme.size());
+  }
   if (auto hash = url.find('#'); hash != std::string_view::npos) url = url.substr(0, hash);
   const auto end = url.find_first_of("/?");
   std::string_view authority = url.substr(0, end);
   Target t;
+  t.plain = plain;
+  if (plain) t.port = "80";
   if (end != std::string_view::npos) {
     t.path = std::string(url.substr(end));
     if (t.path.front() == '?') t.path.insert(0, "/");
@@ -101,6 +120,7 @@ std::optional<Target> split_url(std::string_view url) {
   for (char c : t.path) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
   }
+  if (t.plain && !is_loopback_host(t.host)) return std::nullopt;
   return t;
 }
 
@@ -199,6 +219,7 @@ struct Exchange {
     co_await lowest.async_connect(endpoints, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return fail("connect");
 
+    if (target.plain) co_return co_await talk(lowest, lowest, target, request);
     SSL* ssl = stream.native_handle();
     beast::error_code address_ec;
     (void)asio::ip::make_address(target.host, address_ec);
@@ -219,11 +240,22 @@ struct Exchange {
       co_return fail("handshake");
     }
 
+    co_return co_await talk(stream, lowest, target, request);
+  }
+
+  template <class Stream>
+  asio::awaitable<std::expected<Response, Error>> talk(Stream& stream, beast::tcp_stream& lowest, const Target& target,
+                                                       const Request& request) {
+    beast::error_code ec;
+    auto fail = [&](std::string_view during) -> std::expected<Response, Error> {
+      if (cancelled) return std::unexpected(Error{ErrorKind::Cancelled, "request cancelled"});
+      return std::unexpected(classify(ec, during));
+    };
     http::request<http::string_body> out;
     out.method_string(request.method);
     out.target(target.path);
     out.version(11);
-    out.set(http::field::host, target.origin().substr(std::string_view("https://").size()));
+    out.set(http::field::host, target.authority());
     for (const auto& [name, value] : request.headers) out.set(name, value);
     out.body() = request.body;
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT") out.prepare_payload();
@@ -296,7 +328,7 @@ std::string header_value(const Headers& headers, std::string_view name) {
 }
 
 std::expected<Response, Error> fetch(const Request& request, const Options& options, std::stop_token stop) {
-  auto target = split_url(request.url);
+  auto target = split_url(request.url, options.allow_loopback_http);
   if (!target) return std::unexpected(Error{ErrorKind::InvalidUrl, "not an absolute https URL"});
 
   asio::ssl::context tls(asio::ssl::context::tls_client);

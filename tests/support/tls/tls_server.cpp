@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -19,6 +20,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
@@ -44,6 +46,7 @@ struct TlsServer::Impl {
   std::vector<TlsRequest> seen;
   std::size_t accepted = 0;
   bool stopped = false;
+  bool plain = false;  // plain HTTP instead of TLS
 
   TlsReply reply_for(const TlsRequest& request) {
     Handler h;
@@ -68,12 +71,14 @@ struct TlsServer::Impl {
         std::lock_guard lock(mutex);
         ++accepted;
       }
-      asio::co_spawn(io, serve(std::move(socket)), asio::detached);
+      if (plain) asio::co_spawn(io, serve_plain(std::move(socket)), asio::detached);
+      else asio::co_spawn(io, serve_tls(std::move(socket)), asio::detached);
     }
   }
 
   // A reply written by hand: without a length, or cut short.
-  asio::awaitable<void> write_raw(asio::ssl::stream<tcp::socket>& stream, const TlsReply& reply) {
+  template <class Stream>
+  asio::awaitable<void> write_raw(Stream& stream, const TlsReply& reply) {
     boost::system::error_code ec;
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nConnection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
@@ -87,15 +92,23 @@ struct TlsServer::Impl {
       co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
       co_return;
     }
-    co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
-    stream.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    if constexpr (!std::is_same_v<Stream, tcp::socket>) co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
+    boost::beast::get_lowest_layer(stream).shutdown(tcp::socket::shutdown_both, ec);
   }
 
-  asio::awaitable<void> serve(tcp::socket socket) {
+  asio::awaitable<void> serve_tls(tcp::socket socket) {
     boost::system::error_code ec;
     asio::ssl::stream<tcp::socket> stream(std::move(socket), tls);
     co_await stream.async_handshake(asio::ssl::stream_base::server, asio::redirect_error(use_awaitable, ec));
     if (ec) co_return;
+    co_await serve(stream);
+  }
+
+  asio::awaitable<void> serve_plain(tcp::socket socket) { co_await serve(socket); }
+
+  template <class Stream>
+  asio::awaitable<void> serve(Stream& stream) {
+    boost::system::error_code ec;
     boost::beast::flat_buffer buffer;
     http::request_parser<http::string_body> parser;
     parser.body_limit(64u << 20);
@@ -129,14 +142,21 @@ struct TlsServer::Impl {
     response.keep_alive(false);
     response.prepare_payload();
     co_await http::async_write(stream, response, asio::redirect_error(use_awaitable, ec));
-    stream.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    boost::beast::get_lowest_layer(stream).shutdown(tcp::socket::shutdown_both, ec);
   }
 };
 
-TlsServer::TlsServer(std::optional<CertKey> cert) : impl_(std::make_shared<Impl>()) {
-  const CertKey used = cert ? std::move(*cert) : shared_pki().localhost();
-  impl_->tls.use_certificate_chain(asio::buffer(used.cert_pem));
-  impl_->tls.use_private_key(asio::buffer(used.key_pem), asio::ssl::context::pem);
+TlsServer::TlsServer(std::optional<CertKey> cert) : TlsServer(false, std::move(cert)) {}
+
+TlsServer::TlsServer(PlainHttp) : TlsServer(true, std::nullopt) {}
+
+TlsServer::TlsServer(bool plain, std::optional<CertKey> cert) : impl_(std::make_shared<Impl>()) {
+  impl_->plain = plain;
+  if (!plain) {
+    const CertKey used = cert ? std::move(*cert) : shared_pki().localhost();
+    impl_->tls.use_certificate_chain(asio::buffer(used.cert_pem));
+    impl_->tls.use_private_key(asio::buffer(used.key_pem), asio::ssl::context::pem);
+  }
   tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
   impl_->acceptor.open(endpoint.protocol());
   impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
@@ -151,7 +171,10 @@ TlsServer::~TlsServer() { stop(); }
 
 std::uint16_t TlsServer::port() const { return impl_->port; }
 
-std::string TlsServer::origin() const { return "https://localhost:" + std::to_string(port()); }
+std::string TlsServer::origin() const {
+  if (impl_->plain) return "http://127.0.0.1:" + std::to_string(port());
+  return "https://localhost:" + std::to_string(port());
+}
 
 void TlsServer::on(std::string path, TlsReply reply) {
   std::lock_guard lock(impl_->mutex);

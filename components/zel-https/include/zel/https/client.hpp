@@ -56,6 +56,9 @@ struct Options {
   // A longer body fails the request with BodyTooLarge.
   std::size_t body_limit = std::size_t{1} << 20;
   BodySink sink{};
+  // Also accept "http://" URLs whose host is a loopback address (test
+  // endpoints); redirects stay HTTPS-only.
+  bool allow_loopback_http = false;
   // Called with the status and headers of each reply before its body.
   std::function<void(std::uint16_t status, const Headers& headers)> on_head{};
 };

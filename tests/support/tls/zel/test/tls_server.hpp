@@ -39,16 +39,20 @@ struct TlsRequest {
   std::string path() const { return target.substr(0, target.find('?')); }
 };
 
+struct PlainHttp {};
+
 class TlsServer {
  public:
   // Serves with this certificate; by default one for localhost from shared_pki().
   explicit TlsServer(std::optional<CertKey> cert = std::nullopt);
+  // Serves plain HTTP on 127.0.0.1 (loopback test endpoints).
+  explicit TlsServer(PlainHttp);
   ~TlsServer();
   TlsServer(const TlsServer&) = delete;
   TlsServer& operator=(const TlsServer&) = delete;
 
   std::uint16_t port() const;
-  // "https://localhost:<port>"
+  // "https://localhost:<port>", or "http://127.0.0.1:<port>" for plain HTTP
   std::string origin() const;
 
   // Answers requests whose path (query left out) is `path`, any method.
@@ -68,6 +72,7 @@ class TlsServer {
   struct Impl;
 
  private:
+  TlsServer(bool plain, std::optional<CertKey> cert);
   std::shared_ptr<Impl> impl_;
 };
 
