@@ -1,5 +1,6 @@
 #include "entry.hpp"
 
+#include "zel/desktop/analytics.hpp"
 #include "zel/desktop/app_context.hpp"
 #include "zel/desktop/command_line.hpp"
 #include "zel/desktop/config_dir.hpp"
@@ -176,6 +177,12 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     const auto verdict = desktop_update::recover_desktop_update(config_dir, endpoint, desktop_update::process_update_host());
     return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict), desktop_update::verdict_text(verdict)};
   };
+  hooks.init_analytics = [&core](const std::filesystem::path& config_dir, bool tray_launch) {
+    core.manage_analytics(init_analytics(config_dir, tray_launch));
+  };
+  hooks.queue_startup_event = [&core](const DaemonStartup& startup) {
+    if (auto analytics = core.analytics()) analytics->queue_event(daemon_startup_event(startup));
+  };
   hooks.launch_integration_reconciliation = [&core] { core.runtime().spawn(launch_integration_reconciliation(core)); };
   // The managed `zel` is installed again at every start; its outcome becomes
   // the integration view's managed tool status before the state is shared.
@@ -210,6 +217,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   });
   int code = (*shell)->run();
   windows = nullptr;
+  if (auto analytics = core.analytics()) shutdown_analytics(*analytics);
   flush_log();
   if (!setup_done) {
     // Told to stop while setup still waits on the loop: nothing left to finish.

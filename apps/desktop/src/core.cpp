@@ -57,8 +57,19 @@ std::shared_ptr<AppState> Core::state_for(ReplyHandle& reply, std::string_view c
   return state;
 }
 
-std::string state_error_text(std::string_view command) {
-  return "state not managed for field `state` on command `" + std::string(command) +
+bool Core::manage_analytics(std::shared_ptr<AnalyticsState> state) {
+  std::shared_ptr<AnalyticsState> none;
+  return analytics_.compare_exchange_strong(none, std::move(state));
+}
+
+std::shared_ptr<AnalyticsState> Core::analytics_for(ReplyHandle& reply, std::string_view command) const {
+  auto state = analytics_.load();
+  if (!state) reply.reject_text(state_error_text(command, "analytics"));
+  return state;
+}
+
+std::string state_error_text(std::string_view command, std::string_view field) {
+  return "state not managed for field `" + std::string(field) + "` on command `" + std::string(command) +
          "`. You must register the application state before this command is used";
 }
 

@@ -45,7 +45,8 @@ const CommandTable& CommandTable::registered() {
                         activity_commands(), room_commands(), managed_commands(), agent_commands(),
                         runtime_commands(), account_commands(), peer_chat_commands(), task_commands(),
                         plan_commands(), contact_commands(), artifact_commands(), link_commands(),
-                        statusline_commands(), notification_commands(), autostart_commands()})
+                        statusline_commands(), notification_commands(), autostart_commands(),
+                        analytics_commands()})
       all.insert(all.end(), family.begin(), family.end());
     return CommandTable(all);
   }();

@@ -20,6 +20,8 @@
 
 namespace zel::desktop {
 
+class AnalyticsState;
+
 class Core : public CommandSink {
 public:
   // `windows` may be null (no window yet); commands that need it then fail.
@@ -48,17 +50,24 @@ public:
   // The state, or nothing after rejecting `reply` with the state error.
   std::shared_ptr<AppState> state_for(ReplyHandle& reply, std::string_view command) const;
 
+  // The analytics state, registered once by the start-up.
+  bool manage_analytics(std::shared_ptr<AnalyticsState> state);
+  std::shared_ptr<AnalyticsState> analytics() const { return analytics_.load(); }
+  // The analytics state, or nothing after rejecting `reply` with the state error.
+  std::shared_ptr<AnalyticsState> analytics_for(ReplyHandle& reply, std::string_view command) const;
+
 private:
   Runtime& runtime_;
   TypedEvents events_;
   WindowHost* windows_;
   const CommandTable& table_;
   std::atomic<std::shared_ptr<AppState>> state_;
+  std::atomic<std::shared_ptr<AnalyticsState>> analytics_;
   PickedFiles picked_files_;
 };
 
 // "state not managed for field `state` on command `<command>`. ..."
-std::string state_error_text(std::string_view command);
+std::string state_error_text(std::string_view command, std::string_view field = "state");
 
 // The invoke payload, parsed once: a JSON object keyed by camelCase argument
 // names. Text that is not JSON counts as a raw-bytes payload, which every

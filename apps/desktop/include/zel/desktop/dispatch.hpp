@@ -78,6 +78,7 @@ std::span<const CommandEntry> runtime_commands();
 std::span<const CommandEntry> account_commands();
 std::span<const CommandEntry> peer_chat_commands();
 std::span<const CommandEntry> link_commands();
+std::span<const CommandEntry> analytics_commands();
 std::span<const CommandEntry> statusline_commands();
 std::span<const CommandEntry> notification_commands();
 std::span<const CommandEntry> autostart_commands();

@@ -1,0 +1,210 @@
+#include "zel/desktop/analytics.hpp"
+
+#include <atomic>
+#include <exception>
+#include <source_location>
+
+#include "zel/analytics/log.hpp"
+#include "zel/analytics/transport.hpp"
+#include "zel/desktop/log.hpp"
+#include "zel/managed_config/settings.hpp"
+
+namespace zel::desktop {
+
+namespace a = zel::analytics;
+
+namespace {
+
+void debug(std::string_view message, std::string_view error) {
+  log(LogLevel::Debug, kAnalyticsTarget, message, {{"error", std::string(error)}});
+}
+
+// The panic hook's state: installed once per process, never removed.
+std::atomic<bool> panic_hook_installed{false};
+std::shared_ptr<a::AnalyticsClient> panic_client;
+a::PanicProcess panic_process = a::PanicProcess::Desktop;
+std::terminate_handler previous_terminate = nullptr;
+// The source file of the fatal error that ended the process, when it went through fatal_error.
+std::atomic<const char*> fatal_file{nullptr};
+
+[[noreturn]] void on_terminate() {
+  static std::atomic<bool> reporting{false};
+  if (!reporting.exchange(true) && panic_client) {
+    try {
+      const char* file = fatal_file.load();
+      const std::optional<std::string_view> path = file ? std::optional<std::string_view>(file) : std::nullopt;
+      const a::report::ApplicationPanic report{panic_process, a::component_for_panic_path(path)};
+      auto captured = a::capture_error_report(*panic_client, report);
+      if (captured && captured->outcome == a::CaptureOutcome::Captured && captured->flush_now)
+        panic_client->sink()->flush();
+    } catch (...) {
+      // A failure inside the report is swallowed; the previous handler still runs.
+    }
+  }
+  if (previous_terminate) previous_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+void fatal_error(std::string_view what, std::source_location where) {
+  log_error("zel_desktop", "fatal error", {{"error", std::string(what)}, {"at", where.file_name()}});
+  flush_log();
+  fatal_file = where.file_name();
+  std::terminate();
+}
+
+std::string_view analytics_mode_text(AnalyticsMode mode) {
+  switch (mode) {
+    case AnalyticsMode::Off: return "off";
+    case AnalyticsMode::Posthog: return "posthog";
+    case AnalyticsMode::Local: return "local";
+  }
+  return "off";
+}
+
+std::shared_ptr<a::AnalyticsClient> AnalyticsState::client() const {
+  std::lock_guard lock(mutex_);
+  return client_;
+}
+
+std::shared_ptr<a::AnalyticsClient> AnalyticsState::take_client() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(client_, nullptr);
+}
+
+void AnalyticsState::queue_event(const a::ProductEvent& event) const {
+  auto current = client();
+  if (!current) return;
+  if (auto queued = queue_event_step(*current, event); !queued)
+    debug("could not queue product analytics event", queued.error().text());
+}
+
+void AnalyticsState::queue_error_report(const a::FrontendErrorReport& report) const {
+  auto current = client();
+  if (!current) return;
+  if (auto captured = a::capture_error_report(*current, a::to_error_report(report)); !captured)
+    debug("could not queue error report", captured.error().text());
+}
+
+std::expected<void, a::AnalyticsError> queue_event_step(const a::AnalyticsClient& client, const a::ProductEvent& event) {
+  auto captured = a::capture_product_event(client, event);
+  if (captured && *captured == a::CaptureOutcome::NotCaptured) return {};
+  std::expected<void, a::AnalyticsError> report_result;
+  if (const auto* completed = std::get_if<a::product::SetupStepCompleted>(&event)) {
+    if (auto failure = a::setup_failure_of(completed->step)) {
+      auto reported = a::capture_error_report(client, *failure);
+      if (!reported) report_result = std::unexpected(reported.error());
+    }
+  }
+  if (!captured) return std::unexpected(captured.error());
+  return report_result;
+}
+
+std::expected<bool, a::AnalyticsError> track_step(const a::AnalyticsClient& client, const a::ProductEvent& event,
+                                                  const platform::Uuid& event_id, std::int64_t occurred_at_ms) {
+  auto captured = a::capture_product_event(client, event, a::GivenIdentity{event_id, occurred_at_ms});
+  if (!captured) return std::unexpected(captured.error());
+  return *captured == a::CaptureOutcome::Captured;
+}
+
+void install_panic_hook(std::shared_ptr<a::AnalyticsClient> client, a::PanicProcess process) {
+  if (panic_hook_installed.exchange(true)) return;  // a later call only drops its reference
+  panic_client = std::move(client);
+  panic_process = process;
+  previous_terminate = std::set_terminate(on_terminate);
+}
+
+AnalyticsDeployment compiled_analytics_deployment() {
+  const a::PostHogTransportConfig config = a::default_transport_config(std::string(a::compiled_project_key()));
+  return {std::string(managed_config::compiled_service_url()), config.project_key, config.endpoint};
+}
+
+std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& config_dir, bool tray,
+                                               const AnalyticsDeployment& deployment) {
+  a::set_analytics_log([](std::string_view target, std::string_view message, std::string_view error) {
+    if (error.empty()) log(LogLevel::Debug, target, message);
+    else log(LogLevel::Debug, target, message, {{"error", std::string(error)}});
+  });
+  auto policy = a::open_analytics_policy(config_dir, true);
+  if (!policy) {
+    debug("could not initialize product analytics policy; capture disabled", policy.error().text());
+    return std::make_shared<AnalyticsState>();
+  }
+  const auto off = [&] { return std::make_shared<AnalyticsState>(AnalyticsMode::Off, nullptr, *policy); };
+
+  const managed_config::ManagedConfig managed = managed_config::load_managed_sources(config_dir);
+  const auto server = managed_config::resolve_server_base_url(managed, deployment.cloud_url);
+  const bool customer_hosted = server.server_url_differs(deployment.cloud_url);
+  if (managed.analytics_product_enabled && !managed.analytics_product_enabled->value) return off();
+
+  auto identity = a::open_installation_identity(config_dir);
+  if (!identity) {
+    debug("could not initialize product analytics identity", identity.error().text());
+    return off();
+  }
+  if (customer_hosted) {
+    // The encrypted local store takes these events; until it exists here,
+    // a customer-hosted deployment records nothing rather than leave the site.
+    debug("could not initialize encrypted local analytics store", "the local analytics store is not available");
+    return off();
+  }
+  a::PostHogTransportConfig config = a::default_transport_config(deployment.project_key);
+  config.endpoint = deployment.endpoint;
+  auto transport = a::PostHogTransport::create(std::move(config));
+  if (!transport) {
+    debug("could not initialize product analytics transport", transport.error().text());
+    return off();
+  }
+  auto client = a::AnalyticsClient::create(*identity, *transport, a::AnalyticsSurface::Full, a::AnalyticsEmitter::Desktop);
+  if (!client) {
+    debug("could not initialize product analytics client", client.error().text());
+    (*transport)->shutdown();
+    return off();
+  }
+  (*client)->share_consent((*policy)->consent());
+  auto state = std::make_shared<AnalyticsState>(AnalyticsMode::Posthog, *client, *policy);
+  install_panic_hook(*client, a::PanicProcess::Desktop);
+  state->queue_event(a::product::AppStarted{tray ? a::LaunchMode::Tray : a::LaunchMode::Normal});
+  return state;
+}
+
+void track_analytics_event(const AnalyticsState& state, const a::FrontendAnalyticsEvent& event) {
+  const auto* observed = std::get_if<a::frontend_event::SetupStateObserved>(&event);
+  auto client = state.client();
+  if (observed && std::holds_alternative<a::setup_state::Ready>(observed->state) && client && state.policy()) {
+    const platform::Uuid generation = client->identity()->load();
+    auto reserved = state.policy()->reserve_setup_ready(generation);
+    if (!reserved) {
+      debug("could not prepare setup-ready analytics identity", reserved.error().text());
+    } else if (*reserved) {
+      auto tracked = track_step(*client, a::product::SetupReadyReached{}, (*reserved)->event_id,
+                                (*reserved)->occurred_at_ms);
+      if (!tracked) {
+        debug("could not queue setup-ready analytics event", tracked.error().text());
+      } else if (*tracked) {
+        if (auto accepted = state.policy()->accept_setup_ready(generation, (*reserved)->event_id); !accepted)
+          debug("could not accept setup-ready analytics identity", accepted.error().text());
+      }
+    }
+  }
+  state.queue_event(a::to_product_event(event));
+}
+
+a::ProductEvent daemon_startup_event(const DaemonStartup& startup) {
+  const auto pick = [&](std::size_t i, std::uint8_t limit) {
+    return startup.codes[i] <= limit ? startup.codes[i] : limit;
+  };
+  a::product::DaemonStartupObserved event;
+  event.availability = static_cast<a::DaemonAvailability>(pick(0, 2));
+  event.supervision = static_cast<a::DaemonSupervision>(pick(1, 2));
+  event.autostart = a::AutostartState::Unknown;
+  event.outcome = static_cast<a::DaemonStartupOutcome>(pick(2, 5));
+  return event;
+}
+
+void shutdown_analytics(AnalyticsState& state) {
+  if (auto client = state.take_client()) client->shutdown();
+}
+
+}  // namespace zel::desktop
