@@ -12,6 +12,11 @@ constexpr char kKey[] = "phc_DesktopTestKey42";
 
 class AnalyticsCommands : public CoreTest {
  protected:
+  // As at the application's exit: the delivery thread stops before the process ends.
+  void TearDown() override {
+    if (auto state = core.analytics()) shutdown_analytics(*state);
+  }
+
   zel::test::IngestStub stub{kKey};
   AnalyticsDeployment deployment{"https://orvo.example", kKey, stub.endpoint()};
 

@@ -24,7 +24,7 @@ a::PostHogTransportConfig config_for(const IngestStub& stub) {
   config.ingestion.linger = 10ms;
   config.ingestion.retry_backoff = 10ms;
   config.ingestion.request_timeout = 5000ms;
-  config.ingestion.shutdown_limit = 1000ms;
+  config.ingestion.shutdown_limit = 3000ms;
   return config;
 }
 
@@ -121,6 +121,7 @@ TEST(Transport, FlushAgainstAStalledServiceReturnsWithinHalfASecond) {
   stub.stall(true);
   auto config = config_for(stub);
   config.ingestion.request_timeout = 3000ms;
+  config.ingestion.shutdown_limit = 1000ms;
   auto transport = *a::PostHogTransport::create(config);
   ASSERT_TRUE(transport->capture(event_named("app_started")));
   const auto start = std::chrono::steady_clock::now();

@@ -335,8 +335,11 @@ std::expected<Response, Error> fetch(const Request& request, const Options& opti
   tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3);
   SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
   beast::error_code ec;
-  tls.set_default_verify_paths(ec);
-  if (ec) return std::unexpected(Error{ErrorKind::Tls, "could not load the system certificate store: " + ec.message()});
+  // A loopback HTTP request makes no handshake (its redirects are refused), so it loads no store.
+  if (!target->plain) {
+    tls.set_default_verify_paths(ec);
+    if (ec) return std::unexpected(Error{ErrorKind::Tls, "could not load the system certificate store: " + ec.message()});
+  }
   tls.set_verify_mode(asio::ssl::verify_peer);
 
   asio::io_context io;
