@@ -6,6 +6,7 @@
 
 #include "zel/analytics/log.hpp"
 #include "zel/analytics/transport.hpp"
+#include "zel/analytics_local/sink.hpp"
 #include "zel/desktop/log.hpp"
 #include "zel/managed_config/settings.hpp"
 
@@ -120,50 +121,86 @@ AnalyticsDeployment compiled_analytics_deployment() {
   return {std::string(managed_config::compiled_service_url()), config.project_key, config.endpoint};
 }
 
-std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& config_dir, bool tray,
-                                               const AnalyticsDeployment& deployment) {
-  a::set_analytics_log([](std::string_view target, std::string_view message, std::string_view error) {
-    if (error.empty()) log(LogLevel::Debug, target, message);
-    else log(LogLevel::Debug, target, message, {{"error", std::string(error)}});
-  });
-  auto policy = a::open_analytics_policy(config_dir, true);
-  if (!policy) {
-    debug("could not initialize product analytics policy; capture disabled", policy.error().text());
-    return std::make_shared<AnalyticsState>();
-  }
-  const auto off = [&] { return std::make_shared<AnalyticsState>(AnalyticsMode::Off, nullptr, *policy); };
+namespace {
 
-  const managed_config::ManagedConfig managed = managed_config::load_managed_sources(config_dir);
-  const auto server = managed_config::resolve_server_base_url(managed, deployment.cloud_url);
-  const bool customer_hosted = server.server_url_differs(deployment.cloud_url);
-  if (managed.analytics_product_enabled && !managed.analytics_product_enabled->value) return off();
-
-  auto identity = a::open_installation_identity(config_dir);
-  if (!identity) {
-    debug("could not initialize product analytics identity", identity.error().text());
-    return off();
+// The local store's lines, under its own target.
+void log_local_store(const zel::analytics_local::LogLine& line) {
+  const LogLevel level = line.warning ? LogLevel::Warn : LogLevel::Debug;
+  constexpr std::string_view target = "zel_analytics_local";
+  if (line.fields.empty()) {
+    log(level, target, line.message);
+  } else if (line.fields.size() == 1) {
+    log(level, target, line.message, {{line.fields[0].first, line.fields[0].second}});
+  } else {
+    log(level, target, line.message,
+        {{line.fields[0].first, line.fields[0].second}, {line.fields[1].first, line.fields[1].second}});
   }
-  if (customer_hosted) {
-    // The encrypted local store takes these events; until it exists here,
-    // a customer-hosted deployment records nothing rather than leave the site.
-    debug("could not initialize encrypted local analytics store", "the local analytics store is not available");
-    return off();
+}
+
+// The one destination of this deployment, or nothing (logged).
+std::shared_ptr<a::AnalyticsSink> start_destination(AnalyticsMode mode, const std::filesystem::path& config_dir,
+                                                    const AnalyticsDeployment& deployment) {
+  if (mode == AnalyticsMode::Local) {
+    // A customer-hosted server: events stay in the encrypted store on this machine.
+    auto sink = zel::analytics_local::start_local_analytics_store(config_dir);
+    if (!sink) {
+      debug("could not initialize encrypted local analytics store", sink.error().text());
+      return nullptr;
+    }
+    return *sink;
   }
   a::PostHogTransportConfig config = a::default_transport_config(deployment.project_key);
   config.endpoint = deployment.endpoint;
   auto transport = a::PostHogTransport::create(std::move(config));
   if (!transport) {
     debug("could not initialize product analytics transport", transport.error().text());
-    return off();
+    return nullptr;
   }
-  auto client = a::AnalyticsClient::create(*identity, *transport, a::AnalyticsSurface::Full, a::AnalyticsEmitter::Desktop);
+  return *transport;
+}
+
+}  // namespace
+
+std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& config_dir, bool tray,
+                                               const AnalyticsDeployment& deployment) {
+  a::set_analytics_log([](std::string_view target, std::string_view message, std::string_view error) {
+    if (error.empty()) log(LogLevel::Debug, target, message);
+    else log(LogLevel::Debug, target, message, {{"error", std::string(error)}});
+  });
+  zel::analytics_local::set_local_analytics_log(log_local_store);
+
+  std::shared_ptr<a::AnalyticsPolicy> policy;
+  if (auto opened = a::open_analytics_policy(config_dir, true)) {
+    policy = *opened;
+  } else {
+    debug("could not initialize product analytics policy; capture disabled", opened.error().text());
+  }
+  const managed_config::ManagedConfig managed = managed_config::load_managed_sources(config_dir);
+  const auto server = managed_config::resolve_server_base_url(managed, deployment.cloud_url);
+  const AnalyticsMode mode =
+      server.server_url_differs(deployment.cloud_url) ? AnalyticsMode::Local : AnalyticsMode::Posthog;
+  const bool managed_disabled = managed.analytics_product_enabled && !managed.analytics_product_enabled->value;
+  const auto without_client = [&] {
+    return std::make_shared<AnalyticsState>(config_dir, mode, nullptr, policy, managed_disabled);
+  };
+  // Administrator policy off: the consent can still be shown, nothing is opened or started.
+  if (managed_disabled || !policy) return without_client();
+
+  auto identity = a::open_installation_identity(config_dir);
+  if (!identity) {
+    debug("could not initialize product analytics identity", identity.error().text());
+    return without_client();
+  }
+  std::shared_ptr<a::AnalyticsSink> sink = start_destination(mode, config_dir, deployment);
+  if (!sink) return without_client();
+  auto client = a::AnalyticsClient::create(*identity, sink, a::AnalyticsSurface::Full, a::AnalyticsEmitter::Desktop);
   if (!client) {
     debug("could not initialize product analytics client", client.error().text());
-    (*transport)->shutdown();
-    return off();
+    sink->shutdown();
+    return without_client();
   }
-  (*client)->share_consent((*policy)->consent());
-  auto state = std::make_shared<AnalyticsState>(AnalyticsMode::Posthog, *client, *policy);
+  (*client)->share_consent(policy->consent());
+  auto state = std::make_shared<AnalyticsState>(config_dir, mode, *client, policy, false);
   install_panic_hook(*client, a::PanicProcess::Desktop);
   state->queue_event(a::product::AppStarted{tray ? a::LaunchMode::Tray : a::LaunchMode::Normal});
   return state;

@@ -1,6 +1,8 @@
 #include "core_fixture.hpp"
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "zel/desktop/analytics.hpp"
 #include "zel/test/ingest_stub.hpp"
@@ -82,16 +84,55 @@ TEST_F(AnalyticsCommands, ConsentOffStopsCaptureAndSetupReadyIsSentOncePerGenera
   EXPECT_TRUE(state->policy()->cached().setup_ready_accepted);
 }
 
-TEST_F(AnalyticsCommands, CustomerHostedOrPolicyOffLeavesAnalyticsWithoutAClient) {
+TEST_F(AnalyticsCommands, CustomerHostedModeStoresEventsEncryptedAndNeverSendsThem) {
+  ::unsetenv("ZEL_SECRET_STORE");
+  ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
   std::ofstream(dir.path / "managed-config.json") << R"({"server.base_url":"https://127.0.0.1:8443"})";
-  auto hosted = init_analytics(dir.path, false, deployment);
-  EXPECT_EQ(hosted->mode(), AnalyticsMode::Off);
-  EXPECT_FALSE(hosted->client());
+  auto state = start();
+  ASSERT_EQ(state->mode(), AnalyticsMode::Local);
+  ASSERT_TRUE(state->client());
+  EXPECT_EQ(call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})"),
+            resolved("null"));
+  shutdown_analytics(*state);  // drains the writer: app_started and the page's event are stored
+  const Outcome status = call("analytics_status");
+  ASSERT_TRUE(status.resolved) << status.json;
+  EXPECT_TRUE(status.json.starts_with(
+      R"({"mode":"local","enabled":true,"managedDisabled":false,"local":{"eventCount":2.0,)"))
+      << status.json;
+  // The database is SQLCipher's: no SQLite header, no event name in the clear.
+  std::ifstream db(dir.path / "product-analytics.db", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(db)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 16u);
+  EXPECT_FALSE(bytes.starts_with("SQLite format 3"));
+  EXPECT_EQ(bytes.find("product_area_opened"), std::string::npos);
+  EXPECT_EQ(call("export_local_analytics", R"({"output":"/tmp/not-picked.jsonl"})"),
+            rejected(R"("local analytics export writes only to a file chosen in the save dialog: /tmp/not-picked.jsonl")"));
+  EXPECT_EQ(stub.requests(), 0u);
+}
+
+TEST_F(AnalyticsCommands, PolicyOffKeepsTheConsentWithoutAClient) {
   std::ofstream(dir.path / "managed-config.json") << R"({"analytics.product.enabled":false})";
-  auto disabled = init_analytics(dir.path, false, deployment);
+  auto disabled = start();
   EXPECT_FALSE(disabled->client());
   EXPECT_TRUE(disabled->policy());
+  EXPECT_TRUE(disabled->managed_disabled());
+  EXPECT_EQ(call("analytics_status"),
+            resolved(R"({"mode":"posthog","enabled":false,"managedDisabled":true,"local":null})"));
+  EXPECT_EQ(call("set_analytics_enabled", R"({"enabled":true})"),
+            rejected(R"("analytics is disabled by administrator policy")"));
+  EXPECT_EQ(call("set_analytics_enabled", R"({"enabled":false})"), resolved("null"));
+  EXPECT_EQ(call("repair_local_analytics"),
+            rejected(R"("local analytics repair is available only for customer-hosted Orvo")"));
   EXPECT_EQ(stub.requests(), 0u);
+}
+
+TEST(AnalyticsCommandTable, TheSettingsCommandsRunOnTheBlockingPool) {
+  for (std::string_view name :
+       {"analytics_status", "set_analytics_enabled", "export_local_analytics", "repair_local_analytics"}) {
+    const CommandEntry* entry = CommandTable::registered().find(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->kind, HandlerKind::Async) << name;
+  }
 }
 
 }  // namespace

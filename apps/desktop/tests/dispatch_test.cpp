@@ -12,15 +12,15 @@ namespace {
 
 // Every front-end command, by handler kind.
 const std::set<std::string_view> kSync = {
-    "analytics_status",      "app_version",    "desktop_update_eligibility", "desktop_update_ring",
-    "export_local_analytics", "repair_local_analytics", "set_analytics_enabled", "set_window_background",
+    "app_version", "desktop_update_eligibility", "desktop_update_ring", "set_window_background",
 };
 const std::set<std::string_view> kArgless = {
     "artifacts_root",          "cli_version", "copilot_status", "daemon_autostart_status",
     "desktop_update_prepare", "install_copilot_integration",
 };
 const std::set<std::string_view> kAsync = {
-    "report_error", "track_analytics_event",
+    "analytics_status", "export_local_analytics", "repair_local_analytics", "report_error",
+    "set_analytics_enabled", "track_analytics_event",
     "account_room_snapshot", "accounts", "ack", "activity_list", "add_account", "add_participant",
     "add_room_participant", "archive_peer", "archives", "artifact_delete", "artifact_get", "artifact_list",
     "artifact_preview", "artifact_set_thumb", "artifact_store", "cancel_sign_in", "chat_history", "chats",

@@ -1,8 +1,12 @@
 // The page's analytics commands. Each waits on files (the control record, the
-// identity, their locks), so the body runs on the blocking pool; the page
-// learns nothing of what became of the event or report.
+// identity, their locks, the local store), so the body runs on the blocking
+// pool; the page learns nothing of what became of an event or report.
 #include "zel/analytics/frontend_reader.hpp"
+#include <type_traits>
+
 #include "zel/desktop/analytics.hpp"
+#include "zel/desktop/analytics_store.hpp"
+#include "zel/desktop/reply.hpp"
 #include "zel/json/args.hpp"
 #include "zel/desktop/core.hpp"
 #include "zel/desktop/dispatch.hpp"
@@ -57,9 +61,73 @@ boost::asio::awaitable<void> report_error_command(Core& core, Invoke call) {
   reply.resolve("null");
 }
 
+// Runs a settings body on the blocking pool (it waits on lock files and reads
+// the whole store) and answers with its value, null for none, or its refusal text.
+template <class Job>
+boost::asio::awaitable<void> answer_blocking(Core& core, ReplyHandle& reply, Job job) {
+  using Value = typename std::invoke_result_t<Job&>::value_type;
+  auto joined = co_await core.runtime().run_blocking(std::move(job));
+  if (!joined) {
+    reply.reject_text("analytics task failed: " + joined.error());
+  } else if (!*joined) {
+    reply.reject_text(joined->error());
+  } else {
+    if constexpr (std::is_void_v<Value>) resolve_null(reply);
+    else resolve_value(reply, **joined);
+  }
+}
+
+boost::asio::awaitable<void> analytics_status_command(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.analytics_for(reply, "analytics_status");
+  if (!state) co_return;
+  auto job = [settings = state->settings()] { return analytics_status_view(settings); };
+  co_await answer_blocking(core, reply, std::move(job));
+}
+
+boost::asio::awaitable<void> set_analytics_enabled_command(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.analytics_for(reply, "set_analytics_enabled");
+  if (!state) co_return;
+  auto enabled = Args(call.args_json).get<bool>("set_analytics_enabled", "enabled");
+  if (!enabled) {
+    reply.reject_text(enabled.error());
+    co_return;
+  }
+  auto job = [settings = state->settings(), wanted = *enabled] { return set_analytics_enabled(settings, wanted); };
+  co_await answer_blocking(core, reply, std::move(job));
+}
+
+boost::asio::awaitable<void> export_local_analytics_command(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.analytics_for(reply, "export_local_analytics");
+  if (!state) co_return;
+  auto output = Args(call.args_json).get<std::string>("export_local_analytics", "output");
+  if (!output) {
+    reply.reject_text(output.error());
+    co_return;
+  }
+  auto job = [&core, settings = state->settings(), path = std::move(*output)] {
+    return export_local_analytics(settings, core.picked_files(), path);
+  };
+  co_await answer_blocking(core, reply, std::move(job));
+}
+
+boost::asio::awaitable<void> repair_local_analytics_command(Core& core, Invoke call) {
+  ReplyHandle reply(std::move(call.reply));
+  auto state = core.analytics_for(reply, "repair_local_analytics");
+  if (!state) co_return;
+  auto job = [settings = state->settings()] { return repair_local_analytics(settings); };
+  co_await answer_blocking(core, reply, std::move(job));
+}
+
 constexpr CommandEntry kCommands[] = {
     async_command("track_analytics_event", track_analytics_event_command),
     async_command("report_error", report_error_command),
+    async_command("analytics_status", analytics_status_command),
+    async_command("set_analytics_enabled", set_analytics_enabled_command),
+    async_command("export_local_analytics", export_local_analytics_command),
+    async_command("repair_local_analytics", repair_local_analytics_command),
 };
 
 }  // namespace

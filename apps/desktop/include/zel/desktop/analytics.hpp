@@ -16,6 +16,7 @@
 #include "zel/analytics/capture.hpp"
 #include "zel/analytics/control.hpp"
 #include "zel/analytics/error_report.hpp"
+#include "zel/desktop/analytics_store.hpp"
 #include "zel/desktop/setup.hpp"
 
 namespace zel::desktop {
@@ -28,11 +29,21 @@ std::string_view analytics_mode_text(AnalyticsMode mode);  // "off", "posthog", 
 class AnalyticsState {
  public:
   AnalyticsState() = default;
-  AnalyticsState(AnalyticsMode mode, std::shared_ptr<analytics::AnalyticsClient> client,
-                 std::shared_ptr<analytics::AnalyticsPolicy> policy)
-      : mode_(mode), client_(std::move(client)), policy_(std::move(policy)) {}
+  AnalyticsState(std::filesystem::path config_dir, AnalyticsMode mode,
+                 std::shared_ptr<analytics::AnalyticsClient> client,
+                 std::shared_ptr<analytics::AnalyticsPolicy> policy, bool managed_disabled)
+      : config_dir_(std::move(config_dir)),
+        mode_(mode),
+        managed_disabled_(managed_disabled),
+        client_(std::move(client)),
+        policy_(std::move(policy)) {}
 
   AnalyticsMode mode() const { return mode_; }
+  const std::filesystem::path& config_dir() const { return config_dir_; }
+  // Administrator policy turned product analytics off (read once at start-up).
+  bool managed_disabled() const { return managed_disabled_; }
+  // What the settings page's analytics commands need of this state.
+  AnalyticsSettings settings() const { return {analytics_mode_text(mode_), managed_disabled_, config_dir_, policy_}; }
   std::shared_ptr<analytics::AnalyticsClient> client() const;
   // The opened control record; absent when it could not be opened.
   const std::shared_ptr<analytics::AnalyticsPolicy>& policy() const { return policy_; }
@@ -44,7 +55,9 @@ class AnalyticsState {
   void queue_error_report(const analytics::FrontendErrorReport& report) const;
 
  private:
+  std::filesystem::path config_dir_;
   AnalyticsMode mode_ = AnalyticsMode::Off;
+  bool managed_disabled_ = false;
   mutable std::mutex mutex_;
   std::shared_ptr<analytics::AnalyticsClient> client_;
   std::shared_ptr<analytics::AnalyticsPolicy> policy_;
