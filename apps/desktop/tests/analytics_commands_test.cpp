@@ -55,6 +55,22 @@ TEST_F(AnalyticsCommands, CloudModeDeliversAppStartedAndAnErrorReport) {
             resolved("null"));
 }
 
+TEST_F(AnalyticsCommands, ASuccessfulAutostartChangeIsReportedWithTheRequestedValue) {
+  auto analytics = start();
+  auto app = manage_state();
+  app->autostart.set = [](bool enabled) -> DaemonAutostart {
+    if (enabled) return AutostartFailed{"no user manager"};
+    return AutostartDisabled{};
+  };
+  app->autostart.sync_login_item = [] {};
+  EXPECT_TRUE(call("set_daemon_autostart", R"({"enabled":true})").resolved);  // failed: not reported
+  EXPECT_TRUE(call("set_daemon_autostart", R"({"enabled":false})").resolved);
+  shutdown_analytics(*analytics);
+  EXPECT_EQ(delivered_names(), (std::vector<std::string>{"app_started", "daemon_background_setting_changed"}));
+  const auto batches = stub.batches();
+  EXPECT_FALSE(batches.back().events.back().find("properties")->find("enabled")->as_bool());
+}
+
 TEST_F(AnalyticsCommands, BadArgumentsAreRefusedWithTheReadersText) {
   start();
   EXPECT_EQ(call("report_error", R"({"report":{"kind":"crash"}})"),

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "zel/desktop/analytics.hpp"
 #include "zel/desktop/core.hpp"
 #include "zel/desktop/log.hpp"
 
@@ -52,8 +53,11 @@ boost::asio::awaitable<void> set_daemon_autostart(Core& core, Invoke call) {
   auto job = [set = state->autostart.set, wanted = *enabled] { return set(wanted); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   DaemonAutostart outcome = joined ? std::move(*joined) : DaemonAutostart{AutostartFailed{"autostart task failed: " + joined.error()}};
-  // No product analytics state exists in this build, so no event is queued.
-  if (!std::holds_alternative<AutostartFailed>(outcome)) co_await after_autostart_change(core, *state);
+  if (!std::holds_alternative<AutostartFailed>(outcome)) {
+    if (auto analytics = core.analytics())
+      analytics->queue_event(analytics::product::DaemonBackgroundSettingChanged{*enabled});
+    co_await after_autostart_change(core, *state);
+  }
   resolve_value(reply, outcome);
 }
 
