@@ -18,7 +18,11 @@
 #include "zel/contract/log.hpp"
 #include "zel/contract/room_msg_query.hpp"
 #include "zel/contract/target.hpp"
+#include "zel/contract/usage_request.hpp"
+#include "zel/domain/deployment.hpp"
+#include "zel/domain/experiment.hpp"
 #include "zel/domain/status.hpp"
+#include "zel/domain/usage.hpp"
 #include "zel/domain/roomboard.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/work_lane.hpp"
@@ -275,6 +279,44 @@ void BM_RelayedCommand_GetRoomBoard(benchmark::State& s) {
   relayed_calls(s, f, "get_room_board", R"({"chatId":"c-launch"})");
 }
 BENCHMARK(BM_RelayedCommand_GetRoomBoard)->UseRealTime();
+
+// Service commands relayed through the dispatch beside the same control calls:
+// one without arguments, one reading a record argument, one with a larger reply.
+void BM_ControlCall_ListExperiments(benchmark::State& s) {
+  Fixture f(true);
+  control_calls(s, f, [](const zel::client::Control& c) { return c.list_experiments(); });
+}
+BENCHMARK(BM_ControlCall_ListExperiments)->UseRealTime();
+
+void BM_RelayedCommand_ListExperiments(benchmark::State& s) {
+  Fixture f(true);
+  relayed_calls(s, f, "list_experiments", "{}");
+}
+BENCHMARK(BM_RelayedCommand_ListExperiments)->UseRealTime();
+
+void BM_ControlCall_DeploymentStatus(benchmark::State& s) {
+  Fixture f(true);
+  control_calls(s, f, [](const zel::client::Control& c) { return c.deployment_status(); });
+}
+BENCHMARK(BM_ControlCall_DeploymentStatus)->UseRealTime();
+
+void BM_RelayedCommand_DeploymentStatus(benchmark::State& s) {
+  Fixture f(true);
+  relayed_calls(s, f, "deployment_status", "{}");
+}
+BENCHMARK(BM_RelayedCommand_DeploymentStatus)->UseRealTime();
+
+void BM_ControlCall_UsageReport(benchmark::State& s) {
+  Fixture f(true);
+  control_calls(s, f, [](const zel::client::Control& c) { return c.usage_report({}); });
+}
+BENCHMARK(BM_ControlCall_UsageReport)->UseRealTime();
+
+void BM_RelayedCommand_UsageReport(benchmark::State& s) {
+  Fixture f(true);
+  relayed_calls(s, f, "usage_report", R"({"req":{"kind":"daily"}})");
+}
+BENCHMARK(BM_RelayedCommand_UsageReport)->UseRealTime();
 
 // The pump on one worker thread: N lines streamed by the stand-in, counted as
 // emitted `daemon-event` payloads.
