@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { api, errorText, IpcFailure, toIpcError } from "./api";
+import { api, CommandRefused, errorText, IpcFailure, toIpcError } from "./api";
 import { commands, events } from "./bindings";
 import { setShellInterface } from "./bridge";
 import { installFakeShell } from "./test/fakeShell";
@@ -58,7 +58,6 @@ describe("facade", () => {
     [{ kind: "Invalid", message: "bad" }, "bad"],
     [{ kind: "Internal", message: "x" }, "Zel could not complete that action. Check Logs and try again."],
     // Shapes that are no IpcError still get a message to show.
-    ["plain text", "Zel could not complete that action. Check Logs and try again."],
     [{ kind: "Weird", message: "?" }, "Zel could not complete that action. Check Logs and try again."],
     [null, "Zel could not complete that action. Check Logs and try again."],
     [42, "Zel could not complete that action. Check Logs and try again."],
@@ -68,6 +67,15 @@ describe("facade", () => {
     const failure = await api.peerStatus({ profile: "p", scope: "s", handle: "" }).catch((e) => e);
     expect(failure).toBeInstanceOf(IpcFailure);
     expect(failure.message).toBe(message);
+  });
+
+  it("lets the shell's refusal of a missing command reach the screen as its text", async () => {
+    const shell = installFakeShell();
+    shell.reject("update_status", "Command update_status not found");
+    const failure = await api.updateStatus().catch((e) => e);
+    expect(failure).toBeInstanceOf(CommandRefused);
+    expect(failure).not.toBeInstanceOf(IpcFailure);
+    expect(errorText(failure)).toBe("Command update_status not found");
   });
 
   it("turns a call that never reached the core into DaemonOffline", async () => {

@@ -21,6 +21,16 @@ const MESSAGES: Record<string, (message: string) => string> = {
   Internal: () => "Zel could not complete that action. Check Logs and try again.",
 };
 
+// The shell's own refusal of a call, before any command ran: "Command X not
+// found" for a command this core does not register, "... not allowed by ACL",
+// or an argument the command could not read. Its text is shown as it is.
+export class CommandRefused extends Error {
+  constructor(text: string) {
+    super(text);
+    this.name = "CommandRefused";
+  }
+}
+
 // Whatever shape a rejection has, the page gets an IpcError it can word.
 export function toIpcError(value: unknown): IpcError {
   if (value && typeof value === "object" && "kind" in value) {
@@ -84,6 +94,7 @@ function wrap(name: keyof Commands): (...args: unknown[]) => Promise<unknown> {
     }
     if (result.status === "ok") return result.data;
     if (part === "text") throw new Error(typeof result.error === "string" ? result.error : describe(result.error));
+    if (typeof result.error === "string") throw new CommandRefused(result.error);
     throw new IpcFailure(toIpcError(result.error));
   };
 }

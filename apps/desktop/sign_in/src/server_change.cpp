@@ -72,7 +72,13 @@ boost::asio::awaitable<Change> wait_for_server(const AppState& state, const std:
   for (int attempt = 0; attempt < kServerWaitTries; ++attempt) {
     auto deployment = co_await ipc::ipc_deployment_status(*state.client);
     if (deployment && deployment->fingerprint == expected) co_return Change{};
-    last_problem = deployment ? std::string("zeld is still using the previous Orvo server") : deployment.error().display();
+    if (deployment) {
+      last_problem = "zeld is still using the previous Orvo server";
+    } else {
+      // The wait fails as DaemonOffline, whose display adds "daemon offline: " itself.
+      const ipc::IpcError& failure = deployment.error();
+      last_problem = failure.kind() == ipc::IpcErrorKind::DaemonOffline ? failure.message() : failure.display();
+    }
     co_await pause(sign_in_waits().server_poll);
   }
   co_return std::unexpected(ipc::IpcError::make(ipc::IpcErrorKind::DaemonOffline, last_problem));

@@ -260,6 +260,19 @@ TEST_F(SignInTest, AFailedMoveBackToTheCloudRestoresTheCustomerHostedServer) {
   ::unsetenv("ZELD_STUB_WORLD");
 }
 
+TEST_F(SignInTest, ADaemonUnreadableAfterTheServerChangeIsReportedOfflineOnce) {
+  // A deployment reply the client cannot decode is a transport failure: the wait ends offline.
+  std::ofstream(dir.path / "world.json") << R"({"accounts":[],"replies":{"/v1/deploymentStatus":{"status":5}}})";
+  ::setenv("ZELD_STUB_WORLD", (dir.path / "world.json").c_str(), 1);
+  ASSERT_TRUE(launch_daemon_process(fs::path(ZEL_BIN_DIR) / "zeld", dir.path, build_version()));
+  ASSERT_TRUE(wait_for_daemon_identity(socket));
+  const auto result = call("sign_in", sign_in_args("", idp.service(), false, "o-1"));
+  EXPECT_TRUE(result.json.starts_with(R"({"kind":"DaemonOffline","message":"decoding response: )")) << result.json;
+  EXPECT_EQ(result.json.find("daemon offline"), std::string::npos) << result.json;
+  EXPECT_FALSE(fs::exists(managed_config::onprem_server_file(dir.path)));
+  ::unsetenv("ZELD_STUB_WORLD");
+}
+
 TEST_F(SignInTest, ACancelBeforeTheFlowStartsEndsTheAttempt) {
   serve_daemon();
   daemon->on("/v1/ping", stub::Reply{.body = R"({"version":"0","wire":6})", .delay = 400ms});

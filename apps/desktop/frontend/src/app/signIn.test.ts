@@ -77,6 +77,23 @@ describe("browser sign-in", () => {
     finish({ profile: "default", base_url: "", handle: "ada" });
     await run;
     expect(signInStore.get().phase).toEqual({ phase: "idle" });
+
+    // A device code is no flow this window offers: the attempt ends, the core
+    // is told to stop waiting, and a new attempt can start.
+    let fail: (e: unknown) => void = () => {};
+    shell.answer("sign_in", () => new Promise((_, r) => (fail = r)));
+    shell.answer("cancel_sign_in", null);
+    const second = startBrowserSignIn("default");
+    await tick();
+    const device = signInStore.get().attempt;
+    shell.fire("sign-in-event", { kind: "deviceCode", attempt: device, verification_url: "https://idp/device", user_code: "ABCD" });
+    expect(signInStore.get()).toMatchObject({ phase: { phase: "rejected", reason: "authentication" }, attempt: null, lifecycle: null });
+    expect(shell.calls.find((c) => c.command === "cancel_sign_in")?.args).toEqual({ attempt: device });
+    fail({ kind: "Upstream", message: "sign-in cancelled" });
+    await second;
+    expect(signInStore.get().phase).toEqual({ phase: "rejected", reason: "authentication" });
+    void startBrowserSignIn("default");
+    expect(signInStore.get().phase).toEqual({ phase: "pending" });
   });
 
   it("cancels before the call without asking the core", async () => {

@@ -108,13 +108,21 @@ function followProgress(): void {
         signInStore.set({ phase: { phase: "pending", url: known.url, opened: known.opened } });
         break;
       case "deviceCode":
-        signInStore.set({ phase: { phase: "rejected", reason: "authentication" } });
+        // This window offers no device-code flow: the attempt ends here, and the
+        // core stops waiting for a code nobody is shown.
+        endAttempt(s.attempt);
         break;
       case "signedIn":
         signInStore.set({ phase: { phase: "signedIn", handle: e.handle ?? "" } });
         break;
     }
   });
+}
+
+function endAttempt(attempt: string): void {
+  signInStore.set({ phase: { phase: "rejected", reason: "authentication" }, attempt: null, lifecycle: null });
+  track("failed", "browser");
+  api.cancelSignIn(attempt).catch(() => {});
 }
 
 function newAttemptId(): string {

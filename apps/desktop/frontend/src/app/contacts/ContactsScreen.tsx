@@ -3,7 +3,7 @@
 // to send a new one, and an invitation for someone who is not on Orvo yet.
 
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { api, errorText, IpcFailure } from "../../api";
+import { api, CommandRefused, errorText, IpcFailure } from "../../api";
 import { useStore } from "../../store";
 import { currentProfile } from "../signIn";
 import { daemonCache, hydrateContactsOverview } from "../daemonCache";
@@ -15,6 +15,8 @@ import "./contacts.css";
 const OVERVIEW_PROFILE = "default";
 
 function failureText(e: unknown): string {
+  // A command this core lacks is no unknown handle: it is an update failure.
+  if (e instanceof CommandRefused) return "";
   if (e instanceof IpcFailure && "message" in e.err && e.err.message) return e.err.message;
   if (e instanceof IpcFailure && e.err.kind === "NotFound") return "not found";
   return errorText(e);
