@@ -3,8 +3,9 @@
     python3 tests/e2e/test_analytics_settings.py BUILD_BIN_DIR
 
 The desktop starts the stand-in as its daemon with the committed world (a month
-of usage, a dashboard, notification preferences) and a managed configuration
-that locks LAN discovery. Opens Analytics and switches its ranges and tabs,
+of usage, a dashboard, notification preferences, a newer release) and a managed
+configuration that locks LAN discovery. Finds the newer-release notice, opens
+Analytics and switches its ranges and tabs,
 opens Settings, changes a notification preference and finds the locked
 setting with its source. Every check prints one line; the exit code is the
 number of failed checks. A check whose command the core does not serve yet
@@ -63,6 +64,10 @@ def main(bin_dir):
                 checks.check("the main window shows the world's account", False, text(driver))
                 return checks.failed
 
+            # The daemon knows of a newer release: a desktop outside a bundle shows the notice.
+            checks.check("the main window gives the daemon's newer zel release as a notice",
+                         wait_text(driver, "A newer zel release is available."), text(driver)[:400])
+
             # Analytics: Activity with its charts, another range, then Usage & Cost.
             driver.execute(CLICK, ".nav-item", "Analytics")
             shown = wait_text(driver, "Messages per agent") and driver.wait_for(
@@ -94,6 +99,8 @@ def main(bin_dir):
             except TimeoutError:
                 locked = False
             checks.check("LAN discovery fixed by the managed configuration shows locked with its source", bool(locked), text(driver)[-1500:])
+            checks.check("General settings give the daemon's release with the command to update",
+                         wait_text(driver, "A newer release is available (v0.9.0)") and "To update, run" in text(driver), text(driver)[-1500:])
 
             driver.execute(CLICK, ".settings-nav [role=tab]", "Notifications")
             if not registered(driver, "notification_preferences"):

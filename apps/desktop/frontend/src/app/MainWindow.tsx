@@ -1,8 +1,9 @@
 import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
-import { enabledScreens, managedSettings, type Screen } from "../policy";
+import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../policy";
 import { useStore } from "../store";
 import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
-import { daemonCache } from "./daemonCache";
+import { sonarDot } from "./contacts/sonarModel";
+import { daemonCache, hydrateDiscovered } from "./daemonCache";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeScreen } from "./HomeScreen";
 import { useInboxUnread } from "./inbox/useInbox";
@@ -10,6 +11,7 @@ import { startLiveWiring } from "./liveWiring";
 import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "./navigation";
 import { currentProfile } from "./signIn";
 import { SettingsDialog } from "./SettingsDialog";
+import { lockedSwitch } from "./settings/settingsLogic";
 import { startWindowDrag } from "../shellWindow";
 
 function TitleStrip() {
@@ -22,6 +24,21 @@ function TitleStrip() {
       <span className="title">Zel</span>
     </div>
   );
+}
+
+// The Sonar dot follows the discovery snapshot: read while online, and again
+// whenever the daemon says discovery changed.
+function SonarDot() {
+  const snapshot = useStore(daemonCache, (s) => s.discovered);
+  const version = useStore(daemonCache, (s) => s.discoveryVersion);
+  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
+  const policy = useStore(managedSettings, (s) => s.status);
+  useEffect(() => {
+    if (online) void hydrateDiscovered().catch(() => {});
+  }, [online, version]);
+  const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on);
+  if (!dot) return null;
+  return <span className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
 }
 
 function Sidebar({ enabled }: { enabled: Screen[] }) {
@@ -43,6 +60,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
                 title={SECTION_LABELS[s]} onClick={() => setSection(s, policy)}>
                 <span className="nav-dot" aria-hidden>{SECTION_LABELS[s][0]}</span>
                 {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
+                {s === "nearby" && <SonarDot />}
                 {!collapsed && s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
                 {!collapsed && s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
               </button>

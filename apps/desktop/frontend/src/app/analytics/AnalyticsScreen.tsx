@@ -16,9 +16,10 @@ import { planGauges, RuntimeCapacity } from "./RuntimeGauges";
 import { useActiveBlock, useUsageReport, useUsageSessions } from "./usageCache";
 import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, modelMix, sumRows, usageSummary } from "./usageModel";
 
-type Tab = "activity" | "usage";
+export type Tab = "activity" | "usage";
 
-export default function AnalyticsScreen({ initialTab = "activity" }: { initialTab?: Tab }) {
+// `heading` is off where a dialog around the screen gives the title.
+export default function AnalyticsScreen({ initialTab = "activity", heading = true }: { initialTab?: Tab; heading?: boolean }) {
   const [tab, setTab] = useState<Tab>(initialTab);
   const tabs: [Tab, string][] = [["activity", "Activity"], ["usage", "Usage & Cost"]];
   const onKey = (e: React.KeyboardEvent) => {
@@ -28,7 +29,7 @@ export default function AnalyticsScreen({ initialTab = "activity" }: { initialTa
   return (
     <div className="screen analytics">
       <header className="screen-head row">
-        <h1>Analytics</h1>
+        {heading && <h1>Analytics</h1>}
         <div className="tabs" role="tablist" aria-label="Analytics" onKeyDown={onKey}>
           {tabs.map(([id, label]) => (
             <button key={id} role="tab" id={`analytics-tab-${id}`} aria-selected={tab === id} tabIndex={tab === id ? 0 : -1}

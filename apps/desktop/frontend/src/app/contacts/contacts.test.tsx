@@ -6,7 +6,7 @@ import { daemonCache, resetDaemonCache } from "../daemonCache";
 import ContactsScreen from "./ContactsScreen";
 import { filterRows, flattenOverview, invitation, sentNotice } from "./contactsModel";
 import SonarScreen from "./SonarScreen";
-import { lastSeen, membersText, summary, taskText } from "./sonarModel";
+import { lastSeen, membersText, sonarDot, summary, taskText } from "./sonarModel";
 
 const snapshot = (over: Record<string, unknown> = {}) => ({
   contacts: [], received: [], sent: [], contacts_truncated: false, received_truncated: false, sent_truncated: false, ...over,
@@ -125,6 +125,10 @@ describe("the Contacts section", () => {
     shell.reject("contact_resolve", { kind: "DaemonOffline", message: "socket closed" });
     await send("someone");
     expect(screen.getByRole("alert").textContent).toBe("Zel couldn't update contacts. Check the connection and try again.");
+    // A core without the command is no unknown handle.
+    shell.reject("contact_resolve", "Command contact_resolve not found");
+    await send("someone");
+    expect(screen.getByRole("alert").textContent).toBe("Zel couldn't update contacts. Check the connection and try again.");
   });
 
   it("says it could not load, with a retry", async () => {
@@ -162,6 +166,16 @@ describe("Sonar", () => {
     expect(membersText([])).toBe("No members visible.");
     expect(taskText(counts(1, 1, 2))).toBe(" · 2/4 done");
     expect(lastSeen(1_000, 1_000 + 5 * 60_000)).toBe("5 min ago");
+  });
+
+  it("gives the sidebar dot the switch's state, policy first, and the multicast warning", () => {
+    const asIs = (current: boolean) => current;
+    expect(sonarDot(null, asIs)).toBeNull();
+    expect(sonarDot(DISCOVERED, asIs)).toEqual({ tone: "on", label: "Discovery on" });
+    expect(sonarDot({ ...DISCOVERED, multicast: "blocked" }, asIs))
+      .toEqual({ tone: "warn", label: "Discovery on — multicast blocked on this machine" });
+    expect(sonarDot({ ...DISCOVERED, discoverable: false, multicast: "blocked" }, asIs)?.label).toBe("Discovery off");
+    expect(sonarDot(DISCOVERED, () => false)?.tone).toBe("off");
   });
 
   it("reads every five seconds while visible and stops while hidden", async () => {

@@ -68,3 +68,14 @@ export function activityText(a: { kind: string; name?: string }): string {
     default: return "Active";
   }
 }
+
+// The sidebar's Sonar dot: the discoverable switch as the General settings show
+// it (the snapshot, unless policy fixes it) and whether multicast gets through.
+export type SonarDot = { tone: "on" | "warn" | "off"; label: string };
+
+export function sonarDot(snapshot: DiscoverySnapshot | null, discoverable: (current: boolean) => boolean): SonarDot | null {
+  if (!snapshot) return null;
+  if (!discoverable(snapshot.discoverable)) return { tone: "off", label: "Discovery off" };
+  if (snapshot.multicast === "blocked") return { tone: "warn", label: "Discovery on — multicast blocked on this machine" };
+  return { tone: "on", label: "Discovery on" };
+}

@@ -3,16 +3,17 @@
 
 import { useEffect, useState } from "react";
 import { api } from "../../api";
-import type { DesktopUpdateProgress, DesktopUpdateRing, UpdateStatus } from "../../bindings";
+import type { DesktopUpdateProgress, DesktopUpdateRing } from "../../bindings";
 import { listen } from "../../bridge";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { useStore } from "../../store";
 import { Markdown } from "../rooms/Markdown";
 import { Dialog } from "../ui/Dialog";
+import { checkDaemonUpdate, daemonUpdate, newerRelease, readDaemonUpdate, statusLine } from "./daemonUpdate";
 import { desktopUpdater, progressText, type Activity, type Available } from "./desktopUpdate";
 import { RELEASES } from "./releaseHistory";
 import { policyLock } from "./settingsLogic";
-import { Managed, useLoad } from "./ui";
+import { Managed } from "./ui";
 
 let started = false;
 
@@ -109,36 +110,32 @@ function ActivityLine({ activity: a, ring }: { activity: Activity; ring: string 
 
 // Update information from the daemon, for a desktop that is not an application bundle.
 function DaemonUpdates() {
-  const status = useLoad<UpdateStatus>(() => api.updateStatus());
-  const [checking, setChecking] = useState(false);
+  const { status: s, error, checking } = useStore(daemonUpdate, (x) => x);
   const [copied, setCopied] = useState(false);
-  const s = status.data;
-  async function check() {
-    setChecking(true);
-    try {
-      status.set(await api.updateCheck());
-    } catch (e) {
-      void e;
-      await status.reload();
-    } finally {
-      setChecking(false);
-    }
-  }
+  useEffect(() => {
+    void readDaemonUpdate();
+  }, []);
+  const line = s ? statusLine(s) : null;
+  const copy = (hint: string) =>
+    navigator.clipboard?.writeText(hint).then(() => setCopied(true), () => setCopied(false));
   return (
     <div className="updates">
-      {status.error && <p className="alert" role="alert">{status.error}</p>}
-      {s && (
+      {!s && !error && <p className="muted" aria-busy="true">Loading update settings…</p>}
+      {error && <p className="alert" role="alert">{error}</p>}
+      {line && (
         <p role="status">
-          {s.state === "update_available" ? <>A newer release is available{s.latest ? ` (v${s.latest})` : ""} <span className="pill">Update available</span></>
-            : s.state === "up_to_date" ? "✓ up to date" : s.state === "dev_ahead" ? "(dev build)" : `v${s.current}`}
+          {line.text}
+          {line.available && <> <span className="pill">Update available</span></>}
         </p>
       )}
-      <button className="btn" disabled={checking} title="Force a fresh check for a newer zel release" onClick={() => void check()}>{checking ? "Checking…" : "Check for updates"}</button>
-      {s?.state === "update_available" && s.upgrade_hint && (
+      <button className="btn" disabled={checking} title="Force a fresh check for a newer zel release" onClick={() => void checkDaemonUpdate()}>
+        {checking ? "Checking…" : "Check for updates"}
+      </button>
+      {newerRelease(s) && s?.upgrade_hint && (
         <div className="upgrade-hint">
           <span>To update, run</span>
           <pre className="code-line">{s.upgrade_hint}</pre>
-          <button className="btn btn-ghost" onClick={() => navigator.clipboard?.writeText(s.upgrade_hint!).then(() => setCopied(true), () => {})}>{copied ? "Copied" : "Copy command"}</button>
+          <button className="btn btn-ghost" onClick={() => void copy(s.upgrade_hint!)}>{copied ? "Copied" : "Copy command"}</button>
         </div>
       )}
     </div>
@@ -187,15 +184,22 @@ export function UpdateNotice() {
   useEffect(() => {
     if (!updatesOff) startDesktopUpdates(true);
   }, [updatesOff]);
+  const daemonStatus = useStore(daemonUpdate, (x) => x.status);
+  const fromDaemon = state.kind === "ready" && !state.eligibility.desktopIsAppBundle;
+  useEffect(() => {
+    if (!updatesOff && fromDaemon) void readDaemonUpdate();
+  }, [updatesOff, fromDaemon]);
   const a = state.kind === "ready" ? state.activity : null;
-  const update = a && a.kind === "checked" && a.result.kind === "available" ? a.result : null;
-  if (updatesOff || !update || dismissed === update.version) return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
+  const bundled = a && a.kind === "checked" && a.result.kind === "available" ? a.result : null;
+  // A desktop outside a bundle learns of newer releases from the daemon.
+  const release = fromDaemon ? (newerRelease(daemonStatus) ? `daemon:${daemonStatus?.latest ?? ""}` : null) : bundled ? bundled.version : null;
+  if (updatesOff || !release || dismissed === release) return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
   return (
     <div className="banner update-notice" role="status">
       <strong>New version available</strong>
-      <span className="banner-detail">zel v{update.version} is ready to install.</span>
+      <span className="banner-detail">{bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available."}</span>
       <button className="btn btn-ghost small" onClick={() => setNotes(true)}>Release notes</button>
-      <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(update.version)}>×</button>
+      <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>×</button>
       {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
     </div>
   );

@@ -166,6 +166,9 @@ export function IntegrationsPage() {
           {(p.failure || p.observed.kind === "needsUpdate") && (
             <button className="btn btn-ghost small" onClick={() => void run(() => api.retryIntegrationSetup(snapshot.install_record_revision, p.provider))}>Retry setup</button>
           )}
+          {/* Neither the integration snapshot nor the connection status says whether
+              Codex's experimental API is on, so its state is reported unknown. */}
+          {p.provider === "codex" && <p className="muted small" role="note">Codex experimental API status is unavailable</p>}
           {p.provider === "claude" && p.reload_required && (
             <p className="muted small">Run <code>/reload-plugins</code> in open Claude Code sessions. Restart Claude Code if Zel still looks outdated.</p>
           )}

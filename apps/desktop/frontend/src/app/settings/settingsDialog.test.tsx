@@ -67,6 +67,19 @@ describe("settings dialog", () => {
   });
 });
 
+describe("integrations page", () => {
+  it("lists the providers, with the Claude reload hint and the Codex experimental API's unknown state", async () => {
+    const row = (provider: string, extra = {}) => ({ provider, detected: true, desired: "enabled", observed: { kind: "ready", version: null },
+      operation: "idle", failure: null, reload_required: false, managed: false, ...extra });
+    shell.answer("integration_setup_status", { snapshot_revision: 3, install_record_revision: 2, first_scan: { kind: "completed" }, cli: {},
+      providers: [row("claude", { reload_required: true }), row("copilot"), row("codex")], pending_later_provider: null, failures: [], busy: false });
+    render(<SettingsBody initial="integrations" />);
+    expect(await screen.findByText("Codex experimental API status is unavailable")).toBeTruthy();
+    expect(screen.getByText(/in open Claude Code sessions\. Restart Claude Code if Zel still looks outdated\./)).toBeTruthy();
+    expect(screen.queryByLabelText("GitHub Copilot")).toBeNull();
+  });
+});
+
 describe("documentation", () => {
   it("splits the guide at its sections and searches headings before text", () => {
     const doc = docSections("# Zel user guide\nintro\n## Rooms\nMessages and **plans**.\n## Plans\nA plan.\n```\n## not a heading\n```\n");

@@ -21,7 +21,9 @@ export function trapTab(e: { key: string; shiftKey: boolean; preventDefault(): v
   }
 }
 
-export function Dialog({ title, onClose, children, wide }: { title: string; onClose: () => void; children: ReactNode; wide?: boolean }) {
+export function Dialog({ title, onClose, children, wide, className }: {
+  title: string; onClose: () => void; children: ReactNode; wide?: boolean; className?: string;
+}) {
   const box = useRef<HTMLDivElement>(null);
   const id = useId();
   useEffect(() => {
@@ -36,7 +38,7 @@ export function Dialog({ title, onClose, children, wide }: { title: string; onCl
   }, [id]);
   return (
     <div className="dialog-backdrop" onMouseDown={onClose}>
-      <div ref={box} className={wide ? "dialog wide" : "dialog"} role="dialog" aria-modal="true" aria-labelledby={`${id}-t`}
+      <div ref={box} className={["dialog", wide ? "wide" : "", className ?? ""].filter(Boolean).join(" ")} role="dialog" aria-modal="true" aria-labelledby={`${id}-t`}
         onMouseDown={(e) => e.stopPropagation()}
         onKeyDown={(e) => {
           if (e.key === "Escape") {

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CEeaee7y.js";import{U as o,I as r,a as i}from"./settings-Dj69F9gS.js";import"./index-BvGJgpJ9.js";import"./fullDesktopMain-DTIr5YAF.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};

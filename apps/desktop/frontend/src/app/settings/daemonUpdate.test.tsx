@@ -1,0 +1,58 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import type { DesktopUpdateEligibility, UpdateStatus } from "../../bindings";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell, tick } from "../../test/fakeShell";
+import { statusLine } from "./daemonUpdate";
+import { UpdateNotice, UpdatesPanel } from "./Updates";
+
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
+
+const status = (state: UpdateStatus["state"], latest: string | null = null): UpdateStatus => ({
+  current: "1.4.0", latest, state, channel: "shell", upgrade_hint: state === "update_available" ? "curl -fsSL https://get.zel.example | sh" : null, checked_at: 0,
+});
+const notBundled: DesktopUpdateEligibility = {
+  canInstall: false, desktopIsAppBundle: false, desktopUpdaterSupported: false, endpointConfigured: false, updaterEnabled: true,
+  passiveCheckEnabled: true, packageKind: null, surface: "full", ring: "stable", code: null, reason: null,
+};
+
+describe("release information from the daemon", () => {
+  it.each([
+    [status("update_available", "1.5.0"), { text: "A newer release is available (v1.5.0)", available: true }],
+    [status("update_available"), { text: "A newer release is available", available: true }],
+    [status("up_to_date"), { text: "v1.4.0 ✓ up to date", available: false }],
+    [status("dev_ahead"), { text: "v1.4.0 (dev build)", available: false }],
+    [status("unknown"), { text: "v1.4.0", available: false }],
+  ])("%j", (s, line) => expect(statusLine(s)).toEqual(line));
+
+  it("gives the main window's notice and the settings' upgrade hint; a failed check keeps the status and shows why", async () => {
+    const shell = installFakeShell();
+    shell.answer("desktop_update_eligibility", notBundled);
+    shell.answer("update_status", status("update_available", "1.5.0"));
+    shell.reject("update_check", "Command update_check not found");
+    await act(async () => {
+      render(<><UpdateNotice /><UpdatesPanel /></>);
+    });
+    await act(tick);
+    expect(screen.getByText("New version available")).toBeTruthy();
+    expect(screen.getByText("A newer zel release is available.")).toBeTruthy();
+    expect(screen.getByText("A newer release is available (v1.5.0)")).toBeTruthy();
+    expect(screen.getByText("Update available")).toBeTruthy();
+    expect(screen.getByText("To update, run")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Copy command" })).toBeTruthy();
+    expect(shell.count("desktop_update_check")).toBe(0);
+    await act(async () => {
+      fireEvent.click(screen.getByTitle("Force a fresh check for a newer zel release"));
+    });
+    await act(tick);
+    expect(screen.getByRole("alert").textContent).toBe("Command update_check not found");
+    expect(screen.getByText("A newer release is available (v1.5.0)")).toBeTruthy();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    });
+    expect(screen.queryByText("A newer zel release is available.")).toBeNull();
+  });
+});
