@@ -7,7 +7,7 @@ of usage, a dashboard, notification preferences, a newer release) and a managed
 configuration that locks LAN discovery. Finds the newer-release notice, opens
 Analytics and switches its ranges and tabs,
 opens Settings, changes a notification preference and finds the locked
-setting with its source. Every check prints one line; the exit code is the
+setting with its source, then opens the dashboard from a room's cost chip. Every check prints one line; the exit code is the
 number of failed checks. A check whose command the core does not serve yet
 prints SKIP with the command and checks the page's error state instead.
 """
@@ -128,6 +128,26 @@ def main(bin_dir):
             except TimeoutError:
                 closed = False
             checks.check("Escape closes Settings", bool(closed))
+
+            # A room's cost chip opens the dashboard as a dialog; Escape closes it.
+            driver.execute(CLICK, ".nav-item", "Rooms")
+            driver.wait_for("const b = [...document.querySelectorAll('button')].find((e) => e.textContent.includes('Desktop launch'));"
+                            "if (b) b.click(); return b || null", 20)
+            try:
+                chip = driver.wait_for("const c = document.querySelector('.room-head .cost-chip'); if (c) c.click(); return c || null", 20)
+                dialog = chip and driver.wait_for(
+                    "const d = document.querySelector('[role=dialog]');"
+                    "return d && d.innerText.includes('Close dashboard') && d.innerText.includes('Local coding-agent usage on this machine') || null", 20)
+            except TimeoutError:
+                dialog = False
+            checks.check("a room's cost chip opens the dashboard on Usage & Cost", bool(dialog), text(driver)[:600])
+            driver.execute("(document.activeElement || document.body).dispatchEvent("
+                           "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
+            try:
+                gone = driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
+            except TimeoutError:
+                gone = False
+            checks.check("Escape closes the dashboard", bool(gone))
         finally:
             driver.close()
     return checks.failed
