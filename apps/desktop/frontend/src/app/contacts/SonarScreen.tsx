@@ -7,7 +7,8 @@ import { errorText } from "../../api";
 import { useStore } from "../../store";
 import { daemonCache, hydrateDiscovered } from "../daemonCache";
 import { setSection } from "../navigation";
-import { managedSettings } from "../../policy";
+import { managedSettings, POLICY_KEYS } from "../../policy";
+import { lockedSwitch } from "../settings/settingsLogic";
 import {
   activityText, agentsLine, costText, displayName, lastSeen, membersText, REFRESH_MS, summary, taskText, teamsOf,
 } from "./sonarModel";
@@ -93,7 +94,9 @@ export default function SonarScreen() {
 
   const users = snapshot?.users ?? [];
   const teams = teamsOf(users);
-  const on = !!snapshot?.discoverable;
+  const policy = useStore(managedSettings, (s) => s.status);
+  // Policy fixes the switch over what the daemon reports, as in General settings.
+  const on = lockedSwitch(policy, POLICY_KEYS.discovery, !!snapshot?.discoverable).on;
   const blocked = snapshot?.multicast === "blocked";
   const toContacts = () => setSection("contacts", managedSettings.get().status);
   return (

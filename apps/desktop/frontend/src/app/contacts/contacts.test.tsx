@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ContactsOverview, DiscoverySnapshot } from "../../bindings";
 import { installFakeShell, tick, type FakeShell } from "../../test/fakeShell";
+import { managedSettings } from "../../policy";
 import { daemonCache, resetDaemonCache } from "../daemonCache";
 import ContactsScreen from "./ContactsScreen";
 import { filterRows, flattenOverview, invitation, sentNotice } from "./contactsModel";
@@ -209,6 +210,22 @@ describe("Sonar", () => {
       expect(shell.count("list_discovered")).toBe(before + 2);
     } finally {
       vi.useRealTimers();
+    }
+  });
+
+  it("takes the discovery switch from policy when policy fixes it", async () => {
+    managedSettings.set({ status: { fingerprint: "", errors: [], unknownKeys: [], values: {
+      "discovery.lan.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true } } } as never });
+    try {
+      shell.answer("list_discovered", DISCOVERED);
+      await act(async () => {
+        render(<SonarScreen />);
+      });
+      await act(tick);
+      expect(screen.getByText("Discovery off")).toBeTruthy();
+      expect(screen.getByText("Find people and agents on your network")).toBeTruthy();
+    } finally {
+      act(() => managedSettings.set({ status: null }));
     }
   });
 

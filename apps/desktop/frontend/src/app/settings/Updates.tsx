@@ -15,6 +15,17 @@ import { RELEASES } from "./releaseHistory";
 import { policyLock } from "./settingsLogic";
 import { Managed } from "./ui";
 
+// The product's releases page. This build has none: its links are shown but open nothing.
+export const RELEASES_PAGE = "";
+
+function ReleasesLink({ label }: { label: string }) {
+  return (
+    <button className="btn btn-ghost small" disabled={!RELEASES_PAGE} onClick={() => void api.openInOrvo(RELEASES_PAGE).catch(() => {})}>
+      {label}
+    </button>
+  );
+}
+
 let started = false;
 
 // Reads eligibility once per window and follows install progress from then on.
@@ -51,7 +62,7 @@ export function UpdatesPanel() {
   return (
     <div className="updates">
       <p className="muted">Check the signed desktop package published for this app and update ring.</p>
-      {state.kind === "failed" && <p className="alert" role="alert">{state.error.message}</p>}
+      {state.kind === "failed" && <p className="alert" role="alert">{state.error.message} <ReleasesLink label="Downloads" /></p>}
       {state.kind === "ready" && !state.eligibility.updaterEnabled && <p className="muted">In-app updates are disabled for this build.</p>}
       <div className="row">
         <button className="btn" disabled={busy} onClick={() => void desktopUpdater.check()}>{a?.kind === "checking" ? "Checking…" : "Check for updates"}</button>
@@ -87,8 +98,8 @@ function ActivityLine({ activity: a, ring }: { activity: Activity; ring: string 
   switch (a.kind) {
     case "checked":
       if (a.result.kind === "available") return <p role="status">zel v{a.result.version} is available on {a.result.ring}.</p>;
-      if (a.result.kind === "disabled") return <p className="muted">In-app updates are disabled for this build.</p>;
-      if (a.result.kind === "unsupported") return <p className="muted">{a.result.reason}</p>;
+      if (a.result.kind === "disabled") return <p className="muted">In-app updates are disabled for this build. <ReleasesLink label="Downloads" /></p>;
+      if (a.result.kind === "unsupported") return <p className="muted">{a.result.reason} <ReleasesLink label="Downloads" /></p>;
       return null;
     case "current": return <p role="status">This app is current on {ring}.</p>;
     case "preparing": return <p className="muted" role="status">Preparing…</p>;
@@ -103,7 +114,7 @@ function ActivityLine({ activity: a, ring }: { activity: Activity; ring: string 
         </div>
       );
     case "installed": return <p role="status">Installed zel v{a.version}. The app restarts to finish.</p>;
-    case "error": return <p className="alert" role="alert">{a.error.message}</p>;
+    case "error": return <p className="alert" role="alert">{a.error.message} <ReleasesLink label="Downloads" /></p>;
     default: return null;
   }
 }
@@ -153,7 +164,11 @@ export function ReleaseNotesDialog({ onClose }: { onClose: () => void }) {
   const installing = a?.kind === "installing" || a?.kind === "preparing";
   return (
     <Dialog title="Release notes" onClose={onClose} wide>
-      {version && <p className="muted">You're on v{version}</p>}
+      <div className="row">
+        {version && <p className="muted">You're on v{version}</p>}
+        <span className="spacer" />
+        <ReleasesLink label="View all releases" />
+      </div>
       {update && (
         <section className="release">
           <h4>v{update.version}{update.pubDate ? ` · ${update.pubDate.slice(0, 10)}` : ""}</h4>

@@ -4,7 +4,7 @@ import type { DesktopUpdateEligibility, UpdateStatus } from "../../bindings";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { statusLine } from "./daemonUpdate";
-import { UpdateNotice, UpdatesPanel } from "./Updates";
+import { ReleaseNotesDialog, UpdateNotice, UpdatesPanel } from "./Updates";
 
 afterEach(() => {
   cleanup();
@@ -54,5 +54,18 @@ describe("release information from the daemon", () => {
       fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     });
     expect(screen.queryByText("A newer zel release is available.")).toBeNull();
+  });
+
+  it("shows the releases page's links, which open nothing in this build", async () => {
+    const shell = installFakeShell();
+    shell.answer("app_version", "1.4.0");
+    await act(async () => {
+      render(<ReleaseNotesDialog onClose={() => {}} />);
+    });
+    expect(screen.getByText("You're on v1.4.0")).toBeTruthy();
+    const all = screen.getByRole("button", { name: "View all releases" }) as HTMLButtonElement;
+    expect(all.disabled).toBe(true);
+    fireEvent.click(all);
+    expect(shell.count("open_in_orvo")).toBe(0);
   });
 });
