@@ -7,6 +7,7 @@ import type { DesktopUpdateProgress, DesktopUpdateRing } from "../../bindings";
 import { listen } from "../../bridge";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { useStore } from "../../store";
+import { daemonCache } from "../daemonCache";
 import { Markdown } from "../rooms/Markdown";
 import { Dialog } from "../ui/Dialog";
 import { checkDaemonUpdate, daemonUpdate, newerRelease, readDaemonUpdate, statusLine } from "./daemonUpdate";
@@ -201,9 +202,11 @@ export function UpdateNotice() {
   }, [updatesOff]);
   const daemonStatus = useStore(daemonUpdate, (x) => x.status);
   const fromDaemon = state.kind === "ready" && !state.eligibility.desktopIsAppBundle;
+  const online = useStore(daemonCache, (x) => x.connStatus.state === "Online");
+  // Read again on each reconnection: the daemon may have been down at start, or replaced.
   useEffect(() => {
-    if (!updatesOff && fromDaemon) void readDaemonUpdate();
-  }, [updatesOff, fromDaemon]);
+    if (!updatesOff && fromDaemon && online) void readDaemonUpdate();
+  }, [updatesOff, fromDaemon, online]);
   const a = state.kind === "ready" ? state.activity : null;
   const bundled = a && a.kind === "checked" && a.result.kind === "available" ? a.result : null;
   // A desktop outside a bundle learns of newer releases from the daemon.

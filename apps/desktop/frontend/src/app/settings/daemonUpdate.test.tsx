@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { DesktopUpdateEligibility, UpdateStatus } from "../../bindings";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
+import { daemonCache } from "../daemonCache";
 import { statusLine } from "./daemonUpdate";
 import { ReleaseNotesDialog, UpdateNotice, UpdatesPanel } from "./Updates";
 
@@ -34,7 +35,16 @@ describe("release information from the daemon", () => {
     shell.answer("update_status", status("update_available", "1.5.0"));
     shell.reject("update_check", "Command update_check not found");
     await act(async () => {
-      render(<><UpdateNotice /><UpdatesPanel /></>);
+      render(<UpdateNotice />);
+    });
+    await act(tick);
+    // The notice waits for the daemon to be online; the settings read when opened.
+    expect(shell.count("update_status")).toBe(0);
+    await act(async () => daemonCache.set({ connStatus: { state: "Online", version: "1.4.0", wire: 6, codex_disposition_tools: true } }));
+    await act(tick);
+    expect(shell.count("update_status")).toBe(1);
+    await act(async () => {
+      render(<UpdatesPanel />);
     });
     await act(tick);
     expect(screen.getByText("New version available")).toBeTruthy();
