@@ -220,6 +220,50 @@ class Scenario:
                 and opts.get("runtime_spawn_cwd") == workdir and opts.get("profile") == "work", opts)
         self.shot("agents")
 
+    def tab(self, name):
+        return self.click_text("[role=tablist] button", name)
+
+    def agent_page(self):
+        c = self.checks
+        self.section("Agents")
+        self.click_text(".agent-card .row-title", "Codex (daemon)")
+        overview = self.shows("Cost from local coding-agent sessions in this window") and self.shows("42% used", 10)
+        text = self.body()
+        c.check("the agent's Overview shows its cost in the window and its newest runtime gauge",
+                overview and "$" in text and "Runtime capacity" in text and "compaction budget" in text, text[:800])
+        for theme in ("light", "dark"):
+            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
+                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
+            time.sleep(0.3)
+            self.shot(f"agent-detail-{theme}")
+        self.driver.execute("document.documentElement.classList.remove('dark')")
+
+        self.tab("Runtime")
+        ready = self.shows("Each active room uses its own microVM (about 300 MB idle).") and self.shows("release-briefing.md", 10)
+        c.check("the runtime setup card shows the sandbox line and the attached briefing", ready, self.body()[:800])
+        self.click_text(".runtime-setup button", "Disable")
+        bodies = self.recorded("/v1/disableRuntimeTemplate")
+        c.check("Disable turns off the setup of the agent's owned session",
+                bool(bodies) and bodies[-1].get("host_session") == "default" and bodies[-1].get("target", {}).get("scope") == "zeld", bodies)
+
+        self.click_text("button", "Back to agents")
+        self.click_text(".agent-card .row-title", "Claude (desktop)")
+        self.tab("Errors")
+        listed = self.shows("turn failed: provider returned 529 overloaded")
+        text = self.body()
+        newest_first = text.find("turn failed") < text.find("runtime slow to answer")
+        c.check("the Errors history lists the agent's warnings and errors from the log, newest first",
+                listed and newest_first and "sandbox image pull" not in text, text[:800])
+
+        self.tab("Contacts")
+        contacts = self.shows("Can your agent review my patches?") and self.shows("Reviewer", 5)
+        c.check("the agent's own contacts are on its page", contacts, self.body()[:800])
+        self.click_text(".agent-contacts button", "Approve")
+        bodies = self.recorded("/v1/contactRequestRespond")
+        c.check("approving a request answers it in the agent's scope",
+                bool(bodies) and bodies[-1] == {"profile": "", "agent_id": "ag-orvo-desktop", "request_id": "rq-linus-agent",
+                                                "action": "approve"}, bodies)
+
 
 def main(bin_dir):
     tool("WebKitWebDriver")
@@ -242,7 +286,7 @@ def main(bin_dir):
                 driver.set_script_timeout(10000)
                 driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
                 scenario = Scenario(driver, checks, sock, record, shots)
-                for step in (scenario.room, scenario.inbox, scenario.agent):
+                for step in (scenario.room, scenario.inbox, scenario.agent, scenario.agent_page):
                     try:
                         step()
                     except Exception as failure:  # one broken scenario leaves the others to run

@@ -282,8 +282,21 @@ struct World::Access {
     return envelope("status", std::move(status));
   }
 
+  // What the world holds for one agent's page ("agent_pages", keyed by
+  // profile/scope): its runtime gauges and its briefing; else the empty record.
+  Reply agent_page(std::string_view field) {
+    Value* found = peer();
+    if (!found) return not_found("peer");
+    const Value& record = at(*found, "peer");
+    const Value& page = at(at(world.data_, "agent_pages"), text_at(record, "profile") + "/" + text_at(record, "scope"));
+    const Value& held = at(page, field);
+    return held.is_null() ? empty_reply(op) : envelope(std::string(op.reply_key), held);
+  }
+
   Reply answer() {
     const std::string_view name = op.name;
+    if (name == "runtime_gauges") return agent_page("gauges");
+    if (name == "operator_instructions") return agent_page("briefing");
     if (name == "resolve_inbox_attention") return resolve_inbox_attention();
     if (name == "runtime_permissions") return runtime_permissions();
     if (name == "decide_runtime_permission") return decide_runtime_permission();
@@ -332,6 +345,10 @@ struct World::Access {
     if (name == "contacts_overview") {
       const Value& overview = at(at(at(world.data_, "contacts"), "overviews"), text_at(body, "profile"));
       return overview.is_null() ? empty_reply(op) : envelope("overview", overview);
+    }
+    if (name == "contacts") {
+      const Value& held = at(at(at(world.data_, "contacts"), "agents"), text_at(body, "agent_id"));
+      return held.is_null() ? empty_reply(op) : envelope(std::string(op.reply_key), held);
     }
     if (name == "contact_resolve" || name == "contact_request_create") return contact_lookup(name == "contact_resolve");
     return empty_reply(op);

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in daemon with a world: a small in-memory workspace loaded from a
 // JSON fixture (accounts, peers, rooms with participants and messages, work
-// items, plans, usage) served on the routes of the operation table. Reads
+// items, plans, usage, and per agent its runtime gauges, briefing and own
+// contacts) served on the routes of the operation table. Reads
 // answer from it through the real envelopes; a sent room message is stored
 // and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
 // A test pushes events through kPushRoute; the last inbox snapshot pushed is

@@ -15,21 +15,25 @@ import { currentProfile } from "../signIn";
 import { Confirm, Dialog } from "../ui/Dialog";
 import { appendLog } from "./agentDraft";
 import { AgentForm } from "./AgentForm";
+import { AgentContactsTab } from "./AgentContacts";
+import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
+import { dash, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
 import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 
 export type AgentsView = { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
 export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
 
-const TABS = ["Overview", "Sessions", "Permissions", "Runtime", "Rooms", "Errors", "Work", "Activity", "Info"] as const;
+const TABS = ["Overview", "Sessions", "Permissions", "Runtime", "Rooms", "Contacts", "Errors", "Work", "Activity", "Info"] as const;
 type Tab = (typeof TABS)[number];
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
 const nameOf = (s: PeerStatus) => s.peer.agent_name || s.peer.handle || s.peer.scope;
 
-function AgentCard({ s }: { s: PeerStatus }) {
+function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const sessions = s.peer.host_sessions;
   const live = sessions.filter((h) => h.presence === "live").length;
   const rooms = new Set(sessions.map((h) => h.room).filter(Boolean)).size;
+  const u = usage.of(s);
   return (
     <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
@@ -40,6 +44,10 @@ function AgentCard({ s }: { s: PeerStatus }) {
       <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
       <span className="stats">
         <span>Sessions {live}/{sessions.length}</span><span>Rooms {rooms}</span>
+        <span title={u.unpriced ? "(no pricing)" : undefined}>Cost {money(u)}</span>
+      </span>
+      <span className="stats">
+        <span>Messages {dash(u.messages)}</span><span>Tool calls {dash(u.toolCalls)}</span><span>Errors {dash(u.errors)}</span>
       </span>
       {s.warning && <span className="warn small-note">{s.warning}</span>}
     </button>
@@ -66,8 +74,9 @@ function ManageDialog({ peers, onClose }: { peers: PeerStatus[]; onClose: () => 
   );
 }
 
-function AgentList({ peers }: { peers: PeerStatus[] }) {
+function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string }) {
   const inventory = useStore(daemonCache, (s) => s.peerInventory);
+  const usage = useAgentUsage(profile || "default");
   const [query, setQuery] = useState("");
   const [managing, setManaging] = useState(false);
   const q = query.trim().toLowerCase();
@@ -77,6 +86,7 @@ function AgentList({ peers }: { peers: PeerStatus[] }) {
       <header className="screen-head row">
         <h1>Agents</h1>
         <span className="spacer" />
+        <WindowPicker />
         <input className="input" placeholder="Search agents…" aria-label="Search agents…" value={query} onChange={(e) => setQuery(e.target.value)} />
         <button className="btn" onClick={() => setManaging(true)}>Manage</button>
         <button className="btn btn-primary" onClick={() => agentsView.set({ view: { kind: "create" } })}>New local agent</button>
@@ -86,7 +96,7 @@ function AgentList({ peers }: { peers: PeerStatus[] }) {
         : inventory === "error" && !peers.length ? <p className="empty error" role="alert">Zel couldn’t read your agents. They will load once the daemon answers.</p>
         : !peers.length ? <p className="empty">No local agents yet. Create one to see it here.</p>
         : !shown.length ? <p className="empty">No agents match {query}</p>
-        : <div className="agent-grid">{shown.map((s) => <AgentCard key={keyOf(s)} s={s} />)}</div>}
+        : <div className="agent-grid">{shown.map((s) => <AgentCard key={keyOf(s)} s={s} usage={usage} />)}</div>}
       {managing && <ManageDialog peers={peers} onClose={() => setManaging(false)} />}
     </div>
   );
@@ -257,9 +267,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
   const [tab, setTab] = useState<Tab>("Overview");
   const chats = useStore(daemonCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
   useEffect(() => setTab("Overview"), [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
-  const sessions = s.peer.host_sessions;
-  const live = sessions.filter((h) => h.presence === "live").length;
-  const setup = sessions.find((h) => h.runtime?.mode === "owned");
+  const tabs = TABS.filter((t) => t !== "Contacts" || !!s.peer.agent_id);
   return (
     <div className="screen">
       <header className="screen-head row">
@@ -268,29 +276,13 @@ function AgentDetail({ s }: { s: PeerStatus }) {
         <span className={`pill state-${s.state}`}>{s.state}</span>
       </header>
       <div className="tabs" role="tablist">
-        {TABS.map((t) => <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>{t}</button>)}
+        {tabs.map((t) => <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>{t}</button>)}
       </div>
       <div className="tab-body">
-        {tab === "Overview" && (
-          <dl className="facts">
-            <dt>Live activity</dt><dd>{s.running ? "Running" : "Idle"}</dd>
-            <dt>Active sessions out of total</dt><dd>{live} / {sessions.length}</dd>
-            <dt>Messages</dt><dd>—</dd><dt>Tool calls</dt><dd>—</dd><dt>Errors</dt><dd>{s.state === "failed" ? 1 : "—"}</dd>
-          </dl>
-        )}
+        {tab === "Overview" && <OverviewTab s={s} />}
         {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
         {tab === "Permissions" && <PermissionsTab s={s} />}
-        {tab === "Runtime" && (
-          <section className="card">
-            <h3>Runtime setup</h3>
-            <p className="muted">Set up a coding agent so it can start work in rooms.</p>
-            {!setup ? <p>Provider not set</p> : s.state === "failed" || s.state === "degraded"
-              ? <p className="warn">This setup needs attention before the agent can start work.</p> : <p>Ready to start work in rooms.</p>}
-            {setup?.runtime.spawn.sandbox?.enabled && <p className="muted">Each active room uses its own microVM (about 300 MB idle).</p>}
-            <button className="btn" onClick={() => agentsView.set({ view: { kind: "setup", key: keyOf(s) } })}>Edit</button>
-            {setup && <details><summary>Technical details</summary><pre>{JSON.stringify(setup.runtime, null, 2)}</pre></details>}
-          </section>
-        )}
+        {tab === "Runtime" && <RuntimeSetupCard s={s} onEdit={() => agentsView.set({ view: { kind: "setup", key: keyOf(s) } })} />}
         {tab === "Runtime" && <RuntimeSettingsCard s={s} />}
         {tab === "Rooms" && (
           <section>
@@ -304,13 +296,8 @@ function AgentDetail({ s }: { s: PeerStatus }) {
             )}
           </section>
         )}
-        {tab === "Errors" && (
-          <section>
-            <p>{s.state === "failed" ? "This agent has failed. Restart its runtime, then check Activity if it fails again."
-              : s.state === "degraded" ? "This agent is degraded. Check Activity for the failing subsystem." : "No active errors."}</p>
-            {s.warning && <p className="warn">{s.warning}</p>}
-          </section>
-        )}
+        {tab === "Contacts" && s.peer.agent_id && <AgentContactsTab s={s} />}
+        {tab === "Errors" && <ErrorsTab s={s} />}
         {tab === "Work" && <p className="empty">No work items.</p>}
         {tab === "Activity" && <ActivityTab s={s} />}
         {tab === "Info" && <InfoTab s={s} />}
@@ -334,5 +321,5 @@ export default function AgentsScreen() {
       ? <AgentForm profile={profile} existing={s} onDone={() => agentsView.set({ view: { kind: "detail", key: view.key } })} onCancel={() => agentsView.set({ view: { kind: "detail", key: view.key } })} />
       : <AgentDetail s={s} />;
   }
-  return <AgentList peers={peers} />;
+  return <AgentList peers={peers} profile={profile} />;
 }

@@ -2,10 +2,12 @@
 // feed, and the agent API key on the Info tab.
 
 import { useEffect, useState } from "react";
-import type { HostThreadSettings, PeerStatus, RoomActivityLevel, RuntimeModel } from "../../bindings";
+import type { HostThreadSettings, OperatorBriefingView, PeerStatus, RoomActivityLevel, RuntimeModel } from "../../bindings";
 import { api, errorText } from "../../api";
+import { selectBriefingFile } from "../../shellWindow";
 import { peerKey } from "../daemonCache";
 import { targetOf } from "../rooms/RoomView";
+import { attachBriefing, clearBriefing, type BriefingCommands, type BriefingOutcome } from "./agentModel";
 
 const target = (s: PeerStatus) => targetOf(peerKey(s.peer.profile, s.peer.scope));
 
@@ -67,6 +69,7 @@ export function RuntimeSettingsCard({ s }: { s: PeerStatus }) {
               <option value="">Provider default</option><option value="on">On</option><option value="off">Off</option>
             </select>
           </label>
+          <OperatorBriefingField s={s} />
           <label className="field">Compaction budget (input tokens)
             <input inputMode="numeric" placeholder="env default (500k) — 0 disables proactive compaction" value={settings.compact_at_tokens ?? ""}
               onChange={(e) => set({ compact_at_tokens: /^\d+$/.test(e.target.value) ? Number(e.target.value) : null })} />
@@ -97,6 +100,54 @@ export function RuntimeSettingsCard({ s }: { s: PeerStatus }) {
         {feedNote && <span className="muted small-note">{feedNote}</span>}
       </label>
     </section>
+  );
+}
+
+const briefingCommands: BriefingCommands = {
+  pick: selectBriefingFile,
+  read: (path) => api.readOperatorBriefingFile(path),
+  save: (t, briefing) => api.setOperatorInstructions(t, briefing),
+};
+
+// The agent's briefing file: only its name and pick time come back to the page.
+export function OperatorBriefingField({ s, commands = briefingCommands }: { s: PeerStatus; commands?: BriefingCommands }) {
+  const [view, setView] = useState<OperatorBriefingView | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    let current = true;
+    api.operatorInstructions(target(s)).then((v) => current && setView(v), (e) => {
+      if (!current) return;
+      setView({ source: null, picked_at: 0, has_content: false });
+      setError(errorText(e));
+    });
+    return () => {
+      current = false;
+    };
+  }, [s.peer.profile, s.peer.scope]);  // eslint-disable-line react-hooks/exhaustive-deps
+  const run = async (step: () => Promise<BriefingOutcome>) => {
+    setBusy(true);
+    setError(null);
+    const outcome = await step();
+    setBusy(false);
+    if (outcome.kind === "saved") setView(outcome.view);
+    else if (outcome.kind === "failed") setError(outcome.message);
+  };
+  const set = !!view?.has_content;
+  return (
+    <div className="field" role="group" aria-label="Operator briefing">
+      <span>Operator briefing</span>
+      <div className="row">
+        {view === null ? <span className="muted">Loading…</span>
+          : set ? <span>{view.source}{view.picked_at ? <span className="muted"> · {new Date(view.picked_at).toLocaleString()}</span> : null}</span>
+          : null}
+        <button type="button" className="btn small" disabled={busy}
+          onClick={() => void run(() => attachBriefing(target(s), commands, errorText))}>{set ? "Replace…" : "Attach a .md briefing…"}</button>
+        {set && <button type="button" className="btn small" disabled={busy} onClick={() => void run(() => clearBriefing(target(s), commands, errorText))}>Clear</button>}
+      </div>
+      <span className="muted small-note">Contents are sent to this agent's model as part of its instructions.</span>
+      {error && <span className="alert small-note" role="alert">{error}</span>}
+    </div>
   );
 }
 

@@ -43,10 +43,10 @@ function Invitation() {
   );
 }
 
-function NewRequest({ scopes, onDone }: { scopes: { scope: string; label: string }[]; onDone: () => void }) {
+export function NewRequest({ scopes, onDone }: { scopes: { scope: string; label: string }[]; onDone: () => void }) {
   const [handle, setHandle] = useState("");
   const [message, setMessage] = useState("");
-  const [scope, setScope] = useState("");
+  const [scope, setScope] = useState(scopes[0]?.scope ?? "");
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -96,7 +96,7 @@ function NewRequest({ scopes, onDone }: { scopes: { scope: string; label: string
   );
 }
 
-function Row({ row, showScope, children }: { row: ContactRow; showScope: boolean; children: React.ReactNode }) {
+export function Row({ row, showScope, children }: { row: ContactRow; showScope: boolean; children: React.ReactNode }) {
   return (
     <li className="list-row compact contact-row">
       <span className="row-main">
@@ -108,14 +108,36 @@ function Row({ row, showScope, children }: { row: ContactRow; showScope: boolean
   );
 }
 
+// The actions on a row, in the row's own scope; each reads the contacts again.
+export function useRowActions(load: () => void) {
+  const [actionError, setActionError] = useState<string | null>(null);
+  const [copied, setCopied] = useState<string | null>(null);
+  const act = async (run: () => Promise<unknown>) => {
+    setActionError(null);
+    try {
+      await run();
+    } catch {
+      setActionError(UPDATE_FAILED);
+    }
+    load();
+  };
+  return {
+    actionError, copied,
+    respond: (r: ContactRow, action: "approve" | "reject" | "cancel") => act(() => api.contactRequestRespond("", r.scope, r.id, action)),
+    remove: (r: ContactRow) => act(() => api.contactRemove("", r.scope, r.id)),
+    copy: (r: ContactRow) => {
+      const h = handleText(r.handle);
+      navigator.clipboard?.writeText(h).then(() => setCopied(`Copied ${h}`), () => setCopied(`Could not copy ${h}`));
+    },
+  };
+}
+
 export default function ContactsScreen() {
   const overview = useStore(daemonCache, (s) => s.contactsOverview);
   const version = useStore(daemonCache, (s) => s.contactsVersion);
   const [loadError, setLoadError] = useState(false);
-  const [actionError, setActionError] = useState<string | null>(null);
   const [scope, setScope] = useState<string | "all">("all");
   const [query, setQuery] = useState("");
-  const [copied, setCopied] = useState<string | null>(null);
 
   const load = useCallback(() => {
     hydrateContactsOverview(OVERVIEW_PROFILE).then(() => setLoadError(false), () => setLoadError(true));
@@ -132,21 +154,7 @@ export default function ContactsScreen() {
   const sent = filterRows(view.sent, scope, query);
   const multi = view.scopes.length > 1;
 
-  const act = async (run: () => Promise<unknown>) => {
-    setActionError(null);
-    try {
-      await run();
-    } catch {
-      setActionError(UPDATE_FAILED);
-    }
-    load();
-  };
-  const respond = (r: ContactRow, action: "approve" | "reject" | "cancel") => act(() => api.contactRequestRespond("", r.scope, r.id, action));
-  const remove = (r: ContactRow) => act(() => api.contactRemove("", r.scope, r.id));
-  const copy = (r: ContactRow) => {
-    const h = handleText(r.handle);
-    navigator.clipboard?.writeText(h).then(() => setCopied(`Copied ${h}`), () => setCopied(`Could not copy ${h}`));
-  };
+  const { actionError, copied, respond, remove, copy } = useRowActions(load);
 
   const nothing = !view.received.length && !view.contacts.length && !view.sent.length;
   const filteredOut = !nothing && !received.length && !contacts.length && !sent.length;

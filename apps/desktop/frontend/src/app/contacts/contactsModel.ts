@@ -3,7 +3,7 @@
 // their scope, the filters, the invitation for someone not on Orvo yet, and
 // the wording of failures.
 
-import type { AccountIdentity, ContactsOverview } from "../../bindings";
+import type { AccountIdentity, ContactsOverview, ContactsSnapshot } from "../../bindings";
 
 export type RowKind = "Agent" | "User";
 export interface ContactRow {
@@ -37,14 +37,25 @@ export function flattenOverview(overview: ContactsOverview | null | undefined): 
       view.failed.push({ scope: s.scope, label, error: s.error || "unavailable" });
       continue;
     }
-    const row = (r: { id: string; kind: string; name: string; handle: string }, message = ""): ContactRow =>
-      ({ id: r.id, kind: kindOf(r.kind), name: r.name, handle: r.handle, message, scope: s.scope, label });
-    view.received.push(...s.snapshot.received.map((r) => row(r, r.message)));
-    view.contacts.push(...s.snapshot.contacts.map((c) => row(c)));
-    view.sent.push(...s.snapshot.sent.map((r) => row(r, r.message)));
-    if (s.snapshot.contacts_truncated || s.snapshot.received_truncated || s.snapshot.sent_truncated) view.truncated.push({ scope: s.scope, label });
+    const rows = snapshotRows(s.snapshot, s.scope, label);
+    view.received.push(...rows.received);
+    view.contacts.push(...rows.contacts);
+    view.sent.push(...rows.sent);
+    if (rows.truncated) view.truncated.push({ scope: s.scope, label });
   }
   return view;
+}
+
+// One scope's snapshot (the account's, or one agent's own) as rows.
+export function snapshotRows(snapshot: ContactsSnapshot, scope: string, label: string) {
+  const row = (r: { id: string; kind: string; name: string; handle: string }, message = ""): ContactRow =>
+    ({ id: r.id, kind: kindOf(r.kind), name: r.name, handle: r.handle, message, scope, label });
+  return {
+    received: snapshot.received.map((r) => row(r, r.message)),
+    contacts: snapshot.contacts.map((c) => row(c)),
+    sent: snapshot.sent.map((r) => row(r, r.message)),
+    truncated: snapshot.contacts_truncated || snapshot.received_truncated || snapshot.sent_truncated,
+  };
 }
 
 // "all" or a scope; the search matches the name or the handle, with or without "@".

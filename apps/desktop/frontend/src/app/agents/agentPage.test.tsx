@@ -1,0 +1,255 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { errorText } from "../../api";
+import { setShellInterface } from "../../bridge";
+import type { DashboardSnapshot, PeerStatus, SessionCost, UsageSessionsReport } from "../../bindings";
+import { installFakeShell } from "../../test/fakeShell";
+import { resetDaemonCache } from "../daemonCache";
+import { daemonCache } from "../daemonCache";
+import { AgentContactsTab } from "./AgentContacts";
+import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
+import AgentsScreen, { agentsView } from "./AgentsScreen";
+import { agentUsage, attachBriefing, clearBriefing, errorHistory, type BriefingCommands } from "./agentModel";
+import { OperatorBriefingField } from "./RuntimeSettings";
+
+const owned = {
+  id: "codex-1", room: "c-1", provider: "codex", agent_session_id: "", runtime_template_id: "", host_pid: 0, presence: "live", binding: "bound",
+  last_activity_at: null,
+  runtime: { session_id: "codex-1", mode: "owned", transport: "codex-app-server",
+    spawn: { command: "codex", args: [], cwd: "/w", env_allowlist: ["PATH"], auth_mode: "subscription", runtime_version: "",
+      sandbox: { enabled: true, name: "", agent: "", kits: [], no_clone: false } },
+    codex: { control_channel: "stdio", disposition_tools_version: 0 }, thread: {} },
+};
+const agent = (over: Record<string, unknown> = {}) => ({
+  peer: { scope: "repo", profile: "work", cwd: "/w", agent_id: "ag-1", agent_name: "Builder", handle: "builder", host: "codex", started_at: 0,
+    host_sessions: [owned], identity_class: null, ...over },
+  state: "connected", running: true, warning: "",
+}) as unknown as PeerStatus;
+
+const session = (id: string, attribution: Partial<SessionCost["attribution"]> | null, cost: number, models: { missingPricing: boolean; cost: number }[] = []): SessionCost => ({
+  provider: "codex", sessionId: id, projectPath: "/w", inputTokens: 100, outputTokens: 50, cacheCreationTokens: 0, cacheReadTokens: 0, totalCost: cost,
+  models: models.map((m, i) => ({ model: `m${i}`, inputTokens: 10, outputTokens: 5, cacheCreationTokens: 0, cacheReadTokens: 0, ...m })),
+  archived: false, attribution: attribution ? { agentId: "", peerId: "", peerName: "", live: false, ...attribution } as SessionCost["attribution"] : null,
+});
+const report = (sessions: SessionCost[]): UsageSessionsReport => ({ sessions, agents: [], totals: {} as UsageSessionsReport["totals"] });
+const stats = (rows: DashboardSnapshot["per_agent"]) => ({ per_agent: rows }) as DashboardSnapshot;
+
+describe("per-agent usage summary", () => {
+  it("sums the agent's sessions, by identity or by profile/scope, and its statistics row", () => {
+    const u = agentUsage(agent(), report([
+      session("a", { agentId: "ag-1", chatId: "c-1", chatIds: ["c-1", "c-2"] }, 1.5),
+      session("b", { peerId: "work/repo" }, 2),
+      session("c", { agentId: "ag-other", peerId: "work/other" }, 9),
+      session("d", null, 4),
+    ]), stats([{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 1 }]));
+    expect(u).toMatchObject({ sessions: 2, rooms: 2, cost: 3.5, tokens: 300, messages: 12, toolCalls: 30, errors: 1, unpriced: false, latencyMs: null });
+  });
+
+  it("tells zero apart from never tracked", () => {
+    expect(agentUsage(agent(), report([]), stats([]))).toMatchObject({ sessions: 0, cost: 0, tokens: 0, messages: 0, errors: 0 });
+    expect(agentUsage(agent(), undefined, undefined)).toMatchObject({ sessions: null, cost: null, tokens: null, messages: null, errors: null });
+  });
+
+  it("leaves unpriced usage out of the cost, and has no cost when nothing was priced", () => {
+    const partial = agentUsage(agent(), report([session("a", { agentId: "ag-1" }, 7, [{ missingPricing: false, cost: 2 }, { missingPricing: true, cost: 5 }])]), undefined);
+    expect([partial.cost, partial.unpriced, partial.tokens]).toEqual([2, true, 150]);
+    const none = agentUsage(agent(), report([session("a", { agentId: "ag-1" }, 0, [{ missingPricing: true, cost: 0 }])]), undefined);
+    expect([none.cost, none.unpriced, none.tokens]).toEqual([null, true, 150]);
+  });
+});
+
+describe("error history", () => {
+  const log = [
+    "2026-12-17T09:00:00Z  WARN zeld::peer: slow start peer=work/repo",
+    "2026-12-17T09:05:00Z  INFO zeld::peer: started peer=work/repo",
+    "2026-12-17T09:10:00Z ERROR zeld::runtime: spawn failed scope=repo err=\"no such file\"",
+    "2026-12-17T09:11:00Z ERROR zeld::runtime: spawn failed scope=repository",
+    "2026-12-17T09:12:00Z ERROR zeld::peer: another agent failed peer=work/other",
+    "2026-12-17T08:00:00Z  WARN zeld::contacts: refresh failed agent=ag-1",
+    "level=error msg=\"late line without time\" peer=work/repo",
+    "",
+  ].join("\n");
+
+  it("keeps only this agent's warnings and errors, newest first", () => {
+    const h = errorHistory(log, agent());
+    expect(h.map((e) => [e.level, e.at])).toEqual([
+      ["error", "2026-12-17T09:10:00Z"], ["warn", "2026-12-17T09:00:00Z"], ["error", ""], ["warn", "2026-12-17T08:00:00Z"],
+    ]);
+    expect(h[0].text).toContain("spawn failed scope=repo");
+  });
+
+  it("orders lines without timestamps by their place in the log", () => {
+    const h = errorHistory("WARN first peer=work/repo\nERROR second peer=work/repo\nnot a log line", agent());
+    expect(h.map((e) => e.text)).toEqual(["ERROR second peer=work/repo", "WARN first peer=work/repo"]);
+    expect(errorHistory("", agent())).toEqual([]);
+  });
+
+  it("shows the history and the empty and failed reads", async () => {
+    const shell = installFakeShell();
+    shell.answer("read_log", { text: log, truncated: false });
+    await act(async () => {
+      render(<ErrorsTab s={agent()} />);
+    });
+    expect(screen.getByText(/spawn failed scope=repo /)).toBeTruthy();
+    expect(shell.calls.find((c) => c.command === "read_log")?.args).toMatchObject({ source: "daemon" });
+    cleanup();
+    shell.answer("read_log", { text: "INFO nothing here", truncated: false });
+    await act(async () => {
+      render(<ErrorsTab s={agent()} />);
+    });
+    expect(screen.getByText("No errors recorded in the log window.")).toBeTruthy();
+    cleanup();
+    shell.reject("read_log", { kind: "DaemonOffline", message: "socket closed" });
+    await act(async () => {
+      render(<ErrorsTab s={agent()} />);
+    });
+    expect(screen.getByRole("alert").textContent).toContain("Daemon offline: socket closed");
+    shell.answer("read_log", { text: log, truncated: false });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
+    expect(screen.getByText(/spawn failed scope=repo /)).toBeTruthy();
+  });
+});
+
+describe("operator briefing", () => {
+  const target = { profile: "work", scope: "repo", handle: "" };
+  const commands = (over: Partial<BriefingCommands> = {}) => {
+    const saved: unknown[] = [];
+    const cmds: BriefingCommands = {
+      pick: async () => "/home/ana/brief.md",
+      read: async () => ({ content: "# Be brief", filename: "brief.md" }),
+      save: async (_t, b) => void saved.push(b),
+      ...over,
+    };
+    return { cmds, saved };
+  };
+
+  it("reads the picked file through the daemon and sets it with its name and time", async () => {
+    const { cmds, saved } = commands();
+    const outcome = await attachBriefing(target, cmds, errorText, () => 1234);
+    expect(outcome).toEqual({ kind: "saved", view: { source: "brief.md", picked_at: 1234, has_content: true } });
+    expect(saved).toEqual([{ content: "# Be brief", source: "brief.md", picked_at: 1234 }]);
+  });
+
+  it("does nothing when the pick is cancelled, and names the step that failed", async () => {
+    const cancelled = commands({ pick: async () => null });
+    expect(await attachBriefing(target, cancelled.cmds, errorText)).toEqual({ kind: "cancelled" });
+    expect(cancelled.saved).toEqual([]);
+    const tooLarge = commands({ read: async () => Promise.reject(new Error("briefing file is too large")) });
+    expect(await attachBriefing(target, tooLarge.cmds, errorText)).toEqual({ kind: "failed", step: "read", message: "briefing file is too large" });
+    expect(tooLarge.saved).toEqual([]);
+    const refused = commands({ save: async () => Promise.reject(new Error("peer not found")) });
+    expect(await clearBriefing(target, refused.cmds, errorText)).toEqual({ kind: "failed", step: "save", message: "peer not found" });
+  });
+
+  it("attaches, replaces and clears from the runtime settings", async () => {
+    const shell = installFakeShell();
+    shell.answer("operator_instructions", { source: null, picked_at: 0, has_content: false });
+    const { cmds, saved } = commands();
+    await act(async () => {
+      render(<OperatorBriefingField s={agent()} commands={cmds} />);
+    });
+    expect(screen.getByText("Contents are sent to this agent's model as part of its instructions.")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Attach a .md briefing…" })));
+    expect(screen.getByText("brief.md")).toBeTruthy();
+    cmds.read = async () => Promise.reject(new Error("briefing file is empty"));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Replace…" })));
+    expect(screen.getByRole("alert").textContent).toBe("briefing file is empty");
+    expect(screen.getByText("brief.md")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Clear" })));
+    expect(saved.at(-1)).toBeNull();
+    expect(screen.getByRole("button", { name: "Attach a .md briefing…" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Clear" })).toBeNull();
+  });
+});
+
+describe("runtime setup card", () => {
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+    resetDaemonCache();
+  });
+
+  it("disables the setup of the owned session, and shows a refusal next to the action", async () => {
+    const shell = installFakeShell();
+    shell.answer("list_peers", []);
+    shell.reject("disable_runtime_template", { kind: "Conflict", message: "runtime is busy" });
+    await act(async () => {
+      render(<RuntimeSetupCard s={agent()} onEdit={() => {}} />);
+    });
+    expect(screen.getByText("Ready to start work in rooms.")).toBeTruthy();
+    expect(screen.getByText("1 active room")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Disable" })));
+    expect(shell.calls.find((c) => c.command === "disable_runtime_template")?.args).toEqual({ target: { profile: "work", scope: "repo", handle: "" }, hostSession: "codex-1" });
+    expect(screen.getByRole("alert").textContent).toBe("runtime is busy");
+    expect(shell.count("list_peers")).toBe(0);
+    shell.answer("disable_runtime_template", agent({ host_sessions: [] }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Disable" })));
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(shell.count("list_peers")).toBe(1);
+  });
+
+  it("words a missing setup and a failed runtime check", async () => {
+    const shell = installFakeShell();
+    shell.answer("test_runtime", { ok: false, message: "codex: not found", child_pid: 0 });
+    await act(async () => {
+      render(<RuntimeSetupCard s={agent({ host_sessions: [] })} onEdit={() => {}} />);
+    });
+    expect(screen.getByText("Provider not set")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Disable" })).toBeNull();
+    cleanup();
+    await act(async () => {
+      render(<RuntimeSetupCard s={agent()} onEdit={() => {}} />);
+    });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Test" })));
+    expect(screen.getByRole("alert").textContent).toBe("Agent check failed. codex: not found");
+  });
+});
+
+describe("agent cards and contacts", () => {
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+    resetDaemonCache();
+  });
+
+  it("shows each card's usage for the chosen window, a dash where nothing was tracked", async () => {
+    const shell = installFakeShell();
+    shell.answer("usage_sessions", report([session("a", { agentId: "ag-1", chatId: "c-1" }, 3.5)]));
+    shell.answer("dashboard_stats", stats([{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 0 }]));
+    daemonCache.set({
+      peers: { "work/repo": agent(), "work/idle": agent({ scope: "idle", agent_id: "", agent_name: "Idle" }) }, peerOrder: ["work/repo", "work/idle"],
+      peerInventory: "ready", accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+    });
+    agentsView.set({ view: { kind: "list" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    const [busy, idle] = [...document.querySelectorAll(".agent-card")].map((e) => e.textContent);
+    expect(busy).toContain("Cost $3.50");
+    expect(busy).toContain("Messages 12");
+    expect(busy).toContain("Errors 0");
+    expect(idle).toContain("Cost $0.00");
+    expect(idle).toContain("Messages —");
+    expect(shell.calls.find((c) => c.command === "dashboard_stats")?.args).toEqual({ profile: "work", range: "30d" });
+    await act(async () => fireEvent.change(screen.getByLabelText("Window"), { target: { value: "7" } }));
+    expect(shell.calls.filter((c) => c.command === "dashboard_stats").at(-1)?.args).toEqual({ profile: "work", range: "7d" });
+  });
+
+  it("answers the agent's own requests in its scope", async () => {
+    const shell = installFakeShell();
+    const snapshot = { contacts: [], received: [{ id: "rq-1", status: "pending", message: "hi", kind: "user", name: "Grace", handle: "grace" }], sent: [],
+      contacts_truncated: false, received_truncated: false, sent_truncated: false };
+    shell.answer("contacts", snapshot);
+    shell.answer("contact_request_respond", null);
+    await act(async () => {
+      render(<AgentContactsTab s={agent()} />);
+    });
+    expect(shell.calls[0]).toEqual({ command: "contacts", args: { profile: "", agentId: "ag-1" } });
+    expect(screen.getByText("Needs attention (1)")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Approve" })));
+    expect(shell.calls.find((c) => c.command === "contact_request_respond")?.args).toEqual({ profile: "", agentId: "ag-1", requestId: "rq-1", action: "approve" });
+    shell.reject("contacts", { kind: "DaemonOffline", message: "down" });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Approve" })));
+    expect(screen.getByText(/Zel couldn't load contacts/)).toBeTruthy();
+  });
+});
