@@ -5,6 +5,11 @@ target_compile_options(zel_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(ZEL_WERROR)
   target_compile_options(zel_warnings INTERFACE -Werror)
 endif()
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity build each source is included by a generated file, so g++ takes
+  # file-local types in coroutine frames for types of a header.
+  target_compile_options(zel_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 
 if(ZEL_SANITIZE)
   # AddressSanitizer with the undefined-behaviour checks that cost little to
@@ -61,6 +66,43 @@ function(zel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock zel_warnings)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# zel_fuzz_target(<name> SOURCES ... [DEPS ...] [WHOLE_ARCHIVE ...] [INCLUDES ...])
+# A libFuzzer target in the fuzz build (one of `fuzz_targets`). In the test
+# build the same entry point is linked with a replay driver and run over its
+# seeds, fuzz/corpus/<name>/, as a CTest test, so every seed and kept finding
+# stays a regression test without the clang build. WHOLE_ARCHIVE libraries are
+# linked whole so that the records they register are all kept.
+function(zel_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;WHOLE_ARCHIVE;INCLUDES" ${ARGN})
+  set(whole "")
+  if(ARG_WHOLE_ARCHIVE)
+    set(files "")
+    foreach(lib IN LISTS ARG_WHOLE_ARCHIVE)
+      list(APPEND files "$<TARGET_FILE:${lib}>")
+    endforeach()
+    list(JOIN files "," files)
+    set(whole "LINKER:--whole-archive,${files},--no-whole-archive")
+  endif()
+  if(ZEL_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer ${whole})
+    if(NOT TARGET fuzz_targets)
+      add_custom_target(fuzz_targets)
+    endif()
+    add_dependencies(fuzz_targets ${name})
+  elseif(ZEL_TESTS)
+    set(name ${name}_replay)
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz-replay/replay_main.cpp)
+    target_link_options(${name} PRIVATE ${whole})
+    string(REGEX REPLACE "_replay$" "" corpus_name ${name})
+    add_test(NAME ${name} COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus_name})
+  else()
+    return()
+  endif()
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_WHOLE_ARCHIVE})
 endfunction()
 
 # g++ 12 has no <format>: text formatting goes through {fmt}.

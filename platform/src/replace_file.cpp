@@ -1,5 +1,7 @@
 #include "zel/platform/replace_file.hpp"
 
+#include "last_error.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,15 +13,12 @@
 namespace zel::platform {
 
 namespace fs = std::filesystem;
+using detail::last_error;
 
 namespace {
 
 constexpr std::string_view name_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int max_name_attempts = 65536;
-
-std::error_code last_error() {
-  return {errno, std::system_category()};
-}
 
 std::error_code sync_directory(const fs::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

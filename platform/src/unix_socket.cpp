@@ -1,5 +1,7 @@
 #include "zel/platform/unix_socket.hpp"
 
+#include "last_error.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 namespace zel::platform {
 
 namespace fs = std::filesystem;
+using detail::last_error;
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -32,8 +35,6 @@ UniqueFd::~UniqueFd() {
 namespace {
 
 constexpr std::size_t kSunPathMax = sizeof(sockaddr_un{}.sun_path) - 1;  // keep the terminator
-
-std::error_code last_error() { return {errno, std::system_category()}; }
 
 bool fill_address(const fs::path& address, sockaddr_un& out) {
   const std::string& text = address.native();

@@ -166,7 +166,7 @@ protected:
   std::size_t requests() const { return daemon ? daemon->requests().size() : 0; }
 };
 
-const std::string kDiscovery =
+const std::string kDiscoverySnapshot =
     R"({"snapshot":{"discoverable":false,"users":[],"multicast":"unknown","share_room_titles":true,"share_cost":false}})";
 
 TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
@@ -205,7 +205,7 @@ TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
 
 TEST_F(ManagedCommandsTest, StatusTakesTheDaemonTogglesOrPrunesThem) {
   write_file(dir.path / "managed-config.json", R"({"discovery.lan.cost.enabled": true})");
-  daemon->on("/v1/listDiscovered", stub::Reply{.body = kDiscovery});
+  daemon->on("/v1/listDiscovered", stub::Reply{.body = kDiscoverySnapshot});
   auto up = call("managed_settings_status");
   ASSERT_TRUE(up.resolved) << up.json;
   EXPECT_NE(up.json.find(R"("discovery.lan.enabled":{"effectiveValue":false,"source":"userPreference","locked":false})"),

@@ -24,7 +24,7 @@ protected:
   }
 };
 
-struct Relayed {
+struct ServiceRelay {
   std::string command, args;
   std::string route, reply; // the daemon's reply body on `route`
   std::string request;      // what the daemon receives
@@ -55,11 +55,11 @@ const std::string kDashboard =
     R"("series_keys":[],"points":[]},"tool_volume":[],"tool_call_latency":[],"who_calls_what":{"rows":[],)"
     R"("row_keys":[],"cols":[],"cells":[]},"per_agent":[],"human_sent":0,"human_recv":0,"response_latency":null,)"
     R"("slowest_responses":null})";
-const std::string kDiscovery =
+const std::string kDiscoveryRecord =
     R"({"discoverable":true,"users":[],"multicast":"unknown","share_room_titles":false,"share_cost":true})";
 
 TEST_F(ServiceCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
-  const std::vector<Relayed> cases = {
+  const std::vector<ServiceRelay> cases = {
       // Bounds that are none are left out of the request; dates are sent as given, in any order.
       {"usage_report", R"({"req":{"kind":"daily"}})", "/v1/usageReport", R"({"report":)" + kReport + "}",
        R"(POST /v1/usageReport {"req":{"kind":"daily"}})", kReport},
@@ -88,8 +88,8 @@ TEST_F(ServiceCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord
       {"set_experiment", R"({"key":"no.such","enabled":false})", "/v1/setExperiment",
        R"({"experiment":)" + kExperiment + "}", R"(POST /v1/setExperiment {"key":"no.such","enabled":false})",
        kExperiment},
-      {"list_discovered", "{}", "/v1/listDiscovered", R"({"snapshot":)" + kDiscovery + "}",
-       "GET /v1/listDiscovered ", kDiscovery},
+      {"list_discovered", "{}", "/v1/listDiscovered", R"({"snapshot":)" + kDiscoveryRecord + "}",
+       "GET /v1/listDiscovered ", kDiscoveryRecord},
       // An empty query leaves the limit at 0 for the daemon to default; a large one passes unchanged.
       {"activity_list", R"({"query":{}})", "/v1/activity", R"({"entries":[]})",
        R"(POST /v1/activity {"query":{"peer":null,"session_uuid":null,"limit":0}})", "[]"},

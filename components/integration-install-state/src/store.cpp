@@ -1,6 +1,7 @@
 #include "zel/install_state/store.hpp"
 
 #include "zel/platform/replace_file.hpp"
+#include "zel/platform/env.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -18,15 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using zel::platform::env_text;
+
 std::optional<std::string> counted(const std::optional<std::string>& value) {
   if (value && !value->empty()) return value;
   return std::nullopt;
-}
-
-std::optional<std::string> env(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
 }
 
 std::string errno_text(int e) {
@@ -75,8 +72,8 @@ std::optional<fs::path> platform_data_dir(PlatformKind platform, const std::opti
 }
 
 std::optional<fs::path> install_state_dir() {
-  return platform_data_dir(PlatformKind::Unix, env("HOME"), env("XDG_DATA_HOME"), env("LOCALAPPDATA"),
-                           env("USERPROFILE"), env("ZEL_INSTALL_STATE_DIR"));
+  return platform_data_dir(PlatformKind::Unix, env_text("HOME"), env_text("XDG_DATA_HOME"), env_text("LOCALAPPDATA"),
+                           env_text("USERPROFILE"), env_text("ZEL_INSTALL_STATE_DIR"));
 }
 
 std::string IntegrationStateError::text() const {

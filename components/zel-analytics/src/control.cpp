@@ -18,10 +18,10 @@ using platform::Uuid;
 
 namespace {
 
-AnalyticsControlError io(fs::path path, std::error_code ec) {
+AnalyticsControlError control_io(fs::path path, std::error_code ec) {
   return {AnalyticsControlError::Kind::Io, std::move(path), os_error_text(ec), ec};
 }
-AnalyticsControlError invalid(fs::path path, std::string cause) {
+AnalyticsControlError control_invalid(fs::path path, std::string cause) {
   return {AnalyticsControlError::Kind::Invalid, std::move(path), std::move(cause), {}};
 }
 
@@ -147,15 +147,15 @@ std::expected<platform::FileLock, AnalyticsControlError> lock_analytics_control(
   if (lock) return std::move(*lock);
   if (lock.error().kind == platform::FileLockError::Kind::Timeout)
     return std::unexpected(AnalyticsControlError{AnalyticsControlError::Kind::LockTimeout, path, {}, {}});
-  return std::unexpected(io(path, lock.error().code));
+  return std::unexpected(control_io(path, lock.error().code));
 }
 
 std::expected<AnalyticsControlState, AnalyticsControlError> read_control_state(const fs::path& path) {
   auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(io(path, bytes.error()));
+  if (!bytes) return std::unexpected(control_io(path, bytes.error()));
   auto state = parse_control_state(*bytes);
-  if (!state) return std::unexpected(invalid(path, state.error()));
-  if (state->schema_version != 1) return std::unexpected(invalid(path, "unsupported analytics control schema version"));
+  if (!state) return std::unexpected(control_invalid(path, state.error()));
+  if (state->schema_version != 1) return std::unexpected(control_invalid(path, "unsupported analytics control schema version"));
   return *state;
 }
 
@@ -165,18 +165,18 @@ std::expected<void, AnalyticsControlError> write_control_state(const fs::path& c
   auto temp = write_temp_file(config_dir, control_state_text(state));
   if (!temp) {
     const fs::path where = temp.error().step == TempWriteFailure::Step::Create ? config_dir : temp.error().path;
-    return std::unexpected(io(where, temp.error().code));
+    return std::unexpected(control_io(where, temp.error().code));
   }
   if (::rename(temp->path.c_str(), target.c_str()) != 0) {
     const std::error_code ec(errno, std::system_category());
     ::unlink(temp->path.c_str());
     ::close(temp->fd);
-    return std::unexpected(io(target, ec));
+    return std::unexpected(control_io(target, ec));
   }
   const bool synced = ::fsync(temp->fd) == 0;
   const std::error_code ec(synced ? 0 : errno, std::system_category());
   ::close(temp->fd);
-  if (!synced) return std::unexpected(io(target, ec));
+  if (!synced) return std::unexpected(control_io(target, ec));
   return {};
 }
 
@@ -283,7 +283,7 @@ std::expected<std::shared_ptr<AnalyticsPolicy>, AnalyticsControlError> open_anal
     const fs::path& config_dir, bool default_consent) {
   std::error_code ec;
   fs::create_directories(config_dir, ec);
-  if (ec) return std::unexpected(io(config_dir, ec));
+  if (ec) return std::unexpected(control_io(config_dir, ec));
   AnalyticsControlState record;
   {
     auto lock = lock_analytics_control(config_dir);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "test_files.hpp"
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,16 +13,8 @@ using zel::platform::Uuid;
 
 namespace {
 
-fs::path fresh_dir(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("zel-analytics-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+fs::path analytics_dir(const std::string& name) { return zel::analytics::testing::fresh_dir("zel-analytics-", name); }
+using zel::analytics::testing::slurp;
 
 void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -78,7 +72,7 @@ TEST(AnalyticsClient, RefusesMixedPairsAndStartsWithItsOwnConsent) {
 }
 
 TEST(InstallationIdentity, CreatedOnceAndReadInEveryAcceptedForm) {
-  const fs::path dir = fresh_dir("identity") / "nested";
+  const fs::path dir = analytics_dir("identity") / "nested";
   auto opened = a::open_installation_identity(dir);
   ASSERT_TRUE(opened) << opened.error().text();
   const std::string written = slurp(dir / "analytics-installation-id");
@@ -98,7 +92,7 @@ TEST(InstallationIdentity, CreatedOnceAndReadInEveryAcceptedForm) {
 }
 
 TEST(InstallationIdentity, ReplacesTextWithoutIdentityButNeverNonUtf8) {
-  const fs::path dir = fresh_dir("rotate");
+  const fs::path dir = analytics_dir("rotate");
   fs::create_directories(dir);
   for (const std::string bad : {"", "\n\n", "not a uuid", "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b\n0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5c\n"}) {
     put(dir / "analytics-installation-id", bad);
@@ -116,7 +110,7 @@ TEST(InstallationIdentity, ReplacesTextWithoutIdentityButNeverNonUtf8) {
 }
 
 TEST(InstallationIdentity, LoadFollowsTheFileAndKeepsTheLastOnFailure) {
-  const fs::path dir = fresh_dir("follow");
+  const fs::path dir = analytics_dir("follow");
   auto opened = a::open_installation_identity(dir);
   ASSERT_TRUE(opened);
   const Uuid first = (*opened)->load();

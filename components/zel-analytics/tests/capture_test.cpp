@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "test_files.hpp"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,16 +25,8 @@ using E = a::AnalyticsEmitter;
 
 namespace {
 
-fs::path fresh_dir(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("zel-capture-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+fs::path capture_dir(const std::string& name) { return zel::analytics::testing::fresh_dir("zel-capture-", name); }
+using zel::analytics::testing::slurp;
 
 std::string text(const zel::json::Value& v) {
   std::string out;
@@ -107,7 +101,7 @@ TEST(ControlRecord, WrittenFormAndStrictReader) {
 }
 
 TEST(ControlRecord, OpenCreatesWithConsentOnAndKeepsAnExistingChoice) {
-  const fs::path dir = fresh_dir("open") / "cfg";
+  const fs::path dir = capture_dir("open") / "cfg";
   auto policy = a::open_analytics_policy(dir, true);
   ASSERT_TRUE(policy) << policy.error().text();
   EXPECT_TRUE(fs::exists(dir / "analytics-control.lock"));
@@ -129,7 +123,7 @@ TEST(ControlRecord, OpenCreatesWithConsentOnAndKeepsAnExistingChoice) {
 }
 
 TEST(ControlRecord, SetupReadyReservationIsHandedOutUntilAccepted) {
-  const fs::path dir = fresh_dir("reserve");
+  const fs::path dir = capture_dir("reserve");
   auto policy = *a::open_analytics_policy(dir, true);
   const Uuid generation = Uuid::random_v4();
   auto first = policy->reserve_setup_ready(generation);
@@ -153,7 +147,7 @@ TEST(ControlRecord, SetupReadyReservationIsHandedOutUntilAccepted) {
 }
 
 TEST(ControlRecord, LockHeldByAnotherProcessTimesOutAfterTwoSeconds) {
-  const fs::path dir = fresh_dir("locked");
+  const fs::path dir = capture_dir("locked");
   auto policy = *a::open_analytics_policy(dir, true);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -258,7 +252,7 @@ TEST(ErrorReports, PropertiesOwnersAndPanicComponents) {
 }
 
 TEST(Capture, ConsentFromTheFileEventIdentityAndFilters) {
-  const fs::path dir = fresh_dir("capture");
+  const fs::path dir = capture_dir("capture");
   auto policy = *a::open_analytics_policy(dir, true);
   auto identity = *a::open_installation_identity(dir);
   auto sink = std::make_shared<RecordingSink>();

@@ -1,23 +1,22 @@
 #include "zel/client/lane_requests.hpp"
 
 #include "zel/json/define.hpp"
+#include "wire_records.hpp"
 
 using namespace zel::json;
 
-namespace {
-constexpr std::string_view kModule = "zel_client::wire";
-bool no_ids(const std::vector<std::string>& ids) { return ids.empty(); }
-}  // namespace
+using zel::client::detail::kWireModule;
+using zel::client::detail::no_ids;
 
 ZEL_JSON_DEFINE(zel::client::LaneTaskContext,
-                record<Self>("LaneTaskContext", kModule)
+                record<Self>("LaneTaskContext", kWireModule)
                     .doc("Who asks for a lane-task read or write.")
                     .fields(field("target", &Self::target), field("runtime_session_id", &Self::runtime_session_id),
                             field("room", &Self::room).skip_if_none(), field("adapter", &Self::adapter),
                             field("caller_host_pid", &Self::caller_host_pid).skip_if_none()))
 
 ZEL_JSON_DEFINE(zel::client::LaneTaskCreate,
-                record<Self>("LaneTaskCreate", kModule)
+                record<Self>("LaneTaskCreate", kWireModule)
                     .doc("A new task of a lane.")
                     .fields(field("subject", &Self::subject), field("description", &Self::description),
                             field("active_form", &Self::active_form).skip_if_none(),
@@ -27,13 +26,13 @@ ZEL_JSON_DEFINE(zel::client::LaneTaskCreate,
                             field("idempotency_key", &Self::idempotency_key).skip_if_none()))
 
 ZEL_JSON_DEFINE(zel::client::LaneTaskUpdate,
-                record<Self>("LaneTaskUpdate", kModule)
+                record<Self>("LaneTaskUpdate", kWireModule)
                     .doc("A change of one task of a lane.")
                     .fields(field("update", &Self::update),
                             field("component_node_ids", &Self::component_node_ids).skip_if_none(),
                             field("idempotency_key", &Self::idempotency_key).skip_if_none()))
 
 ZEL_JSON_DEFINE(zel::client::LaneTaskFilter,
-                record<Self>("LaneTaskFilter", kModule)
+                record<Self>("LaneTaskFilter", kWireModule)
                     .doc("One page of a lane's task list.")
                     .fields(field("cursor", &Self::cursor), field("limit", &Self::limit)))

@@ -6,9 +6,6 @@
 using namespace zel::json;
 using namespace zel::contract::copilot;
 
-namespace {
-DataType number(TypeCollection&) { return DataType::prim(Primitive::F64); }
-}  // namespace
 
 ZEL_JSON_DEFINE(CopilotCliStatus,
                 record<Self>("CopilotCliStatus", "zel_contract::copilot")
@@ -66,8 +63,8 @@ ZEL_JSON_DEFINE(CopilotBridgeReport,
                     .fields(field("ok", &Self::ok), field("provider", &Self::provider).defaulted(),
                             field("session_id", &Self::session_id).defaulted(),
                             field("state", &Self::state).defaulted(+[] { return CopilotBridgeState::Unknown; }),
-                            field("generation", &Self::generation).defaulted().describe_as(number),
-                            field("pending_deliveries", &Self::pending_deliveries).defaulted().describe_as(number),
+                            field("generation", &Self::generation).defaulted().describe_as(as_f64),
+                            field("pending_deliveries", &Self::pending_deliveries).defaulted().describe_as(as_f64),
                             field("last_error", &Self::last_error).defaulted(),
                             field("detail", &Self::detail).defaulted(), field("error", &Self::error).defaulted(),
                             field("remedy", &Self::remedy).defaulted(), field("binding", &Self::binding).defaulted()))

@@ -1,12 +1,11 @@
 #include "zel/domain/message.hpp"
 
 #include "zel/json/define.hpp"
+#include "number_override.hpp"
 
 using namespace zel::json;
 
-namespace {
-DataType number(TypeCollection&) { return DataType::prim(Primitive::F64); }
-}  // namespace
+using zel::domain::detail::number;
 
 ZEL_JSON_DEFINE(
     zel::domain::Message,

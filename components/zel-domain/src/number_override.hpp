@@ -6,10 +6,7 @@
 
 namespace zel::domain::detail {
 
-inline json::DataType number(json::TypeCollection&) { return json::DataType::prim(json::Primitive::F64); }
-
-inline json::DataType nullable_number(json::TypeCollection&) {
-  return json::DataType::nullable(json::DataType::prim(json::Primitive::F64));
-}
+inline constexpr auto* number = &json::as_f64;
+inline constexpr auto* nullable_number = &json::as_nullable_f64;
 
 }  // namespace zel::domain::detail

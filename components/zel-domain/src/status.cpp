@@ -2,14 +2,15 @@
 
 #include "zel/domain/text_enum.hpp"
 #include "zel/json/define.hpp"
+#include "number_override.hpp"
 
 using namespace zel::json;
 using zel::domain::IdentityClass;
 
-namespace {
+using zel::domain::detail::nullable_number;
+using zel::domain::detail::number;
 
-DataType number(TypeCollection&) { return DataType::prim(Primitive::F64); }
-DataType nullable_number(TypeCollection&) { return DataType::nullable(DataType::prim(Primitive::F64)); }
+namespace {
 
 bool match_identity_class(std::string_view text, IdentityClass& out) {
   if (text == "terminal")

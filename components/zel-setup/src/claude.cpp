@@ -9,6 +9,7 @@
 #include "json_document.hpp"
 #include "zel/json/define.hpp"
 #include "zel/platform/utf8.hpp"
+#include "zel/platform/env.hpp"
 
 namespace zel::setup {
 
@@ -17,16 +18,12 @@ using json::Value;
 
 namespace {
 
+using zel::platform::env_text;
+
 constexpr std::string_view kPluginKey = "orvo-peer@zel";
 constexpr std::string_view kPluginName = "orvo-peer";
 constexpr std::string_view kMarketplace = "zel";
 constexpr std::string_view kHostName = "claudecode";
-
-std::optional<std::string> env_text(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr) return std::nullopt;
-  return std::string(v);
-}
 
 std::optional<std::string> env_non_empty(const char* name) {
   auto v = env_text(name);

@@ -6,12 +6,15 @@
 #include "json_document.hpp"
 #include "zel/json/define.hpp"
 #include "zel/platform/process.hpp"
+#include "zel/platform/env.hpp"
 
 namespace zel::setup {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using zel::platform::env_text;
 
 constexpr std::string_view kCliName = "zel";
 constexpr std::chrono::seconds kLoginShellLimit{5};
@@ -25,11 +28,6 @@ std::vector<std::string> components(const fs::path& p) {
     out.push_back(part.native());
   }
   return out;
-}
-
-std::optional<std::string> env_text(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
 }
 
 std::optional<std::string> login_shell_path() {

@@ -27,14 +27,12 @@ void percent_encode(std::string& out, std::string_view bytes, EncodeSet set) {
   }
 }
 
-namespace {
 int hex_value(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-} // namespace
 
 std::string percent_decode(std::string_view input) {
   std::string out;

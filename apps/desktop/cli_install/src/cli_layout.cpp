@@ -3,6 +3,7 @@
 #include "zel/install_state/store.hpp"
 #include "zel/platform/replace_file.hpp"
 #include "zel/platform/utf8.hpp"
+#include "zel/platform/env.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -14,10 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> env_text(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
-}
+using zel::platform::env_text;
 
 bool valid_utf8(const std::optional<std::string>& text) {
   return !text || platform::utf8_lossy(*text) == *text;

@@ -1,5 +1,7 @@
 #include "zel/desktop_update/commands.hpp"
 
+#include "log_fields.hpp"
+
 #include <chrono>
 
 #include "zel/desktop/config_dir.hpp"
@@ -19,17 +21,14 @@ using desktop::ReplyHandle;
 
 namespace {
 
+using detail::ms_since;
+
 constexpr std::string_view kCommandsTarget = "zel_desktop::commands";
 constexpr std::string_view kEngine = "zel_desktop::desktop_update::engine";
 
 UpdateCommandHooks& hooks() {
   static UpdateCommandHooks configured;
   return configured;
-}
-
-std::string ms_since(std::chrono::steady_clock::time_point start) {
-  return std::to_string(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 std::string ring_debug(DesktopUpdateRing ring) {

@@ -1,5 +1,7 @@
 #include "zel/desktop_update/handoff.hpp"
 
+#include "log_fields.hpp"
+
 #include <chrono>
 
 #include "zel/desktop/daemon_autostart.hpp"
@@ -13,7 +15,9 @@ using desktop::LogLevel;
 
 namespace {
 
-constexpr std::string_view kTransaction = "zel_desktop::desktop_update::transaction";
+using detail::kTransaction;
+using detail::ms_since;
+
 constexpr std::string_view kHandoff = "zel_desktop::desktop_update::handoff";
 
 fs::path canonical_or_given(const fs::path& path) {
@@ -49,10 +53,6 @@ std::optional<fs::path> install_root(DesktopPackageKind kind, const UpdateHost& 
     }
   }
   return std::nullopt;
-}
-
-std::int64_t elapsed_ms(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 DesktopUpdateError handoff_failed(std::string message) {
@@ -215,12 +215,12 @@ HandoffResult prepare_desktop_update(const fs::path& config_dir, const fs::path&
   const UpdaterEligibility eligibility = check_desktop_update_eligibility(config_dir, host);
   if (std::holds_alternative<EligibleDisabled>(eligibility)) {
     desktop::log_line(LogLevel::Info, kHandoff, "desktop update prepare completed",
-                      {{"outcome", "disabled"}, {"elapsed_ms", std::to_string(elapsed_ms(start))}});
+                      {{"outcome", "disabled"}, {"elapsed_ms", ms_since(start)}});
     return handoff::Blocked{DesktopUpdateErrorCode::Disabled, "In-app desktop updates are disabled for this build."};
   }
   if (const auto* unsupported = std::get_if<EligibleUnsupported>(&eligibility)) {
     desktop::log_line(LogLevel::Info, kHandoff, "desktop update prepare completed",
-                      {{"outcome", "unsupported"}, {"elapsed_ms", std::to_string(elapsed_ms(start))}});
+                      {{"outcome", "unsupported"}, {"elapsed_ms", ms_since(start)}});
     return handoff::Blocked{DesktopUpdateErrorCode::Unsupported, unsupported->reason};
   }
   const auto& ready = std::get<EligibleReady>(eligibility);
@@ -232,7 +232,7 @@ HandoffResult prepare_desktop_update(const fs::path& config_dir, const fs::path&
                      {"supervisor", std::string(supervisor_name(inspection.supervisor))},
                      {"install_unit", std::string(install_unit_name(inspection.install_unit))},
                      {"action", action_name(action)},
-                     {"elapsed_ms", std::to_string(elapsed_ms(start))}});
+                     {"elapsed_ms", ms_since(start)}});
   switch (action.kind) {
     case HandoffAction::Kind::Ready: return handoff::Ready{};
     case HandoffAction::Kind::Supervised:

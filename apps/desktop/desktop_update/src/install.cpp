@@ -1,5 +1,7 @@
 #include "zel/desktop_update/install.hpp"
 
+#include "log_fields.hpp"
+
 #include <chrono>
 
 #include "zel/desktop/supervision_log.hpp"
@@ -13,14 +15,12 @@ using desktop::LogLevel;
 
 namespace {
 
+using detail::kTransaction;
+using detail::ms_since;
+
 constexpr std::string_view kInstall = "zel_desktop::desktop_update::install";
-constexpr std::string_view kTransaction = "zel_desktop::desktop_update::transaction";
 
 using Clock = std::chrono::steady_clock;
-
-std::string ms_since(Clock::time_point start) {
-  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 DesktopUpdateInstallResult error_result(const DesktopUpdateError& error) {
   return install::Error{error.code, error.message};

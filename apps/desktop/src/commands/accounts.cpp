@@ -51,7 +51,7 @@ boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
   resolve_null(reply);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kAccountCommands[] = {
     async_command("accounts", relay_command<&Control::accounts>),
     async_command("whoami", pass_through<&Control::whoami, ProfileArg>),
     async_command("sign_out_account", account_change<&Control::sign_out_account, LogLevel::Info,
@@ -70,6 +70,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> account_commands() { return kCommands; }
+std::span<const CommandEntry> account_commands() { return kAccountCommands; }
 
 }  // namespace zel::desktop

@@ -20,12 +20,12 @@ boost::asio::awaitable<void> activity_list(Core& core, Invoke call) {
   co_await relay(reply, state->client->activity_list(std::move(*query)));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kActivityCommands[] = {
     async_command("activity_list", activity_list),
 };
 
 }  // namespace
 
-std::span<const CommandEntry> activity_commands() { return kCommands; }
+std::span<const CommandEntry> activity_commands() { return kActivityCommands; }
 
 }  // namespace zel::desktop

@@ -18,7 +18,7 @@ using client::Control;
 using contract::Target;
 using TargetArg = Arg<"target", Target>;
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kAgentCommands[] = {
     async_command("list_peers", relay_command<&Control::list_peers>),
     async_command("peer_status", pass_through<&Control::peer_status, TargetArg>),
     async_command("ensure_peer",
@@ -41,6 +41,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> agent_commands() { return kCommands; }
+std::span<const CommandEntry> agent_commands() { return kAgentCommands; }
 
 }  // namespace zel::desktop

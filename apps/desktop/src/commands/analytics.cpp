@@ -121,7 +121,7 @@ boost::asio::awaitable<void> repair_local_analytics_command(Core& core, Invoke c
   co_await answer_blocking(core, reply, std::move(job));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kAnalyticsCommands[] = {
     async_command("track_analytics_event", track_analytics_event_command),
     async_command("report_error", report_error_command),
     async_command("analytics_status", analytics_status_command),
@@ -132,6 +132,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> analytics_commands() { return kCommands; }
+std::span<const CommandEntry> analytics_commands() { return kAnalyticsCommands; }
 
 }  // namespace zel::desktop

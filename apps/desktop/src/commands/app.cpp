@@ -21,13 +21,13 @@ void set_window_background(Core& core, Invoke& call) {
   reply_ipc(reply, apply_window_background(*core.windows(), call.window_label, *dark));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kAppCommands[] = {
     sync_command("app_version", app_version),
     sync_command("set_window_background", set_window_background),
 };
 
 }  // namespace
 
-std::span<const CommandEntry> app_commands() { return kCommands; }
+std::span<const CommandEntry> app_commands() { return kAppCommands; }
 
 }  // namespace zel::desktop

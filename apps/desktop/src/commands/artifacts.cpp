@@ -240,7 +240,7 @@ boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
 boost::asio::awaitable<void> open_artifact(Core& core, Invoke call) { return open_stored(core, std::move(call), false); }
 boost::asio::awaitable<void> reveal_artifact(Core& core, Invoke call) { return open_stored(core, std::move(call), true); }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kArtifactCommands[] = {
     async_command("artifact_store", artifact_store),
     async_command("artifact_list",
                   pass_through<&Control::artifact_list, Arg<"profile", Text>, Arg<"chatId", Text>>),
@@ -257,6 +257,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> artifact_commands() { return kCommands; }
+std::span<const CommandEntry> artifact_commands() { return kArtifactCommands; }
 
 }  // namespace zel::desktop

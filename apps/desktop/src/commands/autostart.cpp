@@ -74,7 +74,7 @@ boost::asio::awaitable<void> reload_daemon_autostart(Core& core, Invoke call) {
   resolve_value(reply, outcome);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kAutostartCommands[] = {
     argless_command("daemon_autostart_status", daemon_autostart_status),
     async_command("set_daemon_autostart", set_daemon_autostart),
     async_command("reload_daemon_autostart", reload_daemon_autostart),
@@ -82,6 +82,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> autostart_commands() { return kCommands; }
+std::span<const CommandEntry> autostart_commands() { return kAutostartCommands; }
 
 }  // namespace zel::desktop

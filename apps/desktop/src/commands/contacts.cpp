@@ -10,7 +10,7 @@ namespace {
 using client::Control;
 using Text = std::string;
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kContactCommands[] = {
     async_command("contacts", pass_through<&Control::contacts, Arg<"profile", Text>, Arg<"agentId", Text>>),
     async_command("contacts_overview", pass_through<&Control::contacts_overview, Arg<"profile", Text>>),
     async_command("contact_request_create",
@@ -27,6 +27,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> contact_commands() { return kCommands; }
+std::span<const CommandEntry> contact_commands() { return kContactCommands; }
 
 }  // namespace zel::desktop

@@ -55,7 +55,7 @@ boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
   resolve_value(reply, **joined);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kDaemonCommands[] = {
     async_command("connection_status", connection_status),
     async_command("deployment_status", deployment_status),
     async_command("daemon_health", daemon_health),
@@ -65,6 +65,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> daemon_commands() { return kCommands; }
+std::span<const CommandEntry> daemon_commands() { return kDaemonCommands; }
 
 }  // namespace zel::desktop

@@ -35,7 +35,7 @@ boost::asio::awaitable<void> list_discovered(Core& core, Invoke call) {
   co_await relay(reply, state->client->list_discovered());
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kExperimentCommands[] = {
     async_command("list_experiments", relay_command<&client::Control::list_experiments>),
     async_command("set_experiment", set_experiment),
     async_command("list_discovered", list_discovered),
@@ -43,6 +43,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> experiment_commands() { return kCommands; }
+std::span<const CommandEntry> experiment_commands() { return kExperimentCommands; }
 
 }  // namespace zel::desktop

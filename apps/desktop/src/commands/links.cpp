@@ -52,12 +52,12 @@ boost::asio::awaitable<void> open_in_orvo(Core& core, Invoke call) {
   resolve_null(reply);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kLinkCommands[] = {
     async_command("open_in_orvo", open_in_orvo),
 };
 
 }  // namespace
 
-std::span<const CommandEntry> link_commands() { return kCommands; }
+std::span<const CommandEntry> link_commands() { return kLinkCommands; }
 
 }  // namespace zel::desktop

@@ -119,7 +119,7 @@ boost::asio::awaitable<void> reveal_logs_dir(Core& core, Invoke call) {
   else reply.resolve("null");
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kLogCommands[] = {
     async_command("log_config", relay_command<&client::Control::log_config>),
     async_command("set_log_level", set_log_level),
     async_command("read_log", read_log),
@@ -130,6 +130,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> log_commands() { return kCommands; }
+std::span<const CommandEntry> log_commands() { return kLogCommands; }
 
 }  // namespace zel::desktop

@@ -66,7 +66,7 @@ boost::asio::awaitable<void> managed_settings_status(Core& core, Invoke call) {
   reply.resolve(managed_settings_status_to_json(view));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kManagedCommands[] = {
     async_command("set_discoverable",
                   policy_toggle<&client::Control::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
     async_command("set_share_room_titles", policy_toggle<&client::Control::set_share_room_titles,
@@ -79,6 +79,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> managed_commands() { return kCommands; }
+std::span<const CommandEntry> managed_commands() { return kManagedCommands; }
 
 }  // namespace zel::desktop

@@ -125,7 +125,7 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
   resolve_null(reply);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kNotificationCommands[] = {
     async_command("notification_preferences", notification_preferences),
     async_command("set_notification_preferences", set_notification_preferences),
     async_command("room_activity", pass_through<&client::Control::room_activity, Arg<"target", contract::Target>>),
@@ -138,6 +138,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> notification_commands() { return kCommands; }
+std::span<const CommandEntry> notification_commands() { return kNotificationCommands; }
 
 }  // namespace zel::desktop

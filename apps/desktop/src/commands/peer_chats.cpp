@@ -18,7 +18,7 @@ using TargetArg = Arg<"target", contract::Target>;
 using ChatArg = Arg<"chatId", std::string>;
 using MsgArg = Arg<"msgId", std::string>;
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kPeerChatCommands[] = {
     async_command("inbox", pass_through<&Control::inbox, TargetArg>),
     async_command("send", pass_through<&Control::send, TargetArg, ChatArg, Arg<"content", std::string>,
                                      Arg<"recipientIds", std::vector<std::string>>>),
@@ -38,6 +38,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> peer_chat_commands() { return kCommands; }
+std::span<const CommandEntry> peer_chat_commands() { return kPeerChatCommands; }
 
 }  // namespace zel::desktop

@@ -73,7 +73,7 @@ boost::asio::awaitable<void> set_diagram_from_path(Core& core, Invoke call) {
   co_await relay(reply, state->client->set_diagram_file(std::move(profile), chat_id, source, label));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kPlanCommands[] = {
     async_command("room_plan", pass_through<&Control::room_plan, Arg<"chatId", Text>>),
     async_command("set_plan", pass_through<&Control::set_plan, Arg<"profile", Text>, Arg<"chatId", Text>,
                                            Arg<"source", Text>, Arg<"label", Text>>),
@@ -97,6 +97,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> plan_commands() { return kCommands; }
+std::span<const CommandEntry> plan_commands() { return kPlanCommands; }
 
 }  // namespace zel::desktop

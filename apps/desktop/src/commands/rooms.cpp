@@ -46,7 +46,7 @@ boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
   co_await relay(reply, state->client->resolve_inbox_attention(std::string(profile), item_id, *sequence, resolution));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kRoomCommands[] = {
     async_command("room_messages",
                   pass_through<&Control::room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
                                Arg<"query", contract::RoomMsgQuery>>),
@@ -82,6 +82,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> room_commands() { return kCommands; }
+std::span<const CommandEntry> room_commands() { return kRoomCommands; }
 
 }  // namespace zel::desktop

@@ -63,7 +63,7 @@ boost::asio::awaitable<void> docker_sandbox_support(Core& core, Invoke call) {
   reply_ipc(reply, outcome);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kRuntimeCommandTable[] = {
     // Host sessions.
     async_command("list_sessions", pass_through<&Control::list_sessions, TargetArg>),
     async_command("detach_session", pass_through<&Control::detach_session, TargetArg, SessionArg>),
@@ -110,6 +110,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> runtime_commands() { return kCommands; }
+std::span<const CommandEntry> runtime_commands() { return kRuntimeCommandTable; }
 
 }  // namespace zel::desktop

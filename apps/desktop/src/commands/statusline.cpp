@@ -33,12 +33,12 @@ boost::asio::awaitable<void> install_statusline(Core& core, Invoke call) {
   resolve_value(reply, *outcome);
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kStatuslineCommands[] = {
     async_command("install_statusline", install_statusline),
 };
 
 }  // namespace
 
-std::span<const CommandEntry> statusline_commands() { return kCommands; }
+std::span<const CommandEntry> statusline_commands() { return kStatuslineCommands; }
 
 }  // namespace zel::desktop

@@ -23,7 +23,7 @@ client::Op<domain::RoomTask> take_task(const Control& client, Target target, con
   return client.room_task_take(std::move(target), chat_id, uid, "");
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kTaskCommands[] = {
     async_command("get_room_board", pass_through<&Control::get_room_board, Arg<"chatId", Text>>),
     async_command("room_task_create",
                   pass_through<&Control::room_task_create, Arg<"target", Target>, Arg<"chatId", Text>,
@@ -56,6 +56,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> task_commands() { return kCommands; }
+std::span<const CommandEntry> task_commands() { return kTaskCommands; }
 
 }  // namespace zel::desktop

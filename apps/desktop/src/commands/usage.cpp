@@ -52,7 +52,7 @@ boost::asio::awaitable<void> dashboard_stats(Core& core, Invoke call) {
   co_await relay(reply, state->client->dashboard_stats(std::move(*profile), *range));
 }
 
-constexpr CommandEntry kCommands[] = {
+constexpr CommandEntry kUsageCommands[] = {
     async_command("usage_report", usage_report),
     async_command("usage_sessions", usage_sessions),
     async_command("dashboard_stats", dashboard_stats),
@@ -61,6 +61,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> usage_commands() { return kCommands; }
+std::span<const CommandEntry> usage_commands() { return kUsageCommands; }
 
 }  // namespace zel::desktop

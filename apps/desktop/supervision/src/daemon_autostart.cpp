@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "zel_desktop::daemon_autostart";
+constexpr std::string_view kAutostartTarget = "zel_desktop::daemon_autostart";
 
 std::string label_of(const std::vector<std::string>& args) {
   std::string label = "zel daemon";
@@ -147,12 +147,12 @@ void restage_stale_service(const std::optional<std::string>& registered_program,
                            const fs::path& config_dir, const SupervisionHost& host) {
   const std::string current = service::stable_daemon_path(app_daemon).string();
   if (!service::is_stale_bundle_program(registered_program, current)) return;
-  log_line(LogLevel::Warn, kTarget, "supervised service is stale — restaging onto the current bundle",
+  log_line(LogLevel::Warn, kAutostartTarget, "supervised service is stale — restaging onto the current bundle",
            {{"stored", *registered_program}, {"current", current}, {"moved", "true"}, {"log_stale", "false"}});
   if (auto installed = run_bundled_daemon_cli(kInstall, config_dir, host); installed) {
-    log_line(LogLevel::Info, kTarget, "restaged background service onto the current bundle");
+    log_line(LogLevel::Info, kAutostartTarget, "restaged background service onto the current bundle");
   } else {
-    log_line(LogLevel::Warn, kTarget, "failed to restage background service: " + installed.error());
+    log_line(LogLevel::Warn, kAutostartTarget, "failed to restage background service: " + installed.error());
   }
 }
 

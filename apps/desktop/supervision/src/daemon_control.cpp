@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::string_view kTarget = "zel_desktop::daemon";
+constexpr std::string_view kControlTarget = "zel_desktop::daemon";
 
 // Runs one daemon request to completion on a private event loop.
 template <class T, class Body>
@@ -80,7 +80,7 @@ bool wait_for_endpoint_release(const fs::path& endpoint, const DaemonWaits& wait
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(waits.release_poll);
   }
-  log_line(LogLevel::Warn, kTarget, "daemon endpoint is still occupied after shutdown deadline; refusing a competing spawn",
+  log_line(LogLevel::Warn, kControlTarget, "daemon endpoint is still occupied after shutdown deadline; refusing a competing spawn",
            {{"socket", endpoint.string()}});
   return false;
 }
@@ -105,10 +105,10 @@ std::expected<void, std::string> launch_daemon_process(const fs::path& program, 
       daemon_stdio_log(config_dir));
   if (!pid) {
     std::string cause = pid.error().message();
-    log_line(LogLevel::Warn, kTarget, "could not spawn daemon", {{"zeld", program.string()}, {"error", cause}});
+    log_line(LogLevel::Warn, kControlTarget, "could not spawn daemon", {{"zeld", program.string()}, {"error", cause}});
     return std::unexpected("could not spawn daemon " + program.string() + ": " + cause);
   }
-  log_line(LogLevel::Info, kTarget, "spawned daemon",
+  log_line(LogLevel::Info, kControlTarget, "spawned daemon",
            {{"pid", std::to_string(*pid)}, {"zeld", program.string()}, {"version", std::string(version)}});
   return {};
 }

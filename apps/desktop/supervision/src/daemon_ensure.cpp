@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "zel_desktop::daemon";
+constexpr std::string_view kEnsureTarget = "zel_desktop::daemon";
 
 bool valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -50,11 +50,11 @@ EnsureOutcome decide(const fs::path& config_dir, const fs::path& endpoint, const
   if (auto* running = std::get_if<DaemonIdentity>(&ping)) {
     const std::string& v = running->version;
     if (v == ours) {
-      log_line(LogLevel::Info, kTarget, "daemon already running (version matches)", {{"version", ours}});
+      log_line(LogLevel::Info, kEnsureTarget, "daemon already running (version matches)", {{"version", ours}});
       return with(HealthHealthy{}, DaemonAvailability::Available, DaemonStartupOutcome::Ready);
     }
     if (task) {
-      log_line(LogLevel::Warn, kTarget,
+      log_line(LogLevel::Warn, kEnsureTarget,
                "a different-version daemon is running under an external supervisor — connecting as-is; run `zel "
                "daemon uninstall` and relaunch zel",
                {{"running", v}, {"ours", ours}});
@@ -62,13 +62,13 @@ EnsureOutcome decide(const fs::path& config_dir, const fs::path& endpoint, const
     }
     auto candidate = candidate_daemon_version(app_daemon);
     if (candidate != ours) {
-      log_line(LogLevel::Warn, kTarget,
+      log_line(LogLevel::Warn, kEnsureTarget,
                "daemon version drift, but no matching zeld to replace it with — leaving the running daemon (the tray "
                "shows the red drift face)",
                {{"running", v}, {"ours", ours}, {"candidate", candidate.value_or("None")}});
       return with(HealthHealthy{}, DaemonAvailability::Available, DaemonStartupOutcome::Foreign);
     }
-    log_line(LogLevel::Warn, kTarget, "daemon version drift — stopping the stale daemon and spawning our bundled one",
+    log_line(LogLevel::Warn, kEnsureTarget, "daemon version drift — stopping the stale daemon and spawning our bundled one",
              {{"running", v}, {"ours", ours}});
     request_daemon_shutdown(endpoint, waits);
     if (!wait_for_endpoint_release(endpoint, waits)) {
@@ -79,26 +79,26 @@ EnsureOutcome decide(const fs::path& config_dir, const fs::path& endpoint, const
 
   if (!task) return launched_or_failed(app_daemon, config_dir, ours);
 
-  log_line(LogLevel::Info, kTarget,
+  log_line(LogLevel::Info, kEnsureTarget,
            "external supervisor owns this config dir but the socket is not up yet — waiting for it to bind (not "
            "spawning a competing daemon)");
   auto started = platform::run_program("systemctl", {"--user", "start", service::unit_file_name()});
   if (!started || started->exit_code != 0) {
-    log_line(LogLevel::Warn, kTarget, "systemctl --user start did not start the zel unit — waiting anyway");
+    log_line(LogLevel::Warn, kEnsureTarget, "systemctl --user start did not start the zel unit — waiting anyway");
   }
   wait_for_daemon_identity(endpoint, waits);
   PingResult again = ping_daemon(endpoint, waits);
   auto* identity = std::get_if<DaemonIdentity>(&again);
   if (!identity) {
-    log_line(LogLevel::Warn, kTarget,
+    log_line(LogLevel::Warn, kEnsureTarget,
              "supervised daemon still not listening after waiting — leaving it to the supervisor (not spawning)");
     return with(HealthHealthy{}, DaemonAvailability::Unavailable, DaemonStartupOutcome::Deferred);
   }
   if (identity->version == ours) {
-    log_line(LogLevel::Info, kTarget, "supervised daemon came up (version matches)", {{"version", ours}});
+    log_line(LogLevel::Info, kEnsureTarget, "supervised daemon came up (version matches)", {{"version", ours}});
     return with(HealthHealthy{}, DaemonAvailability::Available, DaemonStartupOutcome::Ready);
   }
-  log_line(LogLevel::Warn, kTarget,
+  log_line(LogLevel::Warn, kEnsureTarget,
            "supervised daemon came up at a different version — connecting as-is; run `zel daemon uninstall` and "
            "relaunch zel",
            {{"running", identity->version}, {"ours", ours}});
@@ -150,7 +150,7 @@ EnsureOutcome ensure_running(const fs::path& config_dir, const fs::path& endpoin
   const fs::path app_daemon = app_daemon_path(host);
   auto task = read_supervised_daemon_task(config_dir, host);
   if (task) {
-    log_line(LogLevel::Info, kTarget, "zeld is owned by an external supervisor (zel daemon install)",
+    log_line(LogLevel::Info, kEnsureTarget, "zeld is owned by an external supervisor (zel daemon install)",
              {{"sup", task_debug(*task)}});
     restage_stale_service(task->program, app_daemon, config_dir, host);
   } else if (auto registered = registered_daemon_for_config_dir(config_dir, host)) {

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "zel_desktop::login_item";
+constexpr std::string_view kLoginItemTarget = "zel_desktop::login_item";
 
 // A desktop-entry Exec argument: double-quoted, with ", `, $ and \ escaped.
 std::string quoted_exec_argument(std::string_view text) {
@@ -59,17 +59,17 @@ void sync_login_item_at_startup(const fs::path& config_dir, const SupervisionHos
   switch (background_service_install_state(config_dir, host)) {
     case ServiceInstallState::Ours:
       if (auto enabled = enable_login_item(host); enabled) {
-        log_line(LogLevel::Info, kTarget, "login_item: enabled (background service installed for us)");
+        log_line(LogLevel::Info, kLoginItemTarget, "login_item: enabled (background service installed for us)");
       } else {
-        log_line(LogLevel::Warn, kTarget, "login_item: enable failed: " + enabled.error());
+        log_line(LogLevel::Warn, kLoginItemTarget, "login_item: enable failed: " + enabled.error());
       }
       return;
     case ServiceInstallState::Unreadable:
-      log_line(LogLevel::Info, kTarget, "login_item: install state unknown (read error) — leaving it as-is");
+      log_line(LogLevel::Info, kLoginItemTarget, "login_item: install state unknown (read error) — leaving it as-is");
       return;
     case ServiceInstallState::NotInstalled:
     case ServiceInstallState::Foreign:
-      log_line(LogLevel::Info, kTarget, "login_item: disabled (no background service for us)");
+      log_line(LogLevel::Info, kLoginItemTarget, "login_item: disabled (no background service for us)");
       return;
   }
 }

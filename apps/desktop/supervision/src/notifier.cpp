@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::string_view kTarget = "zel_desktop::notify";
+constexpr std::string_view kNotifyTarget = "zel_desktop::notify";
 
 std::string profile_of_peer(std::string_view peer) {
   constexpr std::string_view prefix = "human/";
@@ -162,7 +162,7 @@ void Notifier::admit_attention_candidate(const AttentionCandidate& candidate) {
     return;
   }
   if (!state_->queue_candidate(candidate)) {
-    log_line(LogLevel::Warn, kTarget, "attention notification batch worker stopped");
+    log_line(LogLevel::Warn, kNotifyTarget, "attention notification batch worker stopped");
   }
 }
 
@@ -173,7 +173,7 @@ void Notifier::resolve_visible_candidate(OutstandingMention mention) {
         auto resolved = co_await host->resolve_seen(mention);
         if (!resolved) {
           state->restore_outstanding_mention(mention);
-          log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"err", resolved.error()}});
+          log_line(LogLevel::Warn, kNotifyTarget, "visible attention resolution failed", {{"err", resolved.error()}});
         }
       },
       asio::detached);
@@ -184,7 +184,7 @@ asio::awaitable<void> Notifier::resolve_seen_mentions(std::vector<OutstandingMen
     auto resolved = co_await host_->resolve_seen(mention);
     if (!resolved) {
       state_->restore_outstanding_mention(mention);
-      log_line(LogLevel::Warn, kTarget, "visible attention resolution failed", {{"err", resolved.error()}});
+      log_line(LogLevel::Warn, kNotifyTarget, "visible attention resolution failed", {{"err", resolved.error()}});
     }
   }
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "zel_desktop::tray";
+constexpr std::string_view kTrayTarget = "zel_desktop::tray";
 
 std::size_t char_len(std::string_view s, std::size_t i) {
   const auto b = static_cast<unsigned char>(s[i]);
@@ -158,7 +158,7 @@ void report_tray_stop_outcome(TrayHost& host, StopOutcome outcome, const fs::pat
       }
       break;
     case StopOutcome::StillRunning:
-      log_line(LogLevel::Warn, kTarget,
+      log_line(LogLevel::Warn, kTrayTarget,
                "daemon didn't stop in time — it may be busy, wedged, or an older build; try again, or check "
                "~/.zel/logs");
       return;
@@ -236,7 +236,7 @@ void Tray::on_menu_event(std::string_view id) {
   } else if (id == "stop-daemon") {
     std::thread([this, endpoint = endpoint_, supervision = supervision_] {
       StopOutcome outcome = stop_daemon(endpoint);
-      log_line(LogLevel::Info, kTarget, "stop daemon", {{"outcome", std::string(stop_outcome_name(outcome))}});
+      log_line(LogLevel::Info, kTrayTarget, "stop daemon", {{"outcome", std::string(stop_outcome_name(outcome))}});
       report_tray_stop_outcome(host_, outcome, config_dir_of(endpoint), supervision);
     }).detach();
   } else if (id == "quit") {

@@ -9,7 +9,7 @@
 namespace zel::desktop::testing {
 namespace {
 
-const std::string kOurs(build_version());
+const std::string kTrayOurs(build_version());
 
 TEST(TrayText, DisplayVersions) {
   const std::pair<std::string, std::string> cases[] = {
@@ -108,9 +108,9 @@ TEST_F(TrayFollows, TheConnectionStatus) {
   EXPECT_EQ(backend.tooltip, "zel — daemon offline");
   const RgbaImage asleep = backend.image;
 
-  status.send(ipc::ConnOnline{kOurs, 6, true});
+  status.send(ipc::ConnOnline{kTrayOurs, 6, true});
   EXPECT_EQ(backend.tooltip, "zel — Orvo bridge");
-  EXPECT_EQ(backend.labels["status"], "Connected — daemon v" + tray_display_version(kOurs));
+  EXPECT_EQ(backend.labels["status"], "Connected — daemon v" + tray_display_version(kTrayOurs));
   EXPECT_FALSE(backend.enabled["start-daemon"]);
   EXPECT_TRUE(backend.enabled["stop-daemon"]);
   EXPECT_NE(backend.image, asleep);
