@@ -123,6 +123,9 @@ class Scenario:
     def body(self):
         return self.driver.execute("return document.body.innerText")
 
+    def dialog(self):
+        return self.driver.execute("return document.querySelector('[role=dialog]')?.innerText || ''")
+
     def room(self):
         c = self.checks
         c.check("the main window shows the world's rooms and agents",
@@ -264,6 +267,38 @@ class Scenario:
                 bool(bodies) and bodies[-1] == {"profile": "", "agent_id": "ag-orvo-desktop", "request_id": "rq-linus-agent",
                                                 "action": "approve"}, bodies)
 
+    def picker(self):
+        c = self.checks
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Desktop launch")
+        opened = self.click_text(".panel-head button", "Add Participants")
+        counted = self.wait("return [...document.querySelectorAll('[role=tab]')]"
+                            ".some((t) => t.textContent === 'Agents (3 · 1 available)')", 15)
+        c.check("the picker counts the agents and the available ones", opened and counted, self.body()[-600:])
+        c.check("an agent whose credential fails asks for re-onboarding",
+                self.shows("Needs re-onboarding", 5) and self.shows("Re-onboard it first.", 2) and self.shows("In another room", 2),
+                self.dialog())
+        self.click_text("[role=tab]", "Coding sessions")
+        c.check("the coding sessions tab shows the join instruction to copy",
+                self.shows("Type or copy this into a Claude session to join this room.")
+                and self.shows("zel attach --room c-launch", 2) and self.shows("Copy Copilot join instruction", 2), self.dialog())
+        self.shot("picker")
+        folder = self.driver.element("return document.querySelector('[role=dialog] #start-codex-cwd')")
+        workdir = os.path.dirname(self.record)
+        self.driver.type(folder, workdir)
+        started = self.driver.element("return document.querySelector('#start-codex-cwd').closest('fieldset').querySelector('button.btn-primary')")
+        self.driver.click(started)
+        closed = self.wait("return !document.querySelector('[role=dialog]')", 20)
+        ensured = self.recorded("/v1/ensure")
+        opts = ensured[-1].get("opts", {}) if ensured else {}
+        added = self.recorded("/v1/addRoomParticipant")
+        restarted = self.recorded("/v1/restartSession")
+        c.check("Start Codex creates the agent, adds it to the room and starts its session",
+                closed and opts.get("runtime_transport") == "codex-app-server" and opts.get("room") == "c-launch"
+                and opts.get("agent_name") == "Athena" and opts.get("runtime_spawn_cwd") == workdir
+                and bool(added) and added[-1].get("participant_id") == "ag-athena"
+                and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
+
 
 def main(bin_dir):
     tool("WebKitWebDriver")
@@ -286,7 +321,7 @@ def main(bin_dir):
                 driver.set_script_timeout(10000)
                 driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
                 scenario = Scenario(driver, checks, sock, record, shots)
-                for step in (scenario.room, scenario.inbox, scenario.agent, scenario.agent_page):
+                for step in (scenario.room, scenario.inbox, scenario.agent, scenario.agent_page, scenario.picker):
                     try:
                         step()
                     except Exception as failure:  # one broken scenario leaves the others to run

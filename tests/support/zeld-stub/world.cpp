@@ -328,6 +328,15 @@ struct World::Access {
       Value* found = room();
       return found ? envelope("participants", at(*found, "participants")) : not_found("room");
     }
+    if (name == "whoami") {
+      const Value& user = at(at(world.data_, "whoami"), text_at(body, "profile"));
+      return user.is_null() ? empty_reply(op) : envelope("user", user);
+    }
+    if (name == "room_peers") {
+      // Who the picker may add, by kind ("agent" or "user").
+      const Value& peers = at(at(world.data_, "room_peers"), text_at(body, "kind"));
+      return peers.is_array() ? envelope("peers", peers) : empty_reply(op);
+    }
     if (name == "room_messages") return messages_as("messages");
     if (name == "room_message_snapshot" || name == "refresh_room_messages") return messages_as("messages");
     if (name == "room_send") return room_send();

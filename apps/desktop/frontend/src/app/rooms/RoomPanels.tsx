@@ -2,28 +2,21 @@
 // and the room's files.
 
 import { useEffect, useState } from "react";
-import type { AddablePeer, Artifact, Participant } from "../../bindings";
+import type { Artifact, Participant } from "../../bindings";
 import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
-import { Confirm, Dialog, MenuButton } from "../ui/Dialog";
-import { CodingSessions } from "./CodingSessions";
+import { Confirm, MenuButton } from "../ui/Dialog";
 import { thumbSize } from "./composer";
 import { initials } from "./MessageList";
+import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "./roomsState";
 
 export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
   attached_elsewhere: { label: "In another room", title: "This agent's terminal window is attached to a different room and cannot hear this one. Re-attach it here to resume." },
   not_attached: { label: "Not attached to this room" },
   offline: { label: "No active window", title: "This agent has no active terminal window and cannot respond in this room." },
-};
-
-export const ADD_AVAILABILITY: Record<string, { label: string; title?: string }> = {
-  terminal_occupied: { label: "In another room" },
-  terminal_offline: { label: "No active window" },
-  terminal_credential_invalid: { label: "Needs re-onboarding", title: "This agent's stored credential no longer works; it could not connect even if added. Re-onboard it first." },
-  terminal_unverified: { label: "Can't verify right now" },
 };
 
 const isAgentKind = (kind: string) => kind.toLowerCase() === "agent";
@@ -83,81 +76,6 @@ export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: 
       )}
       {adding && <AddParticipants chat={chat} profile={profile} onClose={() => setAdding(false)} />}
     </section>
-  );
-}
-
-type PickerTab = "agent" | "user" | "coding";
-
-export function addFailure(failed: number, total: number, reason: string): string {
-  return `Failed to add ${failed} of ${total} participant(s): ${reason}`;
-}
-
-export function AddParticipants({ chat, profile, onClose }: { chat: string; profile: string; onClose: () => void }) {
-  const [tab, setTab] = useState<PickerTab>("agent");
-  const [peers, setPeers] = useState<Record<"agent" | "user", AddablePeer[] | string | null>>({ agent: null, user: null });
-  const [query, setQuery] = useState("");
-  const [chosen, setChosen] = useState<string[]>([]);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  useEffect(() => {
-    for (const kind of ["agent", "user"] as const)
-      api.roomPeers(profile, chat, kind).then(
-        (list) => setPeers((s) => ({ ...s, [kind]: list })),
-        (e) => setPeers((s) => ({ ...s, [kind]: errorText(e) })),
-      );
-  }, [profile, chat]);
-  const list = tab === "coding" ? [] : peers[tab];
-  const rows = Array.isArray(list)
-    ? list.filter((p) => !query || `${p.name} ${p.handle}`.toLowerCase().includes(query.toLowerCase()))
-    : [];
-  const agents = Array.isArray(peers.agent) ? peers.agent : [];
-  const available = agents.filter((p) => p.availability === "available").length;
-  const add = async () => {
-    setBusy(true);
-    const picked = [...agents, ...(Array.isArray(peers.user) ? peers.user : [])].filter((p) => chosen.includes(p.id));
-    const results = await Promise.allSettled(picked.map((p) => api.addRoomParticipant(profile, chat, p.id, "member")));
-    const failed = results.flatMap((r) => (r.status === "rejected" ? [errorText(r.reason)] : []));
-    await loadParticipants(profile, chat);
-    setBusy(false);
-    if (failed.length) setError(addFailure(failed.length, picked.length, failed[0]));
-    else onClose();
-  };
-  return (
-    <Dialog title="Add Participants" onClose={onClose} wide>
-      <div className="tabs" role="tablist">
-        <button role="tab" aria-selected={tab === "agent"} onClick={() => setTab("agent")}>
-          {Array.isArray(peers.agent) && available !== agents.length ? `Agents (${agents.length} · ${available} available)` : `Agents (${agents.length})`}
-        </button>
-        <button role="tab" aria-selected={tab === "user"} onClick={() => setTab("user")}>People</button>
-        <button role="tab" aria-selected={tab === "coding"} onClick={() => setTab("coding")}>Coding sessions</button>
-      </div>
-      {tab === "user" && <input className="input" placeholder="Search people by name or email…" value={query} onChange={(e) => setQuery(e.target.value)} />}
-      {tab === "coding" ? <CodingSessions chat={chat} profile={profile} onDone={onClose} />
-        : list === null ? <p className="muted">Loading…</p>
-        : typeof list === "string" ? <p className="alert" role="alert">{list}</p>
-        : !list.length ? <p className="muted">All {tab === "agent" ? "agents" : "people"} are already participants</p>
-        : (
-          <ul className="list pick-list">
-            {rows.map((p) => {
-              const why = ADD_AVAILABILITY[p.availability];
-              return (
-                <li key={p.id} className="list-row compact">
-                  <label className="row-main">
-                    <span><input type="checkbox" disabled={!!why} checked={chosen.includes(p.id)}
-                      onChange={() => setChosen(chosen.includes(p.id) ? chosen.filter((x) => x !== p.id) : [...chosen, p.id])} /> {p.name || p.handle}</span>
-                    {why ? <span className="row-sub warn" title={why.title}>{why.label}</span> : p.description && <span className="row-sub">{p.description}</span>}
-                  </label>
-                </li>
-              );
-            })}
-          </ul>
-        )}
-      {error && <p className="alert" role="alert">{error}</p>}
-      <div className="dialog-actions">
-        <button className="btn" onClick={onClose}>Close</button>
-        <button className="btn btn-primary" disabled={!chosen.length || busy} onClick={() => void add()}>{busy ? "Adding…" : "Add"}</button>
-      </div>
-    </Dialog>
   );
 }
 

@@ -4,7 +4,7 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../daemonCache";
 import { drafts } from "./Composer";
-import { AddParticipants } from "./RoomPanels";
+import { AddParticipants } from "./ParticipantPicker";
 import { RoomView } from "./RoomView";
 import { roomsView } from "./roomsState";
 
@@ -124,9 +124,9 @@ describe("coding sessions", () => {
       render(<AddParticipants chat="r1" profile="default" onClose={() => {}} />);
     });
     fireEvent.click(screen.getByRole("tab", { name: "Coding sessions" }));
-    const codex = screen.getAllByRole("group")[0];
-    fireEvent.change(codex.querySelectorAll("input")[1], { target: { value: "/src/app" } });
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Start Codex" })));
+    const codex = screen.getByRole("group", { name: "Start Codex" });
+    fireEvent.change(within(codex).getByLabelText("Folder"), { target: { value: "/src/app" } });
+    await act(async () => fireEvent.click(within(codex).getByRole("button", { name: "Start Codex" })));
     expect(shell.calls.find((c) => c.command === "ensure_peer")?.args?.opts).toMatchObject({ agent_name: "Athena", room: "r1", runtime_spawn_cwd: "/src/app" });
     expect(screen.getByText("The Codex agent was created, but it could not be added to this room. room is full")).toBeTruthy();
     expect(shell.count("restart_session")).toBe(0);
