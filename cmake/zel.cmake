@@ -1,5 +1,15 @@
 # Shared build settings and helpers for every component.
 
+# lld links the large sanitizer executables several times faster than the
+# default linker, which spends most of a test build's link time on debug info.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZEL_HAVE_LLD)
+  if(ZEL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 add_library(zel_warnings INTERFACE)
 target_compile_options(zel_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(ZEL_WERROR)
