@@ -63,24 +63,40 @@ def main(bin_dir, count, live_events, live_seconds):
             driver.close()
     print(json.dumps(result, indent=2))
     print(json.dumps(analytics, indent=2))
-    if not isinstance(result, dict) or not isinstance(analytics, dict):
+    print(json.dumps(arch, indent=2))
+    if not isinstance(result, dict) or not isinstance(analytics, dict) or not isinstance(arch, dict):
+        print(f"a measurement failed: room {result!r}, analytics {analytics!r}, architecture diagram {arch!r}", flush=True)
         return 1
-    if not isinstance(arch, dict):
-        print(f"architecture diagram: {arch}", flush=True)
-        return 1
-    print(f"architecture diagram of {arch['nodes']} nodes and {arch['flows']} flows: laid out in "
-          f"{arch['layoutMs']:.0f} ms, drawn after {arch['drawnMs']:.0f} ms", flush=True)
-    print(f"room of {result['messagesInRoom']} messages ({result['messagesInView']} in view, {result['rowsRendered']} rows "
-          f"rendered): opened in one task of {result['openTaskMs']:.0f} ms mounting {result['rowsMountedOnOpen']} rows, "
-          f"first message on screen after {result['firstMessageMs']:.0f} ms; scrolling {result['scrollFrames']} steps: "
-          f"worst step task {result['worstScrollTaskMs']:.0f} ms ({result['scrollTasksOver50ms']} over 50 ms), worst frame "
-          f"{result['worstScrollFrameMs']:.0f} ms ({result['scrollFramesOver50ms']} over 50 ms); {result['liveEvents']} live "
-          f"messages in {result['liveBatches']} batches: worst batch task {result['worstLiveTaskMs']:.0f} ms "
-          f"({result['liveTasksOver50ms']} over 50 ms), worst frame {result['worstLiveFrameMs']:.0f} ms "
-          f"({result['liveFramesOver50ms']} over 50 ms); long-task entries "
-          f"{result['longTasksOver50ms'] if result['longTaskApi'] else 'not available in this engine'}; "
-          f"calibration loop {result['calibrationMs']:.0f} ms (every figure above scales with it)", flush=True)
+    report(result, analytics, arch, live_seconds)
     return 0
+
+
+def report(room, analytics, arch, live_seconds):
+    """Prints the figures beside their goals. A "busy stretch" is the longest time the page's main
+    thread was busy in one go (WebKitGTK has no long-task entries; see bench/taskMonitor.ts)."""
+    with open("/proc/loadavg") as f:
+        load = " ".join(f.read().split()[:3])
+    r, a = room, analytics
+    rate = r["liveEvents"] / live_seconds * 60
+    lines = [
+        f"figures of this run, for the record (load average {load}; calibration loop {r['calibrationMs']:.0f} ms in the "
+        f"room run, {a['calibrationMs']:.0f} ms in the analytics run: every figure scales with it)",
+        f"  room of {r['messagesInRoom']} messages ({r['messagesInView']} in view): first message on screen after "
+        f"{r['firstMessageMs']:.0f} ms (goal <= 150); opening task {r['openTaskMs']:.0f} ms mounting {r['rowsMountedOnOpen']} rows; "
+        f"busiest stretch while opening and loading {r['worstOpenStretchMs']:.0f} ms",
+        f"  scrolling {r['scrollFrames']} steps: busiest stretch {r['worstScrollStretchMs']:.0f} ms (goal <= 50; "
+        f"{r['scrollStretchesOver50ms']} over 50), worst step task {r['worstScrollTaskMs']:.0f} ms, worst frame gap "
+        f"{r['worstScrollFrameMs']:.0f} ms ({r['scrollFramesOver50ms']} over 50)",
+        f"  {r['liveEvents']} live messages ({rate:.0f} a minute; goal 1000) in {r['liveBatches']} batches: worst batch task "
+        f"{r['worstLiveTaskMs']:.0f} ms, busiest stretch {r['worstLiveStretchMs']:.0f} ms ({r['liveStretchesOver50ms']} over 50), "
+        f"worst frame gap {r['worstLiveFrameMs']:.0f} ms; the list {'followed' if r['followedTheEnd'] else 'did NOT follow'} the end",
+        f"  analytics over a month of busy usage: Activity charts {a['activityChartsMs']:.0f} ms and Usage & Cost charts "
+        f"{a['usageChartsMs']:.0f} ms after their data (goal <= 300); {a['switches']} tab switches: worst {a['worstSwitchMs']:.0f} ms "
+        f"to drawn, busiest stretch {a['worstSwitchStretchMs']:.0f} ms (goal <= 50; {a['switchStretchesOver50ms']} over 50)",
+        f"  architecture diagram of {arch['nodes']} nodes and {arch['flows']} flows: laid out in {arch['layoutMs']:.0f} ms "
+        f"(goal <= 1000), drawn after {arch['drawnMs']:.0f} ms, busiest stretch {arch['worstStretchMs']:.0f} ms",
+    ]
+    print("\n".join(lines), flush=True)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import AnalyticsScreen from "../src/app/analytics/AnalyticsScreen";
 import DocumentationScreen from "../src/app/documentation/DocumentationScreen";
 import SettingsBody from "../src/app/settings/SettingsBody";
 import { managedSettings } from "../src/policy";
+import { over, taskMonitor, worst } from "./taskMonitor";
 import "../src/app/analytics/analytics.css";
 import "../src/app/settings/settings.css";
 import "../src/app/documentation/documentation.css";
@@ -140,7 +141,8 @@ export async function analyticsBench(switches: number, budgetMs = 30_000) {
   await frame();
   const usageChartsMs = performance.now() - arrivals.usage;
 
-  // Switching tabs with the data cached: every frame gap is measured.
+  // Switching tabs with the data cached: every frame gap and busy stretch is measured.
+  const monitor = taskMonitor();
   const gaps: number[] = [];
   const switchMs: number[] = [];
   let last = await frame();
@@ -156,6 +158,7 @@ export async function analyticsBench(switches: number, budgetMs = 30_000) {
     last = await frame();
     gaps.push(last - now);
   }
+  const stretches = monitor.stop();
   observer?.disconnect();
   root.unmount();
   host.remove();
@@ -166,6 +169,6 @@ export async function analyticsBench(switches: number, budgetMs = 30_000) {
   const sorted = [...gaps].sort((a, b) => a - b);
   return {
     activityChartsMs, usageChartsMs, switches: done, worstSwitchMs: Math.max(...switchMs), worstFrameGapMs: sorted.at(-1),
-    frameGapsOver50ms: gaps.filter((g) => g > 50).length, longTaskApi: !!observer, longTasksOver50ms: longTasks.filter((d) => d > 50).length, calibrationMs,
+    frameGapsOver50ms: gaps.filter((g) => g > 50).length, worstSwitchStretchMs: worst(stretches), switchStretchesOver50ms: over(stretches), longTaskApi: !!observer, longTasksOver50ms: longTasks.filter((d) => d > 50).length, calibrationMs,
   };
 }

@@ -12,6 +12,7 @@ import { planRail, rememberView } from "../src/app/plans/planState";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
 import { roomsView } from "../src/app/rooms/roomsState";
 import { themeStore } from "../src/theme";
+import { taskMonitor, worst } from "./taskMonitor";
 import world from "../../../../tests/support/zeld-stub/world.json";
 
 const PLAN = { ...world.rooms.find((r) => "plan" in r)!.plan, chat_id: "r1" } as unknown as RoomPlan;
@@ -64,11 +65,16 @@ export async function archBench(layers: number, perLayer: number) {
   document.body.appendChild(host);
   // The first drawing also loads the graph library; the figure is the second.
   (await drawArch(host, doc, merged, () => {})).cy.destroy();
+  await frame();
+  const monitor = taskMonitor();
   const t0 = performance.now();
   const { cy, layoutMs } = await drawArch(host, doc, merged, () => {});
   await frame();
   const drawnMs = performance.now() - t0;
-  const result = { nodes: cy.nodes().length, flows: cy.edges().length, layoutMs, drawnMs };
+  // The graph library draws in its own frame callbacks: they settle first.
+  await frame();
+  await frame();
+  const result = { nodes: cy.nodes().length, flows: cy.edges().length, layoutMs, drawnMs, worstStretchMs: worst(monitor.stop()) };
   cy.destroy();
   host.remove();
   return result;

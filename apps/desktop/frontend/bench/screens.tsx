@@ -16,6 +16,7 @@ import RoomsScreen from "../src/app/rooms/RoomsScreen";
 import { roomsView } from "../src/app/rooms/roomsState";
 import { ANALYTICS_ANSWERS, ANALYTICS_READY, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
 import { archBench, PLAN_ANSWERS, PLAN_READY, PLAN_SCREENS, preparePlanScreen } from "./planScreens";
+import { over, taskMonitor, worst } from "./taskMonitor";
 import "../src/styles.css";
 import "../src/app/app.css";
 import "../src/app/screens.css";
@@ -75,7 +76,9 @@ function seed(count: number) {
     invoke: async (command) => {
       const answer = ANSWERS[command];
       if (!answer) throw { kind: "Invalid", message: `Command ${command} not found` };
-      return answer();
+      // The shell answers in a later task, with freshly decoded records.
+      await new Promise((r) => setTimeout(r, 0));
+      return JSON.parse(JSON.stringify(answer() ?? null));
     },
     listen: () => () => {},
   });
@@ -157,6 +160,9 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
     if (n instanceof HTMLElement) rowsMounted += n.matches("[data-message]") ? 1 : n.querySelectorAll("[data-message]").length;
   })));
   rows.observe(document.getElementById("bench-host")!, { childList: true, subtree: true });
+  const monitor = taskMonitor();
+  await new Promise((r) => setTimeout(r, 50));
+  monitor.take();
   const t0 = performance.now();
   flushSync(() => roomsView.set({ selected: "r1" }));
   const openTaskMs = performance.now() - t0;
@@ -164,6 +170,9 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   await frame();
   const firstMessageMs = performance.now() - t0;
   rows.disconnect();
+  // What the opening set off (loading the fresh head, participants) settles.
+  await new Promise((r) => setTimeout(r, 400));
+  const openStretches = monitor.take();
 
   // Scroll from the end to the top and back in steps, one step per frame; each
   // step's own work (the scroll handler's render and measuring) is timed alone.
@@ -184,6 +193,7 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
       last = now;
     }
 
+  const scrollStretches = monitor.take();
   // Live messages while the reader is at the end.
   flushSync(() => {
     list.scrollTop = list.scrollHeight;
@@ -221,6 +231,7 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   });
   await new Promise((r) => setTimeout(r, 200));
   running = false;
+  const liveStretches = monitor.stop();
   observer?.disconnect();
   const atEnd = list.scrollHeight - list.scrollTop - list.clientHeight <= 24;
   const sorted = (v: number[]) => [...v].sort((a, b) => a - b);
@@ -238,6 +249,9 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
     liveBatches: liveTasks.length, worstLiveTaskMs: sorted(liveTasks).at(-1), liveTasksOver50ms: liveTasks.filter((t) => t > 50).length,
     liveEvents: sent, liveFrames: liveGaps.length, worstLiveFrameMs: sorted(liveGaps).at(-1), liveFramesOver50ms: liveGaps.filter((g) => g > 50).length,
     followedTheEnd: atEnd, calibrationMs,
+    worstOpenStretchMs: worst(openStretches), openStretchesOver50ms: over(openStretches),
+    worstScrollStretchMs: worst(scrollStretches), scrollStretchesOver50ms: over(scrollStretches),
+    worstLiveStretchMs: worst(liveStretches), liveStretchesOver50ms: over(liveStretches),
   };
 }
 

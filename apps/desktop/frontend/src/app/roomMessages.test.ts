@@ -3,6 +3,7 @@ import { setShellInterface } from "../bridge";
 import { installFakeShell } from "../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "./daemonCache";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "./roomMessages";
+import { restoredFor, WINDOW_LIMIT } from "./roomWindow";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number) => ({ id: `m${String(i).padStart(5, "0")}`, chat_id: "c", content: "", message_type: "text", sender_id: "u",
@@ -33,6 +34,34 @@ describe("head snapshots", () => {
     human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(1)], 5) });
     human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(9)], 1, { account_instance: "acct-2" }) });
     expect(ids()).toEqual(["m00009"]);
+  });
+});
+
+describe("merging heads and live messages", () => {
+  const window = () => daemonCache.get().roomMessagesByChat.c ?? [];
+  const snapshot = (messages: unknown[]) => human({ kind: "room_head_snapshot", profile: "default", snapshot: head(messages, 5) });
+
+  it("keeps the window and its messages when a head repeats them, and takes an edit", () => {
+    snapshot([msg(1), msg(2)]);
+    const first = window();
+    snapshot([msg(1), msg(2)]);
+    expect(window()).toBe(first);
+    snapshot([msg(1), { ...msg(2), content: "edited", updated_at: at(9) }]);
+    expect(window()).not.toBe(first);
+    expect(window()[0]).toBe(first[0]);
+    expect(window().map((m) => m.content)).toEqual(["", "edited"]);
+  });
+
+  it("keeps what falls off the window in order, once each, for paging back", () => {
+    snapshot(range(100, 100 + WINDOW_LIMIT));
+    for (const i of [1100, 1101, 1101, 1102]) human({ kind: "room_message", chat_id: "c", message: msg(i) });
+    expect(ids()).toHaveLength(WINDOW_LIMIT);
+    expect(ids().at(-1)).toBe("m01102");
+    expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00100", "m00101", "m00102"]);
+    // An older message arriving late goes before what was kept.
+    snapshot([msg(50), ...range(103, 100 + WINDOW_LIMIT)]);
+    human({ kind: "room_message", chat_id: "c", message: msg(1103) });
+    expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00050", "m00100", "m00101", "m00102", "m00103"]);
   });
 });
 

@@ -46,9 +46,9 @@ export function set<K extends keyof CacheState>(s: CacheState, key: K, chat: str
 // Keeps what fell off a window; returns the chats pushed out of the cache.
 function keepRestored(chat: string, older: RoomMessage[]): string[] {
   if (!older.length) return [];
-  const merged = unique([...(restore.get(chat) ?? []), ...older]);
+  const kept = restore.get(chat) ?? [];
   restore.delete(chat);
-  restore.set(chat, merged);
+  restore.set(chat, followsAll(kept, older) ? (kept.push(...older), kept) : unique([...kept, ...older]));
   const out: string[] = [];
   while (restore.size > RESTORE_LIMIT) {
     const [oldest] = restore.keys();
@@ -84,6 +84,37 @@ export function unique(all: RoomMessage[]): RoomMessage[] {
   return [...byId.values()].sort(byTime);
 }
 
+// Whether `newer` (in order) goes after all of `kept` with no message in both:
+// a live room evicts one message at a time, and sorting the whole restore list
+// for each would cost more the longer the room stays open.
+function followsAll(kept: RoomMessage[], newer: RoomMessage[]): boolean {
+  for (let i = 1; i < newer.length; i++) if (byTime(newer[i - 1], newer[i]) >= 0) return false;
+  if (kept.length && byTime(kept[kept.length - 1], newer[0]) >= 0) return false;
+  const ids = new Set(newer.map((m) => m.id));
+  return !kept.some((m) => ids.has(m.id));
+}
+
+function sameMessage(a: RoomMessage, b: RoomMessage): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a) as (keyof RoomMessage)[];
+  return keys.length === Object.keys(b).length && keys.every((k) => Object.is(a[k], b[k]));
+}
+
+// A message the window already holds, unchanged, keeps its object (its row is
+// not drawn again), and a merge that changes nothing keeps the window itself:
+// opening a room loads heads that mostly repeat what the cache shows.
+function keepUnchanged(current: RoomMessage[], merged: RoomMessage[]): RoomMessage[] {
+  const byId = new Map(current.map((m) => [m.id, m]));
+  let same = merged.length === current.length;
+  const out = merged.map((m, i) => {
+    const old = byId.get(m.id);
+    const kept = old && sameMessage(old, m) ? old : m;
+    if (kept !== current[i]) same = false;
+    return kept;
+  });
+  return same ? current : out;
+}
+
 // A live message newer than the whole window, not in it yet: the common case
 // needs no re-sort of the window.
 function appendsAtEnd(current: RoomMessage[], incoming: RoomMessage[]): boolean {
@@ -94,7 +125,7 @@ function appendsAtEnd(current: RoomMessage[], incoming: RoomMessage[]): boolean 
 
 // The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
 export function headMerge(chat: string, current: RoomMessage[], incoming: RoomMessage[]): { messages: RoomMessage[]; evicted: string[] } {
-  const sorted = appendsAtEnd(current, incoming) ? [...current, ...incoming] : unique([...current, ...incoming]);
+  const sorted = appendsAtEnd(current, incoming) ? [...current, ...incoming] : keepUnchanged(current, unique([...current, ...incoming]));
   if (sorted.length <= WINDOW_LIMIT) return { messages: sorted, evicted: [] };
   const evicted = keepRestored(chat, sorted.slice(0, sorted.length - WINDOW_LIMIT));
   return { messages: sorted.slice(sorted.length - WINDOW_LIMIT), evicted };

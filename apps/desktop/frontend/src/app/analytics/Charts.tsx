@@ -3,7 +3,8 @@
 // redraw on every refresh and must stay cheap.
 
 import { ArcElement, BarController, BarElement, CategoryScale, Chart, DoughnutController, Legend, LinearScale, Tooltip, type ChartOptions } from "chart.js";
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
+import { flushSync } from "react-dom";
 import { Bar, Doughnut } from "react-chartjs-2";
 import type { SeriesChart } from "./activityModel";
 import type { ChartColours } from "./chartTheme";
@@ -12,6 +13,27 @@ import { formatCount, formatMoney } from "./format";
 Chart.register(BarController, BarElement, CategoryScale, LinearScale, DoughnutController, ArcElement, Tooltip, Legend);
 
 const HEIGHT = 220;
+
+// Each chart is made in a task of its own, after its panel is on screen: a tab
+// of several charts never holds the page for the sum of them. The figure keeps
+// its height meanwhile, so nothing moves when the chart appears.
+const turns: (() => void)[] = [];
+function nextTurn(): void {
+  turns.shift()?.();
+  if (turns.length) setTimeout(nextTurn, 0);
+}
+function useChartTurn(): boolean {
+  const [ready, setReady] = useState(false);
+  useEffect(() => {
+    let live = true;
+    turns.push(() => live && flushSync(() => setReady(true)));
+    if (turns.length === 1) setTimeout(nextTurn, 0);
+    return () => {
+      live = false;
+    };
+  }, []);
+  return ready;
+}
 
 function barOptions(c: ChartColours, stacked: boolean, format: (n: number) => string, legend: boolean): ChartOptions<"bar"> {
   const ticks = { color: c.axis, font: { size: 11 } };
@@ -41,9 +63,10 @@ export function StackedSeriesChart({ chart, colours, label, shown }: {
     };
   }, [chart, colours, shown]);
   const options = useMemo(() => barOptions(colours, true, formatCount, true), [colours]);
+  const ready = useChartTurn();
   return (
     <figure className="chart" style={{ height: HEIGHT + 30 }}>
-      <Bar data={data} options={options} aria-label={label} role="img" />
+      {ready && <Bar data={data} options={options} aria-label={label} role="img" />}
     </figure>
   );
 }
@@ -57,9 +80,10 @@ export function BarsChart({ data, colours, label, money, colour = 0 }: {
     datasets: [{ label, data: data.map((d) => d.value), backgroundColor: colours.categories[colour] }],
   }), [data, colours, label, colour]);
   const options = useMemo(() => barOptions(colours, false, format, false), [colours, format]);
+  const ready = useChartTurn();
   return (
     <figure className="chart" style={{ height: HEIGHT }}>
-      <Bar data={chartData} options={options} aria-label={label} role="img" />
+      {ready && <Bar data={chartData} options={options} aria-label={label} role="img" />}
     </figure>
   );
 }
@@ -78,9 +102,10 @@ export function MixChart({ data, colours, label }: { data: { name: string; value
       tooltip: { callbacks: { label: (item) => `${item.label}: ${formatMoney(Number(item.raw))}` } },
     },
   }), [colours]);
+  const ready = useChartTurn();
   return (
     <figure className="chart" style={{ height: HEIGHT }}>
-      <Doughnut data={chartData} options={options} aria-label={label} role="img" />
+      {ready && <Doughnut data={chartData} options={options} aria-label={label} role="img" />}
     </figure>
   );
 }

@@ -52,7 +52,12 @@ function Body({ text, mention }: { text: string; mention: (id: string) => ReactN
   );
 }
 
-export const MessageRow = memo(function MessageRow({ m, self, nameOf }: { m: RoomMessage; self: string; nameOf: (id: string) => string }) {
+type RowProps = { m: RoomMessage; self: string; nameOf: (id: string) => string };
+// Participant names show only through mention tokens: rows without one stay as
+// they are when the participants load.
+const sameRow = (a: RowProps, b: RowProps) => a.m === b.m && a.self === b.self && (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
+
+export const MessageRow = memo(function MessageRow({ m, self, nameOf }: RowProps) {
   const system = systemInfo(m);
   const mention = useCallback((id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>, [self, nameOf]);
   if (system)
@@ -77,7 +82,7 @@ export const MessageRow = memo(function MessageRow({ m, self, nameOf }: { m: Roo
       </div>
     </div>
   );
-});
+}, sameRow);
 
 function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setFilter: (f: MessageFilter) => void; senders: [string, string][] }) {
   const [open, setOpen] = useState(false);

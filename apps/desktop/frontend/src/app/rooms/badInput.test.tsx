@@ -71,3 +71,15 @@ describe("live messages in the window", () => {
     expect(edited.map((m) => m.content)).toEqual(["hello 1", "edited"]);
   });
 });
+
+describe("message rows", () => {
+  it("show a mention's name once the participants load, whatever else stays as it was", () => {
+    const mention = msg(1, { content: "ping @[[u-7]] please" });
+    const plain = msg(2);
+    const { rerender, container } = render(<>{[mention, plain].map((m) => <MessageRow key={m.id} m={m} self="me" nameOf={(id) => id} />)}</>);
+    expect(container.textContent).toContain("@u-7");
+    rerender(<>{[mention, plain].map((m) => <MessageRow key={m.id} m={m} self="me" nameOf={(id) => (id === "u-7" ? "Ana" : id)} />)}</>);
+    expect(container.textContent).toContain("ping @Ana please");
+    expect(container.textContent).toContain("hello 2");
+  });
+});
