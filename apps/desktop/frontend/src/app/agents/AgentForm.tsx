@@ -6,6 +6,7 @@ import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
 import { hydratePeers } from "../daemonCache";
 import { targetOf } from "../rooms/RoomView";
+import { setupOutcomes } from "./AgentExtras";
 import {
   affectedNote, authChoices, ensureOptsOf, newDraft, templateOf, TRANSPORTS, validate, withControlChannel, withTransport,
   type AgentDraft, type SandboxMode, type Transport,
@@ -87,7 +88,11 @@ export function AgentForm({ profile, existing, onDone, onCancel }: { profile: st
     setError(null);
     try {
       if (creating) await api.ensurePeer(ensureOptsOf(d, profile));
-      else await api.saveRuntimeTemplate(targetOf(`${existing!.peer.profile}/${existing!.peer.scope}`), templateOf(d));
+      else {
+        const key = `${existing!.peer.profile}/${existing!.peer.scope}`;
+        const saved = await api.saveRuntimeTemplate(targetOf(key), templateOf(d));
+        setupOutcomes.set((st) => ({ byPeer: { ...st.byPeer, [key]: saved.sessions ?? [] } }));
+      }
       await hydratePeers().catch(() => {});
       onDone();
     } catch (e) {

@@ -51,7 +51,7 @@ export function WindowPicker() {
   );
 }
 
-function liveActivity(s: PeerStatus, entries: unknown[] | undefined): string {
+export function liveActivity(s: PeerStatus, entries: unknown[] | undefined): string {
   const last = entries?.[entries.length - 1] as { activity?: { kind?: { kind?: string; tool_name?: string } } } | undefined;
   const kind = last?.activity?.kind;
   switch (kind?.kind) {

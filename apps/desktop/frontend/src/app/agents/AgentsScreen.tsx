@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { PeerStatus, RuntimePermissionRecord } from "../../bindings";
 import { events } from "../../bindings";
-import { api, errorText } from "../../api";
+import { api, errorText, IpcFailure } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { createStore, useStore } from "../../store";
 import { daemonCache, hydratePeers, peerKey } from "../daemonCache";
@@ -16,8 +16,9 @@ import { Confirm, Dialog } from "../ui/Dialog";
 import { appendLog } from "./agentDraft";
 import { AgentForm } from "./AgentForm";
 import { AgentContactsTab } from "./AgentContacts";
+import { AgentInOrvo, SetupOutcomes, WorkTab } from "./AgentExtras";
 import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
-import { dash, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
+import { dash, liveActivity, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
 import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 
 export type AgentsView = { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
@@ -34,6 +35,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const live = sessions.filter((h) => h.presence === "live").length;
   const rooms = new Set(sessions.map((h) => h.room).filter(Boolean)).size;
   const u = usage.of(s);
+  const activity = useStore(daemonCache, (st) => st.activityByPeer[keyOf(s)]);
   return (
     <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
@@ -42,6 +44,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
         <span className={`pill state-${s.state}`}>{s.state}</span>
       </span>
       <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
+      <span className="small-note">{liveActivity(s, activity)}</span>
       <span className="stats">
         <span>Sessions {live}/{sessions.length}</span><span>Rooms {rooms}</span>
         <span title={u.unpriced ? "(no pricing)" : undefined}>Cost {money(u)}</span>
@@ -117,6 +120,18 @@ function useAction() {
   return { ...state, run };
 }
 
+// A reset keeps the sandbox's work unless the user agrees to lose it: the
+// daemon refuses a sandbox with uncommitted work as a conflict, which asks.
+async function resetSandbox(target: ReturnType<typeof targetOf>, hostSession: string): Promise<boolean> {
+  try {
+    await api.resetRuntimeSandbox(target, hostSession, false);
+    return false;
+  } catch (e) {
+    if (e instanceof IpcFailure && e.err.kind === "Conflict") return true;
+    throw e;
+  }
+}
+
 function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
   const target = targetOf(keyOf(s));
   const act = useAction();
@@ -143,7 +158,12 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
               <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => api.restartSession(target, h.id))}>Restart session</button>
               <button className="btn small" disabled={!!act.busy} onClick={() => setConfirm({ title: `Stop runtime session ${h.id} and remove its room binding?`, run: () => void act.run(h.id, () => api.detachSession(target, h.id)) })}>Unbind room</button>
               {h.runtime?.spawn?.sandbox?.enabled && (
-                <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => api.resetRuntimeSandbox(target, h.id, false))}>Reset sandbox</button>
+                <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => resetSandbox(target, h.id).then((needsDiscard) => {
+                  if (!needsDiscard) return;
+                  const name = h.runtime.spawn.sandbox.name || h.id;
+                  setConfirm({ title: `Sandbox ${name} has uncommitted work. Permanently discard that work and reset it?`,
+                    run: () => void act.run(h.id, () => api.resetRuntimeSandbox(target, h.id, true)) });
+                }))}>Reset sandbox</button>
               )}
             </li>
           ))}
@@ -274,10 +294,13 @@ function AgentDetail({ s }: { s: PeerStatus }) {
         <button className="btn btn-ghost" onClick={() => agentsView.set({ view: { kind: "list" } })}>Back to agents</button>
         <h1>{nameOf(s)}</h1>
         <span className={`pill state-${s.state}`}>{s.state}</span>
+        <span className="spacer" />
+        <AgentInOrvo s={s} />
       </header>
       <div className="tabs" role="tablist">
         {tabs.map((t) => <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>{t}</button>)}
       </div>
+      <SetupOutcomes s={s} />
       <div className="tab-body">
         {tab === "Overview" && <OverviewTab s={s} />}
         {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
@@ -298,7 +321,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
         )}
         {tab === "Contacts" && s.peer.agent_id && <AgentContactsTab s={s} />}
         {tab === "Errors" && <ErrorsTab s={s} />}
-        {tab === "Work" && <p className="empty">No work items.</p>}
+        {tab === "Work" && <WorkTab s={s} />}
         {tab === "Activity" && <ActivityTab s={s} />}
         {tab === "Info" && <InfoTab s={s} />}
       </div>

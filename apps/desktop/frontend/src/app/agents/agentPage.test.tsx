@@ -7,6 +7,7 @@ import { installFakeShell } from "../../test/fakeShell";
 import { resetDaemonCache } from "../daemonCache";
 import { daemonCache } from "../daemonCache";
 import { AgentContactsTab } from "./AgentContacts";
+import { agentServiceUrl, outcomeText, WorkTab } from "./AgentExtras";
 import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
 import AgentsScreen, { agentsView } from "./AgentsScreen";
 import { agentUsage, attachBriefing, clearBriefing, errorHistory, type BriefingCommands } from "./agentModel";
@@ -251,5 +252,58 @@ describe("agent cards and contacts", () => {
     shell.reject("contacts", { kind: "DaemonOffline", message: "down" });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Approve" })));
     expect(screen.getByText(/Zel couldn't load contacts/)).toBeTruthy();
+  });
+});
+
+describe("sessions, setup results and work", () => {
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+    resetDaemonCache();
+  });
+
+  it("asks before discarding a sandbox's uncommitted work, then resets with discard", async () => {
+    const shell = installFakeShell();
+    shell.answer("reset_runtime_sandbox", (args: Record<string, unknown> | undefined) => {
+      if (!args?.discardChanges) throw { kind: "Conflict", message: "sandbox has uncommitted changes" };
+      return agent();
+    });
+    const s = agent({ host_sessions: [{ ...owned, runtime: { ...owned.runtime, spawn: { ...owned.runtime.spawn, sandbox: { ...owned.runtime.spawn.sandbox, name: "repo-sbx" } } } }] });
+    shell.answer("list_peers", [s]);
+    daemonCache.set({ peers: { "work/repo": s }, peerOrder: ["work/repo"], peerInventory: "ready" });
+    agentsView.set({ view: { kind: "detail", key: "work/repo" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Sessions" })));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Reset sandbox" })));
+    expect(screen.getByText("Sandbox repo-sbx has uncommitted work. Permanently discard that work and reset it?")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Confirm" })));
+    expect(shell.calls.filter((c) => c.command === "reset_runtime_sandbox").map((c) => c.args?.discardChanges)).toEqual([false, true]);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("words each room's setup result and links the agent on its service", () => {
+    expect(outcomeText({ host_session: "codex-1", room: "c-1", state: "restarted", message: "" }, "Launch")).toBe("Launch: restarted");
+    expect(outcomeText({ host_session: "codex-1", room: "c-1", state: "restart_failed", message: "spawn failed" }, "Launch")).toBe("Launch: restart failed — spawn failed");
+    expect(agentServiceUrl("https://orvo.example/team", "ag 1")).toBe("https://orvo.example/team/agents/ag%201");
+    expect(agentServiceUrl("javascript:alert(1)", "ag")).toBeNull();
+    expect(agentServiceUrl("https://orvo.example", "")).toBeNull();
+  });
+
+  it("lists the agent's tracked work, or says there is none", async () => {
+    const shell = installFakeShell();
+    shell.answer("list_work_items", { items: [{ id: "w1", subject: "Ship the installer", status: "in_progress", detail: "" }], source: null });
+    await act(async () => {
+      render(<WorkTab s={agent()} />);
+    });
+    expect(screen.getByText("Ship the installer")).toBeTruthy();
+    expect(shell.calls[0].args).toEqual({ target: { profile: "work", scope: "repo", handle: "" }, room: null });
+    cleanup();
+    shell.answer("list_work_items", { items: [], source: null });
+    await act(async () => {
+      render(<WorkTab s={agent()} />);
+    });
+    expect(screen.getByText("No work items.")).toBeTruthy();
   });
 });
