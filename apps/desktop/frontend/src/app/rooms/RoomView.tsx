@@ -109,7 +109,13 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
   chat: string; profile: string; inWindow?: boolean; placeholder?: string; scrollTo?: string | null; showHeader?: boolean;
 }) {
   const self = useStore(daemonCache, (s) => s.whoamiByProfile[profile] ?? "");
-  const room = useStore(daemonCache, (s) => s.rooms.find((r) => String(r.id) === chat));
+  // The room's title, not its record: every live message moves the record's
+  // last message time, and the whole view would be drawn again for it.
+  const roomName = useStore(daemonCache, (s) => {
+    const r = s.rooms.find((x) => String(x.id) === chat);
+    return r ? r.title ?? "" : null;
+  });
+  const room = roomName !== null;
   const agentRoom = useStore(daemonCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
   const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
   const { participantsOpen, tab, listHidden } = useStore(roomsView, (s) => s);
@@ -130,7 +136,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
   const onVisible = useCallback((ids: string[]) => reportVisibleMessages(viewKey, profile, chat, ids), [viewKey, profile, chat]);
   const role = roomRole(participants, self);
   const observeOnly = !!owner && (!participants || role.observeOnly);
-  const title = roomTitle(room ?? agentRoom);
+  const title = roomTitle(room ? { title: roomName } : agentRoom);
 
   return (
     <div className="room-view">
