@@ -278,6 +278,7 @@ class Scenario:
         c.check("an agent whose credential fails asks for re-onboarding",
                 self.shows("Needs re-onboarding", 5) and self.shows("Re-onboard it first.", 2) and self.shows("In another room", 2),
                 self.dialog())
+        self.shot("picker-agents")
         self.click_text("[role=tab]", "Coding sessions")
         c.check("the coding sessions tab shows the join instruction to copy",
                 self.shows("Type or copy this into a Claude session to join this room.")

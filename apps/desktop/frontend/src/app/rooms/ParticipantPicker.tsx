@@ -111,7 +111,7 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
                     <span><input type="checkbox" disabled={!!why} checked={chosen.includes(p.id)}
                       onChange={() => setChosen(chosen.includes(p.id) ? chosen.filter((x) => x !== p.id) : [...chosen, p.id])} /> {p.name || p.handle}</span>
                     {why ? (
-                      <span className="row-sub warn" title={why.title}>{why.label}{why.title && <span className="muted"> — {why.title}</span>}</span>
+                      <span className="row-sub warn wrap" title={why.title}>{why.label}{why.title && <span className="muted"> — {why.title}</span>}</span>
                     ) : p.description && <span className="row-sub">{p.description}</span>}
                   </label>
                 </li>
