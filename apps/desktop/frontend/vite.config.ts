@@ -25,6 +25,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["src/test/setup.ts"],
     // Screen tests render whole screens; a loaded machine must not fail them.
     testTimeout: 30_000,
   },
