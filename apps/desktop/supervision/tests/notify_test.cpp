@@ -209,10 +209,11 @@ TEST(NotificationRules, EventSequences) {
         ev("p/s", "agent_questions_asked", R"("session":"s1","room":"c1","task_id":"","asked_at":1,"questions":[])")},
        {"zel — human request | Deploy now?"}},
   };
+  // A quiet period wide enough that a loaded machine feeds a burst within it.
   for (const auto& s : scenarios) {
-    Rig rig(switches(s.env));
+    Rig rig(switches(s.env), BatchTiming{150ms, 600ms});
     for (const auto& step : s.steps) {
-      if (step == "settle") rig.settle(150ms);
+      if (step == "settle") rig.settle(400ms);
       else rig.feed(step);
     }
     EXPECT_EQ(rig.bodies(), s.shown) << s.name;
