@@ -14,6 +14,7 @@ import { openRoom } from "../rooms/roomsState";
 import { currentProfile } from "../signIn";
 import { Confirm, Dialog } from "../ui/Dialog";
 import { appendLog } from "./agentDraft";
+import { AddAgentForm } from "./AddAgentForm";
 import { AgentForm } from "./AgentForm";
 import { AgentContactsTab } from "./AgentContacts";
 import { AgentInOrvo, SetupOutcomes, WorkTab } from "./AgentExtras";
@@ -57,10 +58,10 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   );
 }
 
-function ManageDialog({ peers, onClose }: { peers: PeerStatus[]; onClose: () => void }) {
+function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profile: string; onClose: () => void }) {
   const [error, setError] = useState<string | null>(null);
   return (
-    <Dialog title="Agents" onClose={onClose}>
+    <Dialog title="Agents" onClose={onClose} wide>
       {!peers.length ? <p className="muted">No peers yet.</p> : (
         <ul className="list">
           {peers.map((s) => (
@@ -72,6 +73,7 @@ function ManageDialog({ peers, onClose }: { peers: PeerStatus[]; onClose: () => 
         </ul>
       )}
       {error && <p className="alert" role="alert">{error}</p>}
+      <AddAgentForm profile={profile} />
       <div className="dialog-actions"><button className="btn" onClick={onClose}>Close agents</button></div>
     </Dialog>
   );
@@ -100,7 +102,7 @@ function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string })
         : !peers.length ? <p className="empty">No local agents yet. Create one to see it here.</p>
         : !shown.length ? <p className="empty">No agents match {query}</p>
         : <div className="agent-grid">{shown.map((s) => <AgentCard key={keyOf(s)} s={s} usage={usage} />)}</div>}
-      {managing && <ManageDialog peers={peers} onClose={() => setManaging(false)} />}
+      {managing && <ManageDialog peers={peers} profile={profile} onClose={() => setManaging(false)} />}
     </div>
   );
 }
