@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "../../tests/core_fixture.hpp"
+#include "../../core/tests/core_fixture.hpp"
 #include "minisign_keys.hpp"
 #include "update_fixture.hpp"
 #include "update_server.hpp"

@@ -4,7 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "../../tests/core_fixture.hpp"
+#include "../../core/tests/core_fixture.hpp"
 #include "zel/desktop/notification_state.hpp"
 #include "zeld_stub.hpp"
 
