@@ -20,6 +20,12 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # file-local types in coroutine frames for types of a header.
   target_compile_options(zel_warnings INTERFACE -Wno-subobject-linkage)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 at -O2 takes the deallocation of a coroutine frame (Boost.Asio's
+  # awaitables, which allocate the frame with their own operator new) for a
+  # mismatched new/delete pair: a false positive of g++ 12, kept off for it only.
+  target_compile_options(zel_warnings INTERFACE -Wno-mismatched-new-delete)
+endif()
 
 if(ZEL_SANITIZE)
   # AddressSanitizer with the undefined-behaviour checks that cost little to
