@@ -14,6 +14,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "bench_ratio.hpp"
 #include "zel/client/call.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/client/line_buffer.hpp"
@@ -57,22 +58,23 @@ void client_round_trip(benchmark::State& state, const char* route, std::size_t r
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-// The same exchange without HTTP: connect, write the request's bytes, read
-// as many bytes as the reply, close.
+// The fair baseline: the same exchange without HTTP, one connection per
+// call as the transport makes it: connect, write the request's bytes, read as
+// many bytes as the reply, close.
 void raw_echo(benchmark::State& state, std::size_t request_size, std::size_t reply_size) {
   Dir dir;
   const fs::path address = dir.path / "echo.sock";
   auto listener = zel::platform::listen_unix(address, 64);
   const int lfd = listener->get();
+  // The server sleeps in accept as the stand-in sleeps in its reactor: a
+  // spinning accept would hide the wake-up every real exchange pays.
+  ::fcntl(lfd, F_SETFL, 0);
   std::atomic<bool> stop{false};
   std::thread server([&] {
     std::string buffer(request_size, '\0');
     while (!stop) {
       const int fd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (errno == EAGAIN) std::this_thread::yield();
-        continue;
-      }
+      if (fd < 0) continue;
       ::fcntl(fd, F_SETFL, 0);
       std::size_t got = 0;
       while (got < request_size) {
@@ -80,12 +82,17 @@ void raw_echo(benchmark::State& state, std::size_t request_size, std::size_t rep
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
       }
-      std::string reply(reply_size, 'x');
-      std::size_t sent = 0;
-      while (sent < reply.size()) {
-        const auto n = ::write(fd, reply.data() + sent, reply.size() - sent);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
+      // A connection that closed before its request was whole (the wake-up
+      // at the end) gets no reply; MSG_NOSIGNAL keeps a peer that went away
+      // anyway from killing the process with SIGPIPE.
+      if (got == request_size) {
+        std::string reply(reply_size, 'x');
+        std::size_t sent = 0;
+        while (sent < reply.size()) {
+          const auto n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          sent += static_cast<std::size_t>(n);
+        }
       }
       ::close(fd);
     }
@@ -99,7 +106,7 @@ void raw_echo(benchmark::State& state, std::size_t request_size, std::size_t rep
       break;
     }
     ::fcntl(conn->get(), F_SETFL, 0);
-    (void)::write(conn->get(), request.data(), request.size());
+    (void)::send(conn->get(), request.data(), request.size(), MSG_NOSIGNAL);
     std::size_t got = 0;
     while (got < reply_size) {
       const auto n = ::read(conn->get(), reply.data() + got, reply_size - got);
@@ -219,4 +226,14 @@ BENCHMARK(BM_RawEchoRoomMessages);
 BENCHMARK(BM_CallRoomSnapshot);
 BENCHMARK(BM_RawEchoRoomSnapshot);
 BENCHMARK(BM_EventLines);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  const zel::bench::Ratio ratios[] = {
+      {"BM_ClientPing", "BM_RawEchoPing", 1.5},
+      {"BM_Client64KiB", "BM_RawEcho64KiB", 1.5},
+      {"BM_CallRoomSend", "BM_RawEchoRoomSend", 1.5},
+      {"BM_CallRoomMessages", "BM_RawEchoRoomMessages", 1.5},
+      {"BM_CallRoomSnapshot", "BM_RawEchoRoomSnapshot", 1.5},
+  };
+  return zel::bench::run_with_ratios(argc, argv, ratios);
+}
