@@ -79,6 +79,23 @@ TEST_F(AnalyticsCommands, BadArgumentsAreRefusedWithTheReadersText) {
             rejected(R"("invalid args `event` for command `track_analytics_event`: command track_analytics_event missing required key event")"));
 }
 
+// The page's payloads, as its own test lists them: each one goes through the
+// command's argument reader, which refuses an unknown kind or field.
+TEST_F(AnalyticsCommands, EveryPayloadThePageBuildsIsRead) {
+  start();
+  std::ifstream calls(std::string(ZEL_SOURCE_DIR) + "/apps/desktop/frontend/src/test/analytics-calls.jsonl");
+  ASSERT_TRUE(calls) << "the page's list of analytics payloads is missing";
+  std::size_t events = 0, reports = 0;
+  for (std::string line; std::getline(calls, line);) {
+    if (line.empty()) continue;
+    const bool report = line.starts_with(R"({"report":)");
+    (report ? reports : events) += 1;
+    EXPECT_EQ(call(report ? "report_error" : "track_analytics_event", line), resolved("null")) << line;
+  }
+  EXPECT_GT(events, 0u);
+  EXPECT_GT(reports, 0u);
+}
+
 TEST_F(AnalyticsCommands, WithoutTheStateTheCommandsAreRefused) {
   const Outcome refused = call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})");
   EXPECT_FALSE(refused.resolved);

@@ -1,9 +1,9 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { api } from "../api";
-import { insideShell } from "../bridge";
+import { renderCrash, reportError } from "../analyticsEvents";
+import type { ErrorArea, FrontendErrorClass } from "../bindings";
 import { logToDesktop } from "../shellWindow";
 
-export function errorClass(e: unknown): string {
+export function errorClass(e: unknown): FrontendErrorClass {
   if (e instanceof TypeError) return "typeError";
   if (e instanceof RangeError) return "rangeError";
   if (e instanceof ReferenceError) return "referenceError";
@@ -12,11 +12,7 @@ export function errorClass(e: unknown): string {
   return "unknown";
 }
 
-const AREA_KEYS: Record<string, string> = { Settings: "settings", Agents: "agents", Accounts: "accounts" };
-
-export function report(report: Record<string, string>): void {
-  if (insideShell()) api.reportError(report as never).catch(() => {});
-}
+const AREA_KEYS: Record<string, ErrorArea> = { Settings: "settings", Agents: "agents", Accounts: "accounts" };
 
 interface Props {
   area?: string;
@@ -35,7 +31,7 @@ export class ErrorBoundary extends Component<Props, { failed: boolean }> {
     console.error("[ErrorBoundary] uncaught render error", error);
     const message = error instanceof Error ? `${error.message}\n${error.stack ?? ""}` : String(error);
     logToDesktop("error", `[ErrorBoundary:${area}] ${message}\n${info.componentStack ?? ""}`);
-    report({ kind: "reactRenderCrash", area: AREA_KEYS[this.props.area ?? ""] ?? "app", class: errorClass(error) });
+    reportError(renderCrash(AREA_KEYS[this.props.area ?? ""] ?? "app", errorClass(error)));
   }
 
   render() {

@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Participant } from "../../bindings";
 import { api, errorText } from "../../api";
+import { artifactShared, track } from "../../analyticsEvents";
 import { invoke } from "../../bridge";
 import { createStore, useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
@@ -116,7 +117,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
         id, chat_id: chat, content: localEcho(content, mentions), message_type: "text", sender_id: self, sender_name: "you",
         sender_type: "User", inserted_at: now, updated_at: now, tool_name: null, tool_call_id: null, system_event: null, system_subject: null,
       });
-      if (draft.files.length) api.trackAnalyticsEvent({ kind: "artifactShared", artifact: "file", source: "ui" } as never).catch(() => {});
+      if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
     } catch (e) {
       setNote(errorText(e));

@@ -4,23 +4,12 @@
 import { useState } from "react";
 import { api, errorText } from "../../api";
 import type { CliInstall, CliResolution, CliUninstall } from "../../bindings";
+import { cliInstallCompleted, cliInstallStarted, track } from "../../analyticsEvents";
 import { Dialog } from "../ui/Dialog";
 import { cliExplanation, installResultText, pathAdvice, uninstallResultText } from "./settingsLogic";
 
 type Phase = "confirm" | "checking" | "mutating" | "refreshing" | "done";
 
-function track(event: unknown): void {
-  api.trackAnalyticsEvent(event as never).catch(() => {});
-}
-
-const DETAIL_FAILED = "transportFailed";
-
-function installCompletion(action: "install" | "repair", r: CliInstall | null) {
-  const result = !r || r.kind === "failed" ? { kind: "failed", detail: DETAIL_FAILED }
-    : r.kind === "conflict" || r.kind === "needsPathEntry" ? { kind: "needsUserAction", detail: r.kind }
-    : { kind: "success", detail: r.kind };
-  return { kind: "setupStepCompleted", step: { kind: "cliInstall", action, result } };
-}
 
 export function CliDialog({ mode, resolution, onClose, onChanged }: {
   mode: "install" | "repair" | "uninstall"; resolution: CliResolution | null; onClose: () => void; onChanged: () => Promise<void>;
@@ -32,7 +21,7 @@ export function CliDialog({ mode, resolution, onClose, onChanged }: {
 
   async function run() {
     setPhase("checking");
-    if (!removing) track({ kind: "setupStepStarted", step: { kind: "cliInstall", action: mode } });
+    if (!removing) track(cliInstallStarted(mode));
     try {
       await api.cliVersion().catch(() => null);
       setPhase("mutating");
@@ -41,12 +30,12 @@ export function CliDialog({ mode, resolution, onClose, onChanged }: {
         setResult({ text: uninstallResultText(r), failed: r.kind === "failed" });
       } else {
         const r: CliInstall = await api.installCli(null);
-        track(installCompletion(mode, r));
+        track(cliInstallCompleted(mode, r.kind));
         const needsPath = r.kind === "needsPathEntry" ? r.dir : ("dir_on_path" in r && !r.dir_on_path ? dirOf(r.path) : undefined);
         setResult({ text: installResultText(r), pathDir: needsPath, failed: r.kind === "failed" });
       }
     } catch (e) {
-      if (!removing) track(installCompletion(mode as "install" | "repair", null));
+      if (!removing) track(cliInstallCompleted(mode, null));
       setResult({ text: errorText(e), failed: true });
     }
     setPhase("refreshing");
