@@ -10,7 +10,7 @@ import { RoomView, targetOf } from "../rooms/RoomView";
 import { openRoom } from "../rooms/roomsState";
 import { currentProfile } from "../signIn";
 import { useInboxItems } from "./useInbox";
-import { inboxCounts, moveSelection, nextSelection, notRetainedNote, queuedNote, type InboxItem } from "./inboxItems";
+import { emptyInbox, inboxCounts, moveSelection, nextSelection, notRetainedNote, queuedNote, type InboxItem } from "./inboxItems";
 
 const typing = () => {
   const el = document.activeElement;
@@ -61,7 +61,7 @@ function QuestionAnswer({ item, profile, onGone, onBack }: {
 export default function InboxScreen() {
   const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
   const inbox = useStore(daemonCache, (s) => s.inboxByProfile[profile]);
-  const connecting = useStore(daemonCache, (s) => s.connStatus.state === "Connecting" || !s.inboxByProfile[profile]);
+  const connecting = useStore(daemonCache, (s) => s.connStatus.state === "Connecting");
   const all = useInboxItems(profile);
   const [hidden, setHidden] = useState<string[]>([]);
   const items = useMemo(() => all.filter((i) => !hidden.includes(i.id)), [all, hidden]);
@@ -69,6 +69,7 @@ export default function InboxScreen() {
   const [error, setError] = useState<string | null>(null);
   const previous = useRef<InboxItem[]>(items);
   const counts = inboxCounts(inbox, all);
+  const empty = emptyInbox(connecting, counts);
 
   useEffect(() => {
     setSelected((s) => nextSelection(previous.current, items, s));
@@ -116,9 +117,9 @@ export default function InboxScreen() {
       <section className="inbox-list" aria-label="Inbox">
         <header className="screen-head"><h1>Inbox</h1></header>
         {!items.length ? (
-          connecting ? <ul className="list" aria-hidden>{[0, 1, 2].map((i) => <li key={i} className="list-row skeleton"><span className="avatar" /><span className="row-main"><span className="bar" /><span className="bar short" /></span></li>)}</ul>
-            : counts.queued > 0 ? <div className="empty"><p><strong>More mentions are queued.</strong></p><p>Zel will show them here as earlier items are handled.</p></div>
-            : counts.notRetained > 0 ? <div className="empty"><p><strong>Some older mentions were not retained.</strong></p><p>Inbox capacity was reached before they could be handled.</p></div>
+          empty === "skeleton" ? <ul className="list" aria-hidden>{[0, 1, 2].map((i) => <li key={i} className="list-row skeleton"><span className="avatar" /><span className="row-main"><span className="bar" /><span className="bar short" /></span></li>)}</ul>
+            : empty === "queued" ? <div className="empty"><p><strong>More mentions are queued.</strong></p><p>Zel will show them here as earlier items are handled.</p></div>
+            : empty === "notRetained" ? <div className="empty"><p><strong>Some older mentions were not retained.</strong></p><p>Inbox capacity was reached before they could be handled.</p></div>
             : <div className="empty"><p><strong>You're caught up.</strong></p><p>New mentions and human requests will appear here.</p></div>
         ) : (
           <ul className="list" role="listbox" aria-label="Inbox items">

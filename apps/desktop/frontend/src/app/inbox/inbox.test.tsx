@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "../daemonCache";
-import { buildInboxItems, inboxCounts, moveSelection, needsAttention, nextSelection, parseQuestionKey, queuedNote } from "./inboxItems";
+import { buildInboxItems, emptyInbox, inboxCounts, moveSelection, needsAttention, nextSelection, parseQuestionKey, queuedNote } from "./inboxItems";
 import InboxScreen from "./InboxScreen";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({
@@ -103,6 +103,30 @@ describe("inbox screen", () => {
     snapshot({ direct_mentions: [], pending_permissions: [], open_questions_by_task: {} });
     await show();
     expect(screen.getByText("You're caught up.")).toBeTruthy();
+  });
+
+  it.each([
+    [true, 0, 0, "skeleton"],
+    [true, 5, 0, "skeleton"],
+    [false, 0, 0, "caughtUp"],
+    [false, 2, 3, "queued"],
+    [false, 0, 3, "notRetained"],
+  ] as const)("an empty list while connecting=%s with %i queued and %i not retained shows %s", (connecting, queued, notRetained, shown) => {
+    expect(emptyInbox(connecting, { queued, notRetained })).toBe(shown);
+  });
+
+  // No snapshot may ever come: online, the list must not wait for one.
+  it.each([
+    ["Connecting", true],
+    ["Online", false],
+    ["Offline", false],
+  ])("without a snapshot, %s shows the skeleton: %s", async (state, skeleton) => {
+    installFakeShell();
+    daemonCache.set({ connStatus: { state } as never });
+    const { container } = render(<InboxScreen />);
+    await act(async () => {});
+    expect(!!container.querySelector(".skeleton")).toBe(skeleton);
+    expect(!!screen.queryByText("You're caught up.")).toBe(!skeleton);
   });
 
   it("offers the quiet dismiss only for mentions with a sequence, and dismisses with it", async () => {

@@ -77,6 +77,16 @@ export function inboxCounts(inbox: InboxState | undefined, items: InboxItem[]) {
   return { unread: items.length + queued, queued, notRetained: inbox?.attentionTruncatedCount ?? 0 };
 }
 
+// What an empty list shows. The skeleton only while the link is connecting: an
+// online window without a snapshot yet has nothing waiting on the user.
+export type EmptyInbox = "skeleton" | "queued" | "notRetained" | "caughtUp";
+export function emptyInbox(connecting: boolean, counts: { queued: number; notRetained: number }): EmptyInbox {
+  if (connecting) return "skeleton";
+  if (counts.queued > 0) return "queued";
+  if (counts.notRetained > 0) return "notRetained";
+  return "caughtUp";
+}
+
 export function queuedNote(n: number): string | null {
   return n > 0 ? `${n} additional mention${n === 1 ? "" : "s"} queued.` : null;
 }
