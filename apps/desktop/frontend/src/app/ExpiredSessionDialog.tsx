@@ -1,16 +1,16 @@
-import { useState } from "react";
 import { useStore } from "../store";
 import { daemonCache } from "./daemonCache";
-import { BUSY, cancelSignIn, retry, signInStore, startBrowserSignIn } from "./signIn";
+import { BUSY, cancelSignIn, expiredAccount, retry, signInStore, startBrowserSignIn } from "./signIn";
 import { statusLine } from "./signInTexts";
 
 // Over the application while the first signed-in account needs a new sign-in.
 export function ExpiredSessionDialog() {
   const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
   const phase = useStore(signInStore, (s) => s.phase);
-  const [dismissed, setDismissed] = useState<string | null>(null);
-  const expired = Object.values(accounts).find((a) => a.signed_in && a.auth_state === "auth_required");
-  if (!expired || dismissed === expired.profile) return null;
+  const failure = useStore(signInStore, (s) => s.failure);
+  const dismissed = useStore(signInStore, (s) => s.expiredDismissed);
+  const expired = expiredAccount(accounts, dismissed);
+  if (!expired) return null;
 
   const label =
     phase.phase === "pending" ? "Waiting for sign-in"
@@ -25,7 +25,7 @@ export function ExpiredSessionDialog() {
   const notNow = () => {
     if (BUSY.has(phase.phase)) void cancelSignIn();
     else retry();
-    setDismissed(expired.profile);
+    signInStore.set({ expiredDismissed: expired.profile });
   };
   const line = statusLine(phase);
   return (
@@ -34,7 +34,7 @@ export function ExpiredSessionDialog() {
         <h2 id="expired-title">Sign in to Orvo again</h2>
         <p>Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
         {line.text && (
-          <p className="alert" role="alert">{line.text} {line.hint}</p>
+          <p className="alert" role="alert">{line.text} {line.hint}{failure && <span className="failure-detail">{failure}</span>}</p>
         )}
         <div className="dialog-actions">
           <button className="btn" onClick={notNow}>Not now</button>

@@ -60,6 +60,7 @@ export function SignInScreen() {
   const [apiKey, setApiKey] = useState("");
   const [fieldError, setFieldError] = useState<string | null>(null);
   const phase = useStore(signInStore, (s) => s.phase);
+  const failure = useStore(signInStore, (s) => s.failure);
   const policy = useStore(managedSettings, (s) => s.status);
   const busy = BUSY.has(phase.phase);
   const server = shownServer(policy);
@@ -110,6 +111,7 @@ export function SignInScreen() {
               <div className={phase.phase === "cancelled" ? "status-line" : "status-line error"} role="status">
                 <strong>{line.text}</strong>
                 {line.hint && <span>{line.hint}</span>}
+                {failure && <span className="failure-detail">{failure}</span>}
               </div>
             )}
             <button className="btn btn-primary wide" disabled={busy} onClick={() => void startBrowserSignIn("default", "")}>
@@ -127,6 +129,7 @@ export function SignInScreen() {
               <input value={orgUrl} onChange={(e) => setOrgUrl(e.target.value)} placeholder="orvo.example.com" autoFocus />
             </label>
             {(fieldError || viewError) && <p className="field-error" role="alert">{fieldError ?? viewError}</p>}
+            {!fieldError && viewError && failure && <p className="failure-detail">{failure}</p>}
             <button className="btn btn-primary wide" type="submit" disabled={busy}>Continue</button>
             <button type="button" className="btn-link" onClick={() => switchTo("main")}>Back</button>
           </form>
@@ -137,6 +140,7 @@ export function SignInScreen() {
               <input type="password" value={apiKey} onChange={(e) => setApiKey(e.target.value)} autoFocus autoComplete="off" />
             </label>
             {(fieldError || viewError) && <p className="field-error" role="alert">{fieldError ?? viewError}</p>}
+            {!fieldError && viewError && failure && <p className="failure-detail">{failure}</p>}
             <button className="btn btn-primary wide" type="submit" disabled={busy}>Save account</button>
             <button type="button" className="btn-link" onClick={() => switchTo("main")}>Back</button>
           </form>

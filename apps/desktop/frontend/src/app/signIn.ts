@@ -4,6 +4,8 @@
 import type { AccountInfo } from "../bindings";
 import { events } from "../bindings";
 import { api, errorText, IpcFailure } from "../api";
+import { signInCompleted, signInStarted, track } from "../analyticsEvents";
+import { logToDesktop } from "../shellWindow";
 import { createStore } from "../store";
 import { clearLocalAccountState, daemonCache, hydrateAccounts } from "./daemonCache";
 
@@ -28,7 +30,18 @@ export const signInStore = createStore({
   attempt: null as string | null,
   lifecycle: null as Lifecycle | null,
   addingKey: false,
+  // The core's own text for the last failed attempt, shown under the advice.
+  failure: null as string | null,
+  // The profile whose expired-session dialog the user put off with "Not now".
+  expiredDismissed: null as string | null,
 });
+
+// The account the expired-session dialog is shown for: the first signed-in one
+// that needs a new sign-in, unless the user put it off.
+export function expiredAccount(accounts: Record<string, AccountInfo>, dismissed: string | null): AccountInfo | null {
+  const a = Object.values(accounts).find((x) => x.signed_in && x.auth_state === "auth_required");
+  return a && a.profile !== dismissed ? a : null;
+}
 
 export function gateStatus(accountsHydrated: boolean, accounts: Record<string, AccountInfo>): "loading" | "signedIn" | "signedOut" {
   if (!accountsHydrated) return "loading";
@@ -121,7 +134,7 @@ function followProgress(): void {
 
 function endAttempt(attempt: string): void {
   signInStore.set({ phase: { phase: "rejected", reason: "authentication" }, attempt: null, lifecycle: null });
-  track("failed", "browser");
+  track(signInCompleted("browser", "failed"));
   api.cancelSignIn(attempt).catch(() => {});
 }
 
@@ -131,9 +144,12 @@ function newAttemptId(): string {
     : `${Date.now().toString(16)}-${Math.random().toString(16).slice(2)}`;
 }
 
-function track(outcome: string, method: "browser" | "apiKey"): void {
-  const event = { kind: "setupStep", step: "sign-in", method, outcome };
-  api.trackAnalyticsEvent(event as never).catch(() => {});
+
+// The advice a phase gives hides the cause; the log and the detail line keep it.
+function failed(what: string, e: unknown): string {
+  const text = errorText(e);
+  logToDesktop("warn", `${what} failed: ${text}`);
+  return text;
 }
 
 async function finishSignedIn(handle: string): Promise<void> {
@@ -148,8 +164,8 @@ export async function startBrowserSignIn(profile: string, baseUrl = ""): Promise
   if (s.lifecycle || s.addingKey) return;
   const attempt = newAttemptId();
   followProgress();
-  signInStore.set({ attempt, lifecycle: "starting", phase: { phase: "pending" } });
-  track("started", "browser");
+  signInStore.set({ attempt, lifecycle: "starting", phase: { phase: "pending" }, failure: null });
+  track(signInStarted("browser"));
   // A cancel between here and the call drops the attempt without asking the core.
   await Promise.resolve();
   if (signInStore.get().attempt !== attempt) return;
@@ -157,12 +173,12 @@ export async function startBrowserSignIn(profile: string, baseUrl = ""): Promise
   try {
     const result = await api.signIn(profile, baseUrl, false, attempt);
     if (signInStore.get().attempt !== attempt) return;
-    track("success", "browser");
+    track(signInCompleted("browser", "success"));
     await finishSignedIn(result.handle || profile);
   } catch (e) {
     if (signInStore.get().attempt !== attempt) return;
-    track("failed", "browser");
-    signInStore.set({ phase: failurePhase(e), lifecycle: null, attempt: null });
+    track(signInCompleted("browser", "failed"));
+    signInStore.set({ phase: failurePhase(e), lifecycle: null, attempt: null, failure: failed("browser sign-in", e) });
   }
 }
 
@@ -178,7 +194,7 @@ export async function cancelSignIn(): Promise<void> {
   try {
     await api.cancelSignIn(attempt);
     signInStore.set({ attempt: null, lifecycle: null, phase: { phase: "cancelled" } });
-    track("cancelled", "browser");
+    track(signInCompleted("browser", "cancelled"));
   } catch {
     signInStore.set({ lifecycle: "cancelFailed", phase: { phase: "cancelFailed" } });
   }
@@ -187,30 +203,48 @@ export async function cancelSignIn(): Promise<void> {
 export async function addApiKey(profile: string, baseUrl: string, key: string): Promise<void> {
   const s = signInStore.get();
   if (s.lifecycle || s.addingKey) return;
-  signInStore.set({ addingKey: true, phase: { phase: "pending" } });
-  track("started", "apiKey");
+  signInStore.set({ addingKey: true, phase: { phase: "pending" }, failure: null });
+  track(signInStarted("apiKey"));
   try {
     await api.addAccount(profile, baseUrl, key);
-    track("success", "apiKey");
+    track(signInCompleted("apiKey", "success"));
     await finishSignedIn(profile);
   } catch (e) {
-    track("failed", "apiKey");
-    signInStore.set({ addingKey: false, phase: failurePhase(e) });
+    track(signInCompleted("apiKey", "failed"));
+    signInStore.set({ addingKey: false, phase: failurePhase(e), failure: failed("API key sign-in", e) });
   }
 }
 
 export function retry(): void {
   const s = signInStore.get();
-  if (!s.lifecycle && !s.addingKey && !BUSY.has(s.phase.phase)) signInStore.set({ phase: { phase: "idle" } });
+  if (!s.lifecycle && !s.addingKey && !BUSY.has(s.phase.phase)) signInStore.set({ phase: { phase: "idle" }, failure: null });
 }
 
-export async function signOut(profile: string, onReset: () => void): Promise<void> {
+// Ends the profile's session. The local state is cleared even when the core
+// refused, so the window never keeps showing a session that may be gone; the
+// failure's text is returned (and logged) for the Account page to show.
+export async function signOut(profile: string, onReset: () => void): Promise<string | null> {
+  return leaveAccount("sign out", () => api.signOutAccount(profile), onReset);
+}
+
+export async function deleteLocalData(profile: string, onReset: () => void): Promise<string | null> {
+  return leaveAccount("remove local data of", () => api.deleteLocalAccountData(profile), onReset);
+}
+
+async function leaveAccount(what: string, call: () => Promise<unknown>, onReset: () => void): Promise<string | null> {
   stopAccountsRetry();
-  await api.signOutAccount(profile).catch(() => {});
+  let failure: string | null = null;
+  try {
+    await call();
+  } catch (e) {
+    failure = errorText(e);
+    logToDesktop("warn", `could not ${what} an account: ${failure}`);
+  }
   clearLocalAccountState();
   onReset();
   signInStore.set({ phase: { phase: "idle" } });
   readAccountsWithRetry();
+  return failure;
 }
 
 export function currentAccounts() {

@@ -1,48 +1,120 @@
+import { useState } from "react";
 import type { AccountInfo } from "../../bindings";
-import { managedSettings, shownServer, SOURCE_LABELS } from "../../policy";
+import { identityColourClass } from "../../identityColors";
+import { managedSettings } from "../../policy";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { navigation } from "../navigation";
-import { signOut } from "../signIn";
+import { BUSY, deleteLocalData, signInStore, signOut, startBrowserSignIn } from "../signIn";
+import { initials } from "../ui/initials";
+import { Confirm } from "../ui/Dialog";
+import {
+  accountActions, accountBadge, accountDeployment, accountKind, accountName, DELETE_FAILED, deleteConfirmation,
+  deploymentLines, onOtherServer, SIGN_OUT_FAILED,
+} from "./accountModel";
 import { Section } from "./ui";
 
-function badge(a: AccountInfo): string {
-  if (a.auth_state === "auth_required") return "Needs sign-in";
-  if (a.auth_state === "superseded") return "Signed in on another device";
-  return a.signed_in ? "Signed in" : "Signed out";
+// Leaving an account drops what the window selected for it.
+const resetSelections = () => navigation.set({ section: "overview" });
+
+function Action({ title, text, button, run, disabled, danger }: {
+  title: string; text: string; button: string; run: () => void; disabled?: boolean; danger?: boolean;
+}) {
+  return (
+    <div className="account-action">
+      <span className="row-main">
+        <span className="row-title">{title}</span>
+        <span className="row-sub">{text}</span>
+      </span>
+      <button className={danger ? "btn btn-danger" : "btn"} onClick={run} disabled={disabled}>{button}</button>
+    </div>
+  );
+}
+
+function AccountCard({ a, otherServer }: { a: AccountInfo; otherServer: boolean }) {
+  const busy = useStore(signInStore, (s) => BUSY.has(s.phase.phase) || s.lifecycle !== null);
+  const [confirming, setConfirming] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const name = accountName(a);
+  const sub = a.identity?.email || a.identity?.handle;
+  const leave = async (how: typeof signOut, text: string) => {
+    setFailure(null);
+    if (await how(a.profile, resetSelections)) setFailure(text);
+  };
+  return (
+    <li className="account-card" aria-label={`Account ${name}`}>
+      <div className="account-head">
+        <span className={`avatar ${identityColourClass(a.identity?.user_id || a.profile)}`} aria-hidden>{initials(name)}</span>
+        <span className="row-main">
+          <span className="row-title">{name} <span className={otherServer ? "pill warn" : "pill"}>{accountBadge(a, otherServer)}</span></span>
+          <span className="row-sub">
+            {[sub, accountKind(a), a.profile !== "default" ? `Profile ${a.profile}` : null].filter(Boolean).join(" · ")}
+          </span>
+        </span>
+      </div>
+      {accountActions(a, otherServer).map((action) => {
+        switch (action) {
+          case "unavailable":
+            return (
+              <div key={action} className="account-action">
+                <span className="row-main">
+                  <span className="row-title">Account unavailable</span>
+                  <span className="row-sub">This account belongs to {accountDeployment(a)}. Restore that deployment or remove the account before signing in here.</span>
+                </span>
+              </div>
+            );
+          case "reconnect":
+            return <Action key={action} title="Reconnect Orvo ID" text="Reconnect this account with Orvo ID and resume automatic session renewal."
+              button="Reconnect Orvo ID" disabled={busy} run={() => void startBrowserSignIn(a.profile, a.base_url)} />;
+          case "signInAgain":
+            return <Action key={action} title="Sign in again" text="Start a new Orvo sign-in if automatic session renewal is not recovering."
+              button="Sign in again" disabled={busy} run={() => void startBrowserSignIn(a.profile, "")} />;
+          case "signOut":
+            return <Action key={action} title="Sign out" text="End your Orvo session on this device. Your local data is kept."
+              button="End session" run={() => void leave(signOut, SIGN_OUT_FAILED)} />;
+          case "deleteLocalData":
+            return <Action key={action} title="Delete local data" text="Remove this account's rooms, peers, and cached data from this device."
+              button="Remove data" danger run={() => setConfirming(true)} />;
+        }
+      })}
+      {failure && <p className="alert" role="alert">{failure}</p>}
+      {confirming && (
+        <Confirm title="Delete local data" body={deleteConfirmation(a.profile)} onClose={() => setConfirming(false)}
+          actions={[{ label: "Delete local data", danger: true, run: () => {
+            setConfirming(false);
+            void leave(deleteLocalData, DELETE_FAILED);
+          } }]} />
+      )}
+    </li>
+  );
 }
 
 export function AccountPage() {
   const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
+  const deployment = useStore(daemonCache, (s) => s.deploymentStatus);
   const policy = useStore(managedSettings, (s) => s.status);
-  const server = shownServer(policy);
+  const lines = deploymentLines(policy);
   return (
     <>
       <Section title="Orvo deployment">
-        <p className="muted">Server: {server ? `${SOURCE_LABELS[server.source] ?? server.source} · ${server.host}` : "Orvo Cloud default"}</p>
+        <div className="setting-row">
+          <span className="row-main">
+            <span className="row-title">Server {lines.managed && <span className="pill managed">Managed</span>}</span>
+            <span className="row-sub">{[lines.source, lines.host].filter(Boolean).join(" · ")}</span>
+          </span>
+        </div>
+        {lines.diagnostics && (
+          <div className="setting-row">
+            <span className="row-main">
+              <span className="row-title">Configuration diagnostics</span>
+              <span className="row-sub">{lines.diagnostics}</span>
+            </span>
+          </div>
+        )}
       </Section>
       <Section title="Accounts">
-        <ul className="list">
-          {Object.values(accounts).map((a) => {
-            const name = a.identity?.first_name || a.identity?.handle || a.profile;
-            return (
-              <li className="list-row" key={a.profile}>
-                <span className="row-main">
-                  <span className="row-title">{name} <span className="pill">{badge(a)}</span></span>
-                  <span className="row-sub">
-                    {a.identity?.email || a.identity?.handle || ""} · {a.auth_kind === "oauth" ? "Orvo ID — session renews automatically" : "API key"}
-                    {a.profile !== "default" ? ` · Profile ${a.profile}` : ""}
-                  </span>
-                </span>
-                {a.signed_in && (
-                  <button className="btn" title="End your Orvo session on this device. Your local data is kept."
-                    onClick={() => void signOut(a.profile, () => navigation.set({ section: "overview", settingsOpen: false }))}>
-                    End session
-                  </button>
-                )}
-              </li>
-            );
-          })}
+        <ul className="list account-list">
+          {Object.values(accounts).map((a) => <AccountCard key={a.profile} a={a} otherServer={onOtherServer(a, deployment)} />)}
         </ul>
       </Section>
     </>

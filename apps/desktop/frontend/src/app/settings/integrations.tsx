@@ -9,7 +9,9 @@ import { listen } from "../../bridge";
 import { createStore, useStore } from "../../store";
 import { navigation } from "../navigation";
 import { Dialog } from "../ui/Dialog";
-import { dismissPicker, newerSnapshot, pickerDismissed, PROVIDER_NAMES } from "./settingsLogic";
+import { daemonCache } from "../daemonCache";
+import { expiredAccount, signInStore } from "../signIn";
+import { dismissPicker, newerSnapshot, pickerClaim, PROVIDER_NAMES } from "./settingsLogic";
 import { Section, Switch } from "./ui";
 
 export const integrationSetup = createStore({ snapshot: null as IntegrationSetupSnapshot | null, error: null as string | null, loaded: false });
@@ -48,15 +50,18 @@ export function IntegrationPicker() {
   const [failed, setFailed] = useState(false);
   const [busy, setBusy] = useState(false);
   const [hidden, setHidden] = useState(false);
+  // One modal at a time: the expired-session dialog goes first.
+  const expired = useStore(daemonCache, (s) => s.accountsByProfile);
+  const expiredDismissed = useStore(signInStore, (s) => s.expiredDismissed);
   useEffect(() => startIntegrationSetup(), []);
-  const scan = snap?.first_scan;
-  if (!snap || scan?.kind !== "pendingChoice" || hidden || pickerDismissed(scan.claim_id, scan.launch_nonce)) return null;
+  const scan = pickerClaim(snap);
+  if (!snap || !scan || hidden || expiredAccount(expired, expiredDismissed)) return null;
   const dismiss = () => {
     dismissPicker(scan.claim_id, scan.launch_nonce);
     setHidden(true);
   };
   async function send(all?: IntegrationDesiredState) {
-    if (!snap || scan?.kind !== "pendingChoice") return;
+    if (!snap || !scan) return;
     setBusy(true);
     try {
       const decisions = scan.providers.map((provider) => ({ provider, desired: all ?? ((choices[provider] ?? true) ? "enabled" : "disabled") as IntegrationDesiredState }));
@@ -94,7 +99,7 @@ export function IntegrationNotices() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   useEffect(() => startIntegrationSetup(), []);
-  if (!snap || snap.first_scan.kind === "pendingChoice") return null;
+  if (!snap || pickerClaim(snap)) return null;
   const later = snap.pending_later_provider;
   const attention = snap.providers.find(needsAttention);
   return (

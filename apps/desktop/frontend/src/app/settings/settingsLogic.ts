@@ -197,6 +197,14 @@ export function newerSnapshot(shown: IntegrationSetupSnapshot | null, next: Inte
   return shown && next.snapshot_revision < shown.snapshot_revision ? shown : next;
 }
 
+// The claim the first-run picker offers: only a pending choice with something
+// to choose, not dismissed for that claim and launch.
+export function pickerClaim(snap: IntegrationSetupSnapshot | null): Extract<IntegrationSetupSnapshot["first_scan"], { kind: "pendingChoice" }> | null {
+  const scan = snap?.first_scan;
+  if (scan?.kind !== "pendingChoice" || !scan.providers.length || pickerDismissed(scan.claim_id, scan.launch_nonce)) return null;
+  return scan;
+}
+
 export const PROVIDER_NAMES: Record<string, string> = { claude: "Claude Code", copilot: "GitHub Copilot", codex: "Codex" };
 
 const DISMISSED_KEY = "zel.integrationPicker.dismissed";
