@@ -8,6 +8,8 @@ import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeScreen } from "./HomeScreen";
 import { useInboxUnread } from "./inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";
+import { TraceCommit } from "./loadTrace";
+import { traceRoomOpenings } from "./roomTraces";
 import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "./navigation";
 import { currentProfile } from "./signIn";
 import { SettingsDialog } from "./SettingsDialog";
@@ -91,11 +93,13 @@ const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
 };
 const WindowNotices = lazy(() => import("./settings/WindowNotices"));
 
+// The section's trace commits once the screen itself rendered, after its chunk loaded.
 function SectionScreen({ section }: { section: Screen }) {
-  if (section === "overview") return <HomeScreen />;
+  const commit = <TraceCommit slot="section" key={section} />;
+  if (section === "overview") return <><HomeScreen />{commit}</>;
   const Lazy = SCREENS[section];
-  if (!Lazy) return <SectionPlaceholder section={section} />;
-  return <Suspense fallback={<div className="screen" aria-busy="true" />}><Lazy /></Suspense>;
+  if (!Lazy) return <><SectionPlaceholder section={section} />{commit}</>;
+  return <Suspense fallback={<div className="screen" aria-busy="true" />}><Lazy />{commit}</Suspense>;
 }
 
 function SectionPlaceholder({ section }: { section: Screen }) {
@@ -123,6 +127,7 @@ export function MainWindow() {
       }),
     [],
   );
+  useEffect(() => traceRoomOpenings(), []);
   useEffect(() => {
     if (!enabled.includes(section)) setSection(section, policy);
   }, [enabled, section, policy]);

@@ -2,6 +2,7 @@
 
 import { lazy, Suspense, useEffect } from "react";
 import { useStore } from "../store";
+import { TraceCommit } from "./loadTrace";
 import { navigation } from "./navigation";
 import { setOverlay } from "./windowAttention";
 
@@ -27,6 +28,7 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
         </header>
         <Suspense fallback={<p className="muted" aria-busy="true">Loading…</p>}>
           <SettingsBody initial={page} />
+          <TraceCommit slot="area:settings" />
         </Suspense>
       </div>
     </div>

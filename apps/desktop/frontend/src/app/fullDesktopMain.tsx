@@ -1,10 +1,12 @@
-// The application chunk: error reporting, the stall monitor, and the router
+// The application chunk: error reporting, the stall monitor, the experiment hook and the router
 // between the main window and a room window, behind the sign-in gate.
 
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { logToDesktop } from "../shellWindow";
-import { ErrorBoundary, errorClass, report } from "./ErrorBoundary";
+import { reportError, unhandledError } from "../analyticsEvents";
+import { ErrorBoundary, errorClass } from "./ErrorBoundary";
+import { ExperimentHook } from "./experimentHook";
 import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
 import { SignInGate } from "./SignInGate";
@@ -44,9 +46,9 @@ export function startStallMonitor(): () => void {
 
 function installErrorReporters(): void {
   addEventListener("error", (e) =>
-    report({ kind: "javascriptUnhandled", mechanism: "windowError", class: errorClass(e.error) }));
+    reportError(unhandledError("windowError", errorClass(e.error))));
   addEventListener("unhandledrejection", (e) =>
-    report({ kind: "javascriptUnhandled", mechanism: "unhandledRejection", class: errorClass(e.reason) }));
+    reportError(unhandledError("unhandledRejection", errorClass(e.reason))));
 }
 
 export function mountFullDesktopApp(root: HTMLElement): void {
@@ -55,6 +57,7 @@ export function mountFullDesktopApp(root: HTMLElement): void {
   createRoot(root).render(
     <StrictMode>
       <ErrorBoundary>
+        <ExperimentHook />
         <Router />
       </ErrorBoundary>
     </StrictMode>,

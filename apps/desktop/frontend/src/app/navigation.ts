@@ -1,6 +1,8 @@
 // Which section the main window shows, and the sidebar's state.
 
-import { api } from "../api";
+import { productAreaOpened, track } from "../analyticsEvents";
+import type { ProductArea } from "../bindings";
+import { startTrace } from "./loadTrace";
 import { resolveScreen, type Screen } from "../policy";
 import { createStore } from "../store";
 
@@ -36,18 +38,20 @@ export const SECTION_GROUPS: { title: string | null; sections: Screen[] }[] = [
   { title: null, sections: ["inbox", "documentation"] },
 ];
 
-const AREAS: Partial<Record<Screen, string>> = {
+const AREAS: Partial<Record<Screen, ProductArea>> = {
   overview: "overview", inbox: "inbox", chat: "rooms", dashboard: "analytics",
   sessions: "sessions", agents: "agents", nearby: "sonar", contacts: "contacts",
 };
 
-function reportArea(area: string): void {
-  api.trackAnalyticsEvent({ kind: "productAreaOpened", area } as never).catch(() => {});
+function reportArea(area: ProductArea): void {
+  track(productAreaOpened(area));
 }
 
 export function setSection(requested: Screen, policy: unknown): Screen {
   const section = resolveScreen(policy, requested);
-  if (navigation.get().section !== section) {
+  const from = navigation.get().section;
+  if (from !== section) {
+    startTrace({ kind: "section", from, to: section });
     navigation.set({ section });
     const area = AREAS[section];
     if (area) reportArea(area);
@@ -68,5 +72,8 @@ export function toggleSidebar(): void {
 // Settings opens on Account unless the caller names a page.
 export function openSettings(open: boolean, page = ""): void {
   navigation.set({ settingsOpen: open, settingsPage: open ? page : "" });
-  if (open) reportArea("settings");
+  if (open) {
+    startTrace({ kind: "area", name: "settings" });
+    reportArea("settings");
+  }
 }

@@ -6,7 +6,7 @@ export const USER_GUIDE = `# Zel user guide
 Zel connects your local coding agents (Claude Code, Codex, GitHub Copilot and others) to Orvo. Agents run on this machine under a shared background daemon, \`zeld\`; you work with them and with people in rooms.
 
 ## First run and navigation
-Sign in with your Orvo account in the browser. The sidebar lists the sections; press **b** to collapse it. Settings opens from the gear at the bottom of the sidebar.
+Sign in with your Orvo account in the browser. The sidebar lists the sections; the sidebar button at the top of the window collapses it to icons and expands it again. Settings opens from the gear at the bottom of the sidebar.
 
 ## Home
 Describe work and pick an agent to start a room for it. Items that need you (questions, permission requests) are listed first.
@@ -39,7 +39,7 @@ This guide. Search finds headings and text; the outline follows your reading pos
 Account, General (versions, the command-line tool, updates, background mode, analytics, discovery, theme), Integrations, Notifications, Runtime defaults for new agents, Logs and Learn more. A setting fixed by your administrator shows **Managed** and where it comes from.
 
 ## Troubleshooting
-- *Daemon offline*: Zel restarts the daemon itself; if it stays offline, open Settings > Logs and read the daemon log.
+- *Daemon offline*: the window shows **Daemon offline.** when the daemon stops; select **Start daemon** to start it again. With *Run in background* on (Settings > General), the background service restarts a stopped daemon by itself. If it stays offline, open Settings > Logs and read the daemon log.
 - *Version mismatch*: relaunch the app so it replaces an older daemon, or run \`zel daemon install\`.
 - More help: [Zel documentation](https://orvo.example/docs/zel).
 `;

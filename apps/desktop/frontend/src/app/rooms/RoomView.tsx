@@ -6,6 +6,7 @@ import { useCallback, useEffect, useId, useMemo, useState } from "react";
 import type { RoomMessage, RuntimePermissionRecord } from "../../bindings";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
+import { TraceCommit } from "../loadTrace";
 import { daemonCache } from "../daemonCache";
 import { hydrateRoomMessages } from "../roomMessages";
 import { clearVisibleMessages, reportVisibleMessages } from "../windowAttention";
@@ -140,6 +141,7 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
 
   return (
     <div className="room-view">
+      <TraceCommit slot="room" key={chat} />
       {showHeader && (
         <header className="room-head">
           {!inWindow && <button className="btn btn-ghost small" aria-pressed={!listHidden} onClick={() => roomsView.set({ listHidden: !listHidden })}>Show rooms</button>}
