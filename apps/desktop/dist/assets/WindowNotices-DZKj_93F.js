@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BQTuJBUE.js";import"./index-B61KA1NG.js";import"./fullDesktopMain-CJTzi6nC.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
