@@ -6,6 +6,7 @@ Starts Xvfb when there is no display. Every check prints one line; the exit
 code is the number of failed checks.
 """
 
+import json
 import os
 import re
 import socket
@@ -24,6 +25,47 @@ window.__ZEL__.invoke(cmd, args).then(
   (value) => { clearTimeout(timer); done(['resolved', value]); },
   (error) => { clearTimeout(timer); done(['rejected', error]); });
 """
+
+
+# A room whose messages make a reply of several hundred kilobytes, with text
+# that JSON and scripts read differently when mishandled.
+LONG_ROOM = "c-long"
+LONG_ROOM_MESSAGES = 600
+
+LARGE_REPLY = """
+const [args] = arguments;
+const done = arguments[arguments.length - 1];
+// The bridge reads a fetched reply with Response.json: note which URL it read.
+const read = Response.prototype.json;
+let url = null;
+Response.prototype.json = function () { url = this.url; return read.call(this); };
+(async () => {
+  const value = await window.__ZEL__.invoke('room_messages', args);
+  Response.prototype.json = read;
+  const again = url ? await fetch(url).then((r) => r.status, () => 'refused') : null;
+  const messages = value.messages;
+  return { count: messages.length, last: messages[messages.length - 1].content, url, again };
+})().then(done, (failure) => { Response.prototype.json = read; done(String(failure)); });
+"""
+
+
+def long_room_text(i):
+    return f"{i}: \"quoted\" \\ back\u2028line \u00e9\U0001f680 __proto__ </script> " + "x" * 400
+
+
+def write_world_with_long_room(path):
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    with open(os.path.join(root, "tests/support/zeld-stub/world.json")) as f:
+        world = json.load(f)
+    world["rooms"].append({"profile": "work", "chat": {"id": LONG_ROOM, "title": "Long", "task_id": "",
+                                                        "updated_at": "2026-12-17T08:42:00Z", "last_message_at": None},
+                           "participants": [], "messages": [{
+                               "id": f"m-{i}", "chat_id": LONG_ROOM, "content": long_room_text(i), "message_type": "text",
+                               "sender_id": "ag-1", "sender_name": "Claude", "sender_type": "agent",
+                               "inserted_at": "2026-12-17T08:31:10Z", "updated_at": "2026-12-17T08:31:10Z"}
+                               for i in range(LONG_ROOM_MESSAGES)]})
+    with open(path, "w") as f:
+        json.dump(world, f)
 
 
 class Checks:
@@ -208,8 +250,10 @@ def main(bin_dir):
             except TimeoutError:
                 pass
             driver.execute("window.__connEvents = [];")
-            daemon = subprocess.Popen([stub, os.path.join(config, "zel.sock")], stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+            world = os.path.join(config, "world.json")
+            write_world_with_long_room(world)
+            daemon = subprocess.Popen([stub, os.path.join(config, "zel.sock"), "--world", world],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 online = driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Online') || null", 30)
             except TimeoutError:
@@ -219,6 +263,16 @@ def main(bin_dir):
             status = invoke(driver, "connection_status")
             checks.check("the connection status reads online afterwards",
                          status[0] == "resolved" and (status[1] or {}).get("state") == "Online", status)
+
+            # A reply too large for a script comes over the app's scheme, once.
+            large = driver.execute_async(LARGE_REPLY, {"profile": "work", "chatId": LONG_ROOM, "query": {
+                "page": 0, "page_size": 0, "message_type": "", "since": "", "cursor": "", "cache_only": False}})
+            checks.check("a large reply reaches the page whole, its text exact",
+                         isinstance(large, dict) and large["count"] == LONG_ROOM_MESSAGES
+                         and large["last"] == long_room_text(LONG_ROOM_MESSAGES - 1), large)
+            checks.check("a large reply is fetched from the app's origin by a one-time id",
+                         isinstance(large, dict) and re.fullmatch(r"zel://localhost/ipc/reply/[0-9a-f]{32}", large["url"] or "")
+                         and large["again"] == "refused", large)
         finally:
             driver.close()
             if daemon:

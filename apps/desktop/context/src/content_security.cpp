@@ -59,6 +59,8 @@ void add_sources(std::vector<Directive>& directives, std::string_view name, Hash
   directive.sources.insert(directive.sources.end(), sources.begin(), sources.end());
 }
 
+} // namespace
+
 std::string random_nonce() {
   unsigned char bytes[16];
   // A nonce the page cannot predict is the whole point: no fallback source.
@@ -74,8 +76,6 @@ std::string random_nonce() {
   }
   return out;
 }
-
-} // namespace
 
 std::string csp_hash_text(std::string_view bytes) {
   auto digest = platform::sha256(bytes);

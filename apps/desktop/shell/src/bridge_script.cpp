@@ -6,7 +6,8 @@ namespace {
 // window.__ZEL__: invoke(cmd, args) -> Promise; listen(event, handler) ->
 // Promise<unlisten>; once; emit; emitTo; windowLabel. Calls go to the hidden
 // isolation frame, which seals them; sealed messages come back here and go
-// on to the core. The core answers through window.__ZEL_IPC__.
+// on to the core. The core answers through window.__ZEL_IPC__: small replies
+// in the script itself, large ones as an id to fetch them by.
 constexpr std::string_view kBridge = R"JS(
 (function () {
   'use strict';
@@ -14,7 +15,9 @@ constexpr std::string_view kBridge = R"JS(
   const WINDOW_LABEL = __ZEL_WINDOW_LABEL__;
   const FRAME_ORIGIN = __ZEL_FRAME_ORIGIN__;
   const READY = '__ZEL_ISOLATION_READY__';
+  const REPLY_PATH = __ZEL_REPLY_PATH__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
+  const fetchReply = window.fetch.bind(window);
   const pending = new Map();
   const listeners = new Map();
   const queue = [];
@@ -56,6 +59,22 @@ constexpr std::string_view kBridge = R"JS(
     entry.pair.forEach((key) => pending.delete(key));
     if (id === entry.pair[0]) entry.resolve(value);
     else entry.reject(value);
+  }
+
+  // A large reply waits in the shell; its bytes come over the app's scheme,
+  // once, by the id the shell gave, and are read as JSON here.
+  function settleFetched(id, replyId) {
+    fetchReply(REPLY_PATH + replyId, { cache: 'no-store' })
+      .then((response) => {
+        if (!response.ok) throw new Error('the shell answered ' + response.status);
+        return response.json();
+      })
+      .then(
+        (value) => settle(id, value),
+        (failure) => {
+          const entry = pending.get(id);
+          if (entry) settle(entry.pair[1], 'the reply could not be read: ' + (failure && failure.message ? failure.message : String(failure)));
+        });
   }
 
   function deliver(name, payload) {
@@ -134,7 +153,7 @@ constexpr std::string_view kBridge = R"JS(
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', addFrame, { once: true });
   else addFrame();
 
-  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, deliver }) });
+  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, settleFetched, deliver }) });
   Object.defineProperty(window, '__ZEL__', {
     value: Object.freeze({
       windowLabel: WINDOW_LABEL,
@@ -172,6 +191,7 @@ std::string bridge_script(std::string_view window_label, std::string_view frame_
   std::string script(kBridge);
   replace_all(script, "__ZEL_WINDOW_LABEL__", js_string(window_label));
   replace_all(script, "__ZEL_FRAME_ORIGIN__", js_string(frame_origin));
+  replace_all(script, "__ZEL_REPLY_PATH__", js_string(kHeldReplyPath));
   return script;
 }
 

@@ -33,7 +33,7 @@ void finish_with_error(WebKitURISchemeRequest* request, int code, const std::str
 }
 
 void finish_with_bytes(WebKitURISchemeRequest* request, std::string bytes, std::string_view content_type,
-                       const std::string& policy) {
+                       const std::string& policy, bool no_store = false) {
   auto* owned = new std::string(std::move(bytes));
   GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
@@ -43,6 +43,7 @@ void finish_with_bytes(WebKitURISchemeRequest* request, std::string bytes, std::
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", std::string(content_type).c_str());
   if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  if (no_store) soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -66,11 +67,25 @@ void PageReply::reject_text(std::string_view text) const { reject(json_string(te
 
 void PageReply::settle(std::uint32_t id, std::string json) const {
   if (!shell_ || done_->exchange(true)) return;
-  GtkShell::post([shell = shell_, label = label_, id, json = std::move(json)] {
+  GtkShell::post([shell = shell_, label = label_, id, json = std::move(json)]() mutable {
     auto* window = shell->find_window(label);
     if (!window) return;  // the page has gone
-    shell->evaluate(*window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")");
+    shell->settle(*window, id, std::move(json));
   });
+}
+
+void GtkShell::settle(Window& window, std::uint32_t id, std::string json) {
+  // A reply this large costs the web process far more to parse as a script
+  // than to fetch and read as JSON. Only a page of the app's own origin can
+  // fetch from it.
+  constexpr std::size_t kHeldReplyBytes = 64 * 1024;
+  const char* uri = webkit_web_view_get_uri(window.view);
+  if (json.size() >= kHeldReplyBytes && uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/")) {
+    const auto reply_id = held_replies_.hold(window.label, std::move(json), HeldReplies::Clock::now());
+    evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" + reply_id + "')");
+    return;
+  }
+  evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")");
 }
 
 // GObject signal trampolines.
@@ -147,6 +162,9 @@ struct Callbacks {
     auto* window = static_cast<Window*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     window->listeners.clear();  // a new page has its own listeners
+    // and the old page's held replies will never be fetched
+    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
+    shell->held_replies_.drop_window(window->label);
   }
 
   static gboolean quit_on_signal(gpointer self) {
@@ -177,7 +195,8 @@ struct Callbacks {
 };
 
 GtkShell::GtkShell(ApplicationContext context, CommandSink& core, ShellOptions options)
-    : context_(std::move(context)), core_(core), options_(std::move(options)), opener_(context_.isolation.key) {}
+    : context_(std::move(context)), core_(core), options_(std::move(options)), opener_(context_.isolation.key),
+      held_replies_(random_nonce) {}
 
 GtkShell::~GtkShell() {
   for (auto& window : windows_)
@@ -444,6 +463,8 @@ void GtkShell::run_shell_command(Window& window, const std::string& command, con
 }
 
 void GtkShell::serve_app_request(WebKitURISchemeRequest* request) {
+  if (std::string_view path = webkit_uri_scheme_request_get_path(request); path.starts_with(kHeldReplyPath))
+    return serve_held_reply(request, path.substr(kHeldReplyPath.size()));
   auto served = serve_asset(*context_.assets, webkit_uri_scheme_request_get_path(request));
   if (!served) {
     log_warn(kTarget, "asset request failed",
@@ -466,6 +487,26 @@ void GtkShell::serve_app_request(WebKitURISchemeRequest* request) {
     policy = complete_policy(context_.config.security.policy, additions);
   }
   finish_with_bytes(request, std::move(served->bytes), served->content_type, policy);
+}
+
+// A held reply goes only to a GET from the application's page in the window
+// it was held for: a request from another origin (the sandboxed frame's is
+// "null") or another window gets the same refusal as an unknown id.
+void GtkShell::serve_held_reply(WebKitURISchemeRequest* request, std::string_view id) {
+  auto* view = webkit_uri_scheme_request_get_web_view(request);
+  Window* window = nullptr;
+  for (auto& candidate : windows_)
+    if (view && candidate->view == view) window = candidate.get();
+  const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  auto* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  std::optional<std::string> json;
+  if (window && page && is_app_page(page) && (!method || std::string_view(method) == "GET") &&
+      (!origin || std::string_view(origin) == kAppOrigin))
+    json = held_replies_.take(id, window->label, HeldReplies::Clock::now());
+  if (!json) return finish_with_error(request, 404, "no such reply");
+  finish_with_bytes(request, std::move(*json), "application/json", {}, true);
 }
 
 void GtkShell::serve_frame_request(WebKitURISchemeRequest* request) {

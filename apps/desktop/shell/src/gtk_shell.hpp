@@ -2,6 +2,7 @@
 // Internal to the shell: the GTK/WebKit application object shared by the
 // window code and the shell commands.
 
+#include "held_replies.hpp"
 #include "zel/desktop/shell.hpp"
 #include "zel/json/tree.hpp"
 
@@ -92,12 +93,16 @@ public:
 
   // The page's message for its window: opened, judged and handed on.
   void on_page_message(Window& window, std::string_view text);
+  // Answers the page's call `id` with JSON text: in the script for a small
+  // reply, held for the page to fetch for a large one.
+  void settle(Window& window, std::uint32_t id, std::string json);
 
 private:
   friend struct Callbacks;
   void run_shell_command(Window& window, const std::string& command, const json::Value& args, const PageReply& reply);
   void serve_app_request(WebKitURISchemeRequest* request);
   void serve_frame_request(WebKitURISchemeRequest* request);
+  void serve_held_reply(WebKitURISchemeRequest* request, std::string_view id);
   bool is_our_view(WebKitWebView* view) const;
   void watch_first_paint(Window& window);
 
@@ -105,6 +110,7 @@ private:
   CommandSink& core_;
   ShellOptions options_;
   CallOpener opener_;
+  HeldReplies held_replies_;
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<Window>> windows_;
   bool automation_view_taken_ = false;

@@ -29,6 +29,10 @@ struct CspHash {
 // "'sha256-...'" of the exact bytes of a script or style.
 std::string csp_hash_text(std::string_view bytes);
 
+// 32 hexadecimal digits from the secure random source (128 bits): for nonces
+// and one-time ids a page must not be able to predict.
+std::string random_nonce();
+
 // Replaces every occurrence of `placeholder` in `page` with its own fresh
 // random nonce and returns the nonces in page order.
 std::vector<std::string> fill_nonces(std::string& page, std::string_view placeholder);
