@@ -37,15 +37,22 @@ const [args, rounds, assets] = arguments;
 const done = arguments[arguments.length - 1];
 const read = Response.prototype.json;
 let fetchedFrom = null;
-Response.prototype.json = function () { fetchedFrom = this.url; return read.call(this); };
+let bodyMs = null;
+Response.prototype.json = async function () {
+  fetchedFrom = this.url;
+  const reading = performance.now();
+  try { return await read.call(this); } finally { bodyMs = performance.now() - reading; }
+};
 (async () => {
-  const out = { invoke: [], fetch: [], parse: [], bytes: 0, messages: 0, fetchedFrom: null, assetBytes: 0 };
+  const out = { invoke: [], fetch: [], parse: [], body: [], bytes: 0, messages: 0, fetchedFrom: null, assetBytes: 0 };
   for (let i = 0; i < rounds; ++i) {
     fetchedFrom = null;
+    bodyMs = null;
     const began = performance.now();
     const value = await window.__ZEL__.invoke('room_messages', args);
     out.invoke.push(performance.now() - began);
     out.fetchedFrom = fetchedFrom;
+    if (bodyMs !== null) out.body.push(bodyMs);
     const bytes = new TextEncoder().encode(JSON.stringify(value));
     out.bytes = bytes.length;
     out.messages = value.messages.length;
@@ -162,6 +169,9 @@ def main(bin_dir, count, rounds):
         print(f"  zel-call, process included: median {statistics.median(calls):.0f} ms")
     print(f"  baseline: the same number of bytes from the app's scheme {fetch:.0f} ms "
           f"(measured on {page['assetBytes'] / 1e6:.2f} MB of built files), read as JSON {parse:.0f} ms")
+    if page["body"]:
+        print(f"  within the call: the reply's body arriving over the scheme and read as JSON "
+              f"{statistics.median(page['body']):.0f} ms")
     print(f"ratio page invoke / scheme fetch and read: {invoke / (fetch + parse):.2f}x (goal <= 2.00x)")
     return 0
 
