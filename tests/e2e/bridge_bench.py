@@ -6,8 +6,9 @@ Serves a room of MESSAGES messages (10,000 by default, about 4.4 MB of reply)
 from the stand-in daemon, then times ROUNDS calls of `room_messages` three ways:
 from the page's `invoke` in the real window, by `zel-call` on the same socket,
 and the page's own share of a call: its fetch of the reply's bytes over the
-app's scheme plus reading them as JSON (the same number of bytes of the app's
-built files; the reply itself can be fetched only once).
+app's scheme plus reading them as JSON: within the call itself (from the
+moment the response arrives until it is read), and as the same number of bytes
+of the app's built files, fetched again after the call.
 Prints the medians and the ratio beside its goal. Exits non-zero only when the
 harness itself fails.
 """
@@ -170,9 +171,14 @@ def main(bin_dir, count, rounds):
     print(f"  baseline: the same number of bytes from the app's scheme {fetch:.0f} ms "
           f"(measured on {page['assetBytes'] / 1e6:.2f} MB of built files), read as JSON {parse:.0f} ms")
     if page["body"]:
-        print(f"  within the call: the reply's body arriving over the scheme and read as JSON "
-              f"{statistics.median(page['body']):.0f} ms")
-    print(f"ratio page invoke / scheme fetch and read: {invoke / (fetch + parse):.2f}x (goal <= 2.00x)")
+        # The reply's own bytes from the scheme: the baseline the goal names, short only of the
+        # request's start (which makes it stricter than a separate fetch).
+        body = statistics.median(page["body"])
+        print(f"  within the call: the reply's own bytes arriving over the scheme and read as JSON {body:.0f} ms")
+        print(f"ratio page invoke / the reply's bytes fetched from the scheme and read: {invoke / body:.2f}x "
+              f"(goal <= 2.00x)")
+    print(f"ratio page invoke / as many bytes of built files fetched from the scheme and the reply read: "
+          f"{invoke / (fetch + parse):.2f}x (goal <= 2.00x; the built files are decompressed as served)")
     return 0
 
 

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 
+#include "bench_ratio.hpp"
 #include "zel/desktop/core.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/room_msg_query.hpp"
@@ -358,6 +361,103 @@ void BM_EventPump(benchmark::State& s) {
 }
 BENCHMARK(BM_EventPump)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Dispatch overhead in one run: the relayed command and the same control call
+// alternate (each leading every other time), so that a busy machine slows both
+// alike; the counters are the mean microseconds of each side.
+using ControlOnce = std::function<asio::awaitable<bool>(std::shared_ptr<const zel::client::Control>)>;
+
+template <class Call>
+asio::awaitable<bool> control_once(std::shared_ptr<const zel::client::Control> control, Call call) {
+  auto result = co_await call(*control);
+  co_return result.has_value();
+}
+
+template <class Call>
+ControlOnce control_of(Call call) {
+  return [call](std::shared_ptr<const zel::client::Control> control) { return control_once(std::move(control), call); };
+}
+
+struct Relay {
+  const char* name;
+  bool from_world;
+  const char* command;
+  const char* args;
+  ControlOnce control;
+};
+
+void paired_calls(benchmark::State& s, const Relay& relay) {
+  Fixture f(relay.from_world);
+  std::shared_ptr<const zel::client::Control> control = f.client;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration relayed_time{}, control_time{};
+  bool relayed_first = false;
+  for (auto _ : s) {
+    relayed_first = !relayed_first;
+    for (bool relayed : {relayed_first, !relayed_first}) {
+      const auto began = Clock::now();
+      bool ok = false;
+      if (relayed) {
+        auto [call, done] = invoke_of(relay.command);
+        call.args_json = relay.args;
+        f.core.invoke(std::move(call));
+        ok = done.get();
+      } else {
+        std::promise<bool> done;
+        f.runtime.spawn([](ControlOnce call, std::shared_ptr<const zel::client::Control> control,
+                           std::promise<bool>& done) -> asio::awaitable<void> {
+          done.set_value(co_await call(std::move(control)));
+        }(relay.control, control, done));
+        ok = done.get_future().get();
+      }
+      (relayed ? relayed_time : control_time) += Clock::now() - began;
+      if (!ok) s.SkipWithError(relayed ? "relayed command failed" : "control call failed");
+    }
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(s.iterations(), 1));
+  s.counters["relayed_us"] = std::chrono::duration<double, std::micro>(relayed_time).count() / n;
+  s.counters["control_us"] = std::chrono::duration<double, std::micro>(control_time).count() / n;
+}
+
+std::vector<Relay> relays() {
+  using zel::client::Control;
+  return {
+      {"LogConfig", false, "log_config", "{}", control_of([](const Control& c) { return c.log_config(); })},
+      {"PeerStatus", false, "peer_status", R"({"target":{"profile":"","scope":"","handle":"ada/builder"}})",
+       control_of([](const Control& c) { return c.peer_status({"", "", "ada/builder"}); })},
+      {"AccountRoomSnapshot", false, "account_room_snapshot", R"({"profile":"work"})",
+       control_of([](const Control& c) { return c.account_room_snapshot("work"); })},
+      {"RoomMessages", true, "room_messages",
+       R"({"profile":"work","chatId":"c-launch","query":{"page":0,"page_size":50,"message_type":"",)"
+       R"("since":"","cursor":"","cache_only":false}})",
+       control_of([](const Control& c) {
+         zel::contract::RoomMsgQuery query;
+         query.page_size = 50;
+         return c.room_messages("work", "c-launch", query);
+       })},
+      {"ListWorkItems", true, "list_work_items", R"({"target":{"profile":"","scope":"","handle":"ada/claude-desktop"}})",
+       control_of([](const Control& c) { return c.list_work_items({"", "", "ada/claude-desktop"}, std::nullopt); })},
+      {"GetRoomBoard", true, "get_room_board", R"({"chatId":"c-launch"})",
+       control_of([](const Control& c) { return c.get_room_board("c-launch"); })},
+      {"ListExperiments", true, "list_experiments", "{}",
+       control_of([](const Control& c) { return c.list_experiments(); })},
+      {"DeploymentStatus", true, "deployment_status", "{}",
+       control_of([](const Control& c) { return c.deployment_status(); })},
+      {"UsageReport", true, "usage_report", R"({"req":{"kind":"daily"}})",
+       control_of([](const Control& c) { return c.usage_report({}); })},
+  };
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Dispatch overhead: each relayed command at most 20% over the same call on
+// the control interface, both timed in the same paired run.
+int main(int argc, char** argv) {
+  static const auto table = relays();
+  std::vector<zel::bench::Ratio> ratios;
+  for (const auto& relay : table) {
+    const std::string name = std::string("BM_DispatchPaired_") + relay.name;
+    benchmark::RegisterBenchmark(name.c_str(), [&relay](benchmark::State& s) { paired_calls(s, relay); })->UseRealTime();
+    ratios.push_back({name + ":relayed_us", name + ":control_us", 1.2});
+  }
+  return zel::bench::run_with_ratios(argc, argv, ratios);
+}

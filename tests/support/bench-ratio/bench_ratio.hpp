@@ -14,7 +14,9 @@
 
 namespace zel::bench {
 
-// `measured` should take at most `goal` times as long as `baseline`.
+// `measured` should take at most `goal` times as long as `baseline`. Each is
+// a benchmark's name (its real time per iteration) or "name:counter" (one of
+// its counters, for a benchmark that times both sides in one run).
 struct Ratio {
   std::string measured;
   std::string baseline;
@@ -29,9 +31,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
-      auto& slot = seconds_[run.run_name.function_name];
+      const auto& name = run.run_name.function_name;
+      auto& slot = seconds_[name];
       // A median, once there, stands for the repetitions.
-      if (median || !slot.median) slot = {run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit), median};
+      if (!median && slot.median) continue;
+      slot = {run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit), median};
+      for (const auto& [counter, value] : run.counters) seconds_[name + ":" + counter] = {value.value, median};
     }
   }
 
