@@ -14,11 +14,14 @@ prints SKIP with the command and checks the page's error state instead.
 
 import json
 import os
+import shutil
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
 from test_frontend import INVOKE, Checks, text  # noqa: E402
+from test_window import stop_daemon  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
@@ -49,7 +52,8 @@ def main(bin_dir):
     checks = Checks()
     config = temp_dir("zel-e2e-settings-")
     with open(os.path.join(config, "managed-config.json"), "w") as f:
-        json.dump({"discovery.lan.enabled": False}, f)
+        # An entry the desktop does not know: ignored, and noted on the Account page.
+        json.dump({"discovery.lan.enabled": False, "zel.e2e.unknown": True}, f)
     home = os.path.join(config, "home")
     os.makedirs(home, exist_ok=True)
     with Display():
@@ -91,6 +95,26 @@ def main(bin_dir):
             # Settings: a locked setting under policy, then a notification preference.
             driver.execute(CLICK, ".nav-item", "Settings")
             driver.wait_for("return document.querySelector('.settings-nav') || null", 20)
+            try:
+                account = driver.wait_for("const p = document.querySelector('.settings-page');"
+                                          "return p && p.innerText.includes('Profile work') && p.innerText || null", 20)
+            except TimeoutError:
+                account = ""
+            checks.check("the Account page notes the ignored managed entry",
+                         "Configuration diagnostics" in account and
+                         "Invalid or unknown managed entries are ignored. The effective fallback remains active." in account, account)
+            cards = driver.execute("return [...document.querySelectorAll('.account-card')].map((c) => ["
+                                   "c.querySelector('.avatar').textContent, c.querySelector('.pill').textContent,"
+                                   "[...c.querySelectorAll('button')].map((b) => b.textContent)])")
+            checks.check("each account shows its initials, its state and what it offers",
+                         sorted(cards) == [["PE", "Signed out", ["Remove data"]], ["WO", "Signed in", ["End session", "Remove data"]]], cards)
+            shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+            os.makedirs(shots, exist_ok=True)
+            for theme in ("light", "dark"):
+                driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
+                time.sleep(0.3)
+                driver.screenshot(os.path.join(shots, f"e2e-settings-account-{theme}.png"))
+            driver.execute("document.documentElement.classList.toggle('dark', false)")
             driver.execute(CLICK, ".settings-nav [role=tab]", "General")
             try:
                 locked = driver.wait_for(
@@ -150,6 +174,9 @@ def main(bin_dir):
             checks.check("Escape closes the dashboard", bool(gone))
         finally:
             driver.close()
+            # A daemon the desktop started detached outlives the window.
+            stop_daemon(os.path.join(config, "zel.sock"))
+            shutil.rmtree(config, ignore_errors=True)
     return checks.failed
 
 

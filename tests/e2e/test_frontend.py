@@ -8,6 +8,7 @@ that need a command the core does not serve yet print SKIP with its name.
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -75,6 +76,61 @@ def routes(accounts, events=""):
     if events:
         out["/v1/events"] = events
     return out
+
+
+def dialog_titles(driver):
+    return driver.execute("return [...document.querySelectorAll('[role=dialog]')].map((d) => d.querySelector('h2')?.textContent)")
+
+
+def expired_session(driver, checks, bin_dir, config, account):
+    """A fresh start with an expired session: one dialog at a time, then the Account page offers a new sign-in."""
+    daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([account]))
+    try:
+        driver.execute("location.reload()")
+        try:
+            driver.wait_for("return document.querySelector('[role=dialog]') || null", 20)
+            time.sleep(1)  # the first-run picker would come with the integration snapshot
+        except TimeoutError:
+            pass
+        titles = dialog_titles(driver)
+        checks.check("a fresh start with an expired session shows one dialog", titles == ["Sign in to Orvo again"], titles)
+        driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Not now').click()")
+        time.sleep(1)
+        picker = driver.execute("const d = [...document.querySelectorAll('[role=dialog]')].find((x) => x.innerText.includes('Detected coding agents'));"
+                                "return d ? d.querySelectorAll('input[role=switch]').length : -1")
+        checks.check("the coding-agent picker shows only with an agent to pick", picker != 0, text(driver)[:400])
+        if picker > 0:
+            driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Not now').click()")
+        driver.execute("const b = [...document.querySelectorAll('.nav-item')].find((e) => e.textContent.includes('Settings')); b && b.click()")
+        try:
+            page = driver.wait_for("const t = document.querySelector('.settings-page'); return t && t.innerText.includes('Reconnect Orvo ID') && t.innerText || null", 20)
+        except TimeoutError:
+            page = ""
+        checks.check("the Account page offers an expired Orvo ID a reconnection or a new sign-in",
+                     bool(page) and "Needs sign-in" in page and "Sign in again" in page and "End session" in page, page or text(driver)[:600])
+        driver.execute("[...document.querySelectorAll('.settings-page button')].find((b) => b.textContent === 'Remove data').click()")
+        try:
+            confirm = driver.wait_for("const d = [...document.querySelectorAll('[role=dialog]')].find((x) => x.innerText.includes('This removes'));"
+                                      "return d && d.innerText || null", 10)
+        except TimeoutError:
+            confirm = ""
+        checks.check("Delete local data asks first", "It does not delete your Orvo account." in (confirm or ""), confirm or text(driver)[-600:])
+        shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+        os.makedirs(shots, exist_ok=True)
+        for theme in ("light", "dark"):
+            driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
+            time.sleep(0.3)
+            driver.screenshot(os.path.join(shots, f"e2e-account-delete-{theme}.png"))
+        driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Cancel').click()")
+        for theme in ("light", "dark"):
+            driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
+            time.sleep(0.3)
+            driver.screenshot(os.path.join(shots, f"e2e-account-{theme}.png"))
+        calls = driver.execute_async(INVOKE, "accounts", {})
+        checks.check("cancelling the confirmation keeps the account", calls[0] == "resolved" and len(calls[1]) == 1, calls)
+    finally:
+        daemon.terminate()
+        daemon.wait(timeout=10)
 
 
 def main(bin_dir):
@@ -151,11 +207,27 @@ def main(bin_dir):
                 except TimeoutError:
                     live = False
                 checks.check("a daemon event updates the main window live", live, text(driver))
+
+            # No snapshot ever comes from this stand-in: online, the inbox does not wait for one.
+            driver.execute("const b = [...document.querySelectorAll('.nav-item')].find((e) => e.textContent.includes('Inbox')); b && b.click()")
+            try:
+                caught_up = driver.wait_for("return document.body.innerText.includes(\"You're caught up.\") && !document.querySelector('.skeleton') || null", 20)
+            except TimeoutError:
+                caught_up = False
+            checks.check("online without an inbox snapshot, the inbox says it is caught up", bool(caught_up), text(driver)[:600])
+            daemon.terminate()
+            daemon.wait(timeout=10)
+            daemon = None
+
+            expired_session(driver, checks, bin_dir, config, dict(account, auth_state="auth_required"))
         finally:
             driver.close()
             if daemon:
                 daemon.terminate()
                 daemon.wait(timeout=10)
+            # A daemon the desktop started detached outlives the window.
+            stop_daemon(os.path.join(config, "zel.sock"))
+            shutil.rmtree(config, ignore_errors=True)
     return checks.failed
 
 

@@ -26,7 +26,7 @@ function Action({ title, text, button, run, disabled, danger }: {
         <span className="row-title">{title}</span>
         <span className="row-sub">{text}</span>
       </span>
-      <button className={danger ? "btn btn-danger" : "btn"} onClick={run} disabled={disabled}>{button}</button>
+      <button className={danger ? "btn btn-quiet-danger" : "btn"} onClick={run} disabled={disabled}>{button}</button>
     </div>
   );
 }

@@ -1,9 +1,11 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { IpcFailure } from "../api";
 import { setShellInterface } from "../bridge";
 import { installFakeShell, tick } from "../test/fakeShell";
 import { resetDaemonCache } from "./daemonCache";
-import { cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn } from "./signIn";
+import { addApiKey, cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn } from "./signIn";
+import { SignInScreen } from "./SignInScreen";
 
 const account = (profile: string, signed_in = true) =>
   ({ profile, base_url: "", signed_in, auth_kind: "oauth", auth_state: "active" }) as never;
@@ -12,7 +14,10 @@ beforeEach(() => {
   resetDaemonCache();
   signInStore.set({ phase: { phase: "idle" }, attempt: null, lifecycle: null, addingKey: false });
 });
-afterEach(() => setShellInterface(null));
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
 
 describe("accounts", () => {
   it("prefers the default profile among signed-in accounts", () => {
@@ -120,5 +125,39 @@ describe("browser sign-in", () => {
     await cancelSignIn();
     expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
     expect(shell.count("cancel_sign_in")).toBe(2);
+  });
+});
+
+describe("a failed sign-in keeps its cause", () => {
+  const conflict = "This device already has an account for another Orvo server. Remove it before signing in here.";
+  it.each([
+    ["an organization sign-in", "browser", { kind: "Conflict", message: conflict }, "setupError", conflict],
+    ["an API key", "apiKey", { kind: "Upstream", message: "invalid api key" }, "rejected", "invalid api key"],
+    ["a browser sign-in without the daemon", "browser", { kind: "DaemonOffline", message: "dialing daemon: refused" }, "localServiceError",
+      "Daemon offline: dialing daemon: refused"],
+  ])("%s shows the core's text under the advice, and logs it", async (_, method, error, phase, detail) => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("plugin:log|log", null);
+    shell.reject(method === "browser" ? "sign_in" : "add_account", error);
+    if (method === "browser") await startBrowserSignIn("default", "https://acme.orvo.example");
+    else await addApiKey("default", "", "key");
+    expect(signInStore.get()).toMatchObject({ phase: { phase }, failure: detail });
+    const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => String(c.args?.message));
+    expect(logged.some((m) => m.includes(detail))).toBe(true);
+    // A new attempt starts without the old cause.
+    shell.answer("sign_in", () => new Promise(() => {}));
+    void startBrowserSignIn("default");
+    expect(signInStore.get().failure).toBeNull();
+  });
+
+  it("shows it on the organization view", async () => {
+    installFakeShell();
+    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
+    render(<SignInScreen />);
+    fireEvent.click(screen.getByText("Organization sign-in"));
+    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
+    expect(await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again.")).toBeTruthy();
+    expect(screen.getByText(conflict)).toBeTruthy();
   });
 });
