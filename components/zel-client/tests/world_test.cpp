@@ -9,6 +9,7 @@
 #include "zel/client/call.hpp"
 #include "zel/contract/ensure_opts.hpp"
 #include "zel/contract/room_msg_query.hpp"
+#include "zel/contract/target.hpp"
 #include "zel/contract/usage_request.hpp"
 #include "zel/domain/attention.hpp"
 #include "zel/domain/usage.hpp"
@@ -53,12 +54,17 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
   }
   ASSERT_EQ(daemon->live_subscribers(), 1u);
 
-  auto id = run(client.room_send("work", "c-launch", "Ship it.", {}));
+  const std::vector<std::string> mentions{"ag-orvo-desktop"};
+  auto id = run(client.room_send("work", "c-launch", "Ship it.", mentions));
   ASSERT_TRUE(id.has_value()) << id.error().text();
   page = run(client.room_messages("work", "c-launch", query));
   ASSERT_TRUE(page.has_value());
   ASSERT_EQ(page->messages.size(), 5u);
   EXPECT_EQ(page->messages.back().id, *id);
+  // Kept as the daemon keeps it: under the signed-in user, mentions in front.
+  EXPECT_EQ(page->messages.back().sender_id, "u-ada");
+  EXPECT_EQ(page->messages.back().sender_name, "Ada Lovelace");
+  EXPECT_EQ(page->messages.back().content, "@[[ag-orvo-desktop]] Ship it.");
 
   auto event = run(events.receive());
   ASSERT_TRUE(event.has_value());
@@ -68,6 +74,31 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
   EXPECT_EQ(streamed->chat_id.value, "c-launch");
   EXPECT_EQ(streamed->message, page->messages.back());
   stop.trigger();
+}
+
+// A target with an empty handle names the agent by profile and scope, as the
+// desktop addresses its local agents.
+TEST_F(WorldTest, WorkItemsAndRoomLanesFollowTheAgentsBoundToTheRoom) {
+  auto client = make_client();
+  for (const zel::contract::Target& target : {zel::contract::Target{"work", "orvo-desktop", ""},
+                                              zel::contract::Target{"", "", "ada/claude-desktop"}}) {
+    auto items = run(client.list_work_items(target, std::string("c-launch")));
+    ASSERT_TRUE(items.has_value()) << items.error().text();
+    EXPECT_EQ(items->items.size(), 3u) << target.handle;
+  }
+  auto elsewhere = run(client.list_work_items({"work", "orvo-desktop", ""}, std::string("c-daemon")));
+  ASSERT_TRUE(elsewhere.has_value());
+  EXPECT_TRUE(elsewhere->items.empty());
+
+  auto lanes = run(client.list_room_work_lanes("work", "c-launch"));
+  ASSERT_TRUE(lanes.has_value()) << lanes.error().text();
+  ASSERT_EQ(lanes->size(), 1u);
+  EXPECT_EQ(lanes->front().peer_id.value, "work/orvo-desktop");
+  EXPECT_TRUE(lanes->front().active);
+  EXPECT_EQ(lanes->front().items.size(), 3u);
+  auto none = run(client.list_room_work_lanes("personal", "c-launch"));
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
 }
 
 TEST_F(WorldTest, EveryRouteOfTheTableAnswersWithItsEnvelope) {

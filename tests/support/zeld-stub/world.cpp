@@ -132,16 +132,60 @@ struct World::Access {
     return envelope(std::string(op.reply_key), std::move(record));
   }
 
+  // An agent's work items, those of one room when a room is named.
+  Value work_items_of(const Value& agent, const std::string& room) {
+    const Value& all = at(data("work_items").is_object() ? data("work_items") : kNull, text_at(agent, "handle"));
+    std::vector<Value> items;
+    for (const auto& item : all.items()) {
+      if (room.empty() || text_at(item, "origin_chat_id") == room) items.push_back(item);
+    }
+    return Value::array(std::move(items));
+  }
+
+  // One lane per agent of the profile with work in the room; active while one
+  // of its host sessions is bound to the room.
+  Reply room_work_lanes() {
+    const std::string profile = text_at(body, "profile");
+    const std::string chat = text_at(body, "chat_id");
+    std::vector<Value> lanes;
+    for (const auto& entry : data("peers").items()) {
+      const Value& agent = at(entry, "peer");
+      if (text_at(agent, "profile") != profile) continue;
+      bool bound = false;
+      for (const auto& session : at(agent, "host_sessions").items()) {
+        bound = bound || (text_at(session, "room") == chat && text_at(session, "binding") == "bound");
+      }
+      Value items = work_items_of(agent, chat);
+      if (!bound && items.items().empty()) continue;
+      const std::string key = profile + "/" + text_at(agent, "scope");
+      lanes.push_back(Value::object({{"peer_id", Value::string(key)},
+                                     {"lane_id", Value::string("lane-" + key + "-" + chat)},
+                                     {"active", Value::boolean(bound)},
+                                     {"items", std::move(items)}}));
+    }
+    return envelope("lanes", Value::array(std::move(lanes)));
+  }
+
   Reply room_send() {
     Value* found = room();
     if (!found) return not_found("room");
     const std::string id = "m-stub-" + std::to_string(++world.sent_);
+    // The room keeps the message as the daemon does: under the signed-in user,
+    // with the mention tokens in front of the text.
+    const Value& user = at(at(world.data_, "whoami"), text_at(body, "profile"));
+    std::string name = text_at(user, "first_name");
+    if (const std::string last = text_at(user, "last_name"); !last.empty()) name += (name.empty() ? "" : " ") + last;
+    std::string content;
+    for (const auto& mention : at(body, "mentions").items()) {
+      if (mention.is_string()) content += "@[[" + mention.as_string() + "]] ";
+    }
+    content += text_at(body, "content");
     Value message = Value::object({{"id", Value::string(id)},
                                    {"chat_id", at(at(*found, "chat"), "id")},
-                                   {"content", at(body, "content")},
+                                   {"content", Value::string(content)},
                                    {"message_type", Value::string("text")},
-                                   {"sender_id", Value::string("human")},
-                                   {"sender_name", Value::string("You")},
+                                   {"sender_id", Value::string(text_at(user, "id"))},
+                                   {"sender_name", Value::string(name)},
                                    {"sender_type", Value::string("user")},
                                    {"inserted_at", Value::string("2026-12-17T09:30:00Z")},
                                    {"updated_at", Value::string("2026-12-17T09:30:00Z")}});
@@ -346,10 +390,12 @@ struct World::Access {
       return empty_reply(op);
     }
     if (name == "list_work_items") {
-      const std::string handle = text_at(at(body, "target"), "handle");
-      const Value& items = at(data("work_items").is_object() ? data("work_items") : kNull, handle);
+      // The target names the agent by handle or, with an empty handle, by profile and scope.
+      Value* agent = peer();
+      const Value& items = agent ? work_items_of(at(*agent, "peer"), text_at(body, "room")) : kNull;
       return ok(Value::object({{"items", items.is_array() ? items : Value::array()}, {"source", Value()}}));
     }
+    if (name == "list_room_work_lanes") return room_work_lanes();
     if (name == "usage_report" && !at(world.data_, "usage").is_null()) return envelope("report", at(world.data_, "usage"));
     if (name == "contacts_overview") {
       const Value& overview = at(at(at(world.data_, "contacts"), "overviews"), text_at(body, "profile"));
