@@ -11,7 +11,8 @@ import { deliveryText, idleNote, localAgents, readinessText, recentAgents, type 
 import { needsAttention } from "./inbox/inboxItems";
 import { useInboxItems } from "./inbox/useInbox";
 import { setSection } from "./navigation";
-import { targetOf } from "./rooms/RoomView";
+import { targetOf } from "./target";
+import { initials } from "./ui/initials";
 import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "./rooms/roomList";
 import { openRoom } from "./rooms/roomsState";
 import { currentProfile } from "./signIn";
@@ -191,7 +192,7 @@ export function HomeScreen() {
             <ul className="list" data-testid="peer-list">
               {agents.map((a) => (
                 <li key={a.id} className="list-row" data-peer={a.id}>
-                  <span className={`avatar ${identityColourClass(a.id)}`} aria-hidden>{a.name.slice(0, 2).toUpperCase()}</span>
+                  <span className={`avatar ${identityColourClass(a.id)}`} aria-hidden>{initials(a.name)}</span>
                   <span className="row-main"><span className="row-title">{a.name}</span><span className="row-sub">{readinessText(a.readiness)}</span></span>
                 </li>
               ))}

@@ -15,13 +15,14 @@ import { currentProfile } from "./signIn";
 import { SettingsDialog } from "./SettingsDialog";
 import { lockedSwitch } from "./settings/settingsLogic";
 import { startWindowDrag } from "../shellWindow";
+import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "./ui/icons";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
   return (
     <div className="drag-strip title-strip" onMouseDown={startWindowDrag}>
       <button className="btn btn-ghost icon" aria-label="Toggle sidebar" title={collapsed ? "Expand sidebar (b)" : "Collapse sidebar (b)"} onClick={toggleSidebar}>
-        <svg width="16" height="16" viewBox="0 0 16 16" aria-hidden><rect x="1.5" y="2.5" width="13" height="11" rx="2" fill="none" stroke="currentColor" /><path d="M6 3v10" stroke="currentColor" /></svg>
+        <SidebarIcon />
       </button>
       <span className="title">Zel</span>
     </div>
@@ -57,22 +58,25 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
         return (
           <div className="nav-group" key={i}>
             {group.title && !collapsed && <div className="nav-group-title">{group.title}</div>}
-            {items.map((s) => (
+            {items.map((s) => {
+              const SectionIcon = SECTION_ICONS[s];
+              return (
               <button key={s} className={s === section ? "nav-item active" : "nav-item"} aria-current={s === section ? "page" : undefined}
                 title={SECTION_LABELS[s]} onClick={() => setSection(s, policy)}>
-                <span className="nav-dot" aria-hidden>{SECTION_LABELS[s][0]}</span>
+                <span className="nav-icon" aria-hidden><SectionIcon /></span>
                 {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
                 {s === "nearby" && <SonarDot />}
                 {!collapsed && s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
                 {!collapsed && s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
               </button>
-            ))}
+              );
+            })}
           </div>
         );
       })}
       <div className="nav-foot">
         <button className="nav-item" title="Settings" onClick={() => openSettings(true)}>
-          <span className="nav-dot" aria-hidden>⚙</span>
+          <span className="nav-icon" aria-hidden><SettingsIcon /></span>
           {!collapsed && <span className="nav-label">Settings</span>}
         </button>
       </div>

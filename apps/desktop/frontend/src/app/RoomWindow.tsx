@@ -22,7 +22,7 @@ export function RoomWindow({ chatId }: { chatId: string }) {
     <div className="frame">
       <div className="drag-strip" onMouseDown={startWindowDrag}><span className="title truncate">{title}</span></div>
       <main className="content flush">
-        <RoomView chat={chatId} profile={profile} inWindow />
+        <RoomView chat={chatId} profile={profile} />
       </main>
     </div>
   );

@@ -3,12 +3,8 @@
 
 import type {
   AccountInfo,
-  ContactsOverview,
-  DiscoverySnapshot,
-  ExperimentsSnapshot,
   ChatRoom,
   ConnStatus,
-  DeploymentStatus,
   Message,
   Participant,
   PeerStatus,
@@ -19,81 +15,13 @@ import type {
 } from "../bindings";
 import { api, errorText } from "../api";
 import { createStore } from "../store";
+import { initialState, type CacheState, type Health, type InboxState, type LoadState } from "./cacheState";
 import { planDocumentChanged } from "./plans/planChange";
 import { headSnapshotPatch, liveMessagePatch, mutationPatch, resetRoomMessages, unique, WINDOW_LIMIT } from "./roomWindow";
 
 type Dict<T> = Record<string, T>;
-export interface InboxState {
-  accountInstance: string;
-  accountGeneration: number;
-  mentionsByChat: Dict<RoomMessage[]>;
-  mentionSequenceById: Dict<number>;
-  attentionOverflowCount: number;
-  attentionTruncatedCount: number;
-  openQuestionsByTask: Dict<unknown>;
-  acceptedQuestionReplies: unknown[];
-  acceptedQuestionRepliesRevision: number;
-  pendingPermissions: { peer_key: string; record: unknown }[];
-}
-export type Health = { kind: string; runningVersion?: string };
-export type LoadState = { state: "idle" | "loading" | "refreshing" | "error"; error?: string };
-
-export const EMPTY_ORG: RoomOrg = { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} };
-
-function initialState() {
-  return {
-    peers: {} as Dict<PeerStatus>,
-    peerOrder: [] as string[],
-    peerInventory: "loading" as "loading" | "ready" | "error",
-    inboxByPeer: {} as Dict<Message[]>,
-    unread: {} as Dict<number>,
-    chatsByPeer: {} as Dict<ChatRoom[]>,
-    participantsByChat: {} as Dict<Participant[]>,
-    participantVersionByChat: {} as Dict<number>,
-    participantRefreshVersion: 0,
-    rooms: [] as ChatRoom[],
-    roomDirectoryRecoveryByProfile: {} as Dict<RoomRecoveryStatus>,
-    roomOrg: EMPTY_ORG,
-    roomMessagesByChat: {} as Dict<RoomMessage[]>,
-    roomMessageLoadByChat: {} as Dict<LoadState>,
-    roomHeadConfirmedByChat: {} as Dict<boolean>,
-    roomMsgPageByChat: {} as Dict<number>,
-    roomMsgTotalPagesByChat: {} as Dict<number>,
-    roomMsgOlderCursorByChat: {} as Dict<string | null>,
-    roomMsgHasOlderByChat: {} as Dict<boolean>,
-    roomMsgHasNewerByChat: {} as Dict<boolean>,
-    inboxByProfile: {} as Dict<InboxState>,
-    roomBoardByChat: {} as Dict<unknown>,
-    roomPlanByChat: {} as Dict<unknown>,
-    roomPlanEventStamp: {} as Dict<number>,
-    artifactsByChat: {} as Dict<unknown[]>,
-    workItemsByLane: {} as Dict<unknown[]>,
-    accountsByProfile: {} as Dict<AccountInfo>,
-    accountsHydrated: false,
-    whoamiByProfile: {} as Dict<string>,
-    deploymentStatus: null as DeploymentStatus | null,
-    deploymentHydrated: false,
-    deploymentVersion: 0,
-    connStatus: { state: "Connecting" } as ConnStatus,
-    daemonHealth: { kind: "healthy" } as Health,
-    statsVersion: {} as Dict<number>,
-    discoveryVersion: 0,
-    experimentsRevision: 0,
-    experiments: null as ExperimentsSnapshot | null,
-    experimentsError: null as string | null,
-    experimentOperations: {} as Dict<{ pending: boolean; targetEnabled: boolean; error?: string }>,
-    discovered: null as DiscoverySnapshot | null,
-    contactsOverview: null as ContactsOverview | null,
-    contactsVersion: 0,
-    contactsPending: 0,
-    inboxRevision: 0,
-    notificationRevision: 0,
-    activityByPeer: {} as Dict<unknown[]>,
-    runtimePermissionsByPeer: {} as Dict<{ id?: string }[]>,
-    runtimeGaugesByPeer: {} as Dict<{ session: string }[]>,
-  };
-}
-export type CacheState = ReturnType<typeof initialState>;
+export type { CacheState, Health, InboxState, LoadState } from "./cacheState";
+export { EMPTY_ORG } from "./cacheState";
 
 export const daemonCache = createStore<CacheState>(initialState());
 export const ACTIVITY_LIMIT = 200;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildAttentionReport, versionDrift } from "./attention";
-import { roomsLayout, type LayoutInput } from "./roomsLayout";
+import { roomPanels, roomsLayout, stampOpened, type LayoutInput } from "./roomsLayout";
 
 const base: LayoutInput = {
   width: 1100, collapsed: false, roomSelected: true,
@@ -13,7 +13,7 @@ describe("rooms layout", () => {
     expect(roomsLayout({ ...base, width: 935 }).drawer).toBe(true);
     expect(roomsLayout({ ...base, width: 936 }).drawer).toBe(false);
     expect(roomsLayout({ ...base, width: 935, collapsed: true }).drawer).toBe(false);
-    expect(roomsLayout({ ...base, width: 1000, roomSelected: false })).toEqual({ drawer: false, widths: { roomList: 260 } });
+    expect(roomsLayout({ ...base, width: 1000, roomSelected: false })).toEqual({ drawer: false, widths: { roomList: 260 }, overlay: null });
   });
 
   it("hides the older panel first when a newer one is opened in a narrow window", () => {
@@ -29,6 +29,41 @@ describe("rooms layout", () => {
     expect(roomsLayout(wide).widths).toEqual({ plan: 300 });
     expect(roomsLayout({ ...wide, width: 3000 }).widths).toEqual({ plan: 1400 });
     expect(roomsLayout({ ...wide, width: 176 + 500 + 279 }).widths).toEqual({});
+  });
+});
+
+describe("rooms layout at the window sizes people use", () => {
+  const none = { roomList: false, participants: false, plan: false };
+  // Stamps: the list was open from the start (1); the later numbers are later openings.
+  it.each([
+    ["1100: the plan opened after the list takes its place; the conversation keeps 524 px", 1100, false,
+      { ...none, roomList: true, plan: true }, { roomList: 1, participants: 0, plan: 2 }, { drawer: false, widths: { plan: 400 }, overlay: null }],
+    ["1100: the list shown again after the plan pushes the plan over the messages", 1100, false,
+      { ...none, roomList: true, plan: true }, { roomList: 3, participants: 0, plan: 2 }, { drawer: false, widths: { roomList: 260 }, overlay: "plan" }],
+    ["1100: participants and the plan never share the width with the list", 1100, false,
+      { roomList: true, participants: true, plan: true }, { roomList: 1, participants: 2, plan: 3 }, { drawer: false, widths: { plan: 400 }, overlay: "participants" }],
+    ["900: the list is a drawer and the plan floats over the messages", 900, false,
+      { ...none, roomList: true, plan: true }, { roomList: 1, participants: 0, plan: 2 }, { drawer: true, widths: {}, overlay: "plan" }],
+    ["900: participants float when they were opened last", 900, false,
+      { roomList: true, participants: true, plan: true }, { roomList: 1, participants: 3, plan: 2 }, { drawer: true, widths: {}, overlay: "participants" }],
+    ["900 with the sidebar collapsed: the list stays inline; the plan, newest, shrinks into 344 px", 900, true,
+      { ...none, roomList: true, plan: true }, { roomList: 1, participants: 0, plan: 2 }, { drawer: false, widths: { plan: 344 }, overlay: null }],
+  ] as const)("%s", (_name, width, collapsed, open, stamps, want) => {
+    expect(roomsLayout({ ...base, width, collapsed, open: { ...open }, stamps: { ...stamps } })).toEqual(want);
+  });
+
+  it("gives a room window's panels the width beside a 500 px conversation", () => {
+    const win = { ...base, sidebar: 0, open: { roomList: false, participants: true, plan: true }, stamps: { roomList: 0, participants: 1, plan: 2 } };
+    expect(roomsLayout({ ...win, width: 1200 })).toEqual({ drawer: false, widths: { plan: 400, participants: 288 }, overlay: null });
+    expect(roomsLayout({ ...win, width: 800 })).toEqual({ drawer: false, widths: { plan: 300 }, overlay: "participants" });
+  });
+
+  it("stamps each opening one above the largest", () => {
+    roomPanels.set({ stamps: { roomList: 1, participants: 0, plan: 0 } });
+    stampOpened("plan");
+    stampOpened("participants");
+    stampOpened("plan");
+    expect(roomPanels.get().stamps).toEqual({ roomList: 1, participants: 3, plan: 4 });
   });
 });
 

@@ -4,7 +4,7 @@
 // are the store changes; the loaders are in roomMessages.ts.
 
 import type { RoomHeadSnapshot, RoomMessage } from "../bindings";
-import type { CacheState } from "./daemonCache";
+import type { CacheState } from "./cacheState";
 
 export const WINDOW_LIMIT = 1000;
 export const RESTORE_LIMIT = 100;

@@ -6,7 +6,7 @@ import type { PeerStatus, RuntimeTemplateSessionOutcome, WorkItem } from "../../
 import { api, errorText } from "../../api";
 import { createStore, useStore } from "../../store";
 import { daemonCache, peerKey } from "../daemonCache";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
 

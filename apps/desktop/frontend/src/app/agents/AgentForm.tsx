@@ -5,7 +5,7 @@ import type { DockerSandboxSupport, PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
 import { hydratePeers } from "../daemonCache";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
 import { setupOutcomes } from "./AgentExtras";
 import {
   affectedNote, authChoices, ensureOptsOf, newDraft, templateOf, TRANSPORTS, validate, withControlChannel, withTransport,

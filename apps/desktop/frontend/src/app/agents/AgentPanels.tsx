@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import type { PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { hydratePeers, peerKey } from "../daemonCache";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
 import { draftFromPeer } from "./AgentForm";
 import { templateOf } from "./agentDraft";
 import { activeRooms, errorHistory, type LogEntry } from "./agentModel";

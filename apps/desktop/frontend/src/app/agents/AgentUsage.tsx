@@ -11,7 +11,7 @@ import { formatCount, formatMoney, rangeLabel, sinceDate } from "../analytics/fo
 import { RuntimeCapacity, type Gauge } from "../analytics/RuntimeGauges";
 import { useUsageQuery, useUsageSessions, type QueryState } from "../analytics/usageCache";
 import { daemonCache, peerKey } from "../daemonCache";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
 import "../analytics/analytics.css";
 import { agentUsage, type AgentUsage } from "./agentModel";
 

@@ -8,7 +8,8 @@ import { api, errorText, IpcFailure } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { createStore, useStore } from "../../store";
 import { daemonCache, hydratePeers, peerKey } from "../daemonCache";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
+import { initials } from "../ui/initials";
 import { roomTitle } from "../rooms/roomList";
 import { openRoom } from "../rooms/roomsState";
 import { currentProfile } from "../signIn";
@@ -40,7 +41,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   return (
     <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
-        <span className={`avatar ${identityColourClass(keyOf(s))}`} aria-hidden>{nameOf(s).slice(0, 2).toUpperCase()}</span>
+        <span className={`avatar ${identityColourClass(keyOf(s))}`} aria-hidden>{initials(nameOf(s))}</span>
         <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span></span>
         <span className={`pill state-${s.state}`}>{s.state}</span>
       </span>

@@ -6,7 +6,7 @@ import type { HostThreadSettings, OperatorBriefingView, PeerStatus, RoomActivity
 import { api, errorText } from "../../api";
 import { selectBriefingFile } from "../../shellWindow";
 import { peerKey } from "../daemonCache";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
 import { attachBriefing, clearBriefing, type BriefingCommands, type BriefingOutcome } from "./agentModel";
 
 const target = (s: PeerStatus) => targetOf(peerKey(s.peer.profile, s.peer.scope));

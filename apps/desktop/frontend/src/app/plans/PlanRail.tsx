@@ -39,15 +39,16 @@ async function chooseFile(): Promise<string | null> {
   return typeof picked === "string" ? picked : null;
 }
 
-export function PlanRailButton({ chat }: { chat: string }) {
+export function PlanRailButton({ chat, icon }: { chat: string; icon?: React.ReactNode }) {
   const open = useStore(planRail, (s) => s.open);
   const stamp = useStore(daemonCache, (s) => s.roomPlanEventStamp[chat]);
   const seen = useStore(planRail, (s) => s.seenStamp[chat]);
   const updated = !open && planUpdated(stamp, seen);
   const label = (open ? "Hide the plan & diagram" : "Show the plan & diagram") + (updated ? " — updated" : "");
   return (
-    <button className={updated ? "btn btn-ghost small updated" : "btn btn-ghost small"} aria-pressed={open} onClick={() => setRailOpen(chat, !open)}>
-      {label}
+    <button className={updated ? "btn btn-ghost small icon-text updated" : "btn btn-ghost small icon-text"} aria-pressed={open} aria-label={label} title={label}
+      onClick={() => setRailOpen(chat, !open)}>
+      {icon}<span className="toggle-text">{label}</span>
     </button>
   );
 }
@@ -98,7 +99,9 @@ function DropZone({ onFile, onError, recent }: { onFile: (f: PlanFile) => void; 
   );
 }
 
-export function PlanRail({ chat, profile, inline = true }: { chat: string; profile: string; inline?: boolean }) {
+// Inline the rail takes the width the room's layout gave it; otherwise it
+// floats over the conversation at its own width.
+export function PlanRail({ chat, profile, inline = true, width: given }: { chat: string; profile: string; inline?: boolean; width?: number }) {
   const plan = useStore(daemonCache, (s) => s.roomPlanByChat[chat]) as RoomPlan | undefined;
   const stamp = useStore(daemonCache, (s) => s.roomPlanEventStamp[chat]);
   const org = useStore(daemonCache, (s) => s.roomOrg);
@@ -211,7 +214,7 @@ export function PlanRail({ chat, profile, inline = true }: { chat: string; profi
   );
 
   return (
-    <aside className={dragging ? "plan-rail dragging" : "plan-rail"} aria-label="Plan"
+    <aside className={`plan-rail${inline ? "" : " floating"}${dragging ? " dragging" : ""}`} aria-label="Plan" style={given ? { width: given } : undefined}
       onDragOver={(e) => {
         e.preventDefault();
         setDragging(true);

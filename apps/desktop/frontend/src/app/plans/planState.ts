@@ -5,6 +5,7 @@
 import type { RoomPlan } from "../../bindings";
 import { api } from "../../api";
 import { createStore } from "../../store";
+import { stampOpened } from "../roomsLayout";
 import { daemonCache } from "../daemonCache";
 import { clampRatio, type PlanView } from "./planShape";
 
@@ -16,6 +17,7 @@ export const planRail = createStore({
 });
 
 export function setRailOpen(chat: string, open: boolean): void {
+  if (open) stampOpened("plan");
   planRail.set((s) => ({ open, ...(open ? { seenStamp: { ...s.seenStamp, [chat]: daemonCache.get().roomPlanEventStamp[chat] ?? 0 } } : {}) }));
 }
 

@@ -4,6 +4,7 @@
 import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
 import type { RoomMessage } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
+import { initials } from "../ui/initials";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../roomMessages";
@@ -18,10 +19,6 @@ import { VirtualList } from "./VirtualList";
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
 export const deliveries = new Map<string, Delivery>();
 
-export function initials(text: string): string {
-  const words = text.replace(/[@_\-./[\]]+/g, " ").trim().split(/\s+/);
-  return ((words[0]?.[0] ?? "?") + (words[1]?.[0] ?? "")).toUpperCase();
-}
 
 function Payload({ m }: { m: RoomMessage }) {
   const [full, setFull] = useState(false);
@@ -46,33 +43,43 @@ function Body({ text, mention }: { text: string; mention: (id: string) => ReactN
   const cut = collapsed(text);
   return (
     <>
-      <Markdown text={cut && !all ? cut.head : text} mention={mention} />
+      <div className="msg-body" dir="auto"><Markdown text={cut && !all ? cut.head : text} mention={mention} /></div>
       {cut && <button className="btn btn-ghost small" onClick={() => setAll(!all)}>{all ? "Collapse" : cut.label}</button>}
     </>
   );
 }
 
-type RowProps = { m: RoomMessage; self: string; nameOf: (id: string) => string };
+type RowProps = { m: RoomMessage; self: string; selfName?: string; nameOf: (id: string) => string };
 // Participant names show only through mention tokens: rows without one stay as
 // they are when the participants load.
-const sameRow = (a: RowProps, b: RowProps) => a.m === b.m && a.self === b.self && (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
+const sameRow = (a: RowProps, b: RowProps) => a.m === b.m && a.self === b.self && a.selfName === b.selfName && (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
 
-export const MessageRow = memo(function MessageRow({ m, self, nameOf }: RowProps) {
+// Whose name and avatar a row shows. The user's own messages are one identity
+// whatever name they arrived with (a just-sent copy carries "you"): "you", with
+// the avatar of the user's own name.
+export function senderFace(m: RoomMessage, self: string, selfName: string): { own: boolean; label: string; avatar: string } {
+  const name = senderName(m);
+  const own = !!self && !isAgent(m) && m.sender_id === self;
+  if (!own) return { own, label: name, avatar: initials(name) };
+  const named = selfName || (name.toLowerCase() === "you" ? "" : name);
+  return { own, label: "you", avatar: named ? initials(named) : initials("you") };
+}
+
+export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nameOf }: RowProps) {
   const system = systemInfo(m);
   const mention = useCallback((id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>, [self, nameOf]);
   if (system)
     return <div className="msg system" data-message={m.id}><span className="muted">{system.text || system.event}</span><span className="msg-time">{localTime(m.inserted_at)}</span></div>;
   const type = messageType(m);
-  const name = senderName(m);
-  const own = !isAgent(m) && m.sender_id === self;
+  const { own, label, avatar } = senderFace(m, self, selfName);
   const delivery = deliveries.get(m.id) ?? (own ? "delivered" : null);
   const tool = type === "tool_call" || type === "tool_result";
   return (
     <div className={`msg type-${type}${own && type === "text" ? " mine" : ""}`} data-message={m.id}>
-      <span className={`avatar ${identityColourClass(m.sender_id)}`} aria-hidden>{initials(name)}</span>
+      <span className={`avatar ${identityColourClass(m.sender_id)}`} aria-hidden>{avatar}</span>
       <div className="msg-main">
         <div className="msg-head">
-          <span className="msg-name">{own ? "you" : name}</span>
+          <span className="msg-name">{label}</span>
           {type !== "text" && <span className="pill">{TYPE_LABELS[type]}{tool && m.tool_name ? ` · ${m.tool_name}` : ""}</span>}
           <span className="msg-time">{localTime(m.inserted_at)}</span>
           {delivery && <span className={`delivery ${delivery}`} title={delivery}>{delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}</span>}
@@ -135,8 +142,8 @@ export async function loadOlderPassing(chat: string, profile: string, passing: (
   }
 }
 
-export function MessageList({ chat, profile, self, nameOf, messages: given, scrollTo, onVisible, error: givenError }: {
-  chat: string; profile: string; self: string; nameOf: (id: string) => string;
+export function MessageList({ chat, profile, self, selfName = "", nameOf, messages: given, scrollTo, onVisible, error: givenError }: {
+  chat: string; profile: string; self: string; selfName?: string; nameOf: (id: string) => string;
   messages?: RoomMessage[]; scrollTo?: string | null; onVisible?: (ids: string[]) => void; error?: string | null;
 }) {
   const cached = useStore(daemonCache, (s) => s.roomMessagesByChat[chat]);
@@ -192,7 +199,7 @@ export function MessageList({ chat, profile, self, nameOf, messages: given, scro
         </div>
       ) : (
         <VirtualList items={shown} keyOf={(m) => m.id} label="Messages" header={header} scrollToKey={scrollTo}
-          onVisible={onVisible} render={(m) => <MessageRow m={m} self={self} nameOf={nameOf} />} />
+          onVisible={onVisible} render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} />} />
       )}
       {hasNewer && !given && <button className="btn btn-ghost load-more" disabled={!!paging} onClick={newer}>{paging === "newer" ? "Loading…" : "Load newer messages"}</button>}
     </div>

@@ -12,7 +12,7 @@ import { Confirm, Dialog, MenuButton, type MenuItem } from "../ui/Dialog";
 import {
   groupRooms, joinFailures, leaveDialog, mergeAgentRooms, orgOps, readArchived, RECENT, roomRole, roomTitle, writeArchived,
 } from "./roomList";
-import { loadParticipants, roomsView } from "./roomsState";
+import { loadParticipants, roomsView, selectRoom } from "./roomsState";
 
 export const DRAG_OUT = 80;
 
@@ -45,7 +45,7 @@ type Pending =
   | { kind: "move"; rooms: string[] }
   | { kind: "leave"; rooms: string[]; files: boolean };
 
-export function RoomList({ profile }: { profile: string }) {
+export function RoomList({ profile, onHide }: { profile: string; onHide: () => void }) {
   const rooms = useStore(daemonCache, (s) => s.rooms);
   const org = useStore(daemonCache, (s) => s.roomOrg);
   const chatsByPeer = useStore(daemonCache, (s) => s.chatsByPeer);
@@ -68,7 +68,7 @@ export function RoomList({ profile }: { profile: string }) {
   const visibleAgentRooms = agentRooms.filter((r) => !archived.includes(String(r.id)));
   const removedAgentRooms = agentRooms.filter((r) => archived.includes(String(r.id)));
   const groups = groupRooms(rooms, org);
-  const open = (id: string) => roomsView.set({ selected: id, tab: "chat", scrollTo: null });
+  const open = (id: string) => selectRoom(id);
 
   const newRoom = async (from?: string) => {
     setError(null);
@@ -181,7 +181,7 @@ export function RoomList({ profile }: { profile: string }) {
         <h2>Rooms</h2>
         <button className="btn btn-ghost small" onClick={() => void newRoom()}>New room</button>
         <button className="btn btn-ghost small" onClick={() => setPending({ kind: "folder", rooms: [] })}>New folder</button>
-        <button className="btn btn-ghost small" onClick={() => roomsView.set({ listHidden: true })}>Hide rooms</button>
+        <button className="btn btn-ghost small" onClick={onHide}>Hide rooms</button>
       </div>
       <div className="tabs" role="tablist">
         <button role="tab" aria-selected={list === "my"} onClick={() => roomsView.set({ list: "my" })}>My rooms</button>

@@ -9,7 +9,7 @@ import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { Confirm, MenuButton } from "../ui/Dialog";
 import { thumbSize } from "./composer";
-import { initials } from "./MessageList";
+import { initials } from "../ui/initials";
 import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "./roomsState";
 

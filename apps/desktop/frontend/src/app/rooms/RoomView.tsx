@@ -18,12 +18,10 @@ import { PlanRail, PlanRailButton } from "../plans/PlanRail";
 import { planRail } from "../plans/planState";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "./roomList";
-import { agentOwnersOf, fromChatMessage, loadParticipants, roomsView } from "./roomsState";
-
-export function targetOf(peerKey: string) {
-  const i = peerKey.indexOf("/");
-  return { profile: peerKey.slice(0, i), scope: peerKey.slice(i + 1), handle: "" };
-}
+import { agentOwnersOf, fromChatMessage, loadParticipants, roomsView, setParticipantsOpen } from "./roomsState";
+import { targetOf } from "../target";
+import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../roomsLayout";
+import { PlanIcon, RoomsIcon, UsersIcon } from "../ui/icons";
 
 function PermissionAsks({ chat }: { chat: string }) {
   const byPeer = useStore(daemonCache, (s) => s.runtimePermissionsByPeer) as Record<string, RuntimePermissionRecord[]>;
@@ -106,8 +104,22 @@ function useAgentChat(chat: string, owner: string | null) {
   return state;
 }
 
-export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showHeader = true }: {
-  chat: string; profile: string; inWindow?: boolean; placeholder?: string; scrollTo?: string | null; showHeader?: boolean;
+// The side panels' share of a room window (no sidebar, no room list).
+function useWindowPanels(participantsOpen: boolean, planOpen: boolean): Panels {
+  const width = usePageWidth();
+  const { stamps, planWidth } = useStore(roomPanels, (s) => s);
+  return useMemo(() => {
+    const l = roomsLayout({ width, sidebar: 0, collapsed: false, roomSelected: true, planWidth, stamps,
+      open: { roomList: false, participants: participantsOpen, plan: planOpen } });
+    return { participants: l.widths.participants, plan: l.widths.plan, overlay: l.overlay };
+  }, [width, stamps, planWidth, participantsOpen, planOpen]);
+}
+
+export type Panels = { participants?: number; plan?: number; overlay: Layout["overlay"] };
+
+export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = true, panels: given, showRooms }: {
+  chat: string; profile: string; placeholder?: string; scrollTo?: string | null; showHeader?: boolean;
+  panels?: Panels; showRooms?: () => void;
 }) {
   const self = useStore(daemonCache, (s) => s.whoamiByProfile[profile] ?? "");
   // The room's title, not its record: every live message moves the record's
@@ -119,8 +131,10 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
   const room = roomName !== null;
   const agentRoom = useStore(daemonCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
   const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
-  const { participantsOpen, tab, listHidden } = useStore(roomsView, (s) => s);
+  const { participantsOpen, tab } = useStore(roomsView, (s) => s);
   const railOpen = useStore(planRail, (s) => s.open);
+  const own = useWindowPanels(participantsOpen, railOpen);
+  const panels = given ?? own;
   const owner = useMemo(() => (room ? null : agentOwnersOf(chat)[0] ?? null), [room, chat, agentRoom]);
   const agentChat = useAgentChat(chat, owner);
   const viewKey = useId();
@@ -139,46 +153,63 @@ export function RoomView({ chat, profile, inWindow, placeholder, scrollTo, showH
   const observeOnly = !!owner && (!participants || role.observeOnly);
   const title = roomTitle(room ? { title: roomName } : agentRoom);
 
+  const planShown = railOpen && showHeader && !owner;
+  const sideShown = participantsOpen && showHeader;
+  const participantsPanel = (width?: number, floating = false) => (
+    <aside className={floating ? "room-side floating" : "room-side"} aria-label="Participants and files" style={width ? { width } : undefined}>
+      <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />
+      {!owner && <FilesPanel chat={chat} profile={profile} />}
+    </aside>
+  );
+  const floating = panels.overlay === "plan" && planShown ? <PlanRail chat={chat} profile={profile} inline={false} />
+    : panels.overlay === "participants" && sideShown ? participantsPanel(undefined, true) : null;
+
   return (
     <div className="room-view">
       <TraceCommit slot="room" key={chat} />
       {showHeader && (
         <header className="room-head">
-          {!inWindow && <button className="btn btn-ghost small" aria-pressed={!listHidden} onClick={() => roomsView.set({ listHidden: !listHidden })}>Show rooms</button>}
-          <h2 className="room-title truncate">{title}</h2>
+          {showRooms && (
+            <button className="btn btn-ghost small icon-text" aria-label="Show rooms" title="Show rooms" onClick={showRooms}>
+              <RoomsIcon /><span className="toggle-text">Show rooms</span>
+            </button>
+          )}
+          <h2 className="room-title truncate" title={title}>{title}</h2>
           <div className="tabs" role="tablist">
             <button role="tab" aria-selected={tab === "chat"} onClick={() => roomsView.set({ tab: "chat" })}>Chat</button>
             <button role="tab" aria-selected={tab === "work"} onClick={() => roomsView.set({ tab: "work" })}>Work</button>
           </div>
           <RoomCostChip chat={chat} />
           <span className="spacer" />
-          {!owner && <PlanRailButton chat={chat} />}
-          <button className="btn btn-ghost small" onClick={() => roomsView.set({ participantsOpen: !participantsOpen })}>
-            {participantsOpen ? "Hide participants" : "Show participants"}
+          {!owner && <PlanRailButton chat={chat} icon={<PlanIcon />} />}
+          <button className="btn btn-ghost small icon-text" aria-pressed={participantsOpen}
+            aria-label={participantsOpen ? "Hide participants" : "Show participants"} title={participantsOpen ? "Hide participants" : "Show participants"}
+            onClick={() => setParticipantsOpen(!participantsOpen)}>
+            <UsersIcon /><span className="toggle-text">{participantsOpen ? "Hide participants" : "Show participants"}</span>
           </button>
         </header>
       )}
       <div className="room-body">
         <div className="room-main">
-          {tab === "work" && showHeader ? (
-            <WorkTab chat={chat} profile={profile} />
-          ) : (
-            <>
-              <MessageList chat={chat} profile={profile} self={self} nameOf={nameOf} scrollTo={scrollTo} onVisible={onVisible}
+          <div className="room-stage">
+            {tab === "work" && showHeader ? (
+              <WorkTab chat={chat} profile={profile} />
+            ) : (
+              <MessageList chat={chat} profile={profile} self={self} selfName={self && names.has(self) ? nameOf(self) : ""} nameOf={nameOf} scrollTo={scrollTo} onVisible={onVisible}
                 messages={owner ? agentChat.messages ?? [] : undefined} error={owner ? agentChat.error : null} />
+            )}
+            {floating}
+          </div>
+          {!(tab === "work" && showHeader) && (
+            <>
               <ActivityStrip chat={chat} />
               <PermissionAsks chat={chat} />
               {!observeOnly && <Composer chat={chat} profile={profile} self={self} participants={participants ?? []} placeholder={placeholder} />}
             </>
           )}
         </div>
-        {railOpen && showHeader && !owner && <PlanRail chat={chat} profile={profile} inline={!inWindow} />}
-        {participantsOpen && showHeader && (
-          <aside className="room-side">
-            <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />
-            {!owner && <FilesPanel chat={chat} profile={profile} />}
-          </aside>
-        )}
+        {planShown && panels.plan !== undefined && <PlanRail chat={chat} profile={profile} width={panels.plan} />}
+        {sideShown && panels.participants !== undefined && participantsPanel(panels.participants)}
       </div>
     </div>
   );

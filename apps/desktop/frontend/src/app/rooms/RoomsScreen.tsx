@@ -1,36 +1,164 @@
-// The Rooms section: the room list beside the open room (and one beside it).
+// The Rooms section: the room list beside the open room (and one beside it),
+// laid out by the page width: the list becomes a drawer when the room needs
+// the space, and side panels give way newest-opened last.
 
+import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
+import { navigation } from "../navigation";
+import { planRail } from "../plans/planState";
+import { roomPanels, roomsLayout, setDrawerOpen, usePageWidth } from "../roomsLayout";
 import { currentProfile } from "../signIn";
 import { RoomList } from "./RoomList";
-import { roomsView } from "./roomsState";
+import { mergeAgentRooms, readArchived, roomToEnter } from "./roomList";
+import { roomsView, selectRoom, setListOpen } from "./roomsState";
 import { RoomView } from "./RoomView";
+
+const ROOM_DRAG = "application/x-zel-room";
+const isRoomDrag = (e: DragEvent) => e.dataTransfer.types.includes(ROOM_DRAG);
+
+// Once per window: entering Rooms with nothing selected opens the newest room.
+let entered = false;
+export function resetRoomsEntry(): void {
+  entered = false;
+}
+
+function useEnterLatest(profile: string) {
+  const selected = useStore(roomsView, (s) => s.selected);
+  const rooms = useStore(daemonCache, (s) => s.rooms);
+  const chatsByPeer = useStore(daemonCache, (s) => s.chatsByPeer);
+  const peers = useStore(daemonCache, (s) => s.peers);
+  const inventory = useStore(daemonCache, (s) => s.peerInventory);
+  useEffect(() => {
+    if (entered) return;
+    if (selected) {
+      entered = true;
+      return;
+    }
+    const local = Object.keys(peers).filter((k) => peers[k]?.peer.profile === profile);
+    const agentRooms = mergeAgentRooms(local.map((k) => chatsByPeer[k] ?? []));
+    const loaded = inventory !== "loading" && local.every((k) => k in chatsByPeer);
+    const id = roomToEnter(agentRooms, readArchived(), rooms, loaded);
+    if (!id) return;
+    entered = true;
+    selectRoom(id);
+  }, [selected, rooms, chatsByPeer, peers, inventory, profile]);
+}
+
+function DropHints({ beside, onDone }: { beside: boolean; onDone: () => void }) {
+  const [over, setOver] = useState<"open" | "beside" | null>(null);
+  const zone = (kind: "open" | "beside", text: string) => (
+    <div className={over === kind ? "drop-zone over" : "drop-zone"}
+      onDragOver={(e) => {
+        if (!isRoomDrag(e)) return;
+        e.preventDefault();
+        setOver(kind);
+      }}
+      onDragLeave={() => setOver(null)}
+      onDrop={(e) => {
+        const id = e.dataTransfer.getData(ROOM_DRAG);
+        onDone();
+        if (!id) return;
+        e.preventDefault();
+        const { selected } = roomsView.get();
+        if (kind === "beside" && selected && selected !== id) roomsView.set({ beside: id });
+        else selectRoom(id);
+      }}>
+      <span>{text}</span>
+    </div>
+  );
+  return (
+    <div className="drop-hints">
+      {zone("open", "Drop to open")}
+      {beside && zone("beside", "Drop to open beside")}
+    </div>
+  );
+}
 
 export default function RoomsScreen() {
   const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
-  const { selected, beside, listHidden, scrollTo } = useStore(roomsView, (s) => s);
+  const { selected, beside, listHidden, participantsOpen, scrollTo } = useStore(roomsView, (s) => s);
+  const planOpen = useStore(planRail, (s) => s.open);
+  const collapsed = useStore(navigation, (s) => s.collapsed);
+  const { stamps, drawerOpen, planWidth } = useStore(roomPanels, (s) => s);
+  const width = usePageWidth();
+  const [dragging, setDragging] = useState(false);
+  const depth = useRef(0);
+  useEnterLatest(profile);
+
+  const layout = useMemo(() => roomsLayout({
+    width, collapsed, roomSelected: !!selected, planWidth, stamps,
+    open: { roomList: !listHidden, participants: participantsOpen, plan: planOpen },
+  }), [width, collapsed, selected, planWidth, stamps, listHidden, participantsOpen, planOpen]);
+  const drawer = layout.drawer && drawerOpen;
+  const listShown = drawer || (!layout.drawer && layout.widths.roomList !== undefined);
+
+  // The drawer goes away with Escape, and when the window grows out of it.
+  useEffect(() => {
+    if (!drawer) return;
+    const onKey = (e: KeyboardEvent) => e.key === "Escape" && setDrawerOpen(false);
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [drawer]);
+  useEffect(() => {
+    if (!layout.drawer && drawerOpen) setDrawerOpen(false);
+  }, [layout.drawer, drawerOpen]);
+  useEffect(() => {
+    const stop = () => {
+      depth.current = 0;
+      setDragging(false);
+    };
+    window.addEventListener("dragend", stop);
+    window.addEventListener("drop", stop);
+    return () => {
+      window.removeEventListener("dragend", stop);
+      window.removeEventListener("drop", stop);
+    };
+  }, []);
+
+  // "Show rooms" brings back whichever form of the list the width allows.
+  const showRooms = listShown ? undefined : () => (layout.drawer ? setDrawerOpen(true) : setListOpen(true));
+  const hideRooms = () => (layout.drawer ? setDrawerOpen(false) : setListOpen(false));
+
   return (
-    <div className="rooms-screen">
-      {!listHidden && <RoomList profile={profile} />}
+    <div className={drawer ? "rooms-screen with-drawer" : "rooms-screen"}>
+      {drawer && (
+        <div className="rooms-drawer">
+          <RoomList profile={profile} onHide={hideRooms} />
+          <button className="drawer-backdrop" aria-label="Close rooms" title="Close rooms" onClick={() => setDrawerOpen(false)} />
+        </div>
+      )}
+      {!layout.drawer && listShown && <RoomList profile={profile} onHide={hideRooms} />}
       <div className="rooms-content"
-        onDragOver={(e) => e.dataTransfer.types.includes("application/x-zel-room") && e.preventDefault()}
-        onDrop={(e) => {
-          const id = e.dataTransfer.getData("application/x-zel-room");
-          if (!id) return;
-          e.preventDefault();
-          if (selected && selected !== id) roomsView.set({ beside: id });
-          else roomsView.set({ selected: id, tab: "chat" });
+        onDragEnter={(e) => {
+          if (!isRoomDrag(e)) return;
+          depth.current++;
+          setDragging(true);
+        }}
+        onDragLeave={(e) => {
+          if (!isRoomDrag(e)) return;
+          depth.current = Math.max(0, depth.current - 1);
+          if (!depth.current) setDragging(false);
         }}>
-        {selected ? <RoomView key={selected} chat={selected} profile={profile} scrollTo={scrollTo} />
-          : <div className="screen"><p className="empty">{listHidden ? "" : "Select a room."}</p>
-            {listHidden && <button className="btn" onClick={() => roomsView.set({ listHidden: false })}>Show rooms</button>}</div>}
+        {selected ? (
+          <RoomView key={selected} chat={selected} profile={profile} scrollTo={scrollTo} showRooms={showRooms}
+            panels={{ participants: layout.widths.participants, plan: layout.widths.plan, overlay: layout.overlay }} />
+        ) : (
+          <div className="screen">
+            {listShown ? <p className="empty">Select a room.</p>
+              : <button className="btn" onClick={showRooms}>Show rooms</button>}
+          </div>
+        )}
         {beside && beside !== selected && (
           <div className="beside">
             <button className="btn btn-ghost small close-beside" aria-label="Close" onClick={() => roomsView.set({ beside: null })}>×</button>
-            <RoomView key={beside} chat={beside} profile={profile} inWindow />
+            <RoomView key={beside} chat={beside} profile={profile} panels={{ overlay: null }} />
           </div>
         )}
+        {dragging && <DropHints beside={!!selected} onDone={() => {
+          depth.current = 0;
+          setDragging(false);
+        }} />}
       </div>
     </div>
   );

@@ -2,7 +2,7 @@
 // follows new rows while the reader is at the end, and keeps the reader's
 // place when rows arrive above or below while they read older ones.
 
-import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
 const AT_END = 24;
 const OVERSCAN = 600;
@@ -53,6 +53,21 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
   const atEnd = useRef(true);
   const firstKey = useRef<string | null>(null);
   const headerHeight = useRef(0);
+  const observer = useRef<ResizeObserver | null>(null);
+
+  // A row's height changes without the list drawing again when the list
+  // gets narrower or wider, or when a row opens up: measure again then.
+  useEffect(() => {
+    if (typeof ResizeObserver !== "function") return;
+    const ro = new ResizeObserver(() => setMeasured((n) => n + 1));
+    observer.current = ro;
+    if (box.current) ro.observe(box.current);
+    for (const node of rows.current.values()) ro.observe(node);
+    return () => {
+      ro.disconnect();
+      observer.current = null;
+    };
+  }, []);
 
   const keys = items.map(keyOf);
   const { offsets, total } = layoutRows(keys, heights.current, estimate);
@@ -126,7 +141,16 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
           const key = keys[from + j];
           return (
             <div key={key} className="vrow" style={{ position: "absolute", top: offsets[from + j], left: 0, right: 0 }}
-              ref={(n) => void (n ? rows.current.set(key, n) : rows.current.delete(key))}>
+              ref={(n) => {
+                if (n) {
+                  rows.current.set(key, n);
+                  observer.current?.observe(n);
+                } else {
+                  const old = rows.current.get(key);
+                  if (old) observer.current?.unobserve(old);
+                  rows.current.delete(key);
+                }
+              }}>
               {render(item)}
             </div>
           );

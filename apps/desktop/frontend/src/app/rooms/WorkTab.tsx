@@ -7,7 +7,7 @@ import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../bindin
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
-import { targetOf } from "./RoomView";
+import { targetOf } from "../target";
 import { roomsView } from "./roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
 import { CardDetails, CardPermissions, CardQuestions } from "../work/CardExtras";

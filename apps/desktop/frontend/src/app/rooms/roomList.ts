@@ -42,6 +42,18 @@ export function mergeAgentRooms(lists: ChatRoom[][]): ChatRoom[] {
   return [...byId.values()].sort((a, b) => (a.updated_at < b.updated_at ? 1 : a.updated_at > b.updated_at ? -1 : 0));
 }
 
+// The room Rooms opens on when nothing is selected: the newest agent chat that
+// is not hidden; else, once the agent rooms are in, the newest of my rooms;
+// null while the answer may still change (agent rooms loading) or when there
+// is nothing to open.
+export function roomToEnter(agentRooms: ChatRoom[], hidden: string[], rooms: ChatRoom[], agentRoomsLoaded: boolean): string | null {
+  const agent = agentRooms.find((r) => !hidden.includes(String(r.id)));
+  if (agent) return String(agent.id);
+  if (!agentRoomsLoaded || !rooms.length) return null;
+  const newest = rooms.reduce((a, b) => ((b.updated_at ?? "") > (a.updated_at ?? "") ? b : a));
+  return String(newest.id);
+}
+
 // Organisation changes: each returns the new whole organisation.
 export const orgOps = {
   pin: (org: RoomOrg, ids: string[]): RoomOrg => ({ ...org, pinned: [...org.pinned, ...ids.filter((id) => !org.pinned.includes(id))] }),

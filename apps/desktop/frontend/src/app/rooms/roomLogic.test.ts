@@ -5,7 +5,8 @@ import {
 } from "./composer";
 import { collapsed, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "./messageText";
 import { openTurns } from "./activity";
-import { groupRooms, leaveDialog, mergeAgentRooms, orgOps } from "./roomList";
+import { groupRooms, leaveDialog, mergeAgentRooms, orgOps, roomToEnter } from "./roomList";
+import { senderFace } from "./MessageList";
 
 const msg = (over: Partial<RoomMessage>): RoomMessage => ({
   id: "m", chat_id: "c", content: "", message_type: "text", sender_id: "u", sender_name: "", sender_type: "User",
@@ -160,6 +161,33 @@ describe("room list", () => {
     const d = leaveDialog(roles, files);
     expect(d.title).toBe(title);
     expect(d.buttons?.deleteFiles ?? null).toBe(button);
+  });
+});
+
+describe("entering Rooms", () => {
+  const agent = [room("a2", "2026-01-04"), room("a1", "2026-01-02")];
+  const mine = [room("m1", "2026-01-01"), room("m2", "2026-01-09"), room("m3", "2026-01-03")];
+  it.each([
+    ["the newest agent chat first", agent, [], mine, true, "a2"],
+    ["skipping hidden agent chats", agent, ["a2"], mine, true, "a1"],
+    ["else the newest of my rooms once agent rooms are in", agent, ["a1", "a2"], mine, true, "m2"],
+    ["nothing while agent rooms may still come", [], [], mine, false, null],
+    ["nothing when there is no room", [], [], [], true, null],
+  ] as const)("opens %s", (_name, agentRooms, hidden, rooms, loaded, want) => {
+    expect(roomToEnter([...agentRooms], [...hidden], [...rooms], loaded)).toBe(want);
+  });
+});
+
+describe("own messages", () => {
+  it.each([
+    ["history under the user's id", msg({ sender_id: "me", sender_name: "Ada Lovelace" }), "Ada Lovelace", { own: true, label: "you", avatar: "AL" }],
+    ["a just-sent copy named you", msg({ sender_id: "me", sender_name: "you" }), "Ada Lovelace", { own: true, label: "you", avatar: "AL" }],
+    ["a just-sent copy before the participants load", msg({ sender_id: "me", sender_name: "you" }), "", { own: true, label: "you", avatar: "YO" }],
+    ["an agent that shares the user's id is not the user", msg({ sender_id: "me", sender_name: "Bot", sender_type: "Agent" }), "Ada Lovelace",
+      { own: false, label: "Bot", avatar: "BO" }],
+    ["someone else", msg({ sender_id: "u-grace", sender_name: "Grace Hopper" }), "Ada Lovelace", { own: false, label: "Grace Hopper", avatar: "GH" }],
+  ])("%s", (_name, m, selfName, want) => {
+    expect(senderFace(m, "me", selfName)).toEqual(want);
   });
 });
 

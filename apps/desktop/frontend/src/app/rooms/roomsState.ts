@@ -7,6 +7,7 @@ import { createStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { managedSettings } from "../../policy";
 import { setSection } from "../navigation";
+import { setDrawerOpen, stampOpened } from "../roomsLayout";
 
 export type RoomTab = "chat" | "work";
 
@@ -19,6 +20,22 @@ export const roomsView = createStore({
   participantsOpen: true,
   scrollTo: null as string | null,
 });
+
+// Panel toggles: an opening takes the newest stamp, so it is the last to give way.
+export function setParticipantsOpen(open: boolean): void {
+  if (open) stampOpened("participants");
+  roomsView.set({ participantsOpen: open });
+}
+export function setListOpen(open: boolean): void {
+  if (open) stampOpened("roomList");
+  roomsView.set({ listHidden: !open });
+}
+
+// Picking a room also puts the drawer away.
+export function selectRoom(chatId: string, tab: RoomTab = "chat"): void {
+  roomsView.set((s) => ({ selected: chatId, tab, scrollTo: null, beside: s.beside === chatId ? null : s.beside }));
+  setDrawerOpen(false);
+}
 
 // Opens a room in the Rooms section, from any screen.
 export function openRoom(chatId: string, tab: RoomTab = "chat", scrollTo: string | null = null): void {

@@ -8,7 +8,7 @@ import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { setNodeFilter } from "../plans/planState";
 import { answersMessage, type AnsweredQuestion } from "../rooms/composer";
-import { targetOf } from "../rooms/RoomView";
+import { targetOf } from "../target";
 import { Dialog } from "../ui/Dialog";
 import { completesTask, taskPermissions, taskQuestions, type TaskRef } from "./cardExtras";
 

@@ -1,0 +1,140 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell } from "../../test/fakeShell";
+import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { navigation } from "../navigation";
+import { planRail } from "../plans/planState";
+import { roomPanels } from "../roomsLayout";
+import RoomsScreen, { resetRoomsEntry } from "./RoomsScreen";
+import { roomsView } from "./roomsState";
+import { VirtualList } from "./VirtualList";
+
+const chat = (id: string, title: string, updated_at: string) => ({ id, title, task_id: "", updated_at, last_message_at: null });
+const head = { chat_id: "r1", account_instance: "acct", last_included_mutation_sequence: 1, messages: [], next_cursor: null, has_more: false,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 } };
+
+function setWidth(width: number) {
+  Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
+  window.dispatchEvent(new Event("resize"));
+}
+
+async function show() {
+  await act(async () => {
+    render(<RoomsScreen />);
+  });
+  await act(() => new Promise((r) => setTimeout(r, 10)));
+}
+
+beforeEach(() => {
+  const shell = installFakeShell();
+  for (const c of ["room_message_snapshot", "refresh_room_messages"]) shell.answer(c, head);
+  shell.answer("room_participants", []);
+  shell.answer("room_locality", { all_local: true, remote: [] });
+  shell.answer("artifact_list", []);
+  shell.answer("room_plan", null);
+  shell.answer("set_window_attention", null);
+  shell.answer("track_analytics_event", null);
+  resetDaemonCache();
+  resetRoomsEntry();
+  roomsView.set({ selected: null, beside: null, listHidden: false, participantsOpen: false, tab: "chat" });
+  roomPanels.set({ stamps: { roomList: 1, participants: 0, plan: 0 }, drawerOpen: false });
+  planRail.set({ open: false });
+  navigation.set({ collapsed: false });
+  daemonCache.set({
+    peerInventory: "ready", whoamiByProfile: { default: "me" },
+    rooms: [chat("r0", "Older", "2026-01-01T00:00:00Z"), chat("r1", "Launch", "2026-01-05T00:00:00Z")],
+  });
+});
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+  setWidth(1024);
+});
+
+describe("rooms screen", () => {
+  it("opens the newest room on entering and offers Show rooms only while the list is out of sight", async () => {
+    setWidth(1100);
+    await show();
+    expect(roomsView.get().selected).toBe("r1");
+    expect(screen.queryByText("Select a room.")).toBeNull();
+    expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Show rooms" })).toBeNull();
+    // The plan opened after the list takes the list's width at 1,100 pixels.
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show the plan & diagram" })));
+    expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+    expect(screen.getByRole("complementary", { name: "Plan" }).style.width).toBe("400px");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show rooms" })));
+    expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
+    expect(screen.getByRole("complementary", { name: "Plan" }).className).toContain("floating");
+  });
+
+  it("turns the list into a drawer at 900 pixels that closes with its backdrop, Escape and a pick", async () => {
+    setWidth(900);
+    roomsView.set({ selected: "r1" });
+    await show();
+    expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+    const open = () => act(async () => fireEvent.click(screen.getByRole("button", { name: "Show rooms" })));
+    await open();
+    expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Close rooms" })));
+    expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+    await open();
+    await act(async () => fireEvent.keyDown(window, { key: "Escape" }));
+    expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+    await open();
+    await act(async () => fireEvent.click(screen.getByText("Older")));
+    expect(roomsView.get().selected).toBe("r0");
+    expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+    // Widening the window puts the list back inline.
+    await act(async () => setWidth(1100));
+    expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Close rooms" })).toBeNull();
+  });
+
+  it("shows where a dragged room would open", async () => {
+    setWidth(1100);
+    roomsView.set({ selected: "r1" });
+    await show();
+    const content = document.querySelector(".rooms-content")!;
+    const dataTransfer = { types: ["application/x-zel-room"], getData: () => "r0" };
+    await act(async () => fireEvent.dragEnter(content, { dataTransfer }));
+    expect(screen.getByText("Drop to open")).toBeTruthy();
+    await act(async () => fireEvent.drop(screen.getByText("Drop to open beside").parentElement!, { dataTransfer }));
+    expect(roomsView.get()).toMatchObject({ selected: "r1", beside: "r0" });
+    expect(screen.queryByText("Drop to open")).toBeNull();
+  });
+});
+
+describe("virtual list", () => {
+  it("measures its rows again when its width changes", async () => {
+    let width = 800;
+    let notify: () => void = () => {};
+    const real = globalThis.ResizeObserver;
+    globalThis.ResizeObserver = class {
+      constructor(cb: () => void) { notify = cb; }
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    } as unknown as typeof ResizeObserver;
+    // A row's height follows the list's width, as wrapped text does.
+    const height = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight");
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true, get() { return (this as HTMLElement).classList.contains("vrow") ? (width > 600 ? 40 : 90) : 0; },
+    });
+    try {
+      await act(async () => {
+        render(<VirtualList items={["a", "b", "c"]} keyOf={(x) => x} render={(x) => <p>{x}</p>} label="Messages" />);
+      });
+      const tops = () => [...document.querySelectorAll<HTMLElement>(".vrow")].map((r) => r.style.top);
+      expect(tops()).toEqual(["0px", "40px", "80px"]);
+      width = 500;
+      await act(async () => notify());
+      expect(tops()).toEqual(["0px", "90px", "180px"]);
+    } finally {
+      globalThis.ResizeObserver = real;
+      if (height) Object.defineProperty(HTMLElement.prototype, "offsetHeight", height);
+      else delete (HTMLElement.prototype as { offsetHeight?: number }).offsetHeight;
+    }
+  });
+});
