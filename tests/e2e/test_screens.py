@@ -56,6 +56,31 @@ def requests(record, route):
     return out
 
 
+# The boxes of the parts of the room on screen, and whether they collide.
+ROOM_BOXES = """
+const box = (e) => { if (!e) return null; const r = e.getBoundingClientRect(); return {l: r.left, t: r.top, r: r.right, b: r.bottom, w: r.width, h: r.height}; };
+const send = [...document.querySelectorAll('.composer button')].find((b) => b.textContent.trim() === 'Send');
+const rows = [...document.querySelectorAll('.vlist .vrow')].map(box).sort((a, b) => a.t - b.t);
+return {width: window.innerWidth, list: box(document.querySelector('.vlist')), box: box(document.querySelector('textarea[aria-label=Message]')),
+        send: box(send), plan: box(document.querySelector('aside.plan-rail')), rooms: box(document.querySelector('nav.room-list')),
+        head: box(document.querySelector('.room-head')), title: box(document.querySelector('.room-title')),
+        buttons: [...document.querySelectorAll('.room-head > button, .room-head > .tabs')].map(box),
+        overlap: rows.some((r, i) => i > 0 && r.t < rows[i - 1].b - 1)};
+"""
+
+
+def meets(a, b):
+    return a["l"] < b["r"] and b["l"] < a["r"] and a["t"] < b["b"] and b["t"] < a["b"]
+
+
+def usable(boxes):
+    """The conversation can be read and written to: the messages show, the box takes text, Send is clear of the plan."""
+    ok = bool(boxes["list"] and boxes["box"] and boxes["send"])
+    ok = ok and boxes["list"]["w"] >= 280 and boxes["list"]["h"] >= 120 and boxes["box"]["w"] >= 200
+    ok = ok and boxes["send"]["r"] <= boxes["width"] and not (boxes["plan"] and meets(boxes["send"], boxes["plan"]))
+    return ok
+
+
 def message(mid, chat, sender, name, content, kind="agent"):
     return {"id": mid, "chat_id": chat, "content": content, "message_type": "text", "sender_id": sender,
             "sender_name": name, "sender_type": kind, "inserted_at": "2026-12-17T09:00:00Z",
@@ -162,6 +187,67 @@ class Scenario:
                             "return !!m && !!m.querySelector('strong') && m.innerText.includes('v4.2.0-rc1')", 15)
         c.check("a message pushed by the daemon appears live, rendered as markdown", status == 200 and arrived, self.body()[-600:])
         self.shot("room")
+
+    def themed_shot(self, name):
+        for theme in ("light", "dark"):
+            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
+                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
+            time.sleep(0.3)
+            self.shot(f"{name}-{theme}")
+        self.driver.execute("document.documentElement.classList.remove('dark'); document.documentElement.style.colorScheme = ''")
+
+    def resize(self, width):
+        self.driver.set_window_size(width, 720)
+        return self.wait("return window.innerWidth === arguments[0]", 10, width)
+
+    def layout(self):
+        """The room at the default 1100×720 window and at 900 pixels wide, with the plan rail open."""
+        c = self.checks
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Desktop launch")
+        self.shows("Where are we on the installer?")
+        c.check("the window starts 1100 pixels wide", self.resize(1100), self.driver.execute("return window.innerWidth"))
+        head = self.driver.execute(ROOM_BOXES)
+        c.check("the room header keeps its buttons on one line, title readable, at the default size",
+                all(b["t"] >= head["head"]["t"] and b["b"] <= head["head"]["b"] for b in head["buttons"])
+                and head["head"]["h"] <= 48 and head["title"]["w"] >= 60, head)
+        c.check("Show rooms is not offered while the room list is visible",
+                not self.driver.element("return document.querySelector('.room-head button[aria-label=\"Show rooms\"]')"))
+        self.click_text(".room-head button", "Show the plan & diagram")
+        opened = self.wait("return !!document.querySelector('aside.plan-rail')", 10)
+        boxes = self.driver.execute(ROOM_BOXES)
+        c.check("at 1100×720 with the plan rail open the conversation stays usable", opened and usable(boxes), boxes)
+        self.themed_shot("rooms-plan-1100")
+
+        c.check("the window narrows to 900 pixels", self.resize(900), self.driver.execute("return window.innerWidth"))
+        time.sleep(0.5)
+        boxes = self.driver.execute(ROOM_BOXES)
+        c.check("at 900 pixels the room list is a drawer, out of the way", boxes["rooms"] is None, boxes)
+        c.check("at 900 pixels with the plan rail open the conversation stays usable", usable(boxes), boxes)
+        c.check("message rows do not overlap after the window narrowed", not boxes["overlap"], boxes)
+        self.themed_shot("rooms-plan-900")
+
+        self.click_text(".room-head button", "Hide the plan & diagram")
+        shown = self.click_text(".room-head button", "Show rooms")
+        drawer = self.wait("return !!document.querySelector('.rooms-drawer nav.room-list') && "
+                           "!!document.querySelector('button[aria-label=\"Close rooms\"]')", 5)
+        c.check("Show rooms opens the room list as a drawer", shown and drawer, self.driver.execute(ROOM_BOXES))
+        self.themed_shot("rooms-drawer-900")
+        backdrop = self.driver.element("return document.querySelector('button[aria-label=\"Close rooms\"]')")
+        if backdrop:
+            self.driver.click(backdrop)
+        closed = self.wait("return !document.querySelector('.rooms-drawer')", 5)
+        c.check("the drawer's backdrop closes it", bool(backdrop) and closed)
+        self.click_text(".room-head button", "Show rooms")
+        self.wait("return !!document.querySelector('.rooms-drawer')", 5)
+        self.click_text(".rooms-drawer button.room-open .truncate", "Code review")
+        picked = self.wait("return !document.querySelector('.rooms-drawer') && "
+                           "document.querySelector('.room-title')?.textContent === 'Code review'", 5)
+        c.check("picking a room in the drawer opens it and puts the drawer away", picked,
+                self.driver.execute("return document.querySelector('.room-title')?.textContent"))
+        c.check("the window widens back to 1100 pixels", self.resize(1100))
+        back = self.wait("return !!document.querySelector('nav.room-list') && !document.querySelector('.rooms-drawer')", 5)
+        c.check("widened again, the room list is back inline", back)
 
     def inbox(self):
         c = self.checks
@@ -322,7 +408,7 @@ def main(bin_dir):
                 driver.set_script_timeout(10000)
                 driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
                 scenario = Scenario(driver, checks, sock, record, shots)
-                for step in (scenario.room, scenario.inbox, scenario.agent, scenario.agent_page, scenario.picker):
+                for step in (scenario.room, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page, scenario.picker):
                     try:
                         step()
                     except Exception as failure:  # one broken scenario leaves the others to run

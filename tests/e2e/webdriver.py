@@ -130,6 +130,10 @@ class Driver:
     def navigate(self, url):
         return self._call("POST", f"/session/{self.session}/url", {"url": url})
 
+    def set_window_size(self, width, height):
+        """Resizes the window as a person would drag its edge."""
+        return self._call("POST", f"/session/{self.session}/window/rect", {"width": width, "height": height})
+
     def screenshot(self, path):
         """Saves the window's current view as a PNG file."""
         data = self._call("GET", f"/session/{self.session}/screenshot")
