@@ -357,6 +357,8 @@ class Scenario:
         c = self.checks
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
+        # Beside the room list at 1100 pixels the participants give way until asked for.
+        self.click_text(".room-head button", "Show participants", 5)
         opened = self.click_text(".panel-head button", "Add Participants")
         counted = self.wait("return [...document.querySelectorAll('[role=tab]')]"
                             ".some((t) => t.textContent === 'Agents (3 · 1 available)')", 15)

@@ -38,14 +38,20 @@ describe("rooms layout at the window sizes people use", () => {
   it.each([
     ["1100: the plan opened after the list takes its place; the conversation keeps 524 px", 1100, false,
       { ...none, roomList: true, plan: true }, { roomList: 1, participants: 0, plan: 2 }, { drawer: false, widths: { plan: 400 }, overlay: null }],
-    ["1100: the list shown again after the plan pushes the plan over the messages", 1100, false,
-      { ...none, roomList: true, plan: true }, { roomList: 3, participants: 0, plan: 2 }, { drawer: false, widths: { roomList: 260 }, overlay: "plan" }],
+    ["1100: the list shown again after the plan hides the plan", 1100, false,
+      { ...none, roomList: true, plan: true }, { roomList: 3, participants: 0, plan: 2 }, { drawer: false, widths: { roomList: 260 }, overlay: null }],
+    ["1100: participants open from the start stay hidden beside the list", 1100, false,
+      { ...none, roomList: true, participants: true }, { roomList: 1, participants: 0, plan: 0 }, { drawer: false, widths: { roomList: 260 }, overlay: null }],
     ["1100: participants and the plan never share the width with the list", 1100, false,
-      { roomList: true, participants: true, plan: true }, { roomList: 1, participants: 2, plan: 3 }, { drawer: false, widths: { plan: 400 }, overlay: "participants" }],
+      { roomList: true, participants: true, plan: true }, { roomList: 1, participants: 2, plan: 3 }, { drawer: false, widths: { plan: 400 }, overlay: null }],
+    ["1100: participants opened last take the plan's place", 1100, false,
+      { roomList: true, participants: true, plan: true }, { roomList: 1, participants: 4, plan: 3 }, { drawer: false, widths: { participants: 288 }, overlay: null }],
     ["900: the list is a drawer and the plan floats over the messages", 900, false,
       { ...none, roomList: true, plan: true }, { roomList: 1, participants: 0, plan: 2 }, { drawer: true, widths: {}, overlay: "plan" }],
     ["900: participants float when they were opened last", 900, false,
       { roomList: true, participants: true, plan: true }, { roomList: 1, participants: 3, plan: 2 }, { drawer: true, widths: {}, overlay: "participants" }],
+    ["900: participants open from the start stay hidden rather than cover the messages", 900, false,
+      { ...none, roomList: true, participants: true }, { roomList: 1, participants: 0, plan: 0 }, { drawer: true, widths: {}, overlay: null }],
     ["900 with the sidebar collapsed: the list stays inline; the plan, newest, shrinks into 344 px", 900, true,
       { ...none, roomList: true, plan: true }, { roomList: 1, participants: 0, plan: 2 }, { drawer: false, widths: { plan: 344 }, overlay: null }],
   ] as const)("%s", (_name, width, collapsed, open, stamps, want) => {
@@ -55,7 +61,8 @@ describe("rooms layout at the window sizes people use", () => {
   it("gives a room window's panels the width beside a 500 px conversation", () => {
     const win = { ...base, sidebar: 0, open: { roomList: false, participants: true, plan: true }, stamps: { roomList: 0, participants: 1, plan: 2 } };
     expect(roomsLayout({ ...win, width: 1200 })).toEqual({ drawer: false, widths: { plan: 400, participants: 288 }, overlay: null });
-    expect(roomsLayout({ ...win, width: 800 })).toEqual({ drawer: false, widths: { plan: 300 }, overlay: "participants" });
+    expect(roomsLayout({ ...win, width: 800 })).toEqual({ drawer: false, widths: { plan: 300 }, overlay: null });
+    expect(roomsLayout({ ...win, width: 700 })).toMatchObject({ widths: {}, overlay: "plan" });
   });
 
   it("stamps each opening one above the largest", () => {

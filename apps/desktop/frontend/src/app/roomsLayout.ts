@@ -31,8 +31,9 @@ export interface LayoutInput {
 export interface Layout {
   drawer: boolean;  // the room list floats over the content
   widths: Partial<Record<Panel, number>>;  // the panels shown inline
-  // The newest side panel that is open but did not fit: it floats over the
-  // conversation's messages (never over the composer) instead of vanishing.
+  // A side panel the user opened last that does not fit: it floats over the
+  // conversation's messages (never over the composer) rather than the click
+  // doing nothing. Older panels that do not fit are hidden.
   overlay: "participants" | "plan" | null;
 }
 
@@ -56,12 +57,13 @@ export function roomsLayout(input: LayoutInput): Layout {
   );
   let left = input.width - rail - sidebar;
   const widths: Layout["widths"] = {};
+  const newest = Math.max(...Object.values(input.stamps));
   let overlay: Layout["overlay"] = null;
-  for (const p of candidates) {
+  for (const [i, p] of candidates.entries()) {
     const [want, min] = sizes[p];
     const take = Math.min(want, left);
     if (take < min) {
-      if (!overlay && p !== "roomList") overlay = p;
+      if (i === 0 && p !== "roomList" && input.stamps[p] === newest) overlay = p;
       continue;
     }
     widths[p] = take;

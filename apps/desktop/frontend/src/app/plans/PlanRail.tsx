@@ -39,8 +39,10 @@ async function chooseFile(): Promise<string | null> {
   return typeof picked === "string" ? picked : null;
 }
 
-export function PlanRailButton({ chat, icon }: { chat: string; icon?: React.ReactNode }) {
-  const open = useStore(planRail, (s) => s.open);
+// `shown`: whether the rail is on screen; an open rail the layout hides reads as closed.
+export function PlanRailButton({ chat, icon, shown }: { chat: string; icon?: React.ReactNode; shown?: boolean }) {
+  const railOpen = useStore(planRail, (s) => s.open);
+  const open = shown ?? railOpen;
   const stamp = useStore(daemonCache, (s) => s.roomPlanEventStamp[chat]);
   const seen = useStore(planRail, (s) => s.seenStamp[chat]);
   const updated = !open && planUpdated(stamp, seen);

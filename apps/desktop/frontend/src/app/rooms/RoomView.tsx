@@ -161,6 +161,9 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
       {!owner && <FilesPanel chat={chat} profile={profile} />}
     </aside>
   );
+  // A panel the layout hides reads as closed: its button opens it again (as the newest).
+  const planVisible = planShown && (panels.plan !== undefined || panels.overlay === "plan");
+  const sideVisible = sideShown && (panels.participants !== undefined || panels.overlay === "participants");
   const floating = panels.overlay === "plan" && planShown ? <PlanRail chat={chat} profile={profile} inline={false} />
     : panels.overlay === "participants" && sideShown ? participantsPanel(undefined, true) : null;
 
@@ -181,11 +184,11 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
           </div>
           <RoomCostChip chat={chat} />
           <span className="spacer" />
-          {!owner && <PlanRailButton chat={chat} icon={<PlanIcon />} />}
-          <button className="btn btn-ghost small icon-text" aria-pressed={participantsOpen}
-            aria-label={participantsOpen ? "Hide participants" : "Show participants"} title={participantsOpen ? "Hide participants" : "Show participants"}
-            onClick={() => setParticipantsOpen(!participantsOpen)}>
-            <UsersIcon /><span className="toggle-text">{participantsOpen ? "Hide participants" : "Show participants"}</span>
+          {!owner && <PlanRailButton chat={chat} icon={<PlanIcon />} shown={planVisible} />}
+          <button className="btn btn-ghost small icon-text" aria-pressed={sideVisible}
+            aria-label={sideVisible ? "Hide participants" : "Show participants"} title={sideVisible ? "Hide participants" : "Show participants"}
+            onClick={() => setParticipantsOpen(!sideVisible)}>
+            <UsersIcon /><span className="toggle-text">{sideVisible ? "Hide participants" : "Show participants"}</span>
           </button>
         </header>
       )}

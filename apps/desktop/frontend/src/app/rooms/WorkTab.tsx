@@ -8,7 +8,7 @@ import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { targetOf } from "../target";
-import { roomsView } from "./roomsState";
+import { setParticipantsOpen } from "./roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
 import { CardDetails, CardPermissions, CardQuestions } from "../work/CardExtras";
 import {
@@ -221,7 +221,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
         <div className="empty">
           <p>No agent in this room yet.</p>
           <p>Add an agent to this room to start shared work.</p>
-          <button className="btn btn-primary small" onClick={() => roomsView.set({ participantsOpen: true })}>Add an agent</button>
+          <button className="btn btn-primary small" onClick={() => setParticipantsOpen(true)}>Add an agent</button>
         </div>
       ) : lanesLoaded && !lanes.length && !shared.length ? (
         <div className="empty">

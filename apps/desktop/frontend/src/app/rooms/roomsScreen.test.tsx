@@ -66,7 +66,11 @@ describe("rooms screen", () => {
     expect(screen.getByRole("complementary", { name: "Plan" }).style.width).toBe("400px");
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show rooms" })));
     expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
-    expect(screen.getByRole("complementary", { name: "Plan" }).className).toContain("floating");
+    // The plan, older now, gives way and reads as closed; showing it again brings it back over the list.
+    expect(screen.queryByRole("complementary", { name: "Plan" })).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show the plan & diagram" })));
+    expect(screen.getByRole("complementary", { name: "Plan" }).style.width).toBe("400px");
+    expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
   });
 
   it("turns the list into a drawer at 900 pixels that closes with its backdrop, Escape and a pick", async () => {
