@@ -4,6 +4,7 @@
 #include "zel/managed_config/policy.hpp"
 
 #include "zel/json/error.hpp"
+#include "zel/json/text_reader.hpp"
 
 #include <fmt/format.h>
 
@@ -68,11 +69,16 @@ ManagedConfigLayer read_layer(const std::filesystem::path& path, ManagedConfigSo
   }
   text.resize(have);
 
+  // Another type at the top is refused where it starts, so that its message
+  // names the place like every other reading error.
+  json::TextReader top(text);
+  if (int first = top.peek_ws(); first >= 0 && first != '{') {
+    top.invalid_type("a map");
+    return unreadable("invalid JSON: " + top.take_error().text());
+  }
   json::Value value;
   json::Error error;
   if (!json::parse_value(text, value, error)) return unreadable("invalid JSON: " + error.text());
-  if (!value.is_object())
-    return unreadable("invalid JSON: " + json::msg::invalid_type(value.found_text(), "a map"));
   for (auto& [key, member] : value.members()) layer.values.emplace(key, std::move(member));
   return layer;
 }

@@ -73,20 +73,28 @@ TEST_F(Managed, KeyTable) {
 }
 
 TEST_F(Managed, LayerFileFaultsGiveOneUnreadableErrorAndNoValues) {
+  // Every reading error names its place, another type at the top included.
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"", "invalid JSON: "},
-      {"\xEF\xBB\xBF{}", "invalid JSON: "},
-      {"[true]", "invalid JSON: invalid type: sequence, expected a map"},
-      {"{} {}", "invalid JSON: "},
-      {"{\"updates.enabled\": tr", "invalid JSON: "},
+      {"", "invalid JSON: EOF while parsing a value at line 1 column 0"},
+      {"\xEF\xBB\xBF{}", "invalid JSON: expected value at line 1 column 1"},
+      {"[true]", "invalid JSON: invalid type: sequence, expected a map at line 1 column 0"},
+      {"[]", "invalid JSON: invalid type: sequence, expected a map at line 1 column 0"},
+      {"\n  \"beta\"", "invalid JSON: invalid type: string \"beta\", expected a map at line 2 column 8"},
+      {"null", "invalid JSON: invalid type: null, expected a map at line 1 column 4"},
+      {"{} {}", "invalid JSON: trailing characters at line 1 column 4"},
+      {"{\"updates.enabled\": tr", "invalid JSON: EOF while parsing a value at line 1 column 22"},
       {"{\"a\": \"\xff\"}", "invalid JSON: "},
   };
-  for (auto [text, prefix] : cases) {
+  for (auto [text, message] : cases) {
     write_config(text);
     auto layer = read_managed_layer_file(dir_ / "managed-config.json", Source::UserConfigurationFile);
     EXPECT_TRUE(layer.values.empty()) << text;
     ASSERT_EQ(layer.errors.size(), 1u) << text;
-    EXPECT_TRUE(layer.errors[0].message.starts_with(prefix)) << layer.errors[0].message;
+    if (message == "invalid JSON: ")
+      EXPECT_TRUE(layer.errors[0].message.starts_with(message)) << layer.errors[0].message;
+    else
+      EXPECT_EQ(layer.errors[0].message, message);
+    EXPECT_NE(layer.errors[0].message.find(" at line "), std::string::npos) << layer.errors[0].message;
     EXPECT_EQ(layer.errors[0].kind, Kind::SourceUnreadable);
     EXPECT_EQ(layer.errors[0].key, std::nullopt);
     EXPECT_EQ(layer.errors[0].source, Source::UserConfigurationFile);
