@@ -15,6 +15,7 @@
 #include "zel/desktop/sign_in.hpp"
 #include "zel/desktop/single_instance.hpp"
 #include "zel/desktop_update/commands.hpp"
+#include "zel/desktop_update/managed_status.hpp"
 #include "zel/desktop_update/recovery.hpp"
 #include "zel/setup/claude.hpp"
 #include "supervision_steps.hpp"
@@ -154,6 +155,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     relaunch_appimage(args);
   }});
   add_command_family(desktop_update::update_commands());
+  add_command_family(desktop_update::managed_status_commands());
   add_command_family(integration_commands());
   add_command_family(tool_commands());
   add_command_family(sign_in_commands());

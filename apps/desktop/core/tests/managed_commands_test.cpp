@@ -166,9 +166,6 @@ protected:
   std::size_t requests() const { return daemon ? daemon->requests().size() : 0; }
 };
 
-const std::string kDiscoverySnapshot =
-    R"({"snapshot":{"discoverable":false,"users":[],"multicast":"unknown","share_room_titles":true,"share_cost":false}})";
-
 TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
   // No policy: the change reaches the daemon.
   daemon->on("/v1/setShareCost", stub::Reply{.body = "null"});
@@ -201,24 +198,6 @@ TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
   daemon.reset();
   EXPECT_EQ(call("set_share_cost", R"({"on":false})").json.find(R"("kind":"DaemonOffline")"), 1u);
   EXPECT_EQ(call("update_check").json.find(R"("kind":"DaemonOffline")"), 1u);
-}
-
-TEST_F(ManagedCommandsTest, StatusTakesTheDaemonTogglesOrPrunesThem) {
-  write_file(dir.path / "managed-config.json", R"({"discovery.lan.cost.enabled": true})");
-  daemon->on("/v1/listDiscovered", stub::Reply{.body = kDiscoverySnapshot});
-  auto up = call("managed_settings_status");
-  ASSERT_TRUE(up.resolved) << up.json;
-  EXPECT_NE(up.json.find(R"("discovery.lan.enabled":{"effectiveValue":false,"source":"userPreference","locked":false})"),
-            std::string::npos) << up.json;
-  EXPECT_NE(up.json.find(R"("discovery.lan.cost.enabled":{"effectiveValue":true,"source":"userConfigurationFile","locked":true})"),
-            std::string::npos);
-
-  daemon.reset();
-  auto down = call("managed_settings_status");
-  ASSERT_TRUE(down.resolved) << down.json;
-  EXPECT_EQ(down.json.find("\"discovery.lan.enabled\":{"), std::string::npos);
-  EXPECT_EQ(down.json.find("\"discovery.lan.room_titles.enabled\":{"), std::string::npos);
-  EXPECT_NE(down.json.find("\"discovery.lan.cost.enabled\":{"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Commands that obey administrator policy: the three local-network sharing
 // toggles and the update check refuse what policy forbids before the daemon is
-// asked; the managed-settings view shows where every setting comes from.
+// asked. (The managed-settings view is the updater's, which keeps the ring.)
 #include <string_view>
 
 #include "relay.hpp"
@@ -48,24 +48,6 @@ boost::asio::awaitable<void> update_check(Core& core, Invoke call) {
   co_await relay(reply, state->client->update_check());
 }
 
-boost::asio::awaitable<void> managed_settings_status(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "managed_settings_status");
-  if (!state) co_return;
-  // Only the user's three sharing choices are kept; a failed call leaves them unknown.
-  auto discovery = co_await ipc::ipc_list_discovered(*state->client);
-  managed_config::DesktopPreferenceInputs inputs;
-  if (discovery) {
-    inputs.discoverable = discovery->discoverable;
-    inputs.share_room_titles = discovery->share_room_titles;
-    inputs.share_cost = discovery->share_cost;
-  }
-  // The stored update ring stays unknown until the desktop updater keeps one.
-  auto view = load_managed_settings_view(resolve_config_dir(), inputs);
-  if (!discovery) prune_discovery_settings_view(view);
-  reply.resolve(managed_settings_status_to_json(view));
-}
-
 constexpr CommandEntry kManagedCommands[] = {
     async_command("set_discoverable",
                   policy_toggle<&client::Control::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
@@ -74,7 +56,6 @@ constexpr CommandEntry kManagedCommands[] = {
     async_command("set_share_cost",
                   policy_toggle<&client::Control::set_share_cost, "set_share_cost", "discovery.lan.cost.enabled">),
     async_command("update_check", update_check),
-    async_command("managed_settings_status", managed_settings_status),
 };
 
 }  // namespace
