@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBegin = "# >>> zel CLI PATH >>>\n";
-constexpr std::string_view kEnd = "# <<< zel CLI PATH <<<\n";
+// The end line's own line break is left off when the block was appended to a
+// profile whose last line had none: the line break added before the block then
+// belongs to it, and removing the block gives the profile back byte for byte.
+constexpr std::string_view kEnd = "# <<< zel CLI PATH <<<";
 
 std::string fail(std::string_view what) { return "shell profile error: " + std::string(what); }
 
@@ -31,9 +34,26 @@ std::string shell_quote(std::string_view text) {
   return out + "'";
 }
 
+// The block's lines up to its end marker, without the final line break.
 std::string block_for(const fs::path& dir) {
   return std::string(kBegin) + "PATH=\"${PATH:+$PATH:}\"" + shell_quote(dir.native()) + "\nexport PATH\n" +
          std::string(kEnd);
+}
+
+// Whether `text` holds `block` as whole lines.
+bool holds_block(std::string_view text, std::string_view block) {
+  for (std::size_t at = text.find(block); at != std::string_view::npos; at = text.find(block, at + 1)) {
+    const std::size_t after = at + block.size();
+    if ((at == 0 || text[at - 1] == '\n') && (after == text.size() || text[after] == '\n')) return true;
+  }
+  return false;
+}
+
+// `text` with the block appended: after a last line without a line break the
+// block starts with one and ends without its own.
+std::string with_block(std::string text, std::string_view block) {
+  if (text.empty() || text.back() == '\n') return text.append(block).append("\n");
+  return text.append("\n").append(block);
 }
 
 // Every profile to edit, `~/.profile` first.
@@ -73,17 +93,26 @@ std::expected<void, std::string> write_profile(const fs::path& p, std::string_vi
   return {};
 }
 
-// Text with every marked block taken out; `found` counts them.
+// Text with every marked block taken out; `found` counts them. A block that
+// ends the text without a line break takes the line break before it along.
 std::string without_blocks(std::string_view text, int& found) {
   std::string out;
   std::size_t pos = 0;
   for (;;) {
     const std::size_t begin = text.find(kBegin, pos);
     if (begin == std::string_view::npos || (begin > 0 && text[begin - 1] != '\n')) break;
-    const std::size_t end = text.find(kEnd, begin);
+    std::size_t end = text.find(kEnd, begin);
+    while (end != std::string_view::npos && end + kEnd.size() < text.size() && text[end + kEnd.size()] != '\n')
+      end = text.find(kEnd, end + 1);
     if (end == std::string_view::npos) break;
+    std::size_t after = end + kEnd.size();
     out.append(text.substr(pos, begin - pos));
-    pos = end + kEnd.size();
+    if (after == text.size()) {
+      if (!out.empty() && out.back() == '\n') out.pop_back();
+    } else {
+      ++after;
+    }
+    pos = after;
     ++found;
   }
   out.append(text.substr(pos));
@@ -121,11 +150,9 @@ std::expected<UserPathChange, std::string> add_to_user_path(const fs::path& home
   for (const fs::path& p : profiles(home, true)) {
     auto text = read_profile(p);
     if (!text) return std::unexpected(text.error());
-    if (text->find(block) != std::string::npos) continue;
-    std::string next = *text;
-    if (!next.empty() && next.back() != '\n') next += '\n';
-    next += block;
-    if (auto written = write_profile(p, next); !written) return std::unexpected(written.error());
+    if (holds_block(*text, block)) continue;
+    if (auto written = write_profile(p, with_block(std::move(*text), block)); !written)
+      return std::unexpected(written.error());
     changed = true;
   }
   return changed ? UserPathChange::Added : UserPathChange::AlreadyPresent;

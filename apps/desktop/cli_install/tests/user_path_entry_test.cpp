@@ -52,9 +52,35 @@ TEST_F(UserPathEntry, AddsQuotedBlockOnceAndRemovesEveryBlock) {
   EXPECT_EQ(read(home_ / ".bash_profile").substr(0, 17), "alias ll='ls -l'\n");
 
   EXPECT_EQ(update_user_path(home_, dir, true), UserPathOutcome::Present);
-  EXPECT_EQ(read(home_ / ".bash_profile"), "alias ll='ls -l'\n");
+  EXPECT_EQ(read(home_ / ".bash_profile"), "alias ll='ls -l'");
   EXPECT_EQ(read(home_ / ".profile"), "");
   EXPECT_EQ(update_user_path(home_, dir, true), UserPathOutcome::Present);
+}
+
+TEST_F(UserPathEntry, ProfilesComeBackByteForByteAroundTheirBlocks) {
+  const fs::path first = home_ / "first" / "bin", second = home_ / "second" / "bin";
+  const std::string profiles[] = {
+      "# my profile\nexport FOO='bar'\numask 022",  // no line break at the end
+      "umask 022\n",
+      "umask 022\n\n",
+      "a\r\nb",
+      "",
+  };
+  for (const auto& original : profiles) {
+    SCOPED_TRACE(original);
+    {
+      std::ofstream(home_ / ".profile", std::ios::binary | std::ios::trunc) << original;
+    }
+    ASSERT_EQ(update_user_path(home_, first, false), UserPathOutcome::Added);
+    // The last line still runs, and so does the block after it.
+    EXPECT_EQ(login_path(home_ / ".profile"), "/usr/bin:" + first.string());
+    EXPECT_EQ(read(home_ / ".profile").substr(0, original.size()), original);
+    ASSERT_EQ(update_user_path(home_, second, false), UserPathOutcome::Added);
+    EXPECT_EQ(update_user_path(home_, first, false), UserPathOutcome::Present);
+    EXPECT_EQ(login_path(home_ / ".profile"), "/usr/bin:" + first.string() + ":" + second.string());
+    ASSERT_EQ(update_user_path(home_, first, true), UserPathOutcome::Present);
+    EXPECT_EQ(read(home_ / ".profile"), original);
+  }
 }
 
 TEST_F(UserPathEntry, RefusesRelativeAndMultiLineDirectories) {
