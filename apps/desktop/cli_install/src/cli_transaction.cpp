@@ -15,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace zel::desktop {
 
@@ -26,9 +27,36 @@ constexpr std::uint32_t kArtifactMode = 0755;
 std::atomic<std::uint64_t> transaction_counter{0};
 
 std::mutex observer_mutex;
-std::function<void(const IntegrationInstallRecord&)>& observer_slot() {
-  static std::function<void(const IntegrationInstallRecord&)> observer;
+using SaveObserver = std::function<void(InstallStateSave, const IntegrationInstallRecord&)>;
+SaveObserver& observer_slot() {
+  static SaveObserver observer;
   return observer;
+}
+
+void notify_save(InstallStateSave when, const IntegrationInstallRecord& record) {
+  SaveObserver observer;
+  {
+    std::lock_guard lock(observer_mutex);
+    observer = observer_slot();
+  }
+  if (observer) observer(when, record);
+}
+
+// `<pid>-<nanos>-<counter>`: three runs of decimal digits.
+bool transaction_dir_name(const std::string& name) {
+  int runs = 0;
+  bool digit = false;
+  for (char c : name) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '-' && digit && runs < 2) {
+      ++runs;
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  return digit && runs == 2;
 }
 
 // Whether `path` lies inside `dir`, component by component.
@@ -70,7 +98,7 @@ std::expected<void, std::string> close_journal(const fs::path& state_dir, Integr
 
 }  // namespace
 
-void set_install_state_save_observer(std::function<void(const IntegrationInstallRecord&)> observer) {
+void set_install_state_save_observer(SaveObserver observer) {
   std::lock_guard lock(observer_mutex);
   observer_slot() = std::move(observer);
 }
@@ -108,14 +136,10 @@ std::expected<std::optional<fs::path>, std::string> backup_cli_install_record(co
 
 std::expected<void, std::string> save_install_state(const fs::path& state_dir, IntegrationInstallRecord& record) {
   if (record.install_record_revision < UINT64_MAX) ++record.install_record_revision;
+  notify_save(InstallStateSave::Before, record);
   if (auto written = install_state::write_integration_install_record(state_dir, record); !written)
     return std::unexpected(written.error().text());
-  std::function<void(const IntegrationInstallRecord&)> observer;
-  {
-    std::lock_guard lock(observer_mutex);
-    observer = observer_slot();
-  }
-  if (observer) observer(record);
+  notify_save(InstallStateSave::After, record);
   return {};
 }
 
@@ -273,6 +297,48 @@ std::expected<void, std::string> discard_displaced_backup(const fs::path& state_
   fs::remove(dir, ec);
   if (ec) return std::unexpected(ec.message());
   remove_empty_parent_dir(dir);
+  return {};
+}
+
+std::expected<void, std::string> remove_unreferenced_transaction_dirs(const fs::path& state_dir,
+                                                                      const IntegrationInstallRecord& record) {
+  const fs::path parent = state_dir / kTransactionsDir;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(parent, ec))) return {};
+  // Compared by name: every transaction directory is made in this folder, and
+  // a path recorded through another spelling of the state directory must
+  // still keep what it names.
+  std::optional<fs::path> journal_dir, displaced_dir, displaced_file;
+  if (record.cli_journal) journal_dir = fs::path(record.cli_journal->transaction_dir).filename();
+  if (record.displaced_cli_target) {
+    const fs::path backup(record.displaced_cli_target->backup.path);
+    displaced_dir = backup.parent_path().filename();
+    displaced_file = backup.filename();
+  }
+
+  std::vector<fs::path> doomed;
+  const fs::directory_iterator end;
+  for (fs::directory_iterator it(parent, ec); !ec && it != end; it.increment(ec)) {
+    const fs::path dir = it->path();
+    const fs::path name = dir.filename();
+    if (!transaction_dir_name(name.string()) || name == journal_dir) continue;
+    if (name != displaced_dir) {
+      doomed.push_back(dir);
+      continue;
+    }
+    // The displaced command's backup outlives its transaction; nothing else there does.
+    std::error_code list_ec;
+    if (!fs::is_directory(it->symlink_status(list_ec))) continue;
+    for (fs::directory_iterator in(dir, list_ec); !list_ec && in != end; in.increment(list_ec))
+      if (in->path().filename() != displaced_file) doomed.push_back(in->path());
+    if (list_ec) return std::unexpected(list_ec.message());
+  }
+  if (ec) return std::unexpected(ec.message());
+  for (const auto& path : doomed) {
+    fs::remove_all(path, ec);
+    if (ec) return std::unexpected(path_display_string(path) + ": " + ec.message());
+  }
+  if (fs::directory_iterator left(parent, ec); !ec && left == end) fs::remove(parent, ec);
   return {};
 }
 

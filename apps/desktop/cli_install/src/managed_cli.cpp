@@ -35,6 +35,11 @@ CliInstall install_locked(const ManagedCliInputs& in, const fs::path& state_dir,
   auto loaded = install_state::read_integration_install_record(state_dir);
   if (!loaded) return failed(loaded.error().text());
   IntegrationInstallRecord record = std::move(*loaded);
+  // A run killed before its first journal save, or after the clearing save,
+  // leaves backups that no journal names.
+  if (auto swept = remove_unreferenced_transaction_dirs(state_dir, record); !swept)
+    log_warn("zel_desktop::cli_install", "could not remove abandoned CLI transaction backups",
+             {{"reason", swept.error()}});
 
   const bool may_replace_target =
       (record.displaced_cli_target && displaced_target_still_installed(record.displaced_cli_target, target)) ||

@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace zel::desktop {
 namespace {
@@ -77,6 +80,8 @@ class ManagedCli : public ::testing::Test {
 };
 
 TEST_F(ManagedCli, FirstInstallPlacesBothCopiesRecordsThemAndAddsThePathEntry) {
+  const std::string profile = "# my profile\nexport FOO='bar'\numask 022";
+  write(home_ / ".profile", profile);
   auto installed = install_managed_cli(inputs_);
   ASSERT_EQ(installed, CliInstall(Repaired{target().string()}));
   EXPECT_EQ(read(target()), read(shipped_));
@@ -119,7 +124,7 @@ TEST_F(ManagedCli, FirstInstallPlacesBothCopiesRecordsThemAndAddsThePathEntry) {
   EXPECT_FALSE(fs::exists(target()));
   EXPECT_FALSE(fs::exists(hook()));
   EXPECT_FALSE(fs::exists(record_path()));
-  EXPECT_EQ(read(home_ / ".profile").find(".local/bin"), std::string::npos);
+  EXPECT_EQ(read(home_ / ".profile"), profile);
   EXPECT_EQ(uninstall_managed_cli(inputs_.environment), CliUninstall(NotInstalled{}));
 }
 
@@ -228,14 +233,17 @@ TEST_F(ManagedCli, StatusReadsTheRecordWithTheInstallsDirectoryRule) {
   EXPECT_FALSE(read_managed_cli_status(empty));
 }
 
-// Runs the install in a child that ends right after the journal reached
-// `stage` was saved, as a crash would.
-void crash_after(CliTransactionStage stage, const ManagedCliInputs& inputs) {
+// A place around a save of the install record where a run can be killed.
+using KillPoint = bool (*)(InstallStateSave, const install_state::IntegrationInstallRecord&);
+
+// Runs the install in a child that ends at the first save matching `point`, as kill -9 would.
+void crash_at(std::function<bool(InstallStateSave, const install_state::IntegrationInstallRecord&)> point,
+              const ManagedCliInputs& inputs) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    set_install_state_save_observer([stage](const install_state::IntegrationInstallRecord& record) {
-      if (record.cli_journal && record.cli_journal->stage == stage) ::_exit(0);
+    set_install_state_save_observer([point](InstallStateSave when, const install_state::IntegrationInstallRecord& record) {
+      if (point(when, record)) ::_exit(0);
     });
     (void)install_managed_cli(inputs);
     ::_exit(3);
@@ -243,7 +251,73 @@ void crash_after(CliTransactionStage stage, const ManagedCliInputs& inputs) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the install never reached the stage";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the install never reached the kill point";
+}
+
+// Ends the install right after the journal reached `stage` was saved.
+void crash_after(CliTransactionStage stage, const ManagedCliInputs& inputs) {
+  crash_at([stage](InstallStateSave when, const install_state::IntegrationInstallRecord& record) {
+    return when == InstallStateSave::After && record.cli_journal && record.cli_journal->stage == stage;
+  }, inputs);
+}
+
+// The two places that leave backups no journal names: after the backups are
+// made but before the first journal save, and after the save that clears it.
+constexpr KillPoint kBeforeFirstJournal = +[](InstallStateSave when, const install_state::IntegrationInstallRecord& r) {
+  return when == InstallStateSave::Before && r.cli_journal && r.cli_journal->stage == CliTransactionStage::Prepared;
+};
+constexpr KillPoint kAfterClearingSave = +[](InstallStateSave when, const install_state::IntegrationInstallRecord& r) {
+  return when == InstallStateSave::After && !r.cli_journal;
+};
+
+// The entries of `cli-transactions` and of each directory in it.
+std::vector<std::string> transaction_files(const fs::path& state) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(state / "cli-transactions", ec), end; !ec && it != end; it.increment(ec))
+    out.push_back(fs::relative(it->path(), state / "cli-transactions").string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(ManagedCli, BackupsOfAKilledRunThatNoJournalNamesGoAtTheNextStart) {
+  for (KillPoint point : {kBeforeFirstJournal, kAfterClearingSave}) {
+    SCOPED_TRACE(point == kBeforeFirstJournal ? "before the first journal save" : "after the clearing save");
+    fs::remove_all(state_);
+    fs::remove_all(home_ / ".local");
+    ship("#!/bin/sh\necho zel 0.4.0\n", "0.4.0");
+    ASSERT_TRUE(maintain_managed_cli(inputs_));
+    ship("#!/bin/sh\necho zel 0.5.0\n", "0.5.0");
+
+    crash_at(point, inputs_);
+    EXPECT_FALSE(state_record().cli_journal);
+    const auto left = transaction_files(state_);
+    ASSERT_EQ(left.size(), 4u);  // the directory and its three backups
+    EXPECT_TRUE(left[1].ends_with("/anchor.backup")) << left[1];
+    // Not ours to judge: an entry that is no transaction directory stays.
+    write(state_ / "cli-transactions" / "notes", "kept");
+
+    ASSERT_TRUE(maintain_managed_cli(inputs_));
+    EXPECT_EQ(transaction_files(state_), std::vector<std::string>{"notes"});
+    EXPECT_EQ(read(target()), "#!/bin/sh\necho zel 0.5.0\n");
+  }
+
+  // A displaced command's backup outlives its transaction: the rest of its
+  // directory goes, the backup stays until the uninstall puts it back.
+  fs::remove_all(state_);
+  fs::remove_all(home_ / ".local");
+  write(target(), "foreign zel\n", 0750);
+  write(hook(), "an older anchor\n", 0755);
+  crash_at(kAfterClearingSave, inputs_);
+  const auto displaced = state_record().displaced_cli_target;
+  ASSERT_TRUE(displaced);
+  const std::string dir = fs::path(displaced->backup.path).parent_path().filename().string();
+  EXPECT_EQ(transaction_files(state_), (std::vector<std::string>{dir, dir + "/anchor.backup", dir + "/target.backup"}));
+  ASSERT_TRUE(maintain_managed_cli(inputs_));
+  EXPECT_EQ(transaction_files(state_), (std::vector<std::string>{dir, dir + "/target.backup"}));
+  EXPECT_EQ(uninstall_managed_cli(inputs_.environment), CliUninstall(Removed{target().string()}));
+  EXPECT_EQ(read(target()), "foreign zel\n");
+  EXPECT_TRUE(no_transactions());
 }
 
 TEST_F(ManagedCli, RecoveryAfterACrashAtEveryStage) {
@@ -296,6 +370,19 @@ TEST_F(ManagedCli, CommittedRecoveryReportsAMissingRecordAndStillCloses) {
   EXPECT_EQ(recovered.error(), "committed CLI transaction has no ownership record");
   EXPECT_FALSE(state_record().cli_journal);
   EXPECT_TRUE(no_transactions());
+}
+
+TEST(ManagedCliOutcomes, EachInstallResultInTheIntegrationViewsForm) {
+  const std::pair<CliInstall, ManagedCliOutcome> cases[] = {
+      {Linked{"/b/zel", false}, ManagedCliReady{"/b/zel", false}},
+      {Copied{"/b/zel", "0.4.0", true}, ManagedCliReady{"/b/zel", true}},
+      {AlreadyOurs{"/b/zel", true}, ManagedCliReady{"/b/zel", true}},
+      {Repaired{"/b/zel"}, ManagedCliReady{"/b/zel", true}},
+      {NeedsPathEntry{"/b"}, ManagedCliReady{"/b/zel", false}},
+      {Conflict{"/usr/local/bin/zel", "9.9.9"}, std::unexpected("Zel did not replace the command at /usr/local/bin/zel")},
+      {Failed{"integration operation is busy"}, std::unexpected("integration operation is busy")},
+  };
+  for (const auto& [install, outcome] : cases) EXPECT_EQ(managed_cli_outcome(install), outcome);
 }
 
 TEST(CliArtifacts, VerdictsBackupsAndRestores) {

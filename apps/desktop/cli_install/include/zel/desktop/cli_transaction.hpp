@@ -87,8 +87,19 @@ std::string rollback_failure_suffix(const std::optional<std::string>& error);
 std::optional<std::filesystem::path> recorded_target_path(const CliInstallRecord& record);
 CliArtifactState classify_recorded_target(const CliInstallRecord& record, const std::filesystem::path& path);
 
-// Test seam: called after every save of the install record by this module
-// (a crash test ends the process there).
-void set_install_state_save_observer(std::function<void(const IntegrationInstallRecord&)> observer);
+// Removes what a crash left under `cli-transactions`: transaction directories
+// that neither the open journal nor the displaced command's backup refers to,
+// and in the displaced backup's directory every file but that backup. Only
+// entries named like transaction directories are touched, and only inside a
+// real `cli-transactions` directory (a link there is left alone). The caller
+// holds the install-state lock.
+std::expected<void, std::string> remove_unreferenced_transaction_dirs(const std::filesystem::path& state_dir,
+                                                                      const IntegrationInstallRecord& record);
+
+// Test seam: called before and after every save of the install record by this
+// module with the record being saved (a crash test ends the process there).
+enum class InstallStateSave { Before, After };
+void set_install_state_save_observer(
+    std::function<void(InstallStateSave, const IntegrationInstallRecord&)> observer);
 
 }  // namespace zel::desktop
