@@ -92,7 +92,13 @@ TEST_F(Handoff, RecoveryFromEveryMarkerState) {
     TransactionPhase phase;
     std::string verdict;
     bool marker_stays;
+    RecoveryAction recovery = RecoveryAction::None;
+    std::string zel = "#!/bin/sh\n";  // the `zel` that restores the background service
   };
+  // Something takes the marker's place while the service is being restored.
+  const std::string marker = (config_dir / kMarkerFileName).string();
+  const std::string zel_holding_the_marker =
+      "#!/bin/sh\nrm '" + marker + "' && mkdir -p '" + marker + "/held'\n";
   const Case cases[] = {
       {"0.4.0", TransactionPhase::ApplyStarted, R"(AppliedRecoveryCompleted { target_version: "0.4.0" })", false},
       {"0.3.9", TransactionPhase::ApplyStarted, R"(AppliedRecoveryCompleted { target_version: "0.3.9" })", false},
@@ -102,18 +108,22 @@ TEST_F(Handoff, RecoveryFromEveryMarkerState) {
        R"(PostApplyFailureRecorded { target_version: "nightly build", current_version: "0.4.0" })", true},
       {"0.5.0", TransactionPhase::PostApplyFailed, R"(ManualRecoveryRequired { target_version: "0.5.0" })", true},
       {"0.5.0", TransactionPhase::Snapshot, R"(PreApplyRestored { target_version: "0.5.0" })", false},
+      {"0.5.0", TransactionPhase::Snapshot,
+       R"(Failed { target_version: "0.5.0", message: "desktop update recovery could not clear marker: could not )"
+       R"x(clear updater transaction marker: Directory not empty (os error 39)" })x",
+       true, RecoveryAction::RestoreService, zel_holding_the_marker},
   };
   for (const auto& c : cases) {
-    auto marker = new_update_transaction(c.target, DesktopUpdateSurface::Full, DesktopUpdateRing::Stable,
-                                         RecoveryAction::None);
-    marker.state.phase = c.phase;
-    ASSERT_TRUE(write_update_transaction_marker(config_dir, marker));
+    write_file(side / "zel", c.zel, fs::perms::owner_all);
+    auto written = new_update_transaction(c.target, DesktopUpdateSurface::Full, DesktopUpdateRing::Stable, c.recovery);
+    written.state.phase = c.phase;
+    ASSERT_TRUE(write_update_transaction_marker(config_dir, written));
     EXPECT_EQ(verdict_text(recover_desktop_update(config_dir, endpoint, host())), c.verdict);
     EXPECT_EQ(fs::exists(config_dir / kMarkerFileName), c.marker_stays) << c.verdict;
     if (c.phase == TransactionPhase::ApplyStarted && c.marker_stays) {
       EXPECT_TRUE(verdict_text(recover_desktop_update(config_dir, endpoint, host())).starts_with("ManualRecoveryRequired"));
     }
-    fs::remove(config_dir / kMarkerFileName);
+    fs::remove_all(config_dir / kMarkerFileName);
   }
   write_file(config_dir / kMarkerFileName, R"({"schema_version": 2})");
   auto blocked = recover_desktop_update(config_dir, endpoint, host());
