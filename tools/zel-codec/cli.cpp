@@ -201,6 +201,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 0;
   }
   err << "usage: zel-codec <Record> <text|value|content> < input\n"
+         "         (text: as a daemon reply or file; value: as a command argument; content: inside a tagged enum)\n"
          "       zel-codec --describe <Record>\n"
          "       zel-codec --list\n"
          "       zel-codec --table <file>...\n";
