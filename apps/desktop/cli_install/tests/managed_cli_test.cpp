@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -388,6 +389,9 @@ TEST(ManagedCliOutcomes, EachInstallResultInTheIntegrationViewsForm) {
 TEST(CliArtifacts, VerdictsBackupsAndRestores) {
   char pattern[] = "/tmp/zel-cli-artifacts-XXXXXX";
   const fs::path root = ::mkdtemp(pattern);
+  // Removed however the test ends (an ASSERT returns early).
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> cleanup(
+      &root, [](const fs::path* dir) { fs::remove_all(*dir); });
   const fs::path shipped = root / "app" / "zel", path = root / "bin" / "zel";
   write(shipped, "zel build", 0755);
   write(path, "zel build", 0755);
@@ -446,7 +450,6 @@ TEST(CliArtifacts, VerdictsBackupsAndRestores) {
   auto a = create_cli_transaction_dir(root), b = create_cli_transaction_dir(root);
   ASSERT_TRUE(a && b);
   EXPECT_NE(*a, *b);
-  fs::remove_all(root);
 }
 
 }  // namespace
