@@ -5,6 +5,7 @@ import { managedSettings } from "../../policy";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { navigation } from "../navigation";
+import { roomsView } from "../rooms/roomsState";
 import { BUSY, deleteLocalData, signInStore, signOut, startBrowserSignIn } from "../signIn";
 import { initials } from "../ui/initials";
 import { Confirm } from "../ui/Dialog";
@@ -14,8 +15,12 @@ import {
 } from "./accountModel";
 import { Section } from "./ui";
 
-// Leaving an account drops what the window selected for it.
-const resetSelections = () => navigation.set({ section: "overview" });
+// Leaving an account drops what the window selected for it (Settings stays
+// open, so a failure can be read).
+const resetSelections = () => {
+  navigation.set({ section: "overview" });
+  roomsView.set({ selected: null, beside: null, scrollTo: null });
+};
 
 function Action({ title, text, button, run, disabled, danger }: {
   title: string; text: string; button: string; run: () => void; disabled?: boolean; danger?: boolean;

@@ -6,6 +6,7 @@ import { managedSettings } from "../../policy";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../daemonCache";
 import { ExpiredSessionDialog } from "../ExpiredSessionDialog";
+import { roomsView } from "../rooms/roomsState";
 import { signInStore } from "../signIn";
 import { initials } from "../ui/initials";
 import { AccountPage } from "./AccountPage";
@@ -103,9 +104,11 @@ describe("account page", () => {
 
   it("shows a failed sign-out, which the gate ignores", async () => {
     shell.reject("sign_out_account", { kind: "Internal", message: "keyring locked" });
+    roomsView.set({ selected: "r1" });
     show([account()]);
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "End session" })));
     expect(shell.count("sign_out_account")).toBe(1);
+    expect(roomsView.get().selected).toBeNull();
     expect(screen.getByRole("alert").textContent).toBe("Zel couldn't sign out this account. It may still be stored on this device. Try again or check Logs.");
   });
 
