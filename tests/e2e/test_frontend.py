@@ -82,6 +82,18 @@ def dialog_titles(driver):
     return driver.execute("return [...document.querySelectorAll('[role=dialog]')].map((d) => d.querySelector('h2')?.textContent)")
 
 
+def screenshots(driver, bin_dir, name):
+    """Saves the window in both themes as BUILD_BIN_DIR/../screenshots/<name>-<theme>.png."""
+    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    dark = driver.execute("return document.documentElement.classList.contains('dark')")
+    for theme in ("light", "dark"):
+        driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
+        time.sleep(0.3)
+        driver.screenshot(os.path.join(shots, f"{name}-{theme}.png"))
+    driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", dark)
+
+
 def expired_session(driver, checks, bin_dir, config, account):
     """A fresh start with an expired session: one dialog at a time, then the Account page offers a new sign-in."""
     daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([account]))
@@ -94,6 +106,7 @@ def expired_session(driver, checks, bin_dir, config, account):
             pass
         titles = dialog_titles(driver)
         checks.check("a fresh start with an expired session shows one dialog", titles == ["Sign in to Orvo again"], titles)
+        screenshots(driver, bin_dir, "e2e-expired-session")
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Not now').click()")
         time.sleep(1)
         picker = driver.execute("const d = [...document.querySelectorAll('[role=dialog]')].find((x) => x.innerText.includes('Detected coding agents'));"
@@ -115,17 +128,9 @@ def expired_session(driver, checks, bin_dir, config, account):
         except TimeoutError:
             confirm = ""
         checks.check("Delete local data asks first", "It does not delete your Orvo account." in (confirm or ""), confirm or text(driver)[-600:])
-        shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-        os.makedirs(shots, exist_ok=True)
-        for theme in ("light", "dark"):
-            driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
-            time.sleep(0.3)
-            driver.screenshot(os.path.join(shots, f"e2e-account-delete-{theme}.png"))
+        screenshots(driver, bin_dir, "e2e-account-delete")
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Cancel').click()")
-        for theme in ("light", "dark"):
-            driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
-            time.sleep(0.3)
-            driver.screenshot(os.path.join(shots, f"e2e-account-{theme}.png"))
+        screenshots(driver, bin_dir, "e2e-account")
         calls = driver.execute_async(INVOKE, "accounts", {})
         checks.check("cancelling the confirmation keeps the account", calls[0] == "resolved" and len(calls[1]) == 1, calls)
     finally:
@@ -215,6 +220,7 @@ def main(bin_dir):
             except TimeoutError:
                 caught_up = False
             checks.check("online without an inbox snapshot, the inbox says it is caught up", bool(caught_up), text(driver)[:600])
+            screenshots(driver, bin_dir, "e2e-inbox-empty")
             daemon.terminate()
             daemon.wait(timeout=10)
             daemon = None
