@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, temp_dir  # noqa: E402
+from webdriver import Display, home_env, temp_dir  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -41,9 +41,9 @@ def bare_copy():
     return page
 
 
-def start(bench, mode, target):
+def start(bench, mode, target, env):
     began = time.time() * 1000
-    out = subprocess.run([bench, mode, target], capture_output=True, text=True, timeout=60).stdout
+    out = subprocess.run([bench, mode, target], capture_output=True, text=True, timeout=60, env=env).stdout
     paint = float(re.search(r"first-paint (\S+)", out).group(1))
     rss = re.search(r"rss-kib (\d+) (\d+)", out)
     return paint - began, int(rss.group(1)), int(rss.group(2))
@@ -53,13 +53,17 @@ def main(bin_dir, starts):
     bench = os.path.join(bin_dir, "zel_first_paint_bench")
     page = bare_copy()
     config = temp_dir("zel-bench-")
+    # What the desktop installs for a user (the managed `zel`, the PATH block)
+    # goes to a home of the run's own, not to the real one.
+    home = temp_dir("zel-bench-home-")
     results = {"app": [], "bare": []}
     with Display():
+        env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         for mode, target in [("app", config), ("bare", page)]:  # warm the caches once
-            start(bench, mode, target)
+            start(bench, mode, target, env)
         for _ in range(starts):
-            results["app"].append(start(bench, "app", config))
-            results["bare"].append(start(bench, "bare", page))
+            results["app"].append(start(bench, "app", config, env))
+            results["bare"].append(start(bench, "bare", page, env))
     for mode, runs in results.items():
         paint = statistics.median(r[0] for r in runs)
         print(f"{mode:5} first paint median {paint:7.1f} ms (min {min(r[0] for r in runs):.1f}, "

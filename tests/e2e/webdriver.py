@@ -1,9 +1,11 @@
 """A small W3C WebDriver client for WebKitWebDriver, and the virtual display it may need."""
 
+import atexit
 import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -65,7 +67,7 @@ class Driver:
             # The application installs the managed `zel` under HOME: a temporary one beside the log.
             home = os.path.join(os.path.dirname(log_path), "home")
             os.makedirs(home, exist_ok=True)
-            env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+            env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         self.port = free_port()
         self.log = open(log_path, "wb")
         self.process = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], stdout=self.log,
@@ -176,7 +178,90 @@ def tool(name):
     return path
 
 
+# Folders made by temp_dir: each is removed when the script ends, pass or fail,
+# after every process still working in it has been stopped.
+_temp_dirs = []
+
+
+def home_env(home, **extra):
+    """The environment with HOME (and the XDG folders under it) moved to home,
+    so nothing the desktop installs for a user lands in the real one. An X
+    display stays reachable: its cookie is looked for in the real home."""
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_STATE_HOME=os.path.join(home, ".local/state"), **extra)
+    real = os.path.join(os.path.expanduser("~"), ".Xauthority")
+    if "XAUTHORITY" not in os.environ and os.path.isfile(real):
+        env["XAUTHORITY"] = real
+    return env
+
+
 def temp_dir(prefix):
     path = tempfile.mkdtemp(prefix=prefix)
     os.chmod(path, 0o700)
+    if not _temp_dirs:
+        atexit.register(_remove_temp_dirs)
+        # A script stopped with SIGTERM (or Ctrl-C) cleans up too.
+        signal.signal(signal.SIGTERM, _exit_on_signal)
+    _temp_dirs.append(path)
     return path
+
+
+def _exit_on_signal(number, _frame):
+    raise SystemExit(128 + number)
+
+
+def processes_in(folder):
+    """Ids of this user's processes that run with the folder in their command
+    line or environment, such as a `zeld` the desktop started detached with
+    ZEL_CONFIG_DIR pointing there."""
+    names = {os.path.abspath(folder), os.path.realpath(folder)}
+    exact = [n.encode() for n in names]
+    inside = [os.path.join(n, "").encode() for n in names]
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            if os.stat(f"/proc/{entry}").st_uid != os.getuid():
+                continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                words = f.read().split(b"\0")
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                words += [w.partition(b"=")[2] for w in f.read().split(b"\0")]
+        except OSError:  # gone meanwhile, or not ours to read
+            continue
+        if any(w in exact or w.startswith(tuple(inside)) for w in words):
+            found.append(int(entry))
+    return found
+
+
+def stop_processes_in(folder, grace=5.0):
+    pids = processes_in(folder)
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        deadline = time.time() + grace
+        while time.time() < deadline:
+            pids = [p for p in pids if os.path.exists(f"/proc/{p}") and not _is_zombie(p)]
+            if not pids:
+                return
+            time.sleep(0.05)
+
+
+def _is_zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def _remove_temp_dirs():
+    while _temp_dirs:
+        path = _temp_dirs.pop()
+        stop_processes_in(path)
+        shutil.rmtree(path, ignore_errors=True)

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <unistd.h>
@@ -22,10 +23,15 @@ namespace {
 
 constexpr char kKey[] = "phc_BenchKey0123456789";
 
+// One folder per run, removed when the run ends (kept alive for that).
 const fs::path& bench_dir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("zel-analytics-bench-" + std::to_string(::getpid()));
-    fs::remove_all(d);
+  static const fs::path& dir = *[] {
+    static const auto* d = new fs::path(fs::temp_directory_path() / ("zel-analytics-bench-" + std::to_string(::getpid())));
+    fs::remove_all(*d);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(*d, ignored);
+    });
     return d;
   }();
   return dir;

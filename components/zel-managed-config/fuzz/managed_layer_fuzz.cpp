@@ -11,9 +11,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
-  static const fs::path dir = fs::temp_directory_path() / ("zel-managed-fuzz-" + std::to_string(::getpid()));
-  static const bool made = fs::create_directories(dir) || true;
-  (void)made;
+  // One folder per process, removed when the run ends (kept alive for that).
+  static const fs::path& dir = *[] {
+    static const auto* made = new fs::path(fs::temp_directory_path() / ("zel-managed-fuzz-" + std::to_string(::getpid())));
+    fs::create_directories(*made);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(*made, ignored);
+    });
+    return made;
+  }();
   std::ofstream(dir / "managed-config.json", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   auto layer = zel::managed_config::read_managed_layer_file(dir / "managed-config.json",

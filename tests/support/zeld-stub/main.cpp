@@ -2,7 +2,8 @@
 //   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--refuse-stop] [--route PATH STATUS BODY]...
 //   zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock)
 //   zeld-stub --version  (prints the version it would answer with)
-// Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown. Without
+// Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown, or its
+// socket file is removed (its folder deleted included). Without
 // --version it answers with $ZELD_STUB_VERSION, else this build's version;
 // $ZELD_STUB_WIRE sets the wire the same way. --world FILE (or
 // $ZELD_STUB_WORLD) answers the routes from a workspace fixture (world.hpp).
@@ -18,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "world.hpp"
 #include "zeld_stub.hpp"
@@ -108,11 +111,17 @@ int main(int argc, char** argv) {
     }
     for (auto& [path, reply] : routes) stub.on(path, reply);
     if (record) stub.record_to(*record);
-    // As `zeld` it also ends once its socket file is gone (a test removed its
-    // configuration directory), so no stand-in outlives the test that started it.
-    const bool as_zeld = argc < 2;
-    while (!g_stop && (refuse_stop || stub.request_count("/v1/shutdown") == 0) &&
-           (!as_zeld || std::filesystem::exists(socket))) {
+    // It also ends once its socket file is gone or another took its place (a
+    // test removed its folder), so no stand-in outlives the test that started it.
+    // Gone already when first looked at counts as gone.
+    struct stat bound {};
+    const bool bound_found = ::stat(socket.c_str(), &bound) == 0;
+    const auto still_bound = [&] {
+      struct stat now {};
+      return bound_found && ::stat(socket.c_str(), &now) == 0 && now.st_ino == bound.st_ino &&
+             now.st_dev == bound.st_dev;
+    };
+    while (!g_stop && (refuse_stop || stub.request_count("/v1/shutdown") == 0) && still_bound()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   } catch (const std::exception& e) {

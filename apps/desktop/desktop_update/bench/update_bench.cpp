@@ -43,6 +43,14 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("zel-update-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  // Removed however the run ends (the forked service leaves with _exit, so it never removes it).
+  struct RemoveAtEnd {
+    fs::path dir;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } remove_at_end{dir};
   test::shared_pki();  // one CA, trusted here and inherited by the service
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return 1;
@@ -116,7 +124,6 @@ int main() {
   }
   ::kill(child, SIGTERM);
   ::waitpid(child, nullptr, 0);
-  fs::remove_all(dir);
   std::printf("check + download + verify of 64 MiB: %.1f ms (best of 3)\n", update_ms);
   std::printf("plain GET of the same 64 MiB:        %.1f ms (best of 3)\n", plain_ms);
   std::printf("ratio: %.2fx (limit 1.25x)\n", update_ms / plain_ms);

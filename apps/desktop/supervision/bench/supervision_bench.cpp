@@ -133,6 +133,14 @@ void window_attention_reports(const fs::path& dir) {
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("zel-sup-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  // Removed however the run ends; the stand-in daemon ends once its socket is gone.
+  struct RemoveAtEnd {
+    fs::path dir;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } remove_at_end{dir};
   fs::permissions(dir, fs::perms::owner_all);
   const fs::path endpoint = dir / "zel.sock";
   SupervisionHost host{fs::path(ZEL_BIN_DIR), [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
@@ -200,6 +208,5 @@ int main() {
               "notification rules, burst", events.size(), seconds, static_cast<double>(events.size()) / seconds,
               state->queued_count());
   window_attention_reports(dir);
-  fs::remove_all(dir);
   return 0;
 }
