@@ -12,6 +12,7 @@ code is the number of failed checks.
 
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -19,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import ENTER, Display, Driver, temp_dir, tool  # noqa: E402
-from test_window import Checks  # noqa: E402
+from test_window import Checks, stop_daemon  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
@@ -187,6 +188,14 @@ class Scenario:
                             "return !!m && !!m.querySelector('strong') && m.innerText.includes('v4.2.0-rc1')", 15)
         c.check("a message pushed by the daemon appears live, rendered as markdown", status == 200 and arrived, self.body()[-600:])
         self.shot("room")
+
+        # The room's agent has a live session bound to it: its lane shows, not the attach advice.
+        self.click_text(".room-head [role=tab]", "Work")
+        lane = self.shows("Wire the update check", 15)
+        c.check("the Work tab shows the lane of the agent whose session is bound to the room",
+                lane and not self.shows("This room has no active agent session yet.", 1), self.body()[-800:])
+        self.shot("room-work")
+        self.click_text(".room-head [role=tab]", "Chat")
 
     def themed_shot(self, name):
         for theme in ("light", "dark"):
@@ -420,6 +429,8 @@ def main(bin_dir):
     finally:
         daemon.terminate()
         daemon.wait(timeout=10)
+        stop_daemon(sock)  # one the desktop may have started in the stand-in's place
+        shutil.rmtree(config, ignore_errors=True)
     return checks.failed
 
 
