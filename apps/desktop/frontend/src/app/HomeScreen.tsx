@@ -3,6 +3,10 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { api, errorText } from "../api";
+import { droppedItems, kickoffArtifactIds, type StageItem, type StagedFile } from "./attachments/files";
+import { StagedFiles } from "./attachments/StagedFiles";
+import { useStaging } from "./attachments/useStaging";
+import { artifactShared, track } from "../analyticsEvents";
 import { managedSettings } from "../policy";
 import { identityColourClass } from "../identityColors";
 import { useStore } from "../store";
@@ -15,6 +19,7 @@ import { targetOf } from "./target";
 import { initials } from "./ui/initials";
 import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "./rooms/roomList";
 import { openRoom } from "./rooms/roomsState";
+import { membership, roomAgents, useAgentRoomMembership, useRememberRoomAgents } from "./rooms/agentRoomMembership";
 import { currentProfile } from "./signIn";
 import { MenuButton } from "./ui/Dialog";
 
@@ -64,6 +69,9 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [result, setResult] = useState<{ chat: string; text: string } | null>(null);
+  const [files, setFiles] = useState<StagedFile[]>([]);
+  // Staged with no room: the kickoff binds them to the room it creates.
+  const staging = useStaging(profile, "");
   const picked = useRef(false);
   useEffect(() => {
     api.defaultAgent(profile).then((id) => {
@@ -73,18 +81,28 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
   }, [profile]);
   const selected = agents.find((a) => a.id === chosen) ?? null;
   const assign = async () => {
-    if (!selected || busy || !text.trim()) return;
+    if (!selected || busy || staging.upload || !text.trim()) return;
     setBusy(true);
     setError(null);
     try {
-      const out = await api.kickoffWork(profile, targetOf(selected.id), text.trim(), []);
+      const out = await api.kickoffWork(profile, targetOf(selected.id), text.trim(), kickoffArtifactIds(files));
       setResult({ chat: out.chat_id, text: deliveryText(out.delivery, out.task_uid, selected.name) });
+      if (files.length) track(artifactShared());
       setText("");
+      setFiles([]);
     } catch (e) {
       setError(errorText(e));
     } finally {
       setBusy(false);
     }
+  };
+  const stageFiles = async (items: StageItem[]) => {
+    const staged = await staging.stage(items);
+    setFiles((held) => [...held, ...staged]);
+  };
+  const remove = (f: StagedFile) => {
+    setFiles((held) => held.filter((x) => x.id !== f.id));
+    api.artifactDelete(profile, f.id).catch(() => {});
   };
   const setDefault = (on: boolean) => {
     const id = on && selected ? selected.id : "";
@@ -111,18 +129,31 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
           ))}
         </div>
       )}
+      <div className="assign-compose" onDragOver={(e) => e.preventDefault()} onDrop={(e) => {
+        e.preventDefault();
+        const dropped = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
+        void stageFiles(droppedItems(e.dataTransfer.getData("text/uri-list"), dropped));
+      }}>
+      <StagedFiles files={files} upload={staging.upload} error={staging.error} onRemove={remove} onDismiss={() => staging.setError(null)} />
       <textarea className="input wide" rows={3} placeholder="Describe the work…" aria-label="Describe the work…" value={text}
         onChange={(e) => setText(e.target.value)}
+        onPaste={(e) => {
+          const pasted = [...e.clipboardData.files];
+          if (!pasted.length) return;
+          e.preventDefault();
+          void stageFiles(pasted.map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f })));
+        }}
         onKeyDown={(e) => {
           if (e.key === "Enter" && !e.shiftKey) {
             e.preventDefault();
             void assign();
           }
         }} />
+      </div>
       <div className="row">
         <span className="muted small-note">Enter to assign</span>
         <span className="spacer" />
-        <button className="btn btn-primary" disabled={!selected || busy || !text.trim()} onClick={() => void assign()}>{busy ? "Assigning work…" : "Assign work"}</button>
+        <button className="btn btn-primary" disabled={!selected || busy || !!staging.upload || !text.trim()} onClick={() => void assign()}>{busy ? "Assigning work…" : "Assign work"}</button>
       </div>
       {error && <p className="alert" role="alert">{error}</p>}
       {result && <p className="status-line" role="status">{result.text} <button className="btn-link" onClick={() => openRoom(result.chat, "work")}>Open the room</button></p>}
@@ -150,7 +181,12 @@ export function HomeScreen() {
   }, [agents, chatsByPeer, accountRooms, participantsByChat]);
   const visible = rooms.filter((r) => !archived.includes(String(r.id)));
   const hidden = rooms.filter((r) => archived.includes(String(r.id)));
-  const recent = useMemo(() => recentAgents(visible.map((r) => String(r.id)), participantsByChat, agents), [visible, participantsByChat, agents]);
+  const account = useStore(daemonCache, (s) => s.accountsByProfile[profile]);
+  const remembered = useAgentRoomMembership(account?.base_url ?? "", account?.identity?.user_id ?? "");
+  const roomIds = visible.map((r) => String(r.id));
+  useRememberRoomAgents(roomIds, participantsByChat, membership.get().key);
+  const recent = useMemo(() => recentAgents(roomIds, roomAgents(roomIds, participantsByChat, remembered), agents),
+    [roomIds.join("\n"), participantsByChat, remembered, agents]);
   const inRecent = (a: LocalAgent) => visible.some((r) => (chatsByPeer[a.id] ?? []).some((c) => c.id === r.id));
   const attention = needsAttention(items, agents.filter((a) => a.readiness.kind === "setup" && inRecent(a))
     .map((a) => ({ peerKey: a.id, name: a.name, detail: a.readiness.detail })));

@@ -43,6 +43,8 @@ export function initialState() {
     inboxByPeer: {} as Dict<Message[]>,
     unread: {} as Dict<number>,
     chatsByPeer: {} as Dict<ChatRoom[]>,
+    // Agents whose chats failed to load, with the failure: shown as unavailable.
+    agentChatsFailedByPeer: {} as Dict<string>,
     participantsByChat: {} as Dict<Participant[]>,
     participantVersionByChat: {} as Dict<number>,
     participantRefreshVersion: 0,

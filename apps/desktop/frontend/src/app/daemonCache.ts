@@ -114,6 +114,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
         inboxByPeer: without(s.inboxByPeer, peer),
         unread: without(s.unread, peer),
         chatsByPeer: without(s.chatsByPeer, peer),
+        agentChatsFailedByPeer: without(s.agentChatsFailedByPeer, peer),
         activityByPeer: without(s.activityByPeer, peer),
         runtimePermissionsByPeer: without(s.runtimePermissionsByPeer, peer),
         runtimeGaugesByPeer: without(s.runtimeGaugesByPeer, peer),
@@ -447,10 +448,15 @@ export function hydrateAgentRooms(profile?: string): Promise<void> {
     );
     if (generation !== accountGeneration) return;
     const chatsByPeer = { ...daemonCache.get().chatsByPeer };
+    const agentChatsFailedByPeer = { ...daemonCache.get().agentChatsFailedByPeer };
     results.forEach((r, i) => {
-      if (r.status === "fulfilled") chatsByPeer[targets[i][0]] = r.value;
+      const key = targets[i][0];
+      if (r.status === "fulfilled") {
+        chatsByPeer[key] = r.value;
+        delete agentChatsFailedByPeer[key];
+      } else agentChatsFailedByPeer[key] = errorText(r.reason);
     });
-    daemonCache.set({ chatsByPeer });
+    daemonCache.set({ chatsByPeer, agentChatsFailedByPeer });
   });
 }
 

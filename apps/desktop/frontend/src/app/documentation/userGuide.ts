@@ -15,7 +15,7 @@ Describe work and pick an agent to start a room for it. Items that need you (que
 Create local agents, see what they are doing, their sessions and their cost in the chosen window. Open an agent for its overview, runtime settings and contacts.
 
 ## Rooms
-Rooms hold messages, the task board and the plan. Mention someone with \`@\`. The cost chip in a room's header shows the agent session cost in that room.
+Rooms hold messages, the task board and the plan. Mention someone with \`@\`. Paste an image or drop a file in the composer (up to 32 MB each) to share it with the room's local agents: attachments are stored on this computer, so participants on other machines can't open them, and a room with such participants takes none. The cost chip in a room's header shows the agent session cost in that room.
 
 ## Analytics
 The **Activity** tab shows what the local agents did: messages, tool calls and latency. The **Usage & Cost** tab shows the tokens and cost of local coding-agent usage on this machine, per day, per model and per local agent or room.

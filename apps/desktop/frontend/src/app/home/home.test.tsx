@@ -80,4 +80,43 @@ describe("home screen", () => {
     expect(screen.getByText(/Task T-7 created. Waiting for Athena/)).toBeTruthy();
     expect(screen.getByText("All clear")).toBeTruthy();
   });
+
+  it("stages pasted and dropped files unbound, hands their ids to the kickoff and keeps them when it fails", async () => {
+    const shell = installFakeShell();
+    shell.answer("default_agent", "default/a");
+    shell.answer("track_analytics_event", null);
+    let n = 0;
+    shell.answer("artifact_store", ({ upload }: { upload: { name: string } }) => ({ id: `art-${++n}`, name: upload.name, path: `/store/${upload.name}`, mime: "" }));
+    let fail = true;
+    shell.answer("kickoff_work", () => (fail ? Promise.reject({ kind: "Conflict", message: "room busy" }) : { chat_id: "r9", task_uid: "T-8", message_id: "m", delivery: "bound" }));
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    const box = screen.getByLabelText("Describe the work…");
+    const big = new File(["x"], "huge.bin");
+    Object.defineProperty(big, "size", { value: 32 * 1024 * 1024 + 1 });
+    const png = new File(["png"], "", { type: "image/png" });
+    Object.defineProperty(png, "arrayBuffer", { value: async () => new TextEncoder().encode("png").buffer });  // jsdom has none
+    await act(async () => fireEvent.paste(box, { clipboardData: { files: [png, big] } }));
+    expect(screen.getByRole("alert").textContent).toContain("huge.bin is larger than 32 MB");
+    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [], getData: () => "file:///home/ada/spec%20v2.md" } }));
+    const uploads = shell.calls.filter((c) => c.command === "artifact_store").map((c) => c.args?.upload as { chat_id: string; name: string; source: { kind: string; value: string } });
+    expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([["", "pasted-image.png", "bytes"], ["", "spec v2.md", "path"]]);
+    expect(uploads.map((u) => u.source.value)).toEqual([btoa("png"), "/home/ada/spec v2.md"]);
+
+    fireEvent.change(box, { target: { value: "Review the spec" } });
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    const kickoff = () => shell.calls.filter((c) => c.command === "kickoff_work").at(-1)?.args;
+    expect(kickoff()?.artifactIds).toEqual(["art-1", "art-2"]);
+    expect(screen.getByText("room busy")).toBeTruthy();
+    expect((box as HTMLTextAreaElement).value).toBe("Review the spec");
+    expect(screen.getByText("spec v2.md")).toBeTruthy();
+    expect(shell.count("track_analytics_event")).toBe(0);
+
+    fail = false;
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    expect(kickoff()?.artifactIds).toEqual(["art-1", "art-2"]);
+    expect(screen.queryByText("spec v2.md")).toBeNull();
+    expect(shell.calls.find((c) => c.command === "track_analytics_event")?.args).toEqual({ event: { kind: "artifactShared", artifact: "file", source: "ui" } });
+  });
 });

@@ -10,9 +10,11 @@ import { createStore, useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { appendRoomMessage } from "../roomMessages";
 import {
-  attachAllowed, composeContent, failureSummary, localEcho, localityNote, pastedName, pickerChoices, sendCheck, sizeError, stagedFrom,
-  thumbSize, type DraftPart, type Locality, type StagedFile,
+  attachAllowed, composeContent, localEcho, localityNote, pickerChoices, sendCheck, type DraftPart, type Locality,
 } from "./composer";
+import { droppedItems, type StageItem, type StagedFile } from "../attachments/files";
+import { StagedFiles } from "../attachments/StagedFiles";
+import { useStaging } from "../attachments/useStaging";
 import { deliveries } from "./MessageList";
 
 interface Draft {
@@ -27,28 +29,6 @@ const setDraft = (key: string, patch: Partial<Draft>) =>
   drafts.set((s) => ({ byKey: { ...s.byKey, [key]: { ...(s.byKey[key] ?? EMPTY), ...patch } } }));
 
 export const toParts = (d: Draft): DraftPart[] => [...d.mentions.map((m) => ({ kind: "mention" as const, ...m })), { kind: "text", text: d.text }];
-
-function base64(bytes: ArrayBuffer): string {
-  let out = "";
-  const view = new Uint8Array(bytes);
-  for (let i = 0; i < view.length; i += 0x8000) out += String.fromCharCode(...view.subarray(i, i + 0x8000));
-  return btoa(out);
-}
-
-async function jpegThumb(file: Blob): Promise<string | undefined> {
-  if (!file.type.startsWith("image/") || typeof createImageBitmap !== "function") return undefined;
-  try {
-    const bitmap = await createImageBitmap(file);
-    const size = thumbSize(bitmap.width, bitmap.height);
-    const canvas = document.createElement("canvas");
-    canvas.width = size.width;
-    canvas.height = size.height;
-    canvas.getContext("2d")?.drawImage(bitmap, 0, 0, size.width, size.height);
-    return canvas.toDataURL("image/jpeg", 0.82).split(",")[1];
-  } catch {
-    return undefined;
-  }
-}
 
 function useLocality(profile: string, chat: string, participants: Participant[]): Locality {
   const [locality, setLocality] = useState<Locality>({ state: "checking" });
@@ -75,7 +55,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
   const draft = useStore(drafts, (s) => s.byKey[key]) ?? EMPTY;
   const [picker, setPicker] = useState<{ query: string; index: number; fromSend: boolean } | null>(null);
   const [note, setNote] = useState<string | null>(null);
-  const [attachError, setAttachError] = useState<string | null>(null);
+  const staging = useStaging(profile, chat);
+  const setAttachError = staging.setError;
   const [sending, setSending] = useState(false);
   const input = useRef<HTMLTextAreaElement>(null);
   const locality = useLocality(profile, chat, participants);
@@ -126,32 +107,14 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
     }
   };
 
-  const stage = async (items: { name?: string; type: string; size: number; blob?: Blob; path?: string }[]) => {
+  const stage = async (items: StageItem[]) => {
     if (!attachAllowed(locality)) {
       setAttachError(localityNote(locality, nameOf));
       return;
     }
-    const failures: { name: string; error: string }[] = [];
-    const staged: StagedFile[] = [];
-    for (const f of items) {
-      const name = f.path ? f.path.split(/[\\/]/).pop() || f.path : pastedName(f);
-      const tooBig = f.path ? null : sizeError(f.name, f.size);
-      if (tooBig) {
-        failures.push({ name, error: tooBig });
-        continue;
-      }
-      try {
-        const source = f.path ? { kind: "path" as const, value: f.path } : { kind: "bytes" as const, value: base64(await f.blob!.arrayBuffer()) };
-        const thumb = f.blob ? await jpegThumb(f.blob) : undefined;
-        const a = await api.artifactStore({ profile, chat_id: chat, name, mime: f.type || "application/octet-stream", source, thumb_b64: thumb ?? null, created_by: "" });
-        staged.push(stagedFrom(a, thumb));
-      } catch (e) {
-        failures.push({ name, error: errorText(e) });
-      }
-    }
+    const staged = await staging.stage(items);
     const held = drafts.get().byKey[key] ?? EMPTY;
     setDraft(key, { files: [...held.files, ...staged] });
-    setAttachError(failureSummary(failures));
   };
 
   const attachFromPicker = async () => {
@@ -203,9 +166,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
       onDragOver={(e) => e.preventDefault()}
       onDrop={(e) => {
         e.preventDefault();
-        const uris = e.dataTransfer.getData("text/uri-list").split(/\r?\n/).filter((u) => u.startsWith("file://"));
-        if (uris.length) void stage(uris.map((u) => ({ path: decodeURIComponent(new URL(u).pathname), type: "", size: 0 })));
-        else void stage([...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f })));
+        const files = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
+        void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files));
       }}>
       {picker && (
         <div className="picker" role="listbox" aria-label="Mention a participant">
@@ -219,18 +181,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
           ))}
         </div>
       )}
-      {draft.files.length > 0 && (
-        <ul className="staged">
-          {draft.files.map((f) => (
-            <li key={f.id}>
-              {f.thumb ? <img alt="" src={`data:image/jpeg;base64,${f.thumb}`} /> : <span aria-hidden>📎</span>}
-              <span className="truncate">{f.name}</span>
-              <button className="btn btn-ghost small" aria-label="Remove attachment" title="Remove attachment" onClick={() => void remove(f)}>×</button>
-            </li>
-          ))}
-        </ul>
-      )}
-      {attachError && <p className="composer-note error" role="alert">{attachError} <button className="btn btn-ghost small" onClick={() => setAttachError(null)} aria-label="Dismiss">×</button></p>}
+      <StagedFiles files={draft.files} upload={staging.upload} error={staging.error} onRemove={(f) => void remove(f)}
+        onDismiss={() => setAttachError(null)} />
       {(note || attachNote) && <p className="composer-note" role="status">{note ?? attachNote}</p>}
       <div className="composer-row">
         {draft.mentions.map((m, i) => (

@@ -7,10 +7,10 @@ import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { openRoomWindow } from "../../shellWindow";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
+import { daemonCache, hydrateAgentRooms } from "../daemonCache";
 import { Confirm, Dialog, MenuButton, type MenuItem } from "../ui/Dialog";
 import {
-  groupRooms, joinFailures, leaveDialog, mergeAgentRooms, orgOps, readArchived, RECENT, roomRole, roomTitle, writeArchived,
+  groupRooms, joinFailures, leaveDialog, mergeAgentRooms, orgOps, readArchived, RECENT, roomRole, roomTitle, unavailableAgents, writeArchived,
 } from "./roomList";
 import { loadParticipants, roomsView, selectRoom } from "./roomsState";
 
@@ -65,6 +65,9 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
     () => mergeAgentRooms(Object.entries(chatsByPeer).filter(([k]) => peers[k]?.peer.profile === profile || k.startsWith(`${profile}/`)).map(([, v]) => v)),
     [chatsByPeer, peers, profile],
   );
+  const failedAgents = useStore(daemonCache, (s) => s.agentChatsFailedByPeer);
+  const [dismissedAgents, setDismissedAgents] = useState<string[]>([]);
+  const unavailable = unavailableAgents(failedAgents, peers, profile, dismissedAgents);
   const visibleAgentRooms = agentRooms.filter((r) => !archived.includes(String(r.id)));
   const removedAgentRooms = agentRooms.filter((r) => archived.includes(String(r.id)));
   const groups = groupRooms(rooms, org);
@@ -230,6 +233,20 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
           })
       ) : (
         <>
+          {unavailable.length > 0 && (
+            <div className="unavailable-agents" role="status">
+              <ul className="list">
+                {unavailable.map((a) => <li key={a.key} title={a.error}><span className="truncate">{a.name}</span> <span className="muted">unavailable</span></li>)}
+              </ul>
+              <div className="row">
+                <button className="btn btn-ghost small" onClick={() => {
+                  setDismissedAgents([]);
+                  hydrateAgentRooms(profile).catch(() => {});
+                }}>Retry</button>
+                <button className="btn btn-ghost small" onClick={() => setDismissedAgents([...dismissedAgents, ...unavailable.map((a) => a.key)])}>Dismiss unavailable agents</button>
+              </div>
+            </div>
+          )}
           {!agentRooms.length ? <p className="empty">No agent rooms yet.</p>
             : !visibleAgentRooms.length ? <p className="empty">No visible agent rooms.</p>
             : <ul className="list">{visibleAgentRooms.map((r) => row(r, true))}</ul>}

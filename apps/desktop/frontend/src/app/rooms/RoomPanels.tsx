@@ -8,7 +8,7 @@ import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { Confirm, MenuButton } from "../ui/Dialog";
-import { thumbSize } from "./composer";
+import { thumbSize } from "../attachments/files";
 import { initials } from "../ui/initials";
 import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "./roomsState";

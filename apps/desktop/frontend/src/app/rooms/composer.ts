@@ -1,18 +1,11 @@
 // What the composer sends: the text and mention tokens of a draft, file lines
 // for staged attachments, and the checks before a send.
 
-import type { Artifact, RoomLocality } from "../../bindings";
+import type { RoomLocality } from "../../bindings";
+import type { StagedFile } from "../attachments/files";
 import { mentionToken } from "./messageText";
 
 export type DraftPart = { kind: "text"; text: string } | { kind: "mention"; id: string; name: string };
-
-export interface StagedFile {
-  id: string;
-  name: string;
-  path: string;
-  mime: string;
-  thumb?: string;
-}
 
 // Path segments percent-encoded, the characters encodeURIComponent leaves included.
 export function fileUrl(path: string): string {
@@ -57,7 +50,8 @@ export type Locality = { state: "checking" } | { state: "failed" } | { state: "r
 export function localityNote(l: Locality, nameOf: (id: string) => string): string | null {
   if (l.state === "checking") return "Checking who's in this room…";
   if (l.state === "failed") return "Attachments are off — couldn't verify this room's participants.";
-  if (!l.value.all_local) return `Attachments are stored on this Mac — ${l.value.remote.map(nameOf).join(", ")} can't open them.`;
+  // This is the Linux build: the files stay on this computer.
+  if (!l.value.all_local) return `Attachments are stored on this computer — ${l.value.remote.map(nameOf).join(", ")} can't open them.`;
   return null;
 }
 
@@ -71,33 +65,6 @@ export function sendCheck(parts: DraftPart[], files: StagedFile[], locality: Loc
   if (files.length && !attachAllowed(locality)) return { ok: false, reason: "blocked", note: localityNote(locality, nameOf) ?? "" };
   if (!draftMentions(parts).length) return { ok: false, reason: "mention" };
   return { ok: true };
-}
-
-export const MAX_FILE = 32 * 1024 * 1024;
-
-export function pastedName(file: { name?: string; type?: string }): string {
-  if (file.name) return file.name;
-  return file.type?.startsWith("image/") ? "pasted-image.png" : "pasted-file";
-}
-
-export function sizeError(name: string | undefined, bytes: number): string | null {
-  return bytes > MAX_FILE ? `${name || "pasted file"} is larger than 32 MB` : null;
-}
-
-export function failureSummary(failures: { name: string; error: string }[]): string | null {
-  if (!failures.length) return null;
-  if (failures.length === 1) return failures[0].error;
-  return `${failures.length} files failed: ${failures.map((f) => f.name).join(", ")} — ${failures[0].error}`;
-}
-
-export function stagedFrom(a: Artifact, thumb?: string): StagedFile {
-  return { id: a.id, name: a.name, path: a.path, mime: a.mime, thumb };
-}
-
-// Thumbnail size: at most 512 pixels on the longer side, never enlarged.
-export function thumbSize(width: number, height: number, max = 512): { width: number; height: number } {
-  const scale = Math.min(1, max / Math.max(width, height, 1));
-  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
 }
 
 // Picker choices: participants not yet tagged, matching the query.

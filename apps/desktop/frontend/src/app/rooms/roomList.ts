@@ -54,6 +54,20 @@ export function roomToEnter(agentRooms: ChatRoom[], hidden: string[], rooms: Cha
   return String(newest.id);
 }
 
+// The profile's agents whose chats failed to load and were not dismissed, by name.
+export function unavailableAgents(
+  failed: Record<string, string>,
+  peers: Record<string, { peer: { profile: string; scope: string; agent_name: string; handle: string } }>,
+  profile: string,
+  dismissed: string[],
+): { key: string; name: string; error: string }[] {
+  return Object.entries(failed).flatMap(([key, error]) => {
+    const p = peers[key]?.peer;
+    if (!p || (p.profile || "default") !== (profile || "default") || dismissed.includes(key)) return [];
+    return [{ key, name: p.agent_name || p.handle.replace(/^@/, "") || p.scope, error }];
+  });
+}
+
 // Organisation changes: each returns the new whole organisation.
 export const orgOps = {
   pin: (org: RoomOrg, ids: string[]): RoomOrg => ({ ...org, pinned: [...org.pinned, ...ids.filter((id) => !org.pinned.includes(id))] }),

@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { ChatRoom, RoomMessage } from "../../bindings";
 import {
-  answersMessage, composeContent, fileUrl, localEcho, pickerChoices, sendCheck, sizeError, failureSummary, type DraftPart, type Locality,
+  answersMessage, composeContent, fileUrl, localEcho, pickerChoices, sendCheck, type DraftPart, type Locality,
 } from "./composer";
+import { failureSummary, sizeError } from "../attachments/files";
 import { collapsed, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "./messageText";
 import { openTurns } from "./activity";
 import { groupRooms, leaveDialog, mergeAgentRooms, orgOps, roomToEnter } from "./roomList";
@@ -92,7 +93,7 @@ describe("composer", () => {
   it.each<[DraftPart[], typeof file[], Locality, unknown]>([
     [[text("  ")], [], ready(true), { ok: false, reason: "empty" }],
     [[at("a"), text("hi")], [file], ready(false, ["r1"]),
-      { ok: false, reason: "blocked", note: "Attachments are stored on this Mac — Remote Ray can't open them." }],
+      { ok: false, reason: "blocked", note: "Attachments are stored on this computer — Remote Ray can't open them." }],
     [[at("a"), text("hi")], [file], { state: "checking" }, { ok: false, reason: "blocked", note: "Checking who's in this room…" }],
     [[at("a"), text("hi")], [file], { state: "failed" },
       { ok: false, reason: "blocked", note: "Attachments are off — couldn't verify this room's participants." }],
