@@ -1,10 +1,10 @@
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
-import { katexWithoutFonts } from "./vite.katex";
+import { katexFonts } from "./vite.katex";
 
 // The build goes to apps/desktop/dist, which the desktop embeds as its asset table.
 export default defineConfig({
-  plugins: [react(), katexWithoutFonts()],
+  plugins: [react(), katexFonts()],
   base: "/",
   build: {
     outDir: "../dist",
