@@ -2,7 +2,7 @@
 // items, flows as arrows, node colours from the overlay's statuses.
 
 import type { ArchDoc } from "./archDoc";
-import { ITEM_H, ITEM_W, layoutArch } from "./archLayout";
+import { ITEM_H, ITEM_W, LAYER_PAD, layoutArch, titlePlacement, titleShift } from "./archLayout";
 import type { MergedOverlay, ShownStatus } from "./overlay";
 import { loadCytoscape, type Core } from "./renderers";
 
@@ -31,6 +31,7 @@ export async function drawArch(container: HTMLElement, doc: ArchDoc, merged: Mer
   const t0 = performance.now();
   const at = layoutArch(doc);
   const p = palette();
+  const title = titlePlacement(doc.kind);
   const colour = (status: ShownStatus | null | undefined) => (status ? p.status[status] : p.bg);
   const ids = new Set<string>();
   const nodes = doc.layers.flatMap((layer) => {
@@ -38,7 +39,7 @@ export async function drawArch(container: HTMLElement, doc: ArchDoc, merged: Mer
     const layerView = merged.nodes.get(layer.id);
     const parent = {
       group: "nodes" as const,
-      data: { id: layer.id, label: layer.title, status: layerView?.status ?? "", colour: colour(layerView?.status), focused: layerView?.focused ? 1 : 0 },
+      data: { id: layer.id, label: layer.title, titleShift: titleShift(doc, at, layer.id), status: layerView?.status ?? "", colour: colour(layerView?.status), focused: layerView?.focused ? 1 : 0 },
       position: at.get(layer.id),
       classes: "layer",
     };
@@ -72,8 +73,9 @@ export async function drawArch(container: HTMLElement, doc: ArchDoc, merged: Mer
       } },
       { selector: "node.item[status != '']", style: { "background-color": "data(colour)", "background-opacity": 0.25, "border-color": "data(colour)" } },
       { selector: "node.layer", style: {
-        shape: "round-rectangle", label: "data(label)", "text-valign": "top", "text-halign": "center", "font-size": 13, "font-weight": "bold", color: p.muted,
-        "background-color": p.bg, "background-opacity": 0.5, "border-width": 1, "border-color": p.border, padding: "14px",
+        shape: "round-rectangle", label: "data(label)", "text-valign": title.valign, "text-halign": title.halign, "text-margin-x": (n: { data(k: string): number }) => n.data("titleShift"),
+        "font-size": 13, "font-weight": "bold", color: p.muted,
+        "background-color": p.bg, "background-opacity": 0.5, "border-width": 1, "border-color": p.border, padding: `${LAYER_PAD}px`,
       } },
       { selector: "node.layer[status != '']", style: { "border-color": "data(colour)", "border-width": 2 } },
       { selector: "node[focused = 1]", style: { "border-width": 4, "border-color": p.accent } },

@@ -56,3 +56,50 @@ export function layoutArch(doc: ArchDoc): Map<string, Point> {
   }
   return at;
 }
+
+// A layer's frame around its items, as the graph draws it (with its padding).
+export const LAYER_PAD = 14;
+export type Box = { x1: number; y1: number; x2: number; y2: number };
+
+export function layerBox(doc: ArchDoc, at: Map<string, Point>, layerId: string): Box | null {
+  const layer = doc.layers.find((l) => l.id === layerId);
+  const points = layer?.items.length ? layer.items.map((i) => at.get(i.id)!) : [at.get(layerId)!];
+  if (!layer || points.some((p) => !p)) return null;
+  return {
+    x1: Math.min(...points.map((p) => p.x)) - ITEM_W / 2 - LAYER_PAD, x2: Math.max(...points.map((p) => p.x)) + ITEM_W / 2 + LAYER_PAD,
+    y1: Math.min(...points.map((p) => p.y)) - ITEM_H / 2 - LAYER_PAD, y2: Math.max(...points.map((p) => p.y)) + ITEM_H / 2 + LAYER_PAD,
+  };
+}
+
+// Flows of a layered diagram cross the gaps between layers, where a title
+// above its box would be struck through. So there the titles stand in one
+// column left of the widest layer, each level with its layer's middle: every
+// flow runs between items, right of that column. A grid's titles stay on top.
+export const TITLE_GAP = 10;
+
+export function titlePlacement(kind: ArchDoc["kind"]): { valign: "center" | "top"; halign: "left" | "center" } {
+  return kind === "layered" ? { valign: "center", halign: "left" } : { valign: "top", halign: "center" };
+}
+
+// The left edge of the title column: the leftmost layer frame.
+export function titleColumn(doc: ArchDoc, at: Map<string, Point>): number {
+  return Math.min(...doc.layers.map((l) => layerBox(doc, at, l.id)?.x1 ?? 0));
+}
+
+// How far a layer's title moves left of its own frame to reach the column.
+export function titleShift(doc: ArchDoc, at: Map<string, Point>, layerId: string): number {
+  if (doc.kind !== "layered") return 0;
+  const box = layerBox(doc, at, layerId);
+  return box ? -(box.x1 - titleColumn(doc, at)) - TITLE_GAP : 0;
+}
+
+// The room a title takes, for a title of `width` pixels.
+export function titleBox(doc: ArchDoc, at: Map<string, Point>, layerId: string, width: number, height = 16): Box {
+  const box = layerBox(doc, at, layerId)!;
+  if (doc.kind === "layered") {
+    const mid = (box.y1 + box.y2) / 2, right = box.x1 + titleShift(doc, at, layerId);
+    return { x1: right - width, x2: right, y1: mid - height / 2, y2: mid + height / 2 };
+  }
+  const mid = (box.x1 + box.x2) / 2;
+  return { x1: mid - width / 2, x2: mid + width / 2, y1: box.y1 - height, y2: box.y1 };
+}
