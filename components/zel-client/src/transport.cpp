@@ -106,6 +106,12 @@ asio::awaitable<boost::system::error_code> send_request(Socket& socket, http::re
   co_return ec;
 }
 
+// Names the step, so a refused large request does not read as a daemon that is down.
+std::string sending_failure(std::size_t body_bytes, const boost::system::error_code& ec) {
+  return fmt::format("sending request: the daemon closed the connection before taking the {}-byte request: {}",
+                     body_bytes, ec.message());
+}
+
 }  // namespace
 
 Endpoint make_endpoint(std::filesystem::path socket_path) {
@@ -130,7 +136,9 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
 
   boost::system::error_code ec;
   ec = co_await send_request(*socket, request);
-  if (ec) co_return std::unexpected(dial_error(ec.message()));
+  // The daemon answered the dial: a connection that breaks now was closed
+  // while the request was on its way (a body over the daemon's limit, say).
+  if (ec) co_return std::unexpected(dial_error(sending_failure(request.body().size(), ec)));
 
   // The reader takes at most the buffer's free room per read: enough for a
   // small reply in one read, then room for the whole announced body.
@@ -139,7 +147,7 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
   http::response_parser<http::string_body> parser;
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   co_await http::async_read_header(*socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-  if (ec) co_return std::unexpected(dial_error(ec.message()));
+  if (ec) co_return std::unexpected(dial_error(fmt::format("waiting for the reply: {}", ec.message())));
   // The body bytes that came with the head go to the parser at once; a
   // small reply is then complete without another read.
   parser.eager(true);

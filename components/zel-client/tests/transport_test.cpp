@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -56,6 +62,44 @@ TEST_F(ClientTest, TransportFailuresNameTheFailedStep) {
   ASSERT_FALSE(gone.has_value());
   EXPECT_EQ(gone.error().kind(), ControlErrorKind::Unavailable);
   EXPECT_TRUE(gone.error().text().starts_with("daemon unavailable: dialing daemon: ")) << gone.error().text();
+  EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
+}
+
+// A pasted image of several MB reaches the stand-in whole; a peer that reads
+// the head and hangs up is reported as a failed send, not as a failed dial.
+TEST_F(ClientTest, LargeRequestArrivesWholeAndAPeerClosingMidRequestIsNamed) {
+  std::string image(5 * 1024 * 1024, 'i');
+  image.back() = 'z';
+  auto client = make_client(10s);
+  daemon->on("/v1/artifactStore", {200, "{}"});
+  auto stored = run(client.request(Method::Post, "/v1/artifactStore", image));
+  ASSERT_TRUE(stored.has_value()) << stored.error().text();
+  EXPECT_EQ(stored->status, 200);
+  const auto seen = daemon->requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].body == image) << seen[0].body.size();
+
+  daemon.reset();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  std::thread peer([listener] {
+    const int conn = ::accept(listener, nullptr, nullptr);
+    char head[1024];
+    (void)::read(conn, head, sizeof head);
+    ::close(conn);
+  });
+  auto refused = run(client.request(Method::Post, "/v1/artifactStore", image));
+  peer.join();
+  ::close(listener);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind(), ControlErrorKind::Unavailable);
+  EXPECT_TRUE(refused.error().payload().starts_with(
+      "dialing daemon: sending request: the daemon closed the connection before taking the 5242880-byte request: "))
+      << refused.error().payload();
   EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
 }
 

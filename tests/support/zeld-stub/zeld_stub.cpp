@@ -118,9 +118,11 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
 
     boost::system::error_code ec;
     boost::beast::flat_buffer buffer;
-    http::request<http::string_body> request;
-    co_await http::async_read(socket, buffer, request, asio::redirect_error(use_awaitable, ec));
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(kMaxRequestBody);
+    co_await http::async_read(socket, buffer, parser, asio::redirect_error(use_awaitable, ec));
     if (ec) co_return;
+    const auto& request = parser.get();
     Request recorded{std::string(request.method_string()), std::string(request.target()), {}, request.body()};
     for (const auto& field : request) recorded.headers.emplace_back(field.name_string(), field.value());
     {

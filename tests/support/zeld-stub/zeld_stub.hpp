@@ -15,6 +15,10 @@
 
 namespace zel::stub {
 
+// The largest request body read, as the daemon takes it: a 32 MiB pasted file
+// travels as base64 (4/3 of it) with a thumbnail beside it.
+inline constexpr std::uint64_t kMaxRequestBody = 64ull * 1024 * 1024;
+
 struct Reply {
   std::uint16_t status = 200;
   std::string body = "{}";

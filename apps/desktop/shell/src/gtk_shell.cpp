@@ -1,6 +1,7 @@
 #include "gtk_shell.hpp"
 
 #include "bridge_script.hpp"
+#include "native_drop.hpp"
 #include "zel/desktop/log.hpp"
 #include "zel/desktop/navigation.hpp"
 #include "zel/json/codec.hpp"
@@ -158,6 +159,26 @@ struct Callbacks {
     return FALSE;
   }
 
+  // Runs before the web view's own handler, so the core knows the files and
+  // the page has their paths (the web view hides them from its drop event)
+  // before the page hears of the drop. Only a drag from another application
+  // counts: a drag the page itself starts carries whatever its script set.
+  static void drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                                 guint, gpointer data_window) {
+    if (gtk_drag_get_source_widget(context)) return;
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (!uris) return;
+    auto paths = dropped_file_paths(uris);
+    g_strfreev(uris);
+    if (paths.empty()) return;
+    auto* window = static_cast<Window*>(data_window);
+    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
+    shell->core().files_picked(paths);
+    std::string payload = "{\"paths\":[";
+    for (const auto& path : paths) payload += (payload.back() == '[' ? "" : ",") + json_string(path);
+    shell->deliver_event(std::string(kDragDropEvent), payload + "]}", {window->label});
+  }
+
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<Window*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
@@ -259,6 +280,7 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   webkit_settings_set_enable_developer_extras(settings_object, FALSE);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(Callbacks::decide_policy), this);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(Callbacks::load_changed), window.get());
+  g_signal_connect(window->view, "drag-data-received", G_CALLBACK(Callbacks::drag_data_received), window.get());
 
   window->gtk = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window->gtk), settings.title.c_str());

@@ -1,15 +1,31 @@
 import { describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell } from "../../test/fakeShell";
+import { DRAG_DROP_EVENT, followNativeDrops, takeNativeDrop } from "./nativeDrop";
 import { droppedItems, itemName, kickoffArtifactIds, sizeError, uploadNote, type StageItem } from "./files";
 
 describe("staged files", () => {
   const png = { name: "shot.png", type: "image/png", size: 10 };
-  it.each<[string, string, typeof png[], StageItem[]]>([
+  it.each<[string, string, typeof png[], StageItem[], string[]?]>([
+    ["the paths the shell handed over win", "", [png], [{ path: "/home/ada/a b.md", type: "", size: 0 }], ["/home/ada/a b.md"]],
     ["file URLs go by path, decoded", "file:///home/ada/My%20notes.md\r\nfile:///tmp/a%23b.txt", [png],
       [{ path: "/home/ada/My notes.md", type: "", size: 0 }, { path: "/tmp/a#b.txt", type: "", size: 0 }]],
     ["comments and web links are not files", "# a comment\nhttps://example.com/x.png", [png], [{ ...png, blob: undefined }]],
     ["no URLs: the bytes", "", [png], [{ ...png, blob: undefined }]],
     ["nothing at all", "", [], []],
-  ])("a drop: %s", (_, uris, files, want) => expect(droppedItems(uris, files)).toEqual(want));
+  ])("a drop: %s", (_, uris, files, want, native) => expect(droppedItems(uris, files, native)).toEqual(want));
+
+  it("takes the shell's paths once, and only for the drop at hand", async () => {
+    const shell = installFakeShell();
+    followNativeDrops();
+    await Promise.resolve();
+    shell.fire(DRAG_DROP_EVENT, { paths: ["/a", 7, "/b"] });
+    expect(takeNativeDrop()).toEqual(["/a", "/b"]);
+    expect(takeNativeDrop()).toEqual([]);
+    shell.fire(DRAG_DROP_EVENT, { paths: ["/c"] });
+    expect(takeNativeDrop(Date.now() + 11_000)).toEqual([]);
+    setShellInterface(null);
+  });
 
   it.each<[StageItem, string]>([
     [{ path: "/home/ada/report.pdf", type: "", size: 0 }, "report.pdf"],

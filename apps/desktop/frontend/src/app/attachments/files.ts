@@ -52,10 +52,12 @@ export function thumbSize(width: number, height: number, max = 512): { width: nu
   return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
 }
 
-// A drop from the file manager names its files by file URL: those go by path
-// (the shell saw the native drop and lets the core take exactly those files).
-// Without URLs (an image dragged out of a web page) the bytes are sent.
-export function droppedItems(uriList: string, files: { name: string; type: string; size: number; blob?: Blob }[]): StageItem[] {
+// A drop from the file manager goes by path: the paths the shell handed over
+// for this drop (it saw the native drop and lets the core take exactly those
+// files), else file URLs the drop shows the page. Without either (an image
+// dragged out of a web page) the bytes are sent.
+export function droppedItems(uriList: string, files: { name: string; type: string; size: number; blob?: Blob }[], native: string[] = []): StageItem[] {
+  if (native.length) return native.map((path) => ({ path, type: "", size: 0 }));
   const paths = uriList.split(/\r?\n/).map((u) => u.trim()).filter((u) => u.startsWith("file://")).flatMap((u) => {
     try {
       return [decodeURIComponent(new URL(u).pathname)];

@@ -1,8 +1,9 @@
 // Stores the files a composer is handed (paste, drop, file dialog) with
 // `artifact_store`, one at a time, saying which one is on its way.
 
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { api, errorText } from "../../api";
+import { followNativeDrops } from "./nativeDrop";
 import { failureSummary, itemName, sizeError, stagedFrom, thumbSize, type StageItem, type StagedFile, type Upload } from "./files";
 
 function base64(bytes: ArrayBuffer): string {
@@ -31,6 +32,7 @@ async function jpegThumb(file: Blob): Promise<string | undefined> {
 export function useStaging(profile: string, chat: string) {
   const [upload, setUpload] = useState<Upload | null>(null);
   const [error, setError] = useState<string | null>(null);
+  useEffect(followNativeDrops, []);
 
   const stage = async (items: StageItem[]): Promise<StagedFile[]> => {
     const failures: { name: string; error: string }[] = [];
@@ -47,7 +49,7 @@ export function useStaging(profile: string, chat: string) {
         const source = item.path ? { kind: "path" as const, value: item.path } : { kind: "bytes" as const, value: base64(await item.blob!.arrayBuffer()) };
         const thumb = item.blob ? await jpegThumb(item.blob) : undefined;
         const a = await api.artifactStore({ profile, chat_id: chat, name, mime: item.type || "application/octet-stream", source, thumb_b64: thumb ?? null, created_by: "" });
-        staged.push(stagedFrom(a, thumb));
+        staged.push(stagedFrom({ ...a, name: a.name || name }, thumb));
       } catch (e) {
         failures.push({ name, error: errorText(e) });
       }

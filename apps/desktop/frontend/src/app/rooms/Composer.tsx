@@ -13,6 +13,7 @@ import {
   attachAllowed, composeContent, localEcho, localityNote, pickerChoices, sendCheck, type DraftPart, type Locality,
 } from "./composer";
 import { droppedItems, type StageItem, type StagedFile } from "../attachments/files";
+import { takeNativeDrop } from "../attachments/nativeDrop";
 import { StagedFiles } from "../attachments/StagedFiles";
 import { useStaging } from "../attachments/useStaging";
 import { deliveries } from "./MessageList";
@@ -167,7 +168,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
       onDrop={(e) => {
         e.preventDefault();
         const files = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
-        void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files));
+        void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files, takeNativeDrop()));
       }}>
       {picker && (
         <div className="picker" role="listbox" aria-label="Mention a participant">
