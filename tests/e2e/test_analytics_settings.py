@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
 from test_frontend import INVOKE, Checks, text  # noqa: E402
-from test_window import stop_daemon  # noqa: E402
+from test_window import stop_daemon, wait_for_log  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
@@ -77,6 +77,9 @@ def main(bin_dir):
             shown = wait_text(driver, "Messages per agent") and driver.wait_for(
                 "return document.querySelectorAll('figure.chart canvas').length >= 3 || null", 20)
             checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
+            traced = wait_for_log(os.path.join(config, "driver.log"),
+                                  r"\[perf\] load id=\d+ target=section:overview->dashboard commit=\d+ paint=\d+ cancelled=false", 10)
+            checks.check("the section change is logged as a load trace with its commit and paint times", traced)
             checks.check("the activity metrics come from the world's dashboard", "You Received" in text(driver) and "118" in text(driver),
                          text(driver)[:600])
             driver.execute(CLICK, "[role=radio]", "30 days")
