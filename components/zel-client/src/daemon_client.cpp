@@ -200,8 +200,17 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
     ~Unhook() { cancel.remove(id); }
   } unhook{cancel, hook};
 
+  // The reply head is an ordinary reply, under the request timeout; only the
+  // body after it may stay open indefinitely. A daemon that holds the head
+  // back would otherwise leave the link without events and nobody the wiser.
+  asio::steady_timer head_deadline(state->executor, state->timeout);
+  head_deadline.async_wait([abort](const boost::system::error_code& ec) {
+    if (!ec) abort->fire();
+  });
   auto stream = co_await detail::open_stream(state->endpoint, Method::Get, "/v1/events", {}, false, abort);
-  if (!stream) co_return;
+  head_deadline.cancel();
+  if (abort->fired() && !cancel.triggered()) spdlog::warn("daemon event stream timed out waiting for its reply head");
+  if (!stream || abort->fired()) co_return;
   // The status is not looked at: an error body holds no event line.
   LineBuffer lines;
   std::vector<std::string> batch;

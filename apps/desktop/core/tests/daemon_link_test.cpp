@@ -181,5 +181,20 @@ TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
                                                        "after", "before " + first, "after"}));
 }
 
+// The stream's body has no deadline, but its reply head is an ordinary reply:
+// a daemon that accepts the stream and never answers it is given up on after
+// the request timeout and subscribed to again.
+TEST_F(DaemonLinkTest, AStreamWhoseReplyHeadNeverComesIsSubscribedAgain) {
+  daemon.emplace(socket);
+  daemon->on("/v1/events", {.never_answer = true});
+  start_link({}, 200ms);
+  ASSERT_TRUE(eventually([&] { return daemon->request_count("/v1/events") >= 1; }));
+  const std::string event = R"({"peer":"p/s","kind":{"kind":"peer_removed"}})";
+  daemon->on("/v1/events", event_stream({event + "\n"}));
+  ASSERT_TRUE(events.wait_for("daemon-event", 1, 3s));
+  EXPECT_EQ(events.payloads("daemon-event"), (std::vector<std::string>{event}));
+  EXPECT_EQ(events.payloads("resync-event"), (std::vector<std::string>{"null"}));
+}
+
 }  // namespace
 }  // namespace zel::desktop::testing
