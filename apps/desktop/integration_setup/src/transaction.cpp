@@ -31,6 +31,9 @@ namespace {
 
 constexpr auto kTransactionLimit = 360s;
 constexpr auto kContentionPause = 250ms;
+// At launch the daemon may have been spawned moments ago and not listen yet.
+constexpr auto kDaemonStartWait = 10s;
+constexpr auto kDaemonStartStep = 100ms;
 
 std::mutex environment_mutex;
 IntegrationEnvironment& environment_slot() {
@@ -76,6 +79,21 @@ asio::awaitable<void> busy_recovery_step(Core& core) {
 // Started detached, outside the coroutine that asks for it.
 void start_fresh_probe(Core& core) {
   core.runtime().spawn(fresh_integration_probe(core));
+}
+
+// The daemon's accounts at launch. Setup spawns the daemon without waiting for
+// it to listen, so an offline daemon is asked again until it answers or the
+// wait is over; any other answer is final.
+asio::awaitable<std::expected<std::vector<domain::AccountInfo>, ipc::IpcError>> launch_accounts(Core& core) {
+  const auto deadline = std::chrono::steady_clock::now() + kDaemonStartWait;
+  auto state = core.state();
+  for (;;) {
+    auto accounts = co_await ipc::ipc_accounts(*state->client);
+    if (accounts || accounts.error().kind() != ipc::IpcErrorKind::DaemonOffline ||
+        std::chrono::steady_clock::now() + kDaemonStartStep >= deadline)
+      co_return accounts;
+    co_await pause(kDaemonStartStep);
+  }
 }
 
 TransactionRequest probe(std::optional<ClaimOwner> owner) {
@@ -164,7 +182,7 @@ run_integration_operation(Core& core, TransactionRequest request) {
 asio::awaitable<void> launch_integration_reconciliation(Core& core) {
   co_await busy_recovery_step(core);
   std::optional<ClaimOwner> owner;
-  auto accounts = co_await ipc::ipc_accounts(*core.state()->client);
+  auto accounts = co_await launch_accounts(core);
   if (accounts && !accounts->empty()) owner = current_picker_claim_owner();
   TransactionRequest request = probe(std::move(owner));
   auto result = co_await run_integration_operation(core, std::move(request));

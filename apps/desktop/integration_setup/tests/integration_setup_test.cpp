@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace zel::desktop::testing {
 namespace {
@@ -85,6 +86,23 @@ TEST_F(IntegrationSetupTest, LaunchWithoutAccountsProbesWithoutClaim) {
                                  kCli + R"(,"providers":)" + kRows +
                                  R"(,"pending_later_provider":null,"failures":[],"busy":false})"}));
   EXPECT_EQ(call("integration_setup_status"), resolved(snapshots().back()));
+}
+
+// Setup spawns the daemon and goes on at once: the launch's account read
+// must not find it still starting and give up the picker claim.
+TEST_F(IntegrationSetupTest, LaunchWhileTheDaemonIsStillStartingClaimsThePickerOnceItListens) {
+  daemon.reset();
+  launch();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Listening, with its accounts, the moment its socket appears.
+  const fs::path starting = dir.path / "starting.sock";
+  daemon.emplace(starting);
+  accounts(R"([{"profile":"p","base_url":"https://x","signed_in":true}])");
+  fs::rename(starting, socket);
+  ASSERT_TRUE(events.wait_for("integration-setup-event", 2, std::chrono::seconds(15)));
+  const auto sent = lines(log);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].starts_with(R"({"kind":"probe","claim_picker":true,"claim_owner":{"claim_id":")")) << sent[0];
 }
 
 TEST_F(IntegrationSetupTest, PickerClaimCompletionAndProviderChanges) {
