@@ -161,6 +161,8 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   add_command_family(sign_in_commands());
   route_sign_in_logs();
   Core core(runtime, (*shell)->events(), &(*shell)->windows());
+  // The page may call before setup has brought the daemon up and registered the state.
+  core.expect_state(kStateRegistrationWait);
   sink.bind(core);
   windows = &(*shell)->windows();
   // Setup runs beside the loop: its window steps are carried to the loop's

@@ -1,8 +1,17 @@
 #include "zel/desktop/core.hpp"
 
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
 namespace zel::desktop {
 
 namespace {
+
+// How often a command waiting for the state looks again; the wait happens
+// only during start-up, so a plain poll is enough.
+constexpr auto kStatePoll = std::chrono::milliseconds(10);
 
 boost::asio::awaitable<void> argless_task(AsyncHandler handler, Core& core, Reply reply) {
   // Named first: g++ 12 mishandles temporaries with non-trivial members
@@ -51,10 +60,22 @@ void Core::window_deactivated(const std::string& window_label) {
   if (state && state->notifications) state->notifications->forget_window_attention(window_label);
 }
 
-std::shared_ptr<AppState> Core::state_for(ReplyHandle& reply, std::string_view command) const {
+void Core::expect_state(std::chrono::milliseconds bound) {
+  state_deadline_.store(std::chrono::steady_clock::now() + bound);
+}
+
+boost::asio::awaitable<std::shared_ptr<AppState>> Core::state_for(ReplyHandle& reply, std::string_view command) const {
   auto state = state_.load();
+  if (!state && std::chrono::steady_clock::now() < state_deadline_.load()) {
+    boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
+    while (!(state = state_.load()) && std::chrono::steady_clock::now() < state_deadline_.load()) {
+      timer.expires_after(kStatePoll);
+      boost::system::error_code ignored;
+      co_await timer.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
+    }
+  }
   if (!state) reply.reject_text(state_error_text(command));
-  return state;
+  co_return state;
 }
 
 bool Core::manage_analytics(std::shared_ptr<AnalyticsState> state) {

@@ -160,6 +160,25 @@ TEST_F(CoreTest, CommandsNeedingTheStateAreRefusedUntilItIsRegistered) {
   EXPECT_EQ(call("connection_status"), resolved(R"({"state":"Connecting"})"));
 }
 
+// While the start-up is still to register the state, a command waits for it
+// (to the start-up's bound) instead of failing.
+TEST_F(CoreTest, CommandsWaitForTheStateTheStartUpIsToRegisterUpToItsBound) {
+  core.expect_state(std::chrono::seconds(10));
+  auto [early, early_reply] = make_invoke("connection_status");
+  core.invoke(std::move(early));
+  EXPECT_EQ(early_reply.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  manage_state();
+  EXPECT_EQ(await_outcome(early_reply), resolved(R"({"state":"Connecting"})"));
+
+  Core late{runtime, events, &windows};
+  late.expect_state(std::chrono::milliseconds(150));
+  const auto asked = std::chrono::steady_clock::now();
+  auto [never, never_reply] = make_invoke("connection_status");
+  late.invoke(std::move(never));
+  EXPECT_EQ(await_outcome(never_reply), rejected(json_string(state_error_text("connection_status"))));
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
+}
+
 TEST_F(CoreTest, TheStateIsRegisteredOnce) {
   auto first = manage_state();
   auto second = std::make_shared<AppState>(first->client);

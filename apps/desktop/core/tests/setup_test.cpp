@@ -1,6 +1,8 @@
 #include "core_fixture.hpp"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "zel/desktop/setup.hpp"
 #include "zeld_stub.hpp"
@@ -54,6 +56,24 @@ TEST_F(SetupTest, ANormalLaunchShowsTheWindowRegistersTheStateAndStartsTheLink) 
   ASSERT_TRUE(events.wait_for("conn-event", 2));
   EXPECT_EQ(call("connection_status"),
             resolved(R"({"state":"Online","version":"1.0.0","wire":6,"codex_disposition_tools":true})"));
+  core.state()->link_cancel.trigger();
+}
+
+// The page calls as soon as the window is shown; a slow daemon bring-up
+// must not make those first calls fail for want of the state.
+TEST_F(SetupTest, APageCallDuringASlowStartIsAnsweredOnceTheStateIsRegistered) {
+  core.expect_state(kStateRegistrationWait);
+  std::future<Outcome> first_call;
+  hooks.ensure_daemon = [this, &first_call](const auto&, const auto&) {
+    auto [invoke, reply] = make_invoke("connection_status");
+    first_call = std::move(reply);
+    core.invoke(std::move(invoke));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return DaemonStartup{"Healthy", {0, 1, 0}};
+  };
+  ASSERT_TRUE(setup_hook(core, inputs(), hooks));
+  const Outcome answer = await_outcome(first_call);
+  EXPECT_TRUE(answer.resolved) << answer.json;
   core.state()->link_cancel.trigger();
 }
 

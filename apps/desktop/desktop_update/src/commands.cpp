@@ -150,7 +150,7 @@ boost::asio::awaitable<void> desktop_update_check(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "desktop_update_install");
+  auto state = co_await core.state_for(reply, "desktop_update_install");
   if (!state) co_return;
   const desktop::TypedEvents& events = core.events();
   ProgressSink progress = [&events](const DesktopUpdateProgress& step) {

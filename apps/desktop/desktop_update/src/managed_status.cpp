@@ -28,7 +28,7 @@ managed_config::UpdateRing managed_ring(DesktopUpdateRing ring) {
 // unknown and their unlocked entries out.
 boost::asio::awaitable<void> managed_settings_status(Core& core, Invoke call) {
   desktop::ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "managed_settings_status");
+  auto state = co_await core.state_for(reply, "managed_settings_status");
   if (!state) co_return;
   auto discovery = co_await ipc::ipc_list_discovered(*state->client);
   managed_config::DesktopPreferenceInputs inputs;

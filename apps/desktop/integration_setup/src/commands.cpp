@@ -38,7 +38,7 @@ boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, Tr
 
 boost::asio::awaitable<void> integration_setup_status(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "integration_setup_status");
+  auto state = co_await core.state_for(reply, "integration_setup_status");
   if (!state) co_return;
   reply.resolve(json::to_compact_text(state->integration_setup.get()));
 }
@@ -46,7 +46,7 @@ boost::asio::awaitable<void> integration_setup_status(Core& core, Invoke call) {
 boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
   constexpr std::string_view kName = "retry_integration_setup";
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, kName);
+  auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
   Args args(call.args_json);
   auto x = args.get<double>(kName, "expectedRevision");
@@ -76,7 +76,7 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
 boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
   constexpr std::string_view kName = "set_provider_integration";
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, kName);
+  auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
   Args args(call.args_json);
   auto x = args.get<double>(kName, "expectedRevision");
@@ -94,7 +94,7 @@ boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
 boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call) {
   constexpr std::string_view kName = "complete_integration_picker";
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, kName);
+  auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
   Args args(call.args_json);
   auto x = args.get<double>(kName, "expectedRevision");

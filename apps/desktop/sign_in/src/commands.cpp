@@ -176,7 +176,7 @@ boost::asio::awaitable<std::expected<SignInResult, IpcError>> run_sign_in(Core& 
 
 boost::asio::awaitable<void> sign_in(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   const Args args(call.args_json);
   SignInRequest request;
@@ -218,7 +218,7 @@ boost::asio::awaitable<std::expected<void, IpcError>> run_add_account(Core& core
 
 boost::asio::awaitable<void> add_account(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   const Args args(call.args_json);
   AccountRequest request;

@@ -70,7 +70,7 @@ asio::awaitable<void> cli_version(Core& core, Invoke call) {
 
 asio::awaitable<void> install_cli(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   // The install has one scope; the argument is only checked.
   auto scope = Args(call.args_json).get_optional<CliInstallScope>(call.command, "scope");
@@ -85,7 +85,7 @@ asio::awaitable<void> install_cli(Core& core, Invoke call) {
 
 asio::awaitable<void> uninstall_cli(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   auto guard = co_await state->integration_lock.lock();
   auto work = [] { return uninstall_managed_cli(); };

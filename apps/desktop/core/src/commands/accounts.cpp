@@ -25,7 +25,7 @@ constexpr std::string_view kLogTarget = "zel_desktop::commands";
 template <auto Operation, LogLevel Level, ArgKey Message>
 boost::asio::awaitable<void> account_change(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   auto profile = read_args<ProfileArg>(reply, call.args_json, call.command);
   if (!profile) co_return;
@@ -38,7 +38,7 @@ boost::asio::awaitable<void> account_change(Core& core, Invoke call) {
 // otherwise nothing changes. The signal fires after the slot is released.
 boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   auto attempt = read_args<Arg<"attempt", std::string>>(reply, call.args_json, call.command);
   if (!attempt) co_return;

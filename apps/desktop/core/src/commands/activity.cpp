@@ -10,7 +10,7 @@ namespace {
 // The query goes as read: a limit of 0 is the daemon's to default.
 boost::asio::awaitable<void> activity_list(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "activity_list");
+  auto state = co_await core.state_for(reply, "activity_list");
   if (!state) co_return;
   auto query = Args(call.args_json).get<domain::ActivityQuery>("activity_list", "query");
   if (!query) {

@@ -182,7 +182,7 @@ void reject_invalid(ReplyHandle& reply, const std::string& message) {
 
 boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   auto args = read_args<Arg<"upload", contract::ArtifactUpload>>(reply, call.args_json, call.command);
   if (!args) co_return;

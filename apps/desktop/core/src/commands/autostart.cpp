@@ -17,7 +17,7 @@ constexpr std::string_view kTarget = "zel_desktop::commands";
 
 boost::asio::awaitable<void> daemon_autostart_status(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "daemon_autostart_status");
+  auto state = co_await core.state_for(reply, "daemon_autostart_status");
   if (!state) co_return;
   // Named, not built inside the awaited expression (g++ 12 destroys such a closure twice).
   auto job = [status = state->autostart.status] { return status(); };
@@ -43,7 +43,7 @@ boost::asio::awaitable<void> after_autostart_change(Core& core, AppState& state)
 
 boost::asio::awaitable<void> set_daemon_autostart(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "set_daemon_autostart");
+  auto state = co_await core.state_for(reply, "set_daemon_autostart");
   if (!state) co_return;
   auto enabled = Args(call.args_json).get<bool>("set_daemon_autostart", "enabled");
   if (!enabled) {
@@ -64,7 +64,7 @@ boost::asio::awaitable<void> set_daemon_autostart(Core& core, Invoke call) {
 // Re-stages the installed service in place; the daemon is not stopped first.
 boost::asio::awaitable<void> reload_daemon_autostart(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "reload_daemon_autostart");
+  auto state = co_await core.state_for(reply, "reload_daemon_autostart");
   if (!state) co_return;
   auto job = [reload = state->autostart.reload] { return reload(); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));

@@ -11,21 +11,21 @@ namespace {
 
 boost::asio::awaitable<void> connection_status(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "connection_status");
+  auto state = co_await core.state_for(reply, "connection_status");
   if (!state) co_return;
   reply_ipc(reply, std::expected<ipc::ConnStatus, ipc::IpcError>(state->conn_status.current()));
 }
 
 boost::asio::awaitable<void> deployment_status(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "deployment_status");
+  auto state = co_await core.state_for(reply, "deployment_status");
   if (!state) co_return;
   co_await relay(reply, state->client->deployment_status());
 }
 
 boost::asio::awaitable<void> daemon_health(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "daemon_health");
+  auto state = co_await core.state_for(reply, "daemon_health");
   if (!state) co_return;
   resolve_value(reply, state->daemon_health.get());
 }
@@ -34,7 +34,7 @@ boost::asio::awaitable<void> daemon_health(Core& core, Invoke call) {
 // health and tells the page.
 boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "start_daemon");
+  auto state = co_await core.state_for(reply, "start_daemon");
   if (!state) co_return;
   // A named closure: one built inside the awaited expression is destroyed twice by g++ 12.
   auto job = [start = state->start_daemon]() -> std::expected<DaemonHealth, std::string> {

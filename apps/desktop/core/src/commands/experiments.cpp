@@ -12,7 +12,7 @@ namespace {
 // Any key is sent: the daemon decides which experiments exist.
 boost::asio::awaitable<void> set_experiment(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "set_experiment");
+  auto state = co_await core.state_for(reply, "set_experiment");
   if (!state) co_return;
   Args args(call.args_json);
   auto key = args.get<std::string>("set_experiment", "key");
@@ -30,7 +30,7 @@ boost::asio::awaitable<void> set_experiment(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> list_discovered(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "list_discovered");
+  auto state = co_await core.state_for(reply, "list_discovered");
   if (!state) co_return;
   co_await relay(reply, state->client->list_discovered());
 }

@@ -20,7 +20,7 @@ namespace {
 
 boost::asio::awaitable<void> set_log_level(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "set_log_level");
+  auto state = co_await core.state_for(reply, "set_log_level");
   if (!state) co_return;
   auto level = Args(call.args_json).get<std::string>("set_log_level", "level");
   if (!level) {
@@ -32,7 +32,7 @@ boost::asio::awaitable<void> set_log_level(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> read_log(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "read_log");
+  auto state = co_await core.state_for(reply, "read_log");
   if (!state) co_return;
   Args args(call.args_json);
   auto source = args.get<contract::LogSource>("read_log", "source");
@@ -66,7 +66,7 @@ void replace_follow(AppState& state, std::optional<client::CancelSignal> next) {
 // the new stream, even when that fails.
 boost::asio::awaitable<void> start_logs(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "start_logs");
+  auto state = co_await core.state_for(reply, "start_logs");
   if (!state) co_return;
   auto target = Args(call.args_json).get<contract::Target>("start_logs", "target");
   if (!target) {
@@ -86,7 +86,7 @@ boost::asio::awaitable<void> start_logs(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> stop_logs(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "stop_logs");
+  auto state = co_await core.state_for(reply, "stop_logs");
   if (!state) co_return;
   replace_follow(*state, std::nullopt);
   reply.resolve("null");

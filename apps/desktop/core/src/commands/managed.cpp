@@ -22,7 +22,7 @@ ipc::IpcError disabled_by_policy(std::string_view key) {
 template <auto Operation, ArgKey Command, ArgKey Key>
 boost::asio::awaitable<void> policy_toggle(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, Command.view());
+  auto state = co_await core.state_for(reply, Command.view());
   if (!state) co_return;
   auto on = Args(call.args_json).get<bool>(Command.view(), "on");
   if (!on) {
@@ -39,7 +39,7 @@ boost::asio::awaitable<void> policy_toggle(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> update_check(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "update_check");
+  auto state = co_await core.state_for(reply, "update_check");
   if (!state) co_return;
   if (managed_policy_boolean(resolve_config_dir(), "updates.enabled").value == false) {
     reply.reject(disabled_by_policy("updates.enabled").to_json());

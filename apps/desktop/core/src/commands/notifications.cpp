@@ -50,7 +50,7 @@ void answer_preferences(ReplyHandle& reply, NotificationAccess& notifications,
 
 boost::asio::awaitable<void> notification_preferences(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "notification_preferences");
+  auto state = co_await core.state_for(reply, "notification_preferences");
   if (!state) co_return;
   NotificationAccess* notifications = notifications_for(reply, *state);
   if (!notifications) co_return;
@@ -61,7 +61,7 @@ boost::asio::awaitable<void> notification_preferences(Core& core, Invoke call) {
 // cache takes what the daemon answers.
 boost::asio::awaitable<void> set_notification_preferences(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "set_notification_preferences");
+  auto state = co_await core.state_for(reply, "set_notification_preferences");
   if (!state) co_return;
   auto preferences =
       Args(call.args_json).get<domain::NotificationPreferences>("set_notification_preferences", "preferences");
@@ -78,7 +78,7 @@ boost::asio::awaitable<void> set_notification_preferences(Core& core, Invoke cal
 // Local state only: the daemon is not called.
 boost::asio::awaitable<void> set_active_chat(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "set_active_chat");
+  auto state = co_await core.state_for(reply, "set_active_chat");
   if (!state) co_return;
   auto chat = Args(call.args_json).get_optional<domain::ChatId>("set_active_chat", "chatId");
   if (!chat) {
@@ -97,7 +97,7 @@ boost::asio::awaitable<void> set_active_chat(Core& core, Invoke call) {
 // accepted report retries them.
 boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "set_window_attention");
+  auto state = co_await core.state_for(reply, "set_window_attention");
   if (!state) co_return;
   auto snapshot = Args(call.args_json).get<domain::WindowAttentionSnapshot>("set_window_attention", "snapshot");
   if (!snapshot) {

@@ -58,7 +58,7 @@ std::expected<fs::path, std::string> check_diagram_file(std::string_view path) {
 // The daemon is given the tested file's resolved path, never the page's text.
 boost::asio::awaitable<void> set_diagram_from_path(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   auto args = read_args<Arg<"profile", Text>, Arg<"chatId", Text>, Arg<"path", Text>, Arg<"label", Text>>(
       reply, call.args_json, call.command);

@@ -29,7 +29,7 @@ template <class Operation> boost::asio::awaitable<void> relay(ReplyHandle& reply
 template <auto Operation>
 boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   co_await relay(reply, ((*state->client).*Operation)());
 }
@@ -92,7 +92,7 @@ std::optional<std::tuple<typename A::type...>> read_args(ReplyHandle& reply, std
 template <auto Operation, auto Check, class... A>
 boost::asio::awaitable<void> checked_pass_through(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   // The values stay in this frame while the operation borrows them.
   auto values = read_args<A...>(reply, call.args_json, call.command);

@@ -31,7 +31,7 @@ std::optional<std::uint64_t> mutation_sequence(double value) {
 
 boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   auto args = read_args<Arg<"profile", Text>, Arg<"itemId", Text>, Arg<"mutationSequence", double>,
                         Arg<"resolution", domain::AttentionResolution>>(reply, call.args_json, call.command);

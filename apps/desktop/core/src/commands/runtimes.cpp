@@ -44,7 +44,7 @@ std::expected<void, ipc::IpcError> check_target_template(const Target&, const co
 // on the daemon host shows in the desktop's log.
 boost::asio::awaitable<void> docker_sandbox_support(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, call.command);
+  auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   const auto start = std::chrono::steady_clock::now();
   log_info(kLogTarget, "desktop Docker Sandbox support check started");

@@ -12,7 +12,7 @@ namespace {
 
 boost::asio::awaitable<void> usage_report(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "usage_report");
+  auto state = co_await core.state_for(reply, "usage_report");
   if (!state) co_return;
   auto req = Args(call.args_json).get<contract::UsageReportRequest>("usage_report", "req");
   if (!req) {
@@ -24,7 +24,7 @@ boost::asio::awaitable<void> usage_report(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> usage_sessions(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "usage_sessions");
+  auto state = co_await core.state_for(reply, "usage_sessions");
   if (!state) co_return;
   auto req = Args(call.args_json).get<contract::UsageSessionsRequest>("usage_sessions", "req");
   if (!req) {
@@ -36,7 +36,7 @@ boost::asio::awaitable<void> usage_sessions(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> dashboard_stats(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.state_for(reply, "dashboard_stats");
+  auto state = co_await core.state_for(reply, "dashboard_stats");
   if (!state) co_return;
   Args args(call.args_json);
   auto profile = args.get<std::string>("dashboard_stats", "profile");

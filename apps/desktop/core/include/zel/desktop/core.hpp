@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string>
@@ -47,8 +48,13 @@ public:
   // Registers the application state; only the first call counts.
   bool manage(std::shared_ptr<AppState> state);
   std::shared_ptr<AppState> state() const { return state_.load(); }
-  // The state, or nothing after rejecting `reply` with the state error.
-  std::shared_ptr<AppState> state_for(ReplyHandle& reply, std::string_view command) const;
+  // The start-up is to register the state within `bound` from now. Until
+  // then a command that needs the state waits for it rather than failing: the
+  // page can call as soon as it is shown, before the daemon is brought up.
+  void expect_state(std::chrono::milliseconds bound);
+  // The state; while one is expected, once it is registered. Nothing, after
+  // rejecting `reply` with the state error, when none came.
+  boost::asio::awaitable<std::shared_ptr<AppState>> state_for(ReplyHandle& reply, std::string_view command) const;
 
   // The analytics state, registered once by the start-up.
   bool manage_analytics(std::shared_ptr<AnalyticsState> state);
@@ -62,6 +68,7 @@ private:
   WindowHost* windows_;
   const CommandTable& table_;
   std::atomic<std::shared_ptr<AppState>> state_;
+  std::atomic<std::chrono::steady_clock::time_point> state_deadline_{};
   std::atomic<std::shared_ptr<AnalyticsState>> analytics_;
   PickedFiles picked_files_;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -70,6 +71,10 @@ struct SetupInputs {
 };
 
 enum class SetupOutcome { Ready, Exited };
+
+// How long the page's first commands wait for setup to register the state
+// (Core::expect_state): longer than bringing the daemon up normally takes.
+inline constexpr std::chrono::seconds kStateRegistrationWait{30};
 
 // Fails only when the tray cannot be built (the daemon link is then not started).
 std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInputs& inputs, const StartupHooks& hooks);
