@@ -16,6 +16,11 @@ void ReplyHandle::reject(std::string json) {
   reply_ = {};
 }
 
+void ReplyHandle::when_taken(std::function<void()> taken) {
+  if (open_ && reply_.when_taken) return reply_.when_taken(std::move(taken));
+  taken();
+}
+
 void ReplyHandle::reject_text(std::string_view text) { reject(json_string(text)); }
 
 std::string json_string(std::string_view text) {

@@ -3,6 +3,8 @@
 #include "log_fields.hpp"
 
 #include <chrono>
+#include <future>
+#include <memory>
 
 #include "zel/desktop/config_dir.hpp"
 #include "zel/desktop/core.hpp"
@@ -25,6 +27,9 @@ using detail::ms_since;
 
 constexpr std::string_view kCommandsTarget = "zel_desktop::commands";
 constexpr std::string_view kEngine = "zel_desktop::desktop_update::engine";
+// How long a finished install waits for the page to take its answer before
+// the relaunch goes ahead regardless.
+constexpr std::chrono::milliseconds kAnswerTakenWait{5000};
 
 UpdateCommandHooks& hooks() {
   static UpdateCommandHooks configured;
@@ -158,8 +163,19 @@ boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
   };
   auto result = co_await desktop_update_install(core.runtime(), state->update_install_lock,
                                                 desktop::resolve_config_dir(), hooks().host(), progress);
+  const bool relaunch = std::holds_alternative<install::Installed>(result) && hooks().relaunch;
+  // The new build replaces this process: the page must have its answer first.
+  auto taken = std::make_shared<std::promise<void>>();
+  std::shared_future<void> answered = taken->get_future().share();
+  if (relaunch) reply.when_taken([taken] { taken->set_value(); });
   desktop::resolve_value(reply, result);
-  if (std::holds_alternative<install::Installed>(result) && hooks().relaunch) hooks().relaunch();
+  if (!relaunch) co_return;
+  auto wait = [answered] { return answered.wait_for(kAnswerTakenWait) == std::future_status::ready; };
+  auto waited = co_await core.runtime().run_blocking(std::move(wait));
+  if (!waited || !*waited)
+    desktop::log_line(LogLevel::Warn, kEngine, "desktop update relaunch without the page taking the install answer",
+                      {{"waited_ms", std::to_string(kAnswerTakenWait.count())}});
+  hooks().relaunch();
 }
 
 constexpr desktop::CommandEntry kCommands[] = {

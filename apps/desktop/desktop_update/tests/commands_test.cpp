@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 
+#include <future>
+#include <thread>
+
 #include "../../core/tests/core_fixture.hpp"
 #include "minisign_keys.hpp"
 #include "update_fixture.hpp"
@@ -133,6 +136,25 @@ TEST_F(UpdateCommands, InstallsReplacesTheAppImageAndRelaunches) {
             resolved(R"({"kind":"error","code":"InstallFailed","message":"A previous desktop update to 0.5.0 still )"
                      R"(requires recovery. Restart zel before trying another update."})"));
   EXPECT_EQ(read_file(config_dir / kMarkerFileName), before);
+}
+
+// The new build replaces the process: it runs only once the page has taken
+// the install's answer, not as soon as the answer was sent.
+TEST_F(UpdateCommands, TheRelaunchWaitsUntilThePageHasTakenTheAnswer) {
+  publish("0.5.0");
+  ASSERT_TRUE(desktop::spawn_bundled_daemon(config_dir, endpoint, host().supervision, host().waits));
+  auto [invoke, reply] = desktop::testing::make_invoke("desktop_update_install");
+  std::promise<std::function<void()>> asked;
+  auto taken = asked.get_future();
+  invoke.reply.when_taken = [&asked](std::function<void()> done) { asked.set_value(std::move(done)); };
+  core.invoke(std::move(invoke));
+  EXPECT_EQ(desktop::testing::await_outcome(reply, std::chrono::seconds(30)),
+            resolved(R"({"kind":"installed","version":"0.5.0"})"));
+  ASSERT_EQ(taken.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(relaunched));
+  taken.get()();
+  EXPECT_TRUE(desktop::testing::eventually([&] { return read_file(relaunched) == "started\n"; }));
 }
 
 TEST_F(UpdateCommands, RefusalsChangeNothing) {

@@ -66,16 +66,42 @@ bool is_app_page(std::string_view url) {
 
 void PageReply::reject_text(std::string_view text) const { reject(json_string(text)); }
 
+void PageReply::Delivery::add(std::function<void()> taken) {
+  {
+    std::lock_guard lock(mutex);
+    if (!over) {
+      waiting.push_back(std::move(taken));
+      return;
+    }
+  }
+  taken();
+}
+
+void PageReply::Delivery::finish() {
+  std::vector<std::function<void()>> taken;
+  {
+    std::lock_guard lock(mutex);
+    over = true;
+    taken.swap(waiting);
+  }
+  for (auto& call : taken) call();
+}
+
+void PageReply::when_taken(std::function<void()> taken) const {
+  if (!delivery_) return taken();
+  delivery_->add(std::move(taken));
+}
+
 void PageReply::settle(std::uint32_t id, std::string json) const {
   if (!shell_ || done_->exchange(true)) return;
-  GtkShell::post([shell = shell_, label = label_, id, json = std::move(json)]() mutable {
+  GtkShell::post([shell = shell_, label = label_, id, json = std::move(json), delivery = delivery_]() mutable {
     auto* window = shell->find_window(label);
-    if (!window) return;  // the page has gone
-    shell->settle(*window, id, std::move(json));
+    if (!window) return delivery->finish();  // the page has gone
+    shell->settle(*window, id, std::move(json), [delivery] { delivery->finish(); });
   });
 }
 
-void GtkShell::settle(Window& window, std::uint32_t id, std::string json) {
+void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
   // A reply this large costs the web process far more to parse as a script
   // than to fetch and read as JSON. Only a page of the app's own origin can
   // fetch from it.
@@ -83,10 +109,12 @@ void GtkShell::settle(Window& window, std::uint32_t id, std::string json) {
   const char* uri = webkit_web_view_get_uri(window.view);
   if (json.size() >= kHeldReplyBytes && uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/")) {
     const auto reply_id = held_replies_.hold(window.label, std::move(json), HeldReplies::Clock::now());
-    evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" + reply_id + "')");
+    evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" + reply_id + "')",
+             std::move(taken));
     return;
   }
-  evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")");
+  evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")",
+           std::move(taken));
 }
 
 // GObject signal trampolines.
@@ -431,6 +459,20 @@ void GtkShell::evaluate(Window& window, const std::string& script) {
                                       nullptr, nullptr, nullptr);
 }
 
+void GtkShell::evaluate(Window& window, const std::string& script, std::function<void()> done) {
+  webkit_web_view_evaluate_javascript(
+      window.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* object, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        if (value) g_object_unref(value);
+        g_clear_error(&error);
+        (*done)();
+      },
+      new std::function<void()>(std::move(done)));
+}
+
 void GtkShell::emit(EmittedEvent event) {
   post([this, event = std::move(event)] { deliver_event(event.name, event.payload_json, event.targets); });
 }
@@ -470,7 +512,8 @@ void GtkShell::on_page_message(Window& window, std::string_view text) {
   }
   core_.invoke(Invoke{std::move(call->command), std::move(call->args_json), window.label,
                       Reply{[reply](std::string json) { reply.resolve(std::move(json)); },
-                            [reply](std::string json) { reply.reject(std::move(json)); }}});
+                            [reply](std::string json) { reply.reject(std::move(json)); },
+                            [reply](std::function<void()> taken) { reply.when_taken(std::move(taken)); }}});
 }
 
 void GtkShell::run_shell_command(Window& window, const std::string& command, const json::Value& args,

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,17 +37,29 @@ public:
   PageReply() = default;
   PageReply(class GtkShell* shell, std::string label, std::uint32_t callback, std::uint32_t error)
       : shell_(shell), label_(std::move(label)), callback_(callback), error_(error),
-        done_(std::make_shared<std::atomic<bool>>(false)) {}
+        done_(std::make_shared<std::atomic<bool>>(false)), delivery_(std::make_shared<Delivery>()) {}
   void resolve(std::string json) const { settle(callback_, std::move(json)); }
   void reject(std::string json) const { settle(error_, std::move(json)); }
   void reject_text(std::string_view text) const;  // a JSON string
+  // Calls `taken` once the page's web process has run the settled reply, or
+  // the page has gone (at once when it already has).
+  void when_taken(std::function<void()> taken) const;
 
 private:
+  // Who waits for the page to take the reply.
+  struct Delivery {
+    std::mutex mutex;
+    bool over = false;
+    std::vector<std::function<void()>> waiting;
+    void add(std::function<void()> taken);
+    void finish();
+  };
   void settle(std::uint32_t id, std::string json) const;
   class GtkShell* shell_ = nullptr;
   std::string label_;
   std::uint32_t callback_ = 0, error_ = 0;
   std::shared_ptr<std::atomic<bool>> done_;
+  std::shared_ptr<Delivery> delivery_;
 };
 
 // The application's own origin as its pages see it.
@@ -82,6 +95,8 @@ public:
   Window* create_window(const WindowSettings& settings, bool for_automation = false);
   void deliver_event(const std::string& name, const std::string& payload_json, const std::vector<std::string>& targets);
   void evaluate(Window& window, const std::string& script);
+  // The same; `done` runs on the loop once the page has run the script (or could not).
+  void evaluate(Window& window, const std::string& script, std::function<void()> done);
   const ApplicationContext& context() const { return context_; }
   CommandSink& core() { return core_; }
 
@@ -94,8 +109,9 @@ public:
   // The page's message for its window: opened, judged and handed on.
   void on_page_message(Window& window, std::string_view text);
   // Answers the page's call `id` with JSON text: in the script for a small
-  // reply, held for the page to fetch for a large one.
-  void settle(Window& window, std::uint32_t id, std::string json);
+  // reply, held for the page to fetch for a large one. `taken` runs once the
+  // page has run the settling script (or could not).
+  void settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken);
 
 private:
   friend struct Callbacks;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,9 @@ public:
   // Rejects with `text` as a JSON string (input errors, text failures).
   void reject_text(std::string_view text);
   bool replied() const { return !open_; }
+  // Calls `taken` once the page has taken the reply (see Reply::when_taken);
+  // at once when the shell cannot tell. Ask before resolving or rejecting.
+  void when_taken(std::function<void()> taken);
 
 private:
   Reply reply_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zel::desktop {
@@ -16,8 +17,19 @@ namespace zel::desktop {
 // only the first call counts; the shell carries it to the page on its own
 // thread. A reply whose page has gone is dropped by the shell.
 struct Reply {
-  std::function<void(std::string json)> resolve;
-  std::function<void(std::string json)> reject;
+  using Settle = std::function<void(std::string json)>;
+  // Asks to be told, by a call of `taken` (once, from any thread), when the
+  // page has taken the reply: its web process has run it, or the page has
+  // gone and never will. Ask before settling.
+  using WhenTaken = std::function<void(std::function<void()> taken)>;
+
+  Reply() = default;
+  Reply(Settle resolve_with, Settle reject_with, WhenTaken when_taken_with = {})
+      : resolve(std::move(resolve_with)), reject(std::move(reject_with)), when_taken(std::move(when_taken_with)) {}
+
+  Settle resolve;
+  Settle reject;
+  WhenTaken when_taken;  // empty: the sender cannot tell
 };
 
 // One command call from a page, after the shell has judged the window's
