@@ -116,8 +116,13 @@ def main(bin_dir):
     checks = Checks()
     config = temp_dir("zel-e2e-")
     log_path = os.path.join(config, "driver.log")
+    home = os.path.join(config, "home")
+    os.makedirs(home, exist_ok=True)
     with Display():
-        driver = Driver(binary, ["--automation", "--config-dir", config], log_path)
+        # No session bus at all, whatever this machine has: nothing on it is ours to depend on.
+        env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(config, "no-session-bus"))
+        driver = Driver(binary, ["--automation", "--config-dir", config], log_path, env)
         daemon = None
         try:
             driver.set_script_timeout(10000)
@@ -137,6 +142,11 @@ def main(bin_dir):
             unknown = invoke(driver, "plugin:nothing|here")
             checks.check("an unknown shell command is refused",
                          unknown == ["rejected", "Command plugin:nothing|here not allowed by ACL"], unknown)
+
+            permitted = [invoke(driver, "plugin:notification|" + name)
+                         for name in ("is_permission_granted", "permission_state", "request_permission")]
+            checks.check("without a notification service notifications are not permitted",
+                         permitted == [["resolved", False], ["resolved", "denied"], ["resolved", "denied"]], permitted)
 
             outside = invoke(driver, "not_a_command", {}, 1500)
             checks.check("the frame stops a command that is not allow-listed", outside == ["pending"], outside)

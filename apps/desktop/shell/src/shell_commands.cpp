@@ -250,6 +250,22 @@ void notify(GtkShell& shell, Window&, const json::Value& args, const PageReply& 
   reply.resolve("null");
 }
 
+// Notifications are permitted exactly when they can be shown: a notification
+// service answers on the session bus. Asked afresh each time, since a
+// service may come or go while the desktop runs.
+bool notification_service_answers(GtkShell& shell) {
+  if (!notify_is_initted() && !notify_init(shell.context().config.product_name.c_str())) return false;
+  return notify_get_server_info(nullptr, nullptr, nullptr, nullptr);
+}
+
+void notification_permission_granted(GtkShell& shell, Window&, const json::Value&, const PageReply& reply) {
+  reply.resolve(notification_service_answers(shell) ? "true" : "false");
+}
+
+void notification_permission_state(GtkShell& shell, Window&, const json::Value&, const PageReply& reply) {
+  reply.resolve(notification_service_answers(shell) ? "\"granted\"" : "\"denied\"");
+}
+
 void open_url(GtkShell& shell, Window&, const json::Value& args, const PageReply& reply) {
   auto url = text_arg(args, "url");
   if (!url) return reply.reject_text("invalid args: open_url takes `url`");
@@ -386,9 +402,9 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
       {"plugin:dialog|save", [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) { file_dialog(s, c, a, r, true); }},
       {"plugin:notification|notify", notify},
       {"plugin:notification|show", notify},
-      {"plugin:notification|is_permission_granted", [](GtkShell&, Window&, const json::Value&, const PageReply& r) { r.resolve("true"); }},
-      {"plugin:notification|request_permission", [](GtkShell&, Window&, const json::Value&, const PageReply& r) { r.resolve("\"granted\""); }},
-      {"plugin:notification|permission_state", [](GtkShell&, Window&, const json::Value&, const PageReply& r) { r.resolve("\"granted\""); }},
+      {"plugin:notification|is_permission_granted", notification_permission_granted},
+      {"plugin:notification|request_permission", notification_permission_state},
+      {"plugin:notification|permission_state", notification_permission_state},
       {"plugin:opener|open_url", open_url},
       {"plugin:opener|reveal_item_in_dir", reveal_item_in_dir},
       {"plugin:path|resolve_directory", resolve_directory},
