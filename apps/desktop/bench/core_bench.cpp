@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include "bench_ratio.hpp"
 #include "zel/desktop/core.hpp"
@@ -320,6 +321,36 @@ void BM_RelayedCommand_UsageReport(benchmark::State& s) {
   relayed_calls(s, f, "usage_report", R"({"req":{"kind":"daily"}})");
 }
 BENCHMARK(BM_RelayedCommand_UsageReport)->UseRealTime();
+
+// The relay's own work for one usage_report, on one thread: the payload read
+// into its request and the demo workspace's month of usage (about 25 KB)
+// written for the page. This is what the relayed command adds to the call.
+void BM_RelayWork_UsageReport(benchmark::State& s) {
+  const std::string args = R"({"req":{"kind":"daily"}})";
+  std::optional<zel::domain::UsageReport> report;
+  {
+    Fixture f(true);
+    std::promise<void> done;
+    f.runtime.spawn([](Fixture& f, std::optional<zel::domain::UsageReport>& report,
+                       std::promise<void>& done) -> asio::awaitable<void> {
+      if (auto got = co_await f.client->usage_report({})) report = std::move(*got);
+      done.set_value();
+    }(f, report, done));
+    done.get_future().get();
+  }
+  if (!report) return s.SkipWithError("the usage report does not read");
+  std::size_t bytes = 0;
+  for (auto _ : s) {
+    const Args payload(args);
+    auto req = payload.get<zel::contract::UsageReportRequest>("usage_report", "req");
+    benchmark::DoNotOptimize(req);
+    std::string page = zel::json::to_compact_text(*report);
+    bytes += page.size();
+    benchmark::DoNotOptimize(page.data());
+  }
+  s.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_RelayWork_UsageReport);
 
 // The pump on one worker thread: N lines streamed by the stand-in, counted as
 // emitted `daemon-event` payloads.
