@@ -96,7 +96,13 @@ def screenshots(driver, bin_dir, name):
 
 def expired_session(driver, checks, bin_dir, config, account):
     """A fresh start with an expired session: one dialog at a time, then the Account page offers a new sign-in."""
-    daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([account]))
+    # A second account stored for another server: the daemon names it among the affected profiles.
+    old = dict(account, profile="old", base_url="https://old.orvo.example", auth_state="active")
+    scripted = routes([account, old])
+    scripted["/v1/deploymentStatus"] = {"status": {
+        "hostname": None, "source": "compiled_cloud", "locked": False, "pinned": False, "compatibility": "compatible",
+        "error": None, "affected_profiles": ["old"], "fingerprint": "e2e"}}
+    daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), scripted)
     try:
         driver.execute("location.reload()")
         try:
@@ -121,6 +127,11 @@ def expired_session(driver, checks, bin_dir, config, account):
             page = ""
         checks.check("the Account page offers an expired Orvo ID a reconnection or a new sign-in",
                      bool(page) and "Needs sign-in" in page and "Sign in again" in page and "End session" in page, page or text(driver)[:600])
+        other = driver.execute("const c = [...document.querySelectorAll('.account-card')].find((x) => x.innerText.includes('Profile old'));"
+                               "return c ? c.innerText : ''")
+        checks.check("an account of another server shows Different server and only its removal",
+                     "Different server" in other and "This account belongs to old.orvo.example." in other
+                     and "End session" not in other and "Remove data" in other, other or page)
         driver.execute("[...document.querySelectorAll('.settings-page button')].find((b) => b.textContent === 'Remove data').click()")
         try:
             confirm = driver.wait_for("const d = [...document.querySelectorAll('[role=dialog]')].find((x) => x.innerText.includes('This removes'));"
@@ -132,7 +143,7 @@ def expired_session(driver, checks, bin_dir, config, account):
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Cancel').click()")
         screenshots(driver, bin_dir, "e2e-account")
         calls = driver.execute_async(INVOKE, "accounts", {})
-        checks.check("cancelling the confirmation keeps the account", calls[0] == "resolved" and len(calls[1]) == 1, calls)
+        checks.check("cancelling the confirmation keeps the account", calls[0] == "resolved" and len(calls[1]) == 2, calls)
     finally:
         daemon.terminate()
         daemon.wait(timeout=10)

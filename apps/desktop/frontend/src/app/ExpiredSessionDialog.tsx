@@ -1,7 +1,10 @@
+import { useEffect, useRef } from "react";
 import { useStore } from "../store";
 import { daemonCache } from "./daemonCache";
 import { BUSY, cancelSignIn, expiredAccount, retry, signInStore, startBrowserSignIn } from "./signIn";
 import { statusLine } from "./signInTexts";
+import { trapTab } from "./ui/Dialog";
+import { setOverlay } from "./windowAttention";
 
 // Over the application while the first signed-in account needs a new sign-in.
 export function ExpiredSessionDialog() {
@@ -10,6 +13,15 @@ export function ExpiredSessionDialog() {
   const failure = useStore(signInStore, (s) => s.failure);
   const dismissed = useStore(signInStore, (s) => s.expiredDismissed);
   const expired = expiredAccount(accounts, dismissed);
+  const box = useRef<HTMLDivElement>(null);
+  const shown = !!expired;
+  // Modal: the window behind it is not being read, and focus stays inside.
+  useEffect(() => {
+    if (!shown) return;
+    setOverlay("expired-session", true);
+    box.current?.querySelector<HTMLElement>("button:not([disabled])")?.focus();
+    return () => setOverlay("expired-session", false);
+  }, [shown]);
   if (!expired) return null;
 
   const label =
@@ -30,7 +42,7 @@ export function ExpiredSessionDialog() {
   const line = statusLine(phase);
   return (
     <div className="dialog-backdrop">
-      <div className="dialog" role="dialog" aria-modal="true" aria-labelledby="expired-title">
+      <div ref={box} className="dialog" role="dialog" aria-modal="true" aria-labelledby="expired-title" onKeyDown={(e) => trapTab(e, box.current)}>
         <h2 id="expired-title">Sign in to Orvo again</h2>
         <p>Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
         {line.text && (
