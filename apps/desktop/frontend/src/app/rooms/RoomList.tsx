@@ -9,6 +9,7 @@ import { openRoomWindow } from "../../shellWindow";
 import { useStore } from "../../store";
 import { daemonCache, hydrateAgentRooms } from "../daemonCache";
 import { Confirm, Dialog, MenuButton, type MenuItem } from "../ui/Dialog";
+import { SidebarIcon } from "../ui/icons";
 import {
   groupRooms, joinFailures, leaveDialog, mergeAgentRooms, orgOps, readArchived, RECENT, roomRole, roomTitle, unavailableAgents, writeArchived,
 } from "./roomList";
@@ -182,9 +183,13 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
     <nav className="room-list" aria-label="Rooms" ref={box}>
       <div className="room-list-head">
         <h2>Rooms</h2>
-        <button className="btn btn-ghost small" onClick={() => void newRoom()}>New room</button>
-        <button className="btn btn-ghost small" onClick={() => setPending({ kind: "folder", rooms: [] })}>New folder</button>
-        <button className="btn btn-ghost small" onClick={onHide}>Hide rooms</button>
+        <button className="btn btn-ghost small icon-only" aria-label="Hide rooms" title="Hide rooms" onClick={onHide}>
+          <SidebarIcon /><span className="sr-only">Hide rooms</span>
+        </button>
+        <div className="room-list-actions">
+          <button className="btn btn-ghost small" onClick={() => void newRoom()}>New room</button>
+          <button className="btn btn-ghost small" onClick={() => setPending({ kind: "folder", rooms: [] })}>New folder</button>
+        </div>
       </div>
       <div className="tabs" role="tablist">
         <button role="tab" aria-selected={list === "my"} onClick={() => roomsView.set({ list: "my" })}>My rooms</button>
