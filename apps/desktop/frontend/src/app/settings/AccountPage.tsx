@@ -6,7 +6,8 @@ import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { navigation } from "../navigation";
 import { roomsView } from "../rooms/roomsState";
-import { BUSY, deleteLocalData, signInStore, signOut, startBrowserSignIn } from "../signIn";
+import { BUSY, cancelSignIn, deleteLocalData, retry, signInStore, signOut, startBrowserSignIn } from "../signIn";
+import { statusLine } from "../signInTexts";
 import { initials } from "../ui/initials";
 import { Confirm } from "../ui/Dialog";
 import {
@@ -94,6 +95,31 @@ function AccountCard({ a, otherServer }: { a: AccountInfo; otherServer: boolean 
   );
 }
 
+// The sign-in started here (Reconnect Orvo ID, Sign in again), while it runs or after it failed.
+function SignInProgress() {
+  const phase = useStore(signInStore, (s) => s.phase);
+  const failure = useStore(signInStore, (s) => s.failure);
+  if (phase.phase === "idle" || phase.phase === "signedIn") return null;
+  const line = statusLine(phase);
+  const busy = BUSY.has(phase.phase);
+  return (
+    <div className="account-action" role="status">
+      <span className="row-main">
+        <span className="row-title">{phase.phase === "pending" ? "Complete sign-in in your browser." : phase.phase === "cancelling" ? "Cancelling" : line.text}</span>
+        {line.hint && <span className="row-sub">{line.hint}</span>}
+        {failure && <span className="row-sub failure-detail">{failure}</span>}
+      </span>
+      {busy ? (
+        <button className="btn" onClick={() => void cancelSignIn()} disabled={phase.phase === "cancelling"}>
+          {phase.phase === "cancelFailed" ? "Retry cancellation" : "Cancel sign-in"}
+        </button>
+      ) : (
+        <button className="btn" onClick={retry}>Dismiss</button>
+      )}
+    </div>
+  );
+}
+
 export function AccountPage() {
   const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
   const deployment = useStore(daemonCache, (s) => s.deploymentStatus);
@@ -118,6 +144,7 @@ export function AccountPage() {
         )}
       </Section>
       <Section title="Accounts">
+        <SignInProgress />
         <ul className="list account-list">
           {Object.values(accounts).map((a) => <AccountCard key={a.profile} a={a} otherServer={onOtherServer(a, deployment)} />)}
         </ul>

@@ -125,6 +125,14 @@ describe("account page", () => {
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Reconnect Orvo ID" })));
     expect(shell.calls.find((c) => c.command === "sign_in")?.args).toMatchObject({ profile: "default", baseUrl: "https://orvo.example" });
     expect((screen.getByRole("button", { name: "Sign in again" }) as HTMLButtonElement).disabled).toBe(true);
+    // The attempt shows here, and can be cancelled here.
+    expect(screen.getByText("Complete sign-in in your browser.")).toBeTruthy();
+    shell.answer("cancel_sign_in", null);
+    await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Cancel sign-in" })));
+    expect(shell.count("cancel_sign_in")).toBe(1);
+    expect(screen.getByText("Sign-in was cancelled.")).toBeTruthy();
+    await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Dismiss" })));
+    expect(screen.queryByText("Sign-in was cancelled.")).toBeNull();
   });
 });
 
