@@ -80,6 +80,14 @@ def main(bin_dir):
             formula = waited(driver, "return document.querySelector('.plan-rail .formula .katex') || null", 30)
             checks.check("the plan's formula is typeset", formula,
                          driver.execute("return document.querySelector('.plan-rail').innerText"))
+            # Limits and subscripts sit outside their table cells: nothing between them and the formula may clip.
+            hidden = driver.execute("""
+return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')].filter((e) => {
+  for (let p = e.parentElement; p && !p.classList.contains('katex'); p = p.parentElement)
+    if (getComputedStyle(p).overflow !== 'visible') return true;
+  return false;
+}).map((e) => e.textContent)""")
+            checks.check("the formula's limits and subscripts show", formula and hidden == [], hidden)
             no_script = driver.execute("return document.querySelectorAll('.plan-rail svg script, .plan-rail foreignObject').length")
             checks.check("the drawn diagram holds no script or HTML labels", no_script == 0, no_script)
             driver.screenshot(os.path.join(shots, "e2e-plan-light.png"))
