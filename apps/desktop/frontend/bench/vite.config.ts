@@ -1,12 +1,12 @@
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
-import { katexWithoutFonts } from "../vite.katex";
+import { katexFonts } from "../vite.katex";
 
 // One self-contained script for an in-window measurement: the event rate by
 // default, or the entry named by ZEL_BENCH_ENTRY (its script is named after it).
 const entry = process.env.ZEL_BENCH_ENTRY ?? "eventRate";
 export default defineConfig({
-  plugins: [react(), katexWithoutFonts()],
+  plugins: [react(), katexFonts()],
   publicDir: false,
   define: { "process.env.NODE_ENV": JSON.stringify("production") },
   build: {
