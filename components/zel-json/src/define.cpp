@@ -183,6 +183,31 @@ bool record_read(const RecordShape& s, TextReader& r, void* out) {
   return r.invalid_type(s.expecting);
 }
 
+// The key after its opening quote: the field it names, or -1 for an unknown key. Keys
+// mostly arrive in declaration order, so the expected slot's key is first compared with
+// the text as written.
+ZEL_JSON_HOT bool next_field(const RecordShape& s, TextReader& r, std::size_t expected, int& idx) {
+  if (expected < s.n && s.slots[expected].plain_key && r.take_plain_key(s.slots[expected].key)) {
+    idx = static_cast<int>(expected);
+    return true;
+  }
+  std::string_view k;
+  if (!r.parse_str(k)) return false;
+  idx = record_match_from(s, k, expected);
+  return true;
+}
+
+// A member's value from the text. Text members, the most common, are read here
+// without the two calls through their codec table (same steps as Codec<std::string>).
+ZEL_JSON_HOT bool read_member(const FieldSlot& f, TextReader& r, void* out) {
+  void* m = member_at(out, f);
+  if (f.ops == &FieldOpsOf<std::string, Codec<std::string>>::ops && r.peek_ws() == '"') {
+    r.eat();
+    return r.parse_str_into(*static_cast<std::string*>(m));
+  }
+  return f.ops->read_text(r, m);
+}
+
 bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
   Seen seen;
   bool first = true;
@@ -191,9 +216,8 @@ bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
     int n = r.next_key(first);
     if (n < 0) return false;
     if (n == 0) break;
-    std::string_view k;
-    if (!r.parse_str(k)) return false;
-    int idx = record_match_from(s, k, expected);
+    int idx;
+    if (!next_field(s, r, expected, idx)) return false;
     if (idx < 0) {
       if (!r.object_colon() || !r.ignore_value()) return false;
       continue;
@@ -202,26 +226,39 @@ bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
     seen.set(idx);
     expected = static_cast<std::size_t>(idx) + 1;
     const FieldSlot& f = s.slots[idx];
-    if (!r.object_colon() || !f.ops->read_text(r, member_at(out, f))) return false;
+    if (!r.object_colon() || !read_member(f, r, out)) return false;
   }
   return settle_missing(s, seen, out, [&](std::string m) { return r.custom(std::move(m)); });
 }
 
-bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag) {
+bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag,
+                               bool skip_tag) {
   Seen seen;
   std::size_t expected = 0;
   for (;;) {
     int n = r.next_key(first);
     if (n < 0) return false;
     if (n == 0) break;
+    int idx;
     std::string_view k;
-    if (!r.parse_str(k)) return false;
-    int idx = record_match_from(s, k, expected);
+    if (expected < s.n && s.slots[expected].plain_key && r.take_plain_key(s.slots[expected].key)) {
+      idx = static_cast<int>(expected);
+      k = s.slots[expected].key;
+    } else {
+      if (!r.parse_str(k)) return false;
+      if (skip_tag && k == tag) {
+        // The tag the caller read: its value is a variant name, passed over once.
+        skip_tag = false;
+        if (!r.object_colon() || !r.ignore_value()) return false;
+        continue;
+      }
+      idx = record_match_from(s, k, expected);
+    }
     if (idx < 0 || k == tag || seen.test(idx) || !r.object_colon()) return false;
     seen.set(idx);
     expected = static_cast<std::size_t>(idx) + 1;
     const FieldSlot& f = s.slots[idx];
-    if (!f.ops->read_text(r, member_at(out, f))) return false;
+    if (!read_member(f, r, out)) return false;
   }
   return settle_missing(s, seen, out, [](std::string) { return false; });
 }
@@ -239,7 +276,7 @@ bool record_read_elements(const RecordShape& s, TextReader& r, void* out) {
       }
       return r.custom(msg::invalid_length(i, s.expecting_seq));
     }
-    if (!f.ops->read_text(r, member_at(out, f))) return false;
+    if (!read_member(f, r, out)) return false;
   }
   return true;
 }
@@ -378,6 +415,7 @@ void RecordCore::finish(std::string exp) {
     if (!f.renamed) f.key = rename_field(f.name, rename_de);
     FieldSlot& s = slots_[i];
     s.key = f.key;
+    s.plain_key = is_plain_key(f.key);
     s.head = key_head(f.key);
     s.name = f.name;
     s.renamed = f.renamed;

@@ -1,6 +1,7 @@
 #include "zel/json/text_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -56,21 +57,22 @@ bool valid_utf8(const unsigned char* p, const unsigned char* end) {
   return true;
 }
 
-void push_utf8(std::string& s, std::uint32_t cp) {
+// Writes the UTF-8 form of `cp` at `d`, moving it past.
+void put_utf8(char*& d, std::uint32_t cp) {
   if (cp < 0x80) {
-    s.push_back(static_cast<char>(cp));
+    *d++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    s.push_back(static_cast<char>(0xc0 | (cp >> 6)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+    *d++ = static_cast<char>(0xc0 | (cp >> 6));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3f));
   } else if (cp < 0x10000) {
-    s.push_back(static_cast<char>(0xe0 | (cp >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+    *d++ = static_cast<char>(0xe0 | (cp >> 12));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3f));
   } else {
-    s.push_back(static_cast<char>(0xf0 | (cp >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+    *d++ = static_cast<char>(0xf0 | (cp >> 18));
+    *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3f));
   }
 }
 
@@ -135,12 +137,12 @@ bool TextReader::decode_hex(unsigned& out) {
   return true;
 }
 
-bool TextReader::parse_unicode_escape() {
+bool TextReader::parse_unicode_escape(char*& d) {
   unsigned n;
   if (!decode_hex(n)) return false;
   if (n >= 0xdc00 && n <= 0xdfff) return fail(kLoneSurrogate);
   if (n < 0xd800 || n > 0xdbff) {
-    push_utf8(scratch_, n);
+    put_utf8(d, n);
     return true;
   }
   if (cur_ == end_) return fail(kEofString);
@@ -158,23 +160,23 @@ bool TextReader::parse_unicode_escape() {
   unsigned n2;
   if (!decode_hex(n2)) return false;
   if (n2 < 0xdc00 || n2 > 0xdfff) return fail(kLoneSurrogate);
-  push_utf8(scratch_, (((n - 0xd800) << 10) | (n2 - 0xdc00)) + 0x10000);
+  put_utf8(d, (((n - 0xd800) << 10) | (n2 - 0xdc00)) + 0x10000);
   return true;
 }
 
-bool TextReader::parse_escape() {
+bool TextReader::parse_escape(char*& d) {
   if (cur_ == end_) return fail(kEofString);
   unsigned c = *cur_++;
   switch (c) {
-    case '"': scratch_.push_back('"'); break;
-    case '\\': scratch_.push_back('\\'); break;
-    case '/': scratch_.push_back('/'); break;
-    case 'b': scratch_.push_back('\b'); break;
-    case 'f': scratch_.push_back('\f'); break;
-    case 'n': scratch_.push_back('\n'); break;
-    case 'r': scratch_.push_back('\r'); break;
-    case 't': scratch_.push_back('\t'); break;
-    case 'u': return parse_unicode_escape();
+    case '"': *d++ = '"'; break;
+    case '\\': *d++ = '\\'; break;
+    case '/': *d++ = '/'; break;
+    case 'b': *d++ = '\b'; break;
+    case 'f': *d++ = '\f'; break;
+    case 'n': *d++ = '\n'; break;
+    case 'r': *d++ = '\r'; break;
+    case 't': *d++ = '\t'; break;
+    case 'u': return parse_unicode_escape(d);
     default: return fail(kInvalidEscape);
   }
   return true;
@@ -230,58 +232,210 @@ inline const unsigned char* scan_plain(const unsigned char* p, const unsigned ch
   return p;
 }
 
-bool TextReader::parse_str(std::string_view& out) {
-  const unsigned char* start = cur_;
-  bool copied = false;
-  bool non_ascii = false;
+namespace {
+// From `p`, the first byte that ends a run of plain string bytes: '"', '\\', a control
+// byte, non-ASCII (while `stop_at_non_ascii`), or the end. `quote` as for scan_plain.
+inline const unsigned char* plain_run(const unsigned char* p, const unsigned char* end, bool stop_at_non_ascii,
+                                      bool& quote) {
   for (;;) {
-    const unsigned char* p = cur_;
-    bool quote = false;
-    for (;;) {
-      p = scan_plain(p, end_, !non_ascii, quote);
-      if (quote || p == end_) break;
-      unsigned c = *p;
-      if (c >= 0x80) {
-        non_ascii = true;
-        ++p;
-        continue;
-      }
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++p;
-    }
-    cur_ = p;
-    if (!quote && p == end_) return fail(kEofString);
-    unsigned c = quote ? '"' : *p;
-    if (c == '"') {
-      const unsigned char* s;
-      const unsigned char* e;
-      if (!copied) {
-        s = start;
-        e = p;
-      } else {
-        scratch_.append(reinterpret_cast<const char*>(start), p - start);
-        s = reinterpret_cast<const unsigned char*>(scratch_.data());
-        e = s + scratch_.size();
-      }
-      ++cur_;
-      if (non_ascii && !valid_utf8(s, e)) return fail(kInvalidCodePoint);
-      out = std::string_view(reinterpret_cast<const char*>(s), e - s);
+    p = scan_plain(p, end, stop_at_non_ascii, quote);
+    if (quote || p == end) return p;
+    unsigned c = *p;
+    if (c == '"' || c == '\\' || c < 0x20 || (c >= 0x80 && stop_at_non_ascii)) return p;
+    ++p;  // a plain byte of the last few, below the word scan's width
+  }
+}
+}  // namespace
+
+namespace {
+#if defined(__SSE2__)
+// Bits of the sixteen bytes at `p`: `quotes` for '"', the result for '"', '\\' and control bytes.
+inline unsigned special16(const unsigned char* p, unsigned& quotes, unsigned& high) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+  high = static_cast<unsigned>(_mm_movemask_epi8(x));
+  const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')),
+                                     _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1f)), x));
+  return quotes | static_cast<unsigned>(_mm_movemask_epi8(other));
+}
+#endif
+}  // namespace
+
+bool TextReader::parse_str_to(std::string_view& out, std::string& buf) {
+#if defined(__SSE2__)
+  // Most strings are short and plain: the closing quote within sixteen bytes, nothing
+  // special and nothing non-ASCII before it.
+  if (end_ - cur_ >= 16) {
+    unsigned quotes, high;
+    const unsigned mask = special16(cur_, quotes, high) | high;
+    if (mask & quotes & -mask) {
+      const unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+      out = std::string_view(reinterpret_cast<const char*>(cur_), n);
+      cur_ += n + 1;
       return true;
     }
-    if (c == '\\') {
-      if (!copied) {
-        scratch_.clear();
-        copied = true;
-      }
-      scratch_.append(reinterpret_cast<const char*>(start), p - start);
-      ++cur_;
-      if (!parse_escape()) return false;
-      start = cur_;
+  }
+#endif
+  const unsigned char* start = cur_;
+  const unsigned char* p = cur_;
+  bool non_ascii = false;
+  for (;;) {
+    bool quote;
+    p = plain_run(p, end_, !non_ascii, quote);
+    if (quote) break;
+    if (p == end_) {
+      cur_ = p;
+      return fail(kEofString);
+    }
+    unsigned c = *p;
+    if (c == '"') break;
+    if (c >= 0x80) {
+      non_ascii = true;
+      ++p;
       continue;
     }
+    cur_ = p;
+    if (c == '\\') return parse_escaped(start, out, buf, non_ascii);
     ++cur_;
     return fail(kControlChar);
   }
+  cur_ = p + 1;
+  if (non_ascii && !valid_utf8(start, p)) return fail(kInvalidCodePoint);
+  out = std::string_view(reinterpret_cast<const char*>(start), p - start);
+  return true;
+}
+
+namespace {
+// The byte a one-byte escape stands for, by the byte after the backslash; 0 for none.
+constexpr std::array<char, 256> kUnescape = [] {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
+  return t;
+}();
+}  // namespace
+
+// A string with escapes, from its first backslash (at the current place), decoded into `buf`.
+bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf, bool non_ascii) {
+  // Decoded through a pointer into `buf`, which is kept at least sixteen bytes ahead of
+  // it (a plain run is copied sixteen bytes at a time, an escape writes at most four).
+  buf.resize(static_cast<std::size_t>(cur_ - start) + 64);
+  char* base = buf.data();
+  char* d = base;
+  char* limit = base + buf.size();
+  auto room = [&] {
+    if (limit - d >= 16) return;
+    const auto at = d - base;
+    buf.resize(buf.size() * 2);
+    base = buf.data();
+    d = base + at;
+    limit = base + buf.size();
+  };
+  const unsigned char* p = cur_;
+  std::memcpy(d, start, static_cast<std::size_t>(p - start));
+  d += p - start;
+  for (;;) {
+    // At a backslash: the one-byte escapes here, \u escapes apart.
+    cur_ = p + 1;
+    if (cur_ != end_ && kUnescape[*cur_]) {
+      *d++ = kUnescape[*cur_++];
+    } else if (!parse_escape(d)) {
+      return false;
+    }
+    room();
+    p = cur_;
+    // The plain run up to the next special byte, copied as it is scanned.
+#if defined(__SSE2__)
+    while (end_ - p >= 16) {
+      unsigned quotes, high;
+      unsigned mask = special16(p, quotes, high);
+      if (!non_ascii) mask |= high;
+      std::memcpy(d, p, 16);
+      if (!mask) {
+        p += 16;
+        d += 16;
+        room();
+        continue;
+      }
+      const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+      p += i;
+      d += i;
+      if (*p < 0x80) break;
+      non_ascii = true;
+      ++p;
+      ++d;
+      room();
+    }
+#endif
+    for (const unsigned char* run = p;;) {
+      bool quote;
+      p = plain_run(p, end_, !non_ascii, quote);
+      if (quote || p == end_ || *p < 0x80) {
+        const auto n = static_cast<std::size_t>(p - run);
+        if (limit - d < static_cast<std::ptrdiff_t>(n) + 16) {
+          const auto at = d - base;
+          buf.resize(static_cast<std::size_t>(at) + n + 16);
+          base = buf.data();
+          d = base + at;
+          limit = base + buf.size();
+        }
+        std::memcpy(d, run, n);
+        d += n;
+        break;
+      }
+      non_ascii = true;
+      ++p;
+    }
+    if (p != end_ && *p == '"') {
+      cur_ = p + 1;
+      const auto n = static_cast<std::size_t>(d - base);
+      buf.resize(n);
+      const auto* s = reinterpret_cast<const unsigned char*>(buf.data());
+      if (non_ascii && !valid_utf8(s, s + n)) return fail(kInvalidCodePoint);
+      out = std::string_view(buf.data(), n);
+      return true;
+    }
+    if (p == end_) {
+      cur_ = p;
+      return fail(kEofString);
+    }
+    if (*p != '\\') {
+      cur_ = p + 1;
+      return fail(kControlChar);
+    }
+  }
+}
+
+bool TextReader::parse_str(std::string_view& out) { return parse_str_to(out, scratch_); }
+
+bool TextReader::parse_str_into(std::string& out) {
+#if defined(__SSE2__)
+  // A short plain string (see parse_str_to) written straight into `out`.
+  if (end_ - cur_ >= 16) {
+    unsigned quotes, high;
+    const unsigned mask = special16(cur_, quotes, high) | high;
+    if (mask & quotes & -mask) {
+      const auto n = static_cast<std::size_t>(__builtin_ctz(mask));
+      const unsigned char* from = cur_;
+      out.resize_and_overwrite(n, [from](char* to, std::size_t k) {
+        std::memcpy(to, from, k);
+        return k;
+      });
+      cur_ += n + 1;
+      return true;
+    }
+  }
+#endif
+  std::string_view s;
+  if (!parse_str_to(s, out)) return false;
+  if (s.data() != out.data()) out.assign(s.data(), s.size());
+  return true;
 }
 
 bool TextReader::ignore_str() {

@@ -50,10 +50,7 @@ struct Codec<std::string> {
     int c = r.peek_ws();
     if (c == '"') {
       r.eat();
-      std::string_view s;
-      if (!r.parse_str(s)) return false;
-      out.assign(s);
-      return true;
+      return r.parse_str_into(out);
     }
     if (c < 0) return r.peek_fail(syntax::kEofValue);
     return r.invalid_type("a string");
@@ -76,12 +73,12 @@ struct Codec<bool> {
     if (c == 't') {
       r.eat();
       out = true;
-      return r.parse_ident("rue");
+      return r.parse_literal("rue");
     }
     if (c == 'f') {
       r.eat();
       out = false;
-      return r.parse_ident("alse");
+      return r.parse_literal("alse");
     }
     if (c < 0) return r.peek_fail(syntax::kEofValue);
     return r.invalid_type("a boolean");
@@ -152,8 +149,24 @@ bool int_from(Kind kind, std::uint64_t u, std::int64_t i, double f, I& out, std:
 
 template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>>> {
+  // Plain digits inline; every other form (and every failure) out of line.
   static bool read(TextReader& r, I& out) {
-    int c = r.peek_ws();
+    const int c = r.peek_ws();
+    std::uint64_t u;
+    if (c >= '0' && c <= '9' && r.take_digits(u)) {
+      if (u <= static_cast<std::uint64_t>(std::numeric_limits<I>::max())) [[likely]] {
+        out = static_cast<I>(u);
+        return true;
+      }
+      return too_large(r, u);
+    }
+    return read_number(r, c, out);
+  }
+  [[gnu::noinline]] static bool too_large(TextReader& r, std::uint64_t u) {
+    r.custom(msg::invalid_value(msg::found_unsigned(u), detail::int_name<I>()));
+    return r.fix();
+  }
+  [[gnu::noinline]] static bool read_number(TextReader& r, int c, I& out) {
     Number n;
     if (c == '-') {
       r.eat();
@@ -191,6 +204,11 @@ struct Codec<double> {
   static bool read(TextReader& r, double& out) {
     int c = r.peek_ws();
     Number n;
+    std::uint64_t u;
+    if (c >= '0' && c <= '9' && r.take_digits(u)) {
+      out = static_cast<double>(u);
+      return true;
+    }
     if (c == '-') {
       r.eat();
       if (!r.parse_number(false, n)) return false;
@@ -224,7 +242,7 @@ struct Codec<std::optional<T>> {
     if (r.peek_ws() == 'n') {
       r.eat();
       out.reset();
-      return r.parse_ident("ull");
+      return r.parse_literal("ull");
     }
     return Codec<T>::read(r, out.emplace());
   }
@@ -259,17 +277,41 @@ struct Codec<std::vector<T>> {
     out.clear();
     bool first = true;
     bool ok = true;
-    for (;;) {
-      int n = r.next_element(first);
-      if (n < 0) {
-        ok = false;
-        break;
+    if constexpr (std::is_arithmetic_v<T>) {
+      // Numbers are gathered on the stack first: one allocation of the right size for most lists.
+      T held[32];
+      std::size_t n_held = 0;
+      for (;;) {
+        int n = r.next_element(first);
+        if (n < 0) {
+          ok = false;
+          break;
+        }
+        if (n == 0) break;
+        if (n_held == std::size(held)) {
+          out.insert(out.end(), held, held + n_held);
+          n_held = 0;
+        }
+        if (!Codec<T>::read(r, held[n_held])) {
+          ok = false;
+          break;
+        }
+        ++n_held;
       }
-      if (n == 0) break;
-      if (out.empty()) out.reserve(4);  // most lists are short: one allocation instead of three
-      if (!Codec<T>::read(r, out.emplace_back())) {
-        ok = false;
-        break;
+      if (ok) out.insert(out.end(), held, held + n_held);
+    } else {
+      for (;;) {
+        int n = r.next_element(first);
+        if (n < 0) {
+          ok = false;
+          break;
+        }
+        if (n == 0) break;
+        if (out.empty()) out.reserve(4);  // most lists are short: one allocation instead of three
+        if (!Codec<T>::read(r, out.emplace_back())) {
+          ok = false;
+          break;
+        }
       }
     }
     r.leave();

@@ -59,6 +59,15 @@ inline std::uint64_t key_head(std::string_view k) {
   for (std::size_t i = 0; i < n; ++i) h |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return h;
 }
+// No escape can stand for a byte of the key ('"', '\\', control and non-ASCII bytes
+// excluded), so the key as written in the text is the key itself.
+inline bool is_plain_key(std::string_view k) {
+  for (char c : k) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') return false;
+  }
+  return true;
+}
 std::string struct_expecting(std::string_view name);  // "struct Name"
 std::string seq_expecting(std::string_view prefix, std::size_t n);  // "<prefix> with n element(s)"
 std::string expected_in_seq(std::size_t n);           // "n elements in sequence"
@@ -289,6 +298,7 @@ struct FieldSlot {
   bool has_default = false;
   bool custom_reader = false;
   bool may_be_absent = false;
+  bool plain_key = false;  // no escape can stand for a byte of the key: matched as written
   void (*make_default)() = nullptr;
   void (*skip)() = nullptr;
   const FieldOps* ops = nullptr;
@@ -310,7 +320,8 @@ inline constexpr std::size_t kMaxFields = 256;
 int record_match(const RecordShape& s, std::string_view key);
 bool record_read(const RecordShape& s, TextReader& r, void* out);
 bool record_read_members(const RecordShape& s, TextReader& r, void* out);
-bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag);
+bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag,
+                               bool skip_tag);
 bool record_read_elements(const RecordShape& s, TextReader& r, void* out);
 template <class Tag>
 bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e);
@@ -397,8 +408,10 @@ class RecordDef : public detail::RecordCore {
   // For a variant read straight from text after its tag: the remaining members,
   // failing (for the caller to fall back) on anything the buffered reading would
   // treat differently: a second tag, or an unknown member (buffered, it is parsed whole).
-  bool read_members_after(TextReader& r, T& out, bool& first, std::string_view tag) const {
-    return detail::record_read_members_after(shape(), r, &out, first, tag);
+  // With `skip_tag` the members are read from the object's start and the tag's one
+  // occurrence among them (already read by the caller) is passed over.
+  bool read_members_after(TextReader& r, T& out, bool& first, std::string_view tag, bool skip_tag = false) const {
+    return detail::record_read_members_after(shape(), r, &out, first, tag, skip_tag);
   }
   bool read_elements(TextReader& r, T& out) const { return detail::record_read_elements(shape(), r, &out); }
 

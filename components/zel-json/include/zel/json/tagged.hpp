@@ -109,6 +109,7 @@ class TaggedEnumDef {
   std::string expected_names;
   std::tuple<Vs...> variants;
   std::array<std::uint64_t, sizeof...(Vs)> heads{};  // key_head of each wire name
+  bool tag_plain = false;  // the tag key can be matched as written (see TextReader::take_plain_key)
 
   // ---- variant identifiers ----
   int match(std::string_view wire) const {
@@ -427,24 +428,50 @@ class TaggedEnumDef {
   }
 
   // ---- internally tagged ----
-  // Common case, tag first and a struct variant: its members are read straight from
-  // the text. Any failure there falls back to the buffered reading below, which
-  // gives the exact failure (and accepts what only buffered content accepts).
+  // Common cases, read straight from the text: a struct variant (the tag anywhere: when
+  // it is not first, the members before it are passed over to find it, then read from
+  // the object's start) and a unit variant whose tag stands alone. Any failure there
+  // falls back to the buffered reading below, which gives the exact failure (and
+  // accepts what only buffered content accepts).
   bool read_internal_direct(TextReader& r, T& out) const {
     if (r.peek_ws() != '{' || !r.enter()) return false;
     r.eat();
+    const TextReader::Mark members = r.mark();
     bool first = true;
+    if (r.next_key(first) != 1) return false;
+    bool tag_first = true;
     std::string_view k;
-    if (r.next_key(first) != 1 || !r.parse_str(k) || k != tag || !r.object_colon()) return false;
+    if (!tag_plain || !r.take_plain_key(tag)) {
+      if (!r.parse_str(k)) return false;
+      if (k != tag) {
+        tag_first = false;
+        for (;;) {
+          if (!r.object_colon() || !r.ignore_value() || r.next_key(first) != 1 || !r.parse_str(k)) return false;
+          if (k == tag) break;
+        }
+      }
+    }
+    if (!r.object_colon()) return false;
     int idx;
     if (!read_id(r, idx)) return false;
     bool ok = false;
     for_variant(static_cast<std::size_t>(idx), [&](const auto& v) {
       using V = std::decay_t<decltype(v)>;
+      using A = typename V::alt_type;
       if constexpr (V::shape() == VariantShape::Struct) {
-        using A = typename V::alt_type;
         A& a = detail::as_variant(out).template emplace<A>();
-        ok = v.payload.read_members_after(r, a, first, tag);
+        if (tag_first) {
+          ok = v.payload.read_members_after(r, a, first, tag);
+        } else {
+          r.reset(members);
+          first = true;
+          ok = v.payload.read_members_after(r, a, first, tag, /*skip_tag=*/true);
+        }
+      } else if constexpr (V::shape() == VariantShape::Unit) {
+        if (tag_first && r.peek_ws() == '}') {
+          detail::as_variant(out).template emplace<A>();
+          ok = true;
+        }
       }
     });
     r.leave();
@@ -842,6 +869,7 @@ struct TaggedEnumBuilder {
         d.variants);
     std::apply([&](const auto&... v) { (names.push_back(v.wire), ...); }, d.variants);
     for (std::size_t i = 0; i < names.size(); ++i) d.heads[i] = detail::key_head(names[i]);
+    d.tag_plain = detail::is_plain_key(d.tag);
     d.expected_names = msg::one_of(names.data(), names.size());
     return d;
   }

@@ -4,12 +4,17 @@
 // the reader's message and the place where reading stopped.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "zel/json/error.hpp"
 #include "zel/json/tree.hpp"
+
+// The token helpers below are on every member and element; GCC at -O2 leaves some
+// of them out of line, which costs a call per token.
+#define ZEL_JSON_HOT [[gnu::always_inline]] inline
 
 namespace zel::json {
 
@@ -81,7 +86,7 @@ class TextReader {
 
   // ---- tokens --------------------------------------------------------------
   // Skips blanks; the next byte or -1 at the end of the text.
-  int peek_ws() {
+  ZEL_JSON_HOT int peek_ws() {
     while (cur_ != end_) {
       unsigned c = *cur_;
       if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
@@ -92,22 +97,57 @@ class TextReader {
     }
     return -1;
   }
-  int peek() const { return cur_ != end_ ? *cur_ : -1; }
-  void eat() { ++cur_; }
+  ZEL_JSON_HOT int peek() const { return cur_ != end_ ? *cur_ : -1; }
+  ZEL_JSON_HOT void eat() { ++cur_; }
   bool at_end() const { return cur_ == end_; }
 
   // Opens one array or object against the nesting allowance (the opening byte not yet eaten).
-  bool enter() {
+  ZEL_JSON_HOT bool enter() {
     if (--depth_ == 0) return peek_fail(syntax::kRecursionLimit);
     return true;
   }
-  void leave() { ++depth_; }
+  ZEL_JSON_HOT void leave() { ++depth_; }
 
   // The rest of a literal after its first byte ("ull", "rue", "alse").
   bool parse_ident(const char* rest);
+  // The same for a literal known in advance, the common whole case inline.
+  template <std::size_t N>
+  ZEL_JSON_HOT bool parse_literal(const char (&rest)[N]) {
+    if (static_cast<std::size_t>(end_ - cur_) >= N - 1 && same_bytes(cur_, rest, N - 1)) {
+      cur_ += N - 1;
+      return true;
+    }
+    return parse_ident(rest);
+  }
   // A string whose opening quote was eaten. `out` views the text or an internal buffer
   // that stays valid until the next string is parsed.
   bool parse_str(std::string_view& out);
+  // The same into `out` (escapes are decoded straight into it).
+  bool parse_str_into(std::string& out);
+  // A key known in advance, after its opening quote: when the text there is exactly `key`
+  // and its closing quote, eats both and returns true; otherwise moves nothing. `key` holds
+  // no '"', '\\' or control byte, so the bytes as written are the key itself.
+  ZEL_JSON_HOT bool take_plain_key(std::string_view key) {
+    const std::size_t n = key.size();
+    if (static_cast<std::size_t>(end_ - cur_) <= n || cur_[n] != '"' || !same_bytes(cur_, key.data(), n)) return false;
+    cur_ += n + 1;
+    return true;
+  }
+  // A plain integer of at most 19 digits (no sign, fraction or exponent) at the current
+  // place: eats it. Anything else moves nothing and returns false, for parse_number to
+  // read (and report) it.
+  ZEL_JSON_HOT bool take_digits(std::uint64_t& out) {
+    const unsigned char* p = cur_;
+    const unsigned char* stop = end_ - p > 19 ? p + 19 : end_;
+    std::uint64_t v = 0;
+    while (p != stop && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+    const auto n = p - cur_;
+    if (n == 0 || (n > 1 && *cur_ == '0')) return false;
+    if (p != end_ && (static_cast<unsigned>(*p - '0') < 10 || *p == '.' || (*p | 0x20) == 'e')) return false;
+    cur_ = p;
+    out = v;
+    return true;
+  }
   // A number; the minus sign, if any, was eaten (`positive` false).
   bool parse_number(bool positive, Number& out);
   // Skips one whole value of any depth (the nesting allowance does not apply).
@@ -135,9 +175,36 @@ class TextReader {
   bool parse_tree(Content& out);
 
  private:
+  ZEL_JSON_HOT static bool same_bytes(const unsigned char* a, const char* b, std::size_t n) {
+    // Whole words where the key allows (the last one overlapping), bytes below four.
+    if (n >= 8) {
+      std::uint64_t x, y;
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+      }
+      std::memcpy(&x, a + n - 8, 8);
+      std::memcpy(&y, b + n - 8, 8);
+      return x == y;
+    }
+    if (n >= 4) {
+      std::uint32_t x, y, z, w;
+      std::memcpy(&x, a, 4);
+      std::memcpy(&y, b, 4);
+      std::memcpy(&z, a + n - 4, 4);
+      std::memcpy(&w, b + n - 4, 4);
+      return x == y && z == w;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != static_cast<unsigned char>(b[i])) return false;
+    return true;
+  }
   bool fail_at(const char* message, const unsigned char* at);
-  bool parse_escape();
-  bool parse_unicode_escape();
+  bool parse_str_to(std::string_view& view, std::string& buf);
+  bool parse_escaped(const unsigned char* start, std::string_view& view, std::string& buf, bool non_ascii);
+  bool parse_escape(char*& d);
+  bool parse_unicode_escape(char*& d);
   bool decode_hex(unsigned& out);
   bool ignore_str();
   bool ignore_number();
@@ -155,7 +222,7 @@ class TextReader {
 };
 
 // Separators: small and on every member, so inline.
-inline int TextReader::next_key(bool& first) {
+ZEL_JSON_HOT int TextReader::next_key(bool& first) {
   int c = peek_ws();
   if (c == '}') return 0;
   if (c == ',' && !first) {
@@ -178,7 +245,7 @@ inline int TextReader::next_key(bool& first) {
   return -1;
 }
 
-inline bool TextReader::object_colon() {
+ZEL_JSON_HOT bool TextReader::object_colon() {
   int c = peek_ws();
   if (c == ':') {
     eat();
@@ -187,7 +254,7 @@ inline bool TextReader::object_colon() {
   return peek_fail(c >= 0 ? syntax::kExpectedColon : syntax::kEofObject);
 }
 
-inline int TextReader::next_element(bool& first) {
+ZEL_JSON_HOT int TextReader::next_element(bool& first) {
   int c = peek_ws();
   if (c < 0) {
     peek_fail(syntax::kEofList);
@@ -215,7 +282,7 @@ inline int TextReader::next_element(bool& first) {
   return -1;
 }
 
-inline bool TextReader::end_object(bool report) {
+ZEL_JSON_HOT bool TextReader::end_object(bool report) {
   int c = peek_ws();
   if (c == '}') {
     eat();
