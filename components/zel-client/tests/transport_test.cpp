@@ -89,7 +89,7 @@ TEST_F(ClientTest, LargeRequestArrivesWholeAndAPeerClosingMidRequestIsNamed) {
   std::thread peer([listener] {
     const int conn = ::accept(listener, nullptr, nullptr);
     char head[1024];
-    (void)::read(conn, head, sizeof head);
+    [[maybe_unused]] const auto got = ::read(conn, head, sizeof head);  // the head only: then hang up
     ::close(conn);
   });
   auto refused = run(client.request(Method::Post, "/v1/artifactStore", image));
