@@ -325,14 +325,27 @@ constexpr std::array<char, 256> kUnescape = [] {
 bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf, bool non_ascii) {
   // Decoded through a pointer into `buf`, which is kept at least sixteen bytes ahead of
   // it (a plain run is copied sixteen bytes at a time, an escape writes at most four).
+  // A first guess serves short strings; a longer one is sized once from the rest of it
+  // as written (escapes decode to fewer bytes than they take), so the member holds
+  // little more than it needs.
   buf.resize(static_cast<std::size_t>(cur_ - start) + 64);
   char* base = buf.data();
   char* d = base;
   char* limit = base + buf.size();
-  auto room = [&] {
+  auto room = [&](const unsigned char* from) {
     if (limit - d >= 16) return;
+    const unsigned char* q = from;
+    for (;;) {
+      bool quote;
+      q = plain_run(q, end_, false, quote);
+      if (quote || q == end_ || *q == '"') break;
+      if (*q == '\\')
+        q += end_ - q >= 2 ? 2 : 1;
+      else
+        ++q;  // a control byte: the decoding stops there
+    }
     const auto at = d - base;
-    buf.resize(buf.size() * 2);
+    buf.resize(static_cast<std::size_t>(at + (q - from)) + 16);
     base = buf.data();
     d = base + at;
     limit = base + buf.size();
@@ -348,8 +361,8 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
     } else if (!parse_escape(d)) {
       return false;
     }
-    room();
     p = cur_;
+    room(p);
     // The plain run up to the next special byte, copied as it is scanned.
 #if defined(__SSE2__)
     while (end_ - p >= 16) {
@@ -360,7 +373,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       if (!mask) {
         p += 16;
         d += 16;
-        room();
+        room(p);
         continue;
       }
       const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
@@ -370,7 +383,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       non_ascii = true;
       ++p;
       ++d;
-      room();
+      room(p);
     }
 #endif
     for (const unsigned char* run = p;;) {
