@@ -7,13 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_ratio.hpp"
 #include "zel/client/line_buffer.hpp"
 #include "zel/domain/event.hpp"
 
@@ -124,41 +122,14 @@ void BM_NlohmannDom(benchmark::State& state) {
   });
 }
 
-// The usual table, then the ratio the typed reading is held to beside its goal
-// (each benchmark's median over its repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
-  }
-  // Median time of `a` over median time of `b`; 0 when either did not run.
-  double ratio(const std::string& a, const std::string& b) {
-    if (!times_.contains(a) || !times_.contains(b)) return 0;
-    return median(times_[a]) / median(times_[b]);
-  }
-
- private:
-  static double median(std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-  std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_TypedEvents);
 BENCHMARK(BM_NlohmannDom);
 
+// Typed reading is held to at least 6x the speed of nlohmann's DOM parse (its time
+// at most 1/6 of nlohmann's).
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (double x = reporter.ratio("BM_NlohmannDom", "BM_TypedEvents"))
-    std::printf("\ntyped vs nlohmann DOM (goal >= 6x): %.2fx\n", x);
-  benchmark::Shutdown();
-  return 0;
+  const zel::bench::Ratio ratios[] = {{"BM_TypedEvents", "BM_NlohmannDom", 1.0 / 6}};
+  return zel::bench::run_with_ratios(argc, argv, ratios);
 }

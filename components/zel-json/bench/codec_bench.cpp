@@ -7,12 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.hpp"
 #include "proof_records.hpp"
 
 namespace {
@@ -189,49 +187,22 @@ BENCHMARK(BM_NlohmannKind<Doc::LogConfig>)->Name("BM_Nlohmann/envelope");
 BENCHMARK(BM_ZelTypedKind<Doc::Ping, proof::PingResp>)->Name("BM_ZelTyped/ping");
 BENCHMARK(BM_NlohmannKind<Doc::Ping>)->Name("BM_Nlohmann/ping");
 
-// The usual table, then each ratio the typed reader is held to beside its goal
-// (each benchmark's median over its repetitions; the domain documents are in
-// room_page_bench.cpp and dashboard_bench.cpp).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
-  }
-  // Median time of `a` over median time of `b`; 0 when either did not run.
-  double ratio(const std::string& a, const std::string& b) {
-    if (!times_.contains(a) || !times_.contains(b)) return 0;
-    return median(times_[a]) / median(times_[b]);
-  }
-
- private:
-  static double median(std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-  std::map<std::string, std::vector<double>> times_;
-};
-
-void print_ratios(RatioReporter& r) {
-  std::printf("\ntyped vs nlohmann DOM (goal >= 6x on every kind):");
-  if (double x = r.ratio("BM_NlohmannDom", "BM_ZelTypedRecords")) std::printf(" overall %.2fx", x);
-  for (const char* kind : {"event", "ensure", "envelope", "ping", "room_page_200", "dashboard_month"})
-    if (double x = r.ratio(std::string("BM_Nlohmann/") + kind, std::string("BM_ZelTyped/") + kind))
-      std::printf(" %s %.2fx", kind, x);
-  std::printf("\nsimdjson DOM vs typed (goal <= 2.5x):");
-  if (double x = r.ratio("BM_ZelTypedRecords", "BM_SimdjsonDom")) std::printf(" %.2fx", x);
-  std::printf("\n");
-}
-
 }  // namespace
 
+// Typed reading is held to at least 6x the speed of nlohmann's DOM parse on every
+// kind of document (its time at most 1/6 of nlohmann's), and to at most 2.5x the
+// time of simdjson's DOM parse of the whole corpus.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  print_ratios(reporter);
-  benchmark::Shutdown();
-  return 0;
+  constexpr double kSixTimesFaster = 1.0 / 6;
+  const zel::bench::Ratio ratios[] = {
+      {"BM_ZelTypedRecords", "BM_NlohmannDom", kSixTimesFaster},
+      {"BM_ZelTyped/event", "BM_Nlohmann/event", kSixTimesFaster},
+      {"BM_ZelTyped/ensure", "BM_Nlohmann/ensure", kSixTimesFaster},
+      {"BM_ZelTyped/envelope", "BM_Nlohmann/envelope", kSixTimesFaster},
+      {"BM_ZelTyped/ping", "BM_Nlohmann/ping", kSixTimesFaster},
+      {"BM_ZelTyped/room_page_200", "BM_Nlohmann/room_page_200", kSixTimesFaster},
+      {"BM_ZelTyped/dashboard_month", "BM_Nlohmann/dashboard_month", kSixTimesFaster},
+      {"BM_ZelTypedRecords", "BM_SimdjsonDom", 2.5},
+  };
+  return zel::bench::run_with_ratios(argc, argv, ratios);
 }
