@@ -133,7 +133,7 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
       <div className="assign-compose" onDragOver={(e) => e.preventDefault()} onDrop={(e) => {
         e.preventDefault();
         const dropped = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
-        void stageFiles(droppedItems(e.dataTransfer.getData("text/uri-list"), dropped, takeNativeDrop()));
+        void stageFiles(droppedItems(e.dataTransfer.getData("text/uri-list"), dropped, takeNativeDrop(Array.from(e.dataTransfer.types ?? []))));
       }}>
       <StagedFiles files={files} upload={staging.upload} error={staging.error} onRemove={remove} onDismiss={() => staging.setError(null)} />
       <textarea className="input wide" rows={3} placeholder="Describe the work…" aria-label="Describe the work…" value={text}

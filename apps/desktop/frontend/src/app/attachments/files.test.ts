@@ -20,10 +20,13 @@ describe("staged files", () => {
     followNativeDrops();
     await Promise.resolve();
     shell.fire(DRAG_DROP_EVENT, { paths: ["/a", 7, "/b"] });
-    expect(takeNativeDrop()).toEqual(["/a", "/b"]);
-    expect(takeNativeDrop()).toEqual([]);
+    const files = ["text/uri-list", "text/html"];
+    expect(takeNativeDrop(files)).toEqual(["/a", "/b"]);
+    expect(takeNativeDrop(files)).toEqual([]);
     shell.fire(DRAG_DROP_EVENT, { paths: ["/c"] });
-    expect(takeNativeDrop(Date.now() + 11_000)).toEqual([]);
+    expect(takeNativeDrop(files, Date.now() + 11_000)).toEqual([]);
+    shell.fire(DRAG_DROP_EVENT, { paths: ["/d"] });
+    expect(takeNativeDrop(["application/x-zel-room"])).toEqual([]);  // a room row dragged in the page
     setShellInterface(null);
   });
 

@@ -23,9 +23,10 @@ export function followNativeDrops(): void {
   });
 }
 
-// The paths of the drop being handled now, once.
-export function takeNativeDrop(now = Date.now()): string[] {
+// The paths of the drop being handled now, once: a drop of files carries a
+// URI list (a drag started in the page without one never takes them).
+export function takeNativeDrop(types: readonly string[], now = Date.now()): string[] {
   const held = last;
   last = null;
-  return held && now - held.at <= FRESH_MS ? held.paths : [];
+  return held && types.includes("text/uri-list") && now - held.at <= FRESH_MS ? held.paths : [];
 }

@@ -99,7 +99,7 @@ describe("home screen", () => {
     Object.defineProperty(png, "arrayBuffer", { value: async () => new TextEncoder().encode("png").buffer });  // jsdom has none
     await act(async () => fireEvent.paste(box, { clipboardData: { files: [png, big] } }));
     expect(screen.getByRole("alert").textContent).toContain("huge.bin is larger than 32 MB");
-    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [], getData: () => "file:///home/ada/spec%20v2.md" } }));
+    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [], types: ["text/uri-list"], getData: () => "file:///home/ada/spec%20v2.md" } }));
     const uploads = shell.calls.filter((c) => c.command === "artifact_store").map((c) => c.args?.upload as { chat_id: string; name: string; source: { kind: string; value: string } });
     expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([["", "pasted-image.png", "bytes"], ["", "spec v2.md", "path"]]);
     expect(uploads.map((u) => u.source.value)).toEqual([btoa("png"), "/home/ada/spec v2.md"]);

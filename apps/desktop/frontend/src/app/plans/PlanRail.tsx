@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { RoomPlan } from "../../bindings";
 import { api, errorText, IpcFailure } from "../../api";
 import { invoke } from "../../bridge";
+import { followNativeDrops, takeNativeDrop } from "../attachments/nativeDrop";
 import { useStore } from "../../store";
 import { daemonCache } from "../daemonCache";
 import { roomsView } from "../rooms/roomsState";
@@ -175,10 +176,13 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
       setActionError(errorText(e));
     }
   };
+  useEffect(followNativeDrops, []);
   const onDrop = (e: React.DragEvent) => {
     e.preventDefault();
     setDragging(false);
-    const paths = droppedPaths(e.dataTransfer.getData("text/uri-list"));
+    // The window hides a file drop's paths from the page; the shell hands them over.
+    const native = takeNativeDrop(Array.from(e.dataTransfer.types ?? []));
+    const paths = native.length ? native : droppedPaths(e.dataTransfer.getData("text/uri-list"));
     const drop = classifyDrop(paths.length ? paths : [...e.dataTransfer.files].map((f) => f.name));
     if (!drop.ok) setActionError(drop.error);
     else if (!paths.length) setActionError(attachErrorText("no such file", drop.file.name));

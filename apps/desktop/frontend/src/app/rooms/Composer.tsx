@@ -168,7 +168,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
       onDrop={(e) => {
         e.preventDefault();
         const files = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
-        void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files, takeNativeDrop()));
+        void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files, takeNativeDrop(Array.from(e.dataTransfer.types ?? []))));
       }}>
       {picker && (
         <div className="picker" role="listbox" aria-label="Mention a participant">
