@@ -1,7 +1,7 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import {
-  MAX_AGENTS_PER_ROOM, MAX_ROOMS, emptyMembership, membershipKey, parseMembership, rememberRoomAgents, roomAgents, useAgentRoomMembership, withRoom,
+  MAX_AGENTS_PER_ROOM, MAX_ROOMS, emptyMembership, membership, membershipKey, parseMembership, rememberRoomAgents, roomAgents, useAgentRoomMembership, withRoom,
 } from "./agentRoomMembership";
 import { unavailableAgents } from "./roomList";
 
@@ -61,6 +61,14 @@ describe("agent-room membership cache", () => {
       window.dispatchEvent(new StorageEvent("storage", { key: `${key}x`, newValue: "{}" }));
     });
     expect(result.current.rooms.r2).toEqual(["ag-3"]);
+  });
+
+  it("gives the same value on every read while another account's entry is loaded", () => {
+    const { result, rerender } = renderHook(() => useAgentRoomMembership("https://orvo.example", "u2"));
+    act(() => membership.set({ key: "someone-else", value: emptyMembership() }));
+    const first = result.current;
+    rerender();
+    expect(result.current).toBe(first);
   });
 });
 

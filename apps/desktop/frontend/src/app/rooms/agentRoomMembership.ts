@@ -52,6 +52,9 @@ export function withRoom(m: Membership, room: string, agents: string[]): Members
 }
 
 export const membership = createStore({ key: "", value: emptyMembership() });
+// One object for "nothing known for this account": a selector must return the
+// same value while nothing changed, or React renders again and again.
+const noMembership: Membership = Object.freeze({ version: 1, rooms: Object.freeze({}) }) as Membership;
 
 function load(key: string) {
   let text: string | null = null;
@@ -88,7 +91,7 @@ export function useAgentRoomMembership(baseUrl: string, userId: string): Members
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
   }, [key]);
-  return useStore(membership, (s) => (s.key === key ? s.value : emptyMembership()));
+  return useStore(membership, (s) => (s.key === key ? s.value : noMembership));
 }
 
 export const agentIdsOf = (participants: { id: string; kind: string }[]) =>
