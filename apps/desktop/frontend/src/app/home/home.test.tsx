@@ -99,24 +99,24 @@ describe("home screen", () => {
     Object.defineProperty(png, "arrayBuffer", { value: async () => new TextEncoder().encode("png").buffer });  // jsdom has none
     await act(async () => fireEvent.paste(box, { clipboardData: { files: [png, big] } }));
     expect(screen.getByRole("alert").textContent).toContain("huge.bin is larger than 32 MB");
-    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [], types: ["text/uri-list"], getData: () => "file:///home/ada/spec%20v2.md" } }));
+    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [], types: ["text/uri-list"], getData: () => "file:///home/ada/notes%20v2.md" } }));
     const uploads = shell.calls.filter((c) => c.command === "artifact_store").map((c) => c.args?.upload as { chat_id: string; name: string; source: { kind: string; value: string } });
-    expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([["", "pasted-image.png", "bytes"], ["", "spec v2.md", "path"]]);
-    expect(uploads.map((u) => u.source.value)).toEqual([btoa("png"), "/home/ada/spec v2.md"]);
+    expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([["", "pasted-image.png", "bytes"], ["", "notes v2.md", "path"]]);
+    expect(uploads.map((u) => u.source.value)).toEqual([btoa("png"), "/home/ada/notes v2.md"]);
 
-    fireEvent.change(box, { target: { value: "Review the spec" } });
+    fireEvent.change(box, { target: { value: "Review the installer" } });
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
     const kickoff = () => shell.calls.filter((c) => c.command === "kickoff_work").at(-1)?.args;
     expect(kickoff()?.artifactIds).toEqual(["art-1", "art-2"]);
     expect(screen.getByText("room busy")).toBeTruthy();
-    expect((box as HTMLTextAreaElement).value).toBe("Review the spec");
-    expect(screen.getByText("spec v2.md")).toBeTruthy();
+    expect((box as HTMLTextAreaElement).value).toBe("Review the installer");
+    expect(screen.getByText("notes v2.md")).toBeTruthy();
     expect(shell.count("track_analytics_event")).toBe(0);
 
     fail = false;
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
     expect(kickoff()?.artifactIds).toEqual(["art-1", "art-2"]);
-    expect(screen.queryByText("spec v2.md")).toBeNull();
+    expect(screen.queryByText("notes v2.md")).toBeNull();
     expect(shell.calls.find((c) => c.command === "track_analytics_event")?.args).toEqual({ event: { kind: "artifactShared", artifact: "file", source: "ui" } });
   });
 });
