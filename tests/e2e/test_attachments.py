@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
 from test_window import Checks, invoke  # noqa: E402
-from test_screens import WORLD, requests  # noqa: E402
+from test_screens import requests, start_world  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The drag source needs Debian's GTK bindings (python3-gi), which belong to the system's Python.
@@ -69,12 +69,8 @@ def main(bin_dir):
     dropped = os.path.join(config, "release notes.md")
     with open(dropped, "w") as f:
         f.write("# Release notes\n")
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    daemon = start_world(bin_dir, sock, record)
     try:
-        deadline = time.time() + 10
-        while not os.path.exists(sock) and time.time() < deadline:
-            time.sleep(0.05)
         with Display():
             driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
                             os.path.join(config, "driver.log"))

@@ -398,6 +398,16 @@ class Scenario:
                 and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
 
 
+def start_world(bin_dir, sock, record):
+    """The stand-in serving the world at sock, recording each request; returned once it listens."""
+    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 10
+    while not os.path.exists(sock) and time.time() < deadline:
+        time.sleep(0.05)
+    return daemon
+
+
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
@@ -406,12 +416,8 @@ def main(bin_dir):
     config = temp_dir("zel-e2e-screens-")
     sock = os.path.join(config, "zel.sock")
     record = os.path.join(config, "requests.jsonl")
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    daemon = start_world(bin_dir, sock, record)
     try:
-        deadline = time.time() + 10
-        while not os.path.exists(sock) and time.time() < deadline:
-            time.sleep(0.05)
         with Display():
             driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
                             os.path.join(config, "driver.log"))
