@@ -23,7 +23,7 @@ const done = arguments[arguments.length - 1];
 const timer = setTimeout(() => done(['pending']), wait);
 window.__ZEL__.invoke(cmd, args).then(
   (value) => { clearTimeout(timer); done(['resolved', value]); },
-  (error) => { clearTimeout(timer); done(['rejected', error]); });
+  (error) => { clearTimeout(timer); done(['rejected', error instanceof Error ? `${error.name}: ${error.message}` : error]); });
 """
 
 
@@ -149,7 +149,18 @@ def main(bin_dir):
                          permitted == [["resolved", False], ["resolved", "denied"], ["resolved", "denied"]], permitted)
 
             outside = invoke(driver, "not_a_command", {}, 1500)
-            checks.check("the frame stops a command that is not allow-listed", outside == ["pending"], outside)
+            checks.check("a command that is not allow-listed is refused at once with the frame's text",
+                         outside == ["rejected", "IsolationRefusal: isolation: command not allow-listed: not_a_command"],
+                         outside)
+            # The same call handed to the frame directly, past the bridge: the frame drops it.
+            sealed = driver.execute_async("""
+              const done = arguments[arguments.length - 1];
+              let sealed = false;
+              window.addEventListener('message', (e) => { if (e.data && e.data.cmd === 'not_a_command') sealed = true; });
+              document.querySelector('iframe').contentWindow.postMessage(
+                {cmd: 'not_a_command', callback: 7, error: 8, payload: {}}, '*');
+              setTimeout(() => done(sealed), 1000);""")
+            checks.check("the frame stops a command that is not allow-listed", sealed is False, sealed)
             checks.check("the frame logs the refusal",
                          wait_for_log(log_path, "isolation: command not allow-listed: not_a_command"))
 

@@ -16,6 +16,7 @@ constexpr std::string_view kBridge = R"JS(
   const FRAME_ORIGIN = __ZEL_FRAME_ORIGIN__;
   const READY = '__ZEL_ISOLATION_READY__';
   const REPLY_PATH = __ZEL_REPLY_PATH__;
+  const FRAME_ALLOWED = __ZEL_FRAME_ALLOWED__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
   const fetchReply = window.fetch.bind(window);
   const pending = new Map();
@@ -42,7 +43,18 @@ constexpr std::string_view kBridge = R"JS(
     else if (frameIntact()) frame.contentWindow.postMessage(message, '*');
   }
 
+  // The frame drops a call it refuses without a word; the page hears of it
+  // here instead, as an error of its own kind, rather than waiting forever.
+  function refusal(cmd) {
+    if (!FRAME_ALLOWED || typeof cmd !== 'string' || cmd.startsWith('plugin:') || FRAME_ALLOWED.has(cmd)) return null;
+    const failure = new Error('isolation: command not allow-listed: ' + cmd);
+    failure.name = 'IsolationRefusal';
+    return failure;
+  }
+
   function invoke(cmd, args, options) {
+    const refused = refusal(cmd);
+    if (refused) return Promise.reject(refused);
     return new Promise((resolve, reject) => {
       const callback = newId();
       const error = newId();
@@ -187,12 +199,37 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 
 } // namespace
 
-std::string bridge_script(std::string_view window_label, std::string_view frame_origin) {
+std::string bridge_script(std::string_view window_label, std::string_view frame_origin,
+                          std::span<const std::string> frame_allowed) {
+  std::string allowed = "null";
+  if (!frame_allowed.empty()) {
+    allowed = "new Set([";
+    for (const auto& name : frame_allowed) allowed += js_string(name) + ",";
+    allowed.back() = ']';
+    allowed += ")";
+  }
   std::string script(kBridge);
   replace_all(script, "__ZEL_WINDOW_LABEL__", js_string(window_label));
   replace_all(script, "__ZEL_FRAME_ORIGIN__", js_string(frame_origin));
   replace_all(script, "__ZEL_REPLY_PATH__", js_string(kHeldReplyPath));
+  replace_all(script, "__ZEL_FRAME_ALLOWED__", allowed);
   return script;
+}
+
+std::vector<std::string> frame_allow_list(std::string_view hook_script) {
+  std::vector<std::string> names;
+  auto begin = hook_script.find("new Set([");
+  if (begin == std::string_view::npos) return names;
+  auto end = hook_script.find("]", begin);
+  if (end == std::string_view::npos) return names;
+  auto list = hook_script.substr(begin, end - begin);
+  for (auto open = list.find('\''); open != std::string_view::npos; open = list.find('\'', open + 1)) {
+    auto close = list.find('\'', open + 1);
+    if (close == std::string_view::npos) break;
+    names.emplace_back(list.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  return names;
 }
 
 } // namespace zel::desktop::shell

@@ -1,14 +1,23 @@
 #pragma once
 // The script the shell puts into every application page (not the frame).
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zel::desktop::shell {
 
-// The page bridge for one window: its label and the isolation frame's origin
-// filled in.
-std::string bridge_script(std::string_view window_label, std::string_view frame_origin);
+// The page bridge for one window: its label, the isolation frame's origin and
+// the names the frame lets through filled in. A call to any other name is
+// answered at once with the frame's refusal, which the frame itself never
+// posts back; with no names given every call goes to the frame.
+std::string bridge_script(std::string_view window_label, std::string_view frame_origin,
+                          std::span<const std::string> frame_allowed = {});
+
+// The command names of the frame's hook script (the quoted names of its
+// `new Set([...])`); empty when the script holds no such list.
+std::vector<std::string> frame_allow_list(std::string_view hook_script);
 
 // Where a page fetches a held reply on the app's origin: this path, then the reply's id.
 inline constexpr std::string_view kHeldReplyPath = "/ipc/reply/";

@@ -291,7 +291,10 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message), window.get());
   webkit_user_content_manager_register_script_message_handler(content, "zel");
   const gchar* app_pages[] = {"zel://localhost/*", "http://localhost:1420/*", nullptr};
-  auto source = bridge_script(settings.label, context_.isolation.origin());
+  std::vector<std::string> frame_allowed;
+  if (context_.isolation_table)
+    if (auto hook = lookup_asset(*context_.isolation_table, "/index.js")) frame_allowed = frame_allow_list(*hook);
+  auto source = bridge_script(settings.label, context_.isolation.origin(), frame_allowed);
   auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
   webkit_user_content_manager_add_script(content, script);

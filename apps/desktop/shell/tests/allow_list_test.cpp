@@ -1,6 +1,7 @@
 // The isolation frame's allow-list, as embedded, against the core's command
 // table: a command the core runs must be callable through the frame.
 
+#include "bridge_script.hpp"
 #include "zel/desktop/assets.hpp"
 #include "zel/desktop/dispatch.hpp"
 
@@ -35,4 +36,22 @@ TEST(IsolationAllowList, HoldsTheApplicationsCommandNamesAndEveryRegisteredComma
   EXPECT_TRUE(names.contains("resolve_claude_plugin_installer"));
   for (auto command : zel::desktop::CommandTable::registered().names())
     EXPECT_TRUE(names.contains(std::string(command))) << command << " is registered but not allow-listed";
+}
+
+// The bridge answers for the frame, which drops a refused call without a
+// word: it must know exactly the frame's list, read from the hook as shipped.
+TEST(IsolationAllowList, TheBridgeKnowsTheFramesList) {
+  auto hook = zel::desktop::lookup_asset(zel::desktop::isolation_assets(), "/index.js");
+  ASSERT_TRUE(hook) << hook.error();
+  auto names = zel::desktop::shell::frame_allow_list(*hook);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), allow_list());
+  EXPECT_EQ(names.size(), 167u);
+
+  auto script = zel::desktop::shell::bridge_script("main", "isolation-x://localhost", names);
+  EXPECT_NE(script.find("const FRAME_ALLOWED = new Set(['"), std::string::npos);
+  EXPECT_NE(script.find("'resolve_claude_plugin_installer'"), std::string::npos);
+  // Without a list (a hook of another shape) every call goes to the frame.
+  EXPECT_TRUE(zel::desktop::shell::frame_allow_list("window.hook = (m) => m;").empty());
+  EXPECT_NE(zel::desktop::shell::bridge_script("main", "isolation-x://localhost").find("const FRAME_ALLOWED = null;"),
+            std::string::npos);
 }
