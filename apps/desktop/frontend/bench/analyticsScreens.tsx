@@ -9,7 +9,7 @@ import DocumentationScreen from "../src/app/documentation/DocumentationScreen";
 import SettingsBody from "../src/app/settings/SettingsBody";
 import { managedSettings } from "../src/policy";
 import { over, taskMonitor, worst } from "./taskMonitor";
-import "../src/app/analytics/analytics.css";
+import "../src/app/shared/usage/analytics.css";
 import "../src/app/settings/settings.css";
 import "../src/app/documentation/documentation.css";
 

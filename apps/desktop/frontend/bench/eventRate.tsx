@@ -4,11 +4,11 @@
 // frames are timed. Built as one script and run by tests/e2e/event_rate_bench.py.
 
 import { createRoot } from "react-dom/client";
-import { applyEvents, resetDaemonCache } from "../src/app/daemonCache";
-import { HomeScreen } from "../src/app/HomeScreen";
-import { eventBatcher } from "../src/app/liveWiring";
+import { applyEvents, resetDaemonCache } from "../src/app/shared/stores/daemonCache";
+import { HomeScreen } from "../src/app/home/HomeScreen";
+import { eventBatcher } from "../src/app/shell/liveWiring";
 import "../src/styles.css";
-import "../src/app/app.css";
+import "../src/app/shell/app.css";
 
 const status = (scope: string, i: number) => ({
   peer: { scope, profile: "default", cwd: "", agent_id: scope, agent_name: `Agent ${scope}`, handle: "", host: "",

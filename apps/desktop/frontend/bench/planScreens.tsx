@@ -5,12 +5,12 @@
 import type { ContactsOverview, DiscoverySnapshot, RoomPlan } from "../src/bindings";
 import ContactsScreen from "../src/app/contacts/ContactsScreen";
 import SonarScreen from "../src/app/contacts/SonarScreen";
-import { parseArchDoc, type ArchDoc } from "../src/app/plans/archDoc";
-import { drawArch } from "../src/app/plans/archGraph";
-import { mergeOverlay } from "../src/app/plans/overlay";
-import { planRail, rememberView } from "../src/app/plans/planState";
+import { parseArchDoc, type ArchDoc } from "../src/app/rooms/plans/archDoc";
+import { drawArch } from "../src/app/rooms/plans/archGraph";
+import { mergeOverlay } from "../src/app/rooms/plans/overlay";
+import { planRail, rememberView } from "../src/app/rooms/plans/planState";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
-import { roomsView } from "../src/app/rooms/roomsState";
+import { roomsView } from "../src/app/shared/stores/roomsState";
 import { themeStore } from "../src/theme";
 import { taskMonitor, worst } from "./taskMonitor";
 import world from "../../../../tests/support/zeld-stub/world.json";

@@ -6,20 +6,20 @@
 import { flushSync } from "react-dom";
 import { createRoot, type Root } from "react-dom/client";
 import { setShellInterface } from "../src/bridge";
-import { applyEvents, daemonCache, resetDaemonCache } from "../src/app/daemonCache";
-import { eventBatcher } from "../src/app/liveWiring";
-import { HomeScreen } from "../src/app/HomeScreen";
+import { applyEvents, daemonCache, resetDaemonCache } from "../src/app/shared/stores/daemonCache";
+import { eventBatcher } from "../src/app/shell/liveWiring";
+import { HomeScreen } from "../src/app/home/HomeScreen";
 import InboxScreen from "../src/app/inbox/InboxScreen";
 import AgentsScreen from "../src/app/agents/AgentsScreen";
 import SessionsScreen from "../src/app/agents/SessionsScreen";
 import RoomsScreen from "../src/app/rooms/RoomsScreen";
-import { roomsView } from "../src/app/rooms/roomsState";
+import { roomsView } from "../src/app/shared/stores/roomsState";
 import { ANALYTICS_ANSWERS, ANALYTICS_READY, ANALYTICS_SCREENS, analyticsBench } from "./analyticsScreens";
 import { archBench, PLAN_ANSWERS, PLAN_READY, PLAN_SCREENS, preparePlanScreen } from "./planScreens";
 import { over, taskMonitor, worst } from "./taskMonitor";
 import "../src/styles.css";
-import "../src/app/app.css";
-import "../src/app/screens.css";
+import "../src/app/shell/app.css";
+import "../src/app/shell/screens.css";
 
 const at = (i: number) => new Date(Date.UTC(2026, 11, 1, 9) + i * 30_000).toISOString();
 const SAMPLES = [

@@ -11,8 +11,8 @@ import {
   signInStarted, unhandledError,
 } from "./analyticsEvents";
 import { installFakeShell, tick } from "./test/fakeShell";
-import { resetDaemonCache } from "./app/daemonCache";
-import { addApiKey, cancelSignIn, signInStore, startBrowserSignIn } from "./app/signIn";
+import { resetDaemonCache } from "./app/shared/stores/daemonCache";
+import { addApiKey, cancelSignIn, signInStore, startBrowserSignIn } from "./app/shared/session/signIn";
 
 const CALLS_FILE = `${(import.meta as { dirname?: string }).dirname}/test/analytics-calls.jsonl`;
 // Node's file functions, typed here: the page's own types know no Node.

@@ -1,5 +1,7 @@
 // The page's modules import downward only: no module reaches itself again
-// through its imports, static or lazy.
+// through its imports, static or lazy. Under app/, a feature folder imports its
+// own files and app/shared/ only; shared/ imports no feature; the shell puts the
+// features together.
 
 /// <reference types="vite/client" />
 import { describe, expect, it } from "vitest";
@@ -51,6 +53,32 @@ export function cycles(graph: Map<string, string[]>): string[][] {
   return out;
 }
 
+// "./app/rooms/x.ts" → "rooms"; null outside app/.
+function folderOf(file: string): string | null {
+  const m = /^\.\/app\/([^/]+)\//.exec(file);
+  return m ? m[1]! : null;
+}
+
+// A screen of one feature shown inside another, which no move can share.
+const EMBEDDED = new Set([
+  "./app/inbox/InboxScreen.tsx → ./app/rooms/RoomView.tsx",
+  "./app/rooms/RoomView.tsx → ./app/analytics/CostChip.tsx",
+]);
+
+// Imports that cross from one feature into another, or from shared/ up into any.
+export function crossings(graph: Map<string, string[]>): string[] {
+  const out: string[] = [];
+  for (const [from, targets] of graph) {
+    const mine = folderOf(from);
+    if (mine === null || mine === "shell") continue;
+    for (const to of targets) {
+      const theirs = folderOf(to);
+      if (theirs !== null && theirs !== mine && theirs !== "shared") out.push(`${from} → ${to}`);
+    }
+  }
+  return out.filter((edge) => !EMBEDDED.has(edge));
+}
+
 describe("imports", () => {
   it.each([
     ["a straight line", { a: ["b"], b: ["c"], c: [] }, 0],
@@ -67,10 +95,25 @@ describe("imports", () => {
     expect(importsOf("./app/a.ts", text, known).sort()).toEqual(["./app/b.tsx", "./app/ui/index.ts", "./store.ts"]);
   });
 
+  it.each([
+    ["a feature importing its own files and shared", { "./app/rooms/a.ts": ["./app/rooms/b.ts", "./app/shared/ui/c.ts", "./store.ts"] }, 0],
+    ["a feature importing another feature", { "./app/inbox/a.ts": ["./app/rooms/b.ts"] }, 1],
+    ["shared importing a feature", { "./app/shared/stores/a.ts": ["./app/plans/b.ts"] }, 1],
+    ["a feature importing the shell", { "./app/home/a.ts": ["./app/shell/b.ts"] }, 1],
+    ["the shell importing every feature", { "./app/shell/a.ts": ["./app/rooms/b.ts", "./app/home/c.ts"] }, 0],
+  ])("finds the folder crossings in %s", (_name, edges, count) => {
+    expect(crossings(new Map(Object.entries(edges)))).toHaveLength(count);
+  });
+
+  const known = new Set(Object.keys(SOURCES));
+  const graph = new Map(Object.entries(SOURCES).map(([f, text]) => [f, importsOf(f, text, known)]));
+
   it("form no circle in the page's own tree", () => {
-    const known = new Set(Object.keys(SOURCES));
-    expect(known.has("./app/daemonCache.ts") && known.has("./app/rooms/RoomView.tsx")).toBe(true);
-    const graph = new Map(Object.entries(SOURCES).map(([f, text]) => [f, importsOf(f, text, known)]));
+    expect(known.has("./app/shared/stores/daemonCache.ts") && known.has("./app/rooms/RoomView.tsx")).toBe(true);
     expect(cycles(graph).map((c) => c.join(" → "))).toEqual([]);
+  });
+
+  it("keep each feature folder to itself and shared/", () => {
+    expect(crossings(graph)).toEqual([]);
   });
 });

@@ -12,7 +12,7 @@ async function boot(): Promise<void> {
   startTheme();
   loadIdentityColours();
   await hydrateManagedSettings();
-  const { mountFullDesktopApp } = await import("./app/fullDesktopMain");
+  const { mountFullDesktopApp } = await import("./app/shell/fullDesktopMain");
   mountFullDesktopApp(root);
 }
 

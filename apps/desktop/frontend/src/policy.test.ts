@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { roomFromHash } from "./app/fullDesktopMain";
+import { roomFromHash } from "./app/shell/fullDesktopMain";
 import { roomWindowLabel } from "./shellWindow";
 import { fixedColourIndex, identityColourIndex, loadIdentityColours } from "./identityColors";
 import { booleanSetting, enabledScreens, resolveScreen, SCREEN_KEYS, shownServer } from "./policy";

@@ -5,10 +5,10 @@ import { useCallback, useEffect, useState } from "react";
 import type { ContactsSnapshot, PeerStatus } from "../../bindings";
 import { api } from "../../api";
 import { useStore } from "../../store";
-import { NewRequest, Row, useRowActions } from "../contacts/ContactsScreen";
-import { handleText, LOAD_FAILED, snapshotRows } from "../contacts/contactsModel";
-import { daemonCache } from "../daemonCache";
-import "../contacts/contacts.css";
+import { NewRequest, Row, useRowActions } from "../shared/contacts/ContactRows";
+import { handleText, LOAD_FAILED, snapshotRows } from "../shared/contacts/contactsModel";
+import { daemonCache } from "../shared/stores/daemonCache";
+import "../shared/contacts/contacts.css";
 
 export function AgentContactsTab({ s }: { s: PeerStatus }) {
   const agentId = s.peer.agent_id;

@@ -5,8 +5,8 @@ import { useEffect, useState } from "react";
 import type { PeerStatus, RuntimeTemplateSessionOutcome, WorkItem } from "../../bindings";
 import { api, errorText } from "../../api";
 import { createStore, useStore } from "../../store";
-import { daemonCache, peerKey } from "../daemonCache";
-import { targetOf } from "../target";
+import { daemonCache, peerKey } from "../shared/stores/daemonCache";
+import { targetOf } from "../shared/session/target";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
 

@@ -4,13 +4,13 @@ import { useEffect, useState } from "react";
 import type { DockerSandboxSupport, PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
-import { hydratePeers } from "../daemonCache";
-import { targetOf } from "../target";
+import { hydratePeers } from "../shared/stores/daemonCache";
+import { targetOf } from "../shared/session/target";
 import { setupOutcomes } from "./AgentExtras";
 import {
   affectedNote, authChoices, ensureOptsOf, newDraft, templateOf, TRANSPORTS, validate, withControlChannel, withTransport,
   type AgentDraft, type SandboxMode, type Transport,
-} from "./agentDraft";
+} from "../shared/agents/agentDraft";
 
 export const SANDBOX_TIMEOUT_MS = 15_000;
 let sandboxCheck: Promise<DockerSandboxSupport> | null = null;

@@ -3,10 +3,10 @@
 import { useEffect, useState } from "react";
 import type { PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
-import { hydratePeers, peerKey } from "../daemonCache";
-import { targetOf } from "../target";
+import { hydratePeers, peerKey } from "../shared/stores/daemonCache";
+import { targetOf } from "../shared/session/target";
 import { draftFromPeer } from "./AgentForm";
-import { templateOf } from "./agentDraft";
+import { templateOf } from "../shared/agents/agentDraft";
 import { activeRooms, errorHistory, type LogEntry } from "./agentModel";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);

@@ -5,8 +5,8 @@ import { useEffect, useState } from "react";
 import type { HostThreadSettings, OperatorBriefingView, PeerStatus, RoomActivityLevel, RuntimeModel } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectBriefingFile } from "../../shellWindow";
-import { peerKey } from "../daemonCache";
-import { targetOf } from "../target";
+import { peerKey } from "../shared/stores/daemonCache";
+import { targetOf } from "../shared/session/target";
 import { attachBriefing, clearBriefing, type BriefingCommands, type BriefingOutcome } from "./agentModel";
 
 const target = (s: PeerStatus) => targetOf(peerKey(s.peer.profile, s.peer.scope));

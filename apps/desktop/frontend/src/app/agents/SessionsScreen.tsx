@@ -2,7 +2,7 @@
 
 import type { PeerStatus } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
+import { daemonCache } from "../shared/stores/daemonCache";
 
 export default function SessionsScreen() {
   const peers = useStore(daemonCache, (s) => s.peers);

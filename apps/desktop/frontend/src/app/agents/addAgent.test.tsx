@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { addAgentOpts, addAgentProblem, codexTemplate, newAddAgentInput, probeText } from "./agentKinds";
 import AgentsScreen, { agentsView } from "./AgentsScreen";
 

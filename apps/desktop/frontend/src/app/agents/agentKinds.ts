@@ -3,7 +3,7 @@
 // is launched exactly as one created there.
 
 import type { EnsureOpts, RuntimeProbeResult, RuntimeTemplateOpts } from "../../bindings";
-import { ensureOptsOf, isAbsolutePath, newDraft, templateOf } from "./agentDraft";
+import { ensureOptsOf, isAbsolutePath, newDraft, templateOf } from "../shared/agents/agentDraft";
 
 export type AgentKind = "cli" | "claude" | "codex";
 

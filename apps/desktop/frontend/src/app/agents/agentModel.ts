@@ -6,7 +6,7 @@ import type {
   AgentStatRow, DashboardSnapshot, OperatorBriefing, OperatorBriefingFile, OperatorBriefingView, PeerStatus, SessionCost,
   Target, UsageSessionsReport,
 } from "../../bindings";
-import { totalTokens } from "../analytics/usageModel";
+import { totalTokens } from "../shared/usage/usageModel";
 
 // ---- Per-agent usage summary ----
 

@@ -2,8 +2,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
-import { affectedNote, appendLog, ensureOptsOf, isAbsolutePath, newDraft, validate, withControlChannel, withTransport } from "./agentDraft";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { affectedNote, appendLog, ensureOptsOf, isAbsolutePath, newDraft, validate, withControlChannel, withTransport } from "../shared/agents/agentDraft";
 import { checkSandboxSupport } from "./AgentForm";
 import AgentsScreen, { ActivityTab, agentsView } from "./AgentsScreen";
 import { ApiKeyCard, rulesCleared, RuntimeSettingsCard } from "./RuntimeSettings";

@@ -2,19 +2,19 @@
 // coding-tool usage costs on this machine (Usage & Cost).
 
 import { useEffect, useMemo, useRef, useState } from "react";
-import "./analytics.css";
+import "../shared/usage/analytics.css";
 import { api, errorText } from "../../api";
 import type { DashboardSnapshot, TimeRange } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { currentProfile } from "../signIn";
-import { ACTIVITY_RANGES, CATEGORY_COLOURS, defaultSeries, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "./activityModel";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { currentProfile } from "../shared/session/signIn";
+import { ACTIVITY_RANGES, CATEGORY_COLOURS, defaultSeries, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "../shared/usage/activityModel";
 import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
 import { useChartColours } from "./chartTheme";
-import { formatCount, formatMinutes, formatMoney, rangeLabel, sinceDate } from "./format";
-import { planGauges, RuntimeCapacity } from "./RuntimeGauges";
-import { useActiveBlock, useUsageReport, useUsageSessions } from "./usageCache";
-import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, modelMix, sumRows, usageSummary } from "./usageModel";
+import { formatCount, formatMinutes, formatMoney, rangeLabel, sinceDate } from "../shared/usage/format";
+import { planGauges, RuntimeCapacity } from "../shared/usage/RuntimeGauges";
+import { useActiveBlock, useUsageReport, useUsageSessions } from "../shared/usage/usageCache";
+import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, modelMix, sumRows, usageSummary } from "../shared/usage/usageModel";
 
 export type Tab = "activity" | "usage";
 

@@ -6,9 +6,9 @@ import { ArcElement, BarController, BarElement, CategoryScale, Chart, DoughnutCo
 import { useEffect, useMemo, useState } from "react";
 import { flushSync } from "react-dom";
 import { Bar, Doughnut } from "react-chartjs-2";
-import type { SeriesChart } from "./activityModel";
+import type { SeriesChart } from "../shared/usage/activityModel";
 import type { ChartColours } from "./chartTheme";
-import { formatCount, formatMoney } from "./format";
+import { formatCount, formatMoney } from "../shared/usage/format";
 
 Chart.register(BarController, BarElement, CategoryScale, LinearScale, DoughnutController, ArcElement, Tooltip, Legend);
 

@@ -4,9 +4,9 @@
 import { useState } from "react";
 import { api } from "../../api";
 import { DashboardDialog } from "./DashboardDialog";
-import { formatMoney } from "./format";
-import { sessionsKey, useUsageQuery } from "./usageCache";
-import { roomCost } from "./usageModel";
+import { formatMoney } from "../shared/usage/format";
+import { sessionsKey, useUsageQuery } from "../shared/usage/usageCache";
+import { roomCost } from "../shared/usage/usageModel";
 import type { UsageSessionsReport } from "../../bindings";
 
 export function RoomCostChip({ chat }: { chat: string }) {

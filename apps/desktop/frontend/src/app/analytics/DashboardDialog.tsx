@@ -3,7 +3,7 @@
 
 import { lazy, Suspense } from "react";
 import { createPortal } from "react-dom";
-import { Dialog } from "../ui/Dialog";
+import { Dialog } from "../shared/ui/Dialog";
 import type { Tab } from "./AnalyticsScreen";
 
 const AnalyticsScreen = lazy(() => import("./AnalyticsScreen"));

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AgentCost, DashboardSnapshot, SessionCost, UsageReport } from "../../bindings";
-import { metrics, seriesChart, seriesKeys, topTools } from "./activityModel";
-import { formatCount, formatMoney, sinceDate } from "./format";
-import { createUsageCache, FALLBACK_ERROR, REFRESH_MS, type Environment } from "./usageCache";
-import { activeWindow, byAgent, byRoom, costPerModel, isEmptyUsage, modelMix, roomCost, usageSummary } from "./usageModel";
+import { metrics, seriesChart, seriesKeys, topTools } from "../shared/usage/activityModel";
+import { formatCount, formatMoney, sinceDate } from "../shared/usage/format";
+import { createUsageCache, FALLBACK_ERROR, REFRESH_MS, type Environment } from "../shared/usage/usageCache";
+import { activeWindow, byAgent, byRoom, costPerModel, isEmptyUsage, modelMix, roomCost, usageSummary } from "../shared/usage/usageModel";
 
 describe("usage formats", () => {
   it.each([

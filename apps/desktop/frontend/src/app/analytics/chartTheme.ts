@@ -3,7 +3,7 @@
 import { useMemo } from "react";
 import { useStore } from "../../store";
 import { themeStore } from "../../theme";
-import { CATEGORY_COLOURS } from "./activityModel";
+import { CATEGORY_COLOURS } from "../shared/usage/activityModel";
 
 export interface ChartColours {
   categories: string[];

@@ -5,14 +5,14 @@ import { useEffect, useState } from "react";
 import type { DiscoveredUser } from "../../bindings";
 import { errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache, hydrateDiscovered } from "../daemonCache";
-import { setSection } from "../navigation";
+import { daemonCache, hydrateDiscovered } from "../shared/stores/daemonCache";
+import { setSection } from "../shared/stores/navigation";
 import { managedSettings, POLICY_KEYS } from "../../policy";
-import { lockedSwitch } from "../settings/settingsLogic";
+import { lockedSwitch } from "../shared/policy/policyLock";
 import {
   activityText, agentsLine, costText, displayName, lastSeen, membersText, REFRESH_MS, summary, taskText, teamsOf,
 } from "./sonarModel";
-import "./contacts.css";
+import "../shared/contacts/contacts.css";
 
 function useVisibleInterval(run: () => void, ms: number): void {
   useEffect(() => {

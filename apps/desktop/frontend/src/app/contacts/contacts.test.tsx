@@ -3,9 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ContactsOverview, DiscoverySnapshot } from "../../bindings";
 import { installFakeShell, tick, type FakeShell } from "../../test/fakeShell";
 import { managedSettings } from "../../policy";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import ContactsScreen from "./ContactsScreen";
-import { filterRows, flattenOverview, invitation, sentNotice } from "./contactsModel";
+import { filterRows, flattenOverview, invitation, sentNotice } from "../shared/contacts/contactsModel";
 import SonarScreen from "./SonarScreen";
 import { lastSeen, membersText, sonarDot, summary, taskText } from "./sonarModel";
 

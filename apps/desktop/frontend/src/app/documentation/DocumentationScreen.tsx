@@ -3,7 +3,7 @@
 
 import { useMemo, useRef, useState } from "react";
 import { api } from "../../api";
-import { Markdown } from "../rooms/Markdown";
+import { Markdown } from "../shared/markdown/Markdown";
 import { docSections, searchDoc } from "./docModel";
 import { USER_GUIDE } from "./userGuide";
 import "./documentation.css";

@@ -2,8 +2,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
-import { HomeScreen } from "../HomeScreen";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { HomeScreen } from "./HomeScreen";
 import { deliveryText, idleNote, localAgents, readinessText, recentAgents } from "./homeLogic";
 
 const session = (mode: string, transport: string, presence: string) => ({ id: "s", room: "", provider: "", agent_session_id: "", runtime_template_id: "",

@@ -4,14 +4,14 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { answersMessage, type AnsweredQuestion } from "../rooms/composer";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { answersMessage, type AnsweredQuestion } from "../shared/composer/composer";
 import { RoomView } from "../rooms/RoomView";
-import { targetOf } from "../target";
-import { openRoom } from "../rooms/roomsState";
-import { currentProfile } from "../signIn";
-import { useInboxItems } from "./useInbox";
-import { emptyInbox, inboxCounts, moveSelection, nextSelection, notRetainedNote, queuedNote, type InboxItem } from "./inboxItems";
+import { targetOf } from "../shared/session/target";
+import { openRoom } from "../shared/stores/roomsState";
+import { currentProfile } from "../shared/session/signIn";
+import { useInboxItems } from "../shared/inbox/useInbox";
+import { emptyInbox, inboxCounts, moveSelection, nextSelection, notRetainedNote, queuedNote, type InboxItem } from "../shared/inbox/inboxItems";
 
 const typing = () => {
   const el = document.activeElement;

@@ -2,8 +2,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { applyEvent, daemonCache, resetDaemonCache } from "../daemonCache";
-import { buildInboxItems, emptyInbox, inboxCounts, moveSelection, needsAttention, nextSelection, parseQuestionKey, queuedNote } from "./inboxItems";
+import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { buildInboxItems, emptyInbox, inboxCounts, moveSelection, needsAttention, nextSelection, parseQuestionKey, queuedNote } from "../shared/inbox/inboxItems";
 import InboxScreen from "./InboxScreen";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({

@@ -7,12 +7,12 @@ import type { PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectDirectory } from "../../shellWindow";
 import { useStore } from "../../store";
-import { daemonCache, hydratePeers } from "../daemonCache";
+import { daemonCache, hydratePeers } from "../shared/stores/daemonCache";
 import {
   copilotSessions, GREEK, joinInstruction, modelChoices, modelSource, REASONING, START_KINDS, startCodingAgent, startProblem, type StartKind,
 } from "./participantPicker";
-import { roomTitle } from "./roomList";
-import { loadParticipants } from "./roomsState";
+import { roomTitle } from "../shared/rooms/roomList";
+import { loadParticipants } from "../shared/stores/roomsState";
 
 function usePeers(): PeerStatus[] {
   const peers = useStore(daemonCache, (s) => s.peers);

@@ -7,15 +7,15 @@ import { api, errorText } from "../../api";
 import { artifactShared, track } from "../../analyticsEvents";
 import { invoke } from "../../bridge";
 import { createStore, useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { appendRoomMessage } from "../roomMessages";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { appendRoomMessage } from "../shared/stores/roomMessages";
 import {
   attachAllowed, composeContent, localEcho, localityNote, pickerChoices, sendCheck, type DraftPart, type Locality,
-} from "./composer";
-import { droppedItems, type StageItem, type StagedFile } from "../attachments/files";
-import { takeNativeDrop } from "../attachments/nativeDrop";
-import { StagedFiles } from "../attachments/StagedFiles";
-import { useStaging } from "../attachments/useStaging";
+} from "../shared/composer/composer";
+import { droppedItems, type StageItem, type StagedFile } from "../shared/attachments/files";
+import { takeNativeDrop } from "../shared/attachments/nativeDrop";
+import { StagedFiles } from "../shared/attachments/StagedFiles";
+import { useStaging } from "../shared/attachments/useStaging";
 import { deliveries } from "./MessageList";
 
 interface Draft {

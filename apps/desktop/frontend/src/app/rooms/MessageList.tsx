@@ -4,16 +4,16 @@
 import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
 import type { RoomMessage } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
-import { initials } from "../ui/initials";
+import { initials } from "../shared/ui/initials";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../roomMessages";
-import { restoredFor } from "../roomWindow";
-import { Markdown } from "./Markdown";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
+import { restoredFor } from "../shared/stores/roomWindow";
+import { Markdown } from "../shared/markdown/Markdown";
 import {
   collapsed, displayText, isAgent, localTime, MESSAGE_TYPES, messageType, passes, readShowSystem, senderName, systemInfo, toolPayload,
   TYPE_LABELS, writeShowSystem, type MessageFilter, type MessageType,
-} from "./messageText";
+} from "../shared/rooms/messageText";
 import { VirtualList } from "./VirtualList";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { AddParticipants } from "./ParticipantPicker";
 
 const addable = (id: string, availability = "available") => ({

@@ -5,11 +5,11 @@ import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "re
 import type { AddablePeer } from "../../bindings";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { Dialog } from "../ui/Dialog";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { Dialog } from "../shared/ui/Dialog";
 import { CodingSessions } from "./CodingSessions";
 import { addMany, agentsTabLabel, unavailableReason } from "./participantPicker";
-import { loadParticipants } from "./roomsState";
+import { loadParticipants } from "../shared/stores/roomsState";
 
 type Kind = "agent" | "user";
 type PickerTab = Kind | "coding";

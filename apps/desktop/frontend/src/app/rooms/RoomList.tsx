@@ -7,13 +7,13 @@ import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { openRoomWindow } from "../../shellWindow";
 import { useStore } from "../../store";
-import { daemonCache, hydrateAgentRooms } from "../daemonCache";
-import { Confirm, Dialog, MenuButton, type MenuItem } from "../ui/Dialog";
-import { SidebarIcon } from "../ui/icons";
+import { daemonCache, hydrateAgentRooms } from "../shared/stores/daemonCache";
+import { Confirm, Dialog, MenuButton, type MenuItem } from "../shared/ui/Dialog";
+import { SidebarIcon } from "../shared/ui/icons";
 import {
   groupRooms, joinFailures, leaveDialog, mergeAgentRooms, orgOps, readArchived, RECENT, roomRole, roomTitle, unavailableAgents, writeArchived,
-} from "./roomList";
-import { loadParticipants, roomsView, selectRoom } from "./roomsState";
+} from "../shared/rooms/roomList";
+import { loadParticipants, roomsView, selectRoom } from "../shared/stores/roomsState";
 
 export const DRAG_OUT = 80;
 

@@ -6,12 +6,12 @@ import type { Artifact, Participant } from "../../bindings";
 import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { Confirm, MenuButton } from "../ui/Dialog";
-import { thumbSize } from "../attachments/files";
-import { initials } from "../ui/initials";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { Confirm, MenuButton } from "../shared/ui/Dialog";
+import { thumbSize } from "../shared/attachments/files";
+import { initials } from "../shared/ui/initials";
 import { AddParticipants } from "./ParticipantPicker";
-import { loadParticipants } from "./roomsState";
+import { loadParticipants } from "../shared/stores/roomsState";
 
 export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
   attached_elsewhere: { label: "In another room", title: "This agent's terminal window is attached to a different room and cannot hear this one. Re-attach it here to resume." },

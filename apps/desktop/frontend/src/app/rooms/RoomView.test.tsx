@@ -2,11 +2,11 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { drafts } from "./Composer";
 import { AddParticipants } from "./ParticipantPicker";
 import { RoomView } from "./RoomView";
-import { roomsView } from "./roomsState";
+import { roomsView } from "../shared/stores/roomsState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
 const msg = (i: number, over: Record<string, unknown> = {}) => ({

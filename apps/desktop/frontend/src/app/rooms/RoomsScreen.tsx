@@ -4,14 +4,14 @@
 
 import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { navigation } from "../navigation";
-import { planRail } from "../plans/planState";
-import { roomPanels, roomsLayout, setDrawerOpen, usePageWidth } from "../roomsLayout";
-import { currentProfile } from "../signIn";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { navigation } from "../shared/stores/navigation";
+import { planRail } from "./plans/planState";
+import { roomPanels, roomsLayout, setDrawerOpen, usePageWidth } from "../shared/window/roomsLayout";
+import { currentProfile } from "../shared/session/signIn";
 import { RoomList } from "./RoomList";
-import { mergeAgentRooms, readArchived, roomToEnter } from "./roomList";
-import { roomsView, selectRoom, setListOpen } from "./roomsState";
+import { mergeAgentRooms, readArchived, roomToEnter } from "../shared/rooms/roomList";
+import { roomsView, selectRoom, setListOpen } from "../shared/stores/roomsState";
 import { RoomView } from "./RoomView";
 
 const ROOM_DRAG = "application/x-zel-room";

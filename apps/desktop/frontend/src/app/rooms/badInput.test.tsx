@@ -4,8 +4,8 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../bindings";
-import { headMerge } from "../roomWindow";
-import { Markdown } from "./Markdown";
+import { headMerge } from "../shared/stores/roomWindow";
+import { Markdown } from "../shared/markdown/Markdown";
 import { MessageRow } from "./MessageList";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();

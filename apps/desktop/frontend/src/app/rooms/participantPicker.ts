@@ -3,7 +3,7 @@
 // the order of starting a Codex or Copilot agent in a room.
 
 import type { AddablePeer, EnsureOpts, PeerStatus, PeerView, RuntimeModel, Target } from "../../bindings";
-import { ensureOptsOf, isAbsolutePath, newDraft, withTransport, type Transport } from "../agents/agentDraft";
+import { ensureOptsOf, isAbsolutePath, newDraft, withTransport, type Transport } from "../shared/agents/agentDraft";
 
 export const ADD_AVAILABILITY: Record<string, { label: string; title?: string }> = {
   terminal_occupied: { label: "In another room" },

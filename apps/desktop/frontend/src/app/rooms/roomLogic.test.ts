@@ -2,11 +2,11 @@ import { describe, expect, it } from "vitest";
 import type { ChatRoom, RoomMessage } from "../../bindings";
 import {
   answersMessage, composeContent, fileUrl, localEcho, pickerChoices, sendCheck, type DraftPart, type Locality,
-} from "./composer";
-import { failureSummary, sizeError } from "../attachments/files";
-import { collapsed, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "./messageText";
+} from "../shared/composer/composer";
+import { failureSummary, sizeError } from "../shared/attachments/files";
+import { collapsed, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "../shared/rooms/messageText";
 import { openTurns } from "./activity";
-import { groupRooms, leaveDialog, mergeAgentRooms, orgOps, roomToEnter } from "./roomList";
+import { groupRooms, leaveDialog, mergeAgentRooms, orgOps, roomToEnter } from "../shared/rooms/roomList";
 import { senderFace } from "./MessageList";
 
 const msg = (over: Partial<RoomMessage>): RoomMessage => ({

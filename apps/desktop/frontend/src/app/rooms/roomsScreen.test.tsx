@@ -2,12 +2,12 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
-import { navigation } from "../navigation";
-import { planRail } from "../plans/planState";
-import { roomPanels } from "../roomsLayout";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { navigation } from "../shared/stores/navigation";
+import { planRail } from "./plans/planState";
+import { roomPanels } from "../shared/window/roomsLayout";
 import RoomsScreen, { resetRoomsEntry } from "./RoomsScreen";
-import { roomsView } from "./roomsState";
+import { roomsView } from "../shared/stores/roomsState";
 import { VirtualList } from "./VirtualList";
 
 const chat = (id: string, title: string, updated_at: string) => ({ id, title, task_id: "", updated_at, last_message_at: null });

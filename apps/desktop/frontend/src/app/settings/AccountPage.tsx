@@ -3,13 +3,13 @@ import type { AccountInfo } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
 import { managedSettings } from "../../policy";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { navigation } from "../navigation";
-import { roomsView } from "../rooms/roomsState";
-import { BUSY, cancelSignIn, deleteLocalData, retry, signInStore, signOut, startBrowserSignIn } from "../signIn";
-import { statusLine } from "../signInTexts";
-import { initials } from "../ui/initials";
-import { Confirm } from "../ui/Dialog";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { navigation } from "../shared/stores/navigation";
+import { roomsView } from "../shared/stores/roomsState";
+import { BUSY, cancelSignIn, deleteLocalData, retry, signInStore, signOut, startBrowserSignIn } from "../shared/session/signIn";
+import { statusLine } from "../shared/session/signInTexts";
+import { initials } from "../shared/ui/initials";
+import { Confirm } from "../shared/ui/Dialog";
 import {
   accountActions, accountBadge, accountDeployment, accountKind, accountName, DELETE_FAILED, deleteConfirmation,
   deploymentLines, onOtherServer, SIGN_OUT_FAILED,

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { api, errorText } from "../../api";
 import type { CliInstall, CliResolution, CliUninstall } from "../../bindings";
 import { cliInstallCompleted, cliInstallStarted, track } from "../../analyticsEvents";
-import { Dialog } from "../ui/Dialog";
+import { Dialog } from "../shared/ui/Dialog";
 import { cliExplanation, installResultText, pathAdvice, uninstallResultText } from "./settingsLogic";
 
 type Phase = "confirm" | "checking" | "mutating" | "refreshing" | "done";

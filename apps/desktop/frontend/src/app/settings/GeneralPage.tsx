@@ -5,10 +5,11 @@ import { managedSettings, POLICY_KEYS } from "../../policy";
 import { selectAnalyticsExportFile } from "../../shellWindow";
 import { useStore } from "../../store";
 import { setThemePreference, themeStore, type ThemePreference } from "../../theme";
-import { versionDrift } from "../attention";
-import { daemonCache, hydrateDiscovered } from "../daemonCache";
+import { versionDrift } from "../shared/window/attention";
+import { daemonCache, hydrateDiscovered } from "../shared/stores/daemonCache";
 import { CliDialog } from "./CliDialog";
-import { analyticsStoreNotice, cliButton, formatBytes, lockedSwitch, policyLock } from "./settingsLogic";
+import { analyticsStoreNotice, cliButton, formatBytes } from "./settingsLogic";
+import { lockedSwitch, policyLock } from "../shared/policy/policyLock";
 import { Managed, Section, Switch, useLoad } from "./ui";
 import { UpdatesPanel } from "./Updates";
 

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { api, errorText } from "../../api";
 import type { NotificationPreferences, NotificationPreferencesState, TaskNotificationMode } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
+import { daemonCache } from "../shared/stores/daemonCache";
 import { changedPreferences, notificationView, TASK_UPDATE_LABELS, type NotificationField } from "./settingsLogic";
 import { Section, Switch, useLoad } from "./ui";
 

@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { api, errorText } from "../../api";
 import type { LogConfig, LogSource, LogTail } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache, hydrateExperiments, setExperiment } from "../daemonCache";
+import { daemonCache, hydrateExperiments, setExperiment } from "../shared/stores/daemonCache";
 import { Section, Switch, useLoad } from "./ui";
 
 const LEVELS = ["error", "warn", "info", "debug", "trace"];

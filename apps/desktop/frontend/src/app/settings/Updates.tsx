@@ -7,13 +7,13 @@ import type { DesktopUpdateProgress, DesktopUpdateRing } from "../../bindings";
 import { listen } from "../../bridge";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { useStore } from "../../store";
-import { daemonCache } from "../daemonCache";
-import { Markdown } from "../rooms/Markdown";
-import { Dialog } from "../ui/Dialog";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { Markdown } from "../shared/markdown/Markdown";
+import { Dialog } from "../shared/ui/Dialog";
 import { checkDaemonUpdate, daemonUpdate, newerRelease, readDaemonUpdate, statusLine } from "./daemonUpdate";
 import { desktopUpdater, progressText, type Activity, type Available } from "./desktopUpdate";
 import { RELEASES } from "./releaseHistory";
-import { policyLock } from "./settingsLogic";
+import { policyLock } from "../shared/policy/policyLock";
 import { Managed } from "./ui";
 
 // The product's releases page. This build has none: its links are shown but open nothing.

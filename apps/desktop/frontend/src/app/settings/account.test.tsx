@@ -4,11 +4,11 @@ import type { AccountInfo, IntegrationSetupSnapshot, ManagedSettingsStatusView }
 import { setShellInterface } from "../../bridge";
 import { managedSettings } from "../../policy";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
-import { ExpiredSessionDialog } from "../ExpiredSessionDialog";
-import { roomsView } from "../rooms/roomsState";
-import { signInStore } from "../signIn";
-import { initials } from "../ui/initials";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { ExpiredSessionDialog } from "../signin/ExpiredSessionDialog";
+import { roomsView } from "../shared/stores/roomsState";
+import { signInStore } from "../shared/session/signIn";
+import { initials } from "../shared/ui/initials";
 import { AccountPage } from "./AccountPage";
 import { accountActions, accountBadge, deleteConfirmation, deploymentLines, DIAGNOSTICS_TEXT } from "./accountModel";
 import { acceptSnapshot, IntegrationPicker, integrationSetup } from "./integrations";

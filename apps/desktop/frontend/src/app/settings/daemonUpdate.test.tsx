@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { DesktopUpdateEligibility, UpdateStatus } from "../../bindings";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
-import { daemonCache } from "../daemonCache";
+import { daemonCache } from "../shared/stores/daemonCache";
 import { statusLine } from "./daemonUpdate";
 import { ReleaseNotesDialog, UpdateNotice, UpdatesPanel } from "./Updates";
 

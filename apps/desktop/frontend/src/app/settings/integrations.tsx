@@ -7,10 +7,10 @@ import { api, errorText } from "../../api";
 import type { IntegrationDesiredState, IntegrationProvider, IntegrationSetupSnapshot, ProviderIntegrationStatus } from "../../bindings";
 import { listen } from "../../bridge";
 import { createStore, useStore } from "../../store";
-import { navigation } from "../navigation";
-import { Dialog } from "../ui/Dialog";
-import { daemonCache } from "../daemonCache";
-import { expiredAccount, signInStore } from "../signIn";
+import { navigation } from "../shared/stores/navigation";
+import { Dialog } from "../shared/ui/Dialog";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { expiredAccount, signInStore } from "../shared/session/signIn";
 import { dismissPicker, newerSnapshot, pickerClaim, PROVIDER_NAMES } from "./settingsLogic";
 import { Section, Switch } from "./ui";
 

@@ -2,9 +2,10 @@ import { describe, expect, it, vi } from "vitest";
 import type { DesktopUpdateEligibility, IntegrationSetupSnapshot, NotificationPreferencesState } from "../../bindings";
 import { createDesktopUpdater, type UpdaterCommands } from "./desktopUpdate";
 import {
-  analyticsStoreNotice, changedPreferences, cliButton, cliSetupResult, lockedSwitch, newerSnapshot, notificationView, parseRuntimeDraft,
-  pathAdvice, policyLock, runtimeDraft, settingsPages,
+  analyticsStoreNotice, changedPreferences, cliButton, cliSetupResult, newerSnapshot, notificationView, parseRuntimeDraft,
+  pathAdvice, runtimeDraft, settingsPages,
 } from "./settingsLogic";
+import { lockedSwitch, policyLock } from "../shared/policy/policyLock";
 
 const policy = (values: Record<string, { effectiveValue: unknown; source: string; locked: boolean }>) => ({ fingerprint: "", values, errors: [], unknownKeys: [] });
 

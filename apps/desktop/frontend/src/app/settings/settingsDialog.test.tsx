@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { managedSettings } from "../../policy";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { docSections, searchDoc } from "../documentation/docModel";
 import DocumentationScreen from "../documentation/DocumentationScreen";
 import SettingsBody from "./SettingsBody";

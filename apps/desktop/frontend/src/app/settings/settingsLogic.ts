@@ -5,7 +5,7 @@ import type {
   CliInstall, CliUninstall, IntegrationSetupSnapshot, NotificationPreferences, NotificationPreferencesState, RuntimeDefaults,
   TaskNotificationMode, TerminalCliVerdict,
 } from "../../bindings";
-import { booleanSetting, POLICY_KEYS, setting, SOURCE_LABELS } from "../../policy";
+import { booleanSetting, POLICY_KEYS } from "../../policy";
 
 export type SettingsPage = "account" | "general" | "integrations" | "notifications" | "runtime" | "logs" | "learn" | "experiments";
 
@@ -24,24 +24,6 @@ export function settingsPages(policy: unknown): SettingsPage[] {
   if (learn) pages.push("learn");
   if (booleanSetting(policy, POLICY_KEYS.experiments, true)) pages.push("experiments");
   return pages;
-}
-
-export interface Lock {
-  value: unknown;
-  source: string; // what the user reads: "Administrator policy", ...
-}
-
-// A setting fixed by policy, with where it comes from; null when the user may change it.
-export function policyLock(policy: unknown, key: string): Lock | null {
-  const entry = setting(policy, key);
-  if (!entry?.locked) return null;
-  return { value: entry.effectiveValue, source: SOURCE_LABELS[entry.source ?? ""] ?? entry.source ?? "Managed" };
-}
-
-// A switch's shown value: policy wins over what the daemon or user chose.
-export function lockedSwitch(policy: unknown, key: string, current: boolean): { on: boolean; lock: Lock | null } {
-  const lock = policyLock(policy, key);
-  return { on: lock && typeof lock.value === "boolean" ? lock.value : current, lock };
 }
 
 // ---- Notifications ----

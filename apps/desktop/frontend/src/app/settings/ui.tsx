@@ -2,7 +2,7 @@
 
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { errorText } from "../../api";
-import type { Lock } from "./settingsLogic";
+import type { Lock } from "../shared/policy/policyLock";
 
 export function Section({ title, description, children }: { title: string; description?: string; children: ReactNode }) {
   return (

@@ -1,0 +1,173 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { setShellInterface } from "../../../bridge";
+import { installFakeShell } from "../../../test/fakeShell";
+import {
+  applyEvent,
+  applyEvents,
+  clearLocalAccountState,
+  daemonCache,
+  hydratePeers,
+  hydrateRooms,
+  mergeMessages,
+  resetDaemonCache,
+  setConn,
+  WINDOW_LIMIT,
+} from "./daemonCache";
+
+const status = (scope: string, sessions: { id: string; last_activity_at: number }[] = []) => ({
+  peer: { scope, profile: "default", cwd: "", agent_id: "", agent_name: scope, handle: "", host: "", started_at: 0,
+    host_sessions: sessions, identity_class: null },
+  state: "connected", running: true, warning: "",
+});
+const ev = (peer: string, kind: Record<string, unknown>) => ({ peer, kind });
+const msg = (id: string, at: string) => ({ id, chat_id: "c", content: id, message_type: "text", sender_id: "u", sender_name: "",
+  sender_type: "", inserted_at: at, updated_at: at, tool_name: null, tool_call_id: null, system_event: null, system_subject: null });
+
+beforeEach(() => resetDaemonCache());
+afterEach(() => setShellInterface(null));
+
+describe("applyEvent", () => {
+  it("adds, updates and removes peers", () => {
+    applyEvent(ev("default/a", { kind: "peer_added", status: status("a") }));
+    applyEvent(ev("default/b", { kind: "peer_added", status: status("b") }));
+    applyEvent(ev("default/a", { kind: "peer_added", status: status("a") }));
+    expect(daemonCache.get().peerOrder).toEqual(["default/a", "default/b"]);
+    applyEvent(ev("default/a", { kind: "inbound", message: { chat_id: "c" } }));
+    applyEvent(ev("default/a", { kind: "peer_removed" }));
+    const s = daemonCache.get();
+    expect(s.peerOrder).toEqual(["default/b"]);
+    expect(s.peers["default/a"]).toBeUndefined();
+    expect(s.unread["default/a"]).toBeUndefined();
+  });
+
+  it("keeps the later activity time of a session across peer_updated", () => {
+    applyEvent(ev("default/a", { kind: "peer_added", status: status("a", [{ id: "h", last_activity_at: 500 }]) }));
+    applyEvent(ev("default/a", { kind: "peer_updated", status: status("a", [{ id: "h", last_activity_at: 100 }]) }));
+    expect(daemonCache.get().peers["default/a"].peer.host_sessions[0].last_activity_at).toBe(500);
+  });
+
+  it("marks an errored peer failed with its warning", () => {
+    applyEvent(ev("default/a", { kind: "peer_added", status: status("a") }));
+    applyEvent(ev("default/a", { kind: "error", message: "worker crashed" }));
+    expect(daemonCache.get().peers["default/a"]).toMatchObject({ state: "failed", warning: "worker crashed" });
+  });
+
+  it("puts a human's new room first once, an agent's into its chats", () => {
+    const room = { id: "r1", title: "Design", task_id: "", updated_at: "", last_message_at: null };
+    applyEvent(ev("human/default", { kind: "chat_added", chat: room }));
+    applyEvent(ev("human/default", { kind: "chat_added", chat: room }));
+    applyEvent(ev("default/a", { kind: "chat_added", chat: room }));
+    expect(daemonCache.get().rooms).toEqual([room]);
+    expect(daemonCache.get().chatsByPeer["default/a"]).toEqual([room]);
+    applyEvent(ev("human/default", { kind: "chat_removed", chat_id: "r1" }));
+    expect(daemonCache.get().rooms).toEqual([]);
+  });
+
+  it("leaves an identical participant alone but counts the event", () => {
+    const p = { id: "u1", handle: "ada", name: "Ada", kind: "user", role: "member", status: "", room_service: null };
+    applyEvent(ev("human/default", { kind: "participant_added", chat_id: "c", participant: p }));
+    const list = daemonCache.get().participantsByChat.c;
+    applyEvent(ev("human/default", { kind: "participant_added", chat_id: "c", participant: { ...p } }));
+    expect(daemonCache.get().participantsByChat.c).toBe(list);
+    expect(daemonCache.get().participantVersionByChat.c).toBe(2);
+  });
+
+  it("counts markers and keeps the larger experiments revision", () => {
+    applyEvents([
+      ev("", { kind: "experiments_changed", revision: 7 }),
+      ev("", { kind: "experiments_changed", revision: 3 }),
+      ev("default/a", { kind: "contacts_changed", profile: "default", pending_received: 2 }),
+      ev("", { kind: "discovery_changed" }),
+      ev("", { kind: "deployment_changed" }),
+    ]);
+    const s = daemonCache.get();
+    expect(s.experimentsRevision).toBe(7);
+    expect(s.contactsPending).toBe(2);
+    expect(s.discoveryVersion).toBe(1);
+    expect(s.deploymentVersion).toBe(1);
+  });
+
+  it("ignores and logs an unknown kind or a malformed event without breaking the store", () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    applyEvents([ev("default/a", { kind: "from_the_future" }), { nonsense: true }, null, "text",
+      ev("default/a", { kind: "peer_added", status: status("a") })]);
+    expect(daemonCache.get().peerOrder).toEqual(["default/a"]);
+    expect(warn).toHaveBeenCalledTimes(4);
+    warn.mockRestore();
+  });
+
+  it("moves a room's last message time forward and merges into a shown window", () => {
+    daemonCache.set({ rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-01T00:00:00Z" }] as never,
+      roomMessagesByChat: { c: [msg("m1", "2026-01-01T00:00:00Z")] as never } });
+    applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: msg("m2", "2026-01-02T00:00:00Z") }));
+    expect(daemonCache.get().rooms[0].last_message_at).toBe("2026-01-02T00:00:00Z");
+    expect(daemonCache.get().roomMessagesByChat.c.map((m) => m.id)).toEqual(["m1", "m2"]);
+  });
+});
+
+describe("message window", () => {
+  it("orders by time then id, replaces same ids and keeps the newest 1,000", () => {
+    const many = Array.from({ length: WINDOW_LIMIT + 5 }, (_, i) => msg(`m${String(i).padStart(5, "0")}`, `2026-01-01T00:00:${String(i % 60).padStart(2, "0")}Z`));
+    const merged = mergeMessages([], many as never);
+    expect(merged).toHaveLength(WINDOW_LIMIT);
+    const same = mergeMessages([msg("b", "t1"), msg("a", "t1")] as never, [{ ...msg("a", "t1"), content: "edited" }] as never);
+    expect(same.map((m) => [m.id, m.content])).toEqual([["a", "edited"], ["b", "b"]]);
+  });
+});
+
+describe("loaders", () => {
+  it("fill peers in inventory order and report a first failure as error", async () => {
+    const shell = installFakeShell();
+    shell.reject("list_peers", { kind: "DaemonOffline", message: "down" });
+    await expect(hydratePeers()).rejects.toBeTruthy();
+    expect(daemonCache.get().peerInventory).toBe("error");
+    shell.answer("list_peers", [status("b"), status("a")]);
+    await hydratePeers();
+    expect(daemonCache.get().peerOrder).toEqual(["default/b", "default/a"]);
+    expect(daemonCache.get().peerInventory).toBe("ready");
+  });
+
+  it("drop a result that arrives after the local account state was cleared", async () => {
+    const shell = installFakeShell();
+    let release: (v: unknown) => void = () => {};
+    shell.answer("list_peers", () => new Promise((r) => (release = r)));
+    const load = hydratePeers();
+    await Promise.resolve();
+    clearLocalAccountState();
+    release([status("a")]);
+    await load;
+    expect(daemonCache.get().peerOrder).toEqual([]);
+  });
+
+  it("show the cached room directory first and record a failed refresh", async () => {
+    const shell = installFakeShell();
+    const room = { id: "r", title: "Cached", task_id: "", updated_at: "", last_message_at: null };
+    shell.answer("account_room_snapshot", { rooms: [room], recovery: { state: "ready", detail: "", completed_rooms: 1, total_rooms: 1 } });
+    shell.reject("refresh_account_rooms", { kind: "Upstream", message: "service unavailable" });
+    await expect(hydrateRooms("default")).rejects.toBeTruthy();
+    expect(daemonCache.get().rooms).toEqual([room]);
+    expect(daemonCache.get().roomDirectoryRecoveryByProfile.default).toMatchObject({ state: "error", detail: "service unavailable" });
+  });
+
+  it("bump the participant refresh version only when coming online", () => {
+    setConn({ state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
+    setConn({ state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
+    expect(daemonCache.get().participantRefreshVersion).toBe(1);
+  });
+});
+
+describe("experiments", () => {
+  it("mark a switch pending, and keep the error of a failed one", async () => {
+    const { setExperiment } = await import("./daemonCache");
+    const shell = installFakeShell();
+    shell.reject("set_experiment", { kind: "Invalid", message: "unknown experiment" });
+    await expect(setExperiment("debug-drums", true)).rejects.toBeTruthy();
+    expect(daemonCache.get().experimentOperations["debug-drums"]).toEqual({ pending: false, targetEnabled: true, error: "unknown experiment" });
+    const info = { key: "debug-drums", title: "", description: "", visibility: "everyone", state: "enabled" };
+    shell.answer("set_experiment", info);
+    shell.answer("list_experiments", { revision: 2, experiments: [info] });
+    await setExperiment("debug-drums", true);
+    expect(daemonCache.get().experimentOperations["debug-drums"]).toBeUndefined();
+    expect(daemonCache.get().experiments?.revision).toBe(2);
+  });
+});

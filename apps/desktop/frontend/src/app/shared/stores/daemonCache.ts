@@ -1,0 +1,531 @@
+// The window's mirror of what the daemon and the service know, kept current
+// from the core's events and re-read after reconnections.
+
+import type {
+  AccountInfo,
+  ChatRoom,
+  ConnStatus,
+  Message,
+  Participant,
+  PeerStatus,
+  RoomMessage,
+  RoomOrg,
+  RoomPlan,
+  RoomRecoveryStatus,
+} from "../../../bindings";
+import { api, errorText } from "../../../api";
+import { createStore } from "../../../store";
+import { initialState, type CacheState, type Health, type InboxState, type LoadState } from "./cacheState";
+import { planDocumentChanged } from "./planChange";
+import { headSnapshotPatch, liveMessagePatch, mutationPatch, resetRoomMessages, unique, WINDOW_LIMIT } from "./roomWindow";
+
+type Dict<T> = Record<string, T>;
+export type { CacheState, Health, InboxState, LoadState } from "./cacheState";
+export { EMPTY_ORG } from "./cacheState";
+
+export const daemonCache = createStore<CacheState>(initialState());
+export const ACTIVITY_LIMIT = 200;
+export { WINDOW_LIMIT };
+
+// Bumped when local account state is cleared: loaders that started before drop their result.
+let accountGeneration = 0;
+
+export function peerKey(profile: string, scope: string): string {
+  return `${profile || "default"}/${scope}`;
+}
+export function statusKey(s: PeerStatus): string {
+  return peerKey(s.peer.profile, s.peer.scope);
+}
+const isHuman = (peer: string) => peer.startsWith("human/");
+const chatIdOf = (v: unknown) => String(v ?? "");
+const profileOf = (peer: string) => peer.slice(peer.indexOf("/") + 1);
+
+export const inboxItems = createStore({ readIds: [] as string[], doneIds: [] as string[] });
+
+// A new inbox for one account, unless it is older than the one held.
+function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown>): Partial<CacheState> | null {
+  const held = s.inboxByProfile[profile];
+  const instance = String(snap.account_instance ?? "");
+  const gen = Number(snap.account_generation ?? 0);
+  if (held && (gen < held.accountGeneration || (gen === held.accountGeneration && instance !== held.accountInstance)))
+    return null;
+  const direct = (snap.direct_mentions as { message: RoomMessage; mutation_sequence: number }[] | undefined) ?? [];
+  const mentions = direct.length ? direct.map((d) => d.message) : ((snap.mentions as RoomMessage[] | undefined) ?? []);
+  const mentionsByChat: Dict<RoomMessage[]> = {};
+  for (const m of mentions) (mentionsByChat[String(m.chat_id)] ??= []).push(m);
+  for (const chat of Object.keys(mentionsByChat)) mentionsByChat[chat] = unique(mentionsByChat[chat]);
+  const sameAccount = held && held.accountInstance === instance;
+  const repliesRevision = Number(snap.accepted_question_replies_revision ?? 0);
+  const keepReplies = sameAccount && repliesRevision < held.acceptedQuestionRepliesRevision;
+  inboxItems.set({ readIds: (snap.read_ids as string[]) ?? [], doneIds: (snap.done_ids as string[]) ?? [] });
+  return {
+    inboxByProfile: {
+      ...s.inboxByProfile,
+      [profile]: {
+        accountInstance: instance,
+        accountGeneration: gen,
+        mentionsByChat,
+        mentionSequenceById: Object.fromEntries(direct.map((d) => [d.message.id, Number(d.mutation_sequence)])),
+        attentionOverflowCount: Number(snap.attention_overflow_count ?? 0),
+        attentionTruncatedCount: Number(snap.attention_truncated_count ?? 0),
+        openQuestionsByTask: (snap.open_questions_by_task as Dict<unknown>) ?? {},
+        acceptedQuestionReplies: keepReplies ? held.acceptedQuestionReplies : ((snap.accepted_question_replies as unknown[]) ?? []),
+        acceptedQuestionRepliesRevision: keepReplies ? held.acceptedQuestionRepliesRevision : repliesRevision,
+        pendingPermissions: (snap.pending_permissions as InboxState["pendingPermissions"]) ?? [],
+      },
+    },
+  };
+}
+
+function without<T>(d: Dict<T>, key: string): Dict<T> {
+  if (!(key in d)) return d;
+  const out = { ...d };
+  delete out[key];
+  return out;
+}
+
+function upsertFirst<T>(list: T[], item: T, same: (a: T) => boolean): T[] {
+  return [item, ...list.filter((x) => !same(x))];
+}
+
+export function mergeMessages(current: RoomMessage[], incoming: RoomMessage[]): RoomMessage[] {
+  const merged = unique([...current, ...incoming]);
+  return merged.length > WINDOW_LIMIT ? merged.slice(merged.length - WINDOW_LIMIT) : merged;
+}
+
+type EventPayload = { peer: string; kind: { kind: string } & Record<string, unknown> };
+
+// One daemon event into the state; unknown kinds change nothing.
+export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheState> | null {
+  const peer = event.peer;
+  const k = event.kind;
+  switch (k.kind) {
+    case "peer_added": {
+      const status = k.status as PeerStatus;
+      return {
+        peers: { ...s.peers, [peer]: status },
+        peerOrder: s.peerOrder.includes(peer) ? s.peerOrder : [...s.peerOrder, peer],
+      };
+    }
+    case "peer_removed":
+      return {
+        peers: without(s.peers, peer),
+        peerOrder: s.peerOrder.filter((p) => p !== peer),
+        inboxByPeer: without(s.inboxByPeer, peer),
+        unread: without(s.unread, peer),
+        chatsByPeer: without(s.chatsByPeer, peer),
+        agentChatsFailedByPeer: without(s.agentChatsFailedByPeer, peer),
+        activityByPeer: without(s.activityByPeer, peer),
+        runtimePermissionsByPeer: without(s.runtimePermissionsByPeer, peer),
+        runtimeGaugesByPeer: without(s.runtimeGaugesByPeer, peer),
+        workItemsByLane: Object.fromEntries(Object.entries(s.workItemsByLane).filter(([lane]) => !lane.startsWith(`${peer}\0`))),
+      };
+    case "peer_state": {
+      const cur = s.peers[peer];
+      if (!cur) return null;
+      const state = k.state as PeerStatus["state"];
+      const bump = (isHuman(peer) || cur.state === "reconnecting") && (state === "connected" || state === "degraded");
+      return {
+        peers: { ...s.peers, [peer]: { ...cur, state } },
+        ...(bump ? { participantRefreshVersion: s.participantRefreshVersion + 1 } : {}),
+      };
+    }
+    case "peer_updated": {
+      const next = k.status as PeerStatus;
+      const old = s.peers[peer];
+      // Keep, per host session, the later activity time of the two.
+      const sessions = next.peer.host_sessions.map((h) => {
+        const before = old?.peer.host_sessions.find((o) => o.id === h.id);
+        return before && (before.last_activity_at ?? 0) > (h.last_activity_at ?? 0) ? { ...h, last_activity_at: before.last_activity_at } : h;
+      });
+      return {
+        peers: { ...s.peers, [peer]: { ...next, peer: { ...next.peer, host_sessions: sessions } } },
+        peerOrder: s.peerOrder.includes(peer) ? s.peerOrder : [...s.peerOrder, peer],
+      };
+    }
+    case "peer_activity": {
+      const cur = s.peers[peer];
+      if (!cur) return null;
+      const at = Number(k.last_activity_at);
+      const sessions = cur.peer.host_sessions.map((h) => ({ ...h, last_activity_at: at }));
+      return { peers: { ...s.peers, [peer]: { ...cur, peer: { ...cur.peer, host_sessions: sessions } } } };
+    }
+    case "warning":
+    case "error": {
+      const cur = s.peers[peer];
+      if (!cur) return null;
+      const next = { ...cur, warning: String(k.message ?? "") };
+      if (k.kind === "error") next.state = "failed";
+      return { peers: { ...s.peers, [peer]: next } };
+    }
+    case "inbound": {
+      const message = k.message as Message;
+      return {
+        inboxByPeer: { ...s.inboxByPeer, [peer]: [...(s.inboxByPeer[peer] ?? []), message] },
+        unread: { ...s.unread, [peer]: (s.unread[peer] ?? 0) + 1 },
+      };
+    }
+    case "chat_added": {
+      const chat = k.chat as ChatRoom;
+      if (isHuman(peer))
+        return s.rooms.some((r) => r.id === chat.id) ? null : { rooms: [chat, ...s.rooms] };
+      const chats = s.chatsByPeer[peer] ?? [];
+      return chats.some((c) => c.id === chat.id) ? null : { chatsByPeer: { ...s.chatsByPeer, [peer]: [chat, ...chats] } };
+    }
+    case "chat_removed": {
+      const id = chatIdOf(k.chat_id);
+      if (isHuman(peer))
+        return {
+          rooms: s.rooms.filter((r) => r.id !== id),
+          roomMessagesByChat: without(s.roomMessagesByChat, id),
+          roomMessageLoadByChat: without(s.roomMessageLoadByChat, id),
+          participantsByChat: without(s.participantsByChat, id),
+        };
+      const chats = s.chatsByPeer[peer];
+      return chats ? { chatsByPeer: { ...s.chatsByPeer, [peer]: chats.filter((c) => c.id !== id) } } : null;
+    }
+    case "participant_added": {
+      const id = chatIdOf(k.chat_id);
+      const p = k.participant as Participant;
+      const list = s.participantsByChat[id] ?? [];
+      const same = list.find((x) => x.id === p.id);
+      const counter = { participantVersionByChat: { ...s.participantVersionByChat, [id]: (s.participantVersionByChat[id] ?? 0) + 1 } };
+      if (same && JSON.stringify(same) === JSON.stringify(p)) return counter;
+      return { ...counter, participantsByChat: { ...s.participantsByChat, [id]: [...list.filter((x) => x.id !== p.id), p] } };
+    }
+    case "participant_removed": {
+      const id = chatIdOf(k.chat_id);
+      const list = s.participantsByChat[id];
+      return {
+        participantVersionByChat: { ...s.participantVersionByChat, [id]: (s.participantVersionByChat[id] ?? 0) + 1 },
+        ...(list ? { participantsByChat: { ...s.participantsByChat, [id]: list.filter((x) => x.id !== k.participant_id) } } : {}),
+      };
+    }
+    case "work_items":
+      return { workItemsByLane: { ...s.workItemsByLane, [`${peer}\0${chatIdOf(k.room)}`]: (k.items as unknown[]) ?? [] } };
+    case "room_board":
+      return { roomBoardByChat: { ...s.roomBoardByChat, [chatIdOf(k.chat_id)]: k.board } };
+    case "room_org":
+      return { roomOrg: k.org as RoomOrg };
+    case "room_artifacts":
+      return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as unknown[]) ?? [] } };
+    case "room_plan": {
+      const id = chatIdOf(k.chat_id);
+      const changed = planDocumentChanged(s.roomPlanByChat[id] as RoomPlan | undefined, k.plan as RoomPlan, k.document_write as boolean | null);
+      const stamp = changed ? { roomPlanEventStamp: { ...s.roomPlanEventStamp, [id]: (s.roomPlanEventStamp[id] ?? 0) + 1 } } : {};
+      return { roomPlanByChat: { ...s.roomPlanByChat, [id]: k.plan }, ...stamp };
+    }
+    case "room_directory_snapshot":
+      return {
+        rooms: (k.rooms as ChatRoom[]) ?? [],
+        roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [String(k.profile)]: k.recovery as RoomRecoveryStatus },
+      };
+    case "room_recovery_status": {
+      const recovery = k.recovery as RoomRecoveryStatus;
+      if (k.chat_id == null)
+        return { roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [String(k.profile)]: recovery } };
+      const failed = ["error", "offline", "partial"].includes(String(recovery.state));
+      const load: LoadState = recovery.state === "refreshing" ? { state: "refreshing" }
+        : failed ? { state: "error", error: recovery.detail || "Unable to refresh conversation" } : { state: "idle" };
+      return { roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chatIdOf(k.chat_id)]: load } };
+    }
+    case "room_message": {
+      const id = chatIdOf(k.chat_id);
+      const message = k.message as RoomMessage;
+      const rooms = s.rooms.map((r) =>
+        r.id === id && message.message_type !== "system" && (!r.last_message_at || r.last_message_at < message.inserted_at)
+          ? { ...r, last_message_at: message.inserted_at } : r);
+      const live = s.roomMessagesByChat[id] ? liveMessagePatch(s, id, message) : null;
+      return { rooms, ...(live ?? {}) };
+    }
+    case "room_head_snapshot":
+      return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
+    case "room_message_mutation":
+      return mutationPatch(s, profileOf(peer), String(k.account_instance ?? ""), k.sequence, (k.mutation ?? {}) as never);
+    case "inbox_snapshot":
+      return inboxPatch(s, String(k.profile), (k.snapshot ?? {}) as Record<string, unknown>);
+    case "inbox_attention_changed":
+      return { inboxRevision: s.inboxRevision + 1 };
+    case "notification_preferences_changed":
+      return { notificationRevision: s.notificationRevision + 1 };
+    case "stats_changed": {
+      const profile = String(k.profile);
+      return { statsVersion: { ...s.statsVersion, [profile]: (s.statsVersion[profile] ?? 0) + 1 } };
+    }
+    case "discovery_changed":
+      return { discoveryVersion: s.discoveryVersion + 1 };
+    case "experiments_changed":
+      return { experimentsRevision: Math.max(s.experimentsRevision, Number(k.revision) || 0) };
+    case "contacts_changed":
+      return { contactsVersion: s.contactsVersion + 1, contactsPending: Number(k.pending_received ?? 0) || 0 };
+    case "account_auth_changed": {
+      const profile = String(k.profile);
+      const account = s.accountsByProfile[profile];
+      return {
+        experimentsRevision: s.experimentsRevision + 1,
+        ...(account ? { accountsByProfile: { ...s.accountsByProfile, [profile]: { ...account, auth_state: k.state as AccountInfo["auth_state"] } } } : {}),
+      };
+    }
+    case "deployment_changed":
+      return { deploymentHydrated: false, deploymentVersion: s.deploymentVersion + 1 };
+    case "activity": {
+      const entries = [...(s.activityByPeer[peer] ?? []), { peer, session: k.session, room: k.room, activity: k.activity }];
+      return { activityByPeer: { ...s.activityByPeer, [peer]: entries.slice(-ACTIVITY_LIMIT) } };
+    }
+    case "runtime_gauges": {
+      const gauge = { session: String(k.session), room: k.room, rateLimits: k.rate_limits, contextTokens: k.context_tokens,
+        compactBudget: k.compact_budget ?? 0, receivedAt: Date.now() };
+      return { runtimeGaugesByPeer: { ...s.runtimeGaugesByPeer, [peer]: upsertFirst(s.runtimeGaugesByPeer[peer] ?? [], gauge, (g) => g.session === gauge.session) } };
+    }
+    case "runtime_permission_requested":
+    case "runtime_permission_resolved": {
+      const record = k.record as { id?: string };
+      return { runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: upsertFirst(s.runtimePermissionsByPeer[peer] ?? [], record, (r) => r.id === record.id) } };
+    }
+    case "queued_unrouted":
+    case "task_lane_changed":
+    case "attention_candidate":
+    case "agent_questions_asked":
+    case "agent_questions_resolved":
+    case "agent_question_reply_accepted":
+      return null;  // read by screens this window does not show yet
+    default:
+      console.warn(`[daemon-cache] ignored event of unknown kind ${JSON.stringify(k.kind)}`);
+      return null;
+  }
+}
+
+function isEvent(v: unknown): v is EventPayload {
+  if (!v || typeof v !== "object") return false;
+  const kind = (v as { kind?: unknown }).kind;
+  return typeof (v as { peer?: unknown }).peer === "string" && !!kind && typeof kind === "object" &&
+    typeof (kind as { kind?: unknown }).kind === "string";
+}
+
+// A batch of events in one store update: a burst costs one render.
+export function applyEvents(events: unknown[]): void {
+  daemonCache.set((s) => {
+    let state = s;
+    for (const e of events) {
+      if (!isEvent(e)) {
+        console.warn("[daemon-cache] ignored malformed event", e);
+        continue;
+      }
+      try {
+        const patch = reduceEvent(state, e);
+        if (patch) state = { ...state, ...patch };
+      } catch (err) {
+        console.warn(`[daemon-cache] ignored event ${e.kind.kind}: ${errorText(err)}`);
+      }
+    }
+    return state;
+  });
+}
+
+export function applyEvent(event: unknown): void {
+  applyEvents([event]);
+}
+
+export function setConn(status: ConnStatus): void {
+  const prev = daemonCache.get().connStatus;
+  const back = status.state === "Online" && prev.state !== "Online";
+  daemonCache.set((s) => ({
+    connStatus: status,
+    ...(back ? { participantRefreshVersion: s.participantRefreshVersion + 1 } : {}),
+  }));
+}
+
+export function setDaemonHealth(health: unknown): void {
+  if (health && typeof health === "object" && typeof (health as Health).kind === "string")
+    daemonCache.set({ daemonHealth: health as Health });
+}
+
+export async function hydrateDaemonHealth(): Promise<void> {
+  setDaemonHealth(await api.daemonHealth());
+}
+
+// One load per key at a time: a second caller joins the first.
+const inFlight = new Map<string, Promise<unknown>>();
+function single<T>(key: string, run: () => Promise<T>): Promise<T> {
+  const running = inFlight.get(key);
+  if (running) return running as Promise<T>;
+  const p = run().finally(() => inFlight.delete(key));
+  inFlight.set(key, p);
+  return p;
+}
+
+export function hydratePeers(): Promise<void> {
+  return single("peers", async () => {
+    const generation = accountGeneration;
+    if (daemonCache.get().peerInventory !== "ready") daemonCache.set({ peerInventory: "loading" });
+    try {
+      const list = await api.listPeers();
+      if (generation !== accountGeneration) return;
+      const peers: Dict<PeerStatus> = {};
+      for (const p of list) peers[statusKey(p)] = p;
+      daemonCache.set({ peers, peerOrder: list.map(statusKey), peerInventory: "ready" });
+    } catch (e) {
+      if (daemonCache.get().peerInventory !== "ready") daemonCache.set({ peerInventory: "error" });
+      throw e;
+    }
+  });
+}
+
+export async function ensureWhoami(profile: string): Promise<string> {
+  const cached = daemonCache.get().whoamiByProfile[profile];
+  if (cached) return cached;
+  try {
+    const user = (await api.whoami(profile)) as { id?: unknown; user_id?: unknown } | null;
+    return String(user?.id ?? user?.user_id ?? "");
+  } catch {
+    return "";
+  }
+}
+
+export function hydrateAccounts(): Promise<void> {
+  return single("accounts", async () => {
+    const generation = accountGeneration;
+    let list = await api.accounts();
+    const ids = await Promise.all(list.map((a) => ensureWhoami(a.profile)));
+    if (ids.some(Boolean)) list = await api.accounts();
+    if (generation !== accountGeneration) return;
+    const whoami = { ...daemonCache.get().whoamiByProfile };
+    list.forEach((a, i) => {
+      if (ids[i]) whoami[a.profile] = ids[i];
+    });
+    daemonCache.set({ accountsByProfile: Object.fromEntries(list.map((a) => [a.profile, a])), accountsHydrated: true, whoamiByProfile: whoami });
+  });
+}
+
+export function hydrateDeploymentStatus(): Promise<void> {
+  return single("deployment", async () => {
+    const status = await api.deploymentStatus();
+    daemonCache.set({ deploymentStatus: status, deploymentHydrated: true });
+  });
+}
+
+export function hydrateRooms(profile: string, reason: "startup" | "reconnect" | string = "startup"): Promise<void> {
+  return single(`rooms:${profile}`, async () => {
+    const generation = accountGeneration;
+    const recovery = (r: RoomRecoveryStatus) =>
+      daemonCache.set((s) => ({ roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [profile]: r } }));
+    try {
+      const cached = await api.accountRoomSnapshot(profile);
+      if (generation !== accountGeneration) return;
+      daemonCache.set({ rooms: cached.rooms });
+      recovery({ state: "refreshing", detail: "", completed_rooms: 0, total_rooms: cached.rooms.length } as RoomRecoveryStatus);
+    } catch {
+      // The cached directory is only a head start.
+    }
+    try {
+      const fresh = await api.refreshAccountRooms(profile, reason as never);
+      if (generation !== accountGeneration) return;
+      daemonCache.set({ rooms: fresh.rooms });
+      recovery(fresh.recovery);
+    } catch (e) {
+      if (generation === accountGeneration)
+        recovery({ state: "error", detail: e instanceof Error && e.message ? e.message : "Unable to refresh recent rooms", completed_rooms: 0, total_rooms: 0 } as unknown as RoomRecoveryStatus);
+      throw e;
+    }
+  });
+}
+
+export function hydrateRoomOrg(profile: string): Promise<void> {
+  return single(`room-org:${profile}`, async () => {
+    const generation = accountGeneration;
+    const org = await api.roomOrg(profile);
+    if (generation === accountGeneration) daemonCache.set({ roomOrg: org });
+  });
+}
+
+export function hydrateAgentRooms(profile?: string): Promise<void> {
+  return single(`agent-rooms:${profile ?? "*"}`, async () => {
+    const generation = accountGeneration;
+    const { peers } = daemonCache.get();
+    const targets = Object.entries(peers).filter(([, p]) => profile === undefined || p.peer.profile === profile);
+    const results = await Promise.allSettled(
+      targets.map(([, p]) => api.chats({ profile: p.peer.profile, scope: p.peer.scope, handle: "" })),
+    );
+    if (generation !== accountGeneration) return;
+    const chatsByPeer = { ...daemonCache.get().chatsByPeer };
+    const agentChatsFailedByPeer = { ...daemonCache.get().agentChatsFailedByPeer };
+    results.forEach((r, i) => {
+      const key = targets[i][0];
+      if (r.status === "fulfilled") {
+        chatsByPeer[key] = r.value;
+        delete agentChatsFailedByPeer[key];
+      } else agentChatsFailedByPeer[key] = errorText(r.reason);
+    });
+    daemonCache.set({ chatsByPeer, agentChatsFailedByPeer });
+  });
+}
+
+export function hydrateExperiments(): Promise<void> {
+  const generation = accountGeneration;
+  return single(`experiments:${generation}:${daemonCache.get().experimentsRevision}`, async () => {
+    try {
+      const experiments = await api.listExperiments();
+      if (generation === accountGeneration) daemonCache.set({ experiments, experimentsError: null });
+    } catch (e) {
+      if (generation === accountGeneration) daemonCache.set({ experimentsError: errorText(e) });
+      throw e;
+    }
+  });
+}
+
+export async function setExperiment(key: string, enabled: boolean): Promise<void> {
+  const mark = (op: { pending: boolean; targetEnabled: boolean; error?: string } | null) =>
+    daemonCache.set((s) => ({ experimentOperations: op ? { ...s.experimentOperations, [key]: op } : without(s.experimentOperations, key) }));
+  mark({ pending: true, targetEnabled: enabled });
+  try {
+    const info = await api.setExperiment(key, enabled);
+    daemonCache.set((s) => ({
+      experiments: s.experiments
+        ? { ...s.experiments, experiments: s.experiments.experiments.map((x) => (x.key === key ? info : x)) }
+        : s.experiments,
+    }));
+    mark(null);
+    await hydrateExperiments().catch(() => {});
+  } catch (e) {
+    mark({ pending: false, targetEnabled: enabled, error: errorText(e) });
+    throw e;
+  }
+}
+
+export function hydrateDiscovered(): Promise<void> {
+  return single("discovered", async () => {
+    const discovered = await api.listDiscovered();
+    daemonCache.set({ discovered });
+  });
+}
+
+export function hydrateContactsOverview(profile: string): Promise<void> {
+  return single(`contacts:${profile}`, async () => {
+    const generation = accountGeneration;
+    const overview = await api.contactsOverview(profile);
+    if (generation !== accountGeneration) return;
+    const scopes = (overview.scopes ?? []) as { snapshot?: { received?: unknown[] } | null }[];
+    const pending = scopes.reduce((n, scope) => n + (scope.snapshot?.received?.length ?? 0), 0);
+    daemonCache.set({ contactsOverview: overview, contactsPending: pending });
+  });
+}
+
+export function clearLocalAccountState(): void {
+  accountGeneration++;
+  resetRoomMessages();
+  inFlight.clear();
+  const { accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion } =
+    daemonCache.get();
+  daemonCache.set({
+    ...initialState(),
+    accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion,
+  });
+}
+
+// For tests: a fresh store.
+export function resetDaemonCache(): void {
+  accountGeneration++;
+  resetRoomMessages();
+  inFlight.clear();
+  daemonCache.set(initialState());
+}

@@ -1,0 +1,72 @@
+// Which room the Rooms section shows and how its panels stand, plus the
+// loaders the room views share.
+
+import type { ChatMessage, Participant, RoomMessage } from "../../../bindings";
+import { api, errorText } from "../../../api";
+import { createStore } from "../../../store";
+import { daemonCache } from "./daemonCache";
+import { managedSettings } from "../../../policy";
+import { setSection } from "./navigation";
+import { setDrawerOpen, stampOpened } from "../window/roomsLayout";
+
+export type RoomTab = "chat" | "work";
+
+export const roomsView = createStore({
+  selected: null as string | null,
+  beside: null as string | null,
+  tab: "chat" as RoomTab,
+  list: "my" as "my" | "agent",
+  listHidden: false,
+  participantsOpen: true,
+  scrollTo: null as string | null,
+});
+
+// Panel toggles: an opening takes the newest stamp, so it is the last to give way.
+export function setParticipantsOpen(open: boolean): void {
+  if (open) stampOpened("participants");
+  roomsView.set({ participantsOpen: open });
+}
+export function setListOpen(open: boolean): void {
+  if (open) stampOpened("roomList");
+  roomsView.set({ listHidden: !open });
+}
+
+// Picking a room also puts the drawer away.
+export function selectRoom(chatId: string, tab: RoomTab = "chat"): void {
+  roomsView.set((s) => ({ selected: chatId, tab, scrollTo: null, beside: s.beside === chatId ? null : s.beside }));
+  setDrawerOpen(false);
+}
+
+// Opens a room in the Rooms section, from any screen.
+export function openRoom(chatId: string, tab: RoomTab = "chat", scrollTo: string | null = null): void {
+  roomsView.set({ selected: chatId, tab, scrollTo });
+  setSection("chat", managedSettings.get().status);
+}
+
+export const participantErrors = createStore({ byChat: {} as Record<string, string | undefined> });
+
+export async function loadParticipants(profile: string, chatId: string): Promise<Participant[] | null> {
+  try {
+    const list = await api.roomParticipants(profile, chatId);
+    daemonCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chatId]: list } }));
+    participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: undefined } }));
+    return list;
+  } catch (e) {
+    participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: errorText(e) } }));
+    return null;
+  }
+}
+
+// An agent's own chat history, shaped like room messages.
+export function fromChatMessage(m: ChatMessage): RoomMessage {
+  return {
+    id: m.id, chat_id: m.chat_id, content: m.content, message_type: m.kind || "text", sender_id: m.sender_id, sender_name: m.sender_name,
+    sender_type: m.sender_type, inserted_at: m.at, updated_at: m.at, tool_name: null, tool_call_id: null, system_event: null, system_subject: null,
+  };
+}
+
+// The peer keys of local agents that hold this chat as one of their own.
+export function agentOwnersOf(chatId: string): string[] {
+  const { chatsByPeer } = daemonCache.get();
+  return Object.entries(chatsByPeer).filter(([, chats]) => chats.some((c) => String(c.id) === chatId)).map(([k]) => k);
+}

@@ -1,0 +1,93 @@
+import { useEffect, useState } from "react";
+import { api, errorText } from "../../api";
+import { useStore } from "../../store";
+import { daemonCache, setDaemonHealth } from "../shared/stores/daemonCache";
+
+export function ConnectionBanner() {
+  const conn = useStore(daemonCache, (s) => s.connStatus);
+  const [starting, setStarting] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  if (conn.state === "Online") return null;
+  if (conn.state === "Connecting")
+    return <div className="banner info" role="status">Connecting to the zel daemon…</div>;
+  const start = async () => {
+    setStarting(true);
+    setFailure(null);
+    try {
+      setDaemonHealth(await api.startDaemon());
+    } catch (e) {
+      setFailure(errorText(e) || "Zel could not start the daemon.");
+    } finally {
+      setStarting(false);
+    }
+  };
+  return (
+    <div className="banner danger" role="alert">
+      <span>Daemon offline.</span>
+      <button className="btn" onClick={start} disabled={starting}>{starting ? "Starting daemon…" : "Start daemon"}</button>
+      {failure && <span className="banner-detail">{failure}</span>}
+    </div>
+  );
+}
+
+function CopyCommand({ command }: { command: string }) {
+  const [copied, setCopied] = useState(false);
+  useEffect(() => {
+    if (!copied) return;
+    const t = setTimeout(() => setCopied(false), 1500);
+    return () => clearTimeout(t);
+  }, [copied]);
+  return (
+    <button className="btn code" onClick={() => navigator.clipboard?.writeText(command).then(() => setCopied(true), () => {})}>
+      {copied ? "Copied" : command}
+    </button>
+  );
+}
+
+export function DaemonHealthBanner() {
+  const health = useStore(daemonCache, (s) => s.daemonHealth);
+  const [autostart, setAutostart] = useState(false);
+  const [updating, setUpdating] = useState(false);
+  const [note, setNote] = useState<string | null>(null);
+  const foreign = health.kind === "foreignDaemon";
+  useEffect(() => {
+    if (!foreign) return;
+    api.daemonAutostartStatus()
+      .then((s) => setAutostart(!!(s as { enabled?: boolean } | null)?.enabled))
+      .catch(() => setAutostart(false));
+  }, [foreign]);
+  if (health.kind === "healthy") return null;
+  const reload = async () => {
+    setUpdating(true);
+    setNote(null);
+    try {
+      const r = (await api.reloadDaemonAutostart()) as { kind?: string; reason?: string } | null;
+      if (r?.kind === "failed") setNote(r.reason ?? "couldn't update the background service");
+    } catch {
+      setNote("couldn't update the background service");
+    } finally {
+      setUpdating(false);
+    }
+  };
+  if (foreign)
+    return (
+      <div className="banner danger" role="alert">
+        <span>{`A different zel (v${health.runningVersion ?? "?"}) is running, managed by the zel CLI background service. Remove it, then relaunch zel.`}</span>
+        <CopyCommand command="zel daemon uninstall" />
+        {autostart && (
+          <button className="btn" title="Reload the background service onto this version of zel" onClick={reload} disabled={updating}>
+            {updating ? "updating…" : "Update background service"}
+          </button>
+        )}
+        {note && <span className="banner-detail">{note}</span>}
+      </div>
+    );
+  if (health.kind === "stopBlocked")
+    return (
+      <div className="banner warning" role="alert">
+        <span>Couldn't stop zel — a background service keeps it alive. Remove it to stop the daemon.</span>
+        <CopyCommand command="zel daemon uninstall" />
+      </div>
+    );
+  return null;
+}

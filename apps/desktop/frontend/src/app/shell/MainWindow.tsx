@@ -1,0 +1,160 @@
+import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
+import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
+import { useStore } from "../../store";
+import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
+import { sonarDot } from "../contacts/sonarModel";
+import { daemonCache, hydrateDiscovered } from "../shared/stores/daemonCache";
+import { ErrorBoundary } from "./ErrorBoundary";
+import { HomeScreen } from "../home/HomeScreen";
+import { useInboxUnread } from "../shared/inbox/useInbox";
+import { startLiveWiring } from "./liveWiring";
+import { TraceCommit } from "../shared/trace/loadTrace";
+import { traceRoomOpenings } from "./roomTraces";
+import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "../shared/stores/navigation";
+import { currentProfile } from "../shared/session/signIn";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { lockedSwitch } from "../shared/policy/policyLock";
+import { startWindowDrag } from "../../shellWindow";
+import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "../shared/ui/icons";
+
+function TitleStrip() {
+  const collapsed = useStore(navigation, (s) => s.collapsed);
+  return (
+    <div className="drag-strip title-strip" onMouseDown={startWindowDrag}>
+      <button className="btn btn-ghost icon" aria-label="Toggle sidebar" title={collapsed ? "Expand sidebar (b)" : "Collapse sidebar (b)"} onClick={toggleSidebar}>
+        <SidebarIcon />
+      </button>
+      <span className="title">Zel</span>
+    </div>
+  );
+}
+
+// The Sonar dot follows the discovery snapshot: read while online, and again
+// whenever the daemon says discovery changed.
+function SonarDot() {
+  const snapshot = useStore(daemonCache, (s) => s.discovered);
+  const version = useStore(daemonCache, (s) => s.discoveryVersion);
+  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
+  const policy = useStore(managedSettings, (s) => s.status);
+  useEffect(() => {
+    if (online) void hydrateDiscovered().catch(() => {});
+  }, [online, version]);
+  const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on);
+  if (!dot) return null;
+  return <span className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
+}
+
+function Sidebar({ enabled }: { enabled: Screen[] }) {
+  const { section, collapsed } = useStore(navigation, (s) => s);
+  const policy = useStore(managedSettings, (s) => s.status);
+  const contactsPending = useStore(daemonCache, (s) => s.contactsPending);
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const inboxUnread = useInboxUnread(profile);
+  return (
+    <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections">
+      {SECTION_GROUPS.map((group, i) => {
+        const items = group.sections.filter((s) => enabled.includes(s));
+        if (!items.length) return null;
+        return (
+          <div className="nav-group" key={i}>
+            {group.title && !collapsed && <div className="nav-group-title">{group.title}</div>}
+            {items.map((s) => {
+              const SectionIcon = SECTION_ICONS[s];
+              return (
+              <button key={s} className={s === section ? "nav-item active" : "nav-item"} aria-current={s === section ? "page" : undefined}
+                title={SECTION_LABELS[s]} onClick={() => setSection(s, policy)}>
+                <span className="nav-icon" aria-hidden><SectionIcon /></span>
+                {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
+                {s === "nearby" && <SonarDot />}
+                {!collapsed && s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
+                {!collapsed && s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
+              </button>
+              );
+            })}
+          </div>
+        );
+      })}
+      <div className="nav-foot">
+        <button className="nav-item" title="Settings" onClick={() => openSettings(true)}>
+          <span className="nav-icon" aria-hidden><SettingsIcon /></span>
+          {!collapsed && <span className="nav-label">Settings</span>}
+        </button>
+      </div>
+    </nav>
+  );
+}
+
+// Each screen but Home loads when first opened.
+const SCREENS: Partial<Record<Screen, LazyExoticComponent<ComponentType>>> = {
+  chat: lazy(() => import("../rooms/RoomsScreen")),
+  inbox: lazy(() => import("../inbox/InboxScreen")),
+  agents: lazy(() => import("../agents/AgentsScreen")),
+  sessions: lazy(() => import("../agents/SessionsScreen")),
+  dashboard: lazy(() => import("../analytics/AnalyticsScreen")),
+  documentation: lazy(() => import("../documentation/DocumentationScreen")),
+  contacts: lazy(() => import("../contacts/ContactsScreen")),
+  nearby: lazy(() => import("../contacts/SonarScreen")),
+};
+const WindowNotices = lazy(() => import("../settings/WindowNotices"));
+
+// The section's trace commits once the screen itself rendered, after its chunk loaded.
+function SectionScreen({ section }: { section: Screen }) {
+  const commit = <TraceCommit slot="section" key={section} />;
+  if (section === "overview") return <><HomeScreen />{commit}</>;
+  const Lazy = SCREENS[section];
+  if (!Lazy) return <><SectionPlaceholder section={section} />{commit}</>;
+  return <Suspense fallback={<div className="screen" aria-busy="true" />}><Lazy />{commit}</Suspense>;
+}
+
+function SectionPlaceholder({ section }: { section: Screen }) {
+  return (
+    <div className="screen">
+      <header className="screen-head"><h1>{SECTION_LABELS[section]}</h1></header>
+      <p className="empty">This section is not available in this build yet.</p>
+    </div>
+  );
+}
+
+export function MainWindow() {
+  const policy = useStore(managedSettings, (s) => s.status);
+  const section = useStore(navigation, (s) => s.section);
+  const settingsOpen = useStore(navigation, (s) => s.settingsOpen);
+  const enabled = useMemo(() => enabledScreens(policy), [policy]);
+
+  useEffect(
+    () =>
+      startLiveWiring({
+        main: true,
+        profile: () => currentProfile(daemonCache.get().accountsByProfile),
+        contactsEnabled: () => enabledScreens(managedSettings.get().status).includes("contacts"),
+        onOpenChat: () => setSection("chat", managedSettings.get().status),
+      }),
+    [],
+  );
+  useEffect(() => traceRoomOpenings(), []);
+  useEffect(() => {
+    if (!enabled.includes(section)) setSection(section, policy);
+  }, [enabled, section, policy]);
+
+  return (
+    <div className="frame">
+      <TitleStrip />
+      <ConnectionBanner />
+      <DaemonHealthBanner />
+      <Suspense fallback={null}><WindowNotices /></Suspense>
+      <div className="frame-body">
+        <Sidebar enabled={enabled} />
+        <main className={section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"}>
+          <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
+            <SectionScreen section={section} />
+          </ErrorBoundary>
+        </main>
+      </div>
+      {settingsOpen && (
+        <ErrorBoundary area="Settings">
+          <SettingsDialog onClose={() => openSettings(false)} />
+        </ErrorBoundary>
+      )}
+    </div>
+  );
+}

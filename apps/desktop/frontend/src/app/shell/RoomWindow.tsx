@@ -1,0 +1,29 @@
+import { useEffect } from "react";
+import { useStore } from "../../store";
+import { daemonCache } from "../shared/stores/daemonCache";
+import { startLiveWiring } from "./liveWiring";
+import { currentProfile } from "../shared/session/signIn";
+import { RoomView } from "../rooms/RoomView";
+import { setWindowTitle, startWindowDrag } from "../../shellWindow";
+
+// A window of its own for one room: a title strip over the room.
+export function RoomWindow({ chatId }: { chatId: string }) {
+  const title = useStore(daemonCache, (s) =>
+    s.rooms.find((r) => String(r.id) === chatId)?.title ||
+    Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chatId)?.title ||
+    "Untitled");
+  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(daemonCache.get().accountsByProfile) }), []);
+  useEffect(() => {
+    document.title = title;
+    setWindowTitle(title);
+  }, [title]);
+  return (
+    <div className="frame">
+      <div className="drag-strip" onMouseDown={startWindowDrag}><span className="title truncate">{title}</span></div>
+      <main className="content flush">
+        <RoomView chat={chatId} profile={profile} />
+      </main>
+    </div>
+  );
+}

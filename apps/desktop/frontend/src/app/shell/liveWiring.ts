@@ -1,0 +1,125 @@
+// Keeps a window's daemon cache following the core: events in, and a refresh
+// after start-up, reconnection and resync.
+
+import type { ConnStatus } from "../../bindings";
+import { events } from "../../bindings";
+import { api } from "../../api";
+import {
+  applyEvents,
+  daemonCache,
+  hydrateAccounts,
+  hydrateAgentRooms,
+  hydrateContactsOverview,
+  hydratePeers,
+  hydrateRoomOrg,
+  hydrateRooms,
+  setConn,
+  setDaemonHealth,
+} from "../shared/stores/daemonCache";
+
+export interface WiringOptions {
+  main: boolean;
+  profile: () => string;
+  contactsEnabled?: () => boolean;
+  onOpenChat?: (peer: string, chat: string) => void;
+}
+
+// Daemon events arrive one task each; they are applied once per frame so a
+// burst costs one render, not one per event.
+export function eventBatcher(apply: (batch: unknown[]) => void, schedule: (flush: () => void) => void) {
+  let queue: unknown[] = [];
+  let scheduled = false;
+  return (event: unknown) => {
+    queue.push(event);
+    if (scheduled) return;
+    scheduled = true;
+    schedule(() => {
+      scheduled = false;
+      const batch = queue;
+      queue = [];
+      apply(batch);
+    });
+  };
+}
+
+const nextFrame = (flush: () => void) =>
+  typeof requestAnimationFrame === "function" && document.visibilityState === "visible"
+    ? requestAnimationFrame(flush)
+    : setTimeout(flush, 16);
+
+export function refresher(opts: WiringOptions) {
+  let running: Promise<void> | null = null;
+  let again: string | null = null;
+  const run = async (reason: string): Promise<void> => {
+    const profile = opts.profile();
+    const peers = hydratePeers();
+    if (opts.main && opts.contactsEnabled?.()) hydrateContactsOverview("default").catch(() => {});
+    await Promise.allSettled([
+      hydrateRooms(profile, reason),
+      hydrateRoomOrg(profile),
+      peers,
+      ...(opts.main ? [hydrateAccounts()] : []),
+    ]);
+    await peers.then(() => hydrateAgentRooms()).catch(() => {});
+  };
+  // Never two at a time: a request during a refresh runs once after it.
+  const refresh = (reason: string): Promise<void> => {
+    if (running) {
+      again = reason;
+      return running;
+    }
+    running = run(reason).finally(() => {
+      running = null;
+      if (again) {
+        const r = again;
+        again = null;
+        void refresh(r);
+      }
+    });
+    return running;
+  };
+  return refresh;
+}
+
+export function startLiveWiring(opts: WiringOptions): () => void {
+  const stops: Promise<() => void>[] = [];
+  const refresh = refresher(opts);
+  const push = eventBatcher(applyEvents, nextFrame);
+
+  stops.push(events.daemonEvent.listen((e) => push(e)));
+  stops.push(events.connEvent.listen((status: ConnStatus) => {
+    const wasOnline = daemonCache.get().connStatus.state === "Online";
+    setConn(status);
+    if (status.state === "Online" && !wasOnline) void refresh("reconnect");
+  }));
+  stops.push(events.resyncEvent.listen(() => void refresh("reconnect")));
+  if (opts.main) {
+    if (opts.onOpenChat) {
+      const open = opts.onOpenChat;
+      stops.push(events.openChat.listen((e) => {
+        const chat = e as unknown as { peer_id?: string; chat_id?: string };
+        if (chat?.peer_id && chat.chat_id) open(chat.peer_id, chat.chat_id);
+      }));
+    }
+    stops.push(events.daemonHealthEvent.listen((h) => setDaemonHealth(h)));
+    api.daemonHealth().then(setDaemonHealth, () => {});
+  }
+  api.connectionStatus().then(setConn, () => {}).finally(() => void refresh("startup"));
+
+  // The main window re-reads the room directory when inbox attention changes.
+  let inboxRevision = daemonCache.get().inboxRevision;
+  const unsubscribe = opts.main
+    ? daemonCache.subscribe(() => {
+        const s = daemonCache.get();
+        if (s.inboxRevision === inboxRevision) return;
+        inboxRevision = s.inboxRevision;
+        if (s.connStatus.state !== "Online") return;
+        api.accountRoomSnapshot(opts.profile()).then((snap) => daemonCache.set({ rooms: snap.rooms }), () => {});
+      })
+    : () => {};
+
+  return () => {
+    unsubscribe();
+    for (const s of stops) void s.then((stop) => stop());
+  };
+}

@@ -1,0 +1,61 @@
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell } from "../../test/fakeShell";
+import { resetDaemonCache } from "../shared/stores/daemonCache";
+import { MainWindow } from "./MainWindow";
+import { SignInGate } from "../signin/SignInGate";
+
+const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
+const peer = {
+  peer: { scope: "repo", profile: "default", cwd: "", agent_id: "", agent_name: "Builder", handle: "", host: "", started_at: 0,
+    host_sessions: [], identity_class: null },
+  state: "connected", running: true, warning: "",
+};
+
+function daemon(accounts: unknown[]) {
+  const shell = installFakeShell();
+  shell.answer("accounts", accounts);
+  shell.answer("whoami", { id: "u1" });
+  shell.answer("deployment_status", {});
+  shell.answer("list_peers", [peer]);
+  shell.answer("account_room_snapshot", empty);
+  shell.answer("refresh_account_rooms", { ...empty, rooms: [{ id: "r1", title: "Launch plan", task_id: "", updated_at: "", last_message_at: null }] });
+  shell.answer("room_org", { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
+  shell.answer("daemon_health", { kind: "healthy" });
+  shell.answer("connection_status", { state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
+  shell.answer("chats", []);
+  shell.answer("track_analytics_event", null);
+  return shell;
+}
+
+async function renderWindow() {
+  await act(async () => {
+    render(<SignInGate><MainWindow /></SignInGate>);
+  });
+  await act(() => new Promise((r) => setTimeout(r, 50)));
+}
+
+beforeEach(() => resetDaemonCache());
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
+
+describe("windows", () => {
+  it("show the sign-in screen when no account is signed in", async () => {
+    daemon([]);
+    await renderWindow();
+    expect(screen.getByRole("heading", { name: "Sign in" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Connect to Orvo" })).toBeTruthy();
+  });
+
+  it("show the main window with peers and rooms for a signed-in account", async () => {
+    daemon([{ profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" }]);
+    await renderWindow();
+    expect(screen.getByRole("heading", { name: "Home" })).toBeTruthy();
+    expect(screen.getByText("Builder")).toBeTruthy();
+    expect(screen.getByText("Launch plan")).toBeTruthy();
+    expect(screen.getByRole("navigation", { name: "Sections" })).toBeTruthy();
+  });
+});

@@ -1,0 +1,163 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { IpcFailure } from "../../api";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell, tick } from "../../test/fakeShell";
+import { resetDaemonCache } from "../shared/stores/daemonCache";
+import { addApiKey, cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn } from "../shared/session/signIn";
+import { SignInScreen } from "./SignInScreen";
+
+const account = (profile: string, signed_in = true) =>
+  ({ profile, base_url: "", signed_in, auth_kind: "oauth", auth_state: "active" }) as never;
+
+beforeEach(() => {
+  resetDaemonCache();
+  signInStore.set({ phase: { phase: "idle" }, attempt: null, lifecycle: null, addingKey: false });
+});
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
+
+describe("accounts", () => {
+  it("prefers the default profile among signed-in accounts", () => {
+    expect(currentProfile({ work: account("work"), default: account("default") })).toBe("default");
+    expect(currentProfile({ work: account("work"), alpha: account("alpha") })).toBe("alpha");
+    expect(currentProfile({ default: account("default", false) })).toBe("default");
+  });
+
+  it("gates on whether any account is signed in", () => {
+    expect(gateStatus(false, {})).toBe("loading");
+    expect(gateStatus(true, { a: account("a", false) })).toBe("signedOut");
+    expect(gateStatus(true, { a: account("a") })).toBe("signedIn");
+  });
+});
+
+describe("failurePhase", () => {
+  const ipc = (kind: string, message = "") => new IpcFailure({ kind, message } as never);
+  it.each([
+    [new Error("sign-in cancelled"), { phase: "cancelled" }],
+    [new Error("Timed out waiting for you to finish signing in"), { phase: "expired" }],
+    [ipc("DaemonOffline", "network down"), { phase: "localServiceError" }],
+    [ipc("Startup", "x"), { phase: "localServiceError" }],
+    [ipc("Upstream", "Couldn't reach the identity provider"), { phase: "networkError" }],
+    [ipc("Upstream", "acme.example does not support Zel sign-in"), { phase: "rejected", reason: "unsupportedOrganization" }],
+    [ipc("Upstream", "invalid_grant"), { phase: "rejected", reason: "authentication" }],
+    [ipc("Internal", "disk full"), { phase: "setupError" }],
+  ])("%s", (error, phase) => expect(failurePhase(error)).toEqual(phase));
+});
+
+describe("organization URL", () => {
+  it.each([
+    ["", "Enter your organization URL."],
+    ["acme.orvo.example", undefined],
+    ["https://acme.orvo.example/", undefined],
+    ["http://acme.orvo.example", "Enter a valid organization URL."],
+    ["acme.orvo.example/team", "Enter a valid organization URL."],
+    ["https://user:pw@acme.orvo.example", "Enter a valid organization URL."],
+    ["https://acme.orvo.example?x=1", "Enter a valid organization URL."],
+    ["https://acme.orvo.example#top", "Enter a valid organization URL."],
+  ])("%j", (input, error) => expect(checkOrganizationUrl(input).error).toBe(error));
+
+  it("puts https in front of a bare host", () => {
+    expect(checkOrganizationUrl("acme.orvo.example").url).toBe("https://acme.orvo.example");
+  });
+});
+
+describe("browser sign-in", () => {
+  it("follows progress of its own attempt only", async () => {
+    const shell = installFakeShell();
+    let finish: (v: unknown) => void = () => {};
+    shell.answer("sign_in", () => new Promise((r) => (finish = r)));
+    shell.answer("track_analytics_event", null);
+    shell.answer("accounts", []);
+    const run = startBrowserSignIn("default");
+    await tick();
+    const attempt = signInStore.get().attempt;
+    shell.fire("sign-in-event", { kind: "browserUrl", attempt: "someone-else", url: "https://x", opened: true });
+    expect(signInStore.get().phase).toEqual({ phase: "pending" });
+    shell.fire("sign-in-event", { kind: "browserUrl", attempt, url: "https://idp/login", opened: false });
+    expect(signInStore.get().phase).toEqual({ phase: "pending", url: "https://idp/login", opened: false });
+    expect(shell.calls.find((c) => c.command === "sign_in")?.args).toEqual({ profile: "default", baseUrl: "", device: false, attempt });
+    finish({ profile: "default", base_url: "", handle: "ada" });
+    await run;
+    expect(signInStore.get().phase).toEqual({ phase: "idle" });
+
+    // A device code is no flow this window offers: the attempt ends, the core
+    // is told to stop waiting, and a new attempt can start.
+    let fail: (e: unknown) => void = () => {};
+    shell.answer("sign_in", () => new Promise((_, r) => (fail = r)));
+    shell.answer("cancel_sign_in", null);
+    const second = startBrowserSignIn("default");
+    await tick();
+    const device = signInStore.get().attempt;
+    shell.fire("sign-in-event", { kind: "deviceCode", attempt: device, verification_url: "https://idp/device", user_code: "ABCD" });
+    expect(signInStore.get()).toMatchObject({ phase: { phase: "rejected", reason: "authentication" }, attempt: null, lifecycle: null });
+    expect(shell.calls.find((c) => c.command === "cancel_sign_in")?.args).toEqual({ attempt: device });
+    fail({ kind: "Upstream", message: "sign-in cancelled" });
+    await second;
+    expect(signInStore.get().phase).toEqual({ phase: "rejected", reason: "authentication" });
+    void startBrowserSignIn("default");
+    expect(signInStore.get().phase).toEqual({ phase: "pending" });
+  });
+
+  it("cancels before the call without asking the core", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    const run = startBrowserSignIn("default");
+    await cancelSignIn();
+    await run;
+    expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
+    expect(shell.count("sign_in")).toBe(0);
+    expect(shell.count("cancel_sign_in")).toBe(0);
+  });
+
+  it("reports a failed cancellation, which a retry repeats", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("sign_in", () => new Promise(() => {}));
+    shell.reject("cancel_sign_in", { kind: "Internal", message: "x" });
+    void startBrowserSignIn("default");
+    await tick();
+    await cancelSignIn();
+    expect(signInStore.get().phase).toEqual({ phase: "cancelFailed" });
+    shell.answer("cancel_sign_in", null);
+    await cancelSignIn();
+    expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
+    expect(shell.count("cancel_sign_in")).toBe(2);
+  });
+});
+
+describe("a failed sign-in keeps its cause", () => {
+  const conflict = "This device already has an account for another Orvo server. Remove it before signing in here.";
+  it.each([
+    ["an organization sign-in", "browser", { kind: "Conflict", message: conflict }, "setupError", conflict],
+    ["an API key", "apiKey", { kind: "Upstream", message: "invalid api key" }, "rejected", "invalid api key"],
+    ["a browser sign-in without the daemon", "browser", { kind: "DaemonOffline", message: "dialing daemon: refused" }, "localServiceError",
+      "Daemon offline: dialing daemon: refused"],
+  ])("%s shows the core's text under the advice, and logs it", async (_, method, error, phase, detail) => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("plugin:log|log", null);
+    shell.reject(method === "browser" ? "sign_in" : "add_account", error);
+    if (method === "browser") await startBrowserSignIn("default", "https://acme.orvo.example");
+    else await addApiKey("default", "", "key");
+    expect(signInStore.get()).toMatchObject({ phase: { phase }, failure: detail });
+    const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => String(c.args?.message));
+    expect(logged.some((m) => m.includes(detail))).toBe(true);
+    // A new attempt starts without the old cause.
+    shell.answer("sign_in", () => new Promise(() => {}));
+    void startBrowserSignIn("default");
+    expect(signInStore.get().failure).toBeNull();
+  });
+
+  it("shows it on the organization view", async () => {
+    installFakeShell();
+    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
+    render(<SignInScreen />);
+    fireEvent.click(screen.getByText("Organization sign-in"));
+    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
+    expect(await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again.")).toBeTruthy();
+    expect(screen.getByText(conflict)).toBeTruthy();
+  });
+});
