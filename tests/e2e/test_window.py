@@ -130,6 +130,15 @@ def main(bin_dir):
             checks.check("the main window shows the embedded page", driver.url() == "zel://localhost/index.html",
                          driver.url())
 
+            if os.environ.get("WAYLAND_DISPLAY"):
+                print("SKIP the window's class (a Wayland session: the window is no X window)")
+            else:
+                # The class a desktop matches with the launcher com.quarnel.zel.desktop.
+                tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True)
+                tree = tree.stdout + tree.stderr
+                checks.check("the main window's class is the application id",
+                             re.search(r'"Zel": \("com\.quarnel\.zel" "com\.quarnel\.zel"\)', tree), tree[-2000:])
+
             version = invoke(driver, "app_version")
             checks.check("a command called through the page answers", version[0] == "resolved"
                          and re.fullmatch(r"\d+\.\d+\.\d+.*", version[1] or ""), version)

@@ -8,7 +8,8 @@ namespace zel::desktop {
 
 // The program entry. With "--write-desktop-release-identity PATH" first, it
 // writes the release identity and returns 0, or prints one line on stderr and
-// returns 2. Otherwise it runs the application.
+// returns 2. With --help or --version it prints the usage or the version and
+// returns 0. Otherwise it runs the application.
 int desktop_main(int argc, char** argv);
 
 // The application: honours --config-dir and --tray, then runs until the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,53 @@ TEST_F(Entry, ReleaseIdentityErrors) {
     EXPECT_EQ(outcome.err, prefix + c.err + "\n");
   }
   EXPECT_FALSE(fs::exists(dir_ / "a"));
+}
+
+// --help and --version answer on standard output before anything of the
+// application starts: no display needed, no hand-off, no file written.
+TEST_F(Entry, HelpAndVersionAnswerAndWriteNothing) {
+  const fs::path cfg = dir_ / "cfg";
+  const std::string version = "zel-desktop 0.4.0\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"--help"}, true},
+      {{"--version"}, false},
+      {{"--tray", "--config-dir", cfg, "--version", "--help"}, false},
+      {{"--config-dir=" + cfg.string(), "--help"}, true},
+  };
+  for (const auto& c : cases) {
+    // A bare environment: no display, no session bus, a home and XDG folders
+    // that must stay unmade.
+    std::string cmd = "env -i HOME=" + quote(dir_ / "home");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+      cmd += std::string(" ") + name + "=" + quote(dir_ / "home" / name);
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) cmd += std::string(" ") + name + "=" + quote(value);
+    cmd += " timeout 60 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+    for (const auto& a : c.args)
+      cmd += " " + quote(a);
+    cmd += " >" + quote(dir_ / "out") + " 2>" + quote(dir_ / "err");
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.args.front();
+    const std::string out = slurp(dir_ / "out");
+    if (c.help) {
+      EXPECT_TRUE(out.starts_with("Usage: zel-desktop [OPTION]...\n")) << out;
+      for (const char* option : {"--config-dir DIR", "--tray", "--write-desktop-release-identity PATH", "--help",
+                                 "--version"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+    } else {
+      EXPECT_EQ(out, version);
+    }
+    EXPECT_EQ(slurp(dir_ / "err"), "");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"err", "out"}));
+  }
 }
 
 TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {

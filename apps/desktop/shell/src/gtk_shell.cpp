@@ -645,7 +645,18 @@ namespace zel::desktop {
 
 std::expected<std::unique_ptr<Shell>, std::string> make_shell(ApplicationContext context, CommandSink& core,
                                                               ShellOptions options) {
-  if (!gtk_init_check(nullptr, nullptr))
+  // The application id names the process and every window's class (the X
+  // WM_CLASS, the Wayland app id), so a desktop matches the windows to the
+  // launcher com.quarnel.zel.desktop and groups them under its icon. GTK's
+  // own --class option is the one way to give it to the windows GTK makes
+  // while it starts as well; no argument of the user's reaches GTK.
+  std::string id = context.config.identifier;
+  g_set_prgname(id.c_str());
+  std::string program = "zel-desktop", class_option = "--class=" + id;
+  char* gtk_args[] = {program.data(), class_option.data(), nullptr};
+  int gtk_argc = 2;
+  char** gtk_argv = gtk_args;
+  if (!gtk_init_check(&gtk_argc, &gtk_argv))
     return std::unexpected(std::string("cannot open the display: set DISPLAY (or run under Xvfb)"));
   auto shell = std::make_unique<shell::GtkShell>(std::move(context), core, std::move(options));
   if (!shell->start()) return std::unexpected(std::string("cannot create the application's windows"));

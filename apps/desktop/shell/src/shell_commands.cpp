@@ -2,14 +2,13 @@
 // window's permissions allowed the call. Granted commands that this shell
 // does not provide (menus, tray, images, ...) answer "not found".
 
+#include "app_notification.hpp"
 #include "gtk_shell.hpp"
 
 #include "zel/desktop/log.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/writer.hpp"
 #include "zel/version.hpp"
-
-#include <libnotify/notify.h>
 
 #include <cctype>
 #include <filesystem>
@@ -238,7 +237,7 @@ void notify(GtkShell& shell, Window&, const json::Value& args, const PageReply& 
   if (!notify_is_initted() && !notify_init(shell.context().config.product_name.c_str()))
     return reply.reject_text("notifications are not available on this desktop");
   auto body = text_arg(source, "body").value_or("");
-  NotifyNotification* note = notify_notification_new(title->c_str(), body.c_str(), nullptr);
+  NotifyNotification* note = new_app_notification(*title, body);
   GError* error = nullptr;
   bool shown = notify_notification_show(note, &error);
   g_object_unref(note);

@@ -9,8 +9,8 @@
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <libnotify/notify.h>
 
+#include "app_notification.hpp"
 #include "zel/desktop/supervision_log.hpp"
 
 namespace zel::desktop {
@@ -186,7 +186,7 @@ class LibnotifyPresenter final : public NotificationPresenter {
  public:
   void show(const Notification& notification) override {
     on_gtk_loop([notification] {
-      NotifyNotification* shown = notify_notification_new(notification.title.c_str(), notification.body.c_str(), nullptr);
+      NotifyNotification* shown = shell::new_app_notification(notification.title, notification.body);
       GError* error = nullptr;
       if (!notify_notification_show(shown, &error)) {
         log_line(LogLevel::Warn, "zel_desktop::notify", "notification show failed",

@@ -36,6 +36,7 @@ std::string login_item_entry(const fs::path& program) {
          "Type=Application\n"
          "Name=zel\n"
          "Comment=Keeps zel in the tray\n"
+         "Icon=com.quarnel.zel\n"
          "Exec=" +
          quoted_exec_argument(program.string()) +
          " --tray\n"

@@ -164,6 +164,7 @@ TEST_F(LoginItem, FollowsTheInstallState) {
   std::string text((std::istreambuf_iterator<char>(entry)), {});
   EXPECT_NE(text.find("Exec=\"" + (side / "zel-desktop").string() + "\" --tray\n"), std::string::npos) << text;
   EXPECT_EQ(service::ini_value(text, "Desktop Entry", "Type"), "Application");
+  EXPECT_EQ(service::ini_value(text, "Desktop Entry", "Icon"), "com.quarnel.zel");
 }
 
 }  // namespace
