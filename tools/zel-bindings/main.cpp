@@ -13,7 +13,7 @@
 #include <string>
 
 #include "typescript.hpp"
-#include "zel/desktop/catalogue.hpp"
+#include "zel/desktop/catalogue/catalogue.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zel/desktop/catalogue.hpp"
+#include "zel/desktop/catalogue/catalogue.hpp"
 #include "zel/json/describe.hpp"
 
 namespace zel::bindings {

@@ -15,7 +15,7 @@
 
 #include "zel/client/call.hpp"
 #include "zel/client/daemon_client.hpp"
-#include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/base/config_dir.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "entry.hpp"
 
-#include "zel/desktop_update/release_identity.hpp"
+#include "zel/desktop/desktop_update/release_identity.hpp"
 #include "zel/version.hpp"
 
 #include <cstdio>

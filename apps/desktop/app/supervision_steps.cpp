@@ -4,15 +4,15 @@
 
 #include <boost/asio/co_spawn.hpp>
 
-#include "zel/desktop/config_dir.hpp"
-#include "zel/desktop/daemon_autostart.hpp"
-#include "zel/desktop/daemon_ensure.hpp"
-#include "zel/desktop/events.hpp"
-#include "zel/desktop/login_item.hpp"
-#include "zel/desktop/notifier.hpp"
-#include "zel/desktop/runtime.hpp"
-#include "zel/desktop/status_icons.hpp"
-#include "zel/desktop/tray.hpp"
+#include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
+#include "zel/desktop/core/events.hpp"
+#include "zel/desktop/supervision/login_item.hpp"
+#include "zel/desktop/supervision/notifier.hpp"
+#include "zel/desktop/core/runtime.hpp"
+#include "zel/desktop/shell/status_icons.hpp"
+#include "zel/desktop/supervision/tray.hpp"
 
 namespace zel::desktop {
 

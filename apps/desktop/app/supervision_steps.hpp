@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "zel/desktop/daemon_health.hpp"
-#include "zel/desktop/setup.hpp"
-#include "zel/desktop/shell.hpp"
-#include "zel/desktop/state.hpp"
+#include "zel/desktop/records/daemon_health.hpp"
+#include "zel/desktop/core/setup.hpp"
+#include "zel/desktop/shell/shell.hpp"
+#include "zel/desktop/core/state.hpp"
 
 namespace zel::desktop {
 

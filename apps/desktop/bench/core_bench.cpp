@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "bench_ratio.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/room_msg_query.hpp"
 #include "zel/contract/target.hpp"
@@ -30,7 +30,7 @@
 #include "zel/domain/roomboard.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/work_lane.hpp"
-#include "zel/desktop/daemon_link.hpp"
+#include "zel/desktop/core/daemon_link.hpp"
 #include "world.hpp"
 #include "zeld_stub.hpp"
 

@@ -17,7 +17,7 @@
 //   ZEL_STUB_STATE         a file whose presence says `copilot install` ran (made by it)
 // ZEL_STUB_LOG, ZEL_STUB_OUTPUT, ZEL_STUB_EXIT and ZEL_STUB_DELAY_MS serve the
 // other commands too; their log line is the arguments joined by spaces.
-#include "zel/desktop/integration_records.hpp"
+#include "zel/desktop/records/integration_records.hpp"
 #include "zel/install_state/store.hpp"
 #include "zel/version.hpp"
 

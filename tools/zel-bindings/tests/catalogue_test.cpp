@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "zel/desktop/catalogue.hpp"
+#include "zel/desktop/catalogue/catalogue.hpp"
 #include "zel/json/registry.hpp"
 #include "zel/testing/description_lookup.hpp"
 

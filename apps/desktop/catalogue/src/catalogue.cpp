@@ -1,4 +1,4 @@
-#include "zel/desktop/catalogue.hpp"
+#include "zel/desktop/catalogue/catalogue.hpp"
 
 #include <algorithm>
 #include <string>

@@ -3,9 +3,9 @@
 //   runner:      /bin/true through run_command_captured vs posix_spawn + waitpid
 //   maintenance: a 20 MiB tool installed by maintain_managed_cli vs two copies,
 //                three backups and six saves of the install record, all fsynced
-#include "zel/desktop/cli_artifacts.hpp"
-#include "zel/desktop/managed_cli.hpp"
-#include "zel/desktop/process_runner.hpp"
+#include "zel/desktop/cli_install/cli_artifacts.hpp"
+#include "zel/desktop/cli_install/managed_cli.hpp"
+#include "zel/desktop/cli_install/process_runner.hpp"
 #include "zel/install_state/store.hpp"
 
 #include <spawn.h>

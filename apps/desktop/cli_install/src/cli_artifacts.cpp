@@ -1,4 +1,4 @@
-#include "zel/desktop/cli_artifacts.hpp"
+#include "zel/desktop/cli_install/cli_artifacts.hpp"
 
 #include "zel/platform/sha256.hpp"
 #include "zel/platform/utf8.hpp"

@@ -1,8 +1,8 @@
-#include "zel/desktop/cli_discovery.hpp"
+#include "zel/desktop/cli_install/cli_discovery.hpp"
 
-#include "zel/desktop/cli_artifacts.hpp"
-#include "zel/desktop/process_runner.hpp"
-#include "zel/desktop/side_programs.hpp"
+#include "zel/desktop/cli_install/cli_artifacts.hpp"
+#include "zel/desktop/cli_install/process_runner.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/service/registration.hpp"
 
 namespace zel::desktop {

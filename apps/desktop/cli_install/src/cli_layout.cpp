@@ -1,4 +1,4 @@
-#include "zel/desktop/cli_layout.hpp"
+#include "zel/desktop/cli_install/cli_layout.hpp"
 
 #include "zel/install_state/store.hpp"
 #include "zel/platform/replace_file.hpp"

@@ -1,6 +1,6 @@
-#include "zel/desktop/cli_transaction.hpp"
+#include "zel/desktop/cli_install/cli_transaction.hpp"
 
-#include "zel/desktop/cli_layout.hpp"
+#include "zel/desktop/cli_install/cli_layout.hpp"
 #include "zel/install_state/store.hpp"
 #include "zel/platform/replace_file.hpp"
 #include "zel/setup/cli.hpp"

@@ -1,9 +1,9 @@
-#include "zel/desktop/managed_cli.hpp"
+#include "zel/desktop/cli_install/managed_cli.hpp"
 
-#include "zel/desktop/cli_transaction.hpp"
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/side_programs.hpp"
-#include "zel/desktop/user_path_entry.hpp"
+#include "zel/desktop/cli_install/cli_transaction.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
+#include "zel/desktop/cli_install/user_path_entry.hpp"
 #include "zel/install_state/store.hpp"
 #include "zel/version.hpp"
 

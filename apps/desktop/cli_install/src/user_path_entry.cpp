@@ -1,7 +1,7 @@
-#include "zel/desktop/user_path_entry.hpp"
+#include "zel/desktop/cli_install/user_path_entry.hpp"
 
-#include "zel/desktop/cli_layout.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/cli_install/cli_layout.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/platform/user_path.hpp"
 #include "zel/setup/cli.hpp"
 

@@ -1,7 +1,7 @@
-#include "zel/desktop/managed_cli.hpp"
+#include "zel/desktop/cli_install/managed_cli.hpp"
 
-#include "zel/desktop/cli_transaction.hpp"
-#include "zel/desktop/user_path_entry.hpp"
+#include "zel/desktop/cli_install/cli_transaction.hpp"
+#include "zel/desktop/cli_install/user_path_entry.hpp"
 #include "zel/install_state/store.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "zel/desktop/process_runner.hpp"
+#include "zel/desktop/cli_install/process_runner.hpp"
 
-#include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/base/config_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/user_path_entry.hpp"
+#include "zel/desktop/cli_install/user_path_entry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Cost of serving one request from the embedded front-end: the table lookup
 // and the Brotli decode of the asset, per kind of asset.
 
-#include "zel/desktop/assets.hpp"
+#include "zel/desktop/context/assets.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "zel/desktop/app_context.hpp"
+#include "zel/desktop/context/app_context.hpp"
 
-#include "zel/desktop/content_security.hpp"
-#include "zel/desktop_update/release_identity.hpp"
+#include "zel/desktop/context/content_security.hpp"
+#include "zel/desktop/desktop_update/release_identity.hpp"
 #include "zel/version.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "zel/desktop/assets.hpp"
+#include "zel/desktop/context/assets.hpp"
 
 #include <brotli/decode.h>
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/content_security.hpp"
+#include "zel/desktop/context/content_security.hpp"
 
 #include "zel/platform/base64.hpp"
 #include "zel/platform/sha256.hpp"

@@ -1,4 +1,4 @@
-#include "zel/desktop/isolation.hpp"
+#include "zel/desktop/context/isolation.hpp"
 
 #include "zel/json/define.hpp"
 #include "zel/platform/sha256.hpp"

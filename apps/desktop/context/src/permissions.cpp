@@ -1,4 +1,4 @@
-#include "zel/desktop/permissions.hpp"
+#include "zel/desktop/context/permissions.hpp"
 
 #include <initializer_list>
 

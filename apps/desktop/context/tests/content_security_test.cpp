@@ -1,4 +1,4 @@
-#include "zel/desktop/content_security.hpp"
+#include "zel/desktop/context/content_security.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/isolation.hpp"
+#include "zel/desktop/context/isolation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/analytics.hpp"
+#include "zel/desktop/core/analytics.hpp"
 
 #include <atomic>
 #include <exception>
@@ -7,7 +7,7 @@
 #include "zel/analytics/log.hpp"
 #include "zel/analytics/transport.hpp"
 #include "zel/analytics_local/sink.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/managed_config/settings.hpp"
 
 namespace zel::desktop {

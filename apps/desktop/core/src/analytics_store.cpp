@@ -1,4 +1,4 @@
-#include "zel/desktop/analytics_store.hpp"
+#include "zel/desktop/core/analytics_store.hpp"
 
 #include "zel/analytics_local/bootstrap.hpp"
 #include "zel/analytics_local/export.hpp"

@@ -1,4 +1,4 @@
-#include "zel/desktop/async_lock.hpp"
+#include "zel/desktop/core/async_lock.hpp"
 
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/use_awaitable.hpp>

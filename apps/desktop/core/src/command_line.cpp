@@ -1,4 +1,4 @@
-#include "zel/desktop/command_line.hpp"
+#include "zel/desktop/core/command_line.hpp"
 
 #include <algorithm>
 #include <string_view>

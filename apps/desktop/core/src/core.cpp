@@ -1,4 +1,4 @@
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>

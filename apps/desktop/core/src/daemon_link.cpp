@@ -1,4 +1,4 @@
-#include "zel/desktop/daemon_link.hpp"
+#include "zel/desktop/core/daemon_link.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -7,7 +7,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "zel/client/envelopes.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/dispatch.hpp"
+#include "zel/desktop/core/dispatch.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "zel/desktop/events.hpp"
+#include "zel/desktop/core/events.hpp"
 
 #include <algorithm>
 #include <set>
 
-#include "zel/desktop/reply.hpp"
+#include "zel/desktop/core/reply.hpp"
 
 namespace zel::desktop {
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/managed_view.hpp"
+#include "zel/desktop/core/managed_view.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "zel/desktop/navigation.hpp"
+#include "zel/desktop/core/navigation.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/base/log.hpp"
 
 namespace zel::desktop {
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/picked_files.hpp"
+#include "zel/desktop/core/picked_files.hpp"
 
 #include <optional>
 #include <system_error>

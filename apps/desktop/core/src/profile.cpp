@@ -1,4 +1,4 @@
-#include "zel/desktop/profile.hpp"
+#include "zel/desktop/core/profile.hpp"
 
 #include <cstdint>
 

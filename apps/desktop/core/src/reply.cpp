@@ -1,4 +1,4 @@
-#include "zel/desktop/reply.hpp"
+#include "zel/desktop/core/reply.hpp"
 
 namespace zel::desktop {
 

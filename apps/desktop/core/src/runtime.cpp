@@ -1,4 +1,4 @@
-#include "zel/desktop/runtime.hpp"
+#include "zel/desktop/core/runtime.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "zel/desktop/server_selection.hpp"
+#include "zel/desktop/core/server_selection.hpp"
 
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/managed_view.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/managed_view.hpp"
 #include "zel/managed_config/server_url.hpp"
 #include "zel/managed_config/settings.hpp"
 #include "zel/url.hpp"

@@ -1,4 +1,4 @@
-#include "zel/desktop/setup.hpp"
+#include "zel/desktop/core/setup.hpp"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/window_background.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/window_background.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop {

@@ -1,4 +1,4 @@
-#include "zel/desktop/single_instance.hpp"
+#include "zel/desktop/core/single_instance.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

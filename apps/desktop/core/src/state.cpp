@@ -1,4 +1,4 @@
-#include "zel/desktop/state.hpp"
+#include "zel/desktop/core/state.hpp"
 
 namespace zel::desktop {
 

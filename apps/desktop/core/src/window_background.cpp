@@ -1,4 +1,4 @@
-#include "zel/desktop/window_background.hpp"
+#include "zel/desktop/core/window_background.hpp"
 
 namespace zel::desktop {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "zel/desktop/analytics.hpp"
+#include "zel/desktop/core/analytics.hpp"
 #include "zel/test/ingest_stub.hpp"
 
 namespace zel::desktop::testing {

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "zel/analytics_local/sink.hpp"
-#include "zel/desktop/analytics_store.hpp"
+#include "zel/desktop/core/analytics_store.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::desktop {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 
 namespace zel::desktop::testing {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "zel/desktop/daemon_link.hpp"
+#include "zel/desktop/core/daemon_link.hpp"
 #include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
 #include "zeld_stub.hpp"

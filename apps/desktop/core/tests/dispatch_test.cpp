@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "zel/desktop/catalogue.hpp"
-#include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/catalogue/catalogue.hpp"
+#include "zel/desktop/base/config_dir.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop::testing {

@@ -4,7 +4,7 @@
 #include <regex>
 #include <set>
 
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/base/log.hpp"
 
 namespace zel::desktop::testing {
 namespace {

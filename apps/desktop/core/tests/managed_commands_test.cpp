@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "core_fixture.hpp"
-#include "zel/desktop/managed_view.hpp"
-#include "zel/desktop/server_selection.hpp"
+#include "zel/desktop/core/managed_view.hpp"
+#include "zel/desktop/core/server_selection.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {

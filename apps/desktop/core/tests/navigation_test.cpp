@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "zel/desktop/navigation.hpp"
+#include "zel/desktop/core/navigation.hpp"
 
 namespace zel::desktop {
 namespace {

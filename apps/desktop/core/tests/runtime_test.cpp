@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "zel/desktop/async_lock.hpp"
-#include "zel/desktop/runtime.hpp"
+#include "zel/desktop/core/async_lock.hpp"
+#include "zel/desktop/core/runtime.hpp"
 
 namespace zel::desktop {
 namespace {

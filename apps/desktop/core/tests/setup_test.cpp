@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "zel/desktop/setup.hpp"
+#include "zel/desktop/core/setup.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {

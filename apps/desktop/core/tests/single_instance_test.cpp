@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include "zel/desktop/single_instance.hpp"
+#include "zel/desktop/core/single_instance.hpp"
 #include "zel/platform/unix_socket.hpp"
 
 namespace zel::desktop::testing {

@@ -19,7 +19,7 @@
 
 #include "../tests/minisign_keys.hpp"
 #include "update_server.hpp"
-#include "zel/desktop_update/engine.hpp"
+#include "zel/desktop/desktop_update/engine.hpp"
 #include "zel/https/client.hpp"
 
 namespace {

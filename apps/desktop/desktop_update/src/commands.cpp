@@ -1,4 +1,4 @@
-#include "zel/desktop_update/commands.hpp"
+#include "zel/desktop/desktop_update/commands.hpp"
 
 #include "log_fields.hpp"
 
@@ -6,13 +6,13 @@
 #include <future>
 #include <memory>
 
-#include "zel/desktop/config_dir.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/supervision_log.hpp"
-#include "zel/desktop_update/eligibility.hpp"
-#include "zel/desktop_update/engine.hpp"
-#include "zel/desktop_update/handoff.hpp"
-#include "zel/desktop_update/install.hpp"
+#include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
+#include "zel/desktop/desktop_update/eligibility.hpp"
+#include "zel/desktop/desktop_update/engine.hpp"
+#include "zel/desktop/desktop_update/handoff.hpp"
+#include "zel/desktop/desktop_update/install.hpp"
 
 namespace zel::desktop_update {
 

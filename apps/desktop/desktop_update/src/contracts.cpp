@@ -1,4 +1,4 @@
-#include "zel/desktop_update/contracts.hpp"
+#include "zel/desktop/desktop_update/contracts.hpp"
 
 #include "zel/json/define.hpp"
 

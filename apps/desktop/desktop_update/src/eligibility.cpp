@@ -1,11 +1,11 @@
-#include "zel/desktop_update/eligibility.hpp"
+#include "zel/desktop/desktop_update/eligibility.hpp"
 
 #include <fstream>
 #include <sstream>
 
-#include "zel/desktop/atomic_file.hpp"
-#include "zel/desktop/side_programs.hpp"
-#include "zel/desktop_update/update_policy.hpp"
+#include "zel/desktop/base/atomic_file.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
+#include "zel/desktop/desktop_update/update_policy.hpp"
 #include "zel/json/define.hpp"
 #include "zel/url.hpp"
 

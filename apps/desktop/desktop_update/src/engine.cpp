@@ -1,4 +1,4 @@
-#include "zel/desktop_update/engine.hpp"
+#include "zel/desktop/desktop_update/engine.hpp"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <mutex>
 
-#include "zel/desktop/atomic_file.hpp"
-#include "zel/desktop_update/signature.hpp"
+#include "zel/desktop/base/atomic_file.hpp"
+#include "zel/desktop/desktop_update/signature.hpp"
 #include "zel/https/client.hpp"
 #include "zel/json/tree.hpp"
 #include "zel/platform/replace_file.hpp"

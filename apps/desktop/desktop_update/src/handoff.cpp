@@ -1,12 +1,12 @@
-#include "zel/desktop_update/handoff.hpp"
+#include "zel/desktop/desktop_update/handoff.hpp"
 
 #include "log_fields.hpp"
 
 #include <chrono>
 
-#include "zel/desktop/daemon_autostart.hpp"
-#include "zel/desktop/daemon_control.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 
 namespace zel::desktop_update {
 

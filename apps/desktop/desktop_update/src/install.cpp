@@ -1,12 +1,12 @@
-#include "zel/desktop_update/install.hpp"
+#include "zel/desktop/desktop_update/install.hpp"
 
 #include "log_fields.hpp"
 
 #include <chrono>
 
-#include "zel/desktop/supervision_log.hpp"
-#include "zel/desktop_update/handoff.hpp"
-#include "zel/desktop_update/marker.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
+#include "zel/desktop/desktop_update/handoff.hpp"
+#include "zel/desktop/desktop_update/marker.hpp"
 
 namespace zel::desktop_update {
 

@@ -1,9 +1,9 @@
-#include "zel/desktop_update/managed_status.hpp"
+#include "zel/desktop/desktop_update/managed_status.hpp"
 
-#include "zel/desktop/config_dir.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/managed_view.hpp"
-#include "zel/desktop_update/eligibility.hpp"
+#include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/managed_view.hpp"
+#include "zel/desktop/desktop_update/eligibility.hpp"
 #include "zel/domain/discovery.hpp"
 #include "zel/ipc/commands.hpp"
 

@@ -1,4 +1,4 @@
-#include "zel/desktop_update/marker.hpp"
+#include "zel/desktop/desktop_update/marker.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "zel/desktop/atomic_file.hpp"
+#include "zel/desktop/base/atomic_file.hpp"
 #include "zel/json/tree.hpp"
 #include "zel/json/writer.hpp"
 

@@ -1,10 +1,10 @@
-#include "zel/desktop_update/recovery.hpp"
+#include "zel/desktop/desktop_update/recovery.hpp"
 
 #include <chrono>
 
-#include "zel/desktop/daemon_autostart.hpp"
-#include "zel/desktop/supervision_log.hpp"
-#include "zel/desktop_update/handoff.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
+#include "zel/desktop/desktop_update/handoff.hpp"
 #include "zel/json/writer.hpp"
 #include "zel/semver.hpp"
 

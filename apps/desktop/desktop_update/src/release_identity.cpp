@@ -1,9 +1,9 @@
-#include "zel/desktop_update/release_identity.hpp"
+#include "zel/desktop/desktop_update/release_identity.hpp"
 
 #include "build_constants.hpp"
-#include "zel/desktop/atomic_file.hpp"
-#include "zel/desktop_update/contracts.hpp"
-#include "zel/desktop_update/update_host.hpp"
+#include "zel/desktop/base/atomic_file.hpp"
+#include "zel/desktop/desktop_update/contracts.hpp"
+#include "zel/desktop/desktop_update/update_host.hpp"
 #include "zel/json/define.hpp"
 #include "zel/version.hpp"
 

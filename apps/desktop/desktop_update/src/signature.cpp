@@ -1,4 +1,4 @@
-#include "zel/desktop_update/signature.hpp"
+#include "zel/desktop/desktop_update/signature.hpp"
 
 #include <sodium.h>
 

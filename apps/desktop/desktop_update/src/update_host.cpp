@@ -1,4 +1,4 @@
-#include "zel/desktop_update/update_host.hpp"
+#include "zel/desktop/desktop_update/update_host.hpp"
 
 #include "build_constants.hpp"
 #include "zel/version.hpp"

@@ -1,6 +1,6 @@
-#include "zel/desktop_update/update_policy.hpp"
+#include "zel/desktop/desktop_update/update_policy.hpp"
 
-#include "zel/desktop/managed_view.hpp"
+#include "zel/desktop/core/managed_view.hpp"
 #include "zel/managed_config/settings.hpp"
 
 namespace zel::desktop_update {

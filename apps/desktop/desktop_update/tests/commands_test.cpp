@@ -1,6 +1,6 @@
 // The update commands through the dispatch, against the stand-in update
 // service and the stand-in daemon: check, ring, prepare and whole installs.
-#include "zel/desktop_update/commands.hpp"
+#include "zel/desktop/desktop_update/commands.hpp"
 
 #include <stdlib.h>
 
@@ -11,8 +11,8 @@
 #include "minisign_keys.hpp"
 #include "update_fixture.hpp"
 #include "update_server.hpp"
-#include "zel/desktop/daemon_control.hpp"
-#include "zel/desktop_update/marker.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
+#include "zel/desktop/desktop_update/marker.hpp"
 
 namespace zel::desktop_update {
 namespace {

@@ -1,4 +1,4 @@
-#include "zel/desktop_update/eligibility.hpp"
+#include "zel/desktop/desktop_update/eligibility.hpp"
 
 #include "update_fixture.hpp"
 #include "zel/json/codec.hpp"

@@ -1,8 +1,8 @@
-#include "zel/desktop_update/handoff.hpp"
-#include "zel/desktop_update/recovery.hpp"
+#include "zel/desktop/desktop_update/handoff.hpp"
+#include "zel/desktop/desktop_update/recovery.hpp"
 
 #include "update_fixture.hpp"
-#include "zel/desktop/daemon_control.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
 
 namespace zel::desktop_update {
 namespace {

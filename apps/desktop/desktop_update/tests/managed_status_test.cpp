@@ -1,7 +1,7 @@
 // The managed-settings view through the dispatch, against the stand-in
 // daemon: the daemon's sharing toggles and the updater's stored ring are the
 // user's own values beneath policy.
-#include "zel/desktop_update/managed_status.hpp"
+#include "zel/desktop/desktop_update/managed_status.hpp"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "zel/desktop_update/marker.hpp"
+#include "zel/desktop/desktop_update/marker.hpp"
 
 #include "update_fixture.hpp"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "zel/desktop/supervision_log.hpp"
-#include "zel/desktop_update/update_host.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
+#include "zel/desktop/desktop_update/update_host.hpp"
 
 namespace zel::desktop_update::testing {
 

@@ -1,8 +1,8 @@
 // From the tool's answer to the page's view: rows, observed states, the
 // picker claim's owner and the failure list.
-#include "zel/desktop/integration_setup.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
 
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/platform/uuid.hpp"
 
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // operation each; the status command reads the stored snapshot.
 #include <cmath>
 
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/integration_setup.hpp"
-#include "zel/desktop/reply.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/core/reply.hpp"
 #include "zel/ipc/error.hpp"
 
 // g++ 12 takes the sized delete of coroutine frames that await the integration

@@ -1,9 +1,9 @@
 // The stored snapshot: how it changes between transactions and how each
 // change reaches the page.
-#include "zel/desktop/integration_setup.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
 
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/platform/utf8.hpp"
 
 #include <algorithm>

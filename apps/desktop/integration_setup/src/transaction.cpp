@@ -1,11 +1,11 @@
 // One integration change: the `zel integration reconcile` run, its retry after
 // lock contention, and the operations and tasks that publish around it.
-#include "zel/desktop/integration_setup.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
 
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/process_runner.hpp"
-#include "zel/desktop/side_programs.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/cli_install/process_runner.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/ipc/commands.hpp"
 

@@ -4,8 +4,8 @@
 #include "core_fixture.hpp"
 #include "zeld_stub.hpp"
 
-#include "zel/desktop/integration_setup.hpp"
-#include "zel/desktop/process_runner.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/cli_install/process_runner.hpp"
 
 #include <algorithm>
 #include <fstream>

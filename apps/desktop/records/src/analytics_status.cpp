@@ -1,4 +1,4 @@
-#include "zel/desktop/analytics_status.hpp"
+#include "zel/desktop/records/analytics_status.hpp"
 
 #include "zel/json/define.hpp"
 

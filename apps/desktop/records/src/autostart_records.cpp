@@ -1,4 +1,4 @@
-#include "zel/desktop/autostart_records.hpp"
+#include "zel/desktop/records/autostart_records.hpp"
 
 #include "zel/json/define.hpp"
 

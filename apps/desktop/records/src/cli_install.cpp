@@ -1,4 +1,4 @@
-#include "zel/desktop/cli_install.hpp"
+#include "zel/desktop/records/cli_install.hpp"
 
 #include "zel/json/define.hpp"
 

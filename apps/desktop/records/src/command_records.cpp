@@ -1,4 +1,4 @@
-#include "zel/desktop/command_records.hpp"
+#include "zel/desktop/records/command_records.hpp"
 
 #include "zel/json/define.hpp"
 

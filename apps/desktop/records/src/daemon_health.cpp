@@ -1,4 +1,4 @@
-#include "zel/desktop/daemon_health.hpp"
+#include "zel/desktop/records/daemon_health.hpp"
 
 #include "zel/json/define.hpp"
 

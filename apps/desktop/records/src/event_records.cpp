@@ -1,4 +1,4 @@
-#include "zel/desktop/event_records.hpp"
+#include "zel/desktop/records/event_records.hpp"
 
 #include "zel/json/define.hpp"
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/integration_records.hpp"
+#include "zel/desktop/records/integration_records.hpp"
 
 #include "zel/json/define.hpp"
 #include "zel/json/enum_map.hpp"

@@ -1,4 +1,4 @@
-#include "zel/desktop/managed_settings.hpp"
+#include "zel/desktop/records/managed_settings.hpp"
 
 #include "zel/json/define.hpp"
 

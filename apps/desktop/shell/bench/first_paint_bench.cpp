@@ -8,7 +8,7 @@
 // <its descendants (WebKit's processes)>", and exits.
 
 #include "entry.hpp"
-#include "zel/desktop/shell.hpp"
+#include "zel/desktop/shell/shell.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

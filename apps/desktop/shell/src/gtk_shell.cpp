@@ -2,8 +2,8 @@
 
 #include "bridge_script.hpp"
 #include "native_drop.hpp"
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/navigation.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/navigation.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/writer.hpp"
 

@@ -3,7 +3,7 @@
 // window code and the shell commands.
 
 #include "held_replies.hpp"
-#include "zel/desktop/shell.hpp"
+#include "zel/desktop/shell/shell.hpp"
 #include "zel/json/tree.hpp"
 
 #include <gtk/gtk.h>

@@ -5,7 +5,7 @@
 #include "app_notification.hpp"
 #include "gtk_shell.hpp"
 
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/writer.hpp"
 #include "zel/version.hpp"

@@ -1,4 +1,4 @@
-#include "zel/desktop/status_icons.hpp"
+#include "zel/desktop/shell/status_icons.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include "app_notification.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 
 namespace zel::desktop {
 

@@ -2,8 +2,8 @@
 // table: a command the core runs must be callable through the frame.
 
 #include "bridge_script.hpp"
-#include "zel/desktop/assets.hpp"
-#include "zel/desktop/dispatch.hpp"
+#include "zel/desktop/context/assets.hpp"
+#include "zel/desktop/core/dispatch.hpp"
 
 #include <gtest/gtest.h>
 

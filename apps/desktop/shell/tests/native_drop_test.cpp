@@ -2,7 +2,7 @@
 // only, in the form the core's vetting of picked files recognises.
 
 #include "native_drop.hpp"
-#include "zel/desktop/picked_files.hpp"
+#include "zel/desktop/core/picked_files.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "sign_in_parts.hpp"
 #include "zel/auth/addresses.hpp"
-#include "zel/desktop/command_records.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/records/command_records.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/platform/opener.hpp"
 #include "zel/secure_store/secure_store.hpp"

@@ -7,9 +7,9 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "sign_in_parts.hpp"
-#include "zel/desktop/config_dir.hpp"
-#include "zel/desktop/daemon_ensure.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/ipc/commands.hpp"

@@ -12,9 +12,9 @@
 
 #include "zel/auth/flow.hpp"
 #include "zel/client/cancel.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/server_selection.hpp"
-#include "zel/desktop/sign_in.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/server_selection.hpp"
+#include "zel/desktop/sign_in/sign_in.hpp"
 #include "zel/ipc/error.hpp"
 
 namespace zel::desktop {

@@ -6,10 +6,10 @@
 #include "world.hpp"
 #include "zeld_stub.hpp"
 
-#include "zel/desktop/integration_setup.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/json/codec.hpp"
-#include "zel/desktop/sign_in.hpp"
+#include "zel/desktop/sign_in/sign_in.hpp"
 #include "zel/managed_config/server_url.hpp"
 #include "zel/managed_config/settings.hpp"
 #include "zel/version.hpp"

@@ -15,9 +15,9 @@
 #include <boost/asio/io_context.hpp>
 #include <unistd.h>
 
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/daemon_ensure.hpp"
-#include "zel/desktop/notifier.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
+#include "zel/desktop/supervision/notifier.hpp"
 #include "zel/domain/event.hpp"
 
 namespace fs = std::filesystem;

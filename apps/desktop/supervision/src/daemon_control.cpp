@@ -1,4 +1,4 @@
-#include "zel/desktop/daemon_control.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
 
 #include <cerrno>
 #include <thread>
@@ -8,7 +8,7 @@
 
 #include "zel/client/daemon_client.hpp"
 #include "zel/client/envelopes.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/platform/process.hpp"
 #include "zel/platform/unix_socket.hpp"
 #include "zel/version.hpp"

@@ -1,7 +1,7 @@
-#include "zel/desktop/daemon_ensure.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
 
-#include "zel/desktop/daemon_autostart.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/platform/process.hpp"
 #include "zel/service/registration.hpp"
 #include "zel/version.hpp"

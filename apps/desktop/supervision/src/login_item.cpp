@@ -1,8 +1,8 @@
-#include "zel/desktop/login_item.hpp"
+#include "zel/desktop/supervision/login_item.hpp"
 
-#include "zel/desktop/atomic_file.hpp"
-#include "zel/desktop/daemon_autostart.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/base/atomic_file.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/service/registration.hpp"
 
 namespace zel::desktop {

@@ -1,4 +1,4 @@
-#include "zel/desktop/notification_state.hpp"
+#include "zel/desktop/supervision/notification_state.hpp"
 
 #include <algorithm>
 #include <limits>

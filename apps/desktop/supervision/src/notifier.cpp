@@ -1,4 +1,4 @@
-#include "zel/desktop/notifier.hpp"
+#include "zel/desktop/supervision/notifier.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -9,7 +9,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/domain/agent_event.hpp"
 #include "zel/domain/inbox.hpp"
 #include "zel/domain/permission.hpp"

@@ -1,11 +1,11 @@
-#include "zel/desktop/service_registration.hpp"
+#include "zel/desktop/supervision/service_registration.hpp"
 
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "zel/desktop/side_programs.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/platform/replace_file.hpp"
 #include "zel/service/registration.hpp"
 

@@ -1,4 +1,4 @@
-#include "zel/desktop/side_programs.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 
 #include <algorithm>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 
 #include <mutex>
 

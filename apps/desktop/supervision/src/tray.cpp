@@ -1,12 +1,12 @@
-#include "zel/desktop/tray.hpp"
+#include "zel/desktop/supervision/tray.hpp"
 
 #include <algorithm>
 #include <thread>
 
 #include <png.h>
 
-#include "zel/desktop/daemon_ensure.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop {

@@ -2,8 +2,8 @@
 #include <chrono>
 
 #include "supervision_fixture.hpp"
-#include "zel/desktop/daemon_autostart.hpp"
-#include "zel/desktop/login_item.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/login_item.hpp"
 #include "zel/service/registration.hpp"
 
 namespace zel::desktop::testing {

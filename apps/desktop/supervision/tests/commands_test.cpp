@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "../../core/tests/core_fixture.hpp"
-#include "zel/desktop/notification_state.hpp"
+#include "zel/desktop/supervision/notification_state.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {

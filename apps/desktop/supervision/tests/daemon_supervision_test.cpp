@@ -5,7 +5,7 @@
 
 #include "supervision_fixture.hpp"
 #include "zeld_stub.hpp"
-#include "zel/desktop/daemon_ensure.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop::testing {

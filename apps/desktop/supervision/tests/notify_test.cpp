@@ -9,8 +9,8 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "zel/desktop/notifier.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/notifier.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
 

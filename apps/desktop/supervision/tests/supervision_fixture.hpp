@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "zel/desktop/daemon_control.hpp"
-#include "zel/desktop/service_registration.hpp"
-#include "zel/desktop/supervision_log.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
+#include "zel/desktop/supervision/service_registration.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 
 namespace zel::desktop::testing {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "supervision_fixture.hpp"
-#include "zel/desktop/tray.hpp"
+#include "zel/desktop/supervision/tray.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop::testing {

@@ -1,14 +1,14 @@
 // The page's commands over the `zel` tool: where it resolves, its version, the
 // managed install and its removal, the Claude Code plug-in and Copilot set-up.
 // Every failure is a value of the command's result record.
-#include "zel/desktop/cli_discovery.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/integration_setup.hpp"
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/managed_cli.hpp"
-#include "zel/desktop/reply.hpp"
-#include "zel/desktop/side_programs.hpp"
-#include "zel/desktop/tool_setup.hpp"
+#include "zel/desktop/cli_install/cli_discovery.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/cli_install/managed_cli.hpp"
+#include "zel/desktop/core/reply.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
+#include "zel/desktop/tool_setup/tool_setup.hpp"
 #include "zel/json/args.hpp"
 
 // g++ 12 takes the sized delete of coroutine frames that await the integration

@@ -1,9 +1,9 @@
-#include "zel/desktop/tool_setup.hpp"
+#include "zel/desktop/tool_setup/tool_setup.hpp"
 
-#include "zel/desktop/cli_artifacts.hpp"
-#include "zel/desktop/cli_discovery.hpp"
-#include "zel/desktop/process_runner.hpp"
-#include "zel/desktop/side_programs.hpp"
+#include "zel/desktop/cli_install/cli_artifacts.hpp"
+#include "zel/desktop/cli_install/cli_discovery.hpp"
+#include "zel/desktop/cli_install/process_runner.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/json/codec.hpp"
 
 #include <fmt/format.h>

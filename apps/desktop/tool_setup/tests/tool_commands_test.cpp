@@ -2,9 +2,9 @@
 // `zel` beside the test as the shipped tool, in a temporary HOME.
 #include "core_fixture.hpp"
 
-#include "zel/desktop/cli_discovery.hpp"
-#include "zel/desktop/integration_setup.hpp"
-#include "zel/desktop/tool_setup.hpp"
+#include "zel/desktop/cli_install/cli_discovery.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/tool_setup/tool_setup.hpp"
 
 #include <fstream>
 #include <sstream>

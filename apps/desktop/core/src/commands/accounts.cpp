@@ -3,9 +3,9 @@
 // the human user. Account changes are logged by account name; no log line
 // carries a key.
 #include "relay.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/log.hpp"
-#include "zel/desktop/profile.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/profile.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/domain/chat.hpp"
 #include "zel/domain/discovery.hpp"

@@ -1,7 +1,7 @@
 // The agents' persisted activity log, newest first, as the daemon filters it.
 #include "zel/domain/activity.hpp"
 #include "relay.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 
 namespace zel::desktop {
 

@@ -6,7 +6,7 @@
 #include "zel/contract/archive_opts.hpp"
 #include "zel/contract/ensure_opts.hpp"
 #include "zel/contract/target.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/archive.hpp"
 #include "zel/domain/status.hpp"
 

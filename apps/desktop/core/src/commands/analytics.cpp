@@ -4,12 +4,12 @@
 #include "zel/analytics/frontend_reader.hpp"
 #include <type_traits>
 
-#include "zel/desktop/analytics.hpp"
-#include "zel/desktop/analytics_store.hpp"
-#include "zel/desktop/reply.hpp"
+#include "zel/desktop/core/analytics.hpp"
+#include "zel/desktop/core/analytics_store.hpp"
+#include "zel/desktop/core/reply.hpp"
 #include "zel/json/args.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/dispatch.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/dispatch.hpp"
 
 namespace zel::desktop {
 

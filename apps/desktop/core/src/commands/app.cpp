@@ -1,6 +1,6 @@
 // Commands about the application itself: its version and window colours.
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/window_background.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/window_background.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop {

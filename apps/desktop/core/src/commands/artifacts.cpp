@@ -12,7 +12,7 @@
 
 #include "relay.hpp"
 #include "zel/contract/artifact_upload.hpp"
-#include "zel/desktop/config_dir.hpp"
+#include "zel/desktop/base/config_dir.hpp"
 #include "zel/domain/artifact.hpp"
 #include "zel/json/error.hpp"
 #include "zel/platform/base64.hpp"

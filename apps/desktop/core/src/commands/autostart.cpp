@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "zel/desktop/analytics.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/core/analytics.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/base/log.hpp"
 
 namespace zel::desktop {
 

@@ -1,6 +1,6 @@
 // Commands about the link to the daemon and what the daemon reports of itself.
 #include "relay.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/domain/update.hpp"
 #include "zel/json/codec.hpp"

@@ -1,7 +1,7 @@
 // Experiment flags and the local-network discovery view, as the daemon
 // holds them; the desktop keeps no copy and applies no policy.
 #include "relay.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/discovery.hpp"
 #include "zel/domain/experiment.hpp"
 

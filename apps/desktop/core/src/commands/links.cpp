@@ -2,8 +2,8 @@
 // opener, so a link in rendered markdown cannot open a local file or start a
 // program through another scheme handler.
 #include "relay.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/log.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/platform/opener.hpp"
 #include "zel/url.hpp"
 

@@ -10,8 +10,8 @@
 #include "relay.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/target.hpp"
-#include "zel/desktop/config_dir.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/platform/opener.hpp"
 
 namespace zel::desktop {

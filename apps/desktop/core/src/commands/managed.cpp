@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "relay.hpp"
-#include "zel/desktop/config_dir.hpp"
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/managed_view.hpp"
+#include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/managed_view.hpp"
 #include "zel/domain/discovery.hpp"
 #include "zel/domain/update.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "relay.hpp"
 #include "zel/contract/target.hpp"
-#include "zel/desktop/command_records.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/records/command_records.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/agent_event.hpp"
 #include "zel/domain/attention.hpp"
 

@@ -3,7 +3,7 @@
 // relays one daemon operation with the page's values unchanged.
 #include "relay.hpp"
 #include "zel/contract/target.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/chat.hpp"
 #include "zel/domain/message.hpp"
 #include "zel/domain/reachable.hpp"

@@ -14,8 +14,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "zel/desktop/core.hpp"
-#include "zel/desktop/reply.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/reply.hpp"
 #include "zel/ipc/commands.hpp"
 
 namespace zel::desktop {

@@ -2,8 +2,8 @@
 // file work is the setup engine's (the same as `zel statusline install`); every
 // outcome, a failure included, is a value for the page.
 #include "relay.hpp"
-#include "zel/desktop/command_records.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/records/command_records.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/setup/claude.hpp"
 #include "zel/setup/statusline.hpp"
 

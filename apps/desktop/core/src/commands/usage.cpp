@@ -3,7 +3,7 @@
 #include "zel/domain/usage.hpp"
 #include "relay.hpp"
 #include "zel/contract/usage_request.hpp"
-#include "zel/desktop/core.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/domain/stats.hpp"
 
 namespace zel::desktop {

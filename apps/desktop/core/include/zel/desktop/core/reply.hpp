@@ -1,0 +1,71 @@
+// The one reply of an invoke, and the three reply shapes of command results:
+// a plain value, a value or an IpcError object, a value or a text.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "zel/desktop/core/seam.hpp"
+#include "zel/ipc/error.hpp"
+#include "zel/json/codec.hpp"
+
+namespace zel::desktop {
+
+// Owns an invoke's reply; the first resolve or reject is sent, later ones
+// are dropped.
+class ReplyHandle {
+public:
+  ReplyHandle() = default;
+  explicit ReplyHandle(Reply reply) : reply_(std::move(reply)), open_(true) {}
+
+  void resolve(std::string json);
+  void reject(std::string json);
+  // Rejects with `text` as a JSON string (input errors, text failures).
+  void reject_text(std::string_view text);
+  bool replied() const { return !open_; }
+  // Calls `taken` once the page has taken the reply (see Reply::when_taken);
+  // at once when the shell cannot tell. Ask before resolving or rejecting.
+  void when_taken(std::function<void()> taken);
+
+private:
+  Reply reply_;
+  bool open_ = false;
+};
+
+// `text` as a JSON string.
+std::string json_string(std::string_view text);
+
+// A plain value: resolves with its JSON form.
+template <class T>
+void resolve_value(ReplyHandle& reply, const T& value) {
+  reply.resolve(json::to_compact_text(value));
+}
+
+inline void resolve_null(ReplyHandle& reply) { reply.resolve("null"); }
+
+// A value or an IpcError: a failure rejects with the error object.
+template <class T>
+void reply_ipc(ReplyHandle& reply, const std::expected<T, ipc::IpcError>& result) {
+  if (!result) return reply.reject(result.error().to_json());
+  if constexpr (std::is_void_v<T>) {
+    resolve_null(reply);
+  } else {
+    resolve_value(reply, *result);
+  }
+}
+
+// A value or a text: a failure rejects with the text as a JSON string.
+template <class T>
+void reply_text(ReplyHandle& reply, const std::expected<T, std::string>& result) {
+  if (!result) return reply.reject_text(result.error());
+  if constexpr (std::is_void_v<T>) {
+    resolve_null(reply);
+  } else {
+    resolve_value(reply, *result);
+  }
+}
+
+}  // namespace zel::desktop
