@@ -1,6 +1,7 @@
 #include "entry.hpp"
 
-#include "zel/desktop/desktop_update/release_identity.hpp"
+#include "zel/desktop/base/atomic_file.hpp"
+#include "zel/desktop/records/release_identity.hpp"
 #include "zel/version.hpp"
 
 #include <cstdio>
@@ -79,7 +80,8 @@ int desktop_main(int argc, char** argv) {
     return report_identity_failure("--write-desktop-release-identity requires an output path");
   if (args.size() > 3)
     return report_identity_failure("--write-desktop-release-identity accepts exactly one output path");
-  if (auto error = desktop_update::write_release_identity(args[2])) return report_identity_failure(*error);
+  if (auto written = write_json_atomically(args[2], current_release_identity()); !written)
+    return report_identity_failure(written.error().text());
   return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "zel/desktop/context/app_context.hpp"
 
 #include "zel/desktop/context/content_security.hpp"
-#include "zel/desktop/desktop_update/release_identity.hpp"
+#include "zel/desktop/records/release_identity.hpp"
 #include "zel/version.hpp"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ ApplicationConfig build_application_config() {
   config.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
   config.side_programs = {"binaries/zeld", "binaries/zel"};
   config.updater = UpdaterPluginSettings{
-      desktop_update::current_release_identity().updater_public_key.value_or(std::string{}), "passive"};
+      current_release_identity().updater_public_key.value_or(std::string{}), "passive"};
   return config;
 }
 

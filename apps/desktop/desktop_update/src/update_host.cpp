@@ -1,23 +1,14 @@
 #include "zel/desktop/desktop_update/update_host.hpp"
 
-#include "build_constants.hpp"
-#include "zel/version.hpp"
+#include "zel/desktop/records/release_identity.hpp"
 
 namespace zel::desktop_update {
 
-namespace {
-
-std::optional<std::string> build_setting(std::string_view value) {
-  if (value.empty()) return std::nullopt;
-  return std::string(value);
-}
-
-}  // namespace
-
 BuildConstants compiled_build_constants() {
-  return BuildConstants{.version = std::string(build_version()),
-                        .endpoint_base = build_setting(ZEL_UPDATER_ENDPOINT_BASE),
-                        .public_key = build_setting(ZEL_UPDATER_PUBLIC_KEY),
+  desktop::ReleaseIdentity identity = desktop::current_release_identity();
+  return BuildConstants{.version = std::move(identity.version),
+                        .endpoint_base = std::move(identity.updater_endpoint_base),
+                        .public_key = std::move(identity.updater_public_key),
                         .surface = DesktopUpdateSurface::Full,
                         .default_ring = DesktopUpdateRing::Stable};
 }

@@ -1,6 +1,8 @@
 #include "zel/desktop/desktop_update/eligibility.hpp"
 
 #include "update_fixture.hpp"
+#include "zel/desktop/desktop_update/update_host.hpp"
+#include "zel/desktop/records/release_identity.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::desktop_update {
@@ -123,6 +125,18 @@ TEST_F(Eligibility, TheRingFileIsReadStrictlyAndPolicyLocksTheRing) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->code, DesktopUpdateErrorCode::Disabled);
   EXPECT_EQ(stored->ring, DesktopUpdateRing::Stable);
+}
+
+// The updater reads the build from the release identity; its surface and
+// default ring name the same values the identity file states.
+TEST(BuildConstants, AgreeWithTheReleaseIdentity) {
+  auto identity = desktop::current_release_identity();
+  auto build = compiled_build_constants();
+  EXPECT_EQ(build.version, identity.version);
+  EXPECT_EQ(build.endpoint_base, identity.updater_endpoint_base);
+  EXPECT_EQ(build.public_key, identity.updater_public_key);
+  EXPECT_EQ(wire_name(build.surface), identity.surface);
+  EXPECT_EQ(wire_name(build.default_ring), identity.default_ring);
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include "zel/json/codec.hpp"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
-namespace zel::desktop_update {
+namespace zel::desktop {
 
 // Which desktop build this is and how it updates, as written by
 // `--write-desktop-release-identity`. Keys are written in field order.
@@ -24,13 +23,10 @@ struct ReleaseIdentity {
   bool local_analytics_enabled = true;
 };
 
-// The identity of this build, from its build constants.
+// The identity of this build, from its build settings: the one place the
+// version, platform, update endpoint and update key of a build are read.
 ReleaseIdentity current_release_identity();
 
-// Writes this build's identity to `path` by atomic replacement; the error
-// text on failure.
-std::optional<std::string> write_release_identity(const std::filesystem::path& path);
+} // namespace zel::desktop
 
-} // namespace zel::desktop_update
-
-ZEL_JSON_DECLARE(zel::desktop_update::ReleaseIdentity)
+ZEL_JSON_DECLARE(zel::desktop::ReleaseIdentity)

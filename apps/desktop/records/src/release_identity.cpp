@@ -1,15 +1,14 @@
-#include "zel/desktop/desktop_update/release_identity.hpp"
+#include "zel/desktop/records/release_identity.hpp"
 
 #include "build_constants.hpp"
-#include "zel/desktop/base/atomic_file.hpp"
-#include "zel/desktop/desktop_update/contracts.hpp"
-#include "zel/desktop/desktop_update/update_host.hpp"
 #include "zel/json/define.hpp"
 #include "zel/version.hpp"
 
+#include <string_view>
+
 using namespace zel::json;
 
-ZEL_JSON_DEFINE(zel::desktop_update::ReleaseIdentity,
+ZEL_JSON_DEFINE(zel::desktop::ReleaseIdentity,
                 record<Self>("ReleaseIdentity", "zel_desktop::desktop_update::release_identity")
                     .rename_all(Rename::CamelCase)
                     .fields(field("schema", &Self::schema), field("version", &Self::version),
@@ -21,28 +20,29 @@ ZEL_JSON_DEFINE(zel::desktop_update::ReleaseIdentity,
                             field("hosted_analytics_enabled", &Self::hosted_analytics_enabled),
                             field("local_analytics_enabled", &Self::local_analytics_enabled)))
 
-namespace zel::desktop_update {
+namespace zel::desktop {
+namespace {
+
+std::optional<std::string> build_setting(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  return std::string(value);
+}
+
+} // namespace
 
 ReleaseIdentity current_release_identity() {
-  const BuildConstants build = compiled_build_constants();
   return ReleaseIdentity{
       .schema = 2,
-      .version = build.version,
+      .version = std::string(build_version()),
       .platform = ZEL_BUILD_PLATFORM,
       .arch = ZEL_BUILD_ARCH,
-      .surface = std::string(wire_name(build.surface)),
-      .updater_endpoint_base = build.endpoint_base,
-      .updater_public_key = build.public_key,
-      .default_ring = std::string(wire_name(build.default_ring)),
+      .surface = "full",
+      .updater_endpoint_base = build_setting(ZEL_UPDATER_ENDPOINT_BASE),
+      .updater_public_key = build_setting(ZEL_UPDATER_PUBLIC_KEY),
+      .default_ring = "stable",
       .hosted_analytics_enabled = true,
       .local_analytics_enabled = true,
   };
 }
 
-std::optional<std::string> write_release_identity(const std::filesystem::path& path) {
-  auto written = desktop::write_json_atomically(path, current_release_identity());
-  if (!written) return written.error().text();
-  return std::nullopt;
-}
-
-} // namespace zel::desktop_update
+} // namespace zel::desktop
