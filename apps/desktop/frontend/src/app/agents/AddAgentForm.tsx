@@ -4,7 +4,7 @@
 import { useEffect, useId, useState } from "react";
 import { api, errorText } from "../../api";
 import { userHomeDirectory } from "../../shellWindow";
-import { hydratePeers } from "../shared/stores/daemonCache";
+import { hydratePeers } from "../shared/stores/peersCache";
 import {
   addAgentOpts, addAgentProblem, AGENT_KINDS, APPROVALS, codexTemplate, ENVIRONMENTS, newAddAgentInput, probeText,
   type AddAgentInput,

@@ -7,13 +7,13 @@ import { api } from "../../api";
 import { useStore } from "../../store";
 import { NewRequest, Row, useRowActions } from "../shared/contacts/ContactRows";
 import { handleText, LOAD_FAILED, snapshotRows } from "../shared/contacts/contactsModel";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { contactsCache } from "../shared/stores/contactsCache";
 import "../shared/contacts/contacts.css";
 
 export function AgentContactsTab({ s }: { s: PeerStatus }) {
   const agentId = s.peer.agent_id;
   const label = s.peer.agent_name || s.peer.handle || s.peer.scope;
-  const version = useStore(daemonCache, (st) => st.contactsVersion);
+  const version = useStore(contactsCache, (st) => st.contactsVersion);
   const [snapshot, setSnapshot] = useState<ContactsSnapshot | null>(null);
   const [loadError, setLoadError] = useState(false);
 

@@ -5,7 +5,9 @@ import { useEffect, useState } from "react";
 import type { PeerStatus, RuntimeTemplateSessionOutcome, WorkItem } from "../../bindings";
 import { api, errorText } from "../../api";
 import { createStore, useStore } from "../../store";
-import { daemonCache, peerKey } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { peerKey } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { targetOf } from "../shared/session/target";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
@@ -22,7 +24,7 @@ export function agentServiceUrl(baseUrl: string, agentId: string): string | null
 }
 
 export function AgentInOrvo({ s }: { s: PeerStatus }) {
-  const baseUrl = useStore(daemonCache, (st) => st.accountsByProfile[s.peer.profile]?.base_url ?? "");
+  const baseUrl = useStore(accountCache, (st) => st.accountsByProfile[s.peer.profile]?.base_url ?? "");
   const [error, setError] = useState<string | null>(null);
   const url = agentServiceUrl(baseUrl, s.peer.agent_id);
   if (!url) return null;
@@ -44,7 +46,7 @@ export function outcomeText(o: RuntimeTemplateSessionOutcome, room: string): str
 
 export function SetupOutcomes({ s }: { s: PeerStatus }) {
   const outcomes = useStore(setupOutcomes, (st) => st.byPeer[keyOf(s)]);
-  const rooms = useStore(daemonCache, (st) => st.rooms);
+  const rooms = useStore(roomsCache, (st) => st.rooms);
   if (!outcomes?.length) return null;
   const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id || "(no room)";
   return (
@@ -61,7 +63,7 @@ const STATUS_TEXT: Record<string, string> = { pending: "Pending", in_progress: "
 // The agent's tracked tasks across its rooms; read again when a room's list changes.
 export function WorkTab({ s }: { s: PeerStatus }) {
   const key = keyOf(s);
-  const lanes = useStore(daemonCache, (st) => st.workItemsByLane);
+  const lanes = useStore(roomsCache, (st) => st.workItemsByLane);
   const laneStamp = Object.keys(lanes).filter((l) => l.startsWith(`${key}\0`)).map((l) => lanes[l]?.length ?? 0).join(",");
   const [items, setItems] = useState<WorkItem[] | null>(null);
   const [error, setError] = useState<string | null>(null);

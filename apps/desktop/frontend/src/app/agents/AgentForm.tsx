@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import type { DockerSandboxSupport, PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
-import { hydratePeers } from "../shared/stores/daemonCache";
+import { hydratePeers } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { setupOutcomes } from "./AgentExtras";
 import {

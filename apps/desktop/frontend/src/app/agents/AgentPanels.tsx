@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import type { PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
-import { hydratePeers, peerKey } from "../shared/stores/daemonCache";
+import { hydratePeers, peerKey } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { draftFromPeer } from "./AgentForm";
 import { templateOf } from "../shared/agents/agentDraft";

@@ -10,7 +10,8 @@ import { ACTIVITY_RANGES } from "../shared/usage/activityModel";
 import { formatCount, formatMoney, rangeLabel, sinceDate } from "../shared/usage/format";
 import { RuntimeCapacity, type Gauge } from "../shared/usage/RuntimeGauges";
 import { useUsageQuery, useUsageSessions, type QueryState } from "../shared/usage/usageCache";
-import { daemonCache, peerKey } from "../shared/stores/daemonCache";
+import { activityCache } from "../shared/stores/activityCache";
+import { peerKey } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import "../shared/usage/analytics.css";
 import { agentUsage, type AgentUsage } from "./agentModel";
@@ -33,7 +34,7 @@ export interface AgentUsageData {
 export function useAgentUsage(profile: string): AgentUsageData {
   const days = useStore(usageWindow, (s) => s.days);
   const range = USAGE_WINDOWS.find((w) => w.days === days)?.range ?? "30d";
-  const version = useStore(daemonCache, (s) => s.statsVersion[profile] ?? 0);
+  const version = useStore(activityCache, (s) => s.statsVersion[profile] ?? 0);
   const sessions = useUsageSessions(sinceDate(days));
   const stats = useUsageQuery<DashboardSnapshot>(statsKey(profile, range, version), () => api.dashboardStats(profile, range));
   return { usage: sessions, days, of: (s) => agentUsage(s, sessions.data, stats.data) };
@@ -69,7 +70,7 @@ const fromSnapshot = (g: RuntimeGaugeSnapshot): Gauge =>
 // The newest gauge: a live one from the events, else the daemon's last one.
 function useNewestGauge(s: PeerStatus): Gauge | null {
   const key = peerKey(s.peer.profile, s.peer.scope);
-  const live = useStore(daemonCache, (st) => st.runtimeGaugesByPeer[key]?.[0]) as Gauge | undefined;
+  const live = useStore(activityCache, (st) => st.runtimeGaugesByPeer[key]?.[0]) as Gauge | undefined;
   const [read, setRead] = useState<Gauge | null>(null);
   useEffect(() => {
     let current = true;
@@ -84,7 +85,7 @@ function useNewestGauge(s: PeerStatus): Gauge | null {
 export function OverviewTab({ s }: { s: PeerStatus }) {
   const data = useAgentUsage(s.peer.profile);
   const u = data.of(s);
-  const entries = useStore(daemonCache, (st) => st.activityByPeer[peerKey(s.peer.profile, s.peer.scope)]);
+  const entries = useStore(activityCache, (st) => st.activityByPeer[peerKey(s.peer.profile, s.peer.scope)]);
   const gauge = useNewestGauge(s);
   const sessions = s.peer.host_sessions;
   const live = sessions.filter((h) => h.presence === "live").length;

@@ -7,7 +7,9 @@ import { events } from "../../bindings";
 import { api, errorText, IpcFailure } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { createStore, useStore } from "../../store";
-import { daemonCache, hydratePeers, peerKey } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { activityCache } from "../shared/stores/activityCache";
+import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { roomTitle } from "../shared/rooms/roomList";
@@ -37,7 +39,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const live = sessions.filter((h) => h.presence === "live").length;
   const rooms = new Set(sessions.map((h) => h.room).filter(Boolean)).size;
   const u = usage.of(s);
-  const activity = useStore(daemonCache, (st) => st.activityByPeer[keyOf(s)]);
+  const activity = useStore(activityCache, (st) => st.activityByPeer[keyOf(s)]);
   return (
     <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
@@ -81,7 +83,7 @@ function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profil
 }
 
 function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string }) {
-  const inventory = useStore(daemonCache, (s) => s.peerInventory);
+  const inventory = useStore(peersCache, (s) => s.peerInventory);
   const usage = useAgentUsage(profile || "default");
   const [query, setQuery] = useState("");
   const [managing, setManaging] = useState(false);
@@ -288,7 +290,7 @@ function InfoTab({ s }: { s: PeerStatus }) {
 
 function AgentDetail({ s }: { s: PeerStatus }) {
   const [tab, setTab] = useState<Tab>("Overview");
-  const chats = useStore(daemonCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
+  const chats = useStore(peersCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
   useEffect(() => setTab("Overview"), [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
   const tabs = TABS.filter((t) => t !== "Contacts" || !!s.peer.agent_id);
   return (
@@ -334,9 +336,9 @@ function AgentDetail({ s }: { s: PeerStatus }) {
 
 export default function AgentsScreen() {
   const view = useStore(agentsView, (s) => s.view);
-  const peersByKey = useStore(daemonCache, (s) => s.peers);
-  const order = useStore(daemonCache, (s) => s.peerOrder);
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const peersByKey = useStore(peersCache, (s) => s.peers);
+  const order = useStore(peersCache, (s) => s.peerOrder);
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const peers = order.map((k) => peersByKey[k]).filter((s): s is PeerStatus => !!s && (s.peer.profile || "default") === (profile || "default"));
   const back = () => agentsView.set({ view: { kind: "list" } });
   if (view.kind === "create") return <AgentForm profile={profile} onDone={back} onCancel={back} />;

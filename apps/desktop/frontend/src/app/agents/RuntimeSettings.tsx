@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import type { HostThreadSettings, OperatorBriefingView, PeerStatus, RoomActivityLevel, RuntimeModel } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectBriefingFile } from "../../shellWindow";
-import { peerKey } from "../shared/stores/daemonCache";
+import { peerKey } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { attachBriefing, clearBriefing, type BriefingCommands, type BriefingOutcome } from "./agentModel";
 

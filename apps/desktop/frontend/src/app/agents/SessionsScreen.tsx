@@ -2,12 +2,13 @@
 
 import type { PeerStatus } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 
 export default function SessionsScreen() {
-  const peers = useStore(daemonCache, (s) => s.peers);
-  const order = useStore(daemonCache, (s) => s.peerOrder);
-  const rooms = useStore(daemonCache, (s) => s.rooms);
+  const peers = useStore(peersCache, (s) => s.peers);
+  const order = useStore(peersCache, (s) => s.peerOrder);
+  const rooms = useStore(roomsCache, (s) => s.rooms);
   const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id;
   const rows = order.flatMap((k) => {
     const s: PeerStatus | undefined = peers[k];

@@ -6,7 +6,10 @@ import "../shared/usage/analytics.css";
 import { api, errorText } from "../../api";
 import type { DashboardSnapshot, TimeRange } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { activityCache } from "../shared/stores/activityCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { currentProfile } from "../shared/session/signIn";
 import { ACTIVITY_RANGES, CATEGORY_COLOURS, defaultSeries, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "../shared/usage/activityModel";
 import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
@@ -70,7 +73,7 @@ function Tile({ label, value, caption, text }: { label: string; value: number | 
 // ---- Activity ----
 
 function useDashboard(profile: string, range: TimeRange) {
-  const version = useStore(daemonCache, (s) => s.statsVersion[profile] ?? 0);
+  const version = useStore(activityCache, (s) => s.statsVersion[profile] ?? 0);
   const [state, setState] = useState<{ snapshot: DashboardSnapshot | null; error: string | null; loading: boolean }>({
     snapshot: null, error: null, loading: true,
   });
@@ -87,9 +90,9 @@ function useDashboard(profile: string, range: TimeRange) {
 }
 
 function ActivityTab() {
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = useStore(daemonCache, (s) => s.peers);
-  const roomCount = useStore(daemonCache, (s) => s.rooms.length);
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
+  const peers = useStore(peersCache, (s) => s.peers);
+  const roomCount = useStore(roomsCache, (s) => s.rooms.length);
   const [range, setRange] = useState<TimeRange>("7d");
   const { snapshot, error, loading } = useDashboard(profile, range);
   const colours = useChartColours();
@@ -236,8 +239,8 @@ function UsageTab() {
   const perDay = useMemo(() => costPerDay(report).map((d) => ({ label: d.day, value: d.cost })), [report]);
   // Slices take the category colours in order: a hash could give two slices one colour.
   const mix = useMemo(() => modelMix(models).map((m, i) => ({ name: m.model, value: m.cost, colour: i % CATEGORY_COLOURS })), [models]);
-  const gaugesByPeer = useStore(daemonCache, (s) => s.runtimeGaugesByPeer);
-  const peers = useStore(daemonCache, (s) => s.peers);
+  const gaugesByPeer = useStore(activityCache, (s) => s.runtimeGaugesByPeer);
+  const peers = useStore(peersCache, (s) => s.peers);
   const gauges = planGauges(gaugesByPeer as never);
   const win = activeWindow(block.data);
 
@@ -304,7 +307,7 @@ function UsageTab() {
 
 function LocalAgents({ since }: { since: string }) {
   const sessions = useUsageSessions(since);
-  const rooms = useStore(daemonCache, (s) => s.rooms);
+  const rooms = useStore(roomsCache, (s) => s.rooms);
   const [group, setGroup] = useState<"agent" | "room">("agent");
   const report = sessions.data;
   const titles = useMemo(() => new Map(rooms.map((r) => [r.id, r.title])), [rooms]);

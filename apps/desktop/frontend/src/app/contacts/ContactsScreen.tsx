@@ -4,7 +4,7 @@
 
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { useStore } from "../../store";
-import { daemonCache, hydrateContactsOverview } from "../shared/stores/daemonCache";
+import { contactsCache, hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { filterRows, flattenOverview, handleText, LOAD_FAILED } from "../shared/contacts/contactsModel";
 import { NewRequest, Row, useRowActions } from "../shared/contacts/ContactRows";
 import "../shared/contacts/contacts.css";
@@ -12,8 +12,8 @@ import "../shared/contacts/contacts.css";
 const OVERVIEW_PROFILE = "default";
 
 export default function ContactsScreen() {
-  const overview = useStore(daemonCache, (s) => s.contactsOverview);
-  const version = useStore(daemonCache, (s) => s.contactsVersion);
+  const overview = useStore(contactsCache, (s) => s.contactsOverview);
+  const version = useStore(contactsCache, (s) => s.contactsVersion);
   const [loadError, setLoadError] = useState(false);
   const [scope, setScope] = useState<string | "all">("all");
   const [query, setQuery] = useState("");

@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import type { DiscoveredUser } from "../../bindings";
 import { errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache, hydrateDiscovered } from "../shared/stores/daemonCache";
+import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { setSection } from "../shared/stores/navigation";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { lockedSwitch } from "../shared/policy/policyLock";
@@ -80,8 +80,8 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
 }
 
 export default function SonarScreen() {
-  const snapshot = useStore(daemonCache, (s) => s.discovered);
-  const version = useStore(daemonCache, (s) => s.discoveryVersion);
+  const snapshot = useStore(contactsCache, (s) => s.discovered);
+  const version = useStore(contactsCache, (s) => s.discoveryVersion);
   const [view, setView] = useState<"people" | "teams">("people");
   const [error, setError] = useState<string | null>(null);
   const [now, setNow] = useState(() => Date.now());

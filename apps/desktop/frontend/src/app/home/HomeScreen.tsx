@@ -11,7 +11,9 @@ import { artifactShared, track } from "../../analyticsEvents";
 import { managedSettings } from "../../policy";
 import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { deliveryText, idleNote, localAgents, readinessText, recentAgents, type LocalAgent } from "./homeLogic";
 import { needsAttention } from "../shared/inbox/inboxItems";
 import { useInboxItems } from "../shared/inbox/useInbox";
@@ -163,17 +165,17 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
 }
 
 export function HomeScreen() {
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = useStore(daemonCache, (s) => s.peers);
-  const order = useStore(daemonCache, (s) => s.peerOrder);
-  const inventory = useStore(daemonCache, (s) => s.peerInventory);
-  const chatsByPeer = useStore(daemonCache, (s) => s.chatsByPeer);
-  const participantsByChat = useStore(daemonCache, (s) => s.participantsByChat);
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
+  const peers = useStore(peersCache, (s) => s.peers);
+  const order = useStore(peersCache, (s) => s.peerOrder);
+  const inventory = useStore(peersCache, (s) => s.peerInventory);
+  const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
+  const participantsByChat = useStore(roomsCache, (s) => s.participantsByChat);
   const items = useInboxItems(profile);
   const [archived, setArchived] = useState(readArchived);
   const [showArchived, setShowArchived] = useState(false);
   const agents = useMemo(() => localAgents(peers, order, profile), [peers, order, profile]);
-  const accountRooms = useStore(daemonCache, (s) => s.rooms);
+  const accountRooms = useStore(roomsCache, (s) => s.rooms);
   const rooms = useMemo(() => {
     const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));
     // An account room counts unless its known participants include no local agent.
@@ -182,7 +184,7 @@ export function HomeScreen() {
   }, [agents, chatsByPeer, accountRooms, participantsByChat]);
   const visible = rooms.filter((r) => !archived.includes(String(r.id)));
   const hidden = rooms.filter((r) => archived.includes(String(r.id)));
-  const account = useStore(daemonCache, (s) => s.accountsByProfile[profile]);
+  const account = useStore(accountCache, (s) => s.accountsByProfile[profile]);
   const remembered = useAgentRoomMembership(account?.base_url ?? "", account?.identity?.user_id ?? "");
   const roomIds = visible.map((r) => String(r.id));
   useRememberRoomAgents(roomIds, participantsByChat, membership.get().key);

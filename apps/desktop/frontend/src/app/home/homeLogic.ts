@@ -2,7 +2,7 @@
 // an assignment's delivery means for the user.
 
 import type { DeliveryState, PeerStatus } from "../../bindings";
-import { peerKey } from "../shared/stores/daemonCache";
+import { peerKey } from "../shared/stores/peersCache";
 
 export type Readiness = { kind: "zel" | "attached" | "setup"; detail: string };
 

@@ -4,7 +4,8 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { inboxCache } from "../shared/stores/inboxCache";
 import { answersMessage, type AnsweredQuestion } from "../shared/composer/composer";
 import { RoomView } from "../rooms/RoomView";
 import { targetOf } from "../shared/session/target";
@@ -60,9 +61,9 @@ function QuestionAnswer({ item, profile, onGone, onBack }: {
 }
 
 export default function InboxScreen() {
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
-  const inbox = useStore(daemonCache, (s) => s.inboxByProfile[profile]);
-  const connecting = useStore(daemonCache, (s) => s.connStatus.state === "Connecting");
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
+  const inbox = useStore(inboxCache, (s) => s.inboxByProfile[profile]);
+  const connecting = useStore(accountCache, (s) => s.connStatus.state === "Connecting");
   const all = useInboxItems(profile);
   const [hidden, setHidden] = useState<string[]>([]);
   const items = useMemo(() => all.filter((i) => !hidden.includes(i.id)), [all, hidden]);

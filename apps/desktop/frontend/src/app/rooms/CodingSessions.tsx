@@ -7,7 +7,8 @@ import type { PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectDirectory } from "../../shellWindow";
 import { useStore } from "../../store";
-import { daemonCache, hydratePeers } from "../shared/stores/daemonCache";
+import { hydratePeers, peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import {
   copilotSessions, GREEK, joinInstruction, modelChoices, modelSource, REASONING, START_KINDS, startCodingAgent, startProblem, type StartKind,
 } from "./participantPicker";
@@ -15,7 +16,7 @@ import { roomTitle } from "../shared/rooms/roomList";
 import { loadParticipants } from "../shared/stores/roomsState";
 
 function usePeers(): PeerStatus[] {
-  const peers = useStore(daemonCache, (s) => s.peers);
+  const peers = useStore(peersCache, (s) => s.peers);
   return useMemo(() => Object.values(peers), [peers]);
 }
 
@@ -38,7 +39,7 @@ function JoinInstruction({ who, chat }: { who: "Claude" | "Copilot"; chat: strin
 
 function CopilotSessionList({ profile }: { profile: string }) {
   const peers = usePeers();
-  const rooms = useStore(daemonCache, (s) => s.rooms);
+  const rooms = useStore(roomsCache, (s) => s.rooms);
   const rows = useMemo(
     () => copilotSessions(peers, profile, (id) => roomTitle(rooms.find((r) => String(r.id) === id)) || id),
     [peers, profile, rooms],

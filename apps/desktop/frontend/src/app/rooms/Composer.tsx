@@ -7,7 +7,7 @@ import { api, errorText } from "../../api";
 import { artifactShared, track } from "../../analyticsEvents";
 import { invoke } from "../../bridge";
 import { createStore, useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { peersCache } from "../shared/stores/peersCache";
 import { appendRoomMessage } from "../shared/stores/roomMessages";
 import {
   attachAllowed, composeContent, localEcho, localityNote, pickerChoices, sendCheck, type DraftPart, type Locality,
@@ -33,7 +33,7 @@ export const toParts = (d: Draft): DraftPart[] => [...d.mentions.map((m) => ({ k
 
 function useLocality(profile: string, chat: string, participants: Participant[]): Locality {
   const [locality, setLocality] = useState<Locality>({ state: "checking" });
-  const local = useStore(daemonCache, (s) => s.peerOrder.join(","));
+  const local = useStore(peersCache, (s) => s.peerOrder.join(","));
   const who = participants.map((p) => p.id).sort().join(",");
   useEffect(() => {
     let live = true;

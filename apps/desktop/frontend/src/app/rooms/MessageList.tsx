@@ -6,7 +6,8 @@ import type { RoomMessage } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
 import { initials } from "../shared/ui/initials";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { messagesCache } from "../shared/stores/roomMessages";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
 import { restoredFor } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
@@ -133,11 +134,11 @@ export const MAX_OLDER_ROUNDS = 10;
 
 // Pages back until one more message passes the filter, ten pages at most.
 export async function loadOlderPassing(chat: string, profile: string, passing: (list: RoomMessage[]) => number): Promise<void> {
-  const before = passing(daemonCache.get().roomMessagesByChat[chat] ?? []);
+  const before = passing(messagesCache.get().roomMessagesByChat[chat] ?? []);
   for (let i = 0; i < MAX_OLDER_ROUNDS; i++) {
-    const size = (daemonCache.get().roomMessagesByChat[chat] ?? []).length;
+    const size = (messagesCache.get().roomMessagesByChat[chat] ?? []).length;
     await loadMoreRoomMessages(chat, profile);
-    const list = daemonCache.get().roomMessagesByChat[chat] ?? [];
+    const list = messagesCache.get().roomMessagesByChat[chat] ?? [];
     if (passing(list) > before || list.length === size) return;
   }
 }
@@ -146,11 +147,11 @@ export function MessageList({ chat, profile, self, selfName = "", nameOf, messag
   chat: string; profile: string; self: string; selfName?: string; nameOf: (id: string) => string;
   messages?: RoomMessage[]; scrollTo?: string | null; onVisible?: (ids: string[]) => void; error?: string | null;
 }) {
-  const cached = useStore(daemonCache, (s) => s.roomMessagesByChat[chat]);
-  const load = useStore(daemonCache, (s) => s.roomMessageLoadByChat[chat]);
-  const hasOlder = useStore(daemonCache, (s) => !!s.roomMsgHasOlderByChat[chat] || (s.roomMsgPageByChat[chat] ?? 1) < (s.roomMsgTotalPagesByChat[chat] ?? 0));
-  const hasNewer = useStore(daemonCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
-  const offline = useStore(daemonCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
+  const cached = useStore(messagesCache, (s) => s.roomMessagesByChat[chat]);
+  const load = useStore(messagesCache, (s) => s.roomMessageLoadByChat[chat]);
+  const hasOlder = useStore(messagesCache, (s) => !!s.roomMsgHasOlderByChat[chat] || (s.roomMsgPageByChat[chat] ?? 1) < (s.roomMsgTotalPagesByChat[chat] ?? 0));
+  const hasNewer = useStore(messagesCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
+  const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
   const [filter, setFilter] = useState<MessageFilter>(() => ({ types: null, senders: null, showSystem: readShowSystem() }));
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
   const all = given ?? cached ?? [];

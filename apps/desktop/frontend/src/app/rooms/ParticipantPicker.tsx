@@ -5,7 +5,8 @@ import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "re
 import type { AddablePeer } from "../../bindings";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { Dialog } from "../shared/ui/Dialog";
 import { CodingSessions } from "./CodingSessions";
 import { addMany, agentsTabLabel, unavailableReason } from "./participantPicker";
@@ -18,7 +19,7 @@ const TABS: PickerTab[] = ["agent", "user", "coding"];
 
 function usePeers(profile: string, chat: string) {
   const [peers, setPeers] = useState<Record<Kind, Loaded>>({ agent: null, user: null });
-  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   const load = useCallback(() => {
     setPeers({ agent: null, user: null });
     for (const kind of ["agent", "user"] as const)
@@ -45,7 +46,7 @@ function usePeers(profile: string, chat: string) {
 export function AddParticipants({ chat, profile, onClose }: { chat: string; profile: string; onClose: () => void }) {
   const [tab, setTab] = useState<PickerTab>("agent");
   const { peers, load, drop } = usePeers(profile, chat);
-  const members = useStore(daemonCache, (s) => s.participantsByChat[chat]);
+  const members = useStore(roomsCache, (s) => s.participantsByChat[chat]);
   const [query, setQuery] = useState("");
   const [chosen, setChosen] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);

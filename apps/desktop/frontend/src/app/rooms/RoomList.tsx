@@ -7,7 +7,9 @@ import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { openRoomWindow } from "../../shellWindow";
 import { useStore } from "../../store";
-import { daemonCache, hydrateAgentRooms } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { hydrateAgentRooms, peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { Confirm, Dialog, MenuButton, type MenuItem } from "../shared/ui/Dialog";
 import { SidebarIcon } from "../shared/ui/icons";
 import {
@@ -18,7 +20,7 @@ import { loadParticipants, roomsView, selectRoom } from "../shared/stores/roomsS
 export const DRAG_OUT = 80;
 
 function saveOrg(profile: string, org: RoomOrg, setError: (e: string | null) => void) {
-  daemonCache.set({ roomOrg: org });
+  roomsCache.set({ roomOrg: org });
   api.setRoomOrg(profile, org).then(() => setError(null), (e) => setError(errorText(e)));
 }
 
@@ -47,13 +49,13 @@ type Pending =
   | { kind: "leave"; rooms: string[]; files: boolean };
 
 export function RoomList({ profile, onHide }: { profile: string; onHide: () => void }) {
-  const rooms = useStore(daemonCache, (s) => s.rooms);
-  const org = useStore(daemonCache, (s) => s.roomOrg);
-  const chatsByPeer = useStore(daemonCache, (s) => s.chatsByPeer);
-  const peers = useStore(daemonCache, (s) => s.peers);
-  const recovery = useStore(daemonCache, (s) => s.roomDirectoryRecoveryByProfile[profile]);
-  const participantsByChat = useStore(daemonCache, (s) => s.participantsByChat);
-  const self = useStore(daemonCache, (s) => s.whoamiByProfile[profile] ?? "");
+  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const org = useStore(roomsCache, (s) => s.roomOrg);
+  const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
+  const peers = useStore(peersCache, (s) => s.peers);
+  const recovery = useStore(roomsCache, (s) => s.roomDirectoryRecoveryByProfile[profile]);
+  const participantsByChat = useStore(roomsCache, (s) => s.participantsByChat);
+  const self = useStore(accountCache, (s) => s.whoamiByProfile[profile] ?? "");
   const { selected, list } = useStore(roomsView, (s) => s);
   const [selecting, setSelecting] = useState<string[] | null>(null);
   const [pending, setPending] = useState<Pending | null>(null);
@@ -66,7 +68,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
     () => mergeAgentRooms(Object.entries(chatsByPeer).filter(([k]) => peers[k]?.peer.profile === profile || k.startsWith(`${profile}/`)).map(([, v]) => v)),
     [chatsByPeer, peers, profile],
   );
-  const failedAgents = useStore(daemonCache, (s) => s.agentChatsFailedByPeer);
+  const failedAgents = useStore(peersCache, (s) => s.agentChatsFailedByPeer);
   const [dismissedAgents, setDismissedAgents] = useState<string[]>([]);
   const unavailable = unavailableAgents(failedAgents, peers, profile, dismissedAgents);
   const visibleAgentRooms = agentRooms.filter((r) => !archived.includes(String(r.id)));
@@ -78,7 +80,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
     setError(null);
     try {
       const room = await api.createRoom(profile, "");
-      daemonCache.set((s) => ({ rooms: [room, ...s.rooms.filter((r) => r.id !== room.id)] }));
+      roomsCache.set((s) => ({ rooms: [room, ...s.rooms.filter((r) => r.id !== room.id)] }));
       roomsView.set({ selected: String(room.id), tab: "chat", list: "my" });
       if (from) {
         const source = participantsByChat[from] ?? (await loadParticipants(profile, from)) ?? [];
@@ -109,7 +111,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
       try {
         if (role.owned) await api.deleteRoom(profile, id);
         else await api.removeRoomParticipant(profile, id, self);
-        daemonCache.set((s) => ({ rooms: s.rooms.filter((r) => String(r.id) !== id) }));
+        roomsCache.set((s) => ({ rooms: s.rooms.filter((r) => String(r.id) !== id) }));
         if (roomsView.get().selected === id) roomsView.set({ selected: null });
       } catch (e) {
         failures.push(`${roomTitle(rooms.find((r) => String(r.id) === id))}: ${errorText(e)}`);

@@ -6,7 +6,7 @@ import type { Artifact, Participant } from "../../bindings";
 import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { Confirm, MenuButton } from "../shared/ui/Dialog";
 import { thumbSize } from "../shared/attachments/files";
 import { initials } from "../shared/ui/initials";
@@ -24,7 +24,7 @@ const isAgentKind = (kind: string) => kind.toLowerCase() === "agent";
 export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: {
   chat: string; profile: string; self: string; member: boolean; onOpenAgent?: (p: Participant) => void;
 }) {
-  const list = useStore(daemonCache, (s) => s.participantsByChat[chat]) ?? [];
+  const list = useStore(roomsCache, (s) => s.participantsByChat[chat]) ?? [];
   const [confirm, setConfirm] = useState<Participant | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
@@ -116,7 +116,7 @@ function Thumb({ a, profile }: { a: Artifact; profile: string }) {
 }
 
 export function FilesPanel({ chat, profile }: { chat: string; profile: string }) {
-  const live = useStore(daemonCache, (s) => s.artifactsByChat[chat]) as Artifact[] | undefined;
+  const live = useStore(roomsCache, (s) => s.artifactsByChat[chat]) as Artifact[] | undefined;
   const [files, setFiles] = useState<Artifact[] | string | null>(null);
   const [confirm, setConfirm] = useState<Artifact | null>(null);
   const [error, setError] = useState<string | null>(null);

@@ -7,7 +7,10 @@ import type { RoomMessage, RuntimePermissionRecord } from "../../bindings";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { TraceCommit } from "../shared/trace/loadTrace";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { activityCache } from "../shared/stores/activityCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { hydrateRoomMessages } from "../shared/stores/roomMessages";
 import { clearVisibleMessages, reportVisibleMessages } from "../shared/window/windowAttention";
 import { openTurns, type ActivityEntry } from "./activity";
@@ -24,7 +27,7 @@ import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/wi
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
 
 function PermissionAsks({ chat }: { chat: string }) {
-  const byPeer = useStore(daemonCache, (s) => s.runtimePermissionsByPeer) as Record<string, RuntimePermissionRecord[]>;
+  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as Record<string, RuntimePermissionRecord[]>;
   const [busy, setBusy] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const asks = Object.entries(byPeer).flatMap(([peer, list]) =>
@@ -56,8 +59,8 @@ function PermissionAsks({ chat }: { chat: string }) {
 }
 
 function ActivityStrip({ chat }: { chat: string }) {
-  const byPeer = useStore(daemonCache, (s) => s.activityByPeer) as Record<string, ActivityEntry[]>;
-  const peers = useStore(daemonCache, (s) => s.peers);
+  const byPeer = useStore(activityCache, (s) => s.activityByPeer) as Record<string, ActivityEntry[]>;
+  const peers = useStore(peersCache, (s) => s.peers);
   const [now, setNow] = useState(() => Date.now());
   const [error, setError] = useState<string | null>(null);
   useEffect(() => {
@@ -96,7 +99,7 @@ function useAgentChat(chat: string, owner: string | null) {
       (e) => setState({ messages: [], error: errorText(e) }),
     );
     api.participants(target, chat).then(
-      (list) => daemonCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
+      (list) => roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
       () => {},
     );
   }, [chat, owner]);
@@ -121,16 +124,16 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
   chat: string; profile: string; placeholder?: string; scrollTo?: string | null; showHeader?: boolean;
   panels?: Panels; showRooms?: () => void;
 }) {
-  const self = useStore(daemonCache, (s) => s.whoamiByProfile[profile] ?? "");
+  const self = useStore(accountCache, (s) => s.whoamiByProfile[profile] ?? "");
   // The room's title, not its record: every live message moves the record's
   // last message time, and the whole view would be drawn again for it.
-  const roomName = useStore(daemonCache, (s) => {
+  const roomName = useStore(roomsCache, (s) => {
     const r = s.rooms.find((x) => String(x.id) === chat);
     return r ? r.title ?? "" : null;
   });
   const room = roomName !== null;
-  const agentRoom = useStore(daemonCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
-  const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
+  const agentRoom = useStore(peersCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
+  const participants = useStore(roomsCache, (s) => s.participantsByChat[chat]);
   const { participantsOpen, tab } = useStore(roomsView, (s) => s);
   const railOpen = useStore(planRail, (s) => s.open);
   const own = useWindowPanels(participantsOpen, railOpen);

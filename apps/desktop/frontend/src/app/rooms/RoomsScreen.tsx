@@ -4,7 +4,9 @@
 
 import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { navigation } from "../shared/stores/navigation";
 import { planRail } from "./plans/planState";
 import { roomPanels, roomsLayout, setDrawerOpen, usePageWidth } from "../shared/window/roomsLayout";
@@ -25,10 +27,10 @@ export function resetRoomsEntry(): void {
 
 function useEnterLatest(profile: string) {
   const selected = useStore(roomsView, (s) => s.selected);
-  const rooms = useStore(daemonCache, (s) => s.rooms);
-  const chatsByPeer = useStore(daemonCache, (s) => s.chatsByPeer);
-  const peers = useStore(daemonCache, (s) => s.peers);
-  const inventory = useStore(daemonCache, (s) => s.peerInventory);
+  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
+  const peers = useStore(peersCache, (s) => s.peers);
+  const inventory = useStore(peersCache, (s) => s.peerInventory);
   useEffect(() => {
     if (entered) return;
     if (selected) {
@@ -76,7 +78,7 @@ function DropHints({ beside, onDone }: { beside: boolean; onDone: () => void }) 
 }
 
 export default function RoomsScreen() {
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const { selected, beside, listHidden, participantsOpen, scrollTo } = useStore(roomsView, (s) => s);
   const planOpen = useStore(planRail, (s) => s.open);
   const collapsed = useStore(navigation, (s) => s.collapsed);

@@ -3,7 +3,7 @@ import type { AccountInfo } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
 import { managedSettings } from "../../policy";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
 import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
 import { BUSY, cancelSignIn, deleteLocalData, retry, signInStore, signOut, startBrowserSignIn } from "../shared/session/signIn";
@@ -121,8 +121,8 @@ function SignInProgress() {
 }
 
 export function AccountPage() {
-  const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
-  const deployment = useStore(daemonCache, (s) => s.deploymentStatus);
+  const accounts = useStore(accountCache, (s) => s.accountsByProfile);
+  const deployment = useStore(accountCache, (s) => s.deploymentStatus);
   const policy = useStore(managedSettings, (s) => s.status);
   const lines = deploymentLines(policy);
   return (

@@ -6,7 +6,8 @@ import { selectAnalyticsExportFile } from "../../shellWindow";
 import { useStore } from "../../store";
 import { setThemePreference, themeStore, type ThemePreference } from "../../theme";
 import { versionDrift } from "../shared/window/attention";
-import { daemonCache, hydrateDiscovered } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { CliDialog } from "./CliDialog";
 import { analyticsStoreNotice, cliButton, formatBytes } from "./settingsLogic";
 import { lockedSwitch, policyLock } from "../shared/policy/policyLock";
@@ -28,7 +29,7 @@ export function GeneralPage() {
 }
 
 function VersionSection() {
-  const conn = useStore(daemonCache, (s) => s.connStatus);
+  const conn = useStore(accountCache, (s) => s.connStatus);
   const app = useLoad<string>(() => api.appVersion());
   const cli = useLoad<string | null>(() => api.cliVersion());
   const resolution = useLoad<CliResolution>(() => api.cliResolution());
@@ -193,7 +194,7 @@ function AnalyticsSection() {
 
 function DiscoverySection() {
   const policy = useStore(managedSettings, (s) => s.status);
-  const snapshot = useStore(daemonCache, (s) => s.discovered);
+  const snapshot = useStore(contactsCache, (s) => s.discovered);
   const [error, setError] = useState<string | null>(null);
   useEffect(() => {
     if (!snapshot) void hydrateDiscovered().catch(() => {});

@@ -2,13 +2,14 @@ import { useState } from "react";
 import { api, errorText } from "../../api";
 import type { NotificationPreferences, NotificationPreferencesState, TaskNotificationMode } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { inboxCache } from "../shared/stores/inboxCache";
 import { changedPreferences, notificationView, TASK_UPDATE_LABELS, type NotificationField } from "./settingsLogic";
 import { Section, Switch, useLoad } from "./ui";
 
 export function NotificationsPage({ inRoomWindow }: { inRoomWindow: boolean }) {
-  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
-  const revision = useStore(daemonCache, (s) => s.notificationRevision);
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
+  const revision = useStore(inboxCache, (s) => s.notificationRevision);
   const enabled = online && !inRoomWindow;
   const prefs = useLoad<NotificationPreferencesState>(() => api.notificationPreferences(), revision, enabled);
   const [saving, setSaving] = useState(false);

@@ -4,7 +4,8 @@ import { useEffect, useState } from "react";
 import { api, errorText } from "../../api";
 import type { LogConfig, LogSource, LogTail } from "../../bindings";
 import { useStore } from "../../store";
-import { daemonCache, hydrateExperiments, setExperiment } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { experimentsCache, hydrateExperiments, setExperiment } from "../shared/stores/experimentsCache";
 import { Section, Switch, useLoad } from "./ui";
 
 const LEVELS = ["error", "warn", "info", "debug", "trace"];
@@ -92,11 +93,11 @@ export function LearnPage() {
 }
 
 export function ExperimentsPage() {
-  const experiments = useStore(daemonCache, (s) => s.experiments);
-  const error = useStore(daemonCache, (s) => s.experimentsError);
-  const ops = useStore(daemonCache, (s) => s.experimentOperations);
-  const revision = useStore(daemonCache, (s) => s.experimentsRevision);
-  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
+  const experiments = useStore(experimentsCache, (s) => s.experiments);
+  const error = useStore(experimentsCache, (s) => s.experimentsError);
+  const ops = useStore(experimentsCache, (s) => s.experimentOperations);
+  const revision = useStore(experimentsCache, (s) => s.experimentsRevision);
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   useEffect(() => {
     if (online && (!experiments || revision > experiments.revision)) void hydrateExperiments().catch(() => {});
   }, [online, revision, experiments]);

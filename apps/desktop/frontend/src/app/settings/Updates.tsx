@@ -7,7 +7,7 @@ import type { DesktopUpdateProgress, DesktopUpdateRing } from "../../bindings";
 import { listen } from "../../bridge";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
 import { Markdown } from "../shared/markdown/Markdown";
 import { Dialog } from "../shared/ui/Dialog";
 import { checkDaemonUpdate, daemonUpdate, newerRelease, readDaemonUpdate, statusLine } from "./daemonUpdate";
@@ -202,7 +202,7 @@ export function UpdateNotice() {
   }, [updatesOff]);
   const daemonStatus = useStore(daemonUpdate, (x) => x.status);
   const fromDaemon = state.kind === "ready" && !state.eligibility.desktopIsAppBundle;
-  const online = useStore(daemonCache, (x) => x.connStatus.state === "Online");
+  const online = useStore(accountCache, (x) => x.connStatus.state === "Online");
   // Read again on each reconnection: the daemon may have been down at start, or replaced.
   useEffect(() => {
     if (!updatesOff && fromDaemon && online) void readDaemonUpdate();

@@ -9,7 +9,7 @@ import { listen } from "../../bridge";
 import { createStore, useStore } from "../../store";
 import { navigation } from "../shared/stores/navigation";
 import { Dialog } from "../shared/ui/Dialog";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
 import { expiredAccount, signInStore } from "../shared/session/signIn";
 import { dismissPicker, newerSnapshot, pickerClaim, PROVIDER_NAMES } from "./settingsLogic";
 import { Section, Switch } from "./ui";
@@ -51,7 +51,7 @@ export function IntegrationPicker() {
   const [busy, setBusy] = useState(false);
   const [hidden, setHidden] = useState(false);
   // One modal at a time: the expired-session dialog goes first.
-  const expired = useStore(daemonCache, (s) => s.accountsByProfile);
+  const expired = useStore(accountCache, (s) => s.accountsByProfile);
   const expiredDismissed = useStore(signInStore, (s) => s.expiredDismissed);
   useEffect(() => startIntegrationSetup(), []);
   const scan = pickerClaim(snap);

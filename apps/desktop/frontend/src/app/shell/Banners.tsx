@@ -1,10 +1,10 @@
 import { useEffect, useState } from "react";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
-import { daemonCache, setDaemonHealth } from "../shared/stores/daemonCache";
+import { accountCache, setDaemonHealth } from "../shared/stores/accountCache";
 
 export function ConnectionBanner() {
-  const conn = useStore(daemonCache, (s) => s.connStatus);
+  const conn = useStore(accountCache, (s) => s.connStatus);
   const [starting, setStarting] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   if (conn.state === "Online") return null;
@@ -45,7 +45,7 @@ function CopyCommand({ command }: { command: string }) {
 }
 
 export function DaemonHealthBanner() {
-  const health = useStore(daemonCache, (s) => s.daemonHealth);
+  const health = useStore(accountCache, (s) => s.daemonHealth);
   const [autostart, setAutostart] = useState(false);
   const [updating, setUpdating] = useState(false);
   const [note, setNote] = useState<string | null>(null);

@@ -3,7 +3,8 @@ import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../..
 import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
 import { sonarDot } from "../contacts/sonarModel";
-import { daemonCache, hydrateDiscovered } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeScreen } from "../home/HomeScreen";
 import { useInboxUnread } from "../shared/inbox/useInbox";
@@ -32,9 +33,9 @@ function TitleStrip() {
 // The Sonar dot follows the discovery snapshot: read while online, and again
 // whenever the daemon says discovery changed.
 function SonarDot() {
-  const snapshot = useStore(daemonCache, (s) => s.discovered);
-  const version = useStore(daemonCache, (s) => s.discoveryVersion);
-  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
+  const snapshot = useStore(contactsCache, (s) => s.discovered);
+  const version = useStore(contactsCache, (s) => s.discoveryVersion);
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   const policy = useStore(managedSettings, (s) => s.status);
   useEffect(() => {
     if (online) void hydrateDiscovered().catch(() => {});
@@ -47,8 +48,8 @@ function SonarDot() {
 function Sidebar({ enabled }: { enabled: Screen[] }) {
   const { section, collapsed } = useStore(navigation, (s) => s);
   const policy = useStore(managedSettings, (s) => s.status);
-  const contactsPending = useStore(daemonCache, (s) => s.contactsPending);
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
+  const contactsPending = useStore(contactsCache, (s) => s.contactsPending);
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const inboxUnread = useInboxUnread(profile);
   return (
     <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections">
@@ -125,7 +126,7 @@ export function MainWindow() {
     () =>
       startLiveWiring({
         main: true,
-        profile: () => currentProfile(daemonCache.get().accountsByProfile),
+        profile: () => currentProfile(accountCache.get().accountsByProfile),
         contactsEnabled: () => enabledScreens(managedSettings.get().status).includes("contacts"),
         onOpenChat: () => setSection("chat", managedSettings.get().status),
       }),

@@ -1,6 +1,8 @@
 import { useEffect } from "react";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
+import { accountCache } from "../shared/stores/accountCache";
 import { startLiveWiring } from "./liveWiring";
 import { currentProfile } from "../shared/session/signIn";
 import { RoomView } from "../rooms/RoomView";
@@ -8,12 +10,11 @@ import { setWindowTitle, startWindowDrag } from "../../shellWindow";
 
 // A window of its own for one room: a title strip over the room.
 export function RoomWindow({ chatId }: { chatId: string }) {
-  const title = useStore(daemonCache, (s) =>
-    s.rooms.find((r) => String(r.id) === chatId)?.title ||
-    Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chatId)?.title ||
-    "Untitled");
-  const profile = useStore(daemonCache, (s) => currentProfile(s.accountsByProfile));
-  useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(daemonCache.get().accountsByProfile) }), []);
+  const roomTitle = useStore(roomsCache, (s) => s.rooms.find((r) => String(r.id) === chatId)?.title);
+  const agentTitle = useStore(peersCache, (s) => Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chatId)?.title);
+  const title = roomTitle || agentTitle || "Untitled";
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
+  useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(accountCache.get().accountsByProfile) }), []);
   useEffect(() => {
     document.title = title;
     setWindowTitle(title);

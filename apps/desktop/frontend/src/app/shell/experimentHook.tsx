@@ -5,7 +5,8 @@ import { useEffect } from "react";
 import type { ExperimentsSnapshot } from "../../bindings";
 import { booleanSetting, managedSettings, POLICY_KEYS } from "../../policy";
 import { useStore } from "../../store";
-import { daemonCache, hydrateExperiments } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { experimentsCache, hydrateExperiments } from "../shared/stores/experimentsCache";
 
 export const DRUMS_KEY = "debug-drums";
 export const DRUM_PATTERN = ["kick", "hat", "snare", "hat"] as const;
@@ -87,11 +88,11 @@ function play(ctx: AudioContext, drum: Drum): void {
 }
 
 export function ExperimentHook() {
-  const online = useStore(daemonCache, (s) => s.connStatus.state === "Online");
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   const policyAllows = useStore(managedSettings, (s) => booleanSetting(s.status, POLICY_KEYS.experiments, true));
-  const experiments = useStore(daemonCache, (s) => s.experiments);
-  const revision = useStore(daemonCache, (s) => s.experimentsRevision);
-  const op = useStore(daemonCache, (s) => s.experimentOperations[DRUMS_KEY]);
+  const experiments = useStore(experimentsCache, (s) => s.experiments);
+  const revision = useStore(experimentsCache, (s) => s.experimentsRevision);
+  const op = useStore(experimentsCache, (s) => s.experimentOperations[DRUMS_KEY]);
   const active = drumsActive(online, policyAllows, experiments, op);
 
   useEffect(() => {

@@ -4,18 +4,12 @@
 import type { ConnStatus } from "../../bindings";
 import { events } from "../../bindings";
 import { api } from "../../api";
-import {
-  applyEvents,
-  daemonCache,
-  hydrateAccounts,
-  hydrateAgentRooms,
-  hydrateContactsOverview,
-  hydratePeers,
-  hydrateRoomOrg,
-  hydrateRooms,
-  setConn,
-  setDaemonHealth,
-} from "../shared/stores/daemonCache";
+import { applyEvents } from "../shared/stores/daemonCache";
+import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shared/stores/accountCache";
+import { hydrateContactsOverview } from "../shared/stores/contactsCache";
+import { inboxCache } from "../shared/stores/inboxCache";
+import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
+import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 
 export interface WiringOptions {
   main: boolean;
@@ -88,7 +82,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
   stops.push(events.connEvent.listen((status: ConnStatus) => {
-    const wasOnline = daemonCache.get().connStatus.state === "Online";
+    const wasOnline = accountCache.get().connStatus.state === "Online";
     setConn(status);
     if (status.state === "Online" && !wasOnline) void refresh("reconnect");
   }));
@@ -107,14 +101,14 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   api.connectionStatus().then(setConn, () => {}).finally(() => void refresh("startup"));
 
   // The main window re-reads the room directory when inbox attention changes.
-  let inboxRevision = daemonCache.get().inboxRevision;
+  let inboxRevision = inboxCache.get().inboxRevision;
   const unsubscribe = opts.main
-    ? daemonCache.subscribe(() => {
-        const s = daemonCache.get();
-        if (s.inboxRevision === inboxRevision) return;
-        inboxRevision = s.inboxRevision;
-        if (s.connStatus.state !== "Online") return;
-        api.accountRoomSnapshot(opts.profile()).then((snap) => daemonCache.set({ rooms: snap.rooms }), () => {});
+    ? inboxCache.subscribe(() => {
+        const revision = inboxCache.get().inboxRevision;
+        if (revision === inboxRevision) return;
+        inboxRevision = revision;
+        if (accountCache.get().connStatus.state !== "Online") return;
+        api.accountRoomSnapshot(opts.profile()).then((snap) => roomsCache.set({ rooms: snap.rooms }), () => {});
       })
     : () => {};
 

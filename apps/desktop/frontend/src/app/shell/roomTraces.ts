@@ -1,13 +1,13 @@
 // A load trace for every room opened in the Rooms section, by the kind of room.
 
-import { daemonCache } from "../shared/stores/daemonCache";
+import { peersCache } from "../shared/stores/peersCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { startTrace } from "../shared/trace/loadTrace";
 import { roomsView } from "../shared/stores/roomsState";
 
 export function roomKind(chatId: string): "human" | "agent" | "unknown" {
-  const s = daemonCache.get();
-  if (s.rooms.some((r) => String(r.id) === chatId)) return "human";
-  if (Object.values(s.chatsByPeer).some((chats) => chats?.some((c) => String(c.id) === chatId))) return "agent";
+  if (roomsCache.get().rooms.some((r) => String(r.id) === chatId)) return "human";
+  if (Object.values(peersCache.get().chatsByPeer).some((chats) => chats?.some((c) => String(c.id) === chatId))) return "agent";
   return "unknown";
 }
 

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { useStore } from "../../store";
-import { daemonCache } from "../shared/stores/daemonCache";
+import { accountCache } from "../shared/stores/accountCache";
 import { BUSY, cancelSignIn, expiredAccount, retry, signInStore, startBrowserSignIn } from "../shared/session/signIn";
 import { statusLine } from "../shared/session/signInTexts";
 import { trapTab } from "../shared/ui/Dialog";
@@ -8,7 +8,7 @@ import { setOverlay } from "../shared/window/windowAttention";
 
 // Over the application while the first signed-in account needs a new sign-in.
 export function ExpiredSessionDialog() {
-  const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
+  const accounts = useStore(accountCache, (s) => s.accountsByProfile);
   const phase = useStore(signInStore, (s) => s.phase);
   const failure = useStore(signInStore, (s) => s.failure);
   const dismissed = useStore(signInStore, (s) => s.expiredDismissed);

@@ -1,6 +1,6 @@
 import { useEffect, type ReactNode } from "react";
 import { useStore } from "../../store";
-import { daemonCache, hydrateDeploymentStatus } from "../shared/stores/daemonCache";
+import { accountCache, hydrateDeploymentStatus } from "../shared/stores/accountCache";
 import { ExpiredSessionDialog } from "./ExpiredSessionDialog";
 import { gateStatus, readAccountsWithRetry, signInStore, stopAccountsRetry, cancelSignIn } from "../shared/session/signIn";
 import { SignInScreen } from "./SignInScreen";
@@ -21,10 +21,10 @@ export function Splash() {
 // Accounts first: a splash until they are known, the sign-in screen while no
 // account is signed in, else the window itself.
 export function SignInGate({ children }: { children: ReactNode }) {
-  const accountsHydrated = useStore(daemonCache, (s) => s.accountsHydrated);
-  const accounts = useStore(daemonCache, (s) => s.accountsByProfile);
-  const connState = useStore(daemonCache, (s) => s.connStatus.state);
-  const deploymentVersion = useStore(daemonCache, (s) => s.deploymentVersion);
+  const accountsHydrated = useStore(accountCache, (s) => s.accountsHydrated);
+  const accounts = useStore(accountCache, (s) => s.accountsByProfile);
+  const connState = useStore(accountCache, (s) => s.connStatus.state);
+  const deploymentVersion = useStore(accountCache, (s) => s.deploymentVersion);
 
   useEffect(() => {
     readAccountsWithRetry();

@@ -8,7 +8,7 @@ import { api, errorText, IpcFailure } from "../../../api";
 import { invoke } from "../../../bridge";
 import { followNativeDrops, takeNativeDrop } from "../../shared/attachments/nativeDrop";
 import { useStore } from "../../../store";
-import { daemonCache } from "../../shared/stores/daemonCache";
+import { roomsCache } from "../../shared/stores/roomsCache";
 import { roomsView } from "../../shared/stores/roomsState";
 import { Confirm, MenuButton } from "../../shared/ui/Dialog";
 import {
@@ -44,7 +44,7 @@ async function chooseFile(): Promise<string | null> {
 export function PlanRailButton({ chat, icon, shown }: { chat: string; icon?: React.ReactNode; shown?: boolean }) {
   const railOpen = useStore(planRail, (s) => s.open);
   const open = shown ?? railOpen;
-  const stamp = useStore(daemonCache, (s) => s.roomPlanEventStamp[chat]);
+  const stamp = useStore(roomsCache, (s) => s.roomPlanEventStamp[chat]);
   const seen = useStore(planRail, (s) => s.seenStamp[chat]);
   const updated = !open && planUpdated(stamp, seen);
   const label = (open ? "Hide the plan & diagram" : "Show the plan & diagram") + (updated ? " — updated" : "");
@@ -105,9 +105,9 @@ function DropZone({ onFile, onError, recent }: { onFile: (f: PlanFile) => void; 
 // Inline the rail takes the width the room's layout gave it; otherwise it
 // floats over the conversation at its own width.
 export function PlanRail({ chat, profile, inline = true, width: given }: { chat: string; profile: string; inline?: boolean; width?: number }) {
-  const plan = useStore(daemonCache, (s) => s.roomPlanByChat[chat]) as RoomPlan | undefined;
-  const stamp = useStore(daemonCache, (s) => s.roomPlanEventStamp[chat]);
-  const org = useStore(daemonCache, (s) => s.roomOrg);
+  const plan = useStore(roomsCache, (s) => s.roomPlanByChat[chat]) as RoomPlan | undefined;
+  const stamp = useStore(roomsCache, (s) => s.roomPlanEventStamp[chat]);
+  const org = useStore(roomsCache, (s) => s.roomOrg);
   const ratio = useStore(planRail, (s) => s.ratio);
   const selected = useStore(planRail, (s) => s.nodeFilter[chat] ?? null);
   const [loadError, setLoadError] = useState<string | null>(null);
@@ -138,7 +138,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
     setBusy("Attaching…");
     setActionError(null);
     try {
-      const { plan: next } = await attachPlan(deps, profile, chat, file, daemonCache.get().roomOrg);
+      const { plan: next } = await attachPlan(deps, profile, chat, file, roomsCache.get().roomOrg);
       storePlan(chat, next);
       setRecent(recentPlans(profile));
     } catch (e) {
@@ -156,7 +156,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
       if (what === "refresh") storePlan(chat, await api.refreshPlan(profile, chat));
       else if (what === "clear") storePlan(chat, await api.clearPlan(profile, chat));
       else if (folder) {
-        await removeFolderPlan(deps, profile, daemonCache.get().roomOrg, folder);
+        await removeFolderPlan(deps, profile, roomsCache.get().roomOrg, folder);
         storePlan(chat, await api.roomPlan(chat));
       }
     } catch (e) {

@@ -6,7 +6,7 @@ import type { RoomPlan } from "../../../bindings";
 import { api } from "../../../api";
 import { createStore } from "../../../store";
 import { stampOpened } from "../../shared/window/roomsLayout";
-import { daemonCache } from "../../shared/stores/daemonCache";
+import { roomsCache } from "../../shared/stores/roomsCache";
 import { clampRatio, type PlanView } from "./planShape";
 
 export const planRail = createStore({
@@ -18,12 +18,12 @@ export const planRail = createStore({
 
 export function setRailOpen(chat: string, open: boolean): void {
   if (open) stampOpened("plan");
-  planRail.set((s) => ({ open, ...(open ? { seenStamp: { ...s.seenStamp, [chat]: daemonCache.get().roomPlanEventStamp[chat] ?? 0 } } : {}) }));
+  planRail.set((s) => ({ open, ...(open ? { seenStamp: { ...s.seenStamp, [chat]: roomsCache.get().roomPlanEventStamp[chat] ?? 0 } } : {}) }));
 }
 
 // Opening the rail marks the room's current plan stamp as seen.
 export function markPlanSeen(chat: string): void {
-  const stamp = daemonCache.get().roomPlanEventStamp[chat] ?? 0;
+  const stamp = roomsCache.get().roomPlanEventStamp[chat] ?? 0;
   if ((planRail.get().seenStamp[chat] ?? 0) !== stamp) planRail.set((s) => ({ seenStamp: { ...s.seenStamp, [chat]: stamp } }));
 }
 
@@ -42,9 +42,9 @@ const inFlight = new Map<string, Promise<RoomPlan>>();
 export function hydrateRoomPlan(chat: string): Promise<RoomPlan> {
   const running = inFlight.get(chat);
   if (running) return running;
-  const before = daemonCache.get().roomPlanByChat[chat];
+  const before = roomsCache.get().roomPlanByChat[chat];
   const p = api.roomPlan(chat).then((plan) => {
-    if (daemonCache.get().roomPlanByChat[chat] === before) storePlan(chat, plan);
+    if (roomsCache.get().roomPlanByChat[chat] === before) storePlan(chat, plan);
     return plan;
   }).finally(() => inFlight.delete(chat));
   inFlight.set(chat, p);
@@ -52,7 +52,7 @@ export function hydrateRoomPlan(chat: string): Promise<RoomPlan> {
 }
 
 export function storePlan(chat: string, plan: RoomPlan): void {
-  daemonCache.set((s) => ({ roomPlanByChat: { ...s.roomPlanByChat, [chat]: plan } }));
+  roomsCache.set((s) => ({ roomPlanByChat: { ...s.roomPlanByChat, [chat]: plan } }));
 }
 
 const VIEW_KEY = "zel.planView.v1";

@@ -5,7 +5,9 @@ import { useState } from "react";
 import type { AgentQuestion, RuntimePermissionRecord, WorkItem } from "../../../bindings";
 import { api, errorText } from "../../../api";
 import { useStore } from "../../../store";
-import { daemonCache } from "../../shared/stores/daemonCache";
+import { activityCache } from "../../shared/stores/activityCache";
+import { inboxCache } from "../../shared/stores/inboxCache";
+import { peersCache } from "../../shared/stores/peersCache";
 import { setNodeFilter } from "../plans/planState";
 import { answersMessage, type AnsweredQuestion } from "../../shared/composer/composer";
 import { targetOf } from "../../shared/session/target";
@@ -73,8 +75,8 @@ const ready = (a: AnsweredQuestion) => (a.kind === "options" ? (a.choice ?? []).
 export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
   chat: string; profile: string; uid: string; refs: TaskRef[]; onTaskDone?: (peerKey: string, taskId: string, status: WorkItem["status"]) => void;
 }) {
-  const open = useStore(daemonCache, (s) => s.inboxByProfile[profile]?.openQuestionsByTask) ?? {};
-  const peers = useStore(daemonCache, (s) => s.peers);
+  const open = useStore(inboxCache, (s) => s.inboxByProfile[profile]?.openQuestionsByTask) ?? {};
+  const peers = useStore(peersCache, (s) => s.peers);
   const [hidden, setHidden] = useState<string[]>([]);
   const [answers, setAnswers] = useState<Record<string, AnsweredQuestion>>({});
   const [dialog, setDialog] = useState(false);
@@ -134,7 +136,7 @@ export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
 }
 
 export function CardPermissions({ chat, peers: agents }: { chat: string; peers: string[] }) {
-  const byPeer = useStore(daemonCache, (s) => s.runtimePermissionsByPeer) as unknown as Record<string, RuntimePermissionRecord[]>;
+  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as unknown as Record<string, RuntimePermissionRecord[]>;
   const [busy, setBusy] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const asks = taskPermissions(byPeer, chat, agents);

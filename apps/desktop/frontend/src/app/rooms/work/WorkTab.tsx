@@ -6,7 +6,9 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../../bindings";
 import { api, errorText } from "../../../api";
 import { useStore } from "../../../store";
-import { daemonCache } from "../../shared/stores/daemonCache";
+import { accountCache } from "../../shared/stores/accountCache";
+import { peersCache } from "../../shared/stores/peersCache";
+import { roomsCache } from "../../shared/stores/roomsCache";
 import { targetOf } from "../../shared/session/target";
 import { setParticipantsOpen } from "../../shared/stores/roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
@@ -98,12 +100,12 @@ function Groups({ groups, render }: { groups: CardGroup[]; render: (c: WorkCard)
 }
 
 export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
-  const board = useStore(daemonCache, (s) => s.roomBoardByChat[chat]) as RoomBoard | undefined;
-  const liveItems = useStore(daemonCache, (s) => s.workItemsByLane);
-  const org = useStore(daemonCache, (s) => s.roomOrg);
-  const peers = useStore(daemonCache, (s) => s.peers);
-  const participants = useStore(daemonCache, (s) => s.participantsByChat[chat]);
-  const offline = useStore(daemonCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
+  const board = useStore(roomsCache, (s) => s.roomBoardByChat[chat]) as RoomBoard | undefined;
+  const liveItems = useStore(roomsCache, (s) => s.workItemsByLane);
+  const org = useStore(roomsCache, (s) => s.roomOrg);
+  const peers = useStore(peersCache, (s) => s.peers);
+  const participants = useStore(roomsCache, (s) => s.participantsByChat[chat]);
+  const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
   const [boardState, setBoardState] = useState<"loading" | "ready" | "error">("loading");
   const [lanesLoaded, setLanes] = useState<RoomWorkLane[] | null>(null);
   const [lanesError, setLanesError] = useState<string | null>(null);
@@ -117,7 +119,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
     setBoardState("loading");
     api.getRoomBoard(chat).then(
       (b) => {
-        daemonCache.set((s) => ({ roomBoardByChat: { ...s.roomBoardByChat, [chat]: b } }));
+        roomsCache.set((s) => ({ roomBoardByChat: { ...s.roomBoardByChat, [chat]: b } }));
         setBoardState("ready");
       },
       () => setBoardState("error"),
@@ -140,13 +142,13 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const archive = (card: WorkCard) => {
     const live = new Set([...shared, ...own].map((c) => c.key));
     const next = toggleArchived(org, chat, card.key, live, Date.now());
-    daemonCache.set({ roomOrg: next });
+    roomsCache.set({ roomOrg: next });
     api.setRoomOrg(profile, next).then(() => setSaveError(null), (e) => setSaveError(errorText(e)));
   };
   // An answered question task shows completed at once; the daemon's next report settles it.
   const markStatus = (peerKey: string, taskId: string, status: WorkItem["status"]) => {
     const lane = lanes.find((l) => l.peer_id === peerKey);
-    if (lane) daemonCache.set((s) => ({ workItemsByLane: { ...s.workItemsByLane, [`${peerKey}\u0000${chat}`]: lane.items.map((x) => (x.id === taskId ? { ...x, status } : x)) } }));
+    if (lane) roomsCache.set((s) => ({ workItemsByLane: { ...s.workItemsByLane, [`${peerKey}\u0000${chat}`]: lane.items.map((x) => (x.id === taskId ? { ...x, status } : x)) } }));
   };
   const render = (card: WorkCard, isArchived = false) => {
     const detail = card.kind === "shared"

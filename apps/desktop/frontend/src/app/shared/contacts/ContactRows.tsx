@@ -5,7 +5,7 @@ import { useState } from "react";
 import { api, CommandRefused, errorText, IpcFailure } from "../../../api";
 import { useStore } from "../../../store";
 import { currentProfile } from "../session/signIn";
-import { daemonCache } from "../stores/daemonCache";
+import { accountCache } from "../stores/accountCache";
 import { handleText, invitation, isNotFound, NOT_FOUND_TEXT, sentNotice, UPDATE_FAILED, type ContactRow } from "./contactsModel";
 
 function failureText(e: unknown): string {
@@ -17,7 +17,7 @@ function failureText(e: unknown): string {
 }
 
 function Invitation() {
-  const account = useStore(daemonCache, (s) => s.accountsByProfile[currentProfile(s.accountsByProfile)]);
+  const account = useStore(accountCache, (s) => s.accountsByProfile[currentProfile(s.accountsByProfile)]);
   const invite = invitation(account?.identity, account?.base_url || "https://orvo.example");
   const [copied, setCopied] = useState<string | null>(null);
   const open = (url: string) => api.openInOrvo(url).catch(() => setCopied("Zel couldn't open that link."));

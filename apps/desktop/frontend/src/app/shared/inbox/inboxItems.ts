@@ -2,7 +2,7 @@
 // pending runtime permissions, newest first, built from the daemon cache.
 
 import type { AgentQuestion, ChatRoom, PeerStatus, RoomMessage, RuntimePermissionRecord } from "../../../bindings";
-import type { InboxState } from "../stores/daemonCache";
+import type { InboxState } from "../stores/inboxCache";
 import { isQuestion, previewText, senderName } from "../rooms/messageText";
 
 interface Base {

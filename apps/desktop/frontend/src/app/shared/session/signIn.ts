@@ -7,7 +7,8 @@ import { api, errorText, IpcFailure } from "../../../api";
 import { signInCompleted, signInStarted, track } from "../../../analyticsEvents";
 import { logToDesktop } from "../../../shellWindow";
 import { createStore } from "../../../store";
-import { clearLocalAccountState, daemonCache, hydrateAccounts } from "../stores/daemonCache";
+import { clearLocalAccountState } from "../stores/daemonCache";
+import { accountCache, hydrateAccounts } from "../stores/accountCache";
 
 export type Phase =
   | { phase: "idle" }
@@ -248,5 +249,5 @@ async function leaveAccount(what: string, call: () => Promise<unknown>, onReset:
 }
 
 export function currentAccounts() {
-  return daemonCache.get().accountsByProfile;
+  return accountCache.get().accountsByProfile;
 }

@@ -35,59 +35,94 @@ export type LoadState = { state: "idle" | "loading" | "refreshing" | "error"; er
 
 export const EMPTY_ORG: RoomOrg = { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} };
 
-export function initialState() {
+// The cache in slices, one per part of the window that reads it; an event may
+// change several.
+export function initialSlices() {
   return {
-    peers: {} as Dict<PeerStatus>,
-    peerOrder: [] as string[],
-    peerInventory: "loading" as "loading" | "ready" | "error",
-    inboxByPeer: {} as Dict<Message[]>,
-    unread: {} as Dict<number>,
-    chatsByPeer: {} as Dict<ChatRoom[]>,
-    // Agents whose chats failed to load, with the failure: shown as unavailable.
-    agentChatsFailedByPeer: {} as Dict<string>,
-    participantsByChat: {} as Dict<Participant[]>,
-    participantVersionByChat: {} as Dict<number>,
-    participantRefreshVersion: 0,
-    rooms: [] as ChatRoom[],
-    roomDirectoryRecoveryByProfile: {} as Dict<RoomRecoveryStatus>,
-    roomOrg: EMPTY_ORG,
-    roomMessagesByChat: {} as Dict<RoomMessage[]>,
-    roomMessageLoadByChat: {} as Dict<LoadState>,
-    roomHeadConfirmedByChat: {} as Dict<boolean>,
-    roomMsgPageByChat: {} as Dict<number>,
-    roomMsgTotalPagesByChat: {} as Dict<number>,
-    roomMsgOlderCursorByChat: {} as Dict<string | null>,
-    roomMsgHasOlderByChat: {} as Dict<boolean>,
-    roomMsgHasNewerByChat: {} as Dict<boolean>,
-    inboxByProfile: {} as Dict<InboxState>,
-    roomBoardByChat: {} as Dict<unknown>,
-    roomPlanByChat: {} as Dict<unknown>,
-    roomPlanEventStamp: {} as Dict<number>,
-    artifactsByChat: {} as Dict<unknown[]>,
-    workItemsByLane: {} as Dict<unknown[]>,
-    accountsByProfile: {} as Dict<AccountInfo>,
-    accountsHydrated: false,
-    whoamiByProfile: {} as Dict<string>,
-    deploymentStatus: null as DeploymentStatus | null,
-    deploymentHydrated: false,
-    deploymentVersion: 0,
-    connStatus: { state: "Connecting" } as ConnStatus,
-    daemonHealth: { kind: "healthy" } as Health,
-    statsVersion: {} as Dict<number>,
-    discoveryVersion: 0,
-    experimentsRevision: 0,
-    experiments: null as ExperimentsSnapshot | null,
-    experimentsError: null as string | null,
-    experimentOperations: {} as Dict<{ pending: boolean; targetEnabled: boolean; error?: string }>,
-    discovered: null as DiscoverySnapshot | null,
-    contactsOverview: null as ContactsOverview | null,
-    contactsVersion: 0,
-    contactsPending: 0,
-    inboxRevision: 0,
-    notificationRevision: 0,
-    activityByPeer: {} as Dict<unknown[]>,
-    runtimePermissionsByPeer: {} as Dict<{ id?: string }[]>,
-    runtimeGaugesByPeer: {} as Dict<{ session: string }[]>,
+    // The local agents and what they hold: status, direct messages, their own chats.
+    peers: {
+      peers: {} as Dict<PeerStatus>,
+      peerOrder: [] as string[],
+      peerInventory: "loading" as "loading" | "ready" | "error",
+      inboxByPeer: {} as Dict<Message[]>,
+      unread: {} as Dict<number>,
+      chatsByPeer: {} as Dict<ChatRoom[]>,
+      // Agents whose chats failed to load, with the failure: shown as unavailable.
+      agentChatsFailedByPeer: {} as Dict<string>,
+    },
+    // What agents are doing: activity lines, permission requests, runtime gauges, usage revisions.
+    activity: {
+      activityByPeer: {} as Dict<unknown[]>,
+      runtimePermissionsByPeer: {} as Dict<{ id?: string }[]>,
+      runtimeGaugesByPeer: {} as Dict<{ session: string }[]>,
+      statsVersion: {} as Dict<number>,
+    },
+    // The room directory and what each room shows beside its messages.
+    rooms: {
+      rooms: [] as ChatRoom[],
+      roomDirectoryRecoveryByProfile: {} as Dict<RoomRecoveryStatus>,
+      roomOrg: EMPTY_ORG,
+      participantsByChat: {} as Dict<Participant[]>,
+      participantVersionByChat: {} as Dict<number>,
+      participantRefreshVersion: 0,
+      roomBoardByChat: {} as Dict<unknown>,
+      roomPlanByChat: {} as Dict<unknown>,
+      roomPlanEventStamp: {} as Dict<number>,
+      artifactsByChat: {} as Dict<unknown[]>,
+      workItemsByLane: {} as Dict<unknown[]>,
+    },
+    // Each open room's message window and its paging.
+    messages: {
+      roomMessagesByChat: {} as Dict<RoomMessage[]>,
+      roomMessageLoadByChat: {} as Dict<LoadState>,
+      roomHeadConfirmedByChat: {} as Dict<boolean>,
+      roomMsgPageByChat: {} as Dict<number>,
+      roomMsgTotalPagesByChat: {} as Dict<number>,
+      roomMsgOlderCursorByChat: {} as Dict<string | null>,
+      roomMsgHasOlderByChat: {} as Dict<boolean>,
+      roomMsgHasNewerByChat: {} as Dict<boolean>,
+    },
+    // Each account's attention inbox.
+    inbox: {
+      inboxByProfile: {} as Dict<InboxState>,
+      inboxRevision: 0,
+      notificationRevision: 0,
+    },
+    // Accounts, the deployment, and the daemon connection.
+    account: {
+      accountsByProfile: {} as Dict<AccountInfo>,
+      accountsHydrated: false,
+      whoamiByProfile: {} as Dict<string>,
+      deploymentStatus: null as DeploymentStatus | null,
+      deploymentHydrated: false,
+      deploymentVersion: 0,
+      connStatus: { state: "Connecting" } as ConnStatus,
+      daemonHealth: { kind: "healthy" } as Health,
+    },
+    // Contacts and people nearby.
+    contacts: {
+      contactsOverview: null as ContactsOverview | null,
+      contactsVersion: 0,
+      contactsPending: 0,
+      discovered: null as DiscoverySnapshot | null,
+      discoveryVersion: 0,
+    },
+    // Experiments and the switches being flipped.
+    experiments: {
+      experimentsRevision: 0,
+      experiments: null as ExperimentsSnapshot | null,
+      experimentsError: null as string | null,
+      experimentOperations: {} as Dict<{ pending: boolean; targetEnabled: boolean; error?: string }>,
+    },
   };
 }
-export type CacheState = ReturnType<typeof initialState>;
+export type Slices = ReturnType<typeof initialSlices>;
+export type SliceName = keyof Slices;
+
+export type CacheState = Slices["peers"] & Slices["activity"] & Slices["rooms"] & Slices["messages"] & Slices["inbox"] &
+  Slices["account"] & Slices["contacts"] & Slices["experiments"];
+
+// Every slice's fields in one object.
+export function initialState(): CacheState {
+  return Object.assign({}, ...Object.values(initialSlices())) as CacheState;
+}

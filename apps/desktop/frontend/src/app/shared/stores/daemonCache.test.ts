@@ -1,18 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../../bridge";
 import { installFakeShell } from "../../../test/fakeShell";
-import {
-  applyEvent,
-  applyEvents,
-  clearLocalAccountState,
-  daemonCache,
-  hydratePeers,
-  hydrateRooms,
-  mergeMessages,
-  resetDaemonCache,
-  setConn,
-  WINDOW_LIMIT,
-} from "./daemonCache";
+import { applyEvent, applyEvents, clearLocalAccountState, daemonCache, mergeMessages, resetDaemonCache, WINDOW_LIMIT } from "./daemonCache";
+import { setConn } from "./accountCache";
+import { hydratePeers } from "./peersCache";
+import { hydrateRooms } from "./roomsCache";
 
 const status = (scope: string, sessions: { id: string; last_activity_at: number }[] = []) => ({
   peer: { scope, profile: "default", cwd: "", agent_id: "", agent_name: scope, handle: "", host: "", started_at: 0,
@@ -158,7 +150,7 @@ describe("loaders", () => {
 
 describe("experiments", () => {
   it("mark a switch pending, and keep the error of a failed one", async () => {
-    const { setExperiment } = await import("./daemonCache");
+    const { setExperiment } = await import("./experimentsCache");
     const shell = installFakeShell();
     shell.reject("set_experiment", { kind: "Invalid", message: "unknown experiment" });
     await expect(setExperiment("debug-drums", true)).rejects.toBeTruthy();
@@ -169,5 +161,29 @@ describe("experiments", () => {
     await setExperiment("debug-drums", true);
     expect(daemonCache.get().experimentOperations["debug-drums"]).toBeUndefined();
     expect(daemonCache.get().experiments?.revision).toBe(2);
+  });
+});
+
+describe("slices", () => {
+  it("wake only the listeners of a slice an event changed, each once, after every slice holds the change", async () => {
+    const { peersCache } = await import("./peersCache");
+    const { contactsCache } = await import("./contactsCache");
+    const { roomsCache } = await import("./roomsCache");
+    applyEvent(ev("default/a", { kind: "peer_added", status: status("a") }));
+    const heard: string[] = [];
+    const stops = [
+      peersCache.subscribe(() => heard.push("peers")),
+      contactsCache.subscribe(() => heard.push("contacts")),
+      // A reader of the whole cache, woken by a change to the peers, already sees the rooms' part of it.
+      daemonCache.subscribe(() => heard.push(`whole:${daemonCache.get().participantRefreshVersion}`)),
+    ];
+    // One batch: the peer comes back (peers and rooms change) and a repeated state changes nothing.
+    applyEvents([ev("default/a", { kind: "peer_state", state: "reconnecting" }), ev("default/a", { kind: "peer_state", state: "connected" })]);
+    expect(heard).toEqual(["peers", "whole:1"]);
+    expect(roomsCache.get().participantRefreshVersion).toBe(1);
+    heard.length = 0;
+    contactsCache.set({ contactsVersion: 0 });
+    expect(heard).toEqual([]);
+    for (const stop of stops) stop();
   });
 });

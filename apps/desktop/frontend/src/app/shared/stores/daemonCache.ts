@@ -1,10 +1,11 @@
 // The window's mirror of what the daemon and the service know, kept current
-// from the core's events and re-read after reconnections.
+// from the core's events and re-read after reconnections. The state lives in
+// slices (peersCache, roomsCache, ...); this one reducer turns each event into
+// changes across them.
 
 import type {
   AccountInfo,
   ChatRoom,
-  ConnStatus,
   Message,
   Participant,
   PeerStatus,
@@ -13,34 +14,24 @@ import type {
   RoomPlan,
   RoomRecoveryStatus,
 } from "../../../bindings";
-import { api, errorText } from "../../../api";
-import { createStore } from "../../../store";
-import { initialState, type CacheState, type Health, type InboxState, type LoadState } from "./cacheState";
+import { errorText } from "../../../api";
+import { restartSlices, wholeCache } from "./cacheSlices";
+import type { CacheState, InboxState, LoadState } from "./cacheState";
+import { inboxItems } from "./inboxCache";
 import { planDocumentChanged } from "./planChange";
 import { headSnapshotPatch, liveMessagePatch, mutationPatch, resetRoomMessages, unique, WINDOW_LIMIT } from "./roomWindow";
 
 type Dict<T> = Record<string, T>;
 export type { CacheState, Health, InboxState, LoadState } from "./cacheState";
-export { EMPTY_ORG } from "./cacheState";
 
-export const daemonCache = createStore<CacheState>(initialState());
+// Every slice as one object: for tests and the few readers that span slices.
+export const daemonCache = wholeCache;
 export const ACTIVITY_LIMIT = 200;
 export { WINDOW_LIMIT };
 
-// Bumped when local account state is cleared: loaders that started before drop their result.
-let accountGeneration = 0;
-
-export function peerKey(profile: string, scope: string): string {
-  return `${profile || "default"}/${scope}`;
-}
-export function statusKey(s: PeerStatus): string {
-  return peerKey(s.peer.profile, s.peer.scope);
-}
 const isHuman = (peer: string) => peer.startsWith("human/");
 const chatIdOf = (v: unknown) => String(v ?? "");
 const profileOf = (peer: string) => peer.slice(peer.indexOf("/") + 1);
-
-export const inboxItems = createStore({ readIds: [] as string[], doneIds: [] as string[] });
 
 // A new inbox for one account, unless it is older than the one held.
 function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown>): Partial<CacheState> | null {
@@ -326,206 +317,15 @@ export function applyEvent(event: unknown): void {
   applyEvents([event]);
 }
 
-export function setConn(status: ConnStatus): void {
-  const prev = daemonCache.get().connStatus;
-  const back = status.state === "Online" && prev.state !== "Online";
-  daemonCache.set((s) => ({
-    connStatus: status,
-    ...(back ? { participantRefreshVersion: s.participantRefreshVersion + 1 } : {}),
-  }));
-}
-
-export function setDaemonHealth(health: unknown): void {
-  if (health && typeof health === "object" && typeof (health as Health).kind === "string")
-    daemonCache.set({ daemonHealth: health as Health });
-}
-
-export async function hydrateDaemonHealth(): Promise<void> {
-  setDaemonHealth(await api.daemonHealth());
-}
-
-// One load per key at a time: a second caller joins the first.
-const inFlight = new Map<string, Promise<unknown>>();
-function single<T>(key: string, run: () => Promise<T>): Promise<T> {
-  const running = inFlight.get(key);
-  if (running) return running as Promise<T>;
-  const p = run().finally(() => inFlight.delete(key));
-  inFlight.set(key, p);
-  return p;
-}
-
-export function hydratePeers(): Promise<void> {
-  return single("peers", async () => {
-    const generation = accountGeneration;
-    if (daemonCache.get().peerInventory !== "ready") daemonCache.set({ peerInventory: "loading" });
-    try {
-      const list = await api.listPeers();
-      if (generation !== accountGeneration) return;
-      const peers: Dict<PeerStatus> = {};
-      for (const p of list) peers[statusKey(p)] = p;
-      daemonCache.set({ peers, peerOrder: list.map(statusKey), peerInventory: "ready" });
-    } catch (e) {
-      if (daemonCache.get().peerInventory !== "ready") daemonCache.set({ peerInventory: "error" });
-      throw e;
-    }
-  });
-}
-
-export async function ensureWhoami(profile: string): Promise<string> {
-  const cached = daemonCache.get().whoamiByProfile[profile];
-  if (cached) return cached;
-  try {
-    const user = (await api.whoami(profile)) as { id?: unknown; user_id?: unknown } | null;
-    return String(user?.id ?? user?.user_id ?? "");
-  } catch {
-    return "";
-  }
-}
-
-export function hydrateAccounts(): Promise<void> {
-  return single("accounts", async () => {
-    const generation = accountGeneration;
-    let list = await api.accounts();
-    const ids = await Promise.all(list.map((a) => ensureWhoami(a.profile)));
-    if (ids.some(Boolean)) list = await api.accounts();
-    if (generation !== accountGeneration) return;
-    const whoami = { ...daemonCache.get().whoamiByProfile };
-    list.forEach((a, i) => {
-      if (ids[i]) whoami[a.profile] = ids[i];
-    });
-    daemonCache.set({ accountsByProfile: Object.fromEntries(list.map((a) => [a.profile, a])), accountsHydrated: true, whoamiByProfile: whoami });
-  });
-}
-
-export function hydrateDeploymentStatus(): Promise<void> {
-  return single("deployment", async () => {
-    const status = await api.deploymentStatus();
-    daemonCache.set({ deploymentStatus: status, deploymentHydrated: true });
-  });
-}
-
-export function hydrateRooms(profile: string, reason: "startup" | "reconnect" | string = "startup"): Promise<void> {
-  return single(`rooms:${profile}`, async () => {
-    const generation = accountGeneration;
-    const recovery = (r: RoomRecoveryStatus) =>
-      daemonCache.set((s) => ({ roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [profile]: r } }));
-    try {
-      const cached = await api.accountRoomSnapshot(profile);
-      if (generation !== accountGeneration) return;
-      daemonCache.set({ rooms: cached.rooms });
-      recovery({ state: "refreshing", detail: "", completed_rooms: 0, total_rooms: cached.rooms.length } as RoomRecoveryStatus);
-    } catch {
-      // The cached directory is only a head start.
-    }
-    try {
-      const fresh = await api.refreshAccountRooms(profile, reason as never);
-      if (generation !== accountGeneration) return;
-      daemonCache.set({ rooms: fresh.rooms });
-      recovery(fresh.recovery);
-    } catch (e) {
-      if (generation === accountGeneration)
-        recovery({ state: "error", detail: e instanceof Error && e.message ? e.message : "Unable to refresh recent rooms", completed_rooms: 0, total_rooms: 0 } as unknown as RoomRecoveryStatus);
-      throw e;
-    }
-  });
-}
-
-export function hydrateRoomOrg(profile: string): Promise<void> {
-  return single(`room-org:${profile}`, async () => {
-    const generation = accountGeneration;
-    const org = await api.roomOrg(profile);
-    if (generation === accountGeneration) daemonCache.set({ roomOrg: org });
-  });
-}
-
-export function hydrateAgentRooms(profile?: string): Promise<void> {
-  return single(`agent-rooms:${profile ?? "*"}`, async () => {
-    const generation = accountGeneration;
-    const { peers } = daemonCache.get();
-    const targets = Object.entries(peers).filter(([, p]) => profile === undefined || p.peer.profile === profile);
-    const results = await Promise.allSettled(
-      targets.map(([, p]) => api.chats({ profile: p.peer.profile, scope: p.peer.scope, handle: "" })),
-    );
-    if (generation !== accountGeneration) return;
-    const chatsByPeer = { ...daemonCache.get().chatsByPeer };
-    const agentChatsFailedByPeer = { ...daemonCache.get().agentChatsFailedByPeer };
-    results.forEach((r, i) => {
-      const key = targets[i][0];
-      if (r.status === "fulfilled") {
-        chatsByPeer[key] = r.value;
-        delete agentChatsFailedByPeer[key];
-      } else agentChatsFailedByPeer[key] = errorText(r.reason);
-    });
-    daemonCache.set({ chatsByPeer, agentChatsFailedByPeer });
-  });
-}
-
-export function hydrateExperiments(): Promise<void> {
-  const generation = accountGeneration;
-  return single(`experiments:${generation}:${daemonCache.get().experimentsRevision}`, async () => {
-    try {
-      const experiments = await api.listExperiments();
-      if (generation === accountGeneration) daemonCache.set({ experiments, experimentsError: null });
-    } catch (e) {
-      if (generation === accountGeneration) daemonCache.set({ experimentsError: errorText(e) });
-      throw e;
-    }
-  });
-}
-
-export async function setExperiment(key: string, enabled: boolean): Promise<void> {
-  const mark = (op: { pending: boolean; targetEnabled: boolean; error?: string } | null) =>
-    daemonCache.set((s) => ({ experimentOperations: op ? { ...s.experimentOperations, [key]: op } : without(s.experimentOperations, key) }));
-  mark({ pending: true, targetEnabled: enabled });
-  try {
-    const info = await api.setExperiment(key, enabled);
-    daemonCache.set((s) => ({
-      experiments: s.experiments
-        ? { ...s.experiments, experiments: s.experiments.experiments.map((x) => (x.key === key ? info : x)) }
-        : s.experiments,
-    }));
-    mark(null);
-    await hydrateExperiments().catch(() => {});
-  } catch (e) {
-    mark({ pending: false, targetEnabled: enabled, error: errorText(e) });
-    throw e;
-  }
-}
-
-export function hydrateDiscovered(): Promise<void> {
-  return single("discovered", async () => {
-    const discovered = await api.listDiscovered();
-    daemonCache.set({ discovered });
-  });
-}
-
-export function hydrateContactsOverview(profile: string): Promise<void> {
-  return single(`contacts:${profile}`, async () => {
-    const generation = accountGeneration;
-    const overview = await api.contactsOverview(profile);
-    if (generation !== accountGeneration) return;
-    const scopes = (overview.scopes ?? []) as { snapshot?: { received?: unknown[] } | null }[];
-    const pending = scopes.reduce((n, scope) => n + (scope.snapshot?.received?.length ?? 0), 0);
-    daemonCache.set({ contactsOverview: overview, contactsPending: pending });
-  });
-}
-
 export function clearLocalAccountState(): void {
-  accountGeneration++;
   resetRoomMessages();
-  inFlight.clear();
   const { accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion } =
     daemonCache.get();
-  daemonCache.set({
-    ...initialState(),
-    accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion,
-  });
+  restartSlices({ accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion });
 }
 
 // For tests: a fresh store.
 export function resetDaemonCache(): void {
-  accountGeneration++;
   resetRoomMessages();
-  inFlight.clear();
-  daemonCache.set(initialState());
+  restartSlices();
 }

@@ -3,7 +3,8 @@
 
 import type { RoomMessage, RoomMessagePage } from "../../../bindings";
 import { api } from "../../../api";
-import { type CacheState, daemonCache } from "./daemonCache";
+import { sliceStore, wholeCache } from "./cacheSlices";
+import type { CacheState } from "./cacheState";
 import {
   CATCH_UP_PAGES, currentGeneration, headSnapshotPatch, instanceOf, liveMessagePatch, liveMessagesPatch, PAGE_SIZE,
   restoredFor, storedSequence, takeRestored, unique, WINDOW_LIMIT,
@@ -13,6 +14,9 @@ function set<K extends keyof CacheState>(s: CacheState, key: K, chat: string, va
   return { [key]: { ...(s[key] as object), [chat]: value } } as Partial<CacheState>;
 }
 
+// The open rooms' message windows.
+export const messagesCache = sliceStore("messages");
+
 const inFlight = new Map<string, Promise<void>>();
 
 export function hydrateRoomMessages(chat: string, profile: string, reason = "direct_open", refresh = true): Promise<void> {
@@ -21,11 +25,11 @@ export function hydrateRoomMessages(chat: string, profile: string, reason = "dir
   if (running) return refresh ? running.then(() => hydrateRoomMessages(chat, profile, reason, refresh)) : running;
   const start = currentGeneration();
   const run = (async () => {
-    const shown = (daemonCache.get().roomMessagesByChat[chat] ?? []).length > 0;
-    daemonCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }));
+    const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
+    wholeCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }));
     try {
       const cached = await api.roomMessageSnapshot(profile, chat);
-      if (start === currentGeneration()) daemonCache.set((s) => headSnapshotPatch(s, profile, cached) ?? {});
+      if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached) ?? {});
     } catch {
       // The cached head is only a head start.
     }
@@ -33,10 +37,10 @@ export function hydrateRoomMessages(chat: string, profile: string, reason = "dir
     try {
       const fresh = await api.refreshRoomMessages(profile, chat, reason as never);
       if (start !== currentGeneration()) return;
-      daemonCache.set((s) => ({ ...(headSnapshotPatch(s, profile, fresh) ?? {}), ...set(s, "roomHeadConfirmedByChat", chat, true) }));
+      wholeCache.set((s) => ({ ...(headSnapshotPatch(s, profile, fresh) ?? {}), ...set(s, "roomHeadConfirmedByChat", chat, true) }));
     } catch (e) {
       if (start === currentGeneration())
-        daemonCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" }));
+        wholeCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" }));
     }
   })().finally(() => inFlight.delete(key));
   inFlight.set(key, run);
@@ -45,7 +49,7 @@ export function hydrateRoomMessages(chat: string, profile: string, reason = "dir
 
 // Older messages: from the restore cache first, else the next page from the daemon.
 export async function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
-  const s = daemonCache.get();
+  const s = wholeCache.get();
   const window = s.roomMessagesByChat[chat] ?? [];
   const restored = restoredFor(chat);
   if (restored?.length) {
@@ -66,9 +70,9 @@ export async function loadMoreRoomMessages(chat: string, profile: string): Promi
   const answerInstance = answer.account_instance || instance;
   if (start !== currentGeneration() || answerInstance !== (instanceOf(chat) || answerInstance)) return;
   if (Number(answer.last_included_mutation_sequence ?? 0) < seqBefore || storedSequence(instance, chat) !== seqBefore) return;
-  const current = daemonCache.get().roomMessagesByChat[chat] ?? [];
+  const current = wholeCache.get().roomMessagesByChat[chat] ?? [];
   keepOldest(chat, [...answer.messages, ...current]);
-  daemonCache.set((st) => ({
+  wholeCache.set((st) => ({
     ...set(st, "roomMsgOlderCursorByChat", chat, answer.next_cursor ?? null),
     ...set(st, "roomMsgHasOlderByChat", chat, !!answer.has_more),
     ...set(st, "roomMsgPageByChat", chat, answer.page),
@@ -80,7 +84,7 @@ export async function loadMoreRoomMessages(chat: string, profile: string): Promi
 function keepOldest(chat: string, all: RoomMessage[]): void {
   const sorted = unique(all);
   const trimmed = sorted.length > WINDOW_LIMIT;
-  daemonCache.set((s) => ({
+  wholeCache.set((s) => ({
     ...set(s, "roomMessagesByChat", chat, trimmed ? sorted.slice(0, WINDOW_LIMIT) : sorted),
     ...(trimmed ? set(s, "roomMsgHasNewerByChat", chat, true) : {}),
   }));
@@ -88,12 +92,12 @@ function keepOldest(chat: string, all: RoomMessage[]): void {
 
 // Back to the newest messages after reading older pages.
 export async function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
-  if (!daemonCache.get().roomMsgHasNewerByChat[chat]) return;
+  if (!wholeCache.get().roomMsgHasNewerByChat[chat]) return;
   const start = currentGeneration();
   const instance = instanceOf(chat);
   const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
   if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance)) return;
-  const shown = new Set((daemonCache.get().roomMessagesByChat[chat] ?? []).map((m) => m.id));
+  const shown = new Set((wholeCache.get().roomMessagesByChat[chat] ?? []).map((m) => m.id));
   let collected = [...head.messages];
   let met = collected.some((m) => shown.has(m.id)) || !head.has_more;
   let cursor = head.next_cursor;
@@ -105,7 +109,7 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
     cursor = page.next_cursor;
   }
   if (!met) return;  // the pages never met the window: try again on the next call
-  daemonCache.set((st) => ({
+  wholeCache.set((st) => ({
     ...(liveMessagesPatch(st, chat, collected) ?? {}),
     ...set(st, "roomMsgHasNewerByChat", chat, false),
     ...set(st, "roomMessageLoadByChat", chat, { state: "idle" }),
@@ -113,5 +117,5 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
 }
 
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
-  daemonCache.set((s) => liveMessagePatch(s, chat, message) ?? {});
+  wholeCache.set((s) => liveMessagePatch(s, chat, message) ?? {});
 }

@@ -4,7 +4,8 @@
 import type { ChatMessage, Participant, RoomMessage } from "../../../bindings";
 import { api, errorText } from "../../../api";
 import { createStore } from "../../../store";
-import { daemonCache } from "./daemonCache";
+import { roomsCache } from "./roomsCache";
+import { peersCache } from "./peersCache";
 import { managedSettings } from "../../../policy";
 import { setSection } from "./navigation";
 import { setDrawerOpen, stampOpened } from "../window/roomsLayout";
@@ -48,7 +49,7 @@ export const participantErrors = createStore({ byChat: {} as Record<string, stri
 export async function loadParticipants(profile: string, chatId: string): Promise<Participant[] | null> {
   try {
     const list = await api.roomParticipants(profile, chatId);
-    daemonCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chatId]: list } }));
+    roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chatId]: list } }));
     participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: undefined } }));
     return list;
   } catch (e) {
@@ -67,6 +68,6 @@ export function fromChatMessage(m: ChatMessage): RoomMessage {
 
 // The peer keys of local agents that hold this chat as one of their own.
 export function agentOwnersOf(chatId: string): string[] {
-  const { chatsByPeer } = daemonCache.get();
+  const { chatsByPeer } = peersCache.get();
   return Object.entries(chatsByPeer).filter(([, chats]) => chats.some((c) => String(c.id) === chatId)).map(([k]) => k);
 }

@@ -1,0 +1,43 @@
+// The account's room directory, its folders, and what each room shows beside
+// its messages: participants, board, plan, artifacts and work items.
+
+import type { RoomRecoveryStatus } from "../../../bindings";
+import { api } from "../../../api";
+import { loadGeneration, single, sliceStore } from "./cacheSlices";
+
+export const roomsCache = sliceStore("rooms");
+export { EMPTY_ORG } from "./cacheState";
+
+export function hydrateRooms(profile: string, reason: "startup" | "reconnect" | string = "startup"): Promise<void> {
+  return single(`rooms:${profile}`, async () => {
+    const generation = loadGeneration();
+    const recovery = (r: RoomRecoveryStatus) =>
+      roomsCache.set((s) => ({ roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [profile]: r } }));
+    try {
+      const cached = await api.accountRoomSnapshot(profile);
+      if (generation !== loadGeneration()) return;
+      roomsCache.set({ rooms: cached.rooms });
+      recovery({ state: "refreshing", detail: "", completed_rooms: 0, total_rooms: cached.rooms.length } as RoomRecoveryStatus);
+    } catch {
+      // The cached directory is only a head start.
+    }
+    try {
+      const fresh = await api.refreshAccountRooms(profile, reason as never);
+      if (generation !== loadGeneration()) return;
+      roomsCache.set({ rooms: fresh.rooms });
+      recovery(fresh.recovery);
+    } catch (e) {
+      if (generation === loadGeneration())
+        recovery({ state: "error", detail: e instanceof Error && e.message ? e.message : "Unable to refresh recent rooms", completed_rooms: 0, total_rooms: 0 } as unknown as RoomRecoveryStatus);
+      throw e;
+    }
+  });
+}
+
+export function hydrateRoomOrg(profile: string): Promise<void> {
+  return single(`room-org:${profile}`, async () => {
+    const generation = loadGeneration();
+    const org = await api.roomOrg(profile);
+    if (generation === loadGeneration()) roomsCache.set({ roomOrg: org });
+  });
+}
