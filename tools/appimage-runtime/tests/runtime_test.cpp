@@ -1,0 +1,288 @@
+// The runtime at the head of a real image built by tools/appimage: how it runs
+// AppRun (mounted and extracted), what it leaves behind, how it extracts
+// (faithfully, and safely for a hostile image), and libappimage's reading of
+// the result.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "zel/platform/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::platform::EnvOverrides;
+using zel::platform::ProgramRun;
+
+const fs::path kRuntime = fs::path(ZEL_BIN_DIR) / "appimage-runtime";
+const fs::path kJudge = fs::path(ZEL_BIN_DIR) / "appimage-judge";
+const fs::path kPack = fs::path(ZEL_SOURCE_DIR) / "tools/appimage/appdir-to-appimage.sh";
+
+// Reports what the runtime gave it, one line each; with "wait" it waits for
+// SIGTERM (telling the runtime's id first) and exits 3, else it exits 7.
+constexpr const char* kAppRun = R"(#!/bin/sh
+echo "APPIMAGE=$APPIMAGE"
+echo "APPDIR=$APPDIR"
+echo "ARGV0=$ARGV0"
+echo "OWD=$OWD"
+for a in "$@"; do echo "arg=$a"; done
+grep -q " $APPDIR " /proc/self/mountinfo && echo mounted
+cmp -s "$APPDIR/usr/bin/blob" "$FIXTURE_BLOB" && echo blob-equal
+touch "$APPDIR/written" 2>/dev/null && echo writable
+if [ "$1" = wait ]; then
+  trap 'echo term; exit 3' TERM
+  echo $PPID > "$OWD/runtime.pid"
+  while :; do sleep 0.05; done
+fi
+exit 7
+)";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes, fs::perms mode = fs::perms(0644)) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  fs::permissions(path, mode);
+}
+
+ProgramRun sh(const std::string& script, const EnvOverrides& env = {}) {
+  auto run = zel::platform::run_program("/bin/sh", {"-c", script}, env, std::chrono::seconds(60));
+  EXPECT_TRUE(run.has_value());
+  return run ? *run : ProgramRun{};
+}
+
+std::string quoted(const fs::path& path) {
+  std::string out = "'";
+  for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool empty_folder(const fs::path& dir) { return fs::is_directory(dir) && fs::is_empty(dir); }
+
+// Each entry of a tree: its kind and mode, a file's bytes, a link's target.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& item : fs::recursive_directory_iterator(root)) {
+    const auto status = item.symlink_status();
+    std::string description = std::to_string(static_cast<int>(status.permissions()) & 0777) + " ";
+    if (fs::is_symlink(status))
+      description += "link " + fs::read_symlink(item.path()).string();
+    else if (fs::is_directory(status))
+      description += "folder";
+    else
+      description += "file " + read_file(item.path());
+    out[item.path().lexically_relative(root).string()] = description;
+  }
+  return out;
+}
+
+// Owner-writable again, so the test's temporary folder can be removed.
+void make_writable(const fs::path& root) {
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (!item.is_symlink() && item.is_directory()) fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+class Runtime : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = fs::path(::testing::TempDir()) / "runtime";
+    appdir_ = base_ / "AppDir";
+    image_ = base_ / "images" / "Fixture.AppImage";
+    write_file(appdir_ / "AppRun", kAppRun, fs::perms(0755));
+    std::mt19937 random(7);
+    std::string blob(300000, '\0');  // several squashfs blocks
+    for (char& c : blob) c = static_cast<char>(random());
+    write_file(appdir_ / "usr/bin/blob", blob, fs::perms(0755));
+    write_file(appdir_ / "d/e/private", "owner only\n", fs::perms(0600));
+    write_file(appdir_ / "ro/inside", "in a read-only folder\n");
+    fs::permissions(appdir_ / "ro", fs::perms(0555));
+    fs::create_directories(appdir_ / "empty");
+    fs::create_symlink("../usr/bin/blob", appdir_ / "d/link");
+    fs::create_symlink("/etc/hostname", appdir_ / "absolute");  // made as a link, never followed
+    const auto packed = sh(quoted(kPack) + " " + quoted(kRuntime) + " " + quoted(appdir_) + " " + quoted(image_));
+    ASSERT_EQ(packed.exit_code, 0) << packed.err;
+  }
+  static void TearDownTestSuite() {
+    make_writable(base_);
+    fs::remove_all(base_);
+  }
+
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = base_ / test->name();
+    runs_ = dir_ / "runs";
+    work_ = dir_ / "work";
+    fs::create_directories(runs_);
+    fs::create_directories(work_);
+  }
+  void TearDown() override {
+    make_writable(dir_);
+    fs::remove_all(dir_);
+  }
+
+  // Runs the image from work/ through a link, with TMPDIR at runs/.
+  ProgramRun run_image(const std::string& args, EnvOverrides env = {}) {
+    fs::create_symlink(image_, work_ / "link.AppImage");
+    env.emplace_back("TMPDIR", runs_.string());
+    env.emplace_back("FIXTURE_BLOB", (appdir_ / "usr/bin/blob").string());
+    return sh("cd " + quoted(work_) + " && exec ./link.AppImage " + args, env);
+  }
+
+  // The value of a KEY=value line AppRun printed.
+  static std::string value(const std::string& out, const std::string& key) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    return "";
+  }
+
+  static inline fs::path base_, appdir_, image_;
+  fs::path dir_, runs_, work_;
+};
+
+TEST_F(Runtime, ExtractAndRunGivesAppRunTheFormatsEnvironmentAndLeavesNothing) {
+  const auto run = run_image("'two words' last", {{"APPIMAGE_EXTRACT_AND_RUN", "1"}});
+  EXPECT_EQ(run.exit_code, 7) << run.err;
+  EXPECT_EQ(value(run.out, "APPIMAGE"), fs::canonical(image_).string());
+  EXPECT_EQ(value(run.out, "ARGV0"), "./link.AppImage");
+  EXPECT_EQ(value(run.out, "OWD"), fs::canonical(work_).string());
+  EXPECT_TRUE(value(run.out, "APPDIR").starts_with(fs::canonical(runs_).string() + "/")) << run.out;
+  EXPECT_NE(run.out.find("\narg=two words\narg=last\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("blob-equal"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("mounted"), std::string::npos) << run.out;
+  EXPECT_TRUE(empty_folder(runs_)) << "the extracted copy was left behind";
+}
+
+TEST_F(Runtime, MountsTheImageReadOnlyAndUnmountsItAtTheEnd) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no FUSE here: the runtime extracts instead";
+  const auto run = run_image("one");
+  EXPECT_EQ(run.exit_code, 7) << run.err;
+  EXPECT_NE(run.out.find("mounted"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("blob-equal"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("writable"), std::string::npos) << run.out;
+  const std::string appdir = value(run.out, "APPDIR");
+  EXPECT_EQ(read_file("/proc/self/mountinfo").find(" " + appdir + " "), std::string::npos) << "still mounted";
+  EXPECT_TRUE(empty_folder(runs_)) << "the mount point was left behind";
+}
+
+TEST_F(Runtime, PassesTerminationToAppRunAndStillRemovesItsCopy) {
+  ProgramRun run;
+  std::thread runner([&] { run = run_image("wait", {{"APPIMAGE_EXTRACT_AND_RUN", "1"}}); });
+  const fs::path pid_file = work_ / "runtime.pid";
+  for (int i = 0; i < 600 && read_file(pid_file).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t runtime = static_cast<pid_t>(std::atoi(read_file(pid_file).c_str()));
+  ASSERT_GT(runtime, 0);
+  ::kill(runtime, SIGTERM);
+  runner.join();
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_NE(run.out.find("term"), std::string::npos) << run.out;
+  EXPECT_TRUE(empty_folder(runs_)) << "the extracted copy was left behind";
+}
+
+TEST_F(Runtime, ExtractsAFaithfulCopyToSquashfsRoot) {
+  const auto run = sh("cd " + quoted(work_) + " && exec " + quoted(image_) + " --appimage-extract");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(tree_of(work_ / "squashfs-root"), tree_of(appdir_));
+}
+
+TEST_F(Runtime, AnswersItsVersionAndRefusesOtherRuntimeOptions) {
+  const auto version = sh(quoted(image_) + " --appimage-version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("appimage-runtime ")) << version.out;
+  const auto unknown = sh(quoted(image_) + " --appimage-mount");
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("unknown option --appimage-mount"), std::string::npos) << unknown.err;
+}
+
+// A hostile image: names changed in the uncompressed directory table after
+// mksquashfs wrote it, which no folder on disk could hold.
+struct Hostile {
+  const char* name;
+  void (*fill)(const fs::path& tree, const fs::path& outside);
+  std::map<std::string, std::string> renames;  // placeholder -> hostile name, same length
+};
+
+const Hostile kHostile[] = {
+    {"a folder named ..",
+     [](const fs::path& tree, const fs::path&) { write_file(tree / "%%/PWNED", "x"); },
+     {{"%%", ".."}}},
+    {"a name with a slash",
+     [](const fs::path& tree, const fs::path&) { write_file(tree / "..%ESCAPED", "x"); },
+     {{"..%ESCAPED", "../ESCAPED"}}},
+    {"a folder of the same name after a link out",
+     [](const fs::path& tree, const fs::path& outside) {
+       fs::create_symlink(outside, tree / "LLLLLLLLLLLLLLLLQ");
+       write_file(tree / "MMMMMMMMMMMMMMMMQ/THROUGH", "x");
+     },
+     {{"MMMMMMMMMMMMMMMMQ", "LLLLLLLLLLLLLLLLQ"}}},
+};
+
+TEST_F(Runtime, RefusesEntriesThatWouldLandOutsideItsFolder) {
+  for (const Hostile& hostile : kHostile) {
+    SCOPED_TRACE(hostile.name);
+    const fs::path tree = dir_ / "tree", box = dir_ / "box", outside = dir_ / "outside";
+    fs::remove_all(tree);
+    fs::remove_all(box);
+    fs::remove_all(outside);
+    fs::create_directories(box);
+    fs::create_directories(outside);
+    fs::create_directories(tree);
+    hostile.fill(tree, outside);
+    const fs::path squashfs = dir_ / "hostile.squashfs", image = dir_ / "Hostile.AppImage";
+    const auto made = sh("mksquashfs " + quoted(tree) + " " + quoted(squashfs) +
+                         " -noappend -noI -noD -noF -noX -all-time 0 -mkfs-time 0 -quiet -no-progress >/dev/null");
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    std::string bytes = read_file(squashfs);
+    for (const auto& [placeholder, name] : hostile.renames) {
+      const auto at = bytes.find(placeholder);
+      ASSERT_NE(at, std::string::npos);
+      ASSERT_EQ(bytes.find(placeholder, at + 1), std::string::npos) << "placeholder not unique";
+      bytes.replace(at, name.size(), name);
+    }
+    write_file(image, read_file(kRuntime) + bytes, fs::perms(0755));
+
+    const auto run = sh("cd " + quoted(box) + " && exec " + quoted(image) + " --appimage-extract");
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.err.find("could not extract"), std::string::npos) << run.err;
+    EXPECT_TRUE(empty_folder(outside));
+    std::vector<std::string> in_box;
+    for (const auto& item : fs::directory_iterator(box)) in_box.push_back(item.path().filename().string());
+    EXPECT_EQ(in_box, std::vector<std::string>{"squashfs-root"});
+    EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
+    EXPECT_FALSE(fs::exists(dir_ / "ESCAPED"));
+  }
+}
+
+TEST_F(Runtime, LibappimageReadsTheImageAsItsAppDir) {
+  const auto judged = zel::platform::run_program(kJudge, {image_.string(), appdir_.string()});
+  ASSERT_TRUE(judged);
+  EXPECT_EQ(judged->exit_code, 0) << judged->out << judged->err;
+  EXPECT_NE(judged->out.find("type 2"), std::string::npos) << judged->out;
+
+  // The judge is no rubber stamp: one changed byte in the AppDir is named.
+  const fs::path other = dir_ / "OtherAppDir";
+  ASSERT_EQ(sh("cp -a " + quoted(appdir_) + " " + quoted(other)).exit_code, 0);
+  write_file(other / "d/e/private", "owner onlY\n", fs::perms(0600));
+  const auto differs = zel::platform::run_program(kJudge, {image_.string(), other.string()});
+  ASSERT_TRUE(differs);
+  EXPECT_EQ(differs->exit_code, 1);
+  EXPECT_NE(differs->out.find("d/e/private: differs"), std::string::npos) << differs->out;
+}
+
+}  // namespace
