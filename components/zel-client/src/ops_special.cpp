@@ -32,7 +32,7 @@ Op<T> too_old_when_not_found(Op<T> operation, std::string_view text) {
 
 Op<domain::UpdateStatus> DaemonClient::update_check() const {
   return too_old_when_not_found(
-      detail::take(*this, OpSlot::update_check, detail::NullBody{}, &UpdateResp::update),
+      detail::take<&UpdateResp::update>(*this, OpSlot::update_check, NullBody{}),
       "this zel daemon is too old for on-demand update checks \xE2\x80\x94 restart it (`zel daemon install`, or "
       "relaunch the zel app) to pick up the new version");
 }
@@ -40,9 +40,9 @@ Op<domain::UpdateStatus> DaemonClient::update_check() const {
 Op<domain::RoomPlan> DaemonClient::set_diagram_file(std::string profile, std::string_view chat_id,
                                                      std::string_view source, std::string_view label) const {
   return too_old_when_not_found(
-      detail::take(*this, OpSlot::set_diagram_file,
-                   PlanSourceReq{std::move(profile), std::string(chat_id), std::string(source), std::string(label)},
-                   &RoomPlanResp::plan),
+      detail::take<&RoomPlanResp::plan>(
+          *this, OpSlot::set_diagram_file,
+          PlanSourceReq{std::move(profile), std::string(chat_id), std::string(source), std::string(label)}),
       "this zel daemon is too old to attach a diagram file safely \xE2\x80\x94 restart it (`zel daemon install`, "
       "or relaunch the zel app) to pick up the new version");
 }
