@@ -1,5 +1,9 @@
 import { configure } from "@testing-library/react";
+import { setFormatLocale } from "../app/shared/format/format";
 
 // Screens load parts of themselves lazily; on a loaded machine the first
 // render can take longer than the library's one-second default.
 configure({ asyncUtilTimeout: 5_000 });
+
+// Dates and numbers read the same whatever locale the machine has.
+setFormatLocale("en-US");

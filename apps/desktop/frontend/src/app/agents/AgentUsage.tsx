@@ -7,7 +7,8 @@ import type { DashboardSnapshot, PeerStatus, RuntimeGaugeSnapshot } from "../../
 import { api } from "../../api";
 import { createStore, useStore } from "../../store";
 import { ACTIVITY_RANGES } from "../shared/usage/activityModel";
-import { formatCount, formatMoney, rangeLabel, sinceDate } from "../shared/usage/format";
+import { formatCount, formatMoney } from "../shared/format/format";
+import { rangeLabel, sinceDate } from "../shared/usage/format";
 import { RuntimeCapacity, type Gauge } from "../shared/usage/RuntimeGauges";
 import { useUsageQuery, useUsageSessions, type QueryState } from "../shared/usage/usageCache";
 import { activityCache } from "../shared/stores/activityCache";

@@ -6,6 +6,7 @@ import type { PeerStatus, RuntimePermissionRecord } from "../../bindings";
 import { events } from "../../bindings";
 import { api, errorText, IpcFailure } from "../../api";
 import { identityColourClass } from "../../identityColors";
+import { formatDateTime } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { activityCache } from "../shared/stores/activityCache";
@@ -204,7 +205,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
               <li key={r.request.id} className="list-row">
                 <span className="row-main">
                   <span className="row-title">{r.request.description || r.request.action}</span>
-                  <span className="row-sub">{r.request.session_id} · {r.request.chat_id} · {new Date(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000).toLocaleString()}</span>
+                  <span className="row-sub">{r.request.session_id} · {r.request.chat_id} · {formatDateTime(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000)}</span>
                   <details><summary>Raw request</summary><pre>{r.request.metadata_json}</pre></details>
                 </span>
                 <button className="btn small" onClick={() => void decide(r.request.id, "allow_once")}>Allow once</button>

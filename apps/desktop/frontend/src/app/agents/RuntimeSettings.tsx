@@ -7,6 +7,7 @@ import { api, errorText } from "../../api";
 import { selectBriefingFile } from "../../shellWindow";
 import { peerKey } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
+import { formatDateTime } from "../shared/format/format";
 import { attachBriefing, clearBriefing, type BriefingCommands, type BriefingOutcome } from "./agentModel";
 
 const target = (s: PeerStatus) => targetOf(peerKey(s.peer.profile, s.peer.scope));
@@ -139,7 +140,7 @@ export function OperatorBriefingField({ s, commands = briefingCommands }: { s: P
       <span>Operator briefing</span>
       <div className="row">
         {view === null ? <span className="muted">Loading…</span>
-          : set ? <span>{view.source}{view.picked_at ? <span className="muted"> · {new Date(view.picked_at).toLocaleString()}</span> : null}</span>
+          : set ? <span>{view.source}{view.picked_at ? <span className="muted"> · {formatDateTime(view.picked_at)}</span> : null}</span>
           : null}
         <button type="button" className="btn small" disabled={busy}
           onClick={() => void run(() => attachBriefing(target(s), commands, errorText))}>{set ? "Replace…" : "Attach a .md briefing…"}</button>

@@ -14,7 +14,8 @@ import { currentProfile } from "../shared/session/signIn";
 import { ACTIVITY_RANGES, CATEGORY_COLOURS, defaultSeries, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "../shared/usage/activityModel";
 import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
 import { useChartColours } from "./chartTheme";
-import { formatCount, formatMinutes, formatMoney, rangeLabel, sinceDate } from "../shared/usage/format";
+import { formatCount, formatDateTime, formatDay, formatMoney } from "../shared/format/format";
+import { formatMinutes, rangeLabel, sinceDate } from "../shared/usage/format";
 import { planGauges, RuntimeCapacity } from "../shared/usage/RuntimeGauges";
 import { useActiveBlock, useUsageReport, useUsageSessions } from "../shared/usage/usageCache";
 import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, modelMix, sumRows, usageSummary } from "../shared/usage/usageModel";
@@ -104,7 +105,7 @@ function ActivityTab() {
       metrics: metrics(snapshot, { localAgentIds: ids, localAgentCount: Object.keys(peers).length, roomCount }),
       perAgent: seriesChart(snapshot.messages_per_agent),
       perType: seriesChart(snapshot.messages_per_type),
-      perDay: perDay(snapshot.messages_per_day),
+      perDay: perDay(snapshot.messages_per_day).map((d) => ({ ...d, label: formatDay(d.label) })),
       tools: toolShares(snapshot.tool_volume),
       top: topTools(snapshot.tool_volume),
       toolLatency: snapshot.tool_call_latency ?? [],
@@ -236,7 +237,7 @@ function UsageTab() {
   const report = daily.data;
   const models = useMemo(() => costPerModel(report), [report]);
   const summary = useMemo(() => usageSummary(report), [report]);
-  const perDay = useMemo(() => costPerDay(report).map((d) => ({ label: d.day, value: d.cost })), [report]);
+  const perDay = useMemo(() => costPerDay(report).map((d) => ({ label: formatDay(d.day), value: d.cost })), [report]);
   // Slices take the category colours in order: a hash could give two slices one colour.
   const mix = useMemo(() => modelMix(models).map((m, i) => ({ name: m.model, value: m.cost, colour: i % CATEGORY_COLOURS })), [models]);
   const gaugesByPeer = useStore(activityCache, (s) => s.runtimeGaugesByPeer);
@@ -370,6 +371,5 @@ function LocalAgents({ since }: { since: string }) {
 
 function shortTime(text: string): string {
   if (!text) return "";
-  const t = Date.parse(text);
-  return Number.isFinite(t) ? new Date(t).toLocaleString(undefined, { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" }) : text;
+  return formatDateTime(text) || text;
 }

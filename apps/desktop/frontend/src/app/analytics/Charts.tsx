@@ -8,7 +8,7 @@ import { flushSync } from "react-dom";
 import { Bar, Doughnut } from "react-chartjs-2";
 import type { SeriesChart } from "../shared/usage/activityModel";
 import type { ChartColours } from "./chartTheme";
-import { formatCount, formatMoney } from "../shared/usage/format";
+import { formatCount, formatMoney } from "../shared/format/format";
 
 Chart.register(BarController, BarElement, CategoryScale, LinearScale, DoughnutController, ArcElement, Tooltip, Legend);
 

@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { api } from "../../api";
 import { DashboardDialog } from "./DashboardDialog";
-import { formatMoney } from "../shared/usage/format";
+import { formatMoney } from "../shared/format/format";
 import { sessionsKey, useUsageQuery } from "../shared/usage/usageCache";
 import { roomCost } from "../shared/usage/usageModel";
 import type { UsageSessionsReport } from "../../bindings";

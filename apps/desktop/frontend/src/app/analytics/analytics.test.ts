@@ -1,19 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AgentCost, DashboardSnapshot, SessionCost, UsageReport } from "../../bindings";
 import { metrics, seriesChart, seriesKeys, topTools } from "../shared/usage/activityModel";
-import { formatCount, formatMoney, sinceDate } from "../shared/usage/format";
+import { sinceDate } from "../shared/usage/format";
 import { createUsageCache, FALLBACK_ERROR, REFRESH_MS, type Environment } from "../shared/usage/usageCache";
 import { activeWindow, byAgent, byRoom, costPerModel, isEmptyUsage, modelMix, roomCost, usageSummary } from "../shared/usage/usageModel";
 
 describe("usage formats", () => {
-  it.each([
-    [0, "0"], [999, "999"], [1000, "1.0K"], [1500, "1.5K"], [2_345_678, "2.3M"], [7_100_000_000, "7.1B"],
-    [Number.NaN, "—"], [Number.POSITIVE_INFINITY, "—"],
-  ])("count %s reads %s", (n, text) => expect(formatCount(n)).toBe(text));
-
-  it.each([[123.4, "$123"], [12.5, "$12.50"], [100, "$100"], [0, "$0.00"], [99.999, "$100.00"], [1e12, "$1000000000000"]])(
-    "money %s reads %s", (n, text) => expect(formatMoney(n)).toBe(text));
-
   it("counts the window back from today in local dates, today included", () => {
     const today = new Date(2026, 0, 3, 23, 30);
     expect(sinceDate(7, today)).toBe("2025-12-28");

@@ -166,7 +166,7 @@ describe("Sonar", () => {
     expect(membersText(["a", "b", "c", "d"])).toBe("a, b +2");
     expect(membersText([])).toBe("No members visible.");
     expect(taskText(counts(1, 1, 2))).toBe(" · 2/4 done");
-    expect(lastSeen(1_000, 1_000 + 5 * 60_000)).toBe("5 min ago");
+    expect(lastSeen(1_000, 1_000 + 5 * 60_000)).toBe("5 minutes ago");
   });
 
   it("gives the sidebar dot the switch's state, policy first, and the multicast warning", () => {

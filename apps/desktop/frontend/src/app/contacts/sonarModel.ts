@@ -3,13 +3,13 @@
 // team lines. Every figure is a count or a state, never content.
 
 import type { DiscoveredTeam, DiscoveredUser, DiscoverySnapshot } from "../../bindings";
+import { formatMoney, formatRelative } from "../shared/format/format";
 
 export const REFRESH_MS = 5_000;
 
 export const isWorking = (a: { activity: { kind: string } }) => a.activity.kind !== "idle";
 
-const money = (usd: number) => `$${usd.toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 })}`;
-export const costText = (usd: number) => (Number.isFinite(usd) && usd > 0 ? money(usd) : "");
+export const costText = (usd: number) => (Number.isFinite(usd) && usd > 0 ? formatMoney(usd) : "");
 
 // Teams are shared rooms: the same room seen through two people is one team.
 export function teamsOf(users: DiscoveredUser[]): DiscoveredTeam[] {
@@ -24,7 +24,7 @@ export function summary(snapshot: DiscoverySnapshot | null): string {
   const teams = teamsOf(users);
   const cost = agents.reduce((sum, a) => sum + (Number.isFinite(a.cost) && a.cost > 0 ? a.cost : 0), 0);
   const base = `${users.length} people · ${agents.length} agents · ${agents.filter(isWorking).length} working · ${teams.length} teams`;
-  return cost > 0 ? `${base} · ${money(cost)} total` : base;
+  return cost > 0 ? `${base} · ${formatMoney(cost)} total` : base;
 }
 
 export function displayName(u: DiscoveredUser): string {
@@ -38,14 +38,8 @@ export function agentsLine(u: DiscoveredUser): string {
 }
 
 export function lastSeen(ms: number, now: number): string {
-  const s = Math.max(0, Math.round((now - ms) / 1000));
   if (!ms || !Number.isFinite(ms)) return "never";
-  if (s < 10) return "just now";
-  if (s < 60) return `${s} s ago`;
-  const m = Math.round(s / 60);
-  if (m < 60) return `${m} min ago`;
-  const h = Math.round(m / 60);
-  return h < 24 ? `${h} h ago` : `${Math.round(h / 24)} d ago`;
+  return formatRelative(Math.min(ms, now), now);
 }
 
 export function membersText(members: string[]): string {

@@ -1,10 +1,11 @@
 // The conversation of a room: a virtual list of message rows over the room's
 // message window, with its load states, paging and filters.
 
-import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import type { RoomMessage } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
 import { initials } from "../shared/ui/initials";
+import { formatFullDateTime } from "../shared/format/format";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
@@ -12,7 +13,7 @@ import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from
 import { restoredFor } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
 import {
-  collapsed, displayText, isAgent, localTime, MESSAGE_TYPES, messageType, passes, readShowSystem, senderName, systemInfo, toolPayload,
+  collapsed, dayStarts, displayText, isAgent, localTime, MESSAGE_TYPES, messageType, passes, readShowSystem, senderName, systemInfo, toolPayload,
   TYPE_LABELS, writeShowSystem, type MessageFilter, type MessageType,
 } from "../shared/rooms/messageText";
 import { VirtualList } from "./VirtualList";
@@ -50,10 +51,31 @@ function Body({ text, mention }: { text: string; mention: (id: string) => ReactN
   );
 }
 
-type RowProps = { m: RoomMessage; self: string; selfName?: string; nameOf: (id: string) => string };
+type RowProps = { m: RoomMessage; self: string; selfName?: string; nameOf: (id: string) => string; day?: string };
 // Participant names show only through mention tokens: rows without one stay as
 // they are when the participants load.
-const sameRow = (a: RowProps, b: RowProps) => a.m === b.m && a.self === b.self && a.selfName === b.selfName && (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
+const sameRow = (a: RowProps, b: RowProps) => a.m === b.m && a.self === b.self && a.selfName === b.selfName && a.day === b.day &&
+  (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
+
+// A message's hours and minutes, with the whole date and time on hover.
+function MessageTime({ iso }: { iso: string }) {
+  return <time className="msg-time" dateTime={iso} title={formatFullDateTime(iso)}>{localTime(iso)}</time>;
+}
+
+function DaySeparator({ label }: { label: string }) {
+  return <div className="day-separator" role="separator" aria-label={label}><span>{label}</span></div>;
+}
+
+// Today's date, moving on at midnight so "Today" and "Yesterday" stay true.
+function useToday(): Date {
+  const [today, setToday] = useState(() => new Date());
+  useEffect(() => {
+    const next = new Date(today.getFullYear(), today.getMonth(), today.getDate() + 1);
+    const t = setTimeout(() => setToday(new Date()), Math.max(1_000, next.getTime() - Date.now() + 1_000));
+    return () => clearTimeout(t);
+  }, [today]);
+  return today;
+}
 
 // Whose name and avatar a row shows. The user's own messages are one identity
 // whatever name they arrived with (a just-sent copy carries "you"): "you", with
@@ -66,29 +88,33 @@ export function senderFace(m: RoomMessage, self: string, selfName: string): { ow
   return { own, label: "you", avatar: named ? initials(named) : initials("you") };
 }
 
-export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nameOf }: RowProps) {
+export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nameOf, day }: RowProps) {
   const system = systemInfo(m);
   const mention = useCallback((id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>, [self, nameOf]);
+  const separator = day ? <DaySeparator label={day} /> : null;
   if (system)
-    return <div className="msg system" data-message={m.id}><span className="muted">{system.text || system.event}</span><span className="msg-time">{localTime(m.inserted_at)}</span></div>;
+    return <>{separator}<div className="msg system" data-message={m.id}><span className="muted">{system.text || system.event}</span><MessageTime iso={m.inserted_at} /></div></>;
   const type = messageType(m);
   const { own, label, avatar } = senderFace(m, self, selfName);
   const delivery = deliveries.get(m.id) ?? (own ? "delivered" : null);
   const tool = type === "tool_call" || type === "tool_result";
   return (
+    <>
+    {separator}
     <div className={`msg type-${type}${own && type === "text" ? " mine" : ""}`} data-message={m.id}>
       <span className={`avatar ${identityColourClass(m.sender_id)}`} aria-hidden>{avatar}</span>
       <div className="msg-main">
         <div className="msg-head">
           <span className="msg-name">{label}</span>
           {type !== "text" && <span className="pill">{TYPE_LABELS[type]}{tool && m.tool_name ? ` · ${m.tool_name}` : ""}</span>}
-          <span className="msg-time">{localTime(m.inserted_at)}</span>
+          <MessageTime iso={m.inserted_at} />
           {delivery && <span className={`delivery ${delivery}`} title={delivery}>{delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}</span>}
           <button className="btn btn-ghost small copy" onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}>Copy</button>
         </div>
         {tool ? <Payload m={m} /> : <Body text={displayText(m.content)} mention={mention} />}
       </div>
     </div>
+    </>
   );
 }, sameRow);
 
@@ -156,6 +182,8 @@ export function MessageList({ chat, profile, self, selfName = "", nameOf, messag
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
   const all = given ?? cached ?? [];
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
+  const today = useToday();
+  const days = useMemo(() => dayStarts(shown, today), [shown, today]);
   const senders = useMemo(() => {
     const seen = new Map<string, string>();
     for (const m of all) if (!systemInfo(m)) seen.set(m.sender_id, senderName(m));
@@ -200,7 +228,7 @@ export function MessageList({ chat, profile, self, selfName = "", nameOf, messag
         </div>
       ) : (
         <VirtualList items={shown} keyOf={(m) => m.id} label="Messages" header={header} scrollToKey={scrollTo}
-          onVisible={onVisible} render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} />} />
+          onVisible={onVisible} render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} day={days.get(m.id)} />} />
       )}
       {hasNewer && !given && <button className="btn btn-ghost load-more" disabled={!!paging} onClick={newer}>{paging === "newer" ? "Loading…" : "Load newer messages"}</button>}
     </div>

@@ -4,7 +4,7 @@ import {
   answersMessage, composeContent, fileUrl, localEcho, pickerChoices, sendCheck, type DraftPart, type Locality,
 } from "../shared/composer/composer";
 import { failureSummary, sizeError } from "../shared/attachments/files";
-import { collapsed, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "../shared/rooms/messageText";
+import { collapsed, dayStarts, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "../shared/rooms/messageText";
 import { openTurns } from "./activity";
 import { groupRooms, leaveDialog, mergeAgentRooms, orgOps, roomToEnter } from "../shared/rooms/roomList";
 import { senderFace } from "./MessageList";
@@ -61,6 +61,17 @@ describe("message text", () => {
 
   it("previews replace mention tokens by spaces", () => {
     expect(previewText("@[[a1]]please\n\n  check @[[b2]]")).toBe("please check");
+  });
+});
+
+describe("day separators", () => {
+  it("marks the first message of each local day, oldest first, with Today and Yesterday last", () => {
+    const now = new Date(2026, 11, 17, 12, 0);
+    const day = (d: number, h: number, id: string) => msg({ id, inserted_at: new Date(2026, 11, d, h, 0).toISOString() });
+    const list = [day(14, 9, "a"), day(14, 18, "b"), day(16, 8, "c"), day(16, 23, "d"), day(17, 0, "e"), day(17, 11, "f")];
+    expect([...dayStarts(list, now)]).toEqual([["a", "Monday, December 14"], ["c", "Yesterday"], ["e", "Today"]]);
+    // A message without a readable time takes no separator and splits no day.
+    expect([...dayStarts([day(16, 8, "c"), msg({ id: "x" }), day(16, 9, "d")], now)]).toEqual([["c", "Yesterday"]]);
   });
 });
 

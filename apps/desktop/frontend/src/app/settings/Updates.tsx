@@ -15,6 +15,7 @@ import { desktopUpdater, progressText, type Activity, type Available } from "./d
 import { RELEASES } from "./releaseHistory";
 import { policyLock } from "../shared/policy/policyLock";
 import { Managed } from "./ui";
+import { formatDate } from "../shared/format/format";
 
 // The product's releases page. This build has none: its links are shown but open nothing.
 export const RELEASES_PAGE = "";
@@ -172,14 +173,14 @@ export function ReleaseNotesDialog({ onClose }: { onClose: () => void }) {
       </div>
       {update && (
         <section className="release">
-          <h4>v{update.version}{update.pubDate ? ` · ${update.pubDate.slice(0, 10)}` : ""}</h4>
+          <h4>v{update.version}{update.pubDate && formatDate(update.pubDate) ? ` · ${formatDate(update.pubDate)}` : ""}</h4>
           {update.notes ? <Markdown text={update.notes} /> : <p className="muted">No notes for this release.</p>}
           <button className="btn btn-primary" disabled={installing} onClick={() => void desktopUpdater.install()}>{installing ? "Installing…" : "Install update"}</button>
         </section>
       )}
       {RELEASES.length === 0 ? <p className="empty">No releases found.</p> : RELEASES.map((r) => (
         <section className="release" key={r.version}>
-          <h4>v{r.version} · {r.date}</h4>
+          <h4>v{r.version} · {formatDate(r.date) || r.date}</h4>
           {r.notes.trim() ? <Markdown text={r.notes} /> : <p className="muted">No notes for this release.</p>}
         </section>
       ))}

@@ -8,6 +8,7 @@ import { themeStore } from "../../../theme";
 import { inline, parseBlocks } from "../../shared/markdown/Markdown";
 import { ARCH_ERROR_PREFIX, parseArchDoc, type ArchDoc } from "./archDoc";
 import { drawArch } from "./archGraph";
+import { formatInteger } from "../../shared/format/format";
 import { mergeOverlay, staleNote, STATUS_LABEL, type MergedOverlay, type NodeView } from "./overlay";
 import { renderFormula, renderMermaid, type DiagramResult, type FormulaResult } from "./renderers";
 
@@ -20,7 +21,7 @@ export function DiagramError({ message, source }: { message: string; source: str
     <div className="diagram-error" role="alert">
       <p className="alert">{message}</p>
       <pre className="diagram-source"><code>{cut ? source.slice(0, SHOWN_SOURCE) : source}</code></pre>
-      {cut && <p className="muted small">{(source.length - SHOWN_SOURCE).toLocaleString("en-US")} more characters not shown</p>}
+      {cut && <p className="muted small">{formatInteger(source.length - SHOWN_SOURCE)} more characters not shown</p>}
     </div>
   );
 }

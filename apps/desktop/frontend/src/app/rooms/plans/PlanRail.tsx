@@ -17,6 +17,7 @@ import {
 } from "./attach";
 import { ArchDiagram, PlanMarkdown } from "./Diagrams";
 import "./plans.css";
+import { formatDateTime } from "../../shared/format/format";
 import { archBlock, documentKey, pickView, planName, planShape, PLAN_VIEWS, type PlanView } from "./planShape";
 import { hydrateRoomPlan, markPlanSeen, planRail, planUpdated, rememberedView, rememberView, setNodeFilter, setRailOpen, setSplitRatio, storePlan } from "./planState";
 
@@ -247,7 +248,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
           {PLAN_VIEWS.map((v) => <button key={v.id} role="tab" title={v.title} aria-selected={choice === v.id} onClick={() => choose(v.id)}>{v.label}</button>)}
         </div>
       )}
-      {plan?.last_error && shape.cached && <p className="list-note" role="status">{plan.last_error} — showing the last good copy, read {new Date(plan.cache!.fetched_at).toLocaleString()}.</p>}
+      {plan?.last_error && shape.cached && <p className="list-note" role="status">{plan.last_error} — showing the last good copy, read {formatDateTime(plan.cache!.fetched_at)}.</p>}
       {plan?.last_error && !shape.cached && <p className="alert" role="alert">{attachErrorText(plan.last_error, plan.source?.canonical)}</p>}
       {plan?.watch_error && plan.live_source_state === "degraded" && <p className="muted small">{plan.watch_error}</p>}
       {actionError && <p className="alert" role="alert">{actionError}</p>}

@@ -5,6 +5,7 @@
 // anything active has been removed.
 
 import type { Core } from "cytoscape";
+import { formatInteger } from "../../shared/format/format";
 
 // Larger sources are refused before the parser sees them (the parser's own
 // limit would draw a placeholder diagram instead of saying why).
@@ -58,7 +59,7 @@ let diagramCounter = 0;
 export type DiagramResult = { svg: SVGSVGElement } | { error: string };
 
 export function sourceTooLarge(source: string, max: number, what: string): string | null {
-  return source.length > max ? `${what} source is too large: ${source.length.toLocaleString("en-US")} characters (max ${max.toLocaleString("en-US")})` : null;
+  return source.length > max ? `${what} source is too large: ${formatInteger(source.length)} characters (max ${formatInteger(max)})` : null;
 }
 
 export async function renderMermaid(source: string, dark: boolean): Promise<DiagramResult> {

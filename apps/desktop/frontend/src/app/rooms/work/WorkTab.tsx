@@ -12,13 +12,14 @@ import { roomsCache } from "../../shared/stores/roomsCache";
 import { targetOf } from "../../shared/session/target";
 import { setParticipantsOpen } from "../../shared/stores/roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
+import { formatDateTime } from "../../shared/format/format";
 import { CardDetails, CardPermissions, CardQuestions } from "./CardExtras";
 import {
   blockedByText, blocksText, consistencyNotes, durationText, groupCards, privateCards, progressText, sharedCards, splitArchived,
   toggleArchived, withLiveItems, WORK_VIEWS, type CardGroup, type WorkCard, type WorkView,
 } from "./work";
 
-const when = (ms: number) => new Date(ms).toLocaleString();
+const when = (ms: number) => formatDateTime(ms);
 
 // A private task's change history, read from its agent on request.
 function History({ chat, peer, lane, item }: { chat: string; peer: string; lane: string; item: string }) {

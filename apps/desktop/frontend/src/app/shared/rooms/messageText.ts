@@ -2,6 +2,7 @@
 // tokens, the question-and-answer trailers and long-content collapse.
 
 import type { RoomMessage } from "../../../bindings";
+import { dayKey, dayLabel, formatTime, toDate } from "../format/format";
 
 export const MESSAGE_TYPES = ["text", "thought", "tool_call", "tool_result", "error", "task", "memory", "guideline", "system"] as const;
 export type MessageType = (typeof MESSAGE_TYPES)[number];
@@ -132,8 +133,19 @@ export function writeShowSystem(show: boolean): void {
   }
 }
 
-export function localTime(iso: string): string {
-  const d = new Date(iso);
-  if (Number.isNaN(d.getTime())) return "";
-  return `${String(d.getHours()).padStart(2, "0")}:${String(d.getMinutes()).padStart(2, "0")}`;
+export const localTime = (iso: string): string => formatTime(iso);
+
+// The first message of each local day among the shown ones, with its day's
+// label ("Today", "Yesterday", else the date), for the separators above them.
+export function dayStarts(messages: RoomMessage[], now: Date): Map<string, string> {
+  const out = new Map<string, string>();
+  let last = "";
+  for (const m of messages) {
+    const d = toDate(m.inserted_at);
+    if (!d) continue;
+    const key = dayKey(d);
+    if (key !== last) out.set(m.id, dayLabel(d, now));
+    last = key;
+  }
+  return out;
 }

@@ -2,7 +2,7 @@
 // context against its compaction budget.
 
 import type { RateLimitSnapshot, RateLimitWindow } from "../../../bindings";
-import { formatCount } from "./format";
+import { formatCount } from "../format/format";
 
 export interface Gauge {
   session: string;

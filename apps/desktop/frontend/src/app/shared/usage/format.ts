@@ -1,26 +1,10 @@
-// Number, money and date texts of the usage and activity views.
+// The usage views' windows: their first day as the reads want it, their labels
+// and durations. Counts and money come from the shared formatters.
 
-export function formatCount(n: number): string {
-  if (!Number.isFinite(n)) return "—";
-  const abs = Math.abs(n);
-  if (abs >= 1e9) return `${(n / 1e9).toFixed(1)}B`;
-  if (abs >= 1e6) return `${(n / 1e6).toFixed(1)}M`;
-  if (abs >= 1e3) return `${(n / 1e3).toFixed(1)}K`;
-  return String(Math.round(n * 100) / 100);
-}
+import { dayKey } from "../format/format";
 
-export function formatMoney(usd: number): string {
-  if (!Number.isFinite(usd)) return "—";
-  return usd >= 100 ? `$${Math.round(usd)}` : `$${usd.toFixed(2)}`;
-}
-
-function pad(n: number): string {
-  return String(n).padStart(2, "0");
-}
-
-export function localDate(d: Date): string {
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-}
+// A local day as the usage reads take it: YYYY-MM-DD.
+export const localDate = dayKey;
 
 // The first day of a window of `days` days that ends today, as YYYY-MM-DD.
 export function sinceDate(days: number | "today", today: Date = new Date()): string {
