@@ -44,7 +44,7 @@ describe("dates and times", () => {
 
   it("shows hours and minutes on the locale's clock, and the whole moment on hover", () => {
     const t = new Date(2026, 11, 17, 17, 5, 9);
-    expect(formatTime(t)).toBe("05:05 PM");
+    expect(formatTime(t)).toBe("5:05 PM");
     expect(formatFullDateTime(t)).toBe("Thursday, December 17, 2026 at 5:05:09 PM");
     setFormatLocale("de-DE");
     expect(formatTime(t)).toBe("17:05");

@@ -65,10 +65,10 @@ export function toDate(value: string | number | Date | null | undefined): Date |
   return Number.isNaN(d.getTime()) ? null : d;
 }
 
-// Hours and minutes in the locale's clock: 09:05, 9:05 AM.
+// Hours and minutes on the locale's clock: 09:05, 9:05 AM.
 export function formatTime(value: string | number | Date, locale?: string): string {
   const d = toDate(value);
-  return d ? dateFormat(locale, { hour: "2-digit", minute: "2-digit" }).format(d) : "";
+  return d ? dateFormat(locale, { hour: "numeric", minute: "2-digit" }).format(d) : "";
 }
 
 // A day: Dec 17, 2026.
