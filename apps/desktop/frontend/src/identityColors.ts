@@ -56,6 +56,12 @@ export function identityColourIndex(identity: string): number {
   return best;
 }
 
+// An agent's identity, the key of its colour on every screen: the service's
+// agent id (what rooms, messages and charts know it by), else its peer key.
+export function agentIdentity(agentId: string, peerKey: string): string {
+  return agentId || peerKey;
+}
+
 export function identityColourClass(identity: string): string {
   return `bg-avatar-${identityColourIndex(identity) + 1}`;
 }

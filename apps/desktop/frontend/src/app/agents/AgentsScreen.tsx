@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import type { PeerStatus, RuntimePermissionRecord } from "../../bindings";
 import { events } from "../../bindings";
 import { api, errorText, IpcFailure } from "../../api";
-import { identityColourClass } from "../../identityColors";
+import { agentIdentity, identityColourClass } from "../../identityColors";
 import { formatDateTime } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
@@ -44,7 +44,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   return (
     <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
-        <span className={`avatar ${identityColourClass(keyOf(s))}`} aria-hidden>{initials(nameOf(s))}</span>
+        <span className={`avatar ${identityColourClass(agentIdentity(s.peer.agent_id, keyOf(s)))}`} aria-hidden>{initials(nameOf(s))}</span>
         <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span></span>
         <span className={`pill state-${s.state}`}>{s.state}</span>
       </span>

@@ -9,7 +9,7 @@ import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
 import { artifactShared, track } from "../../analyticsEvents";
 import { managedSettings } from "../../policy";
-import { identityColourClass } from "../../identityColors";
+import { agentIdentity, identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { peersCache } from "../shared/stores/peersCache";
@@ -231,7 +231,7 @@ export function HomeScreen() {
             <ul className="list" data-testid="peer-list">
               {agents.map((a) => (
                 <li key={a.id} className="list-row" data-peer={a.id}>
-                  <span className={`avatar ${identityColourClass(a.id)}`} aria-hidden>{initials(a.name)}</span>
+                  <span className={`avatar ${identityColourClass(agentIdentity(a.agentId, a.id))}`} aria-hidden>{initials(a.name)}</span>
                   <span className="row-main"><span className="row-title">{a.name}</span><span className="row-sub">{readinessText(a.readiness)}</span></span>
                 </li>
               ))}
