@@ -143,8 +143,11 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   LateCore sink;
   // WebKitWebDriver starts the browser it drives with "--automation".
   bool automation = std::ranges::find(args, std::string("--automation")) != args.end();
-  auto shell = make_shell(std::move(*context), sink, ShellOptions{.show_main = !tray, .automation = automation,
-                                                                  .on_first_paint = std::move(on_first_paint)});
+  auto shell = make_shell(std::move(*context), sink,
+                          ShellOptions{.show_main = !tray,
+                                       .automation = automation,
+                                       .zoom_file = config_dir / "desktop-zoom.json",
+                                       .on_first_paint = std::move(on_first_paint)});
   if (!shell) {
     std::fprintf(stderr, "the window could not open: %s\n", shell.error().c_str());
     return 1;
@@ -221,6 +224,8 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   });
   int code = (*shell)->run();
   windows = nullptr;
+  // A launch from now on starts afresh instead of handing its arguments to a process on its way out.
+  if (claim) claim->listener.reset();
   if (auto analytics = core.analytics()) shutdown_analytics(*analytics);
   flush_log();
   if (!setup_done) {

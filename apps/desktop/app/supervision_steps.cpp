@@ -147,6 +147,8 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     auto tray = Tray::setup(*parts_->tray_backend, *parts_->tray_host, endpoint, state.conn_status);
     if (!tray) return std::unexpected(tray.error());
     parts_->tray = std::move(*tray);
+    // Closing the main window hides it only while the icon can bring it back.
+    shell_.set_tray_presence([tray = parts_->tray.get()] { return tray->shown(); });
     return {};
   };
   hooks.link.refresh_preferences = [notifier = parts_->notifier](const client::Control& client) {

@@ -168,8 +168,9 @@ struct IngestionClient::State {
       else last_error = reply.error().message;
       const bool retry = !reply ? reply.error().kind != https::ErrorKind::Cancelled : reply->status >= 500;
       if (!retry || attempt == options.attempts) break;
+      // Once shutdown has begun each batch gets one attempt: the process is on its way out.
       std::unique_lock lock(m);
-      if (changed.wait_for(lock, backoff, [&] { return cancel.stop_requested(); })) break;
+      if (changed.wait_for(lock, backoff, [&] { return cancel.stop_requested() || stopping; })) break;
       backoff *= 2;
     }
     if (on_error) on_error(last_error);

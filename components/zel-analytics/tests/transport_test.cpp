@@ -116,6 +116,20 @@ TEST(Transport, ShutdownRefusesLaterCapturesAndBadTimesAreRefused) {
   transport->shutdown();
 }
 
+TEST(Transport, AtShutdownAFailingBatchIsTriedOnceNotRetried) {
+  IngestStub stub(kKey);
+  stub.fail_next(5);
+  auto config = config_for(stub);
+  config.ingestion.retry_backoff = 400ms;
+  config.ingestion.linger = 2000ms;  // the event is still held when shutdown begins
+  auto transport = *a::PostHogTransport::create(config);
+  ASSERT_TRUE(transport->capture(event_named("app_started")));
+  const auto start = std::chrono::steady_clock::now();
+  transport->shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+  EXPECT_EQ(stub.requests(), 1u);
+}
+
 TEST(Transport, FlushAgainstAStalledServiceReturnsWithinHalfASecond) {
   IngestStub stub(kKey);
   stub.stall(true);

@@ -151,6 +151,9 @@ std::shared_ptr<a::AnalyticsSink> start_destination(AnalyticsMode mode, const st
   }
   a::PostHogTransportConfig config = a::default_transport_config(deployment.project_key);
   config.endpoint = deployment.endpoint;
+  // At quit the windows are gone at once, but the process lives on while it
+  // delivers what is left: a second at most.
+  config.ingestion.shutdown_limit = std::chrono::seconds(1);
   auto transport = a::PostHogTransport::create(std::move(config));
   if (!transport) {
     debug("could not initialize product analytics transport", transport.error().text());

@@ -2,6 +2,7 @@
 
 #include "bridge_script.hpp"
 #include "native_drop.hpp"
+#include "window_zoom.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/navigation.hpp"
 #include "zel/json/codec.hpp"
@@ -171,14 +172,21 @@ struct Callbacks {
     return FALSE;
   }
 
-  // A close request hides the window; losing focus or closing both end the
-  // window's attention for the core.
-  static gboolean delete_event(GtkWidget* widget, GdkEvent*, gpointer data) {
+  // The window manager's close button: never destroys the window itself.
+  static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto* window = static_cast<Window*>(data);
-    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
-    shell->core().window_deactivated(window->label);
-    gtk_widget_hide(widget);
+    static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->close_requested(*window);
     return TRUE;
+  }
+  // The page asked to close (WebDriver's close window does so).
+  static void view_close(WebKitWebView*, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->close_requested(*window);
+  }
+  // Runs before the window hands the key to the web view.
+  static gboolean key_press(GtkWidget*, GdkEventKey* key, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    return static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->shortcut(*window, *key);
   }
   static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer data) {
     auto* window = static_cast<Window*>(data);
@@ -266,6 +274,7 @@ bool GtkShell::start() {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(Callbacks::automation_started), this);
   }
+  if (!options_.zoom_file.empty()) zoom_ = read_zoom(options_.zoom_file);
   g_unix_signal_add(SIGINT, Callbacks::quit_on_signal, this);
   g_unix_signal_add(SIGTERM, Callbacks::quit_on_signal, this);
 
@@ -312,6 +321,8 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(Callbacks::decide_policy), this);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(Callbacks::load_changed), window.get());
   g_signal_connect(window->view, "drag-data-received", G_CALLBACK(Callbacks::drag_data_received), window.get());
+  g_signal_connect(window->view, "close", G_CALLBACK(Callbacks::view_close), window.get());
+  webkit_web_view_set_zoom_level(window->view, zoom_);
 
   window->gtk = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window->gtk), settings.title.c_str());
@@ -331,6 +342,7 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   gtk_container_add(GTK_CONTAINER(window->gtk), GTK_WIDGET(window->view));
   g_signal_connect(window->gtk, "delete-event", G_CALLBACK(Callbacks::delete_event), window.get());
   g_signal_connect(window->gtk, "focus-out-event", G_CALLBACK(Callbacks::focus_out), window.get());
+  g_signal_connect(window->gtk, "key-press-event", G_CALLBACK(Callbacks::key_press), window.get());
 
   webkit_web_view_load_uri(window->view, (std::string(kAppOrigin) + "/" + settings.url).c_str());
   if (settings.visible) gtk_widget_show_all(window->gtk);
@@ -358,8 +370,83 @@ int GtkShell::run() {
 void GtkShell::quit(int code) {
   post([this, code] {
     exit_code_ = code;
+    // The windows go at once; what the process still does before it ends is not the user's to wait for.
+    for (auto& window : windows_) gtk_widget_hide(window->gtk);
+    gdk_display_flush(gdk_display_get_default());
     gtk_main_quit();
   });
+}
+
+void GtkShell::set_tray_presence(std::function<bool()> tray_shown) {
+  post([this, tray_shown = std::move(tray_shown)] { tray_shown_ = tray_shown; });
+}
+
+void GtkShell::close_requested(Window& window) {
+  core_.window_deactivated(window.label);
+  gtk_widget_hide(window.gtk);
+  if (window.label != kMainWindowLabel || (tray_shown_ && tray_shown_())) return;
+  // Hidden with nothing on screen to show it again would leave the desktop
+  // running unseen.
+  log_info(kTarget, "main window closed with no tray icon to show it again: quitting");
+  quit(0);
+}
+
+namespace {
+
+enum class Shortcut { None, Quit, Close, ZoomIn, ZoomOut, ZoomReset };
+
+Shortcut shortcut_of(guint keyval, bool shift) {
+  switch (keyval) {
+  case GDK_KEY_plus:
+  case GDK_KEY_equal:
+  case GDK_KEY_KP_Add: return Shortcut::ZoomIn;
+  case GDK_KEY_minus:
+  case GDK_KEY_KP_Subtract: return shift ? Shortcut::None : Shortcut::ZoomOut;
+  case GDK_KEY_0:
+  case GDK_KEY_KP_0:
+  case GDK_KEY_KP_Insert: return shift ? Shortcut::None : Shortcut::ZoomReset;
+  case GDK_KEY_q: return shift ? Shortcut::None : Shortcut::Quit;
+  case GDK_KEY_w: return shift ? Shortcut::None : Shortcut::Close;
+  default: return Shortcut::None;
+  }
+}
+
+} // namespace
+
+bool GtkShell::shortcut(Window& window, const GdkEventKey& key) {
+  const guint modifiers = key.state & gtk_accelerator_get_default_mod_mask();
+  if ((modifiers & ~GDK_SHIFT_MASK) != GDK_CONTROL_MASK) return false;
+  const bool shift = modifiers & GDK_SHIFT_MASK;
+  Shortcut action = shortcut_of(gdk_keyval_to_lower(key.keyval), shift);
+  if (action == Shortcut::None && key.keyval > 0xff) {
+    // Another script's layout: the key where a Latin layout has the letter.
+    guint latin = 0;
+    if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gtk_widget_get_display(window.gtk)),
+                                            key.hardware_keycode, static_cast<GdkModifierType>(key.state & GDK_SHIFT_MASK),
+                                            0, &latin, nullptr, nullptr, nullptr))
+      action = shortcut_of(gdk_keyval_to_lower(latin), shift);
+  }
+  switch (action) {
+  case Shortcut::None: return false;
+  case Shortcut::Quit: quit(0); return true;
+  case Shortcut::Close:
+    // Only a room window closes this way; the main window leaves Ctrl+W to the page.
+    if (window.label == kMainWindowLabel) return false;
+    close_requested(window);
+    return true;
+  case Shortcut::ZoomIn: set_zoom(zoom_in(zoom_)); return true;
+  case Shortcut::ZoomOut: set_zoom(zoom_out(zoom_)); return true;
+  case Shortcut::ZoomReset: set_zoom(1.0); return true;
+  }
+  return false;
+}
+
+void GtkShell::set_zoom(double level) {
+  zoom_ = level;
+  for (auto& window : windows_) webkit_web_view_set_zoom_level(window->view, level);
+  if (options_.zoom_file.empty()) return;
+  if (auto kept = write_zoom(options_.zoom_file, level); !kept)
+    log_warn(kTarget, "could not keep the page zoom", {{"err", json_string(kept.error())}});
 }
 
 void GtkShell::post(std::function<void()> fn) {

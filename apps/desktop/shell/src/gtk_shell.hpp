@@ -88,6 +88,7 @@ public:
   bool exists(const std::string& label) override;
   bool has_focus(const std::string& label) override;
   void exit(int code) override { quit(code); }
+  void set_tray_presence(std::function<bool()> tray_shown) override;
 
   // Main thread only from here on.
   Window* find_window(std::string_view label);
@@ -121,6 +122,13 @@ private:
   void serve_held_reply(WebKitURISchemeRequest* request, std::string_view id);
   bool is_our_view(WebKitWebView* view) const;
   void watch_first_paint(Window& window);
+  // The window's close button, WebDriver's close or Ctrl+W: a room window
+  // hides; the main window hides while a tray icon can bring it back, else
+  // the desktop quits (the daemon keeps running).
+  void close_requested(Window& window);
+  // The desktop's own shortcuts, before the page sees the key; true when used.
+  bool shortcut(Window& window, const GdkEventKey& key);
+  void set_zoom(double level);
 
   ApplicationContext context_;
   CommandSink& core_;
@@ -132,6 +140,8 @@ private:
   bool automation_view_taken_ = false;
   WebKitWebView* first_paint_view_ = nullptr;
   int exit_code_ = 0;
+  std::function<bool()> tray_shown_;  // main thread
+  double zoom_ = 1.0;                 // every window's page zoom
 };
 
 // The shell commands ("plugin:<group>|<name>") after the permission check;

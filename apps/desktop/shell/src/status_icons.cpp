@@ -40,6 +40,39 @@ bool session_service_present(const char* name) {
   return owned;
 }
 
+// Whether the StatusNotifier watcher says a host (a panel that draws the
+// icons) is registered. A watcher that cannot tell counts as a host, as it
+// did when the icon was made.
+bool status_notifier_host_registered() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    g_clear_error(&error);
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &error);
+  bool registered = false;
+  if (reply) {
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    registered = g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  } else {
+    // No watcher (or no answer) is no host; a watcher without the property is taken at its word.
+    registered = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY) ||
+                 g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
+                 g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+                 g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS);
+  }
+  g_clear_error(&error);
+  g_object_unref(bus);
+  return registered;
+}
+
 // Runs `work` on the GTK loop.
 template <class F>
 void on_gtk_loop(F work) {
@@ -73,6 +106,7 @@ class NoTray final : public TrayBackend {
   void set_tooltip(const std::string&) override {}
   void set_label(std::string_view, const std::string&) override {}
   void set_enabled(std::string_view, bool) override {}
+  bool shown() override { return false; }
 };
 
 class IndicatorTray final : public TrayBackend {
@@ -141,6 +175,8 @@ class IndicatorTray final : public TrayBackend {
       if (auto it = items_.find(id); it != items_.end()) gtk_widget_set_sensitive(it->second, enabled);
     });
   }
+  // Asked afresh each time: a panel may come or go while the desktop runs.
+  bool shown() override { return indicator_ && status_notifier_host_registered(); }
 
  private:
   // AppIndicator takes icons by file: each face is written once as a PNG.

@@ -72,6 +72,7 @@ class FakeBackend : public TrayBackend {
   void set_tooltip(const std::string& tip) override { tooltip = tip; }
   void set_label(std::string_view id, const std::string& label) override { labels[std::string(id)] = label; }
   void set_enabled(std::string_view id, bool on) override { enabled[std::string(id)] = on; }
+  bool shown() override { return false; }
 
   std::string icon_id, tooltip;
   std::vector<TrayMenuEntry> menu;

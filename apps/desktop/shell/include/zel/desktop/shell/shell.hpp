@@ -8,6 +8,7 @@
 #include "zel/desktop/core/seam.hpp"
 
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ namespace zel::desktop {
 struct ShellOptions {
   bool show_main = true;    // false for a start in the tray
   bool automation = false;  // accept control by WebKitWebDriver (set only when the driver starts us)
+  // Where the page zoom (Ctrl+= / Ctrl+- / Ctrl+0) is kept between runs; empty: not kept.
+  std::filesystem::path zoom_file;
   // Benchmarks: called once with the main page's first contentful paint, in
   // milliseconds since the Unix epoch.
   std::function<void(double)> on_first_paint;
@@ -52,6 +55,10 @@ public:
   virtual int run() = 0;
   // Ends the event loop; callable from any thread.
   virtual void quit(int code) = 0;
+  // Asked on the main thread at each close request of the main window: true
+  // while a tray icon can bring the window back, so closing hides it; false
+  // (and before this is set) closing it quits. Callable from any thread.
+  virtual void set_tray_presence(std::function<bool()> tray_shown) = 0;
 };
 
 // Opens the display and creates the windows the configuration declares (the

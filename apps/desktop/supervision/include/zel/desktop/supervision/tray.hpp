@@ -67,6 +67,9 @@ class TrayBackend {
   virtual void set_tooltip(const std::string& tooltip) = 0;
   virtual void set_label(std::string_view id, const std::string& label) = 0;
   virtual void set_enabled(std::string_view id, bool enabled) = 0;
+  // Whether a tray host shows the icon now, so the user can reach the menu
+  // (asked on the window loop's thread; may ask the session bus).
+  virtual bool shown() = 0;
 };
 
 // What the menu's actions reach outside the tray.
@@ -96,6 +99,8 @@ class Tray {
   void on_menu_event(std::string_view id);
   // Brings face, tooltip, status line and start/stop in step with `status`.
   void apply(const ipc::ConnStatus& status);
+  // Whether the icon is on screen now (closing the main window hides it only then).
+  bool shown() { return backend_.shown(); }
 
   static std::filesystem::path config_dir_of(const std::filesystem::path& endpoint);
 

@@ -1,0 +1,283 @@
+"""The desktop's window behaves as a desktop application's: closing, quitting, zoom.
+
+    python3 tests/e2e/test_window_close.py BUILD_BIN_DIR
+
+Keys are real key presses (XTest) and the close button is what a window
+manager sends (WM_DELETE_WINDOW). Without a tray host (no session bus at all)
+closing the main window quits; with a stand-in tray host on a private session
+bus (tests/e2e/tray_host.py) it hides, and Ctrl+Q quits. The daemon the desktop
+started keeps running either way. Starts Xvfb when there is no display. Every
+check prints one line; the exit code is the number of failed checks.
+"""
+
+import os
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from webdriver import Display, Driver, WebDriverError, _is_zombie, temp_dir, tool  # noqa: E402
+from xwindow import X  # noqa: E402
+
+# The tray host stand-in needs Debian's GObject bindings, which belong to the system's Python.
+SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+QUIT_WITHIN = 2.0
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, name, condition, detail=""):
+        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+        if not condition:
+            self.failed += 1
+
+
+def desktop_pid(binary, config, timeout=30.0):
+    """The desktop process started (by WebKitWebDriver) for this configuration folder."""
+    binary = os.path.realpath(binary)
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for entry in os.listdir("/proc"):
+            try:
+                if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == binary:
+                    with open(f"/proc/{entry}/cmdline", "rb") as f:
+                        if config.encode() in f.read().split(b"\0"):
+                            return int(entry)
+            except OSError:
+                continue
+        time.sleep(0.05)
+    raise RuntimeError("the desktop process did not start")
+
+
+def took_text(seconds):
+    return f" ({seconds:.2f} s)" if seconds is not None else ""
+
+
+def ended_within(pid, seconds):
+    """Seconds until the process ended (reaped or not), or None when it still runs after `seconds`."""
+    started = time.time()
+    while time.time() - started < seconds:
+        if not os.path.exists(f"/proc/{pid}") or _is_zombie(pid):
+            return time.time() - started
+        time.sleep(0.02)
+    return None
+
+
+def daemon_answers(config):
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(5)
+            s.connect(os.path.join(config, "zel.sock"))
+            s.sendall(b"GET /v1/ping HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
+            return s.recv(64).startswith(b"HTTP/1.1 200")
+    except OSError:
+        return False
+
+
+def zoom_kept(config):
+    try:
+        with open(os.path.join(config, "desktop-zoom.json")) as f:
+            return f.read().split(":")[1].strip(" \n}")
+    except (OSError, IndexError):
+        return None
+
+
+class Lines:
+    """The output lines of a process, read on a thread of their own."""
+
+    def __init__(self, stream):
+        self.lines = []
+        threading.Thread(target=lambda: [self.lines.append(line.strip()) for line in stream], daemon=True).start()
+
+    def wait(self, prefix, timeout=30.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = [line for line in self.lines if line.startswith(prefix)]
+            if found:
+                return found[0]
+            time.sleep(0.05)
+        return None
+
+
+def private_bus(folder):
+    """A session bus of the test's own, with no services to start; (process, address)."""
+    conf = os.path.join(folder, "bus.conf")
+    with open(conf, "w") as f:
+        f.write('<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" '
+                '"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd"><busconfig><type>session</type>'
+                f'<listen>unix:dir={folder}</listen><policy context="default"><allow send_destination="*"/>'
+                '<allow receive_sender="*"/><allow own="*"/></policy></busconfig>')
+    bus = subprocess.Popen(["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return bus, bus.stdout.readline().strip()
+
+
+def inner_width(driver):
+    return driver.execute("return window.innerWidth")
+
+
+def main(bin_dir):
+    binary = os.path.join(bin_dir, "zel-desktop")
+    tool("WebKitWebDriver")
+    tool("dbus-daemon")
+    checks = Checks()
+    config = temp_dir("zel-close-")
+    home = os.path.join(config, "home")
+    os.makedirs(home)
+    log_path = os.path.join(config, "driver.log")
+    with Display():
+        env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
+                   XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   # No session bus, so no tray host: whatever this machine has.
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(config, "no-session-bus"))
+        # What is timed is the desktop's own way out: the sanitizer's leak scan at exit (about a
+        # second in this build, checked by the other window tests) is left out.
+        env["LSAN_OPTIONS"] = "detect_leaks=0"
+        x = X()
+        try:
+            # 1. Zoom keys, Ctrl+W on a room window, then WebDriver's close window.
+            driver = Driver(binary, ["--automation", "--config-dir", config], log_path, env)
+            try:
+                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 60)
+                pid = desktop_pid(binary, config)
+                main_window = x.wait_window(pid, "Zel")
+                width = inner_width(driver)
+                x.keys(main_window, "Control_L", "equal")
+                x.keys(main_window, "Control_L", "equal")
+                zoomed = driver.wait_for("return Math.abs(innerWidth - arguments[0]) <= 1 && innerWidth", 5,
+                                         round(width / 1.25))
+                checks.check("Ctrl+= twice zooms the page to 125% and keeps the level",
+                             zoomed and zoom_kept(config) == "1.25", [width, inner_width(driver), zoom_kept(config)])
+                x.keys(main_window, "Control_L", "minus")
+                x.keys(main_window, "Control_L", "0")
+                reset = driver.wait_for("return innerWidth === arguments[0]", 5, width)
+                x.keys(main_window, "Control_L", "equal")
+                driver.wait_for("return Math.abs(innerWidth - arguments[0]) <= 1", 5, round(width / 1.1))
+                checks.check("Ctrl+- and Ctrl+0 zoom out and back to 100%", reset and zoom_kept(config) == "1.1",
+                             [inner_width(driver), zoom_kept(config)])
+
+                opened = driver.execute_async("""
+                  const done = arguments[arguments.length - 1];
+                  window.__ZEL__.invoke('plugin:webview|create_webview_window', {options: {label: 'room-r1',
+                    url: 'index.html#room=r1', title: 'Room', width: 760, height: 820}}).then(() => done('ok'), done);""")
+                room = x.wait_window(pid, None, 60, other_than=(main_window,)) if opened == "ok" else None
+                if room:
+                    x.keys(room, "Control_L", "w")
+                    deadline = time.time() + 5
+                    while x.viewable(room) and time.time() < deadline:
+                        time.sleep(0.05)
+                checks.check("Ctrl+W closes a room window and leaves the main one",
+                             room and not x.viewable(room) and x.viewable(main_window) and ended_within(pid, 0.5) is None,
+                             [opened, room])
+
+                closing = threading.Thread(target=lambda: driver._call("DELETE", f"/session/{driver.session}/window"),
+                                           daemon=True)
+                closing.start()
+                took = ended_within(pid, 10)
+                checks.check(f"WebDriver's close window ends the desktop within {QUIT_WITHIN} s" + took_text(took),
+                             took is not None and took <= QUIT_WITHIN, took)
+                checks.check("the daemon keeps running after the desktop quits", daemon_answers(config))
+            finally:
+                driver.close()
+
+            # 2. The zoom is kept across a restart; Ctrl+Q quits.
+            driver = Driver(binary, ["--automation", "--config-dir", config], log_path + ".2", env)
+            try:
+                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 60)
+                kept = inner_width(driver)
+                checks.check("the zoom is kept across a restart", abs(kept - round(width / 1.1)) <= 1, [width, kept])
+                pid = desktop_pid(binary, config)
+                x.keys(x.wait_window(pid, "Zel"), "Control_L", "q")
+                took = ended_within(pid, 10)
+                checks.check(f"Ctrl+Q without a tray ends the desktop within {QUIT_WITHIN} s" + took_text(took),
+                             took is not None and took <= QUIT_WITHIN, took)
+            except WebDriverError as failure:
+                checks.check("the second start answers", False, failure)
+            finally:
+                driver.close()
+
+            # 3. The close button without a tray host quits.
+            with open(os.path.join(config, "desktop.out"), "wb") as out:
+                desktop = subprocess.Popen([binary, "--config-dir", config], env=env, stdout=out, stderr=out)
+                main_window = x.wait_window(desktop.pid, "Zel")
+                started = time.time()
+                if main_window:
+                    x.close(main_window)
+                try:
+                    code = desktop.wait(QUIT_WITHIN)
+                except subprocess.TimeoutExpired:
+                    code = None
+                took = time.time() - started
+                checks.check(f"closing the main window with no tray host ends the desktop within {QUIT_WITHIN} s"
+                             + took_text(took), code == 0, [main_window, code])
+                if desktop.poll() is None:
+                    desktop.kill()
+                    desktop.wait()
+            checks.check("the daemon keeps running after the close", daemon_answers(config))
+
+            # 4. With a tray host, closing hides and Ctrl+Q quits.
+            bus_dir = os.path.join(config, "bus")
+            os.makedirs(bus_dir)
+            bus, address = private_bus(bus_dir)
+            host = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")], stdout=subprocess.PIPE,
+                                    text=True, env=dict(env, DBUS_SESSION_BUS_ADDRESS=address))
+            tray_env = dict(env, DBUS_SESSION_BUS_ADDRESS=address)
+            try:
+                host_lines = Lines(host.stdout)
+                ready = host_lines.wait("ready", 20)
+                with open(os.path.join(config, "desktop-tray.out"), "wb") as out:
+                    desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out, stderr=out)
+                    try:
+                        item = host_lines.wait("item ", 60)
+                        main_window = x.wait_window(desktop.pid, "Zel")
+                        checks.check("the tray icon registers with the tray host", ready and item, host_lines.lines)
+                        x.close(main_window)
+                        deadline = time.time() + 5
+                        while x.viewable(main_window) and time.time() < deadline:
+                            time.sleep(0.05)
+                        hidden = not x.viewable(main_window)
+                        time.sleep(1.0)
+                        checks.check("with a tray, closing the main window hides it and the desktop keeps running",
+                                     hidden and desktop.poll() is None, [hidden, desktop.poll()])
+                        again = subprocess.run([binary, "--config-dir", config], env=tray_env, timeout=60,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        shown = x.wait_window(desktop.pid, "Zel", 10) == main_window
+                        checks.check("a second launch shows the hidden window again", again.returncode == 0 and shown,
+                                     [again.returncode, shown])
+                        started = time.time()
+                        x.keys(main_window, "Control_L", "q")
+                        try:
+                            code = desktop.wait(QUIT_WITHIN)
+                        except subprocess.TimeoutExpired:
+                            code = None
+                        took = time.time() - started
+                        checks.check(f"with a tray, Ctrl+Q ends the desktop within {QUIT_WITHIN} s" + took_text(took),
+                                     code == 0, code)
+                    finally:
+                        if desktop.poll() is None:
+                            desktop.kill()
+                            desktop.wait()
+            finally:
+                host.terminate()
+                host.wait(10)
+                bus.terminate()
+                bus.wait(10)
+        finally:
+            x.close_display()
+    if checks.failed:
+        for name in (log_path, log_path + ".2", os.path.join(config, "desktop.out"),
+                     os.path.join(config, "desktop-tray.out")):
+            if os.path.exists(name):
+                with open(name, "rb") as f:
+                    print(f"--- {os.path.basename(name)}\n" + f.read().decode("utf-8", "replace")[-3000:])
+    return checks.failed
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build/ci/bin"))

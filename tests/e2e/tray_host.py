@@ -1,0 +1,72 @@
+"""A stand-in panel with a tray: a StatusNotifier watcher with a host registered.
+
+    /usr/bin/python3 tray_host.py
+
+Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS
+(a private bus the test started), says a host is registered, and prints one
+line "item SENDER PATH" for each icon that registers, then "ready" once the
+name is owned. Runs until SIGTERM. Needs Debian's python3-gi (the system's Python).
+"""
+
+import signal
+import sys
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+INTERFACE = """
+<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>
+"""
+
+items = []
+
+
+def on_call(connection, sender, _path, _interface, method, parameters, invocation):
+    if method == "RegisterStatusNotifierItem":
+        service = parameters.unpack()[0]
+        # An item names its object path, or its bus name (then the path is the default one).
+        path = service if service.startswith("/") else "/StatusNotifierItem"
+        name = sender if service.startswith("/") else service
+        items.append(name + path)
+        print(f"item {name} {path}", flush=True)
+        connection.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                               "StatusNotifierItemRegistered", GLib.Variant("(s)", (name + path,)))
+    invocation.return_value(None)
+
+
+def on_get(_connection, _sender, _path, _interface, name):
+    if name == "RegisteredStatusNotifierItems":
+        return GLib.Variant("as", items)
+    if name == "IsStatusNotifierHostRegistered":
+        return GLib.Variant("b", True)
+    return GLib.Variant("i", 0)
+
+
+def main():
+    loop = GLib.MainLoop()
+    node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
+
+    def acquired_bus(connection, _name):
+        connection.register_object("/StatusNotifierWatcher", node.interfaces[0], on_call, on_get, None)
+
+    Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
+                     acquired_bus, lambda *_: print("ready", flush=True), lambda *_: loop.quit())
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
+    loop.run()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
