@@ -1,11 +1,15 @@
 #include "zel/platform/sha256.hpp"
 
+#include "zel/platform/hex.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <span>
 
 namespace zel::platform {
 
@@ -40,14 +44,7 @@ std::optional<std::array<std::uint8_t, 32>> sha256_of_file(const std::filesystem
 }
 
 std::string hex_prefix(const std::array<std::uint8_t, 32>& digest, std::size_t count) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(count * 2);
-  for (std::size_t i = 0; i < count && i < digest.size(); ++i) {
-    out += digits[digest[i] >> 4];
-    out += digits[digest[i] & 0xf];
-  }
-  return out;
+  return hex(std::span(digest).first(std::min(count, digest.size())));
 }
 
 }  // namespace zel::platform

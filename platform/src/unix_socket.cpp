@@ -20,18 +20,6 @@ namespace zel::platform {
 namespace fs = std::filesystem;
 using detail::last_error;
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 namespace {
 
 constexpr std::size_t kSunPathMax = sizeof(sockaddr_un{}.sun_path) - 1;  // keep the terminator

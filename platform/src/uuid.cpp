@@ -1,8 +1,11 @@
 #include "zel/platform/uuid.hpp"
 
+#include "zel/platform/hex.hpp"
+
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <sys/random.h>
 
 namespace zel::platform {
@@ -32,15 +35,9 @@ int hex_digit(char c) {
 }  // namespace
 
 std::string Uuid::text() const {
-  constexpr char hex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(36);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += hex[bytes[i] >> 4];
-    text += hex[bytes[i] & 0x0F];
-  }
-  return text;
+  const std::span<const std::uint8_t> all(bytes);
+  return hex(all.subspan(0, 4)) + '-' + hex(all.subspan(4, 2)) + '-' + hex(all.subspan(6, 2)) + '-' +
+         hex(all.subspan(8, 2)) + '-' + hex(all.subspan(10));
 }
 
 Uuid Uuid::random_v4() {

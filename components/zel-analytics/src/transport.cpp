@@ -1,6 +1,7 @@
 #include "zel/analytics/transport.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -13,6 +14,7 @@
 #include "zel/https/client.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/writer.hpp"
+#include "zel/platform/rfc3339.hpp"
 
 namespace zel::analytics {
 
@@ -95,33 +97,6 @@ std::string batch_body(std::string_view api_key, const std::vector<IngestEvent>&
   w.end_array();
   w.end_object();
   return out;
-}
-
-std::optional<std::string> rfc3339_millis(std::int64_t unix_ms) {
-  // Floor division into days, then the civil date (proleptic Gregorian).
-  std::int64_t days = unix_ms / 86'400'000;
-  std::int64_t rest = unix_ms % 86'400'000;
-  if (rest < 0) {
-    rest += 86'400'000;
-    --days;
-  }
-  if (days < -719'528 || days > 2'932'896) return std::nullopt;  // years 0 to 9999
-  const std::int64_t z = days + 719'468;
-  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const std::int64_t doe = z - era * 146'097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  if (year < 0 || year > 9999) return std::nullopt;
-  char text[96];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rest / 3'600'000),
-                static_cast<long long>(rest / 60'000 % 60), static_cast<long long>(rest / 1000 % 60),
-                static_cast<long long>(rest % 1000));
-  return std::string(text);
 }
 
 struct IngestionClient::State {
@@ -282,7 +257,8 @@ std::expected<std::shared_ptr<PostHogTransport>, AnalyticsError> PostHogTranspor
 std::expected<void, AnalyticsError> PostHogTransport::capture(const AnalyticsEvent& event) {
   std::lock_guard lock(admission_);
   if (shut_down_) return std::unexpected(AnalyticsError::sink_rejected("PostHog analytics transport is shut down"));
-  auto timestamp = rfc3339_millis(event.occurred_at_ms);
+  auto timestamp = platform::format_rfc3339_millis(
+      std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(event.occurred_at_ms)));
   if (!timestamp) return std::unexpected(AnalyticsError::encode_event("invalid event timestamp"));
   IngestEvent out{event.name, event.installation_id.text(), event.event_id.text(), std::move(*timestamp),
                   event.properties};

@@ -64,11 +64,6 @@ TEST(Transport, ProjectKeyEndpointAndPropertyRules) {
   EXPECT_FALSE(a::is_allowed_property("$exception", "launch_mode"));
   EXPECT_TRUE(a::is_allowed_property("$exception", "error_class"));
   EXPECT_TRUE(a::is_allowed_property("$Exception", "launch_mode"));
-
-  EXPECT_EQ(a::rfc3339_millis(0), "1970-01-01T00:00:00.000Z");
-  EXPECT_EQ(a::rfc3339_millis(-1), "1969-12-31T23:59:59.999Z");
-  EXPECT_EQ(a::rfc3339_millis(951'782'400'000), "2000-02-29T00:00:00.000Z");
-  EXPECT_FALSE(a::rfc3339_millis(INT64_MAX));
 }
 
 TEST(Transport, DeliversFilteredGzippedBatchesAndRetriesServerErrors) {

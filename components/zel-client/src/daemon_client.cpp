@@ -16,6 +16,7 @@
 #include "zel/client/envelopes.hpp"
 #include "zel/client/requests.hpp"
 #include "zel/contract/target.hpp"
+#include "zel/platform/utf8.hpp"
 #include "zel/client/reply.hpp"
 
 namespace zel::client {
@@ -102,11 +103,6 @@ asio::awaitable<ExchangeResult> DaemonClient::request_with_deadline(Method metho
 asio::awaitable<ExchangeResult> DaemonClient::send_with_budget(Method method, std::string_view route,
                                                                std::string body) const {
   return budgeted_exchange(state_, method, route, std::move(body), std::make_shared<Abort>());
-}
-
-asio::awaitable<ExchangeResult> DaemonClient::send_permitted(Method method, std::string_view route,
-                                                             std::string body) const {
-  return detail::exchange(state_->endpoint, method, route, std::move(body), std::make_shared<Abort>());
 }
 
 asio::awaitable<ExchangeResult> DaemonClient::send_request(Method method, std::string_view route,
@@ -239,35 +235,6 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
   }
 }
 
-// Invalid UTF-8 becomes U+FFFD, one per maximal invalid sequence start.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    bool ok = len > 0 && i + len <= bytes.size();
-    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xc0) == 0x80;
-    if (ok && len > 1) {
-      std::uint32_t cp = c & (0x7f >> len);
-      for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
-      const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-      ok = !overlong && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-    }
-    if (ok) {
-      out.append(bytes.substr(i, len));
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      // Skip the continuation bytes of the broken sequence.
-      while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xc0) == 0x80) ++i;
-    }
-  }
-  return out;
-}
-
 asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr<Abort> abort, CancelSignal cancel,
                                       Sender<std::string> sender) {
   const auto hook = cancel.on_trigger([abort] { abort->fire(); });
@@ -283,7 +250,7 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
     pending += **chunk;
     std::size_t start = 0;
     for (auto lf = pending.find('\n', start); lf != std::string::npos; lf = pending.find('\n', start)) {
-      std::string line = lossy_utf8(std::string_view(pending).substr(start, lf - start));
+      std::string line = platform::utf8_lossy(std::string_view(pending).substr(start, lf - start));
       start = lf + 1;
       const bool sent = co_await sender.send(std::move(line));
       if (!sent) co_return;

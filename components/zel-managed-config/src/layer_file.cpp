@@ -5,6 +5,7 @@
 
 #include "zel/json/error.hpp"
 #include "zel/json/text_reader.hpp"
+#include "zel/platform/unique_fd.hpp"
 
 #include <fmt/format.h>
 
@@ -24,13 +25,6 @@ namespace {
 
 std::string os_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-struct FileGuard {
-  int fd;
-  ~FileGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // Checks the opened file before its bytes are trusted; an error message or nothing.
 using FileRule = std::optional<std::string> (*)(const struct stat&, const std::filesystem::path&, uid_t);
 
@@ -42,13 +36,13 @@ ManagedConfigLayer read_layer(const std::filesystem::path& path, ManagedConfigSo
     layer.errors.push_back(ManagedConfigError::unreadable(std::move(message), source));
     return layer;
   };
-  FileGuard file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) {
+  platform::UniqueFd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.get() < 0) {
     if (errno == ENOENT) return layer;
     return unreadable(os_text(errno));
   }
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0) return unreadable(os_text(errno));
+  if (::fstat(file.get(), &st) != 0) return unreadable(os_text(errno));
   if (S_ISDIR(st.st_mode)) return unreadable(os_text(EISDIR));
   if (!S_ISREG(st.st_mode)) return unreadable(fmt::format("{} is not a regular file", path.string()));
   if (rule) {
@@ -59,7 +53,7 @@ ManagedConfigLayer read_layer(const std::filesystem::path& path, ManagedConfigSo
   std::size_t have = 0;
   for (;;) {
     if (have == text.size()) text.resize(text.size() + 4096);
-    auto n = ::read(file.fd, text.data() + have, text.size() - have);
+    auto n = ::read(file.get(), text.data() + have, text.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       return unreadable(os_text(errno));

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "log.hpp"
+#include "zel/platform/hex.hpp"
 #include "zel/platform/sha256.hpp"
 #include "zel/platform/utf8.hpp"
 
@@ -21,17 +22,6 @@ namespace {
 
 constexpr std::string_view keychain_service = "com.quarnel.zel.analytics";
 constexpr std::string_view custody_warning = "analytics keychain unavailable; using same-root 0600 file custody";
-
-std::string hex(const std::uint8_t* bytes, std::size_t count) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(count * 2);
-  for (std::size_t i = 0; i < count; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
-  }
-  return out;
-}
 
 bool is_key_shape(std::string_view text) {
   if (text.size() != 64) return false;
@@ -57,7 +47,7 @@ int random_bytes(std::uint8_t* out, std::size_t count) {
 std::string probe_name() {
   static std::atomic<std::uint64_t> counter{0};
   std::array<std::uint8_t, 16> bytes{};
-  if (random_bytes(bytes.data(), bytes.size()) == 0) return "__zel_analytics_probe__:" + hex(bytes.data(), bytes.size());
+  if (random_bytes(bytes.data(), bytes.size()) == 0) return "__zel_analytics_probe__:" + platform::hex(bytes);
   return "__zel_analytics_probe__:" + std::to_string(::getpid()) + ":" + std::to_string(counter.fetch_add(1));
 }
 
@@ -98,7 +88,7 @@ std::string analytics_key_name(const fs::path& config_dir) {
   fs::path canonical = fs::canonical(config_dir, ec);
   if (ec) canonical = config_dir;
   const auto digest = platform::sha256(canonical.string());
-  return "analytics:database-key:" + hex(digest.data(), digest.size());
+  return "analytics:database-key:" + platform::hex(digest);
 }
 
 Result<std::optional<std::string>> load_database_key(const SecretReader& source, std::string_view name) {
@@ -128,7 +118,7 @@ Result<std::string> load_or_create_key(const SecretProvider& custody, std::strin
   if (const int error = random_bytes(bytes.data(), bytes.size())) {
     return std::unexpected(backend("key generation failed: " + std::error_code(error, std::generic_category()).message()));
   }
-  std::string key = hex(bytes.data(), bytes.size());
+  std::string key = platform::hex(bytes);
   if (auto written = custody.write(name, key); !written) return std::unexpected(written.error());
   return key;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "zel/platform/file_lock.hpp"
+#include "zel/platform/hex.hpp"
 #include "zel/platform/read_file.hpp"
 #include "zel/platform/replace_file.hpp"
 #include "log.hpp"
@@ -52,13 +53,7 @@ std::function<void(std::string_view, std::string_view)> log_hook;
 }  // namespace
 
 std::string secret_file_name(std::string_view name) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (char c : name) {
-    out += hex[static_cast<unsigned char>(c) >> 4];
-    out += hex[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
+  return platform::hex(name);
 }
 
 std::string FileSecretProvider::debug_description() const {

@@ -1,6 +1,7 @@
 #include "zel/desktop/context/content_security.hpp"
 
 #include "zel/platform/base64.hpp"
+#include "zel/platform/hex.hpp"
 #include "zel/platform/sha256.hpp"
 
 #include <openssl/rand.h>
@@ -68,13 +69,7 @@ std::string random_nonce() {
     std::fputs("fatal: the secure random source gave no bytes for a page nonce\n", stderr);
     std::abort();
   }
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 0xf];
-  }
-  return out;
+  return platform::hex(bytes);
 }
 
 std::string csp_hash_text(std::string_view bytes) {

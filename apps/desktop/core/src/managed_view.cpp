@@ -13,11 +13,6 @@ namespace {
 using managed_settings::ManagedSettingsStatusView;
 using managed_settings::ManagedSettingView;
 
-managed_settings::ManagedSettingsSource view_source(managed_config::ManagedConfigSource source) {
-  // The two enumerations list the same sources in the same order.
-  return static_cast<managed_settings::ManagedSettingsSource>(static_cast<int>(source));
-}
-
 managed_settings::ManagedSettingsValue view_value(const managed_config::ManagedValue& value) {
   if (auto* flag = std::get_if<bool>(&value)) return managed_settings::setting_value::Boolean{*flag};
   return managed_settings::setting_value::String{std::get<std::string>(value)};
@@ -40,7 +35,7 @@ bool is_false(const ManagedSettingView& view) {
 managed_settings::ManagedSettingErrorView map_managed_setting_error(const managed_config::ManagedConfigError& error) {
   using Kind = managed_config::ManagedConfigErrorKind;
   // A source's own failure text can name paths and system errors: the page gets a fixed sentence.
-  return {error.key, view_source(error.source), static_cast<managed_settings::ManagedSettingErrorViewKind>(error.kind),
+  return {error.key, error.source, error.kind,
           error.kind == Kind::SourceUnreadable ? std::string("Managed settings source could not be read.")
                                                : error.message};
 }
@@ -52,7 +47,7 @@ ManagedSettingsStatusView load_managed_settings_view(const std::filesystem::path
   auto settings = managed_config::resolve_effective_settings(config_dir, service, inputs, policy);
   ManagedSettingsStatusView view;
   for (const auto& [key, setting] : settings.values)
-    view.values.emplace(key, ManagedSettingView{view_value(setting.effective_value), view_source(setting.source),
+    view.values.emplace(key, ManagedSettingView{view_value(setting.effective_value), setting.source,
                                                 setting.locked});
 
   // Without a managed analytics setting the entry shows where the service comes from.
@@ -60,7 +55,7 @@ ManagedSettingsStatusView load_managed_settings_view(const std::filesystem::path
   if (!config.analytics_product_enabled) {
     auto server = managed_config::resolve_server_base_url(config, service);
     view.values["analytics.product.enabled"] =
-        ManagedSettingView{managed_settings::setting_value::Boolean{true}, view_source(server.source), false};
+        ManagedSettingView{managed_settings::setting_value::Boolean{true}, server.source, false};
   }
 
   for (const auto& error : settings.errors) view.errors.push_back(map_managed_setting_error(error));

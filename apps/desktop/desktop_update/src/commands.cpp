@@ -23,8 +23,6 @@ using desktop::ReplyHandle;
 
 namespace {
 
-using detail::ms_since;
-
 constexpr std::string_view kCommandsTarget = "zel_desktop::commands";
 constexpr std::string_view kEngine = "zel_desktop::desktop_update::engine";
 // How long a finished install waits for the page to take its answer before

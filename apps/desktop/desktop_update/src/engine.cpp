@@ -3,14 +3,18 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+
+#include <fmt/format.h>
 
 #include "zel/desktop/base/atomic_file.hpp"
 #include "zel/desktop/desktop_update/signature.hpp"
 #include "zel/https/client.hpp"
 #include "zel/json/tree.hpp"
 #include "zel/platform/replace_file.hpp"
+#include "zel/platform/rfc3339.hpp"
 #include "zel/semver.hpp"
 #include "zel/url.hpp"
 
@@ -49,52 +53,19 @@ const json::Value* member(const json::Value& object, std::string_view key) {
   return found && !found->is_null() ? found : nullptr;
 }
 
-int digits(std::string_view s, std::size_t at, std::size_t count) {
-  if (at + count > s.size()) return -1;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (s[i] < '0' || s[i] > '9') return -1;
-    value = value * 10 + (s[i] - '0');
-  }
-  return value;
-}
-
-std::string two(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 }  // namespace
 
 std::optional<std::string> render_pub_date(std::string_view s) {
-  // YYYY-MM-DDTHH:MM:SS[.fraction](Z|±HH:MM)
-  const int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
-  const int hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59 || second < 0 || second > 60 || s[4] != '-' || s[7] != '-' || s[13] != ':' || s[16] != ':')
-    return std::nullopt;
-  if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return std::nullopt;
-  std::size_t at = 19;
-  std::string fraction;
-  if (at < s.size() && s[at] == '.') {
-    ++at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9') fraction += s[at++];
-    if (fraction.empty() || fraction.size() > 9) return std::nullopt;
-  }
-  fraction.resize(9, '0');
+  auto read = platform::read_rfc3339(s);
+  if (!read || read->fraction_digits > 9) return std::nullopt;
+  // The fraction without its trailing zeros, at least one digit.
+  std::string fraction = fmt::format("{:09}", read->fraction.count());
   while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
-  std::string offset;
-  if (at < s.size() && (s[at] == 'Z' || s[at] == 'z') && at + 1 == s.size()) {
-    offset = "+00:00:00";
-  } else if (at + 6 == s.size() && (s[at] == '+' || s[at] == '-') && s[at + 3] == ':') {
-    const int oh = digits(s, at + 1, 2), om = digits(s, at + 4, 2);
-    if (oh < 0 || oh > 23 || om < 0 || om > 59) return std::nullopt;
-    offset = std::string(1, s[at]) + two(oh) + ":" + two(om) + ":00";
-  } else {
-    return std::nullopt;
-  }
-  std::string year_text = std::to_string(year);
-  year_text.insert(0, 4 - year_text.size(), '0');
-  return year_text + "-" +
-         two(month) + "-" + two(day) + " " + std::to_string(hour) + ":" + two(minute) + ":" + two(second) + "." +
-         fraction + " " + offset;
+  const auto offset = read->offset.count();
+  return fmt::format("{:04}-{:02}-{:02} {}:{:02}:{:02}.{} {}{:02}:{:02}:00", static_cast<int>(read->date.year()),
+                     static_cast<unsigned>(read->date.month()), static_cast<unsigned>(read->date.day()),
+                     read->hour.count(), read->minute.count(), read->second.count(), fraction,
+                     offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
 }
 
 std::expected<std::optional<CheckedUpdate>, DesktopUpdateError> check_for_desktop_update(const EligibleReady& ready,

@@ -15,9 +15,6 @@ using desktop::LogLevel;
 
 namespace {
 
-using detail::kTransaction;
-using detail::ms_since;
-
 constexpr std::string_view kHandoff = "zel_desktop::desktop_update::handoff";
 
 fs::path canonical_or_given(const fs::path& path) {

@@ -15,9 +15,6 @@ using desktop::LogLevel;
 
 namespace {
 
-using detail::kTransaction;
-using detail::ms_since;
-
 constexpr std::string_view kInstall = "zel_desktop::desktop_update::install";
 
 using Clock = std::chrono::steady_clock;

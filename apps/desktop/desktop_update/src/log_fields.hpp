@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Log target and fields shared by the update command, install and hand-off.
-namespace zel::desktop_update::detail {
+namespace zel::desktop_update {
 
 inline constexpr std::string_view kTransaction = "zel_desktop::desktop_update::transaction";
 
@@ -15,4 +15,4 @@ inline std::string ms_since(std::chrono::steady_clock::time_point start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-}  // namespace zel::desktop_update::detail
+}  // namespace zel::desktop_update

@@ -14,6 +14,7 @@
 #include "zel/domain/inbox.hpp"
 #include "zel/domain/permission.hpp"
 #include "zel/domain/event.hpp"
+#include "zel/platform/rfc3339.hpp"
 
 namespace zel::desktop {
 
@@ -30,64 +31,12 @@ std::string profile_of_peer(std::string_view peer) {
   return peer.starts_with(prefix) ? std::string(peer.substr(prefix.size())) : std::string();
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 }  // namespace
 
 std::optional<std::chrono::milliseconds> message_age(std::string_view t, std::chrono::system_clock::time_point now) {
-  auto digits = [&](std::size_t at, std::size_t n, int& out) {
-    if (at + n > t.size()) return false;
-    out = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-      if (t[i] < '0' || t[i] > '9') return false;
-      out = out * 10 + (t[i] - '0');
-    }
-    return true;
-  };
-  int year, month, day, hour, minute, second;
-  if (!digits(0, 4, year) || t.size() < 20 || t[4] != '-' || !digits(5, 2, month) || t[7] != '-' ||
-      !digits(8, 2, day) || (t[10] != 'T' && t[10] != 't' && t[10] != ' ') || !digits(11, 2, hour) || t[13] != ':' ||
-      !digits(14, 2, minute) || t[16] != ':' || !digits(17, 2, second)) {
-    return std::nullopt;
-  }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
-  std::size_t at = 19;
-  std::int64_t nanos = 0;
-  if (at < t.size() && t[at] == '.') {
-    std::size_t start = ++at;
-    std::int64_t scale = 100'000'000;
-    while (at < t.size() && t[at] >= '0' && t[at] <= '9') {
-      nanos += (t[at] - '0') * scale;
-      scale /= 10;
-      ++at;
-    }
-    if (at == start) return std::nullopt;
-  }
-  std::int64_t offset_seconds = 0;
-  if (at < t.size() && (t[at] == 'Z' || t[at] == 'z')) {
-    ++at;
-  } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
-    int oh, om;
-    if (!digits(at + 1, 2, oh) || at + 3 >= t.size() || t[at + 3] != ':' || !digits(at + 4, 2, om)) return std::nullopt;
-    offset_seconds = (oh * 3600 + om * 60) * (t[at] == '-' ? -1 : 1);
-    at += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (at != t.size()) return std::nullopt;
-  const std::int64_t seconds = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                               hour * 3600 + minute * 60 + second - offset_seconds;
-  const auto instant = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanos)));
-  auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - instant);
+  auto read = platform::read_rfc3339(t);
+  if (!read) return std::nullopt;
+  auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - read->instant());
   return age.count() < 0 ? std::chrono::milliseconds(0) : age;
 }
 

@@ -2,35 +2,14 @@
 // The daemon endpoint on Linux: an AF_UNIX stream socket standing in for the
 // Windows named pipe. Plain POSIX calls; the asynchronous layers build on them.
 
+#include "zel/platform/unique_fd.hpp"
+
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace zel::platform {
-
-// Owns one file descriptor.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd();
-
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 // The address the socket is bound to: `socket_path` itself when it fits in
 // sun_path, otherwise "zel-<32 hex digits>.sock" under $XDG_RUNTIME_DIR, the

@@ -17,6 +17,7 @@
 #include "zel/json/error.hpp"
 #include "zel/platform/base64.hpp"
 #include "zel/platform/opener.hpp"
+#include "zel/platform/unique_fd.hpp"
 #include "zel/platform/utf8.hpp"
 
 namespace zel::desktop {
@@ -49,32 +50,20 @@ bool lies_within(const fs::path& path, const fs::path& root) {
 // The whole content of a regular file. Opened without blocking and checked
 // again once open, so that a file swapped for a pipe or device is refused.
 std::expected<std::string, std::string> read_regular_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::unexpected(os_error(errno));
+  platform::UniqueFd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (!fd) return std::unexpected(os_error(errno));
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected(os_error(error));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return std::unexpected("not a regular file");
-  }
+  if (::fstat(fd.get(), &info) != 0) return std::unexpected(os_error(errno));
+  if (!S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
   std::string bytes;
   std::array<char, 65536> buffer;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(os_error(error));
-    }
+    if (n < 0) return std::unexpected(os_error(errno));
     if (n == 0) break;
     bytes.append(buffer.data(), static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
 }
 

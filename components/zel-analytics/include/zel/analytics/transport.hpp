@@ -97,8 +97,4 @@ class PostHogTransport final : public AnalyticsSink {
   bool shut_down_ = false;
 };
 
-// Milliseconds since the Unix epoch as "YYYY-MM-DDTHH:MM:SS.mmmZ"; nothing
-// for a time without a calendar date in years 0 to 9999.
-std::optional<std::string> rfc3339_millis(std::int64_t unix_ms);
-
 }  // namespace zel::analytics

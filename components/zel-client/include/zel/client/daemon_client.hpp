@@ -60,9 +60,6 @@ class DaemonClient final : public Control {
   // One permit, then the exchange; no deadline.
   boost::asio::awaitable<ExchangeResult> send_with_budget(Method method, std::string_view route,
                                                           std::string body) const;
-  // The exchange alone, for a caller that holds a permit.
-  boost::asio::awaitable<ExchangeResult> send_permitted(Method method, std::string_view route,
-                                                        std::string body) const;
   // Long polls: no deadline, no permit.
   boost::asio::awaitable<ExchangeResult> send_request(Method method, std::string_view route, std::string body) const;
 

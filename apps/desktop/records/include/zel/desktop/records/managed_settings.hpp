@@ -9,20 +9,13 @@
 #include <vector>
 
 #include "zel/json/codec.hpp"
+#include "zel/managed_config/policy.hpp"
 
 namespace zel::desktop::managed_settings {
 
-// The sources of a managed value, in the order of the settings library's own.
-enum class ManagedSettingsSource {
-  WindowsMachinePolicy,
-  MacOsManagedPreference,
-  LinuxMachinePolicy,
-  UserConfigurationFile,
-  LocalOnPrem,
-  UserPreference,
-  DevelopmentEnvironment,
-  CompiledCloud,
-};
+// The sources of a managed value: the settings library's own, under the name
+// the page knows them by.
+using ManagedSettingsSource = managed_config::ManagedConfigSource;
 
 namespace setting_value {
 struct Boolean {
@@ -47,7 +40,7 @@ struct ManagedSettingView {
   bool operator==(const ManagedSettingView&) const = default;
 };
 
-enum class ManagedSettingErrorViewKind { InvalidType, InvalidValue, SourceUnreadable };
+using ManagedSettingErrorViewKind = managed_config::ManagedConfigErrorKind;
 
 struct ManagedSettingErrorView {
   std::optional<std::string> key;  // null when the problem concerns a whole source
