@@ -18,10 +18,6 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
   const [check, setCheck] = useState<Check>({ state: "idle" });
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  useEffect(() => {
-    setCheck({ state: "idle" });
-    setError(null);
-  }, [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
   const spawn = setup?.runtime.spawn;
   const incomplete = !!setup && (!spawn?.command || !(spawn.cwd || s.peer.cwd));
   const attention = s.state === "failed" || s.state === "degraded" || incomplete;
@@ -84,7 +80,6 @@ export function ErrorsTab({ s }: { s: PeerStatus }) {
   const [attempt, setAttempt] = useState(0);
   useEffect(() => {
     let current = true;
-    setFailure(null);
     api.readLog("daemon", HISTORY_BYTES).then(
       (tail) => current && setHistory(errorHistory(tail.text, s)),
       (e) => current && setFailure(errorText(e)),
@@ -100,7 +95,10 @@ export function ErrorsTab({ s }: { s: PeerStatus }) {
       {s.warning && <p className="warn">{s.warning}</p>}
       <h3>History</h3>
       <p className="muted">Warnings and errors from this agent's event log (newest first; kept across restarts up to the log's rotation window).</p>
-      {failure ? <p className="alert" role="alert">{failure} <button className="btn small" onClick={() => setAttempt(attempt + 1)}>Retry</button></p>
+      {failure ? <p className="alert" role="alert">{failure} <button className="btn small" onClick={() => {
+        setFailure(null);
+        setAttempt(attempt + 1);
+      }}>Retry</button></p>
         : history === null ? <p className="muted" aria-busy="true">Loading…</p>
         : !history.length ? <p className="empty">No errors recorded in the log window.</p>
         : (

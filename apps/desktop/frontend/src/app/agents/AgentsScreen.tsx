@@ -229,7 +229,6 @@ export function ActivityTab({ s }: { s: PeerStatus }) {
   const follow = useRef(true);
   useEffect(() => {
     let live = true;
-    setError(null);
     const stop = events.logLine.listen((line) => live && setLines((l) => appendLog(l, [String(line)])));
     api.startLogs(targetOf(keyOf(s))).catch(() => live && setError("Zel could not load this agent's logs. Try again."));
     return () => {
@@ -245,7 +244,10 @@ export function ActivityTab({ s }: { s: PeerStatus }) {
     <section>
       <div className="row"><span className="muted">live log · {s.peer.profile}/{s.peer.scope}</span><span className="spacer" />
         <button className="btn btn-ghost small" onClick={() => setLines([])}>clear</button></div>
-      {error ? <p className="alert" role="alert">{error} <button className="btn small" onClick={() => setAttempt(attempt + 1)}>Retry</button></p>
+      {error ? <p className="alert" role="alert">{error} <button className="btn small" onClick={() => {
+        setError(null);
+        setAttempt(attempt + 1);
+      }}>Retry</button></p>
         : !lines.length ? <p className="muted">Waiting for log activity…</p>
         : <pre className="log" ref={box} onScroll={(e) => {
           const el = e.currentTarget;
@@ -292,7 +294,6 @@ function InfoTab({ s }: { s: PeerStatus }) {
 function AgentDetail({ s }: { s: PeerStatus }) {
   const [tab, setTab] = useState<Tab>("Overview");
   const chats = useStore(peersCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
-  useEffect(() => setTab("Overview"), [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
   const tabs = TABS.filter((t) => t !== "Contacts" || !!s.peer.agent_id);
   return (
     <div className="screen">
@@ -348,7 +349,7 @@ export default function AgentsScreen() {
     if (!s) return <div className="screen"><p className="empty">Agent not found.</p><button className="btn" onClick={back}>Back to agents</button></div>;
     return view.kind === "setup"
       ? <AgentForm profile={profile} existing={s} onDone={() => agentsView.set({ view: { kind: "detail", key: view.key } })} onCancel={() => agentsView.set({ view: { kind: "detail", key: view.key } })} />
-      : <AgentDetail s={s} />;
+      : <AgentDetail key={view.key} s={s} />;
   }
   return <AgentList peers={peers} profile={profile} />;
 }

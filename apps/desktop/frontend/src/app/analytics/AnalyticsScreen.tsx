@@ -75,19 +75,21 @@ function Tile({ label, value, caption, text }: { label: string; value: number | 
 
 function useDashboard(profile: string, range: TimeRange) {
   const version = useStore(activityCache, (s) => s.statsVersion[profile] ?? 0);
-  const [state, setState] = useState<{ snapshot: DashboardSnapshot | null; error: string | null; loading: boolean }>({
-    snapshot: null, error: null, loading: true,
+  // What the last answer was for: until the current question is answered, the
+  // previous answer stays shown as loading.
+  const [state, setState] = useState<{ snapshot: DashboardSnapshot | null; error: string | null; for: string | null }>({
+    snapshot: null, error: null, for: null,
   });
   const latest = useRef(0);
+  const asked = `${profile}\n${range}\n${version}`;
   useEffect(() => {
     const id = ++latest.current;
-    setState((s) => ({ ...s, loading: true }));
     api.dashboardStats(profile, range).then(
-      (snapshot) => id === latest.current && setState({ snapshot, error: null, loading: false }),
-      (e) => id === latest.current && setState((s) => ({ ...s, error: errorText(e), loading: false })),
+      (snapshot) => id === latest.current && setState({ snapshot, error: null, for: asked }),
+      (e) => id === latest.current && setState((s) => ({ ...s, error: errorText(e), for: asked })),
     );
-  }, [profile, range, version]);
-  return state;
+  }, [profile, range, version, asked]);
+  return { snapshot: state.snapshot, error: state.error, loading: state.for !== asked };
 }
 
 function ActivityTab() {

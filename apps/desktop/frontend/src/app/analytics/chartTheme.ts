@@ -29,5 +29,6 @@ function read(): ChartColours {
 
 export function useChartColours(): ChartColours {
   const applied = useStore(themeStore, (s) => s.applied);
-  return useMemo(read, [applied]); // eslint-disable-line react-hooks/exhaustive-deps
+  // read() takes the colours from the document's style, which the applied theme changes.
+  return useMemo(read, [applied]); // eslint-disable-line react-hooks/use-memo
 }

@@ -182,14 +182,14 @@ export function HomeScreen() {
     const involved = accountRooms.filter((r) => !participantsByChat[String(r.id)] || participantsByChat[String(r.id)].some((p) => ids.has(p.id)));
     return mergeAgentRooms([involved, ...agents.map((a) => chatsByPeer[a.id] ?? [])]);
   }, [agents, chatsByPeer, accountRooms, participantsByChat]);
-  const visible = rooms.filter((r) => !archived.includes(String(r.id)));
+  const visible = useMemo(() => rooms.filter((r) => !archived.includes(String(r.id))), [rooms, archived]);
   const hidden = rooms.filter((r) => archived.includes(String(r.id)));
   const account = useStore(accountCache, (s) => s.accountsByProfile[profile]);
   const remembered = useAgentRoomMembership(account?.base_url ?? "", account?.identity?.user_id ?? "");
-  const roomIds = visible.map((r) => String(r.id));
+  const roomIds = useMemo(() => visible.map((r) => String(r.id)), [visible]);
   useRememberRoomAgents(roomIds, participantsByChat, membership.get().key);
   const recent = useMemo(() => recentAgents(roomIds, roomAgents(roomIds, participantsByChat, remembered), agents),
-    [roomIds.join("\n"), participantsByChat, remembered, agents]);
+    [roomIds, participantsByChat, remembered, agents]);
   const inRecent = (a: LocalAgent) => visible.some((r) => (chatsByPeer[a.id] ?? []).some((c) => c.id === r.id));
   const attention = needsAttention(items, agents.filter((a) => a.readiness.kind === "setup" && inRecent(a))
     .map((a) => ({ peerKey: a.id, name: a.name, detail: a.readiness.detail })));

@@ -31,22 +31,26 @@ const setDraft = (key: string, patch: Partial<Draft>) =>
 
 export const toParts = (d: Draft): DraftPart[] => [...d.mentions.map((m) => ({ kind: "mention" as const, ...m })), { kind: "text", text: d.text }];
 
+const CHECKING: Locality = { state: "checking" };
+
+// Checked again when the room, its participants or the local agents change;
+// until the answer comes, the room is being checked.
 function useLocality(profile: string, chat: string, participants: Participant[]): Locality {
-  const [locality, setLocality] = useState<Locality>({ state: "checking" });
   const local = useStore(peersCache, (s) => s.peerOrder.join(","));
   const who = participants.map((p) => p.id).sort().join(",");
+  const asked = `${profile}\n${chat}\n${who}\n${local}`;
+  const [answer, setAnswer] = useState<{ for: string; locality: Locality } | null>(null);
   useEffect(() => {
     let live = true;
-    setLocality({ state: "checking" });
     api.roomLocality(profile, chat).then(
-      (value) => live && setLocality({ state: "ready", value }),
-      () => live && setLocality({ state: "failed" }),
+      (value) => live && setAnswer({ for: asked, locality: { state: "ready", value } }),
+      () => live && setAnswer({ for: asked, locality: { state: "failed" } }),
     );
     return () => {
       live = false;
     };
-  }, [profile, chat, who, local]);
-  return locality;
+  }, [profile, chat, asked]);
+  return answer?.for === asked ? answer.locality : CHECKING;
 }
 
 export function Composer({ chat, profile, self, participants, placeholder, draftKey }: {
@@ -63,7 +67,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
   const locality = useLocality(profile, chat, participants);
   const nameOf = (id: string) => participants.find((p) => p.id === id)?.name || id;
   const parts = toParts(draft);
-  const choices = useMemo(() => pickerChoices(participants, parts, picker?.query ?? "", self), [participants, draft, picker?.query, self]);
+  const choices = useMemo(() => pickerChoices(participants, toParts(draft), picker?.query ?? "", self), [participants, draft, picker?.query, self]);
   const attachNote = draft.files.length || locality.state !== "ready" || !locality.value.all_local ? localityNote(locality, nameOf) : null;
 
   const pick = (p: Participant) => {

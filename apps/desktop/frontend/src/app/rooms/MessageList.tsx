@@ -180,7 +180,7 @@ export function MessageList({ chat, profile, self, selfName = "", nameOf, messag
   const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
   const [filter, setFilter] = useState<MessageFilter>(() => ({ types: null, senders: null, showSystem: readShowSystem() }));
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
-  const all = given ?? cached ?? [];
+  const all = useMemo(() => given ?? cached ?? [], [given, cached]);
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
   const today = useToday();
   const days = useMemo(() => dayStarts(shown, today), [shown, today]);

@@ -17,18 +17,26 @@ type PickerTab = Kind | "coding";
 type Loaded = AddablePeer[] | { error: string } | null;
 const TABS: PickerTab[] = ["agent", "user", "coding"];
 
+const NOT_LOADED: Record<Kind, Loaded> = { agent: null, user: null };
+
+// Both lists, read again for another room and on each load(); until a list
+// answers it is loading.
 function usePeers(profile: string, chat: string) {
-  const [peers, setPeers] = useState<Record<Kind, Loaded>>({ agent: null, user: null });
+  const [attempt, setAttempt] = useState(0);
+  const asked = `${profile}\n${chat}\n${attempt}`;
+  const [peers, setPeers] = useState<{ for: string } & Record<Kind, Loaded>>({ for: "", ...NOT_LOADED });
   const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
-  const load = useCallback(() => {
-    setPeers({ agent: null, user: null });
+  useEffect(() => {
+    let live = true;
+    const answer = (kind: Kind, loaded: Loaded) =>
+      live && setPeers((s) => ({ ...(s.for === asked ? s : NOT_LOADED), for: asked, [kind]: loaded }));
     for (const kind of ["agent", "user"] as const)
-      api.roomPeers(profile, chat, kind).then(
-        (list) => setPeers((s) => ({ ...s, [kind]: list })),
-        (e) => setPeers((s) => ({ ...s, [kind]: { error: errorText(e) } })),
-      );
-  }, [profile, chat]);
-  useEffect(load, [load]);
+      api.roomPeers(profile, chat, kind).then((list) => answer(kind, list), (e) => answer(kind, { error: errorText(e) }));
+    return () => {
+      live = false;
+    };
+  }, [profile, chat, asked]);
+  const load = useCallback(() => setAttempt((n) => n + 1), []);
   // A list that failed while the daemon was away loads again once it is back.
   const wasOnline = useRef(online);
   useEffect(() => {
@@ -37,10 +45,11 @@ function usePeers(profile: string, chat: string) {
   }, [online, load]);
   const drop = (ids: string[]) =>
     setPeers((s) => ({
+      ...s,
       agent: Array.isArray(s.agent) ? s.agent.filter((p) => !ids.includes(p.id)) : s.agent,
       user: Array.isArray(s.user) ? s.user.filter((p) => !ids.includes(p.id)) : s.user,
     }));
-  return { peers, load, drop };
+  return { peers: peers.for === asked ? peers : NOT_LOADED, load, drop };
 }
 
 export function AddParticipants({ chat, profile, onClose }: { chat: string; profile: string; onClose: () => void }) {

@@ -87,24 +87,27 @@ function ActivityStrip({ chat }: { chat: string }) {
   );
 }
 
-// An agent's own chat: page 1 of its history, read through the agent.
+type AgentChat = { for: string; messages: RoomMessage[] | undefined; error: string | null };
+const NOT_READ: AgentChat = { for: "", messages: undefined, error: null };
+
+// An agent's own chat: page 1 of its history, read through the agent; until it
+// answers, the chat is loading.
 function useAgentChat(chat: string, owner: string | null) {
-  const [state, setState] = useState<{ messages: RoomMessage[] | undefined; error: string | null }>({ messages: undefined, error: null });
-  const load = useCallback(() => {
+  const asked = `${owner}\n${chat}`;
+  const [state, setState] = useState<AgentChat>(NOT_READ);
+  useEffect(() => {
     if (!owner) return;
     const target = targetOf(owner);
-    setState({ messages: undefined, error: null });
     api.chatHistory(target, chat, 1, 100).then(
-      (list) => setState({ messages: list.map(fromChatMessage).sort((a, b) => (a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : 0)), error: null }),
-      (e) => setState({ messages: [], error: errorText(e) }),
+      (list) => setState({ for: asked, messages: list.map(fromChatMessage).sort((a, b) => (a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : 0)), error: null }),
+      (e) => setState({ for: asked, messages: [], error: errorText(e) }),
     );
     api.participants(target, chat).then(
       (list) => roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
       () => {},
     );
-  }, [chat, owner]);
-  useEffect(load, [load]);
-  return state;
+  }, [chat, owner, asked]);
+  return state.for === asked ? state : NOT_READ;
 }
 
 // The side panels' share of a room window (no sidebar, no room list).
@@ -138,7 +141,7 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
   const railOpen = useStore(planRail, (s) => s.open);
   const own = useWindowPanels(participantsOpen, railOpen);
   const panels = given ?? own;
-  const owner = useMemo(() => (room ? null : agentOwnersOf(chat)[0] ?? null), [room, chat, agentRoom]);
+  const owner = useStore(peersCache, (s) => (room ? null : agentOwnersOf(chat, s.chatsByPeer)[0] ?? null));
   const agentChat = useAgentChat(chat, owner);
   const viewKey = useId();
 

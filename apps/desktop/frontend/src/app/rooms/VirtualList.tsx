@@ -2,7 +2,7 @@
 // follows new rows while the reader is at the end, and keeps the reader's
 // place when rows arrive above or below while they read older ones.
 
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
 const AT_END = 24;
 const OVERSCAN = 600;
@@ -44,6 +44,10 @@ export function visibleRange(offsets: number[], total: number, top: number, heig
   return [a, Math.max(end, Math.min(a + 1, offsets.length))];
 }
 
+// The measured heights, the header's height and whether the reader is at the
+// end live in refs and are read while drawing: they are measured after each
+// draw, and one more draw follows only when a height really changed.
+/* eslint-disable react-hooks/refs */
 export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, label, onVisible, scrollToKey }: VirtualListProps<T>) {
   const box = useRef<HTMLDivElement>(null);
   const heights = useRef(new Map<string, number>());
@@ -76,14 +80,16 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
   const top = atEnd.current ? Math.max(0, total - viewport) : Math.max(0, view.top - headerHeight.current);
   const [from, to] = visibleRange(offsets, total, top, viewport);
 
-  const onScroll = useCallback(() => {
+  const onScroll = () => {
     const el = box.current;
     if (!el) return;
     atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
     setView({ top: el.scrollTop, height: el.clientHeight });
-  }, []);
+  };
 
-  // Measure what was rendered; keep the place of the rows on screen.
+  // Measure what was rendered; keep the place of the rows on screen. This runs
+  // after every draw and asks for another only when a height changed.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const el = box.current;
     if (!el) return;
@@ -159,3 +165,4 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
     </div>
   );
 }
+/* eslint-enable react-hooks/refs */

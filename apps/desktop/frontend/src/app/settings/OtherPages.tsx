@@ -19,9 +19,12 @@ export function LogsPage() {
   const [tick, setTick] = useState(0);
   const tail = useLoad<LogTail>(() => api.readLog(source, LOG_READ_LIMIT), `${source}:${tick}`);
   const [folderError, setFolderError] = useState<string | null>(null);
-  useEffect(() => {
+  // Each level read or saved replaces the one shown.
+  const [levelOf, setLevelOf] = useState<LogConfig | undefined>(undefined);
+  if (config.data !== levelOf) {
+    setLevelOf(config.data);
     if (config.data) setLevel(config.data.level);
-  }, [config.data]);
+  }
 
   async function save() {
     try {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { api } from "../../api";
 import type { RoomActivityLevel, RuntimeDefaults } from "../../bindings";
 import { parseRuntimeDraft, runtimeDraft, type RuntimeDraft, type RuntimeNumberField } from "./settingsLogic";
@@ -23,9 +23,12 @@ export function RuntimePage() {
   const [errors, setErrors] = useState<Partial<Record<RuntimeNumberField, string>>>({});
   const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
   const [saving, setSaving] = useState(false);
-  useEffect(() => {
+  // Each set of defaults read or saved replaces the draft.
+  const [draftOf, setDraftOf] = useState<RuntimeDefaults | undefined>(undefined);
+  if (loaded.data !== draftOf) {
+    setDraftOf(loaded.data);
     if (loaded.data) setDraft(runtimeDraft(loaded.data));
-  }, [loaded.data]);
+  }
   const patch = (p: Partial<RuntimeDraft>) => setDraft((d) => ({ ...d, ...p }));
 
   async function save() {

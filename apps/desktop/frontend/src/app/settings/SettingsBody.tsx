@@ -1,6 +1,6 @@
 // The pages of the settings dialog and the list that switches between them.
 
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { windowLabel } from "../../bridge";
 import { managedSettings } from "../../policy";
 import { useStore } from "../../store";
@@ -17,9 +17,8 @@ export default function SettingsBody({ initial }: { initial: string }) {
   const policy = useStore(managedSettings, (s) => s.status);
   const pages = settingsPages(policy);
   const [page, setPage] = useState<SettingsPage>(pages.includes(initial as SettingsPage) ? (initial as SettingsPage) : "account");
-  useEffect(() => {
-    if (!pages.includes(page)) setPage("account");
-  }, [pages, page]);
+  // A page the policy has just hidden gives way to Account.
+  if (!pages.includes(page)) setPage("account");
   const inRoomWindow = windowLabel() !== "" && windowLabel() !== "main";
   const onKey = (e: React.KeyboardEvent) => {
     const i = pages.indexOf(page);

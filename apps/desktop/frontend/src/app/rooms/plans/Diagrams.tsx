@@ -30,12 +30,13 @@ const useDark = () => useStore(themeStore, (s) => s.applied === "dark");
 
 export const MermaidDiagram = memo(function MermaidDiagram({ source }: { source: string }) {
   const dark = useDark();
-  const [result, setResult] = useState<DiagramResult | null>(null);
+  // The drawing of another source or theme is not shown: it is being drawn again.
+  const [drawn, setDrawn] = useState<{ source: string; dark: boolean; result: DiagramResult } | null>(null);
+  const result = drawn?.source === source && drawn.dark === dark ? drawn.result : null;
   const host = useRef<HTMLDivElement>(null);
   useEffect(() => {
     let live = true;
-    setResult(null);
-    void renderMermaid(source, dark).then((r) => live && setResult(r));
+    void renderMermaid(source, dark).then((r) => live && setDrawn({ source, dark, result: r }));
     return () => {
       live = false;
     };
@@ -129,7 +130,9 @@ function ArchGraph({ doc, merged, onSelect }: { doc: ArchDoc; merged: MergedOver
   const host = useRef<HTMLDivElement>(null);
   const dark = useDark();
   const select = useRef(onSelect);
-  select.current = onSelect;
+  useEffect(() => {
+    select.current = onSelect;
+  }, [onSelect]);
   const [error, setError] = useState<string | null>(null);
   useEffect(() => {
     if (!host.current) return;

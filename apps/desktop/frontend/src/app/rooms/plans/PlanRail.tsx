@@ -57,17 +57,15 @@ export function PlanRailButton({ chat, icon, shown }: { chat: string; icon?: Rea
   );
 }
 
-function useWidth(ref: React.RefObject<HTMLElement | null>): number {
+function useWidth(el: HTMLElement | null): number {
   const [width, setWidth] = useState(0);
   useEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    setWidth(el.clientWidth);
-    if (typeof ResizeObserver !== "function") return;
+    if (!el || typeof ResizeObserver !== "function") return;
+    // The observer also reports the size it first sees.
     const observer = new ResizeObserver(() => setWidth(el.clientWidth));
     observer.observe(el);
     return () => observer.disconnect();
-  }, [ref]);
+  }, [el]);
   return width;
 }
 
@@ -111,21 +109,23 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
   const org = useStore(roomsCache, (s) => s.roomOrg);
   const ratio = useStore(planRail, (s) => s.ratio);
   const selected = useStore(planRail, (s) => s.nodeFilter[chat] ?? null);
-  const [loadError, setLoadError] = useState<string | null>(null);
+  const [loadFailure, setLoadFailure] = useState<{ chat: string; text: string } | null>(null);
+  const loadError = loadFailure?.chat === chat ? loadFailure.text : null;
   const [busy, setBusy] = useState<string | null>(null);
   const [actionError, setActionError] = useState<string | null>(null);
   const [pending, setPending] = useState<PlanFile | null>(null);
   const [dragging, setDragging] = useState(false);
   const [recent, setRecent] = useState(() => recentPlans(profile));
   const docKey = documentKey(chat, plan);
-  const [choice, setChoice] = useState<PlanView>(() => rememberedView(docKey));
-  const body = useRef<HTMLDivElement>(null);
+  // The view chosen for this document; another document starts from its own remembered view.
+  const [chosen, setChosen] = useState(() => ({ doc: docKey, view: rememberedView(docKey) }));
+  if (chosen.doc !== docKey) setChosen({ doc: docKey, view: rememberedView(docKey) });
+  const choice = chosen.doc === docKey ? chosen.view : rememberedView(docKey);
+  const [body, setBody] = useState<HTMLDivElement | null>(null);
   const width = useWidth(body);
 
-  useEffect(() => setChoice(rememberedView(docKey)), [docKey]);
   useEffect(() => {
-    setLoadError(null);
-    hydrateRoomPlan(chat).catch((e) => setLoadError(errorText(e)));
+    hydrateRoomPlan(chat).catch((e) => setLoadFailure({ chat, text: errorText(e) }));
   }, [chat]);
   useEffect(() => markPlanSeen(chat), [chat, stamp]);
 
@@ -190,7 +190,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
     else offer(drop.file);
   };
   const choose = (v: PlanView) => {
-    setChoice(v);
+    setChosen({ doc: docKey, view: v });
     rememberView(docKey, v);
   };
   const selectNode = (id: string) => {
@@ -198,7 +198,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
     roomsView.set({ tab: "work" });
   };
 
-  const picked = pickView(choice, shape, width || body.current?.clientWidth || 0, inline);
+  const picked = pickView(choice, shape, width, inline);
   const writtenOnlyDiagram = shape.kind === "markdown" && shape.text !== null && shape.diagramSource !== null &&
     !shape.text.replace(fenceOf(shape.text) ?? "", "").trim();
 
@@ -253,7 +253,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
       {plan?.watch_error && plan.live_source_state === "degraded" && <p className="muted small">{plan.watch_error}</p>}
       {actionError && <p className="alert" role="alert">{actionError}</p>}
       {loadError && !plan && <p className="alert" role="alert">{loadError}</p>}
-      <div className="plan-body" ref={body}>
+      <div className="plan-body" ref={setBody}>
         {!plan && !loadError ? <p className="muted" aria-busy="true">Loading plan…</p>
           : !plan?.source ? <DropZone onFile={offer} onError={setActionError} recent={recent} />
           : !shape.cached ? <p className="empty">No cached content yet. Re-run <code>zel plan set</code> / <code>zel plan diagram</code>.</p>

@@ -107,7 +107,10 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const peers = useStore(peersCache, (s) => s.peers);
   const participants = useStore(roomsCache, (s) => s.participantsByChat[chat]);
   const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
-  const [boardState, setBoardState] = useState<"loading" | "ready" | "error">("loading");
+  // How the last read of this room's board went; another room's is still loading.
+  const [boardRead, setBoardRead] = useState<{ for: string; state: "ready" | "error" } | null>(null);
+  const asked = `${profile}\n${chat}`;
+  const boardState = boardRead?.for === asked ? boardRead.state : "loading";
   const [lanesLoaded, setLanes] = useState<RoomWorkLane[] | null>(null);
   const [lanesError, setLanesError] = useState<string | null>(null);
   const [view, setView] = useState<WorkView>("all");
@@ -116,21 +119,19 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const [saveError, setSaveError] = useState<string | null>(null);
   const node = useStore(planRail, (s) => s.nodeFilter[chat] ?? null);
 
-  const load = useCallback(() => {
-    setBoardState("loading");
+  useEffect(() => {
     api.getRoomBoard(chat).then(
       (b) => {
         roomsCache.set((s) => ({ roomBoardByChat: { ...s.roomBoardByChat, [chat]: b } }));
-        setBoardState("ready");
+        setBoardRead({ for: asked, state: "ready" });
       },
-      () => setBoardState("error"),
+      () => setBoardRead({ for: asked, state: "error" }),
     );
     api.listRoomWorkLanes(profile, chat).then((l) => {
       setLanes(l);
       setLanesError(null);
     }, (e) => setLanesError(errorText(e)));
-  }, [chat, profile]);
-  useEffect(load, [load]);
+  }, [chat, profile, asked]);
 
   const agentOf = useCallback((peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer, [peers]);
   const lanes = useMemo(() => withLiveItems(lanesLoaded ?? [], liveItems, chat), [lanesLoaded, liveItems, chat]);
@@ -142,6 +143,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
 
   const archive = (card: WorkCard) => {
     const live = new Set([...shared, ...own].map((c) => c.key));
+    // eslint-disable-next-line react-hooks/purity -- archive runs on a click, not while drawing
     const next = toggleArchived(org, chat, card.key, live, Date.now());
     roomsCache.set({ roomOrg: next });
     api.setRoomOrg(profile, next).then(() => setSaveError(null), (e) => setSaveError(errorText(e)));

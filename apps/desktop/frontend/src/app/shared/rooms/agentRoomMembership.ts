@@ -110,7 +110,8 @@ export function roomAgents(
   return out;
 }
 
-// Remembers the agents of every listed room whose participants are known.
+// Remembers the agents of every listed room whose participants are known; a
+// new list (by identity) looks again.
 export function useRememberRoomAgents(rooms: string[], participantsByChat: Record<string, { id: string; kind: string }[]>, key: string): void {
   useEffect(() => {
     if (!key) return;
@@ -118,5 +119,5 @@ export function useRememberRoomAgents(rooms: string[], participantsByChat: Recor
       const known = participantsByChat[room];
       if (known) rememberRoomAgents(room, agentIdsOf(known));
     }
-  }, [rooms.join("\n"), participantsByChat, key]);
+  }, [rooms, participantsByChat, key]);
 }

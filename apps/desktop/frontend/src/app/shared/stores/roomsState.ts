@@ -67,7 +67,6 @@ export function fromChatMessage(m: ChatMessage): RoomMessage {
 }
 
 // The peer keys of local agents that hold this chat as one of their own.
-export function agentOwnersOf(chatId: string): string[] {
-  const { chatsByPeer } = peersCache.get();
+export function agentOwnersOf(chatId: string, chatsByPeer = peersCache.get().chatsByPeer): string[] {
   return Object.entries(chatsByPeer).filter(([, chats]) => chats.some((c) => String(c.id) === chatId)).map(([k]) => k);
 }
