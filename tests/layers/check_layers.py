@@ -14,7 +14,7 @@ import sys
 
 # Floors, lowest first. Libraries on one floor do not include each other.
 FLOORS = [
-    ["base", "records", "catalogue"],
+    ["base", "records", "catalogue", "identity"],
     ["core"],
     ["supervision"],
     ["cli_install", "desktop_update"],

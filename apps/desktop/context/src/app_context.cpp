@@ -4,26 +4,33 @@
 #include "zel/desktop/records/release_identity.hpp"
 #include "zel/version.hpp"
 
-#include <algorithm>
-#include <cmath>
+#include <png.h>
+
+#include <cstdint>
+#include <span>
 
 namespace zel::desktop {
+
+// Made by the build from the icon master (identity/).
+std::span<const std::uint8_t> window_icon_png();
+
 namespace {
 
-// The application's mark at 32 x 32: a filled disc in the product colour with
-// a soft edge, on transparency.
+// The application's icon at 32 x 32, as the build rasterised it from
+// com.quarnel.zel.svg, in RGBA. The picture is the build's own, so it always
+// decodes; were it ever not to, the windows would get a transparent icon.
 std::array<std::uint8_t, 32 * 32 * 4> make_window_icon() {
   std::array<std::uint8_t, 32 * 32 * 4> pixels{};
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      double distance = std::hypot(x + 0.5 - 16.0, y + 0.5 - 16.0);
-      double coverage = std::clamp(14.5 - distance, 0.0, 1.0);
-      auto* px = &pixels[static_cast<std::size_t>((y * 32 + x) * 4)];
-      px[0] = 0x4f;
-      px[1] = 0x46;
-      px[2] = 0xe5;
-      px[3] = static_cast<std::uint8_t>(std::lround(coverage * 255));
-    }
+  const auto png = window_icon_png();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return pixels;
+  if (image.width != 32 || image.height != 32) {
+    png_image_free(&image);
+    return pixels;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.fill(0);
   return pixels;
 }
 
@@ -46,6 +53,7 @@ ApplicationConfig build_application_config() {
   config.security = SecuritySettings{std::string(kContentSecurityPolicy), "../src-isolation"};
   config.dev_url = "http://localhost:1420/";
   config.frontend_dist = "../dist";
+  // Relative to the build's identity folder, where the build makes them.
   config.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
   config.side_programs = {"binaries/zeld", "binaries/zel"};
   config.updater = UpdaterPluginSettings{

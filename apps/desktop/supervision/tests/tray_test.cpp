@@ -48,7 +48,22 @@ TEST(TrayFaces, DecodedAndRecoloured) {
   ASSERT_TRUE(awake.has_value()) << awake.error();
   EXPECT_EQ(awake->width, 256u);
   EXPECT_EQ(awake->height, 256u);
-  ASSERT_TRUE(decode_png(asleep_face_png()).has_value());
+  auto asleep = decode_png(asleep_face_png());
+  ASSERT_TRUE(asleep.has_value()) << asleep.error();
+  EXPECT_EQ(asleep->width, 256u);
+  EXPECT_EQ(asleep->height, 256u);
+  // The same face; only the awake one has (cyan) eyes.
+  auto cyan_pixels = [](const RgbaImage& face) {
+    int count = 0;
+    for (std::size_t i = 0; i + 4 <= face.pixels.size(); i += 4)
+      count += face.pixels[i] < 100 && face.pixels[i + 1] > 180 && face.pixels[i + 2] > 200 && face.pixels[i + 3] == 255;
+    return count;
+  };
+  EXPECT_GT(cyan_pixels(*awake), 1000);
+  EXPECT_EQ(cyan_pixels(*asleep), 0);
+  const std::size_t centre_below_eyes = (200 * 256 + 128) * 4;
+  EXPECT_EQ(std::vector(awake->pixels.begin() + centre_below_eyes, awake->pixels.begin() + centre_below_eyes + 4),
+            std::vector(asleep->pixels.begin() + centre_below_eyes, asleep->pixels.begin() + centre_below_eyes + 4));
   EXPECT_FALSE(decode_png(std::span<const std::uint8_t>(awake_face_png().data(), 20)).has_value());
 
   RgbaImage one{1, 2, {46, 204, 113, 255, 9, 9, 9, 0}};
