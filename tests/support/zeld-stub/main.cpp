@@ -6,7 +6,8 @@
 // socket file is removed (its folder deleted included). Without
 // --version it answers with $ZELD_STUB_VERSION, else this build's version;
 // $ZELD_STUB_WIRE sets the wire the same way. --world FILE (or
-// $ZELD_STUB_WORLD) answers the routes from a workspace fixture (world.hpp).
+// $ZELD_STUB_WORLD, else a demo-world.json beside the executable) answers the
+// routes from a workspace fixture (world.hpp).
 // GET /v1/deploymentStatus reports the fingerprint of the effective server of
 // the socket's directory, resolved once at start as the desktop resolves it.
 // --refuse-stop (or $ZELD_STUB_REFUSE_STOP=1) ignores POST /v1/shutdown, as a
@@ -59,7 +60,15 @@ int main(int argc, char** argv) {
   std::optional<std::string> world_file;
   const char* env_refuse = std::getenv("ZELD_STUB_REFUSE_STOP");
   bool refuse_stop = env_refuse && std::string(env_refuse) == "1";
-  if (const char* env_world = std::getenv("ZELD_STUB_WORLD"); env_world && *env_world) world_file = env_world;
+  if (const char* env_world = std::getenv("ZELD_STUB_WORLD"); env_world && *env_world) {
+    world_file = env_world;
+  } else {
+    // In a demonstration package the stand-in serves the workspace installed
+    // beside it, so the window has something to show.
+    std::error_code ec;
+    const auto beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "demo-world.json";
+    if (!ec && std::filesystem::is_regular_file(beside, ec)) world_file = beside.string();
+  }
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version" && i + 1 < argc) {
