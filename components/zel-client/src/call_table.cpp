@@ -3,7 +3,7 @@
 // and writes its result compactly.
 
 #include "call_support.hpp"
-#include "operation_types.hpp"
+#include "zel/client/operation_types.hpp"
 
 namespace zel::client {
 

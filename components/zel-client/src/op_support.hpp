@@ -25,17 +25,21 @@ struct Bare {};
 
 namespace detail {
 
-inline std::string body_text(NoBody) { return {}; }
-inline std::string body_text(NullBody) { return "null"; }
-inline std::string body_text(EmptyObjectBody) { return "{}"; }
-template <class Body>
-std::string body_text(const Body& body) {
+inline std::string body_text(NoBody) {
+  return {};
+}
+inline std::string body_text(NullBody) {
+  return "null";
+}
+inline std::string body_text(EmptyObjectBody) {
+  return "{}";
+}
+template <class Body> std::string body_text(const Body& body) {
   return json::to_compact_text(body);
 }
 
 // An argument as the body record holds it: borrowed text and lists copied.
-template <class A>
-auto owned(A& value) {
+template <class A> auto owned(A& value) {
   if constexpr (std::is_same_v<A, std::string_view>) {
     return std::string(value);
   } else if constexpr (std::is_same_v<A, std::span<const std::string>>) {
@@ -46,8 +50,7 @@ auto owned(A& value) {
 }
 
 // The body of an operation of body kind `Body`, built from its arguments.
-template <class Body, class... A>
-auto make_body(A&... args) {
+template <class Body, class... A> auto make_body(A&... args) {
   if constexpr (std::is_same_v<Body, Bare>) {
     static_assert(sizeof...(A) == 1, "a bare body is the operation's one argument");
     return (std::move(args), ...);
@@ -56,10 +59,8 @@ auto make_body(A&... args) {
   }
 }
 
-template <class>
-struct FieldOf;
-template <class Envelope, class T>
-struct FieldOf<T Envelope::*> {
+template <class> struct FieldOf;
+template <class Envelope, class T> struct FieldOf<T Envelope::*> {
   using envelope = Envelope;
   using type = T;
 };
@@ -76,16 +77,14 @@ Op<typename FieldOf<decltype(Field)>::type> take(const DaemonClient& client, OpS
 }
 
 // The reply record whole.
-template <class Record, class Body>
-Op<Record> whole(const DaemonClient& client, OpSlot slot, Body body) {
+template <class Record, class Body> Op<Record> whole(const DaemonClient& client, OpSlot slot, Body body) {
   std::string text = body_text(body);
   auto pending = client.call<Record>(operation(slot), std::move(text));
   co_return co_await std::move(pending);
 }
 
 // A 2xx reply that must read as OkResp; nothing returned.
-template <class Body>
-Op<void> ignored(const DaemonClient& client, OpSlot slot, Body body) {
+template <class Body> Op<void> ignored(const DaemonClient& client, OpSlot slot, Body body) {
   std::string text = body_text(body);
   auto pending = client.call<OkResp>(operation(slot), std::move(text));
   auto reply = co_await std::move(pending);
@@ -94,12 +93,11 @@ Op<void> ignored(const DaemonClient& client, OpSlot slot, Body body) {
 }
 
 // Any 2xx is success; the body is not read.
-template <class Body>
-Op<void> status_only(const DaemonClient& client, OpSlot slot, Body body) {
+template <class Body> Op<void> status_only(const DaemonClient& client, OpSlot slot, Body body) {
   std::string text = body_text(body);
   auto pending = client.call_status(operation(slot), std::move(text));
   co_return co_await std::move(pending);
 }
 
-}  // namespace detail
-}  // namespace zel::client
+} // namespace detail
+} // namespace zel::client

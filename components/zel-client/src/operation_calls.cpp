@@ -4,7 +4,7 @@
 // daemon_client.cpp.
 
 #include "op_support.hpp"
-#include "operation_types.hpp"
+#include "zel/client/operation_types.hpp"
 
 namespace zel::client {
 
@@ -13,9 +13,9 @@ namespace zel::client {
 #define ZEL_OP_CALL_Ok detail::ignored
 #define ZEL_OP_CALL_Status detail::status_only
 
-#define ZEL_OPERATION(name, method, route, path, body, reply, result, params)                                    \
-  result DaemonClient::name(ZEL_OP_PARAMS(params)) const {                                                      \
-    return ZEL_OP_CALL_##reply(*this, OpSlot::name, detail::make_body<body>(ZEL_OP_NAMES(params)));            \
+#define ZEL_OPERATION(name, method, route, path, body, reply, result, params)                                \
+  result DaemonClient::name(ZEL_OP_PARAMS(params)) const {                                                   \
+    return ZEL_OP_CALL_##reply(*this, OpSlot::name, detail::make_body<body>(ZEL_OP_NAMES(params)));          \
   }
 #define ZEL_OPERATION_BY_HAND(...)
 #define ZEL_STREAM(...)
@@ -26,4 +26,4 @@ namespace zel::client {
 #undef ZEL_OP_CALL_Ok
 #undef ZEL_OP_CALL_Status
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -57,18 +57,22 @@ FunctionDescription describe_signature(TypeCollection& tc, const catalogue::Comm
   d.asynchronous = row.asynchronous;
   d.name = row.name;
   d.docs = json::doc_lines(row.doc);
-  std::string_view params = row.params;
-  while (!trim(params).empty()) {
-    std::size_t comma = params.find(',');
-    std::string_view param = trim(params.substr(0, comma));
-    params = comma == std::string_view::npos ? std::string_view{} : params.substr(comma + 1);
-    std::size_t colon = param.find(':');
-    if (colon == std::string_view::npos) continue;  // app, state, window
-    std::string_view name = trim(param.substr(0, colon));
-    d.arguments.push_back({std::string(name), describe_notation(tc, param.substr(colon + 1))});
+  if (row.arguments) {
+    d.arguments = row.arguments(tc);
+  } else {
+    std::string_view params = row.params;
+    while (!trim(params).empty()) {
+      std::size_t comma = params.find(',');
+      std::string_view param = trim(params.substr(0, comma));
+      params = comma == std::string_view::npos ? std::string_view{} : params.substr(comma + 1);
+      std::size_t colon = param.find(':');
+      if (colon == std::string_view::npos) continue;  // app, state, window
+      std::string_view name = trim(param.substr(0, colon));
+      d.arguments.push_back({std::string(name), describe_notation(tc, param.substr(colon + 1))});
+    }
   }
-  if (!row.result.empty()) {
-    DataType ok = describe_notation(tc, row.result);
+  if (row.result_type || !row.result.empty()) {
+    DataType ok = row.result_type ? row.result_type(tc) : describe_notation(tc, row.result);
     switch (row.error) {
       case catalogue::ErrorPart::None:
         d.result = std::move(ok);

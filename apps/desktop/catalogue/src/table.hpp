@@ -1,9 +1,13 @@
 #pragma once
-// The catalogue as data: one row per command in registration order, one per
-// typed event, and the identity path of every named type the rows mention.
+// The catalogue as data: one row per command in registration order (the rows
+// of commands.def), one per typed event, and the identity path of every named
+// type the rows mention.
 
 #include <span>
 #include <string_view>
+#include <vector>
+
+#include "zel/desktop/catalogue/catalogue.hpp"
 
 namespace zel::desktop::catalogue {
 
@@ -20,6 +24,10 @@ struct CommandRow {
   std::string_view result;  // empty: the command returns nothing
   ErrorPart error;
   std::string_view doc;     // lines joined by "\n", without their leading blank
+  // A relayed command's arguments and result, described from the C++ types
+  // that dispatch reads and the operation returns (in place of the notation).
+  std::vector<ArgumentDescription> (*arguments)(json::TypeCollection&) = nullptr;
+  json::DataType (*result_type)(json::TypeCollection&) = nullptr;
 };
 
 struct EventRow {

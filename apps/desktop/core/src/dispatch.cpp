@@ -41,10 +41,9 @@ const CommandTable& CommandTable::registered() {
   static const CommandTable table = [] {
     std::vector<CommandEntry> all;
     for (auto family : added_families()) all.insert(all.end(), family.begin(), family.end());
-    for (auto family : {app_commands(), daemon_commands(), experiment_commands(), log_commands(), usage_commands(),
-                        activity_commands(), room_commands(), managed_commands(), agent_commands(),
-                        runtime_commands(), account_commands(), peer_chat_commands(), task_commands(),
-                        plan_commands(), contact_commands(), artifact_commands(), link_commands(),
+    for (auto family : {relayed_commands(), app_commands(), daemon_commands(), log_commands(), room_commands(),
+                        managed_commands(), agent_commands(), runtime_commands(), account_commands(),
+                        task_commands(), plan_commands(), artifact_commands(), link_commands(),
                         statusline_commands(), notification_commands(), autostart_commands(),
                         analytics_commands()})
       all.insert(all.end(), family.begin(), family.end());

@@ -1,15 +1,10 @@
-// Accounts and their room directory: listing, the signed-in user, sign-out
-// and deletion, cancelling a waiting sign-in, and the rooms of an account as
-// the human user. Account changes are logged by account name; no log line
-// carries a key.
+// Accounts: sign-out and local data deletion, logged by account name (no log
+// line carries a key), and cancelling a waiting sign-in. The other account
+// commands are relayed (commands.def of the catalogue).
 #include "relay.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/profile.hpp"
-#include "zel/domain/account.hpp"
-#include "zel/domain/chat.hpp"
-#include "zel/domain/discovery.hpp"
-#include "zel/domain/roommsg.hpp"
 
 namespace zel::desktop {
 
@@ -52,20 +47,12 @@ boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kAccountCommands[] = {
-    async_command("accounts", relay_command<&Control::accounts>),
-    async_command("whoami", pass_through<&Control::whoami, ProfileArg>),
     async_command("sign_out_account", account_change<&Control::sign_out_account, LogLevel::Info,
                                                      "desktop account sign-out requested">),
     async_command("delete_local_account_data", account_change<&Control::delete_local_account_data,
                                                               LogLevel::Warn,
                                                               "desktop local account data deletion requested">),
-    async_command("delete_account", pass_through<&Control::delete_account, ProfileArg>),
     async_command("cancel_sign_in", cancel_sign_in),
-    // The account's rooms as the human user: no running agent needed.
-    async_command("rooms", pass_through<&Control::rooms, ProfileArg>),
-    async_command("account_room_snapshot", pass_through<&Control::account_room_snapshot, ProfileArg>),
-    async_command("refresh_account_rooms", pass_through<&Control::refresh_account_rooms, ProfileArg,
-                                                      Arg<"reason", domain::RoomRefreshReason>>),
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The artifact store: storing, listing and deleting through the daemon, which
-// writes the store; previewing stored files on the desktop, which only reads
-// it. Every path from the page is confined before anything is read or sent.
+// The artifact store: storing through the daemon, which writes the store
+// (listing and deleting are relayed commands); previewing stored files on the
+// desktop, which only reads it. Every path from the page is confined before anything is read or sent.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,13 +231,6 @@ boost::asio::awaitable<void> reveal_artifact(Core& core, Invoke call) { return o
 
 constexpr CommandEntry kArtifactCommands[] = {
     async_command("artifact_store", artifact_store),
-    async_command("artifact_list",
-                  pass_through<&Control::artifact_list, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("artifact_get", pass_through<&Control::artifact_get, Arg<"profile", Text>, Arg<"id", Text>>),
-    async_command("artifact_delete",
-                  pass_through<&Control::artifact_delete, Arg<"profile", Text>, Arg<"id", Text>>),
-    async_command("artifact_set_thumb", pass_through<&Control::artifact_set_thumb, Arg<"profile", Text>,
-                                                     Arg<"id", Text>, Arg<"thumbB64", Text>>),
     argless_command("artifacts_root", artifacts_root),
     async_command("artifact_preview", artifact_preview),
     async_command("open_artifact", open_artifact),

@@ -1,8 +1,6 @@
 // Commands about the link to the daemon and what the daemon reports of itself.
 #include "relay.hpp"
 #include "zel/desktop/core/core.hpp"
-#include "zel/domain/deployment.hpp"
-#include "zel/domain/update.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::desktop {
@@ -14,13 +12,6 @@ boost::asio::awaitable<void> connection_status(Core& core, Invoke call) {
   auto state = co_await core.state_for(reply, "connection_status");
   if (!state) co_return;
   reply_ipc(reply, std::expected<ipc::ConnStatus, ipc::IpcError>(state->conn_status.current()));
-}
-
-boost::asio::awaitable<void> deployment_status(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = co_await core.state_for(reply, "deployment_status");
-  if (!state) co_return;
-  co_await relay(reply, state->client->deployment_status());
 }
 
 boost::asio::awaitable<void> daemon_health(Core& core, Invoke call) {
@@ -57,10 +48,8 @@ boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
 
 constexpr CommandEntry kDaemonCommands[] = {
     async_command("connection_status", connection_status),
-    async_command("deployment_status", deployment_status),
     async_command("daemon_health", daemon_health),
     async_command("start_daemon", start_daemon),
-    async_command("update_status", relay_command<&client::Control::update_status>),
 };
 
 }  // namespace

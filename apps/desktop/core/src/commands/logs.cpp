@@ -1,5 +1,5 @@
-// The settings' Logs tab: the daemon's log level and log tails. The level and
-// the window size go to the daemon as the page sent them; bounds are its own.
+// The settings' Logs tab: the local logs folder and the live follow of a
+// peer's log (its level and tails are relayed commands).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,36 +17,6 @@
 namespace zel::desktop {
 
 namespace {
-
-boost::asio::awaitable<void> set_log_level(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = co_await core.state_for(reply, "set_log_level");
-  if (!state) co_return;
-  auto level = Args(call.args_json).get<std::string>("set_log_level", "level");
-  if (!level) {
-    reply.reject_text(level.error());
-    co_return;
-  }
-  co_await relay(reply, state->client->set_log_level(std::move(*level)));
-}
-
-boost::asio::awaitable<void> read_log(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = co_await core.state_for(reply, "read_log");
-  if (!state) co_return;
-  Args args(call.args_json);
-  auto source = args.get<contract::LogSource>("read_log", "source");
-  if (!source) {
-    reply.reject_text(source.error());
-    co_return;
-  }
-  auto max_bytes = args.get<std::uint32_t>("read_log", "maxBytes");
-  if (!max_bytes) {
-    reply.reject_text(max_bytes.error());
-    co_return;
-  }
-  co_await relay(reply, state->client->read_log(*source, *max_bytes));
-}
 
 // Forwards a follow's lines to the page until its channel closes; the lines
 // still queued after a cancellation are delivered too.
@@ -120,9 +90,6 @@ boost::asio::awaitable<void> reveal_logs_dir(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kLogCommands[] = {
-    async_command("log_config", relay_command<&client::Control::log_config>),
-    async_command("set_log_level", set_log_level),
-    async_command("read_log", read_log),
     async_command("reveal_logs_dir", reveal_logs_dir),
     async_command("start_logs", start_logs),
     async_command("stop_logs", stop_logs),

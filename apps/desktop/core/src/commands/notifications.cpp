@@ -1,7 +1,6 @@
 // The page's notification settings and what its windows show: the preference
 // commands keep the desktop's preference cache in step with the daemon, the
-// attention reports resolve the mentions a focused window shows, and the room
-// activity override passes straight to the daemon.
+// attention reports resolve the mentions a focused window shows.
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,7 +10,6 @@
 #include "zel/contract/target.hpp"
 #include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/core/core.hpp"
-#include "zel/domain/agent_event.hpp"
 #include "zel/domain/attention.hpp"
 
 namespace zel::desktop {
@@ -128,10 +126,6 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
 constexpr CommandEntry kNotificationCommands[] = {
     async_command("notification_preferences", notification_preferences),
     async_command("set_notification_preferences", set_notification_preferences),
-    async_command("room_activity", pass_through<&client::Control::room_activity, Arg<"target", contract::Target>>),
-    async_command("set_room_activity",
-                  pass_through<&client::Control::set_room_activity, Arg<"target", contract::Target>,
-                               OptArg<"level", domain::RoomActivityLevel>>),
     async_command("set_active_chat", set_active_chat),
     async_command("set_window_attention", set_window_attention),
 };

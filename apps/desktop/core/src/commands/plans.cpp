@@ -1,11 +1,10 @@
-// A room's plan and diagram, its overlay and the attachment gate. The daemon
-// reads, caches and watches plan files; the desktop only tests a diagram file
-// that the page names before the daemon is pointed at it.
+// Attaching a diagram file to a room's plan. The daemon reads, caches and
+// watches plan files; the desktop only tests a diagram file that the page
+// names before the daemon is pointed at it. The other plan commands are relayed.
 #include <filesystem>
 #include <system_error>
 
 #include "relay.hpp"
-#include "zel/domain/artifact.hpp"
 #include "zel/domain/plan.hpp"
 #include "zel/json/error.hpp"
 #include "zel/platform/utf8.hpp"
@@ -19,7 +18,6 @@ namespace {
 // The largest diagram file the desktop hands to the daemon.
 constexpr std::uintmax_t kMaxDiagramBytes = 2097152;
 
-using client::Control;
 using Text = std::string;
 
 bool has_json_extension(const fs::path& file) {
@@ -74,25 +72,7 @@ boost::asio::awaitable<void> set_diagram_from_path(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kPlanCommands[] = {
-    async_command("room_plan", pass_through<&Control::room_plan, Arg<"chatId", Text>>),
-    async_command("set_plan", pass_through<&Control::set_plan, Arg<"profile", Text>, Arg<"chatId", Text>,
-                                           Arg<"source", Text>, Arg<"label", Text>>),
-    async_command("set_diagram", pass_through<&Control::set_diagram, Arg<"profile", Text>,
-                                              Arg<"chatId", Text>, Arg<"body", Text>, Arg<"label", Text>>),
     async_command("set_diagram_from_path", set_diagram_from_path),
-    async_command("clear_plan",
-                  pass_through<&Control::clear_plan, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("refresh_plan",
-                  pass_through<&Control::refresh_plan, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("room_locality",
-                  pass_through<&Control::room_locality, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("plan_focus", pass_through<&Control::plan_focus, Arg<"profile", Text>, Arg<"chatId", Text>,
-                                             Arg<"nodeId", Text>, Arg<"note", Text>>),
-    async_command("plan_status",
-                  pass_through<&Control::plan_status, Arg<"profile", Text>, Arg<"chatId", Text>,
-                               Arg<"nodeId", Text>, Arg<"status", domain::NodeStatus>, Arg<"note", Text>>),
-    async_command("plan_unfocus",
-                  pass_through<&Control::plan_unfocus, Arg<"profile", Text>, Arg<"chatId", Text>>),
 };
 
 }  // namespace

@@ -1,22 +1,16 @@
-// The human's rooms: messages, inbox items, rooms and participants, and the
-// local sidebar organisation. The daemon owns all of it; the desktop carries
-// the arguments as read and the daemon's record back.
+// Resolving a combined-inbox item's attention: the page holds its mutation
+// sequence as a JavaScript number, which is checked before it goes to the
+// daemon. The human's other room commands are relayed.
 #include <cmath>
 
 #include "relay.hpp"
-#include "zel/contract/room_msg_query.hpp"
 #include "zel/domain/attention.hpp"
-#include "zel/domain/chat.hpp"
-#include "zel/domain/reachable.hpp"
-#include "zel/domain/roommsg.hpp"
 
 namespace zel::desktop {
 
 namespace {
 
-using client::Control;
 using Text = std::string;
-using TextList = std::vector<std::string>;
 
 // The page holds mutation sequences as JavaScript numbers: only whole values
 // that a double represents exactly are sequences.
@@ -47,37 +41,7 @@ boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kRoomCommands[] = {
-    async_command("room_messages",
-                  pass_through<&Control::room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
-                               Arg<"query", contract::RoomMsgQuery>>),
-    async_command("room_message_snapshot",
-                  pass_through<&Control::room_message_snapshot, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("refresh_room_messages",
-                  pass_through<&Control::refresh_room_messages, Arg<"profile", Text>, Arg<"chatId", Text>,
-                               Arg<"reason", domain::RoomRefreshReason>>),
-    async_command("room_send", pass_through<&Control::room_send, Arg<"profile", Text>, Arg<"chatId", Text>,
-                                            Arg<"content", Text>, Arg<"mentions", TextList>>),
-    async_command("set_inbox_item_state",
-                  pass_through<&Control::set_inbox_item_state, Arg<"profile", Text>, Arg<"itemId", Text>,
-                               Arg<"read", bool>, Arg<"done", bool>>),
     async_command("resolve_inbox_attention", resolve_inbox_attention),
-    async_command("create_room",
-                  pass_through<&Control::create_room, Arg<"profile", Text>, Arg<"taskId", Text>>),
-    async_command("delete_room",
-                  pass_through<&Control::delete_room, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("room_participants",
-                  pass_through<&Control::room_participants, Arg<"profile", Text>, Arg<"chatId", Text>>),
-    async_command("room_peers", pass_through<&Control::room_peers, Arg<"profile", Text>, Arg<"chatId", Text>,
-                                             Arg<"kind", Text>>),
-    async_command("add_room_participant",
-                  pass_through<&Control::add_room_participant, Arg<"profile", Text>, Arg<"chatId", Text>,
-                               Arg<"participantId", Text>, Arg<"role", Text>>),
-    async_command("remove_room_participant",
-                  pass_through<&Control::remove_room_participant, Arg<"profile", Text>, Arg<"chatId", Text>,
-                               Arg<"participantId", Text>>),
-    async_command("room_org", pass_through<&Control::room_org, Arg<"profile", Text>>),
-    async_command("set_room_org",
-                  pass_through<&Control::set_room_org, Arg<"profile", Text>, Arg<"org", domain::RoomOrg>>),
 };
 
 }  // namespace

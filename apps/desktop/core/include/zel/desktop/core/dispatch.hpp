@@ -60,23 +60,21 @@ private:
   std::array<std::vector<CommandEntry>, kMaxName + 1> by_length_;
 };
 
-// The table's entries, one per command family file.
+// The table's entries: the relayed commands (one per ZEL_RELAYED row of the
+// catalogue's commands.def), then one family per file of commands with bodies
+// of their own.
+std::span<const CommandEntry> relayed_commands();
 std::span<const CommandEntry> app_commands();
 std::span<const CommandEntry> daemon_commands();
-std::span<const CommandEntry> experiment_commands();
 std::span<const CommandEntry> log_commands();
-std::span<const CommandEntry> usage_commands();
-std::span<const CommandEntry> activity_commands();
 std::span<const CommandEntry> room_commands();
 std::span<const CommandEntry> managed_commands();
 std::span<const CommandEntry> task_commands();
 std::span<const CommandEntry> plan_commands();
-std::span<const CommandEntry> contact_commands();
 std::span<const CommandEntry> artifact_commands();
 std::span<const CommandEntry> agent_commands();
 std::span<const CommandEntry> runtime_commands();
 std::span<const CommandEntry> account_commands();
-std::span<const CommandEntry> peer_chat_commands();
 std::span<const CommandEntry> link_commands();
 std::span<const CommandEntry> analytics_commands();
 std::span<const CommandEntry> statusline_commands();

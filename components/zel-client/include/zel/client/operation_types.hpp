@@ -1,6 +1,7 @@
 #pragma once
 // Every record the operations' signatures, request bodies and replies name,
-// complete: for the files that build the operations' code from operations.def.
+// complete: for the files that build code from the rows of operations.def and
+// of the command catalogue's relayed commands.
 
 #include "zel/client/bridge_requests.hpp"
 #include "zel/client/daemon_client.hpp"
@@ -33,6 +34,7 @@
 #include "zel/domain/discovery.hpp"
 #include "zel/domain/experiment.hpp"
 #include "zel/domain/host_session.hpp"
+#include "zel/domain/ids.hpp"
 #include "zel/domain/message.hpp"
 #include "zel/domain/operator_briefing.hpp"
 #include "zel/domain/permission.hpp"
