@@ -60,9 +60,11 @@ class Display:
 
 
 class Driver:
-    """One WebKitWebDriver process and one session driving the given executable."""
+    """One WebKitWebDriver process and one session driving the given executable, or,
+    with target ("host:port"), the program already running with WEBKIT_INSPECTOR_SERVER
+    there (one started otherwise than by the driver, such as from an AppImage)."""
 
-    def __init__(self, binary, args, log_path, env=None):
+    def __init__(self, binary, args, log_path, env=None, target=None):
         if env is None:
             # The application installs the managed `zel` under HOME: a temporary one beside the log.
             home = os.path.join(os.path.dirname(log_path), "home")
@@ -70,12 +72,17 @@ class Driver:
             env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         self.port = free_port()
         self.log = open(log_path, "wb")
-        self.process = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], stdout=self.log,
-                                        stderr=subprocess.STDOUT, env=env)
+        command = ["WebKitWebDriver", f"--port={self.port}"] + ([f"--target={target}"] if target else [])
+        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.base = f"http://127.0.0.1:{self.port}"
         self._wait_ready()
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}}}
-        self.session = self._call("POST", "/session", caps)["sessionId"]
+        options = {} if target else {"webkitgtk:browserOptions": {"binary": binary, "args": args}}
+        caps = {"capabilities": {"alwaysMatch": options}}
+        try:
+            self.session = self._call("POST", "/session", caps)["sessionId"]
+        except Exception:
+            self._stop()
+            raise
 
     def _wait_ready(self):
         deadline = time.time() + 20
@@ -163,6 +170,9 @@ class Driver:
             self._call("DELETE", f"/session/{self.session}")
         except Exception:
             pass
+        self._stop()
+
+    def _stop(self):
         self.process.terminate()
         try:
             self.process.wait(timeout=10)
