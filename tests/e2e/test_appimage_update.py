@@ -188,6 +188,12 @@ def main(build):
 
         version = invoke(driver, "app_version")
         checks.check(f"the installed image runs release {older}", version == ["resolved", older], version)
+        if os.environ.get("WAYLAND_DISPLAY"):
+            print("SKIP the window's class (a Wayland session: the window is no X window)")
+        else:
+            tree = subprocess.run([tool("xwininfo"), "-root", "-tree"], capture_output=True, text=True).stdout
+            checks.check("the window opened from the AppImage has the application id as its class",
+                         '("com.quarnel.zel" "com.quarnel.zel")' in tree, tree[-2000:])
         eligibility = invoke(driver, "desktop_update_eligibility")
         checks.check("the updater takes the image for an AppImage it may update",
                      eligibility[0] == "resolved" and eligibility[1].get("canInstall")
