@@ -1,7 +1,7 @@
 // Accounts: sign-out and local data deletion, logged by account name (no log
 // line carries a key), and cancelling a waiting sign-in. The other account
 // commands are relayed (commands.def of the catalogue).
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/profile.hpp"

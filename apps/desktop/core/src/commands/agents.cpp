@@ -1,6 +1,6 @@
 // Bringing a local agent (peer) up: `ensure_peer` first holds the page's spawn
 // choice to a safe shape. The agents' other commands are relayed.
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "runtime_spawn.hpp"
 #include "zel/contract/ensure_opts.hpp"
 #include "zel/desktop/core/core.hpp"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/artifact_upload.hpp"
 #include "zel/desktop/base/config_dir.hpp"
 #include "zel/domain/artifact.hpp"

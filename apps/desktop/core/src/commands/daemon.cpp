@@ -1,5 +1,5 @@
 // Commands about the link to the daemon and what the daemon reports of itself.
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/json/codec.hpp"
 

@@ -1,7 +1,7 @@
 // External links from the page: only web and mail links reach the desktop's
 // opener, so a link in rendered markdown cannot open a local file or start a
 // program through another scheme handler.
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/platform/opener.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <system_error>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/desktop/base/config_dir.hpp"

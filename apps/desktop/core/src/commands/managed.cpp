@@ -3,7 +3,7 @@
 // asked. (The managed-settings view is the updater's, which keeps the ring.)
 #include <string_view>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/base/config_dir.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/core/managed_view.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/core/core.hpp"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/domain/plan.hpp"
 #include "zel/json/error.hpp"
 #include "zel/platform/utf8.hpp"

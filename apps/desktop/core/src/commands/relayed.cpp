@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/client/operation_rows.hpp"
 #include "zel/client/operation_types.hpp"
 

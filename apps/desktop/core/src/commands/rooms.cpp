@@ -3,7 +3,7 @@
 // daemon. The human's other room commands are relayed.
 #include <cmath>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/domain/attention.hpp"
 
 namespace zel::desktop {

@@ -4,7 +4,7 @@
 // commands are relayed.
 #include <chrono>
 
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "runtime_spawn.hpp"
 #include "zel/contract/runtime_probe.hpp"
 #include "zel/contract/runtime_template.hpp"

@@ -1,7 +1,7 @@
 // Wiring the `zel` tool into Claude Code's status line from the page. The
 // file work is the setup engine's (the same as `zel statusline install`); every
 // outcome, a failure included, is a value for the page.
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/setup/claude.hpp"

@@ -1,6 +1,6 @@
 // Taking a task of the room task board. The board, the work kickoff and the
 // agents' work items are otherwise relayed commands.
-#include "relay.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/domain/roomboard.hpp"
 

@@ -1,5 +1,6 @@
-// The shape of a pass-through command: one daemon-control operation, its
-// record or its failure as the page's error.
+// The command kit: reading a command's arguments by key and type, and the
+// shape of a pass-through command (one daemon-control operation, its record or
+// its failure as the page's error). Every command family uses it.
 #pragma once
 
 #include <algorithm>
