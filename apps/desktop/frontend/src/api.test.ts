@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { api, CommandRefused, errorText, IpcFailure, toIpcError } from "./api";
+import { api, CommandRefused, errorText, FAILURE_TEXTS, failureDetails, failureKind, FrameRefused, IpcFailure, toIpcError } from "./api";
 import { commands, events } from "./bindings";
 import { setShellInterface } from "./bridge";
 import { installFakeShell } from "./test/fakeShell";
@@ -69,13 +69,31 @@ describe("facade", () => {
     expect(failure.message).toBe(message);
   });
 
-  it("lets the shell's refusal of a missing command reach the screen as its text", async () => {
+  // Each way a call can fail reads differently, and none shows a socket path or
+  // a chain of causes: those stay in the details and the log.
+  it.each([
+    ["the daemon out of reach", { kind: "DaemonOffline", message: "dialing daemon: /run/u/zel.sock: No such file or directory" },
+      "offline", "Daemon offline: dialing daemon: /run/u/zel.sock: No such file or directory"],
+    ["the isolation frame refusing the call", Object.assign(new Error("isolation: command not allow-listed: update_status"), { name: "IsolationRefusal" }),
+      "frame", "isolation: command not allow-listed: update_status"],
+    ["the core refusing the call as sent", "Command update_status not found", "refused", "Command update_status not found"],
+    ["the command's own error", { kind: "Conflict", message: "That room is locked by another agent." }, "command", null],
+  ])("tells %s apart", async (_name, rejection, kind, details) => {
     const shell = installFakeShell();
-    shell.reject("update_status", "Command update_status not found");
+    shell.answer("plugin:log|log", null);
+    shell.reject("update_status", rejection);
     const failure = await api.updateStatus().catch((e) => e);
-    expect(failure).toBeInstanceOf(CommandRefused);
-    expect(failure).not.toBeInstanceOf(IpcFailure);
-    expect(errorText(failure)).toBe("Command update_status not found");
+    expect(failureKind(failure)).toBe(kind);
+    expect(failure instanceof FrameRefused).toBe(kind === "frame");
+    expect(failure instanceof CommandRefused).toBe(kind === "refused");
+    const text = errorText(failure);
+    expect(text).toBe(kind === "command" ? "That room is locked by another agent." : FAILURE_TEXTS[kind as "offline"]);
+    expect(text).not.toMatch(/sock|isolation:|Command /);
+    expect(failureDetails(failure)).toBe(details);
+    // Worded by its kind, the failure is logged once with what it hides.
+    errorText(failure);
+    const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => c.args?.message);
+    expect(logged).toEqual(details ? [`[failure:${kind}] ${details}`] : []);
   });
 
   it("turns a call that never reached the core into DaemonOffline", async () => {

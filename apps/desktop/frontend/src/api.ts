@@ -2,6 +2,7 @@
 // message fit to show.
 
 import { commands, errorParts, type IpcError, type Outcome } from "./bindings";
+import { logToDesktop } from "./shellWindow";
 
 type Commands = typeof commands;
 type Data<R> = [R] extends [Outcome<unknown, unknown>] ? Extract<R, { status: "ok" }>["data"] : R;
@@ -62,10 +63,60 @@ export class IpcFailure extends Error {
   }
 }
 
+// A call the isolation frame refused: it never reached the core. The shell's
+// bridge answers it at once with the frame's text.
+export class FrameRefused extends Error {
+  constructor(text: string) {
+    super(text);
+    this.name = "FrameRefused";
+  }
+}
+
+// Why a call failed, as far as the user can act on it: the daemon out of reach,
+// the window's isolation frame refusing the call, the core refusing the call as
+// sent (an unknown command or an argument it could not read), or the command's
+// own error.
+export type FailureKind = "offline" | "frame" | "refused" | "command";
+
+export function failureKind(e: unknown): FailureKind {
+  if (e instanceof IpcFailure) return e.err.kind === "DaemonOffline" ? "offline" : "command";
+  if (e instanceof FrameRefused || (e instanceof Error && e.name === "IsolationRefusal")) return "frame";
+  if (e instanceof CommandRefused) return "refused";
+  return "command";
+}
+
+// The situation and the next step; the technical text behind them goes to the
+// log and to a Details disclosure (`failureDetails`), never into the sentence.
+export const FAILURE_TEXTS: Record<Exclude<FailureKind, "command">, string> = {
+  offline: "Daemon offline. Start it, then try again.",
+  frame: "This window blocked the request before it reached Zel. Reload the app, then try again.",
+  refused: "Zel couldn't take this request as sent. Reload the app, then try again; if it keeps happening, check Logs.",
+};
+
+const logged = new WeakSet<object>();
+
+// The text a screen shows for a failure: the command's own message (an
+// IpcFailure's user text, an ordinary error's message), else the sentence of
+// its kind. A failure worded by its kind is logged once with its details.
 export function errorText(e: unknown): string {
+  const kind = failureKind(e);
+  if (kind !== "command") {
+    if (e && typeof e === "object" && !logged.has(e)) {
+      logged.add(e);
+      logToDesktop("warn", `[failure:${kind}] ${failureDetails(e)}`);
+    }
+    return FAILURE_TEXTS[kind];
+  }
   if (e instanceof IpcFailure) return e.message;
   if (e instanceof Error) return e.message;
   return typeof e === "string" ? e : describe(e);
+}
+
+// What the shown text leaves out (the daemon's transport error, the refusal as
+// the frame or core gave it); null when the shown text is the whole story.
+export function failureDetails(e: unknown): string | null {
+  if (failureKind(e) === "command") return null;
+  return e instanceof Error ? e.message : describe(e);
 }
 
 function offline(e: unknown): IpcFailure {
@@ -90,6 +141,7 @@ function wrap(name: keyof Commands): (...args: unknown[]) => Promise<unknown> {
     try {
       result = (await binding(...args)) as Outcome<unknown, unknown>;
     } catch (e) {
+      if (e instanceof Error && e.name === "IsolationRefusal") throw new FrameRefused(e.message);
       throw offline(e);
     }
     if (result.status === "ok") return result.data;

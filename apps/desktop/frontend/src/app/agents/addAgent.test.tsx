@@ -110,7 +110,7 @@ describe("compact manager", () => {
     expect(dialog.queryByRole("button", { name: "Test setup" })).toBeNull();
     shell.reject("ensure_peer", { kind: "DaemonOffline", message: "The daemon is not running." });
     await act(async () => fireEvent.click(dialog.getByRole("button", { name: "Add agent" })));
-    expect(dialog.getByRole("alert").textContent).toContain("The daemon is not running.");
+    expect(dialog.getByRole("alert").textContent).toContain("Daemon offline. Start it, then try again.");
     expect(shell.calls.find((c) => c.command === "ensure_peer")?.args?.opts).toMatchObject({ cwd: "/home/ana", runtime_mode: "" });
     expect((dialog.getByLabelText("Working directory") as HTMLInputElement).value).toBe("/home/ana");
     fireEvent.keyDown(dialog.getByLabelText("Working directory"), { key: "Escape" });

@@ -104,7 +104,7 @@ describe("error history", () => {
     await act(async () => {
       render(<ErrorsTab s={agent()} />);
     });
-    expect(screen.getByRole("alert").textContent).toContain("Daemon offline: socket closed");
+    expect(screen.getByRole("alert").textContent).toContain("Daemon offline. Start it, then try again.");
     shell.answer("read_log", { text: log, truncated: false });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
     expect(screen.getByText(/spawn failed scope=repo /)).toBeTruthy();

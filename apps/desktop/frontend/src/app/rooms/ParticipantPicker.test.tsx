@@ -48,7 +48,7 @@ describe("participant picker", () => {
     const shell = installFakeShell();
     shell.reject("room_peers", { kind: "DaemonOffline", message: "connect failed" });
     await open();
-    expect(screen.getByRole("alert").textContent).toContain("Daemon offline: connect failed");
+    expect(screen.getByRole("alert").textContent).toContain("Daemon offline. Start it, then try again.");
     shell.answer("room_peers", []);
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
     expect(screen.getByText("All agents are already participants")).toBeTruthy();

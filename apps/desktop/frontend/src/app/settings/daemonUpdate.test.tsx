@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { DesktopUpdateEligibility, UpdateStatus } from "../../bindings";
+import { FAILURE_TEXTS } from "../../api";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache } from "../shared/stores/daemonCache";
@@ -58,7 +59,7 @@ describe("release information from the daemon", () => {
       fireEvent.click(screen.getByTitle("Force a fresh check for a newer zel release"));
     });
     await act(tick);
-    expect(screen.getByRole("alert").textContent).toBe("Command update_check not found");
+    expect(screen.getByRole("alert").textContent).toBe(FAILURE_TEXTS.refused);
     expect(screen.getByText("A newer release is available (v1.5.0)")).toBeTruthy();
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));

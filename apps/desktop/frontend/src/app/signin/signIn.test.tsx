@@ -131,11 +131,11 @@ describe("browser sign-in", () => {
 describe("a failed sign-in keeps its cause", () => {
   const conflict = "This device already has an account for another Orvo server. Remove it before signing in here.";
   it.each([
-    ["an organization sign-in", "browser", { kind: "Conflict", message: conflict }, "setupError", conflict],
-    ["an API key", "apiKey", { kind: "Upstream", message: "invalid api key" }, "rejected", "invalid api key"],
-    ["a browser sign-in without the daemon", "browser", { kind: "DaemonOffline", message: "dialing daemon: refused" }, "localServiceError",
-      "Daemon offline: dialing daemon: refused"],
-  ])("%s shows the core's text under the advice, and logs it", async (_, method, error, phase, detail) => {
+    ["an organization sign-in", "browser", { kind: "Conflict", message: conflict }, "setupError", conflict, conflict],
+    ["an API key", "apiKey", { kind: "Upstream", message: "invalid api key" }, "rejected", "invalid api key", "invalid api key"],
+    ["a browser sign-in without the daemon", "browser", { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: refused" }, "localServiceError",
+      null, "Daemon offline: dialing daemon: /run/zel.sock: refused"],
+  ])("%s shows the core's own text under the advice, and logs the cause", async (_, method, error, phase, detail, cause) => {
     const shell = installFakeShell();
     shell.answer("track_analytics_event", null);
     shell.answer("plugin:log|log", null);
@@ -144,7 +144,7 @@ describe("a failed sign-in keeps its cause", () => {
     else await addApiKey("default", "", "key");
     expect(signInStore.get()).toMatchObject({ phase: { phase }, failure: detail });
     const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => String(c.args?.message));
-    expect(logged.some((m) => m.includes(detail))).toBe(true);
+    expect(logged.some((m) => m.includes(cause))).toBe(true);
     // A new attempt starts without the old cause.
     shell.answer("sign_in", () => new Promise(() => {}));
     void startBrowserSignIn("default");

@@ -72,7 +72,7 @@ describe("answering from a card", () => {
     const done = vi.fn();
     await answerBoth(done);
     expect(screen.getByRole("button", { name: "task question-7 — answer the agent" })).toBeTruthy();
-    expect(screen.getByRole("alert").textContent).toContain("socket closed");
+    expect(screen.getByRole("alert").textContent).toContain("Daemon offline. Start it, then try again.");
     expect(done.mock.calls).toEqual([["default/builder", "question-7", "completed"], ["default/builder", "question-7", "in_progress"]]);
   });
 });

@@ -3,7 +3,7 @@
 
 import type { AccountInfo } from "../../../bindings";
 import { events } from "../../../bindings";
-import { api, errorText, IpcFailure } from "../../../api";
+import { api, errorText, failureDetails, failureKind, IpcFailure } from "../../../api";
 import { signInCompleted, signInStarted, track } from "../../../analyticsEvents";
 import { logToDesktop } from "../../../shellWindow";
 import { createStore } from "../../../store";
@@ -146,11 +146,13 @@ function newAttemptId(): string {
 }
 
 
-// The advice a phase gives hides the cause; the log and the detail line keep it.
-function failed(what: string, e: unknown): string {
-  const text = errorText(e);
-  logToDesktop("warn", `${what} failed: ${text}`);
-  return text;
+// The advice a phase gives hides the cause; the log and the detail line keep
+// it. A cause that is no command's own (the daemon out of reach, a refused
+// call) goes to the log only: the phase's advice already names the situation.
+function failed(what: string, e: unknown): string | null {
+  const own = failureKind(e) === "command";
+  logToDesktop("warn", `${what} failed: ${own ? errorText(e) : failureDetails(e)}`);
+  return own ? errorText(e) : null;
 }
 
 async function finishSignedIn(handle: string): Promise<void> {
