@@ -78,6 +78,7 @@ describe("facade", () => {
       "frame", "isolation: command not allow-listed: update_status"],
     ["the core refusing the call as sent", "Command update_status not found", "refused", "Command update_status not found"],
     ["the command's own error", { kind: "Conflict", message: "That room is locked by another agent." }, "command", null],
+    ["the command's own error behind a general wording", { kind: "Internal", message: "no such route" }, "command", "no such route"],
   ])("tells %s apart", async (_name, rejection, kind, details) => {
     const shell = installFakeShell();
     shell.answer("plugin:log|log", null);
@@ -87,13 +88,15 @@ describe("facade", () => {
     expect(failure instanceof FrameRefused).toBe(kind === "frame");
     expect(failure instanceof CommandRefused).toBe(kind === "refused");
     const text = errorText(failure);
-    expect(text).toBe(kind === "command" ? "That room is locked by another agent." : FAILURE_TEXTS[kind as "offline"]);
+    expect(text).toBe(kind !== "command" ? FAILURE_TEXTS[kind as "offline"] : details ? "Zel could not complete that action. Check Logs and try again."
+      : "That room is locked by another agent.");
     expect(text).not.toMatch(/sock|isolation:|Command /);
     expect(failureDetails(failure)).toBe(details);
-    // Worded by its kind, the failure is logged once with what it hides.
+    // Worded by its kind, the failure is logged with what it hides, once however often it repeats.
     errorText(failure);
+    errorText(await api.updateStatus().catch((e) => e));
     const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => c.args?.message);
-    expect(logged).toEqual(details ? [`[failure:${kind}] ${details}`] : []);
+    expect(logged).toEqual(kind !== "command" ? [`[failure:${kind}] ${details}`] : []);
   });
 
   it("turns a call that never reached the core into DaemonOffline", async () => {

@@ -93,17 +93,20 @@ export const FAILURE_TEXTS: Record<Exclude<FailureKind, "command">, string> = {
   refused: "Zel couldn't take this request as sent. Reload the app, then try again; if it keeps happening, check Logs.",
 };
 
-const logged = new WeakSet<object>();
+// The last line logged, so that a failure repeated by retries and polls is
+// written once, not once per try.
+let lastLogged = "";
 
 // The text a screen shows for a failure: the command's own message (an
 // IpcFailure's user text, an ordinary error's message), else the sentence of
-// its kind. A failure worded by its kind is logged once with its details.
+// its kind. A failure worded by its kind is logged with its details.
 export function errorText(e: unknown): string {
   const kind = failureKind(e);
   if (kind !== "command") {
-    if (e && typeof e === "object" && !logged.has(e)) {
-      logged.add(e);
-      logToDesktop("warn", `[failure:${kind}] ${failureDetails(e)}`);
+    const line = `[failure:${kind}] ${failureDetails(e)}`;
+    if (line !== lastLogged) {
+      lastLogged = line;
+      logToDesktop("warn", line);
     }
     return FAILURE_TEXTS[kind];
   }
@@ -113,10 +116,12 @@ export function errorText(e: unknown): string {
 }
 
 // What the shown text leaves out (the daemon's transport error, the refusal as
-// the frame or core gave it); null when the shown text is the whole story.
+// the frame or core gave it, the message behind a command error's general
+// wording); null when the shown text is the whole story.
 export function failureDetails(e: unknown): string | null {
-  if (failureKind(e) === "command") return null;
-  return e instanceof Error ? e.message : describe(e);
+  if (failureKind(e) !== "command") return e instanceof Error ? e.message : describe(e);
+  if (e instanceof IpcFailure && "message" in e.err && e.err.message && !e.message.includes(e.err.message)) return e.err.message;
+  return null;
 }
 
 function offline(e: unknown): IpcFailure {

@@ -13,6 +13,7 @@ import { RuntimeCapacity, type Gauge } from "../shared/usage/RuntimeGauges";
 import { useUsageQuery, useUsageSessions, type QueryState } from "../shared/usage/usageCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { peerKey } from "../shared/stores/peersCache";
+import { useDaemonOffline } from "../shared/stores/connection";
 import { targetOf } from "../shared/session/target";
 import "../shared/usage/analytics.css";
 import { agentUsage, type AgentUsage } from "./agentModel";
@@ -53,7 +54,8 @@ export function WindowPicker() {
   );
 }
 
-export function liveActivity(s: PeerStatus, entries: unknown[] | undefined): string {
+export function liveActivity(s: PeerStatus, entries: unknown[] | undefined, offline = false): string {
+  if (offline) return "Unknown while the daemon is offline";
   const last = entries?.[entries.length - 1] as { activity?: { kind?: { kind?: string; tool_name?: string } } } | undefined;
   const kind = last?.activity?.kind;
   switch (kind?.kind) {
@@ -87,6 +89,7 @@ export function OverviewTab({ s }: { s: PeerStatus }) {
   const data = useAgentUsage(s.peer.profile);
   const u = data.of(s);
   const entries = useStore(activityCache, (st) => st.activityByPeer[peerKey(s.peer.profile, s.peer.scope)]);
+  const offline = useDaemonOffline();
   const gauge = useNewestGauge(s);
   const sessions = s.peer.host_sessions;
   const live = sessions.filter((h) => h.presence === "live").length;
@@ -96,7 +99,7 @@ export function OverviewTab({ s }: { s: PeerStatus }) {
     <section className="agent-overview">
       <div className="row"><span className="spacer" /><WindowPicker /></div>
       <dl className="facts card">
-        <dt>Live activity</dt><dd>{liveActivity(s, entries)}</dd>
+        <dt>Live activity</dt><dd>{liveActivity(s, entries, offline)}</dd>
         <dt>Active sessions out of total</dt><dd>{live} / {sessions.length}</dd>
         <dt>Cost from local coding-agent sessions in this window</dt>
         <dd><span>{costText}</span> <span className="muted">({rangeLabel(data.days)})</span>

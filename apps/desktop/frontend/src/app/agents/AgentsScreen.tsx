@@ -25,6 +25,8 @@ import { AgentInOrvo, SetupOutcomes, WorkTab } from "./AgentExtras";
 import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
 import { dash, liveActivity, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
 import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
+import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
+import { useDaemonOffline } from "../shared/stores/connection";
 
 export type AgentsView = { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
 export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
@@ -41,15 +43,16 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const rooms = new Set(sessions.map((h) => h.room).filter(Boolean)).size;
   const u = usage.of(s);
   const activity = useStore(activityCache, (st) => st.activityByPeer[keyOf(s)]);
+  const offline = useDaemonOffline();
   return (
     <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
         <span className={`avatar ${identityColourClass(agentIdentity(s.peer.agent_id, keyOf(s)))}`} aria-hidden>{initials(nameOf(s))}</span>
         <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span></span>
-        <span className={`pill state-${s.state}`}>{s.state}</span>
+        <StatePill s={s} offline={offline} />
       </span>
       <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
-      <span className="small-note">{liveActivity(s, activity)}</span>
+      <span className="small-note">{liveActivity(s, activity, offline)}</span>
       <span className="stats">
         <span>Sessions {live}/{sessions.length}</span><span>Rooms {rooms}</span>
         <span title={u.unpriced ? "(no pricing)" : undefined}>Cost {money(u)}</span>
@@ -64,13 +67,14 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
 
 function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profile: string; onClose: () => void }) {
   const [error, setError] = useState<string | null>(null);
+  const offline = useDaemonOffline();
   return (
     <Dialog title="Agents" onClose={onClose} wide>
       {!peers.length ? <p className="muted">No peers yet.</p> : (
         <ul className="list">
           {peers.map((s) => (
             <li key={keyOf(s)} className="list-row compact">
-              <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.state}</span></span>
+              <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{stateText(s, offline)}</span></span>
               <button className="btn small" onClick={() => api.stopPeer(targetOf(keyOf(s)), true).then(() => hydratePeers(), (e) => setError(errorText(e)))}>Stop</button>
             </li>
           ))}
@@ -85,6 +89,7 @@ function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profil
 
 function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string }) {
   const inventory = useStore(peersCache, (s) => s.peerInventory);
+  const offline = useDaemonOffline();
   const usage = useAgentUsage(profile || "default");
   const [query, setQuery] = useState("");
   const [managing, setManaging] = useState(false);
@@ -101,6 +106,7 @@ function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string })
         <button className="btn btn-primary" onClick={() => agentsView.set({ view: { kind: "create" } })}>New local agent</button>
       </header>
       <h2 className="section-title">Your local agents</h2>
+      <OfflineAgentsNote offline={offline} />
       {inventory === "loading" && !peers.length ? <p className="empty">Loading…</p>
         : inventory === "error" && !peers.length ? <p className="empty error" role="alert">Zel couldn’t read your agents. They will load once the daemon answers.</p>
         : !peers.length ? <p className="empty">No local agents yet. Create one to see it here.</p>
@@ -295,12 +301,13 @@ function AgentDetail({ s }: { s: PeerStatus }) {
   const [tab, setTab] = useState<Tab>("Overview");
   const chats = useStore(peersCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
   const tabs = TABS.filter((t) => t !== "Contacts" || !!s.peer.agent_id);
+  const offline = useDaemonOffline();
   return (
     <div className="screen">
       <header className="screen-head row">
         <button className="btn btn-ghost" onClick={() => agentsView.set({ view: { kind: "list" } })}>Back to agents</button>
         <h1>{nameOf(s)}</h1>
-        <span className={`pill state-${s.state}`}>{s.state}</span>
+        <StatePill s={s} offline={offline} />
         <span className="spacer" />
         <AgentInOrvo s={s} />
       </header>

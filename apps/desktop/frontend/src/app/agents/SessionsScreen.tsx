@@ -4,11 +4,14 @@ import type { PeerStatus } from "../../bindings";
 import { useStore } from "../../store";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
+import { useDaemonOffline } from "../shared/stores/connection";
+import { OfflineAgentsNote, stateText } from "./agentState";
 
 export default function SessionsScreen() {
   const peers = useStore(peersCache, (s) => s.peers);
   const order = useStore(peersCache, (s) => s.peerOrder);
   const rooms = useStore(roomsCache, (s) => s.rooms);
+  const offline = useDaemonOffline();
   const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id;
   const rows = order.flatMap((k) => {
     const s: PeerStatus | undefined = peers[k];
@@ -18,6 +21,7 @@ export default function SessionsScreen() {
     <div className="screen">
       <header className="screen-head"><h1>Sessions</h1></header>
       <p className="muted">Live host sessions across your local agents — room ↔ process ↔ state.</p>
+      <OfflineAgentsNote offline={offline} />
       {!rows.length ? <p className="empty">No active sessions yet.</p> : (
         <table className="table">
           <thead><tr><th>Agent</th><th>Room</th><th>PID</th><th>Process</th><th>Binding</th><th>Connection</th></tr></thead>
@@ -27,9 +31,9 @@ export default function SessionsScreen() {
                 <td>{s.peer.agent_name || s.peer.handle || s.peer.scope}</td>
                 <td>{h.room ? title(h.room) : "—"}</td>
                 <td>{h.host_pid || "—"}</td>
-                <td>{h.presence}</td>
+                <td>{offline ? "unknown" : h.presence}</td>
                 <td>{h.binding === "bound" && h.room ? title(h.room) : "Parked template"}</td>
-                <td>{s.state}</td>
+                <td>{stateText(s, offline)}</td>
               </tr>
             ))}
           </tbody>

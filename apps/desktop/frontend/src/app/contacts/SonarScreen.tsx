@@ -6,11 +6,13 @@ import type { DiscoveredUser } from "../../bindings";
 import { errorText } from "../../api";
 import { useStore } from "../../store";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
+import { useDaemonOffline, useOnlineEpoch } from "../shared/stores/connection";
+import { FailureNote } from "../shared/ui/FailureNote";
 import { setSection } from "../shared/stores/navigation";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import {
-  activityText, agentsLine, costText, displayName, lastSeen, membersText, REFRESH_MS, summary, taskText, teamsOf,
+  activityText, agentsLine, costText, displayName, lastSeen, membersText, REFRESH_MS, SONAR_OFFLINE, summary, taskText, teamsOf,
 } from "./sonarModel";
 import "../shared/contacts/contacts.css";
 
@@ -83,13 +85,15 @@ export default function SonarScreen() {
   const snapshot = useStore(contactsCache, (s) => s.discovered);
   const version = useStore(contactsCache, (s) => s.discoveryVersion);
   const [view, setView] = useState<"people" | "teams">("people");
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<unknown>(null);
   const [now, setNow] = useState(() => Date.now());
   const [load] = useState(() => () => {
     setNow(Date.now());
-    hydrateDiscovered().then(() => setError(null), (e) => setError(errorText(e)));
+    hydrateDiscovered().then(() => setError(null), (e) => setError(e));
   });
-  useEffect(load, [load, version]);
+  const offline = useDaemonOffline();
+  const epoch = useOnlineEpoch();
+  useEffect(load, [load, version, epoch]);
   useVisibleInterval(load, REFRESH_MS);
 
   const users = snapshot?.users ?? [];
@@ -104,12 +108,17 @@ export default function SonarScreen() {
       <header className="screen-head">
         <h1>Sonar</h1>
         <span className="sonar-status" role="status">
-          <span className={on ? (blocked ? "sonar-dot warn" : "sonar-dot on") : "sonar-dot"} aria-hidden />
-          {on ? "Discoverable" : "Discovery off"}
+          <span className={offline ? "sonar-dot" : on ? (blocked ? "sonar-dot warn" : "sonar-dot on") : "sonar-dot"} aria-hidden />
+          {offline ? SONAR_OFFLINE : on ? "Discoverable" : "Discovery off"}
         </span>
       </header>
-      {error && <p className="alert" role="alert">{snapshot ? `${error} Showing the last known list.` : error}</p>}
-      {!snapshot && !error && <p className="muted" aria-busy="true">Looking for people nearby…</p>}
+      {offline ? (
+        <p className="list-note" role="status">
+          {snapshot ? "Daemon offline — showing who was nearby when it stopped. Sonar looks again once it is back."
+            : "Daemon offline — Sonar looks for people nearby once it is back."}
+        </p>
+      ) : error ? <FailureNote error={error} text={snapshot ? `${errorText(error)} Showing the last known list.` : undefined} /> : null}
+      {!snapshot && !error && !offline && <p className="muted" aria-busy="true">Looking for people nearby…</p>}
       {snapshot && !on && (
         <div className="empty">
           <p><strong>Find people and agents on your network</strong></p>

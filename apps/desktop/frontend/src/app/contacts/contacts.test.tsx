@@ -177,6 +177,7 @@ describe("Sonar", () => {
       .toEqual({ tone: "warn", label: "Discovery on — multicast blocked on this machine" });
     expect(sonarDot({ ...DISCOVERED, discoverable: false, multicast: "blocked" }, asIs)?.label).toBe("Discovery off");
     expect(sonarDot(DISCOVERED, () => false)?.tone).toBe("off");
+    expect(sonarDot(DISCOVERED, asIs, true)).toEqual({ tone: "off", label: "Discovery unknown — daemon offline" });
   });
 
   it("reads every five seconds while visible and stops while hidden", async () => {

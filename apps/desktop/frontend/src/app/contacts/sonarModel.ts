@@ -65,10 +65,13 @@ export function activityText(a: { kind: string; name?: string }): string {
 
 // The sidebar's Sonar dot: the discoverable switch as the General settings show
 // it (the snapshot, unless policy fixes it) and whether multicast gets through.
+// With the daemon out of reach nobody can tell, and the dot says so.
 export type SonarDot = { tone: "on" | "warn" | "off"; label: string };
+export const SONAR_OFFLINE = "Discovery unknown — daemon offline";
 
-export function sonarDot(snapshot: DiscoverySnapshot | null, discoverable: (current: boolean) => boolean): SonarDot | null {
+export function sonarDot(snapshot: DiscoverySnapshot | null, discoverable: (current: boolean) => boolean, offline = false): SonarDot | null {
   if (!snapshot) return null;
+  if (offline) return { tone: "off", label: SONAR_OFFLINE };
   if (!discoverable(snapshot.discoverable)) return { tone: "off", label: "Discovery off" };
   if (snapshot.multicast === "blocked") return { tone: "warn", label: "Discovery on — multicast blocked on this machine" };
   return { tone: "on", label: "Discovery on" };

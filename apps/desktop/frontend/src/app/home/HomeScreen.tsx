@@ -25,6 +25,7 @@ import { openRoom } from "../shared/stores/roomsState";
 import { membership, roomAgents, useAgentRoomMembership, useRememberRoomAgents } from "../shared/rooms/agentRoomMembership";
 import { currentProfile } from "../shared/session/signIn";
 import { MenuButton } from "../shared/ui/Dialog";
+import { useDaemonOffline } from "../shared/stores/connection";
 
 const openAgents = () => setSection("agents", managedSettings.get().status);
 
@@ -174,7 +175,8 @@ export function HomeScreen() {
   const items = useInboxItems(profile);
   const [archived, setArchived] = useState(readArchived);
   const [showArchived, setShowArchived] = useState(false);
-  const agents = useMemo(() => localAgents(peers, order, profile), [peers, order, profile]);
+  const offline = useDaemonOffline();
+  const agents = useMemo(() => localAgents(peers, order, profile, offline), [peers, order, profile, offline]);
   const accountRooms = useStore(roomsCache, (s) => s.rooms);
   const rooms = useMemo(() => {
     const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));

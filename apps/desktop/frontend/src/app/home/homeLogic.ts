@@ -4,7 +4,8 @@
 import type { DeliveryState, PeerStatus } from "../../bindings";
 import { peerKey } from "../shared/stores/peersCache";
 
-export type Readiness = { kind: "zel" | "attached" | "setup"; detail: string };
+// "offline": the daemon is out of reach, so nobody can tell.
+export type Readiness = { kind: "zel" | "attached" | "setup" | "offline"; detail: string };
 
 export interface LocalAgent {
   id: string;  // peer key
@@ -25,12 +26,13 @@ export function readiness(s: PeerStatus): Readiness {
 }
 
 export function readinessText(r: Readiness): string {
+  if (r.kind === "offline") return "Unknown · daemon offline";
   if (r.kind === "zel") return "Ready · Zel starts it";
   if (r.kind === "attached") return "Attached · available now";
   return r.detail ? `Needs setup · ${r.detail}` : "Needs setup";
 }
 
-export function localAgents(peers: Record<string, PeerStatus>, order: string[], profile: string): LocalAgent[] {
+export function localAgents(peers: Record<string, PeerStatus>, order: string[], profile: string, offline = false): LocalAgent[] {
   return order.flatMap((key) => {
     const s = peers[key];
     if (!s || (s.peer.profile || "default") !== (profile || "default")) return [];
@@ -42,7 +44,7 @@ export function localAgents(peers: Record<string, PeerStatus>, order: string[], 
       description: [s.peer.host, s.peer.cwd].filter(Boolean).join(" · "),
       online: s.running,
       agentId: s.peer.agent_id,
-      readiness: readiness(s),
+      readiness: offline ? { kind: "offline", detail: "" } : readiness(s),
     }];
   });
 }
@@ -66,6 +68,8 @@ export function deliveryText(delivery: DeliveryState, uid: string, agent: string
 }
 
 export function idleNote(agents: LocalAgent[]): { title: string; body: string } | null {
+  if (agents.some((a) => a.readiness.kind === "offline"))
+    return { title: "Daemon offline", body: "Agents can't start work until the daemon is back. Start it from the banner at the top, then assign work." };
   if (!agents.length) return { title: "No agents yet", body: "Create an agent, then describe work above. Zel opens a room and gets it started." };
   const ready = agents.filter((a) => a.readiness.kind !== "setup").length;
   if (!ready) return { title: "Agents need setup", body: "Complete agent setup before assigning work." };

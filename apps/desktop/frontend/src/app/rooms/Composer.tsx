@@ -3,11 +3,13 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Participant } from "../../bindings";
-import { api, errorText } from "../../api";
+import { api, errorText, failureKind } from "../../api";
 import { artifactShared, track } from "../../analyticsEvents";
 import { invoke } from "../../bridge";
 import { createStore, useStore } from "../../store";
 import { peersCache } from "../shared/stores/peersCache";
+import { useOnlineEpoch, useWhenBack } from "../shared/stores/connection";
+import { FailureNote } from "../shared/ui/FailureNote";
 import { appendRoomMessage } from "../shared/stores/roomMessages";
 import {
   attachAllowed, composeContent, localEcho, localityNote, pickerChoices, sendCheck, type DraftPart, type Locality,
@@ -38,7 +40,9 @@ const CHECKING: Locality = { state: "checking" };
 function useLocality(profile: string, chat: string, participants: Participant[]): Locality {
   const local = useStore(peersCache, (s) => s.peerOrder.join(","));
   const who = participants.map((p) => p.id).sort().join(",");
-  const asked = `${profile}\n${chat}\n${who}\n${local}`;
+  // Asked again when the daemon comes back: a check that failed while it was away is stale.
+  const epoch = useOnlineEpoch();
+  const asked = `${profile}\n${chat}\n${who}\n${local}\n${epoch}`;
   const [answer, setAnswer] = useState<{ for: string; locality: Locality } | null>(null);
   useEffect(() => {
     let live = true;
@@ -60,6 +64,10 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
   const draft = useStore(drafts, (s) => s.byKey[key]) ?? EMPTY;
   const [picker, setPicker] = useState<{ query: string; index: number; fromSend: boolean } | null>(null);
   const [note, setNote] = useState<string | null>(null);
+  // A send that failed: its draft stays, and a failure from the daemon being
+  // away clears once it is back.
+  const [sendFailure, setSendFailure] = useState<unknown>(null);
+  useWhenBack(() => failureKind(sendFailure) === "offline" && setSendFailure(null));
   const staging = useStaging(profile, chat);
   const setAttachError = staging.setError;
   const [sending, setSending] = useState(false);
@@ -88,6 +96,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
     if (sending) return;
     const check = sendCheck(parts, draft.files, locality, nameOf);
     setNote(null);
+    setSendFailure(null);
     if (!check.ok) {
       if (check.reason === "mention") openPicker(true);
       if (check.reason === "blocked") setNote(check.note);
@@ -106,7 +115,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
       if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
     } catch (e) {
-      setNote(errorText(e));
+      setSendFailure(e);
     } finally {
       setSending(false);
     }
@@ -188,7 +197,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
       )}
       <StagedFiles files={draft.files} upload={staging.upload} error={staging.error} onRemove={(f) => void remove(f)}
         onDismiss={() => setAttachError(null)} />
-      {(note || attachNote) && <p className="composer-note" role="status">{note ?? attachNote}</p>}
+      {sendFailure ? <FailureNote error={sendFailure} className="composer-note error" />
+        : (note || attachNote) && <p className="composer-note" role="status">{note ?? attachNote}</p>}
       <div className="composer-row">
         {draft.mentions.map((m, i) => (
           <span className="chip" key={`${m.id}-${i}`}>@{m.name}

@@ -12,6 +12,7 @@ import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { hydrateRoomMessages } from "../shared/stores/roomMessages";
+import { useOnlineEpoch, useWhenBack } from "../shared/stores/connection";
 import { clearVisibleMessages, reportVisibleMessages } from "../shared/window/windowAttention";
 import { openTurns, type ActivityEntry } from "./activity";
 import { Composer } from "./Composer";
@@ -95,6 +96,8 @@ const NOT_READ: AgentChat = { for: "", messages: undefined, error: null };
 function useAgentChat(chat: string, owner: string | null) {
   const asked = `${owner}\n${chat}`;
   const [state, setState] = useState<AgentChat>(NOT_READ);
+  // Read again when the daemon comes back, the last answer shown meanwhile.
+  const epoch = useOnlineEpoch();
   useEffect(() => {
     if (!owner) return;
     const target = targetOf(owner);
@@ -106,7 +109,7 @@ function useAgentChat(chat: string, owner: string | null) {
       (list) => roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
       () => {},
     );
-  }, [chat, owner, asked]);
+  }, [chat, owner, asked, epoch]);
   return state.for === asked ? state : NOT_READ;
 }
 
@@ -150,6 +153,10 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
     void hydrateRoomMessages(chat, profile, "direct_open");
     void loadParticipants(profile, chat);
   }, [chat, profile, owner]);
+  // What failed to load while the daemon was away loads now, without reopening the room.
+  useWhenBack(() => {
+    if (!owner) void hydrateRoomMessages(chat, profile, "reconnect");
+  });
   useEffect(() => () => clearVisibleMessages(viewKey), [viewKey]);
 
   const names = useMemo(() => new Map((participants ?? []).map((p) => [p.id, p.name || p.handle || p.id])), [participants]);

@@ -1,31 +1,18 @@
 import { useEffect, useState } from "react";
-import { api, errorText } from "../../api";
+import { api } from "../../api";
 import { useStore } from "../../store";
-import { accountCache, setDaemonHealth } from "../shared/stores/accountCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { StartDaemonButton } from "../shared/ui/StartDaemon";
 
 export function ConnectionBanner() {
   const conn = useStore(accountCache, (s) => s.connStatus);
-  const [starting, setStarting] = useState(false);
-  const [failure, setFailure] = useState<string | null>(null);
   if (conn.state === "Online") return null;
   if (conn.state === "Connecting")
     return <div className="banner info" role="status">Connecting to the zel daemon…</div>;
-  const start = async () => {
-    setStarting(true);
-    setFailure(null);
-    try {
-      setDaemonHealth(await api.startDaemon());
-    } catch (e) {
-      setFailure(errorText(e) || "Zel could not start the daemon.");
-    } finally {
-      setStarting(false);
-    }
-  };
   return (
     <div className="banner danger" role="alert">
       <span>Daemon offline.</span>
-      <button className="btn" onClick={start} disabled={starting}>{starting ? "Starting daemon…" : "Start daemon"}</button>
-      {failure && <span className="banner-detail">{failure}</span>}
+      <StartDaemonButton />
     </div>
   );
 }

@@ -4,6 +4,7 @@ import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner } from "./Banners";
 import { sonarDot } from "../contacts/sonarModel";
 import { accountCache } from "../shared/stores/accountCache";
+import { useDaemonOffline } from "../shared/stores/connection";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeScreen } from "../home/HomeScreen";
@@ -36,11 +37,12 @@ function SonarDot() {
   const snapshot = useStore(contactsCache, (s) => s.discovered);
   const version = useStore(contactsCache, (s) => s.discoveryVersion);
   const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
+  const offline = useDaemonOffline();
   const policy = useStore(managedSettings, (s) => s.status);
   useEffect(() => {
     if (online) void hydrateDiscovered().catch(() => {});
   }, [online, version]);
-  const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on);
+  const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on, offline);
   if (!dot) return null;
   return <span className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
 }

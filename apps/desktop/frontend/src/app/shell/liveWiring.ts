@@ -10,6 +10,7 @@ import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
+import { usageCache } from "../shared/usage/usageCache";
 
 export interface WiringOptions {
   main: boolean;
@@ -84,7 +85,11 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   stops.push(events.connEvent.listen((status: ConnStatus) => {
     const wasOnline = accountCache.get().connStatus.state === "Online";
     setConn(status);
-    if (status.state === "Online" && !wasOnline) void refresh("reconnect");
+    if (status.state === "Online" && !wasOnline) {
+      void refresh("reconnect");
+      // Usage (the room cost chip among it) need not wait for its next minute.
+      void usageCache.refreshAll();
+    }
   }));
   stops.push(events.resyncEvent.listen(() => void refresh("reconnect")));
   if (opts.main) {

@@ -1,19 +1,58 @@
-import { useEffect, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
+import { errorText, failureKind } from "../../api";
 import { useStore } from "../../store";
 import { accountCache, hydrateDeploymentStatus } from "../shared/stores/accountCache";
 import { ExpiredSessionDialog } from "./ExpiredSessionDialog";
-import { gateStatus, readAccountsWithRetry, signInStore, stopAccountsRetry, cancelSignIn } from "../shared/session/signIn";
+import { accountsRead, gateStatus, readAccountsWithRetry, signInStore, stopAccountsRetry, cancelSignIn } from "../shared/session/signIn";
 import { SignInScreen } from "./SignInScreen";
 import { startWindowDrag } from "../../shellWindow";
+import { FailureNote } from "../shared/ui/FailureNote";
+import { StartDaemonButton } from "../shared/ui/StartDaemon";
+
+// How long the splash spins before it says what the start-up read is stuck on.
+export const STARTUP_BOUND_MS = 10_000;
+
+// What the start-up read of the accounts is stuck on, with a way on: reading
+// again at once (the reads also go on by themselves), or starting the daemon.
+function StartupFailure({ failure, failed }: { failure: unknown; failed: number }) {
+  const [retriedAt, setRetriedAt] = useState<number | null>(null);
+  const retrying = retriedAt === failed;
+  const offline = failureKind(failure) === "offline";
+  const retry = () => {
+    setRetriedAt(failed);
+    readAccountsWithRetry();
+  };
+  return (
+    <div className="splash-body startup-failure" role="alert">
+      <h1>{offline ? "Daemon offline." : "Zel couldn't read your accounts."}</h1>
+      {offline
+        ? <p>Zel reads your accounts from its daemon, which isn't answering. Start it; Zel carries on by itself once it answers.</p>
+        : <FailureNote error={failure} className="startup-cause" alert={false} text={`${errorText(failure)} Zel keeps trying; Retry tries again now.`} />}
+      <div className="row">
+        {offline && <StartDaemonButton className="btn btn-primary" />}
+        <button className={offline ? "btn" : "btn btn-primary"} onClick={retry} disabled={retrying}>{retrying ? "Retrying…" : "Retry"}</button>
+      </div>
+    </div>
+  );
+}
 
 export function Splash() {
+  const { failure, failed } = useStore(accountsRead, (s) => s);
+  const [late, setLate] = useState(false);
+  useEffect(() => {
+    const t = setTimeout(() => setLate(true), STARTUP_BOUND_MS);
+    return () => clearTimeout(t);
+  }, []);
   return (
     <div className="splash">
       <div className="drag-strip" onMouseDown={startWindowDrag} />
-      <div className="splash-body" role="status">
-        <div className="spinner" aria-hidden="true" />
-        <span className="splash-label">Loading</span>
-      </div>
+      {late && failure ? <StartupFailure failure={failure} failed={failed} /> : (
+        <div className="splash-body" role="status">
+          <div className="spinner" aria-hidden="true" />
+          <span className="splash-label">Loading</span>
+          {late && <span className="splash-label">Still waiting for the daemon to answer…</span>}
+        </div>
+      )}
     </div>
   );
 }

@@ -1,10 +1,13 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { IpcFailure } from "../../api";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
-import { addApiKey, cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn } from "../shared/session/signIn";
+import {
+  addApiKey, cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn, stopAccountsRetry,
+} from "../shared/session/signIn";
+import { SignInGate, STARTUP_BOUND_MS } from "./SignInGate";
 import { SignInScreen } from "./SignInScreen";
 
 const account = (profile: string, signed_in = true) =>
@@ -159,5 +162,41 @@ describe("a failed sign-in keeps its cause", () => {
     signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
     expect(await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again.")).toBeTruthy();
     expect(screen.getByText(conflict)).toBeTruthy();
+  });
+});
+
+describe("the start-up read", () => {
+  afterEach(() => {
+    stopAccountsRetry();
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ["a daemon that answers with an error", { kind: "Internal", message: "no such route" }, "Zel couldn't read your accounts.", "no such route", false],
+    ["no daemon at all", { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: No such file or directory" }, "Daemon offline.", null, true],
+  ])("with %s spins for a while, then says what failed and offers Retry", async (_name, error, heading, details, offline) => {
+    vi.useFakeTimers();
+    const shell = installFakeShell();
+    shell.answer("plugin:log|log", null);
+    shell.reject("accounts", error);
+    render(<SignInGate><p>signed in</p></SignInGate>);
+    await act(() => vi.advanceTimersByTimeAsync(STARTUP_BOUND_MS - 500));
+    expect(screen.getByText("Loading")).toBeTruthy();
+    // It keeps reading all along, every 400 ms.
+    expect(shell.count("accounts")).toBeGreaterThan(10);
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    const panel = screen.getByRole("alert");
+    expect(panel.textContent).toContain(heading);
+    expect(panel.textContent).not.toMatch(/sock|dialing/);
+    expect(screen.queryByText("Details") !== null).toBe(details !== null);
+    if (details) expect(panel.textContent).toContain(details);
+    expect(screen.queryByRole("button", { name: "Start daemon" }) !== null).toBe(offline);
+
+    // Retry reads at once; a read that works lets the window in.
+    shell.answer("accounts", [account("default")]);
+    shell.answer("whoami", { id: "u-1" });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.getByText("signed in")).toBeTruthy();
   });
 });

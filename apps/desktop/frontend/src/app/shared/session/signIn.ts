@@ -91,13 +91,22 @@ export function checkOrganizationUrl(input: string): { url?: string; error?: str
 const RETRY_MS = 400;
 let retryTimer: ReturnType<typeof setTimeout> | null = null;
 
+// How the start-up read of the accounts goes: the last failure (cleared by a
+// read that works) and the reads that failed, for the splash to show what
+// failed once waiting has gone on too long.
+export const accountsRead = createStore({ failure: null as unknown, failed: 0 });
+
 // Reads the accounts, and again every 400 ms until it works.
 export function readAccountsWithRetry(): void {
   if (retryTimer) clearTimeout(retryTimer);
   retryTimer = null;
-  hydrateAccounts().catch(() => {
-    retryTimer = setTimeout(readAccountsWithRetry, RETRY_MS);
-  });
+  hydrateAccounts().then(
+    () => accountsRead.set({ failure: null }),
+    (e) => {
+      accountsRead.set((s) => ({ failure: e, failed: s.failed + 1 }));
+      retryTimer = setTimeout(readAccountsWithRetry, RETRY_MS);
+    },
+  );
 }
 export function stopAccountsRetry(): void {
   if (retryTimer) clearTimeout(retryTimer);

@@ -11,10 +11,11 @@ export const accountCache = sliceStore("account");
 export function setConn(status: ConnStatus): void {
   const prev = accountCache.get().connStatus;
   const back = status.state === "Online" && prev.state !== "Online";
-  // Coming back online also asks the rooms to read their participants again.
+  // Coming back online also asks the rooms to read their participants again,
+  // and every view that follows the epoch to read what it shows.
   wholeCache.set((s) => ({
     connStatus: status,
-    ...(back ? { participantRefreshVersion: s.participantRefreshVersion + 1 } : {}),
+    ...(back ? { participantRefreshVersion: s.participantRefreshVersion + 1, onlineEpoch: s.onlineEpoch + 1 } : {}),
   }));
 }
 

@@ -97,6 +97,8 @@ export function initialSlices() {
       deploymentHydrated: false,
       deploymentVersion: 0,
       connStatus: { state: "Connecting" } as ConnStatus,
+      // Counts the daemon coming back: views that showed it unreachable read again.
+      onlineEpoch: 0,
       daemonHealth: { kind: "healthy" } as Health,
     },
     // Contacts and people nearby.

@@ -319,9 +319,9 @@ export function applyEvent(event: unknown): void {
 
 export function clearLocalAccountState(): void {
   resetRoomMessages();
-  const { accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion } =
+  const { accountsByProfile, accountsHydrated, connStatus, onlineEpoch, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion } =
     daemonCache.get();
-  restartSlices({ accountsByProfile, accountsHydrated, connStatus, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion });
+  restartSlices({ accountsByProfile, accountsHydrated, connStatus, onlineEpoch, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion });
 }
 
 // For tests: a fresh store.

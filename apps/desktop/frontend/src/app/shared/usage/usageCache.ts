@@ -111,6 +111,10 @@ export function createUsageCache(env: Environment = browser) {
       const e = entries.get(key);
       return e ? run(key, e, false) : Promise.resolve();
     },
+    // Every query with a viewer, at once: the daemon is back and what failed meanwhile can load.
+    refreshAll(): Promise<void> {
+      return Promise.all([...entries].filter(([, e]) => e.viewers > 0).map(([key, e]) => run(key, e, false))).then(() => {});
+    },
     listen(listener: () => void): () => void {
       listeners.add(listener);
       return () => listeners.delete(listener);
