@@ -1,5 +1,5 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { errorText, failureKind } from "../../api";
+import { errorText, failureKind, IpcFailure } from "../../api";
 import { useStore } from "../../store";
 import { accountCache, hydrateDeploymentStatus } from "../shared/stores/accountCache";
 import { ExpiredSessionDialog } from "./ExpiredSessionDialog";
@@ -11,6 +11,14 @@ import { StartDaemonButton } from "../shared/ui/StartDaemon";
 
 // How long the splash spins before it says what the start-up read is stuck on.
 export const STARTUP_BOUND_MS = 10_000;
+
+// A "not found" from the accounts read is no missing peer: the daemon does
+// not serve the route at all.
+function startupCause(failure: unknown): string {
+  return failure instanceof IpcFailure && failure.err.kind === "NotFound"
+    ? "The daemon doesn't answer this request; it may be another version of zeld."
+    : errorText(failure);
+}
 
 // What the start-up read of the accounts is stuck on, with a way on: reading
 // again at once (the reads also go on by themselves), or starting the daemon.
@@ -27,7 +35,7 @@ function StartupFailure({ failure, failed }: { failure: unknown; failed: number 
       <h1>{offline ? "Daemon offline." : "Zel couldn't read your accounts."}</h1>
       {offline
         ? <p>Zel reads your accounts from its daemon, which isn't answering. Start it; Zel carries on by itself once it answers.</p>
-        : <FailureNote error={failure} className="startup-cause" alert={false} text={`${errorText(failure)} Zel keeps trying; Retry tries again now.`} />}
+        : <FailureNote error={failure} className="startup-cause" alert={false} text={`${startupCause(failure)} Zel keeps trying; Retry tries again now.`} />}
       <div className="row">
         {offline && <StartDaemonButton className="btn btn-primary" />}
         <button className={offline ? "btn" : "btn btn-primary"} onClick={retry} disabled={retrying}>{retrying ? "Retrying…" : "Retry"}</button>

@@ -173,6 +173,7 @@ describe("the start-up read", () => {
 
   it.each([
     ["a daemon that answers with an error", { kind: "Internal", message: "no such route" }, "Zel couldn't read your accounts.", "no such route", false],
+    ["a daemon without the route", { kind: "NotFound" }, "another version of zeld", null, false],
     ["no daemon at all", { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: No such file or directory" }, "Daemon offline.", null, true],
   ])("with %s spins for a while, then says what failed and offers Retry", async (_name, error, heading, details, offline) => {
     vi.useFakeTimers();
