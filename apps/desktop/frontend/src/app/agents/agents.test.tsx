@@ -102,6 +102,21 @@ describe("agents screen", () => {
     expect(screen.getByRole("heading", { name: "Agents" })).toBeTruthy();
   });
 
+  it("shows the agents' states as unknown while the daemon is out of reach, and live again once it is back", async () => {
+    installFakeShell();
+    daemonCache.set({ connStatus: { state: "Offline" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    expect(screen.getByRole("status").textContent).toContain("Daemon offline");
+    expect(screen.getByText("unknown")).toBeTruthy();
+    expect(screen.queryByText("connected")).toBeNull();
+    expect(screen.queryByText("Running")).toBeNull();
+    await act(async () => daemonCache.set({ connStatus: { state: "Online", version: "1", wire: 6, codex_disposition_tools: true } }));
+    expect(screen.getByText("connected")).toBeTruthy();
+    expect(screen.queryByText(/Daemon offline/)).toBeNull();
+  });
+
   it("follows the live log and stops it on leaving", async () => {
     const shell = installFakeShell();
     shell.answer("start_logs", null);

@@ -207,7 +207,9 @@ export function HomeScreen() {
       <div className="cards">
         <section className="card" aria-labelledby="attention-title">
           <h2 id="attention-title">Needs attention</h2>
-          {!attention.length ? (
+          {!attention.length && offline ? (
+            <div className="empty"><p><strong>Daemon offline</strong></p><p>What waits on you shows here once the daemon is back.</p></div>
+          ) : !attention.length ? (
             <div className="empty"><p><strong>All clear</strong></p><p>Nothing is waiting on you. Your agents have everything they need.</p></div>
           ) : (
             <ul className="list">

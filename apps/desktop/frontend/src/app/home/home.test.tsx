@@ -81,6 +81,18 @@ describe("home screen", () => {
     expect(screen.getByText("All clear")).toBeTruthy();
   });
 
+  it("says the daemon is out of reach instead of claiming readiness or an all-clear", async () => {
+    installFakeShell().answer("default_agent", "");
+    daemonCache.set({ connStatus: { state: "Offline" } });
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    const text = document.body.textContent ?? "";
+    expect(text).toContain("Unknown · daemon offline");
+    expect(text).toContain("Agents can't start work until the daemon is back.");
+    expect(text).not.toMatch(/can start right now|Attached · available now|All clear/);
+  });
+
   it("stages pasted and dropped files unbound, hands their ids to the kickoff and keeps them when it fails", async () => {
     const shell = installFakeShell();
     shell.answer("default_agent", "default/a");

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { setConn } from "../shared/stores/accountCache";
 import { drafts } from "./Composer";
 import { AddParticipants } from "./ParticipantPicker";
 import { RoomView } from "./RoomView";
@@ -146,6 +147,42 @@ describe("bad input", () => {
     expect(screen.getByRole("button", { name: "View full output" })).toBeTruthy();
     expect(screen.getByText("still text")).toBeTruthy();
     expect(document.body.textContent).toContain("deep");
+  });
+});
+
+describe("the daemon going away and coming back", () => {
+  it("keeps the draft with the offline sentence, then reads the room again once it is back: no stale failure stays", async () => {
+    const offline = { kind: "DaemonOffline", message: "dialing daemon: /tmp/x/zel.sock: No such file or directory" };
+    const shell = room([msg(1)]);
+    shell.answer("plugin:log|log", null);
+    for (const c of ["refresh_room_messages", "room_locality", "room_send"]) shell.reject(c, offline);
+    daemonCache.set({ connStatus: { state: "Offline" } });
+    await show();
+    expect(screen.getByText("Offline. Cached messages remain available.")).toBeTruthy();
+    expect(screen.getByText("Attachments are off — couldn't verify this room's participants.")).toBeTruthy();
+    const box = screen.getByLabelText("Message");
+    fireEvent.change(box, { target: { value: "ship it" } });
+    fireEvent.click(screen.getByTitle("Mention (@)"));
+    await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    expect(screen.getByText("Daemon offline. Start it, then try again.")).toBeTruthy();
+    // The transport error waits, folded, under Details; nothing else names the socket.
+    const shown = document.body.cloneNode(true) as HTMLElement;
+    shown.querySelectorAll("details").forEach((d) => d.remove());
+    expect(shown.textContent).not.toContain("zel.sock");
+    expect(document.querySelector("details:not([open])")?.textContent).toContain("zel.sock");
+    expect(drafts.get().byKey.r1.text).toBe("ship it");
+
+    shell.answer("refresh_room_messages", head([msg(1), msg(2)]));
+    shell.answer("room_locality", { all_local: true, remote: [] });
+    const reads = shell.count("refresh_room_messages");
+    // What the live wiring does when the daemon answers again.
+    await act(async () => setConn({ state: "Online", version: "1", wire: 6, codex_disposition_tools: true }));
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(shell.count("refresh_room_messages")).toBeGreaterThan(reads);
+    expect(screen.getByText("hello 2")).toBeTruthy();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.queryByText(/Attachments are off|Couldn't refresh|Daemon offline|Offline\./)).toBeNull();
   });
 });
 
