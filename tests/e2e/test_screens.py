@@ -398,6 +398,88 @@ class Scenario:
                 and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
 
 
+# The page's text as drawn (a closed <details> keeps its content off screen), with its tooltips and labels.
+VISIBLE_TEXT = """
+return document.body.innerText + [...document.querySelectorAll('[title], [aria-label]')]
+  .map((e) => ' ' + (e.getAttribute('title') || '') + ' ' + (e.getAttribute('aria-label') || '')).join('');
+"""
+
+
+class Offline(Scenario):
+    """The daemon stops under an open room, and comes back while the room stays open."""
+
+    def __init__(self, *args, stop_world, restart_world):
+        super().__init__(*args)
+        self.stop_world, self.restart_world = stop_world, restart_world
+
+    def no_socket_path(self, where):
+        text = self.driver.execute(VISIBLE_TEXT)
+        self.checks.check(f"{where}: no text on screen names the socket or the transport's failure",
+                          os.path.basename(self.sock) not in text and "dialing" not in text, text[:1500])
+
+    def run(self):
+        c = self.checks
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Desktop launch")
+        chip = self.wait("return !!document.querySelector('.room-head .cost-chip')", 20)
+        c.check("the room shows its cost chip while the daemon runs", chip, self.body()[:400])
+
+        self.stop_world()
+        offline = self.wait("return [...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
+        c.check("the window says the daemon is offline", offline, self.body()[:400])
+        self.section("Agents")
+        back_to_list = self.driver.element(BY_TEXT, "button", "Back to agents")
+        if back_to_list:
+            self.driver.click(back_to_list)
+        agents = self.shows("Daemon offline — agents show as they were last seen", 10)
+        live = self.driver.execute("return [...document.querySelectorAll('.agent-card')].map((e) => e.innerText).join(' | ')")
+        c.check("Agents show the daemon unreachable, no agent as connected or running",
+                agents and "unknown" in live and "connected" not in live and "Running" not in live, live)
+        self.themed_shot("offline-agents")
+        self.no_socket_path("Agents")
+        self.section("Home")
+        home = self.shows("Unknown · daemon offline", 10)
+        c.check("Home shows the daemon unreachable, not how many agents can start",
+                home and self.shows("Agents can't start work until the daemon is back.", 2)
+                and not self.shows("can start right now", 1), self.body()[:1200])
+        self.themed_shot("offline-home")
+        self.no_socket_path("Home")
+        dot = self.driver.execute("return [...document.querySelectorAll('nav .nav-status')].map((e) => e.getAttribute('aria-label'))")
+        c.check("the Sonar dot says discovery is unknown", dot == ["Discovery unknown — daemon offline"], dot)
+        self.section("Sonar")
+        c.check("Sonar says the daemon is offline", self.shows("Discovery unknown — daemon offline", 10), self.body()[:800])
+        self.no_socket_path("Sonar")
+
+        # Back in the room, still offline: it shows what it has, and a send keeps the draft.
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Desktop launch")
+        c.check("the room says cached messages remain", self.shows("Offline. Cached messages remain available.", 20),
+                self.body()[-800:])
+        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
+        self.driver.type(box, "@Claude")
+        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        self.driver.type(box, ENTER)
+        self.driver.type(box, "are you there?" + ENTER)
+        c.check("a send while offline says so and keeps the draft",
+                self.shows("Daemon offline. Start it, then try again.", 20)
+                and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value") == "are you there?",
+                self.body()[-600:])
+        self.themed_shot("offline-room")
+        self.no_socket_path("the room")
+
+        self.restart_world()
+        back = self.wait("return ![...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
+        c.check("the banner leaves once the daemon is back", back, self.body()[:400])
+        time.sleep(5)
+        text = self.driver.execute(VISIBLE_TEXT)
+        stale = [t for t in ("Daemon offline", "Offline. Cached", "Couldn't refresh conversation", "Couldn't load conversation",
+                             "Attachments are off") if t in text]
+        c.check("5 s after the daemon is back no stale error remains in the open room", not stale, [stale, text[-800:]])
+        chip = self.driver.execute("return document.querySelector('.room-head .cost-chip')?.innerText || null")
+        c.check("the cost chip is back without reopening the room", bool(chip and chip.startswith("$")), chip)
+        self.shot("back-online-room")
+
+
 def start_world(bin_dir, sock, record):
     """The stand-in serving the world at sock, recording each request; returned once it listens."""
     daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
@@ -416,7 +498,15 @@ def main(bin_dir):
     config = temp_dir("zel-e2e-screens-")
     sock = os.path.join(config, "zel.sock")
     record = os.path.join(config, "requests.jsonl")
-    daemon = start_world(bin_dir, sock, record)
+    world = {"daemon": start_world(bin_dir, sock, record)}
+
+    def stop_world():
+        stop_daemon(sock)
+        world["daemon"].wait(timeout=10)
+
+    def restart_world():
+        world["daemon"] = start_world(bin_dir, sock, record)
+
     try:
         with Display():
             driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
@@ -425,7 +515,9 @@ def main(bin_dir):
                 driver.set_script_timeout(10000)
                 driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
                 scenario = Scenario(driver, checks, sock, record, shots)
-                for step in (scenario.room, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page, scenario.picker):
+                offline = Offline(driver, checks, sock, record, shots, stop_world=stop_world, restart_world=restart_world)
+                for step in (scenario.room, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page, scenario.picker,
+                             offline.run):
                     try:
                         step()
                     except Exception as failure:  # one broken scenario leaves the others to run
@@ -433,8 +525,8 @@ def main(bin_dir):
             finally:
                 driver.close()
     finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
+        world["daemon"].terminate()
+        world["daemon"].wait(timeout=10)
         stop_daemon(sock)  # one the desktop may have started in the stand-in's place
         shutil.rmtree(config, ignore_errors=True)
     return checks.failed

@@ -65,6 +65,25 @@ describe("usage query cache", () => {
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 
+  it("reads every watched query at once when the daemon is back, not a minute later", async () => {
+    const cache = createUsageCache(env);
+    let up = false;
+    const fetch = vi.fn(async () => {
+      if (!up) throw new Error("daemon away");
+      return { sessions: [] };
+    });
+    const stop = cache.subscribe("sessions:", fetch);
+    cache.subscribe("active-block", fetch)();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(cache.read("sessions:").error).toBe("daemon away");
+    up = true;
+    await cache.refreshAll();
+    expect(cache.read("sessions:")).toMatchObject({ data: { sessions: [] }, error: null });
+    // A query nobody watches any more is not read again.
+    expect(fetch).toHaveBeenCalledTimes(3);
+    stop();
+  });
+
   it("keeps the last data on failure with the failure's text, and clears the error on success", async () => {
     const cache = createUsageCache(env);
     let fail: unknown = null;

@@ -7,6 +7,7 @@ import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { roomsCache } from "../shared/stores/roomsCache";
+import { useOnlineEpoch } from "../shared/stores/connection";
 import { Confirm, MenuButton } from "../shared/ui/Dialog";
 import { thumbSize } from "../shared/attachments/files";
 import { initials } from "../shared/ui/initials";
@@ -120,9 +121,10 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
   const [files, setFiles] = useState<Artifact[] | string | null>(null);
   const [confirm, setConfirm] = useState<Artifact | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const epoch = useOnlineEpoch();
   useEffect(() => {
     api.artifactList(profile, chat).then(setFiles, (e) => setFiles(errorText(e)));
-  }, [profile, chat, live]);
+  }, [profile, chat, live, epoch]);
   const shown = live ?? files;
   const run = async (a: Artifact, what: "open" | "reveal" | "delete") => {
     setError(null);

@@ -9,6 +9,7 @@ import { invoke } from "../../../bridge";
 import { followNativeDrops, takeNativeDrop } from "../../shared/attachments/nativeDrop";
 import { useStore } from "../../../store";
 import { roomsCache } from "../../shared/stores/roomsCache";
+import { useOnlineEpoch } from "../../shared/stores/connection";
 import { roomsView } from "../../shared/stores/roomsState";
 import { Confirm, MenuButton } from "../../shared/ui/Dialog";
 import {
@@ -124,9 +125,11 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
   const [body, setBody] = useState<HTMLDivElement | null>(null);
   const width = useWidth(body);
 
+  // Read again when the daemon comes back; a read that works clears the last failure.
+  const epoch = useOnlineEpoch();
   useEffect(() => {
-    hydrateRoomPlan(chat).catch((e) => setLoadFailure({ chat, text: errorText(e) }));
-  }, [chat]);
+    hydrateRoomPlan(chat).then(() => setLoadFailure(null), (e) => setLoadFailure({ chat, text: errorText(e) }));
+  }, [chat, epoch]);
   useEffect(() => markPlanSeen(chat), [chat, stamp]);
 
   const shape = planShape(plan);

@@ -7,6 +7,7 @@ import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../../bin
 import { api, errorText } from "../../../api";
 import { useStore } from "../../../store";
 import { accountCache } from "../../shared/stores/accountCache";
+import { useOnlineEpoch } from "../../shared/stores/connection";
 import { peersCache } from "../../shared/stores/peersCache";
 import { roomsCache } from "../../shared/stores/roomsCache";
 import { targetOf } from "../../shared/session/target";
@@ -110,6 +111,8 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   // How the last read of this room's board went; another room's is still loading.
   const [boardRead, setBoardRead] = useState<{ for: string; state: "ready" | "error" } | null>(null);
   const asked = `${profile}\n${chat}`;
+  // Read again when the daemon comes back.
+  const epoch = useOnlineEpoch();
   const boardState = boardRead?.for === asked ? boardRead.state : "loading";
   const [lanesLoaded, setLanes] = useState<RoomWorkLane[] | null>(null);
   const [lanesError, setLanesError] = useState<string | null>(null);
@@ -131,7 +134,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
       setLanes(l);
       setLanesError(null);
     }, (e) => setLanesError(errorText(e)));
-  }, [chat, profile, asked]);
+  }, [chat, profile, asked, epoch]);
 
   const agentOf = useCallback((peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer, [peers]);
   const lanes = useMemo(() => withLiveItems(lanesLoaded ?? [], liveItems, chat), [lanesLoaded, liveItems, chat]);
