@@ -1,7 +1,7 @@
 // What the views need of the daemon connection: whether the daemon is out of
 // reach, and a way to read again once it is back.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useEffectEvent, useRef } from "react";
 import { useStore } from "../../../store";
 import { accountCache } from "./accountCache";
 
@@ -15,11 +15,10 @@ export const useOnlineEpoch = (): number => useStore(accountCache, (s) => s.onli
 export function useWhenBack(again: () => void): void {
   const epoch = useOnlineEpoch();
   const seen = useRef(epoch);
-  const latest = useRef(again);
-  latest.current = again;
+  const run = useEffectEvent(again);
   useEffect(() => {
     if (epoch === seen.current) return;
     seen.current = epoch;
-    latest.current();
+    run();
   }, [epoch]);
 }
