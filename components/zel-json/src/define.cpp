@@ -337,10 +337,7 @@ void record_write_members(const RecordShape& s, Writer& w, const void* v) {
     const FieldSlot& f = s.slots[i];
     const void* m = member_at(v, f);
     if (f.skip && f.ops->skip(f.skip, m)) continue;
-    if (s.ser == s.de || f.renamed)
-      w.key(f.key);
-    else
-      w.key(rename_field(f.name, s.ser));
+    w.written_key(f.written_key);
     f.ops->write(w, m);
   }
 }
@@ -413,8 +410,12 @@ void RecordCore::finish(std::string exp) {
   for (std::size_t i = 0; i < N; ++i) {
     FieldInfo& f = infos_[i];
     if (!f.renamed) f.key = rename_field(f.name, rename_de);
+    f.written_key = ",";
+    append_quoted(f.written_key, rename_ser == rename_de || f.renamed ? f.key : rename_field(f.name, rename_ser));
+    f.written_key += ':';
     FieldSlot& s = slots_[i];
     s.key = f.key;
+    s.written_key = f.written_key;
     s.plain_key = is_plain_key(f.key);
     s.head = key_head(f.key);
     s.name = f.name;

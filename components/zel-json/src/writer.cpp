@@ -3,6 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zel::json {
 
@@ -24,26 +29,64 @@ constexpr auto kEscape = [] {
 }();
 }  // namespace
 
+namespace {
+// How many bytes from the start of `p` need no escape: 16 at a time where
+// the machine has SSE2, the rest by the table.
+std::size_t plain_length(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1f);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // A byte at most 0x1f is its own maximum with 0x1f.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, last_control), last_control);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (kEscape[static_cast<unsigned char>(p[i])] != 0) return i;
+  return n;
+}
+}  // namespace
+
 void append_quoted(std::string& out, std::string_view s) {
+  const std::size_t at = out.size();
+  std::size_t plain = plain_length(s.data(), s.size());
+  if (plain == s.size()) {
+    // The common case: the quotes and the text in one step. (The size the
+    // callback is given can be the new capacity with g++ 12's library, so
+    // the length is taken from here.)
+    const std::size_t total = at + s.size() + 2;
+    out.resize_and_overwrite(total, [&](char* d, std::size_t) {
+      d[at] = '"';
+      std::memcpy(d + at + 1, s.data(), s.size());
+      d[total - 1] = '"';
+      return total;
+    });
+    return;
+  }
+  out.reserve(at + s.size() + 8);
   out.push_back('"');
   const char* p = s.data();
   const char* end = p + s.size();
-  const char* run = p;
-  for (; p != end; ++p) {
-    char e = kEscape[static_cast<unsigned char>(*p)];
-    if (e == 0) continue;
-    out.append(run, p);
-    out.push_back('\\');
-    out.push_back(e);
+  for (;;) {
+    out.append(p, plain);
+    p += plain;
+    if (p == end) break;
+    const auto c = static_cast<unsigned char>(*p++);
+    const char e = kEscape[c];
     if (e == 'u') {
-      unsigned char c = static_cast<unsigned char>(*p);
-      out.append("00");
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      const char u[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      out.append(u, sizeof u);
+    } else {
+      const char two[] = {'\\', e};
+      out.append(two, sizeof two);
     }
-    run = p + 1;
+    plain = plain_length(p, static_cast<std::size_t>(end - p));
   }
-  out.append(run, end);
   out.push_back('"');
 }
 
@@ -107,6 +150,23 @@ void Writer::before_value() {
   if (has_member_.back()) out_.push_back(',');
   has_member_.back() = 1;
   if (pretty_) newline_indent();
+}
+
+void Writer::written_key(std::string_view comma_quoted_colon) {
+  bool comma = false;
+  if (!has_member_.empty()) {
+    comma = has_member_.back() != 0;
+    has_member_.back() = 1;
+  }
+  after_key_ = true;
+  if (!pretty_) {
+    out_.append(comma ? comma_quoted_colon : comma_quoted_colon.substr(1));
+    return;
+  }
+  if (comma) out_.push_back(',');
+  newline_indent();
+  out_.append(comma_quoted_colon.substr(1, comma_quoted_colon.size() - 2));
+  out_.append(": ");
 }
 
 void Writer::key(std::string_view k) {

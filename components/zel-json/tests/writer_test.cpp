@@ -33,6 +33,50 @@ TEST(Writer, EscapesOnlyWhatJsonNeeds) {
   EXPECT_EQ(s, "\"q\\\" b\\\\ \\b\\f\\n\\r\\t \\u0001\\u001f / \x7f \xc3\xa9\"");
 }
 
+// The text is scanned many bytes at a time: every byte that needs an escape
+// is found wherever it stands, next to plain ASCII and to bytes above 0x7f.
+TEST(Writer, EscapesEveryByteThatNeedsItWhereverItStands) {
+  auto one_by_one = [](std::string_view text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c < 0x20) {
+        const char* named = c == '\n'   ? "\\n"
+                            : c == '\t' ? "\\t"
+                            : c == '\r' ? "\\r"
+                            : c == '\b' ? "\\b"
+                            : c == '\f' ? "\\f"
+                                        : nullptr;
+        if (named != nullptr) {
+          out += named;
+        } else {
+          out += "\\u00";
+          out += "0123456789abcdef"[c >> 4];
+          out += "0123456789abcdef"[c & 15];
+        }
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    return out + "\"";
+  };
+  for (const char special : {'"', '\\', '\n', '\x01', '\x1f'}) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        for (std::size_t i = 0; i < length; i += 3) text[i] = static_cast<char>(0x7f + i % 0x80);  // 0x7f..0xfe
+        text[at] = special;
+        if (at + 5 < length) text[at + 5] = special;
+        std::string out = "x";
+        append_quoted(out, text);
+        ASSERT_EQ(out, "x" + one_by_one(text)) << "length " << length << ", escape at " << at;
+      }
+    }
+  }
+}
+
 TEST(Writer, PrettyUsesTwoSpacesAndNoTrailingNewline) {
   std::string out;
   Writer w(out, Writer::Style::Pretty);

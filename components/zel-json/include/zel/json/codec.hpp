@@ -15,6 +15,8 @@
 // ZEL_JSON_DECLARE in their header and defined with ZEL_JSON_DEFINE in their
 // .cpp (see define.hpp), so their readers are compiled once, in that file.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <limits>
@@ -484,11 +486,18 @@ void write(Writer& w, const T& v) {
   Codec<T>::write(w, v);
 }
 
+// The buffer is reserved at the size of the last text written for the same
+// type (up to 1 MiB), so that a large record is not copied again and again as
+// its text grows.
 template <class T>
 std::string to_compact_text(const T& v) {
+  static std::atomic<std::size_t> last_size{0};
+  constexpr std::size_t kMaxReserve = std::size_t{1} << 20;
   std::string out;
+  out.reserve(std::min(last_size.load(std::memory_order_relaxed), kMaxReserve));
   Writer w(out);
   Codec<T>::write(w, v);
+  last_size.store(out.size(), std::memory_order_relaxed);
   return out;
 }
 

@@ -115,6 +115,7 @@ struct FieldInfo {
   std::string skip_text;
   DataType (*override_type)(TypeCollection&) = nullptr;
   std::vector<std::string> aliases;  // further keys accepted when reading
+  std::string written_key;  // the key as written, comma and colon included (",\"key\":")
 
   FieldInfo();
   FieldInfo(const FieldInfo&);
@@ -291,6 +292,7 @@ const FieldOps* field_ops() {
 
 struct FieldSlot {
   std::string_view key;  // wire key when reading
+  std::string_view written_key;  // wire key when writing, ready to append (Writer::written_key)
   std::uint64_t head = 0;  // first 8 bytes of the key, zero-padded
   std::string_view name;  // as declared
   std::size_t offset = 0;  // of the member in the record

@@ -22,6 +22,10 @@ class Writer {
   void end_array();
   // Inside an object: the member's key; the value follows with one of the calls below.
   void key(std::string_view k);
+  // The same with the key already written out: a comma, the quoted key and
+  // its colon (",\"name\":"), as record tables keep it. Compact output takes
+  // it in one piece.
+  void written_key(std::string_view comma_quoted_colon);
 
   void null();
   void boolean(bool v);
