@@ -63,15 +63,18 @@ std::expected<fs::path, std::string> unix_socket_address(const fs::path& socket_
   return fallback;
 }
 
-std::expected<UniqueFd, std::error_code> connect_unix_once(const fs::path& address) {
+std::expected<void, std::error_code> connect_unix(int fd, const fs::path& address) {
   sockaddr_un addr{};
   if (!fill_address(address, addr)) return std::unexpected(std::make_error_code(std::errc::filename_too_long));
+  // A non-blocking AF_UNIX connect completes at once or fails; a full backlog is EAGAIN.
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+std::expected<UniqueFd, std::error_code> connect_unix_once(const fs::path& address) {
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd) return std::unexpected(last_error());
-  // A non-blocking AF_UNIX connect completes at once or fails; a full backlog is EAGAIN.
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    return std::unexpected(last_error());
-  }
+  if (auto connected = connect_unix(fd.get(), address); !connected) return std::unexpected(connected.error());
   return fd;
 }
 

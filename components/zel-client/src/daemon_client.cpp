@@ -5,11 +5,13 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "deadline_watch.hpp"
 #include "fair_semaphore.hpp"
 #include "transport.hpp"
 #include "zel/client/line_buffer.hpp"
@@ -76,13 +78,11 @@ asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::Sta
                                                std::chrono::nanoseconds deadline,
                                                const DaemonClient::ReplyStep* under_permit = nullptr) {
   auto abort = std::make_shared<Abort>();
-  asio::steady_timer timer(co_await asio::this_coro::executor);
-  timer.expires_after(deadline);
-  timer.async_wait([abort](const boost::system::error_code& ec) {
-    if (!ec) abort->fire();
-  });
+  // The loop's work count stands in for the deadline while the request runs,
+  // as a pending timer would.
+  const auto work = asio::prefer(co_await asio::this_coro::executor, asio::execution::outstanding_work.tracked);
+  auto watched = detail::DeadlineWatch::watch(detail::DeadlineWatch::Clock::now() + deadline, abort);
   auto result = co_await budgeted_exchange(state, method, route, std::move(body), abort, under_permit);
-  timer.cancel();
   if (!result && abort->fired()) co_return std::unexpected(timed_out(route));
   co_return result;
 }

@@ -116,6 +116,39 @@ TEST_F(ClientTest, NeverAnsweringDaemonTimesOutAndFreesThePermit) {
   EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
 }
 
+// Deadlines of all clients are kept together: one added while a later one is
+// pending still fires on time.
+TEST_F(ClientTest, AnEarlierDeadlineFiresWhileALaterOneIsPending) {
+  daemon->on("/v1/slow", {.never_answer = true});
+  auto patient = make_client(5s);
+  auto hasty = make_client(150ms);
+  // The watch now sleeps until the deadline of this first request, 5 s away.
+  ASSERT_TRUE(run(patient.request(Method::Get, "/v1/ping", "")).has_value());
+  std::this_thread::sleep_for(50ms);
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> { (void)co_await patient.request(Method::Post, "/v1/slow", "{}"); },
+                 asio::detached);
+  const auto start = std::chrono::steady_clock::now();
+  auto slow = run(hasty.request(Method::Post, "/v1/slow", "{}"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(slow.has_value());
+  EXPECT_EQ(slow.error(), zel::contract::ControlError::unavailable("daemon request timed out: /v1/slow"));
+  EXPECT_LT(took, 2s);
+  EXPECT_EQ(daemon->request_count("/v1/slow"), 2u);
+}
+
+// Once a request is over, its deadline keeps nothing waiting on the loop: a
+// loop run to its end returns at once.
+TEST_F(ClientTest, AFinishedRequestLeavesNothingPendingOnItsLoop) {
+  auto client = make_client(10s);
+  std::optional<ExchangeResult> ping;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> { ping.emplace(co_await client.request(Method::Get, "/v1/ping", "")); },
+                 asio::detached);
+  const auto start = std::chrono::steady_clock::now();
+  io.run();
+  ASSERT_TRUE(ping && ping->has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
 TEST_F(ClientTest, SeventeenthRequestWaitsForAPermit) {
   daemon->on("/v1/hold", {.never_answer = true});
   daemon->on("/v1/short", {.delay = 100ms});

@@ -18,6 +18,10 @@ namespace zel::platform {
 // path is too long and XDG_RUNTIME_DIR is not set.
 std::expected<std::filesystem::path, std::string> unix_socket_address(const std::filesystem::path& socket_path);
 
+// Connects a non-blocking AF_UNIX stream socket the caller opened; the errors
+// are those of connect_unix_once.
+std::expected<void, std::error_code> connect_unix(int fd, const std::filesystem::path& address);
+
 // One non-blocking connect. On success the socket is non-blocking and
 // close-on-exec. EAGAIN means the listener's backlog is full (try again);
 // ENOENT and ECONNREFUSED mean no daemon serves the address.
