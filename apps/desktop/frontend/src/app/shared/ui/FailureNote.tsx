@@ -1,14 +1,20 @@
 // A failure as a screen shows it: the sentence the user can act on, and what
 // lies behind it (a transport error, a refusal's text) folded under "Details".
+// While the daemon is still out of reach, its next step is a button here too:
+// a room window has no banner to start it from.
 
-import { errorText, failureDetails } from "../../../api";
+import { errorText, failureDetails, failureKind } from "../../../api";
+import { useDaemonOffline } from "../stores/connection";
+import { StartDaemonButton } from "./StartDaemon";
 
 // `alert` false inside something that already announces itself.
 export function FailureNote({ error, className = "alert", text, alert = true }: { error: unknown; className?: string; text?: string; alert?: boolean }) {
   const details = failureDetails(error);
+  const offline = useDaemonOffline();
   return (
     <div className={`failure-note ${className}`} role={alert ? "alert" : undefined}>
       <span>{text ?? errorText(error)}</span>
+      {offline && failureKind(error) === "offline" && <> <StartDaemonButton className="btn btn-ghost small" /></>}
       {details && (
         <details className="failure-details">
           <summary>Details</summary>
