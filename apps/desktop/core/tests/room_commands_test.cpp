@@ -527,6 +527,27 @@ TEST_F(ArtifactFilesTest, TheStoreTakesOnlyFilesChosenInTheDialog) {
   }
 }
 
+// Over 32 MiB is refused whichever way the file came, before the daemon is asked.
+TEST_F(ArtifactFilesTest, TheStoreRefusesFilesOverThirtyTwoMebibytes) {
+  constexpr std::size_t max = 32u * 1024 * 1024;
+  const fs::path at_max = dir.path / "at-max.bin", over = dir.path / "over.bin";
+  write_file(at_max, max);
+  write_file(over, max + 1);
+  core.files_picked({at_max.string(), over.string()});
+  auto store = [&](const std::string& kind, const std::string& value) {
+    return call("artifact_store", R"({"upload":{"profile":"w","name":"big.bin","source":{"kind":")" + kind +
+                                      R"(","value":)" + json_string(value) + "}}}");
+  };
+  EXPECT_EQ(store("path", over.string()), invalid("big.bin is larger than 32 MB"));
+  // max / 3 * 4 characters carry max - 2 bytes; four more carry three, "AAA=" two.
+  EXPECT_EQ(store("bytes", std::string(max / 3 * 4, 'A') + "AAAA"), invalid("big.bin is larger than 32 MB"));
+  EXPECT_EQ(requests(), "");
+  serve_world();
+  EXPECT_EQ(store("path", at_max.string()), resolved(kArtifact));
+  serve_world();
+  EXPECT_EQ(store("bytes", std::string(max / 3 * 4, 'A') + "AAA="), resolved(kArtifact));
+}
+
 // Opening and revealing pass the guard first; the opener gets the canonical
 // path (the folder that holds it, to reveal), never the page's text.
 TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {

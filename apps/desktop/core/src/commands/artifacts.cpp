@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -32,6 +33,8 @@ using Text = std::string;
 // The largest stored file a preview inlines whole; thumbnails have no cap.
 constexpr std::uintmax_t kMaxInlinePreviewBytes = 2097152;
 constexpr std::size_t kMaxNameBytes = 200;
+// The largest file the store takes, however it was given (picked, dropped or pasted).
+constexpr std::uintmax_t kMaxUploadBytes = 32ull * 1024 * 1024;
 
 fs::path artifacts_root_dir() { return resolve_config_dir() / "cfg" / "artifacts"; }
 
@@ -177,10 +180,26 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [upload] = *args;
   upload.name = safe_file_name(upload.name);
+  const auto too_large = [&] { reject_invalid(reply, upload.name + " is larger than 32 MB"); };
+  if (const auto* pasted = std::get_if<domain::ArtifactBytes>(&upload.source)) {
+    // Base64 carries three bytes in four characters, less one per padding '='.
+    const std::string_view text = pasted->value;
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    if (text.size() / 4 * 3 - std::min(padding, text.size() / 4 * 3) > kMaxUploadBytes) {
+      too_large();
+      co_return;
+    }
+  }
   if (auto* file = std::get_if<domain::ArtifactPath>(&upload.source)) {
     auto vetted = vet_artifact_source(core.picked_files(), artifacts_root_dir(), file->value);
     if (!vetted) {
       reject_invalid(reply, vetted.error());
+      co_return;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*vetted, ec);
+    if (!ec && size > kMaxUploadBytes) {
+      too_large();
       co_return;
     }
     file->value = vetted->string();  // the daemon copies the file that was vetted

@@ -111,7 +111,11 @@ describe("home screen", () => {
     Object.defineProperty(png, "arrayBuffer", { value: async () => new TextEncoder().encode("png").buffer });  // jsdom has none
     await act(async () => fireEvent.paste(box, { clipboardData: { files: [png, big] } }));
     expect(screen.getByRole("alert").textContent).toContain("huge.bin is larger than 32 MB");
-    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [], types: ["text/uri-list"], getData: () => "file:///home/ada/notes%20v2.md" } }));
+    // A file-manager drop goes by path; the file that came with it gives its size.
+    const iso = new File(["x"], "huge.iso");
+    Object.defineProperty(iso, "size", { value: 40e6 });
+    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [iso], types: ["text/uri-list"], getData: () => "file:///home/ada/notes%20v2.md\r\nfile:///home/ada/huge.iso" } }));
+    expect(screen.getByRole("alert").textContent).toContain("huge.iso is larger than 32 MB");
     const uploads = shell.calls.filter((c) => c.command === "artifact_store").map((c) => c.args?.upload as { chat_id: string; name: string; source: { kind: string; value: string } });
     expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([["", "pasted-image.png", "bytes"], ["", "notes v2.md", "path"]]);
     expect(uploads.map((u) => u.source.value)).toEqual([btoa("png"), "/home/ada/notes v2.md"]);

@@ -55,9 +55,16 @@ export function thumbSize(width: number, height: number, max = 512): { width: nu
 // A drop from the file manager goes by path: the paths the shell handed over
 // for this drop (it saw the native drop and lets the core take exactly those
 // files), else file URLs the drop shows the page. Without either (an image
-// dragged out of a web page) the bytes are sent.
+// dragged out of a web page) the bytes are sent. A path keeps the size of the
+// dropped file of the same name, so that the limit is checked before the
+// upload starts (the core checks it again).
 export function droppedItems(uriList: string, files: { name: string; type: string; size: number; blob?: Blob }[], native: string[] = []): StageItem[] {
-  if (native.length) return native.map((path) => ({ path, type: "", size: 0 }));
+  const byPath = (path: string): StageItem => {
+    const base = path.split("/").pop();
+    const same = files.find((f) => f.name === base);
+    return { path, type: same?.type ?? "", size: same?.size ?? 0 };
+  };
+  if (native.length) return native.map(byPath);
   const paths = uriList.split(/\r?\n/).map((u) => u.trim()).filter((u) => u.startsWith("file://")).flatMap((u) => {
     try {
       return [decodeURIComponent(new URL(u).pathname)];
@@ -65,7 +72,7 @@ export function droppedItems(uriList: string, files: { name: string; type: strin
       return [];
     }
   });
-  if (paths.length) return paths.map((path) => ({ path, type: "", size: 0 }));
+  if (paths.length) return paths.map(byPath);
   return files.map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f.blob }));
 }
 

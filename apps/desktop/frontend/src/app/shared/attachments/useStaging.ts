@@ -39,7 +39,8 @@ export function useStaging(profile: string, chat: string) {
     const staged: StagedFile[] = [];
     for (const [index, item] of items.entries()) {
       const name = itemName(item);
-      const tooBig = item.path ? null : sizeError(item.name, item.size);
+      // A path's size is known only when a drop carried it (0 otherwise); the core refuses the rest.
+      const tooBig = sizeError(item.path ? name : item.name, item.size);
       if (tooBig) {
         failures.push({ name, error: tooBig });
         continue;
