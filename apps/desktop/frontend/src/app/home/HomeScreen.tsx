@@ -248,7 +248,7 @@ export function HomeScreen() {
             <ul className="list" data-testid="room-list">
               {visible.map((r) => (
                 <li key={String(r.id)} className="list-row" data-room={String(r.id)}>
-                  <button className="row-main link-row" onClick={() => openRoom(String(r.id), "work")}><span className="row-title">{roomTitle(r)}</span></button>
+                  <button className="row-main link-row" onClick={() => openRoom(String(r.id), "work")}><span className="row-title" title={roomTitle(r)}>{roomTitle(r)}</span></button>
                   <MenuButton label="Room actions" items={[{ label: "Archive room", run: () => archive([...archived, String(r.id)]) }]} />
                 </li>
               ))}

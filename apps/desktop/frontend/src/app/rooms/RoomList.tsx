@@ -172,7 +172,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
           onChange={() => setSelecting(checked ? selecting.filter((x) => x !== id) : [...selecting, id])} />}
         <button className="room-open" onClick={() => open(id)} aria-current={id === selected ? "true" : undefined}>
           <span className={`avatar square small ${identityColourClass(id)}`} aria-hidden>#</span>
-          <span className="truncate">{roomTitle(room)}</span>
+          <span className="truncate" title={roomTitle(room)}>{roomTitle(room)}</span>
           {org.pinned.includes(id) && <span className="muted" aria-label="Pinned">•</span>}
         </button>
         <MenuButton label={`Actions for ${roomTitle(room)}`} items={rowMenu(room, agent)} />
@@ -265,7 +265,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
               {showRemoved && (
                 <ul className="list">
                   {removedAgentRooms.map((r) => (
-                    <li key={String(r.id)} className="room-row"><span className="truncate">{roomTitle(r)}</span>
+                    <li key={String(r.id)} className="room-row"><span className="truncate" title={roomTitle(r)}>{roomTitle(r)}</span>
                       <button className="btn btn-ghost small" onClick={() => restore(String(r.id))}>Restore</button></li>
                   ))}
                 </ul>

@@ -69,8 +69,8 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
                 <span className="nav-icon" aria-hidden><SectionIcon /></span>
                 {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
                 {s === "nearby" && <SonarDot />}
-                {!collapsed && s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
-                {!collapsed && s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
+                {s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
+                {s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
               </button>
               );
             })}
