@@ -1,5 +1,6 @@
 import { configure } from "@testing-library/react";
 import { setFormatLocale } from "../app/shared/format/format";
+import { loadMarkdown } from "../app/shared/markdown/Markdown";
 
 // Screens load parts of themselves lazily; on a loaded machine the first
 // render can take longer than the library's one-second default.
@@ -7,3 +8,6 @@ configure({ asyncUtilTimeout: 5_000 });
 
 // Dates and numbers read the same whatever locale the machine has.
 setFormatLocale("en-US");
+
+// The markdown renderer loads on first use in the page; tests render it at once.
+await loadMarkdown();

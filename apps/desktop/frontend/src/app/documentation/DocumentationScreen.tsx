@@ -2,7 +2,6 @@
 // outline following the reading position, and search.
 
 import { useMemo, useRef, useState } from "react";
-import { api } from "../../api";
 import { Markdown } from "../shared/markdown/Markdown";
 import { docSections, searchDoc } from "./docModel";
 import { USER_GUIDE } from "./userGuide";
@@ -32,14 +31,6 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
     }
     setCurrent(id);
   };
-  // Links leave the window through the shell's opener.
-  const onClick = (e: React.MouseEvent) => {
-    const a = (e.target as HTMLElement).closest("a");
-    if (!a) return;
-    e.preventDefault();
-    const href = a.getAttribute("href");
-    if (href) api.openInOrvo(href).catch(() => {});
-  };
 
   return (
     <div className="docs">
@@ -63,7 +54,7 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
           </nav>
         ) : <p className="muted">No sections.</p>}
       </aside>
-      <div className="docs-body" ref={body} onScroll={onScroll} onClick={onClick}>
+      <div className="docs-body" ref={body} onScroll={onScroll}>
         <article className="screen">
           <h1>{doc.title}</h1>
           {doc.intro && <Markdown text={doc.intro} />}

@@ -16,7 +16,8 @@ import {
   attachErrorText, attachPlan, classifyDrop, droppedPaths, fileName, inheritedFrom, kindOf, recentPlans, removeFolderPlan,
   type AttachDeps, type PlanFile,
 } from "./attach";
-import { ArchDiagram, PlanMarkdown } from "./Diagrams";
+import { Markdown } from "../../shared/markdown/Markdown";
+import { ArchDiagram } from "./Diagrams";
 import "./plans.css";
 import { formatDateTime } from "../../shared/format/format";
 import { archBlock, documentKey, pickView, planName, planShape, PLAN_VIEWS, type PlanView } from "./planShape";
@@ -196,6 +197,11 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
     setChosen({ doc: docKey, view: v });
     rememberView(docKey, v);
   };
+  // One function per document, so the plan's text is not rendered again on every change of the rail.
+  const openDiagram = useCallback(() => {
+    setChosen({ doc: docKey, view: "diagram" });
+    rememberView(docKey, "diagram");
+  }, [docKey]);
   const selectNode = (id: string) => {
     setNodeFilter(chat, id);
     roomsView.set({ tab: "work" });
@@ -210,7 +216,7 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
       {shape.kind === "diagram" ? <p className="empty">This plan is a diagram, shown in the Architecture view. To add written text, Replace it with a markdown plan.</p>
         : writtenOnlyDiagram ? <p className="empty">This plan has no written text, only a diagram. See the Architecture view.</p>
         : shape.kind === "text" ? <pre className="plan-text">{shape.text}</pre>
-        : shape.text !== null ? <PlanMarkdown text={shape.text} onOpenDiagram={() => choose("diagram")} /> : null}
+        : shape.text !== null ? <Markdown className="plan-md" text={shape.text} onOpenDiagram={openDiagram} /> : null}
     </div>
   );
   const diagramPane = (

@@ -4,7 +4,7 @@
 import type { ArchDoc } from "./archDoc";
 import { ITEM_H, ITEM_W, LAYER_PAD, layoutArch, titlePlacement, titleShift } from "./archLayout";
 import type { MergedOverlay, ShownStatus } from "./overlay";
-import { loadCytoscape, type Core } from "./renderers";
+import { loadCytoscape, type Core } from "./graphLibrary";
 
 const css = (name: string, fallback: string) =>
   (typeof getComputedStyle === "function" ? getComputedStyle(document.documentElement).getPropertyValue(name).trim() : "") || fallback;

@@ -1,11 +1,10 @@
-// The diagram, formula and graph libraries, each loaded on first use into a
-// chunk of its own. Their input comes from agents: Mermaid runs at its strict
+// The diagram and formula libraries, each loaded on first use into a chunk of
+// its own. Their input comes from agents: Mermaid runs at its strict
 // security level without HTML labels (so no click callbacks and no markup in
 // labels), KaTeX with trust off, and what they produce is inserted only after
 // anything active has been removed.
 
-import type { Core } from "cytoscape";
-import { formatInteger } from "../../shared/format/format";
+import { formatInteger } from "../format/format";
 
 // Larger sources are refused before the parser sees them (the parser's own
 // limit would draw a placeholder diagram instead of saying why).
@@ -115,15 +114,3 @@ export async function renderFormula(tex: string, display: boolean): Promise<Form
     return { error: messageOf(e) };
   }
 }
-
-const importCytoscape = () => import("cytoscape").then((m) => m.default);
-type Cytoscape = Awaited<ReturnType<typeof importCytoscape>>;
-let cytoscapeLoad: Promise<Cytoscape> | null = null;
-export function loadCytoscape(): Promise<Cytoscape> {
-  cytoscapeLoad ??= importCytoscape().catch((e) => {
-    cytoscapeLoad = null;
-    throw e;
-  });
-  return cytoscapeLoad;
-}
-export type { Core };

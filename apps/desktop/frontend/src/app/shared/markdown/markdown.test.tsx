@@ -1,0 +1,181 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { installFakeShell } from "../../../test/fakeShell";
+import { Markdown } from "./Markdown";
+import { LIMITS, segments } from "./segments";
+
+afterEach(cleanup);
+
+const md = (text: string, mention?: (id: string) => React.ReactNode) => render(<Markdown text={text} mention={mention} />).container;
+const all = (root: Element, selector: string) => [...root.querySelectorAll(selector)];
+
+const AGENT_REPLY = `## Summary
+
+| File | Lines | Status |
+|:-----|------:|:------:|
+| a.ts | 120 | ~~old~~ |
+| b.ts | 7 | ***new*** |
+
+### Tasks
+- [x] parse
+- [ ] render
+
+1. first
+   1. inner one
+   2. inner two
+2. second
+
+Then:
+
+3. third
+4. fourth
+
+> quoted *text*
+
+---
+
+The cost is $x^2$ per item, prices $5 and $10 stay text.
+
+$$\\sum_i t_i$$
+
+\`\`\`ts
+const answer: number = 42; // the answer
+\`\`\`
+`;
+
+describe("the markdown renderer", () => {
+  it("draws the constructs agents write", async () => {
+    const root = md(AGENT_REPLY);
+    expect(root.querySelector("h2")!.textContent).toBe("Summary");
+    expect(root.querySelector("h3")!.textContent).toBe("Tasks");
+
+    const cells = all(root, "table td").map((c) => c.textContent);
+    expect(cells).toEqual(["a.ts", "120", "old", "b.ts", "7", "new"]);
+    expect(all(root, "table th").map((c) => (c as HTMLElement).style.textAlign)).toEqual(["left", "right", "center"]);
+    expect(root.querySelector("td del")!.textContent).toBe("old");
+    expect(root.querySelector("td strong em, td em strong")!.textContent).toBe("new");
+
+    const boxes = all(root, "li input[type=checkbox]") as HTMLInputElement[];
+    expect(boxes.map((b) => [b.checked, b.disabled])).toEqual([[true, true], [false, true]]);
+
+    const outer = root.querySelector("ol")!;
+    expect(all(outer, ":scope > li > ol > li").map((l) => l.textContent)).toEqual(["inner one", "inner two"]);
+    expect(all(outer, ":scope > li").length).toBe(2);
+    // A list written from 3 keeps its numbers.
+    expect(all(root, "ol")[2].getAttribute("start")).toBe("3");
+
+    expect(root.querySelector("blockquote em")!.textContent).toBe("text");
+    expect(root.querySelector("hr")).toBeTruthy();
+    expect(root.textContent).toContain("prices $5 and $10 stay text.");
+
+    const code = root.querySelector(".md-code")!;
+    expect(code.querySelector(".md-code-lang")!.textContent).toBe("ts");
+    expect(code.querySelector("code.hljs .hljs-keyword")!.textContent).toBe("const");
+    expect(code.querySelector("code")!.textContent).toBe("const answer: number = 42; // the answer");
+
+    for (const el of all(root, "p, li, h2, h3, td, th, blockquote")) expect(el.getAttribute("dir")).toBe("auto");
+    expect(root.querySelector(".md-code")!.getAttribute("dir")).toBe("ltr");
+
+    // Inline and display formulas are typeset once the formula library has loaded.
+    await waitFor(() => expect(root.querySelector("span.formula .katex")).toBeTruthy(), { timeout: 10_000 });
+    await waitFor(() => expect(root.querySelector("div.formula.display .katex-display")).toBeTruthy(), { timeout: 10_000 });
+  });
+
+  it("copies a code block's text exactly", async () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    md("```python\nprint('<b>')\n\tx = 1\n```");
+    fireEvent.click(screen.getByRole("button", { name: "Copy code" }));
+    expect(writeText).toHaveBeenCalledWith("print('<b>')\n\tx = 1");
+    expect(await screen.findByText("Copied")).toBeTruthy();
+  });
+
+  it("sends a mermaid block to the diagram renderer and an unknown language to plain code", () => {
+    const root = md("```mermaid\nflowchart LR\n  a --> b\n```\n\n```brainfuck\n+++.\n```");
+    expect(root.querySelector(".diagram, .diagram-error")).toBeTruthy();
+    expect(root.textContent).not.toContain("flowchart LR");
+    const code = all(root, ".md-code");
+    expect(code.length).toBe(1);
+    expect(code[0].querySelector(".md-code-lang")!.textContent).toBe("brainfuck");
+    expect(code[0].querySelector("code")!.className).toBe("");
+  });
+
+  it("draws mention tokens through the caller, except inside code", () => {
+    const root = md("hi @[[u-ada]], see `@[[u-bob]]`\n\n- ask @[[u-bob]]", (id) => <b className="mention">@{id.toUpperCase()}</b>);
+    expect(all(root, ".mention").map((m) => m.textContent)).toEqual(["@U-ADA", "@U-BOB"]);
+    expect(root.querySelector("code")!.textContent).toBe("@[[u-bob]]");
+  });
+});
+
+describe("links and raw HTML", () => {
+  it("opens web and mail links through the shell and leaves every other scheme as text", () => {
+    const shell = installFakeShell();
+    shell.answer("open_in_orvo", null);
+    const root = md("[docs](https://example.com/a?b=1) www.example.org mail@example.com [bad](javascript:alert(1)) " +
+      "[file](file:///etc/passwd) [rel](./x.md) [data](data:text/html,hi) ![logo](https://example.com/l.png)");
+    const links = all(root, "a") as HTMLAnchorElement[];
+    expect(links.map((a) => [a.textContent, a.getAttribute("href")])).toEqual([
+      ["docs", "https://example.com/a?b=1"], ["www.example.org", "http://www.example.org/"],
+      ["mail@example.com", "mailto:mail@example.com"], ["logo", "https://example.com/l.png"],
+    ]);
+    for (const word of ["bad", "file", "rel", "data"]) expect(root.textContent).toContain(word);
+    expect(root.querySelector("img")).toBeNull();
+    fireEvent.click(links[0]);
+    expect(shell.calls).toEqual([{ command: "open_in_orvo", args: { url: "https://example.com/a?b=1" } }]);
+  });
+
+  it("shows raw HTML as text", () => {
+    const html = '<img src=x onerror="alert(1)"><script>alert(2)</script>\n\n<b>bold</b> <iframe src="https://x"></iframe>';
+    const root = md(html);
+    expect(root.querySelector("img, script, b, iframe")).toBeNull();
+    expect(root.textContent).toContain("<script>alert(2)</script>");
+    expect(root.textContent).toContain("<b>bold</b>");
+  });
+});
+
+// Each hostile message renders within this bound (jsdom on a busy machine;
+// the parser gets at most LIMITS of work, the rest shows as plain text).
+const HOSTILE_BOUND_MS = 5_000;
+
+describe("hostile messages", () => {
+  const cases: [string, string][] = [
+    ["a megabyte of asterisks", "*".repeat(1_000_000)],
+    ["a megabyte of unmatched closers", "a* ".repeat(350_000)],
+    ["a megabyte of unclosed links", "[a](".repeat(250_000)],
+    ["10,000 table cells", "|" + "h|".repeat(10) + "\n|" + "-|".repeat(10) + "\n" + ("|" + "c|".repeat(10) + "\n").repeat(1_000)],
+    ["5,000 nested quotes and lists", "> ".repeat(5_000) + "x\n" + "- ".repeat(5_000) + "y\n" + Array.from({ length: 300 }, (_, i) => " ".repeat(i * 2) + "- z").join("\n")],
+    ["3,000 items of a nested list", "1. item\n   - sub\n".repeat(3_000)],
+    ["a megabyte fenced block", "```ts\n" + "let x = 1;\n".repeat(100_000) + "```"],
+    ["300 paragraphs of unmatched closers", ("a* ".repeat(330) + "\n\n").repeat(300)],
+  ];
+  it.each(cases)("%s", (_name, text) => {
+    const started = performance.now();
+    const root = md(text);
+    const took = performance.now() - started;
+    expect(took).toBeLessThan(HOSTILE_BOUND_MS);
+    // Nothing is lost: what is not formatted shows as text.
+    expect(root.textContent!.replace(/\s/g, "").length).toBeGreaterThan(text.replace(/[\s*_`|>[\]()#-]/g, "").length * 0.9);
+  });
+
+  it("hands the parser bounded runs and shows what is past the bounds as plain text", () => {
+    const kinds = (text: string) => segments(text).map((s) => s.kind);
+    expect(kinds("# Title\n\ntext\n\n```js\nx\n```\nmore")).toEqual(["markdown", "code", "markdown"]);
+    // Past the part limit the rest is one plain block.
+    expect(kinds("```\nx\n```\n".repeat(LIMITS.parts + 50))).toEqual([...Array(LIMITS.parts).fill("code"), "plain"]);
+    expect(kinds("- ".repeat(LIMITS.depth) + "x")).toEqual(["markdown"]);
+    expect(kinds("- ".repeat(LIMITS.depth + 1) + "x")).toEqual(["plain"]);
+    expect(kinds("*".repeat(LIMITS.marks + 1))).toEqual(["plain"]);
+    expect(kinds("|".repeat(LIMITS.cells + 1))).toEqual(["plain"]);
+    expect(kinds("- a\n".repeat(LIMITS.items + 1))).toEqual(["plain"]);
+    // Long text is parsed in runs of whole paragraphs; past the total it is plain.
+    const para = "word ".repeat(100) + "\n\n";
+    const long = segments(para.repeat(Math.ceil((LIMITS.total * 1.5) / para.length)));
+    const parsed = long.filter((p) => p.kind === "markdown");
+    expect(parsed.every((p) => p.text.length <= LIMITS.run && p.text.endsWith("word \n\n"))).toBe(true);
+    expect(parsed.reduce((n, p) => n + p.text.length, 0)).toBeGreaterThan(LIMITS.total - LIMITS.run);
+    expect(long.at(-1)!.kind).toBe("plain");
+    expect(long.map((p) => p.text).join("").split("word").length).toBe(long.length && para.repeat(Math.ceil((LIMITS.total * 1.5) / para.length)).split("word").length);
+    // An unclosed fence holds the rest of the text as code.
+    expect(segments("a\n~~~~\nb\n```\nc")).toEqual([{ kind: "markdown", text: "a\n" }, { kind: "code", lang: "", text: "b\n```\nc", coloured: true }]);
+  });
+});

@@ -1,0 +1,102 @@
+// Tree steps between parsing and drawing: mention tokens, dollar signs that
+// are prices rather than formulas, formulas standing alone as display maths,
+// and the writing direction of each block.
+
+import type { Element, Root as HastRoot, RootContent as HastContent } from "hast";
+import type { Paragraph, PhrasingContent, Root, RootContent, Text } from "mdast";
+import type { VFile } from "vfile";
+
+export const MENTION = /@\[\[([^[\]\s]{1,256})\]\]/g;
+
+type Parent = { children: (RootContent | PhrasingContent)[] };
+
+function walk(node: Parent, visit: (parent: Parent, index: number) => number | void): void {
+  for (let i = 0; i < node.children.length; i++) {
+    const next = visit(node, i);
+    if (typeof next === "number") {
+      i = next - 1;
+      continue;
+    }
+    const child = node.children[i];
+    if ("children" in child) walk(child as Parent, visit);
+  }
+}
+
+// "@[[id]]" in text becomes an element the renderer draws with the caller's
+// mention function; inside code it stays as written.
+export function remarkMentions() {
+  return (tree: Root) =>
+    walk(tree, (parent, i) => {
+      const node = parent.children[i];
+      if (node.type !== "text" || !node.value.includes("@[[")) return;
+      const parts: PhrasingContent[] = [];
+      let last = 0;
+      for (const m of node.value.matchAll(MENTION)) {
+        if (m.index > last) parts.push({ type: "text", value: node.value.slice(last, m.index) });
+        parts.push({ type: "mention", data: { hName: "zel-mention", hProperties: { dataId: m[1] } }, children: [] } as never);
+        last = m.index + m[0].length;
+      }
+      if (!parts.length) return;
+      if (last < node.value.length) parts.push({ type: "text", value: node.value.slice(last) });
+      parent.children.splice(i, 1, ...parts);
+      return i + parts.length;
+    });
+}
+
+const SPACE = /\s/;
+const DIGIT = /[0-9]/;
+
+function mathFlow(value: string): RootContent {
+  return {
+    type: "math",
+    value,
+    data: {
+      hName: "pre",
+      hChildren: [{ type: "element", tagName: "code", properties: { className: ["language-math", "math-display"] }, children: [{ type: "text", value }] }],
+    },
+  } as RootContent;
+}
+
+// Single dollars follow the usual rule for prices: "$5 and $10" is text, so a
+// formula must not start or end with a space nor be followed by a digit. A
+// paragraph holding only a "$$ … $$" formula is display maths.
+export function remarkMathShape() {
+  return (tree: Root, file: VFile) => {
+    const source = String(file.value);
+    walk(tree, (parent, i) => {
+      const node = parent.children[i];
+      if (node.type === "paragraph") {
+        const only = (node as Paragraph).children;
+        if (only.length === 1 && only[0].type === "inlineMath" && source.startsWith("$$", only[0].position?.start.offset ?? -1)) {
+          parent.children.splice(i, 1, mathFlow(only[0].value) as never);
+          return i + 1;
+        }
+        return;
+      }
+      if (node.type !== "inlineMath") return;
+      const start = node.position?.start.offset;
+      const end = node.position?.end.offset;
+      if (start === undefined || end === undefined || source.startsWith("$$", start)) return;
+      const value = node.value;
+      if (value && !SPACE.test(value[0]) && !SPACE.test(value[value.length - 1]) && !DIGIT.test(source[end] ?? "")) return;
+      const text: Text = { type: "text", value: source.slice(start, end) };
+      parent.children.splice(i, 1, text);
+      return i + 1;
+    });
+  };
+}
+
+const BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "blockquote", "td", "th"]);
+
+// Each block takes its direction from its own text, so a right-to-left
+// paragraph in a left-to-right message reads from the right.
+export function rehypeDirection() {
+  const visit = (nodes: HastContent[]) => {
+    for (const n of nodes) {
+      if (n.type !== "element") continue;
+      if (BLOCKS.has(n.tagName)) (n as Element).properties.dir = "auto";
+      visit(n.children);
+    }
+  };
+  return (tree: HastRoot) => visit(tree.children);
+}
