@@ -6,6 +6,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../bindings";
 import { headMerge } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
+import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
@@ -38,7 +39,8 @@ describe("oversized content", () => {
     const shown = () => document.querySelector(".md")!.textContent!.length;
     expect(shown()).toBe(1201);
     fireEvent.click(screen.getByRole("button", { name: "Show all (1000.0k chars)" }));
-    expect(shown()).toBe(1_000_000);
+    // Laid out up to the renderer's bound, the rest counted.
+    expect(document.querySelector(".md")!.textContent).toBe("a".repeat(LIMITS.shown) + "800,000 more characters not shown");
     fireEvent.click(screen.getByRole("button", { name: "Collapse" }));
     expect(shown()).toBe(1201);
   });

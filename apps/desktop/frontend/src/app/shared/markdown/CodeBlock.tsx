@@ -2,7 +2,7 @@
 // placeholder in a plan, or code with its language, colours and a Copy button.
 
 import { memo, useEffect, useMemo, useState } from "react";
-import { Formula, MermaidDiagram } from "./diagrams";
+import { Formula, MermaidDiagram, moreText } from "./diagrams";
 import { highlight } from "./highlight";
 
 const FORMULA_LANGS = new Set(["math", "latex", "katex", "tex"]);
@@ -26,21 +26,23 @@ function CopyButton({ text }: { text: string }) {
   );
 }
 
-const Code = memo(function Code({ lang, text, colour }: { lang: string; text: string; colour: boolean }) {
-  const coloured = useMemo(() => (colour ? highlight(lang, text) : null), [lang, text, colour]);
+const Code = memo(function Code({ lang, text, shown, colour }: { lang: string; text: string; shown?: number; colour: boolean }) {
+  const cut = shown !== undefined && shown < text.length;
+  const coloured = useMemo(() => (colour && !cut ? highlight(lang, text) : null), [lang, text, colour, cut]);
   return (
     <figure className="md-code" dir="ltr">
       <figcaption className="md-code-head">
         <span className="md-code-lang">{lang || "text"}</span>
         <CopyButton text={text} />
       </figcaption>
-      <pre><code className={coloured ? "hljs" : undefined}>{coloured ?? text}</code></pre>
+      <pre><code className={coloured ? "hljs" : undefined}>{coloured ?? (cut ? text.slice(0, shown) : text)}</code></pre>
+      {cut && <p className="muted small md-code-more">{moreText(text.length - shown)}</p>}
     </figure>
   );
 });
 
-export function CodeBlock({ lang, text, coloured = true, onOpenDiagram }: {
-  lang: string; text: string; coloured?: boolean; onOpenDiagram?: () => void;
+export function CodeBlock({ lang, text, shown, coloured = true, onOpenDiagram }: {
+  lang: string; text: string; shown?: number; coloured?: boolean; onOpenDiagram?: () => void;
 }) {
   const key = lang.toLowerCase();
   if (key === "mermaid") return <MermaidDiagram source={text} />;
@@ -52,5 +54,5 @@ export function CodeBlock({ lang, text, coloured = true, onOpenDiagram }: {
         <button className="btn btn-ghost small" onClick={onOpenDiagram}>Open in Plan</button>
       </div>
     );
-  return <Code lang={lang} text={text} colour={coloured} />;
+  return <Code lang={lang} text={text} shown={shown} colour={coloured} />;
 }

@@ -14,6 +14,7 @@ import { CodeBlock } from "./CodeBlock";
 import { Formula } from "./diagrams";
 import { PlainText, type Mention } from "./PlainText";
 import { rehypeDirection, remarkMathShape, remarkMentions } from "./plugins";
+import { moreText } from "./diagrams";
 import { segments } from "./segments";
 
 // Only web and mail addresses are links; anything else shows as its text.
@@ -88,11 +89,18 @@ export function MarkdownBody({ text, mention, onOpenDiagram }: { text: string; m
   const parts = useMemo(() => segments(text), [text]);
   return (
     <>
-      {parts.map((p, i) =>
-        p.kind === "code" ? <CodeBlock key={i} lang={p.lang} text={p.text} coloured={p.coloured} onOpenDiagram={onOpenDiagram} />
-          : p.kind === "plain" ? <PlainText key={i} text={p.text} mention={mention} />
-            : <Run key={i} text={p.text} mention={mention} onOpenDiagram={onOpenDiagram} />,
-      )}
+      {parts.map((p, i) => {
+        switch (p.kind) {
+          case "code":
+            return <CodeBlock key={i} lang={p.lang} text={p.text} shown={p.shown} coloured={p.coloured} onOpenDiagram={onOpenDiagram} />;
+          case "plain":
+            return <PlainText key={i} text={p.text} mention={mention} />;
+          case "markdown":
+            return <Run key={i} text={p.text} mention={mention} onOpenDiagram={onOpenDiagram} />;
+          case "more":
+            return <p key={i} className="muted small">{moreText(p.count)}</p>;
+        }
+      })}
     </>
   );
 }

@@ -12,13 +12,15 @@ import { renderFormula, renderMermaid, type DiagramResult, type FormulaResult } 
 // Long sources are cut for display; the message says how much is left out.
 const SHOWN_SOURCE = 20_000;
 
+export const moreText = (count: number) => `${formatInteger(count)} more characters not shown`;
+
 export function DiagramError({ message, source }: { message: string; source: string }) {
   const cut = source.length > SHOWN_SOURCE;
   return (
     <div className="diagram-error" role="alert">
       <p className="alert">{message}</p>
       <pre className="diagram-source"><code>{cut ? source.slice(0, SHOWN_SOURCE) : source}</code></pre>
-      {cut && <p className="muted small">{formatInteger(source.length - SHOWN_SOURCE)} more characters not shown</p>}
+      {cut && <p className="muted small">{moreText(source.length - SHOWN_SOURCE)}</p>}
     </div>
   );
 }

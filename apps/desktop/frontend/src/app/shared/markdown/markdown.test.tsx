@@ -153,8 +153,11 @@ describe("hostile messages", () => {
     const root = md(text);
     const took = performance.now() - started;
     expect(took).toBeLessThan(HOSTILE_BOUND_MS);
-    // Nothing is lost: what is not formatted shows as text.
-    expect(root.textContent!.replace(/\s/g, "").length).toBeGreaterThan(text.replace(/[\s*_`|>[\]()#-]/g, "").length * 0.9);
+    // Nothing is lost: what is not formatted shows as text, and what is past
+    // the characters laid out is counted.
+    const shown = root.textContent!.replace(/\s/g, "").length;
+    if (text.length > LIMITS.shown) expect(root.textContent).toMatch(/[\d,]+ more characters not shown$/);
+    else expect(shown).toBeGreaterThan(text.replace(/[\s*_`|>[\]()#-]/g, "").length * 0.9);
   });
 
   it("hands the parser bounded runs and shows what is past the bounds as plain text", () => {
@@ -169,12 +172,20 @@ describe("hostile messages", () => {
     expect(kinds("- a\n".repeat(LIMITS.items + 1))).toEqual(["plain"]);
     // Long text is parsed in runs of whole paragraphs; past the total it is plain.
     const para = "word ".repeat(100) + "\n\n";
-    const long = segments(para.repeat(Math.ceil((LIMITS.total * 1.5) / para.length)));
+    const source = para.repeat(Math.ceil((LIMITS.total * 1.5) / para.length));
+    const long = segments(source);
     const parsed = long.filter((p) => p.kind === "markdown");
     expect(parsed.every((p) => p.text.length <= LIMITS.run && p.text.endsWith("word \n\n"))).toBe(true);
     expect(parsed.reduce((n, p) => n + p.text.length, 0)).toBeGreaterThan(LIMITS.total - LIMITS.run);
     expect(long.at(-1)!.kind).toBe("plain");
-    expect(long.map((p) => p.text).join("").split("word").length).toBe(long.length && para.repeat(Math.ceil((LIMITS.total * 1.5) / para.length)).split("word").length);
+    expect(long.map((p) => ("text" in p ? p.text : "")).join("")).toBe(source);
+    // Past the characters shown, the rest is counted; a code block keeps its whole text for Copy.
+    expect(segments("x".repeat(LIMITS.shown + 5))).toEqual([
+      { kind: "markdown", text: "x".repeat(LIMITS.block) }, { kind: "markdown", text: "x".repeat(LIMITS.block) },
+      { kind: "plain", text: "x".repeat(LIMITS.shown - 2 * LIMITS.block) }, { kind: "more", count: 5 }]);
+    const big = "y".repeat(LIMITS.shown + 7);
+    expect(segments("a\n```\n" + big + "\n```\nb")).toEqual([
+      { kind: "markdown", text: "a\n" }, { kind: "code", lang: "", text: big, coloured: false, shown: LIMITS.shown - 2 }, { kind: "more", count: 10 }]);
     // An unclosed fence holds the rest of the text as code.
     expect(segments("a\n~~~~\nb\n```\nc")).toEqual([{ kind: "markdown", text: "a\n" }, { kind: "code", lang: "", text: "b\n```\nc", coloured: true }]);
   });

@@ -6,9 +6,10 @@
 // a bound still shows, unformatted.
 
 export type Segment =
-  | { kind: "code"; lang: string; text: string; coloured: boolean }
+  | { kind: "code"; lang: string; text: string; coloured: boolean; shown?: number }
   | { kind: "markdown"; text: string }
-  | { kind: "plain"; text: string };
+  | { kind: "plain"; text: string }
+  | { kind: "more"; count: number };
 
 export const LIMITS = {
   // Markdown (outside fenced code) formatted per document; the rest shows as plain text.
@@ -30,6 +31,9 @@ export const LIMITS = {
   parts: 200,
   // Fenced code coloured per document; later blocks show uncoloured.
   coloured: 200_000,
+  // Characters laid out per document: laying out a megabyte stalls the page
+  // for seconds. The rest is counted, not shown (Copy still takes all of it).
+  shown: 200_000,
 };
 
 const FENCE = /^(`{3,}|~{3,})(.*)$/;
@@ -117,6 +121,33 @@ function runs(text: string): string[] {
 }
 
 export function segments(source: string): Segment[] {
+  return shownPart(parts(source));
+}
+
+// The segments that fit the characters shown, the last one cut, and a count
+// of what is left out.
+function shownPart(all: Segment[]): Segment[] {
+  let room = LIMITS.shown;
+  let more = 0;
+  const out: Segment[] = [];
+  for (const seg of all) {
+    if (seg.kind === "more") continue;
+    const length = seg.text.length;
+    if (length <= room) {
+      out.push(seg);
+      room -= length;
+    } else if (room > 0) {
+      if (seg.kind === "code") out.push({ ...seg, shown: room });
+      else out.push({ kind: "plain", text: seg.text.slice(0, room) });
+      more += length - room;
+      room = 0;
+    } else more += length;
+  }
+  if (more) out.push({ kind: "more", count: more });
+  return out;
+}
+
+function parts(source: string): Segment[] {
   const out: Segment[] = [];
   let budget = LIMITS.total;
   let marks = LIMITS.totalMarks;
