@@ -31,6 +31,9 @@ const [selector, wanted] = arguments;
 return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
 """
 BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+# A hostile message, expanded in full, draws within this bound: the renderer
+# formats a bounded amount of it and shows the rest as plain text.
+HOSTILE_BOUND_MS = 2500
 
 
 def post(socket_path, path, body):
@@ -196,6 +199,92 @@ class Scenario:
                 lane and not self.shows("This room has no active agent session yet.", 1), self.body()[-800:])
         self.shot("room-work")
         self.click_text(".room-head [role=tab]", "Chat")
+
+    def markdown(self):
+        """An agent's reply in markdown renders formatted; hostile messages render within a bound."""
+        c = self.checks
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Code review")
+        row = "document.querySelector('[data-message=\"m-401\"]')"
+        drawn = self.wait(f"const m = {row}; return !!m && !!m.querySelector('.diagram.mermaid svg') && "
+                          "!!m.querySelector('.katex') && !!m.querySelector('.md-code code.hljs')", 30)
+        found = self.driver.execute(f"""
+const m = {row};
+if (!m) return null;
+const inner = [...m.querySelectorAll('ol > li > ol')];
+return {{
+  cells: [...m.querySelectorAll('table td')].map((e) => e.textContent.trim()),
+  align: [...m.querySelectorAll('table th')].map((e) => getComputedStyle(e).textAlign),
+  boxes: [...m.querySelectorAll('li input[type=checkbox]')].map((e) => [e.checked, e.disabled]),
+  inner: inner.map((ol) => [ol.getAttribute('start'), [...ol.children].map((li) => li.textContent.trim())]),
+  headings: [...m.querySelectorAll('h2, h3')].map((e) => e.tagName + ' ' + e.textContent),
+  strike: m.querySelector('del')?.textContent, quote: m.querySelector('blockquote')?.textContent.trim(),
+  katex: m.querySelectorAll('.katex').length, display: !!m.querySelector('.formula.display .katex-display'),
+  svg: !!m.querySelector('.diagram.mermaid svg g'),
+  code: [m.querySelector('.md-code-lang')?.textContent, m.querySelectorAll('.md-code .hljs-keyword').length,
+         [...m.querySelectorAll('.md-code button')].map((b) => b.textContent)],
+  link: m.querySelector('a')?.getAttribute('href'),
+}};""")
+        c.check("a markdown reply draws its diagram, formulas and highlighted code", drawn, found)
+        c.check("the reply's table has its cells and alignment",
+                bool(found) and found["cells"] == ["updater.cpp", "120", "draft", "ring.json", "7", "ready"]
+                and found["align"] == ["left", "right", "center"], found)
+        c.check("task list items show read-only checkboxes, one checked",
+                bool(found) and found["boxes"] == [[True, True], [False, True]], found)
+        c.check("the nested ordered list keeps its own numbering from 1",
+                bool(found) and found["inner"] == [[None, ["compile", "sign"]]], found)
+        c.check("headings, strikethrough, quote, formulas, diagram, code label and Copy, and the link all render",
+                bool(found) and found["headings"] == ["H2 Review summary", "H3 Checklist"] and found["strike"] == "draft"
+                and found["quote"] == "Keep the ring file untouched." and found["katex"] == 2 and found["display"]
+                and found["svg"] and found["code"][0] == "ts" and found["code"][1] >= 2 and found["code"][2] == ["Copy"]
+                and found["link"] == "https://orvo.example/docs/release", found)
+        # The whole reply in view, in each theme as the user switches it (diagrams follow the theme).
+        self.driver.set_window_size(1100, 1300)
+        self.driver.execute(f"{row}.scrollIntoView({{block: 'start'}})")
+        time.sleep(0.5)
+        self.shot("markdown-light")
+        self.app_theme("Dark")
+        self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')", 20)
+        time.sleep(0.5)
+        self.shot("markdown-dark")
+        self.app_theme("Auto")
+        self.driver.set_window_size(1100, 720)
+        # The diagram is drawn again in the light theme before anything is timed.
+        self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')", 20)
+        time.sleep(0.5)
+
+        hostile = [
+            ("m-hostile-1", "*" * 1_000_000),
+            ("m-hostile-2", "> " * 5_000 + "deep\n" + "- " * 5_000 + "deeper\n"),
+            ("m-hostile-3", "|" + "h|" * 10 + "\n|" + "-|" * 10 + "\n" + ("|" + "c|" * 10 + "\n") * 1_000),
+        ]
+        for mid, content in hostile:
+            # The list follows new rows while the reader is at its end.
+            self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight;")
+            pushed = message(mid, "c-review", "ag-zeld", "Codex (daemon)", content)
+            post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": "c-review", "message": pushed}})
+            shown = self.wait(f"return !!document.querySelector('[data-message=\"{mid}\"]')", 20)
+            # Expanding renders the whole message; the time to the next frame is the page's stall.
+            took = self.driver.execute_async("""
+const [mid, done] = arguments;
+const button = [...document.querySelectorAll(`[data-message="${mid}"] button`)].find((b) => b.textContent.startsWith('Show all'));
+if (!button) return done(null);
+const began = performance.now();
+button.click();
+requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));""", mid)
+            c.check(f"the hostile message {mid} shows and expands within {HOSTILE_BOUND_MS} ms",
+                    shown and took is not None and took < HOSTILE_BOUND_MS, took)
+            self.click_text(f"[data-message=\"{mid}\"] button", "Collapse", 5)
+        alive = self.driver.execute("return document.querySelector('[data-message=\"m-hostile-3\"]')?.innerText.length || 0")
+        c.check("the page still answers after the hostile messages", alive > 0, alive)
+
+    def app_theme(self, label):
+        """Picks a theme in Settings, as a person does, and closes the dialog."""
+        self.driver.click(self.driver.element("return document.querySelector('button.nav-item[title=Settings]')"))
+        self.click_text("[role=dialog] button", "General", 10)
+        self.click_text("[role=radiogroup][aria-label=Theme] button", label, 10)
+        self.driver.click(self.driver.element("return document.querySelector('button[aria-label=\"Close settings\"]')"))
+        self.wait("return !document.querySelector('[role=dialog]')", 5)
 
     def themed_shot(self, name):
         for theme in ("light", "dark"):
@@ -516,8 +605,8 @@ def main(bin_dir):
                 driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
                 scenario = Scenario(driver, checks, sock, record, shots)
                 offline = Offline(driver, checks, sock, record, shots, stop_world=stop_world, restart_world=restart_world)
-                for step in (scenario.room, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page, scenario.picker,
-                             offline.run):
+                for step in (scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
+                             scenario.picker, offline.run):
                     try:
                         step()
                     except Exception as failure:  # one broken scenario leaves the others to run
