@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-ttP5UbzD.js";import"./index-CS3cJgL4.js";import"./fullDesktopMain-B53IBUVs.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
