@@ -111,7 +111,7 @@ export function SignInScreen() {
               <div className={phase.phase === "cancelled" ? "status-line" : "status-line error"} role="status">
                 <strong>{line.text}</strong>
                 {line.hint && <span>{line.hint}</span>}
-                {failure && <span className="failure-detail">{failure}</span>}
+                {failure && failure !== line.text && <details className="failure-details"><summary>Details</summary><code>{failure}</code></details>}
               </div>
             )}
             <button className="btn btn-primary wide" disabled={busy} onClick={() => void startBrowserSignIn("default", "")}>
@@ -129,7 +129,7 @@ export function SignInScreen() {
               <input value={orgUrl} onChange={(e) => setOrgUrl(e.target.value)} placeholder="orvo.example.com" autoFocus />
             </label>
             {(fieldError || viewError) && <p className="field-error" role="alert">{fieldError ?? viewError}</p>}
-            {!fieldError && viewError && failure && <p className="failure-detail">{failure}</p>}
+            {!fieldError && viewError && failure && failure !== viewError && <details className="failure-details"><summary>Details</summary><code>{failure}</code></details>}
             <button className="btn btn-primary wide" type="submit" disabled={busy}>Continue</button>
             <button type="button" className="btn-link" onClick={() => switchTo("main")}>Back</button>
           </form>
@@ -140,7 +140,7 @@ export function SignInScreen() {
               <input type="password" value={apiKey} onChange={(e) => setApiKey(e.target.value)} autoFocus autoComplete="off" />
             </label>
             {(fieldError || viewError) && <p className="field-error" role="alert">{fieldError ?? viewError}</p>}
-            {!fieldError && viewError && failure && <p className="failure-detail">{failure}</p>}
+            {!fieldError && viewError && failure && failure !== viewError && <details className="failure-details"><summary>Details</summary><code>{failure}</code></details>}
             <button className="btn btn-primary wide" type="submit" disabled={busy}>Save account</button>
             <button type="button" className="btn-link" onClick={() => switchTo("main")}>Back</button>
           </form>
