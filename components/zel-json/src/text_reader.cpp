@@ -321,6 +321,16 @@ constexpr std::array<char, 256> kUnescape = [] {
 }();
 }  // namespace
 
+namespace {
+// Sizes `s` for decoding into it: what it held stays, the rest is written
+// before it is read, so it is not filled first.
+void grow_unfilled(std::string& s, std::size_t size) {
+  // (g++ 12's library may hand the callback the new capacity, so the size is
+  // taken from here.)
+  s.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+}
+}  // namespace
+
 // A string with escapes, from its first backslash (at the current place), decoded into `buf`.
 bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf, bool non_ascii) {
   // Decoded through a pointer into `buf`, which is kept at least sixteen bytes ahead of
@@ -328,7 +338,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
   // A first guess serves short strings; a longer one is sized once from the rest of it
   // as written (escapes decode to fewer bytes than they take), so the member holds
   // little more than it needs.
-  buf.resize(static_cast<std::size_t>(cur_ - start) + 64);
+  grow_unfilled(buf, static_cast<std::size_t>(cur_ - start) + 64);
   char* base = buf.data();
   char* d = base;
   char* limit = base + buf.size();
@@ -345,7 +355,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
         ++q;  // a control byte: the decoding stops there
     }
     const auto at = d - base;
-    buf.resize(static_cast<std::size_t>(at + (q - from)) + 16);
+    grow_unfilled(buf, static_cast<std::size_t>(at + (q - from)) + 16);
     base = buf.data();
     d = base + at;
     limit = base + buf.size();
@@ -364,6 +374,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
     p = cur_;
     room(p);
     // The plain run up to the next special byte, copied as it is scanned.
+    bool at_special = false;
 #if defined(__SSE2__)
     while (end_ - p >= 16) {
       unsigned quotes, high;
@@ -379,21 +390,25 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
       p += i;
       d += i;
-      if (*p < 0x80) break;
+      if (*p < 0x80) {
+        at_special = true;
+        break;
+      }
       non_ascii = true;
       ++p;
       ++d;
       room(p);
     }
 #endif
-    for (const unsigned char* run = p;;) {
+    // The last few bytes, and runs the wide scan stopped in for non-ASCII.
+    for (const unsigned char* run = p; !at_special;) {
       bool quote;
       p = plain_run(p, end_, !non_ascii, quote);
       if (quote || p == end_ || *p < 0x80) {
         const auto n = static_cast<std::size_t>(p - run);
         if (limit - d < static_cast<std::ptrdiff_t>(n) + 16) {
           const auto at = d - base;
-          buf.resize(static_cast<std::size_t>(at) + n + 16);
+          grow_unfilled(buf, static_cast<std::size_t>(at) + n + 16);
           base = buf.data();
           d = base + at;
           limit = base + buf.size();
@@ -428,23 +443,31 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
 bool TextReader::parse_str(std::string_view& out) { return parse_str_to(out, scratch_); }
 
 bool TextReader::parse_str_into(std::string& out) {
-#if defined(__SSE2__)
   // A short plain string (see parse_str_to) written straight into `out`.
+  const unsigned char* from = cur_;
+  std::size_t n = 16;
+#if defined(__SSE2__)
   if (end_ - cur_ >= 16) {
     unsigned quotes, high;
     const unsigned mask = special16(cur_, quotes, high) | high;
-    if (mask & quotes & -mask) {
-      const auto n = static_cast<std::size_t>(__builtin_ctz(mask));
-      const unsigned char* from = cur_;
-      out.resize_and_overwrite(n, [from](char* to, std::size_t k) {
-        std::memcpy(to, from, k);
-        return k;
-      });
-      cur_ += n + 1;
-      return true;
-    }
-  }
+    if (mask & quotes & -mask) n = static_cast<std::size_t>(__builtin_ctz(mask));
+  } else
 #endif
+  {
+    // Near the end of the text (the last value of a document), byte by byte.
+    const unsigned char* p = cur_;
+    const unsigned char* stop = end_ - cur_ > 16 ? cur_ + 16 : end_;
+    while (p != stop && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80) ++p;
+    if (p != stop && *p == '"') n = static_cast<std::size_t>(p - cur_);
+  }
+  if (n < 16) {
+    out.resize_and_overwrite(n, [from, n](char* to, std::size_t) {
+      std::memcpy(to, from, n);
+      return n;
+    });
+    cur_ += n + 1;
+    return true;
+  }
   std::string_view s;
   if (!parse_str_to(s, out)) return false;
   if (s.data() != out.data()) out.assign(s.data(), s.size());

@@ -457,11 +457,13 @@ namespace zel::json {
 
 // ---- entry points ------------------------------------------------------------
 // Whole JSON text: the value, then only blanks.
+// One named result on every path, so that it is built in place and never
+// moved out (a cost on every small document).
 template <class T>
 std::expected<T, Error> from_text(std::string_view text) {
   TextReader r(text);
   std::expected<T, Error> out{std::in_place};
-  if (!Codec<T>::read(r, *out) || !r.end()) return std::unexpected(r.take_error());
+  if (!Codec<T>::read(r, *out) || !r.end()) out = std::unexpected(r.take_error());
   return out;
 }
 
