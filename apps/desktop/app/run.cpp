@@ -1,4 +1,5 @@
 #include "entry.hpp"
+#include "command_families.hpp"
 
 #include "zel/desktop/core/analytics.hpp"
 #include "zel/desktop/context/app_context.hpp"
@@ -108,6 +109,18 @@ void relaunch_appimage(const std::vector<std::string>& args) {
 
 } // namespace
 
+std::vector<CommandFamily> desktop_command_families(desktop_update::UpdateCommandHooks update_hooks) {
+  auto integration = default_integration_environment();
+  integration.maintain_managed_cli = [] { return maintain_managed_cli(); };
+  integration.claude_source = [] { return bundled_plugin_marketplace_dir(); };
+  std::vector<CommandFamily> families = core_command_families();
+  families.insert(families.end(), {desktop_update::update_command_family(std::move(update_hooks)),
+                                   desktop_update::managed_status_command_family(),
+                                   integration_command_family(std::move(integration)), tool_command_family(),
+                                   sign_in_command_family()});
+  return families;
+}
+
 int run(const std::vector<std::string>& args) { return run(args, nullptr); }
 
 int run(const std::vector<std::string>& args, std::function<void(double)> on_first_paint) {
@@ -152,18 +165,19 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     std::fprintf(stderr, "the window could not open: %s\n", shell.error().c_str());
     return 1;
   }
-  desktop_update::configure_update_commands({.host = desktop_update::process_update_host, .relaunch = [&claim, args] {
+  desktop_update::UpdateCommandHooks update_hooks;  // this machine's host
+  update_hooks.relaunch = [&claim, args] {
     // The new build takes over: this instance lets go of its socket first.
     if (claim) claim->listener.reset();
     relaunch_appimage(args);
-  }});
-  add_command_family(desktop_update::update_commands());
-  add_command_family(desktop_update::managed_status_commands());
-  add_command_family(integration_commands());
-  add_command_family(tool_commands());
-  add_command_family(sign_in_commands());
+  };
+  auto commands = CommandTable::build(desktop_command_families(std::move(update_hooks)));
+  if (!commands) {
+    std::fprintf(stderr, "the command table could not be built: %s\n", commands.error().c_str());
+    return 1;
+  }
   route_sign_in_logs();
-  Core core(runtime, (*shell)->events(), &(*shell)->windows());
+  Core core(runtime, (*shell)->events(), &(*shell)->windows(), std::move(*commands));
   // The page may call before setup has brought the daemon up and registered the state.
   core.expect_state(kStateRegistrationWait);
   sink.bind(core);
@@ -206,12 +220,6 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     integration_update_blocked_failure(snapshot, *cli_outcome);
     state.integration_setup.set(std::move(snapshot));
   };
-  {
-    auto environment = default_integration_environment();
-    environment.maintain_managed_cli = [] { return maintain_managed_cli(); };
-    environment.claude_source = [] { return bundled_plugin_marketplace_dir(); };
-    set_integration_environment(std::move(environment));
-  }
   std::thread setup_thread([&] {
     auto setup = setup_hook(core, SetupInputs{.endpoint = socket, .tray = tray, .link_timing = {}}, hooks);
     if (!setup) {

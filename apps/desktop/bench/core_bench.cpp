@@ -91,7 +91,7 @@ struct Fixture {
   zel::stub::ZeldStub daemon{socket};
   CountingEvents events;
   Runtime runtime{2, 1};
-  Core core{runtime, events, nullptr};
+  Core core{runtime, events, nullptr, *CommandTable::build(core_command_families())};
   std::shared_ptr<const zel::client::DaemonClient> client;
   std::shared_ptr<zel::stub::World> world;
   // With `from_world`, the stand-in answers from the demo workspace (rooms with messages, work items).
@@ -374,7 +374,7 @@ void BM_EventPump(benchmark::State& s) {
     CountingEvents events;
     events.target = kEvents;
     Runtime runtime(1, 1);
-    Core core(runtime, events, nullptr);
+    Core core(runtime, events, nullptr, *CommandTable::build(core_command_families()));
     auto client = std::make_shared<const zel::client::DaemonClient>(runtime.executor(), dir.path / "zel.sock");
     zel::client::CancelSignal cancel;
     s.ResumeTiming();

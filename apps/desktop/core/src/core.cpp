@@ -23,8 +23,8 @@ boost::asio::awaitable<void> argless_task(AsyncHandler handler, Core& core, Repl
 
 }  // namespace
 
-Core::Core(Runtime& runtime, EventSink& events, WindowHost* windows, const CommandTable& table)
-    : runtime_(runtime), events_(events), windows_(windows), table_(table) {}
+Core::Core(Runtime& runtime, EventSink& events, WindowHost* windows, CommandTable commands)
+    : runtime_(runtime), events_(events), windows_(windows), table_(std::move(commands)) {}
 
 void Core::invoke(Invoke call) {
   if (dispatch(call)) return;

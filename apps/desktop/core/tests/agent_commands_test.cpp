@@ -409,7 +409,7 @@ TEST_F(AgentCommandsTest, CancelSignInCancelsOnlyTheWaitingAttemptOfThatId) {
 }
 
 TEST_F(AgentCommandsTest, CommandsNeedTheState) {
-  Core bare{runtime, events, &windows};
+  Core bare{runtime, events, &windows, command_table()};
   for (std::string command : {"list_peers", "accounts", "stop_peer", "cancel_sign_in", "ensure_peer",
                               "docker_sandbox_support", "sign_out_account"}) {
     auto [invoke, reply] = make_invoke(command, "{}");

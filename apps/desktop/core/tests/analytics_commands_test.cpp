@@ -160,9 +160,10 @@ TEST_F(AnalyticsCommands, PolicyOffKeepsTheConsentWithoutAClient) {
 }
 
 TEST(AnalyticsCommandTable, TheSettingsCommandsRunOnTheBlockingPool) {
+  const CommandTable table = command_table();
   for (std::string_view name :
        {"analytics_status", "set_analytics_enabled", "export_local_analytics", "repair_local_analytics"}) {
-    const CommandEntry* entry = CommandTable::registered().find(name);
+    const CommandEntry* entry = table.find(name);
     ASSERT_NE(entry, nullptr) << name;
     EXPECT_EQ(entry->kind, HandlerKind::Async) << name;
   }

@@ -157,8 +157,23 @@ inline Outcome await_outcome(std::future<Outcome>& f, std::chrono::milliseconds 
   return f.get();
 }
 
+// The core's own command families and `more`, as one table.
+inline CommandTable command_table(std::vector<CommandFamily> more = {}) {
+  auto families = core_command_families();
+  families.insert(families.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  auto table = CommandTable::build(std::move(families));
+  if (!table) {
+    ADD_FAILURE() << table.error();
+    return *CommandTable::build({});
+  }
+  return std::move(*table);
+}
+
 class CoreTest : public ::testing::Test {
 protected:
+  // A core running its own command families and `more` (a feature's).
+  explicit CoreTest(std::vector<CommandFamily> more = {})
+      : core{runtime, events, &windows, command_table(std::move(more))} {}
   // Tasks refer to the core: they stop before it goes.
   ~CoreTest() override { runtime.shutdown(); }
 
@@ -167,7 +182,7 @@ protected:
   RecordingEvents events;
   FakeWindows windows;
   Runtime runtime{2, 2};
-  Core core{runtime, events, &windows};
+  Core core;
 
   Outcome call(std::string command, std::string args = "{}", std::string label = "main") {
     auto [invoke, future] = make_invoke(std::move(command), std::move(args), std::move(label));

@@ -1,96 +1,23 @@
 #include "core_fixture.hpp"
 
-#include <algorithm>
-#include <set>
-
-#include "zel/desktop/catalogue/catalogue.hpp"
 #include "zel/desktop/base/config_dir.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop::testing {
 namespace {
 
-// Every front-end command, by handler kind.
-const std::set<std::string_view> kSync = {
-    "app_version", "desktop_update_eligibility", "desktop_update_ring", "set_window_background",
-};
-const std::set<std::string_view> kArgless = {
-    "artifacts_root",          "cli_version", "copilot_status", "daemon_autostart_status",
-    "desktop_update_prepare", "install_copilot_integration",
-};
-const std::set<std::string_view> kAsync = {
-    "analytics_status", "export_local_analytics", "repair_local_analytics", "report_error",
-    "set_analytics_enabled", "track_analytics_event",
-    "account_room_snapshot", "accounts", "ack", "activity_list", "add_account", "add_participant",
-    "add_room_participant", "archive_peer", "archives", "artifact_delete", "artifact_get", "artifact_list",
-    "artifact_preview", "artifact_set_thumb", "artifact_store", "cancel_sign_in", "chat_history", "chats",
-    "clear_plan", "clear_runtime_permission_rules", "cli_resolution", "compact_runtime_session",
-    "complete_integration_picker", "connection_status", "contact_remove", "contact_request_create",
-    "contact_request_respond", "contact_resolve", "contacts", "contacts_overview", "create_room", "daemon_health",
-    "dashboard_stats", "decide_runtime_permission", "default_agent", "delete_account", "delete_local_account_data",
-    "delete_room", "deployment_status", "desktop_update_check", "desktop_update_install", "detach_session",
-    "disable_runtime_template", "docker_sandbox_support", "ensure_peer", "get_room_board", "inbox",
-    "install_claude_plugin", "install_cli", "install_statusline", "integration_setup_status",
-    "interrupt_runtime_turn", "kickoff_work", "list_discovered", "list_experiments", "list_peers",
-    "list_room_work_lanes", "list_sessions", "list_work_items", "log_config", "managed_settings_status",
-    "notification_preferences", "open_artifact", "open_in_orvo", "operator_instructions", "participants",
-    "peer_status", "peers", "plan_focus", "plan_status", "plan_unfocus", "purge_archive", "read_log",
-    "read_operator_briefing_file", "refresh_account_rooms", "refresh_plan", "refresh_room_messages",
-    "reload_daemon_autostart", "remove_participant", "remove_room_participant", "replace_agent_api_key", "reply",
-    "reset_runtime_sandbox", "resolve_claude_plugin_installer", "resolve_inbox_attention", "restart_peer",
-    "restart_session", "retry_integration_setup", "reveal_agent_api_key", "reveal_artifact", "reveal_logs_dir",
-    "room_activity", "room_locality", "room_message_snapshot", "room_messages", "room_org", "room_participants",
-    "room_peers", "room_plan", "room_send", "room_task_create", "room_task_edit", "room_task_remove",
-    "room_task_set_status", "room_task_take", "rooms", "runtime_defaults", "runtime_gauges", "runtime_models",
-    "runtime_permissions", "runtime_settings", "save_runtime_template", "send", "set_active_chat",
-    "set_daemon_autostart", "set_default_agent", "set_desktop_update_ring", "set_diagram", "set_diagram_from_path",
-    "set_discoverable", "set_experiment", "set_inbox_item_state", "set_log_level", "set_notification_preferences",
-    "set_operator_instructions", "set_plan", "set_provider_integration", "set_room_activity", "set_room_org",
-    "set_runtime_defaults", "set_runtime_settings", "set_share_cost", "set_share_room_titles",
-    "set_window_attention", "set_work_items", "sign_in", "sign_out_account", "start_chat", "start_daemon",
-    "start_logs", "stop_logs", "stop_peer", "test_runtime", "uninstall_cli", "update_check", "update_status",
-    "usage_active_block", "usage_report", "usage_sessions", "whoami", "work_item_history",
-};
-
-TEST(CommandTable, RegisteredCommandsAreFrontEndCommandsOfTheirKind) {
-  // The kinds cover exactly the commands of the catalogue the bindings come from.
-  json::TypeCollection tc;
-  std::set<std::string> catalogue, kinds;
-  for (const auto& command : command_descriptions(tc)) catalogue.insert(command.name);
-  for (const auto* group : {&kSync, &kArgless, &kAsync})
-    for (auto name : *group) kinds.emplace(name);
-  ASSERT_EQ(kinds.size(), 167u);
-  EXPECT_EQ(kinds, catalogue);
-
-  std::vector<std::string> missing;
-  std::set<std::string_view> registered;
-  for (auto name : CommandTable::registered().names()) registered.insert(name);
-  for (const auto* group : {&kSync, &kArgless, &kAsync})
-    for (auto name : *group) {
-      const CommandEntry* entry = CommandTable::registered().find(name);
-      if (!entry) {
-        missing.emplace_back(name);
-        continue;
-      }
-      const HandlerKind expected = group == &kSync      ? HandlerKind::Sync
-                                   : group == &kArgless ? HandlerKind::ArglessAsync
-                                                        : HandlerKind::Async;
-      EXPECT_EQ(entry->kind, expected) << name;
-      EXPECT_EQ(entry->kind == HandlerKind::Sync, entry->sync != nullptr) << name;
-      registered.erase(name);
-    }
-  EXPECT_TRUE(registered.empty()) << "registered names that are no front-end command: " << registered.size();
-  // Until every command family has landed, this lists what is still missing.
-  std::string list;
-  for (const auto& name : missing) list += " " + name;
-  std::printf("commands not registered yet (%zu of 167):%s\n", missing.size(), list.c_str());
+// A table of `entries` alone.
+CommandTable table_of(std::span<const CommandEntry> entries) {
+  auto table = CommandTable::build({{entries, {}}});
+  EXPECT_TRUE(table) << table.error();
+  return table ? std::move(*table) : *CommandTable::build({});
 }
 
 TEST(CommandTable, MatchesWholeNamesOfThreeToThirtyOneBytes) {
   auto noop = +[](Core&, Invoke&) {};
   const CommandEntry entries[] = {sync_command("ack", noop), sync_command("send", noop),
                                   sync_command("resolve_claude_plugin_installer", noop)};
-  CommandTable table(entries);
+  const CommandTable table = table_of(entries);
   EXPECT_NE(table.find("ack"), nullptr);
   EXPECT_NE(table.find("send"), nullptr);
   EXPECT_NE(table.find("resolve_claude_plugin_installer"), nullptr);
@@ -99,6 +26,48 @@ TEST(CommandTable, MatchesWholeNamesOfThreeToThirtyOneBytes) {
     EXPECT_EQ(table.find(name), nullptr) << name;
   EXPECT_EQ(table.find(std::string_view("send\0", 5)), nullptr);
   EXPECT_EQ(table.find(std::string(40, 'a')), nullptr);
+}
+
+// A name given twice, a name no call could match, or two contexts of one type
+// would leave a command or a context shadowed: such a table is not built.
+TEST(CommandTable, IsNotBuiltOverAShadowedCommandOrContext) {
+  auto noop = +[](Core&, Invoke&) {};
+  const CommandEntry family[] = {sync_command("ack", noop), sync_command("send", noop)};
+  const CommandEntry other[] = {sync_command("reply", noop)};
+  const CommandEntry send_again[] = {sync_command("send", noop)};
+  const CommandEntry ack_twice[] = {sync_command("ack", noop), sync_command("ack", noop)};
+  const CommandEntry too_short[] = {sync_command("ac", noop)};
+  const CommandEntry too_long[] = {sync_command("resolve_claude_plugin_installer_", noop)};
+  auto refusal = [](std::vector<CommandFamily> families) {
+    auto table = CommandTable::build(std::move(families));
+    return table ? std::string("built") : table.error();
+  };
+  EXPECT_EQ(refusal({{family, {}}, {send_again, {}}}), "the command `send` is given twice");
+  EXPECT_EQ(refusal({{ack_twice, {}}}), "the command `ack` is given twice");
+  EXPECT_EQ(refusal({{too_short, {}}}), "the command name `ac` is not of 3 to 31 bytes");
+  EXPECT_EQ(refusal({{too_long, {}}}), "the command name `resolve_claude_plugin_installer_` is not of 3 to 31 bytes");
+  EXPECT_EQ(refusal({{family, std::string("a")}, {other, std::string("b")}}).substr(0, 50),
+            "two command families bring a context of one type (");
+  EXPECT_EQ(refusal({{family, std::string("a")}, {other, 7}}), "built");
+  EXPECT_EQ(refusal(core_command_families()), "built");
+  auto twice = core_command_families();
+  twice.push_back(twice.back());
+  EXPECT_NE(refusal(std::move(twice)), "built");
+}
+
+// A family's context reaches its handlers through the core; a context no
+// family brought reads as its default.
+TEST(CommandTable, TheCoreHandsOutEachFamilysContext) {
+  auto noop = +[](Core&, Invoke&) {};
+  const CommandEntry family[] = {sync_command("ack", noop)};
+  auto table = CommandTable::build({{family, std::chrono::milliseconds(250)}});
+  ASSERT_TRUE(table) << table.error();
+  Runtime runtime{1, 1};
+  RecordingEvents events;
+  Core core(runtime, events, nullptr, std::move(*table));
+  EXPECT_EQ(core.family_context<std::chrono::milliseconds>(), std::chrono::milliseconds(250));
+  EXPECT_EQ(core.family_context<std::string>(), "");
+  EXPECT_NE(core.commands().find("ack"), nullptr);
 }
 
 TEST_F(CoreTest, UnknownNamesAreRejectedWithTheNameAsSent) {
@@ -170,7 +139,7 @@ TEST_F(CoreTest, CommandsWaitForTheStateTheStartUpIsToRegisterUpToItsBound) {
   manage_state();
   EXPECT_EQ(await_outcome(early_reply), resolved(R"({"state":"Connecting"})"));
 
-  Core late{runtime, events, &windows};
+  Core late{runtime, events, &windows, command_table()};
   late.expect_state(std::chrono::milliseconds(150));
   const auto asked = std::chrono::steady_clock::now();
   auto [never, never_reply] = make_invoke("connection_status");
@@ -212,8 +181,7 @@ boost::asio::awaitable<void> argless_task(Core&, Invoke call) {
 
 TEST_F(CoreTest, AsyncTasksReadTheirArgumentsAfterDispatchReturns) {
   const CommandEntry entries[] = {async_command("echo", echo_task), argless_command("bare", argless_task)};
-  CommandTable table(entries);
-  Core test_core(runtime, events, &windows, table);
+  Core test_core(runtime, events, &windows, table_of(entries));
 
   auto [missing, missing_reply] = make_invoke("echo", "{}");
   EXPECT_TRUE(test_core.dispatch(missing));  // handled, even though `text` is absent
@@ -236,8 +204,7 @@ TEST_F(CoreTest, AsyncTasksReadTheirArgumentsAfterDispatchReturns) {
 
 TEST_F(CoreTest, AnOversizedArgumentObjectIsReadOrRefusedWithoutHarm) {
   const CommandEntry entries[] = {async_command("echo", echo_task)};
-  CommandTable table(entries);
-  Core test_core(runtime, events, &windows, table);
+  Core test_core(runtime, events, &windows, table_of(entries));
   auto huge = std::string(R"({"text":")") + std::string(16 << 20, 'a') + R"("})";
   auto [big, big_reply] = make_invoke("echo", huge);
   test_core.invoke(std::move(big));

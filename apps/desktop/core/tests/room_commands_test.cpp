@@ -351,7 +351,7 @@ TEST_F(RoomCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
 }
 
 TEST_F(RoomCommandsTest, CommandsNeedTheState) {
-  Core bare{runtime, events, &windows};
+  Core bare{runtime, events, &windows, command_table()};
   for (std::string command : {"room_org", "room_send", "resolve_inbox_attention", "kickoff_work",
                               "set_diagram_from_path", "artifact_store"}) {
     auto [invoke, reply] = make_invoke(command, "{}");

@@ -250,7 +250,7 @@ TEST_F(ServiceCommandsTest, AUsageReportTheDaemonDoesNotAnswerTimesOutAsDaemonOf
 }
 
 TEST_F(ServiceCommandsTest, CommandsNeedTheState) {
-  Core bare{runtime, events, &windows};
+  Core bare{runtime, events, &windows, command_table()};
   for (std::string command : {"usage_report", "usage_active_block", "list_experiments", "list_discovered",
                               "activity_list", "update_status", "deployment_status", "read_log", "daemon_health",
                               "start_daemon"}) {

@@ -29,10 +29,7 @@ constexpr std::string_view kEngine = "zel_desktop::desktop_update::engine";
 // the relaunch goes ahead regardless.
 constexpr std::chrono::milliseconds kAnswerTakenWait{5000};
 
-UpdateCommandHooks& hooks() {
-  static UpdateCommandHooks configured;
-  return configured;
-}
+UpdateCommandHooks hooks(const Core& core) { return core.family_context<UpdateCommandHooks>(); }
 
 std::string ring_debug(DesktopUpdateRing ring) {
   std::string name(wire_name(ring));
@@ -40,14 +37,15 @@ std::string ring_debug(DesktopUpdateRing ring) {
   return name;
 }
 
-void desktop_update_eligibility(Core&, Invoke& call) {
+void desktop_update_eligibility(Core& core, Invoke& call) {
   ReplyHandle reply(std::move(call.reply));
-  desktop::resolve_value(reply, desktop_update_eligibility_view(desktop::resolve_config_dir(), hooks().host()));
+  desktop::resolve_value(reply,
+                         desktop_update_eligibility_view(desktop::resolve_config_dir(), hooks(core).host()));
 }
 
-void desktop_update_ring(Core&, Invoke& call) {
+void desktop_update_ring(Core& core, Invoke& call) {
   ReplyHandle reply(std::move(call.reply));
-  desktop::resolve_value(reply, ring_in_force(desktop::resolve_config_dir(), hooks().host()));
+  desktop::resolve_value(reply, ring_in_force(desktop::resolve_config_dir(), hooks(core).host()));
 }
 
 // The blocking part of set_desktop_update_ring, with its log lines.
@@ -78,7 +76,7 @@ boost::asio::awaitable<void> set_desktop_update_ring(Core& core, Invoke call) {
   }
   const auto start = std::chrono::steady_clock::now();
   desktop::log_line(LogLevel::Info, kCommandsTarget, "desktop updater ring write started", {{"ring", ring_debug(*ring)}});
-  auto job = [ring = *ring, host = hooks().host()] { return store_ring(ring, host); };
+  auto job = [ring = *ring, host = hooks(core).host()] { return store_ring(ring, host); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   auto written = desktop::with_join_prefix(std::move(joined), "Updater ring write task failed: ");
   auto result = written ? std::move(*written) : std::expected<DesktopUpdateEligibility, std::string>(std::unexpect, written.error());
@@ -89,7 +87,7 @@ boost::asio::awaitable<void> set_desktop_update_ring(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> desktop_update_prepare(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto job = [host = hooks().host()] {
+  auto job = [host = hooks(core).host()] {
     const auto config_dir = desktop::resolve_config_dir();
     return prepare_desktop_update(config_dir, config_dir / "zel.sock", host);
   };
@@ -148,7 +146,9 @@ boost::asio::awaitable<DesktopUpdateCheckResult> run_check(Core& core, const Upd
 
 boost::asio::awaitable<void> desktop_update_check(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  desktop::resolve_value(reply, co_await run_check(core, hooks().host()));
+  // Named, not built inside the awaited expression (g++ 12 destroys such a temporary twice).
+  const UpdateHost host = hooks(core).host();
+  desktop::resolve_value(reply, co_await run_check(core, host));
 }
 
 boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
@@ -159,9 +159,10 @@ boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
   ProgressSink progress = [&events](const DesktopUpdateProgress& step) {
     events.emit(desktop::EventName::DesktopUpdateProgress, json::to_compact_text(step));
   };
+  const UpdateCommandHooks configured = hooks(core);
   auto result = co_await desktop_update_install(core.runtime(), state->update_install_lock,
-                                                desktop::resolve_config_dir(), hooks().host(), progress);
-  const bool relaunch = std::holds_alternative<install::Installed>(result) && hooks().relaunch;
+                                                desktop::resolve_config_dir(), configured.host(), progress);
+  const bool relaunch = std::holds_alternative<install::Installed>(result) && configured.relaunch;
   // The new build replaces this process: the page must have its answer first.
   auto taken = std::make_shared<std::promise<void>>();
   std::shared_future<void> answered = taken->get_future().share();
@@ -173,7 +174,7 @@ boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
   if (!waited || !*waited)
     desktop::log_line(LogLevel::Warn, kEngine, "desktop update relaunch without the page taking the install answer",
                       {{"waited_ms", std::to_string(kAnswerTakenWait.count())}});
-  hooks().relaunch();
+  configured.relaunch();
 }
 
 constexpr desktop::CommandEntry kCommands[] = {
@@ -187,8 +188,8 @@ constexpr desktop::CommandEntry kCommands[] = {
 
 }  // namespace
 
-void configure_update_commands(UpdateCommandHooks configured) { hooks() = std::move(configured); }
-
-std::span<const desktop::CommandEntry> update_commands() { return kCommands; }
+desktop::CommandFamily update_command_family(UpdateCommandHooks configured) {
+  return {kCommands, std::move(configured)};
+}
 
 }  // namespace zel::desktop_update

@@ -50,6 +50,6 @@ constexpr desktop::CommandEntry kManagedStatusCommands[] = {
 
 }  // namespace
 
-std::span<const desktop::CommandEntry> managed_status_commands() { return kManagedStatusCommands; }
+desktop::CommandFamily managed_status_command_family() { return {kManagedStatusCommands, {}}; }
 
 }  // namespace zel::desktop_update

@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 using desktop::testing::Outcome;
 using desktop::testing::resolved;
 
-const bool kRegistered = (desktop::add_command_family(update_commands()), true);
-
 // The new build: a script that records that it was started.
 std::string new_build(const fs::path& record) { return "#!/bin/sh\necho started >> '" + record.string() + "'\n"; }
 
@@ -30,15 +28,10 @@ class UpdateCommands : public testing::UpdateHome {
  protected:
   void SetUp() override {
     UpdateHome::SetUp();
-    ASSERT_TRUE(kRegistered);
     ::setenv("ZEL_CONFIG_DIR", config_dir.c_str(), 1);
     test::shared_pki().trust();
     keys.emplace(root / "keys");
     relaunched = root / "relaunched";
-    configure_update_commands({.host = [this] { return update_host(); },
-                               .relaunch = [this] {
-                                 std::system(("'" + appimage.string() + "'").c_str());
-                               }});
     core.manage(std::make_shared<desktop::AppState>(
         std::make_shared<client::DaemonClient>(runtime.executor(), endpoint, std::chrono::seconds(2))));
   }
@@ -47,9 +40,14 @@ class UpdateCommands : public testing::UpdateHome {
     ::unsetenv("ZEL_CONFIG_DIR");
     UpdateHome::TearDown();
   }
+  // The update family's hooks: this test's host, and a relaunch that starts the replaced AppImage.
+  UpdateCommandHooks hooks() {
+    return {.host = [this] { return update_host(); },
+            .relaunch = [this] { std::system(("'" + appimage.string() + "'").c_str()); }};
+  }
   UpdateHost update_host() const {
     UpdateHost h = host();
-    h.build.endpoint_base = updates.endpoint_base();
+    h.build.endpoint_base = endpoint_base.empty() ? updates.endpoint_base() : endpoint_base;
     h.build.public_key = keys->public_key();
     return h;
   }
@@ -75,8 +73,10 @@ class UpdateCommands : public testing::UpdateHome {
   std::string package;
   desktop::testing::RecordingEvents events;
   desktop::testing::FakeWindows windows;
+  std::string endpoint_base;  // none: the stand-in update service's
   desktop::Runtime runtime{2, 2};
-  desktop::Core core{runtime, events, &windows};
+  desktop::Core core{runtime, events, &windows,
+                     desktop::testing::command_table({update_command_family(hooks())})};
 };
 
 TEST_F(UpdateCommands, RingEligibilityCheckAndPrepare) {
@@ -105,11 +105,7 @@ TEST_F(UpdateCommands, RingEligibilityCheckAndPrepare) {
   EXPECT_EQ(call("desktop_update_prepare"), resolved(R"({"kind":"ready"})"));
 
   // An endpoint over plain HTTP is refused before any request.
-  configure_update_commands({.host = [this] {
-    UpdateHost h = update_host();
-    h.build.endpoint_base = "http://127.0.0.1:9/desktop/latest/updater";
-    return h;
-  }, .relaunch = {}});
+  endpoint_base = "http://127.0.0.1:9/desktop/latest/updater";
   EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"ManifestInvalid")"));
 }
 

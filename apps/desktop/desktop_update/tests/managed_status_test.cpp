@@ -16,15 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bool kManagedStatusRegistered = (desktop::add_command_family(managed_status_commands()), true);
-
 const std::string kDiscoverySnapshot =
     R"({"snapshot":{"discoverable":false,"users":[],"multicast":"unknown","share_room_titles":true,"share_cost":false}})";
 
 class ManagedStatus : public desktop::testing::CoreTest {
  protected:
+  ManagedStatus() : CoreTest({managed_status_command_family()}) {}
   void SetUp() override {
-    ASSERT_TRUE(kManagedStatusRegistered);
     ::setenv("ZEL_CONFIG_DIR", dir.path.c_str(), 1);
     ::unsetenv("ZEL_ORVO_URL");
     manage_state();

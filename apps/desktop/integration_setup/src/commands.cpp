@@ -61,7 +61,7 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
     co_return co_await answer_operation(core, reply, std::move(retry));
   }
 
-  if (auto maintain = integration_environment().maintain_managed_cli) {
+  if (auto maintain = core.family_context<IntegrationEnvironment>().maintain_managed_cli) {
     auto work = [maintain]() { return maintain(); };
     auto joined = co_await core.runtime().run_blocking(std::move(work));
     ManagedCliOutcome outcome =
@@ -124,6 +124,8 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> integration_commands() { return kCommands; }
+CommandFamily integration_command_family(IntegrationEnvironment environment) {
+  return {kCommands, std::move(environment)};
+}
 
 }  // namespace zel::desktop

@@ -14,7 +14,6 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <chrono>
-#include <mutex>
 
 // g++ 12 takes the sized delete of coroutine frames that await the integration
 // lock for a mismatched one. Arguments of awaited calls are named variables:
@@ -34,12 +33,6 @@ constexpr auto kContentionPause = 250ms;
 // At launch the daemon may have been spawned moments ago and not listen yet.
 constexpr auto kDaemonStartWait = 10s;
 constexpr auto kDaemonStartStep = 100ms;
-
-std::mutex environment_mutex;
-IntegrationEnvironment& environment_slot() {
-  static IntegrationEnvironment environment = default_integration_environment();
-  return environment;
-}
 
 asio::awaitable<void> pause(std::chrono::milliseconds duration) {
   asio::steady_timer timer(co_await asio::this_coro::executor, duration);
@@ -65,7 +58,7 @@ void publish_not_busy(Core& core) {
 // Repairs a managed tool status that failed only because the install state was busy.
 asio::awaitable<void> busy_recovery_step(Core& core) {
   if (!integration_busy_check(integration_setup_snapshot(core))) co_return;
-  auto maintain = integration_environment().maintain_managed_cli;
+  auto maintain = core.family_context<IntegrationEnvironment>().maintain_managed_cli;
   if (!maintain) co_return;
   co_await pause(kContentionPause);
   auto work = [maintain]() { return maintain(); };
@@ -110,16 +103,6 @@ IntegrationEnvironment default_integration_environment() {
   return environment;
 }
 
-void set_integration_environment(IntegrationEnvironment environment) {
-  std::lock_guard lock(environment_mutex);
-  environment_slot() = std::move(environment);
-}
-
-IntegrationEnvironment integration_environment() {
-  std::lock_guard lock(environment_mutex);
-  return environment_slot();
-}
-
 std::vector<std::string> integration_transaction_args(const TransactionRequest& request,
                                                       const std::optional<fs::path>& claude_source) {
   std::vector<std::string> args{"integration", "reconcile", "--request-json", json::to_compact_text(request)};
@@ -131,7 +114,7 @@ std::vector<std::string> integration_transaction_args(const TransactionRequest& 
 }
 
 TransactionOutcome run_integration_transaction(Core& core, const TransactionRequest& request) {
-  const auto environment = integration_environment();
+  const auto environment = core.family_context<IntegrationEnvironment>();
   auto zel = environment.find_zel ? environment.find_zel() : std::nullopt;
   if (!zel) return std::unexpected(std::string("The bundled zel CLI was not found in this app build"));
   auto args = integration_transaction_args(request, environment.claude_source ? environment.claude_source()

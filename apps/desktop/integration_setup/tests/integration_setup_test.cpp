@@ -18,8 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using install_state::ProcessLive;
 
-const bool kRegistered = (add_command_family(integration_commands()), true);
-
 const std::string kWorld = R"({"providers":[
   {"provider":"claude","detected":true,"observed":{"kind":"claude","status":{"kind":"ok","version":"1.4.0"}}},
   {"provider":"copilot","detected":false,"observed":{"kind":"copilot","status":{}}},
@@ -34,6 +32,21 @@ std::vector<std::string> lines(const fs::path& path) {
 
 class IntegrationSetupTest : public CoreTest {
 protected:
+  // The integration commands with the shipped `zel` (while `zel_shipped`) and
+  // `maintain` as the managed `zel` maintenance.
+  explicit IntegrationSetupTest(std::function<ManagedCliOutcome()> maintain = {})
+      : CoreTest({integration_command_family(environment(this, std::move(maintain)))}) {}
+  static IntegrationEnvironment environment(IntegrationSetupTest* test,
+                                            std::function<ManagedCliOutcome()> maintain) {
+    auto environment = default_integration_environment();
+    environment.find_zel = [test, shipped = environment.find_zel] {
+      return test->zel_shipped ? shipped() : std::nullopt;
+    };
+    environment.maintain_managed_cli = std::move(maintain);
+    return environment;
+  }
+
+  std::atomic<bool> zel_shipped{true};
   fs::path state_dir = dir.path / "state";
   fs::path log = dir.path / "zel-requests.log";
   std::optional<stub::ZeldStub> daemon;
@@ -46,11 +59,9 @@ protected:
     ::setenv("ZEL_STUB_LOG", log.c_str(), 1);
     for (const char* name : {"ZEL_STUB_OUTPUT", "ZEL_STUB_EXIT", "ZEL_STUB_DELAY_MS", "ZEL_STUB_HOLD_LOCK_MS"})
       ::unsetenv(name);
-    set_integration_environment(default_integration_environment());
     state = manage_state();
     daemon.emplace(socket);
   }
-  void TearDown() override { set_integration_environment(default_integration_environment()); }
 
   void accounts(std::string list) { daemon->on("/v1/accounts", stub::Reply{200, R"({"accounts":)" + list + "}"}); }
   std::vector<std::string> snapshots() const { return events.payloads("integration-setup-event"); }
@@ -205,27 +216,29 @@ TEST_F(IntegrationSetupTest, FailuresOfTheRun) {
                          .to_json()));
   EXPECT_FALSE(call("set_provider_integration", R"({"expectedRevision":1.5,"provider":"codex","desired":"on"})").resolved);
 
-  auto environment = default_integration_environment();
-  environment.find_zel = [] { return std::optional<fs::path>(); };
-  set_integration_environment(environment);
+  zel_shipped = false;
   auto missing = call("retry_integration_setup", R"({"expectedRevision":0})");
   EXPECT_EQ(missing, rejected(ipc::IpcError::make(ipc::IpcErrorKind::Internal,
                                                  "The bundled zel CLI was not found in this app build")
                                   .to_json()));
 }
 
-TEST_F(IntegrationSetupTest, BusyRecoveryRerunsTheMaintenanceOnce) {
+// With a maintenance of the managed `zel` that counts its runs.
+class IntegrationMaintenance : public IntegrationSetupTest {
+protected:
+  IntegrationMaintenance()
+      : IntegrationSetupTest([this]() -> ManagedCliOutcome {
+          ++runs;
+          return ManagedCliReady{"/home/u/.local/bin/zel", false};
+        }) {}
+  std::atomic<int> runs{0};
+};
+
+TEST_F(IntegrationMaintenance, BusyRecoveryRerunsTheMaintenanceOnce) {
   accounts("[]");
   auto snapshot = state->integration_setup.get();
   integration_update_blocked_failure(snapshot, std::unexpected(std::string("integration operation is busy")));
   state->integration_setup.set(snapshot);
-  std::atomic<int> runs{0};
-  auto environment = default_integration_environment();
-  environment.maintain_managed_cli = [&]() -> ManagedCliOutcome {
-    ++runs;
-    return ManagedCliReady{"/home/u/.local/bin/zel", false};
-  };
-  set_integration_environment(environment);
   launch();
   ASSERT_TRUE(events.wait_for("integration-setup-event", 3));
   EXPECT_EQ(runs, 1);

@@ -1,9 +1,9 @@
-// The isolation frame's allow-list, as embedded, against the core's command
-// table: a command the core runs must be callable through the frame.
+// The isolation frame's allow-list, as embedded. That every command the
+// desktop runs is on it is checked beside the desktop's list of command
+// families (app/tests/command_families_test.cpp).
 
 #include "bridge_script.hpp"
 #include "zel/desktop/context/assets.hpp"
-#include "zel/desktop/core/dispatch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,11 @@ std::set<std::string> allow_list() {
 
 } // namespace
 
-TEST(IsolationAllowList, HoldsTheApplicationsCommandNamesAndEveryRegisteredCommand) {
+TEST(IsolationAllowList, HoldsTheApplicationsCommandNames) {
   auto names = allow_list();
   EXPECT_EQ(names.size(), 167u);
   EXPECT_TRUE(names.contains("ack"));
   EXPECT_TRUE(names.contains("resolve_claude_plugin_installer"));
-  for (auto command : zel::desktop::CommandTable::registered().names())
-    EXPECT_TRUE(names.contains(std::string(command))) << command << " is registered but not allow-listed";
 }
 
 // The bridge answers for the frame, which drops a refused call without a

@@ -1,7 +1,5 @@
 // The `sign_in` and `add_account` commands. The refresh token and the user
 // key travel only to the daemon; no log line carries them, a code or an identity.
-#include <mutex>
-
 #include "sign_in_parts.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/desktop/records/command_records.hpp"
@@ -20,9 +18,6 @@ namespace {
 
 using ipc::IpcError;
 using ipc::IpcErrorKind;
-
-std::mutex waits_mutex;
-SignInWaits configured_waits;
 
 // One argument into `slot`; a failure rejects `reply` with its text.
 template <class T>
@@ -237,16 +232,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-SignInWaits sign_in_waits() {
-  std::lock_guard lock(waits_mutex);
-  return configured_waits;
-}
-
-void set_sign_in_waits(SignInWaits waits) {
-  std::lock_guard lock(waits_mutex);
-  configured_waits = waits;
-}
-
-std::span<const CommandEntry> sign_in_commands() { return kCommands; }
+CommandFamily sign_in_command_family(SignInWaits waits) { return {kCommands, waits}; }
 
 }  // namespace zel::desktop

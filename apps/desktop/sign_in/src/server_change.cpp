@@ -51,7 +51,7 @@ bool restart_daemon(const std::filesystem::path& config_dir, const std::filesyst
 // task as its text (no roll-back for that one).
 boost::asio::awaitable<std::expected<std::optional<ipc::IpcError>, std::string>> restart_on_pool(
     Core& core, const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
-  auto work = [config_dir, endpoint, waits = sign_in_waits().restart] {
+  auto work = [config_dir, endpoint, waits = core.family_context<SignInWaits>().restart] {
     return restart_daemon(config_dir, endpoint, waits);
   };
   auto stopped = co_await core.runtime().run_blocking(std::move(work));
@@ -66,8 +66,9 @@ boost::asio::awaitable<void> pause(std::chrono::milliseconds length) {
   co_await timer.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
 }
 
-// Asks the daemon for its deployment until it reports `expected`.
-boost::asio::awaitable<Change> wait_for_server(const AppState& state, const std::string& expected) {
+// Asks the daemon for its deployment every `poll` until it reports `expected`.
+boost::asio::awaitable<Change> wait_for_server(const AppState& state, const std::string& expected,
+                                               std::chrono::milliseconds poll) {
   std::string last_problem;
   for (int attempt = 0; attempt < kServerWaitTries; ++attempt) {
     auto deployment = co_await ipc::ipc_deployment_status(*state.client);
@@ -79,7 +80,7 @@ boost::asio::awaitable<Change> wait_for_server(const AppState& state, const std:
       const ipc::IpcError& failure = deployment.error();
       last_problem = failure.kind() == ipc::IpcErrorKind::DaemonOffline ? failure.message() : failure.display();
     }
-    co_await pause(sign_in_waits().server_poll);
+    co_await pause(poll);
   }
   co_return std::unexpected(ipc::IpcError::make(ipc::IpcErrorKind::DaemonOffline, last_problem));
 }
@@ -109,7 +110,7 @@ boost::asio::awaitable<Change> apply_server_change(Core& core, const AppState& s
   if (*restarted) {
     outcome = std::unexpected(**restarted);
   } else {
-    outcome = co_await wait_for_server(state, expected);
+    outcome = co_await wait_for_server(state, expected, core.family_context<SignInWaits>().server_poll);
   }
   if (outcome) co_return outcome;
 

@@ -21,8 +21,6 @@ namespace zel::desktop {
 
 inline constexpr std::string_view kCommandsTarget = "zel_desktop::commands";
 
-SignInWaits sign_in_waits();
-
 // Hands `url` to the desktop's default handler (blocking); the failure as Internal.
 std::optional<ipc::IpcError> open_with_opener(const std::string& url);
 

@@ -23,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bool kRegistered = (add_command_family(sign_in_commands()), true);
-
 const std::string kTwoAccounts = R"({"accounts":[
   {"profile":"work","base_url":"https://orvo.example","signed_in":true},
   {"profile":"personal","base_url":"https://orvo.example/","signed_in":false}]})";
@@ -41,8 +39,21 @@ std::string sign_in_args(std::string_view profile, std::string_view base_url, bo
          (device ? "true" : "false") + R"(,"attempt":")" + std::string(attempt) + R"("})";
 }
 
+// Short waits for the daemon restarts of a server change.
+SignInWaits short_waits() {
+  DaemonWaits waits;
+  waits.stop = 1500ms;
+  waits.return_watch = 200ms;
+  waits.release_poll = 20ms;
+  waits.identity_poll = 20ms;
+  return {.restart = waits, .server_poll = 20ms};
+}
+
 class SignInTest : public CoreTest {
 protected:
+  // The reconciliation after a save has no `zel` here: it only reports.
+  SignInTest() : CoreTest({sign_in_command_family(short_waits()), integration_command_family({})}) {}
+
   test::IdpStub idp;
   fs::path opener_dir = dir.path / "opener";
   fs::path opened = dir.path / "opened.log";
@@ -63,16 +74,6 @@ protected:
     fs::create_symlink(fs::path(ZEL_BIN_DIR) / "test-opener", opener_dir / "xdg-open");
     ::setenv("PATH", (opener_dir.string() + ":" + saved_path).c_str(), 1);
     ::setenv("ZEL_TEST_OPENER_RECORD", opened.c_str(), 1);
-    // The reconciliation after a save has no `zel` here: it only reports.
-    IntegrationEnvironment none = default_integration_environment();
-    none.find_zel = [] { return std::optional<fs::path>(); };
-    set_integration_environment(none);
-    DaemonWaits waits;
-    waits.stop = 1500ms;
-    waits.return_watch = 200ms;
-    waits.release_poll = 20ms;
-    waits.identity_poll = 20ms;
-    set_sign_in_waits({.restart = waits, .server_poll = 20ms});
     state = manage_state();
   }
   void TearDown() override {
@@ -80,7 +81,6 @@ protected:
     if (daemon) saves += daemon->request_count("/v1/addAccount") + daemon->request_count("/v1/addOauthAccount");
     EXPECT_TRUE(events.wait_for("integration-setup-event", 2 * saves));
     ::setenv("PATH", saved_path.c_str(), 1);
-    set_integration_environment(default_integration_environment());
   }
 
   // The in-process daemon: a world of accounts, reporting the desktop's own server.

@@ -79,7 +79,7 @@ void window_attention_reports(const fs::path& dir) {
   Runtime runtime(2, 1);
   NoEvents events;
   FocusedWindows windows;
-  Core core(runtime, events, &windows);
+  Core core(runtime, events, &windows, *CommandTable::build(core_command_families()));
   auto state = std::make_shared<AppState>(
       std::make_shared<const zel::client::DaemonClient>(runtime.executor(), dir / "nobody.sock"));
   auto notifications = std::make_shared<NotificationState>(NotifySwitches{});

@@ -176,17 +176,17 @@ asio::awaitable<void> install_copilot_integration(Core& core, Invoke call) {
 
 constexpr CommandEntry kCommands[] = {
     async_command("cli_resolution", cli_resolution),
-    async_command("cli_version", cli_version),
+    argless_command("cli_version", cli_version),
     async_command("install_cli", install_cli),
     async_command("uninstall_cli", uninstall_cli),
     async_command("install_claude_plugin", install_claude_plugin),
     async_command("resolve_claude_plugin_installer", resolve_claude_plugin_installer),
-    async_command("copilot_status", copilot_status),
-    async_command("install_copilot_integration", install_copilot_integration),
+    argless_command("copilot_status", copilot_status),
+    argless_command("install_copilot_integration", install_copilot_integration),
 };
 
 }  // namespace
 
-std::span<const CommandEntry> tool_commands() { return kCommands; }
+CommandFamily tool_command_family() { return {kCommands, {}}; }
 
 }  // namespace zel::desktop

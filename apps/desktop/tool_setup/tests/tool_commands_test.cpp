@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bool kRegistered = (add_command_family(tool_commands()), add_command_family(integration_commands()), true);
-
 std::string read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -29,6 +27,8 @@ void write(const fs::path& p, const std::string& text) {
 
 class ToolCommands : public CoreTest {
  protected:
+  ToolCommands() : CoreTest({tool_command_family(), integration_command_family(default_integration_environment())}) {}
+
   fs::path home = dir.path / "home";
   fs::path zel = fs::path(ZEL_BIN_DIR) / "zel";
   fs::path log = dir.path / "zel.log";

@@ -26,8 +26,8 @@ class AnalyticsState;
 class Core : public CommandSink {
 public:
   // `windows` may be null (no window yet); commands that need it then fail.
-  Core(Runtime& runtime, EventSink& events, WindowHost* windows = nullptr,
-       const CommandTable& table = CommandTable::registered());
+  // `commands` is every command this core runs, with its families' contexts.
+  Core(Runtime& runtime, EventSink& events, WindowHost* windows, CommandTable commands);
 
   // Dispatches; a name not in the table is rejected with
   // "Command <name> not found".
@@ -44,6 +44,14 @@ public:
   const TypedEvents& events() const { return events_; }
   WindowHost* windows() { return windows_; }
   const PickedFiles& picked_files() const { return picked_files_; }
+  const CommandTable& commands() const { return table_; }
+  // What a command family of the table was given for its handlers (and the
+  // work they start); a default T when no family brought one.
+  template <class T>
+  T family_context() const {
+    const T* context = table_.context<T>();
+    return context ? *context : T{};
+  }
 
   // Registers the application state; only the first call counts.
   bool manage(std::shared_ptr<AppState> state);
@@ -66,7 +74,7 @@ private:
   Runtime& runtime_;
   TypedEvents events_;
   WindowHost* windows_;
-  const CommandTable& table_;
+  const CommandTable table_;
   std::atomic<std::shared_ptr<AppState>> state_;
   std::atomic<std::chrono::steady_clock::time_point> state_deadline_{};
   std::atomic<std::shared_ptr<AnalyticsState>> analytics_;

@@ -1,9 +1,12 @@
 // Command dispatch: the table of front-end commands, found by exact name.
 #pragma once
 
+#include <any>
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +44,14 @@ constexpr CommandEntry async_command(std::string_view name, AsyncHandler handler
   return {name, HandlerKind::Async, nullptr, handler};
 }
 
+// A family of commands and what its handlers need from the program that runs
+// them (its context: an environment, waits, hooks), which they read through
+// Core::family_context<T>(). A family without one leaves `context` empty.
+struct CommandFamily {
+  std::span<const CommandEntry> entries;
+  std::any context;
+};
+
 // Names are snake_case ASCII of 3 to 31 bytes. A name is matched by its
 // length first, then byte for byte against the names of that length only.
 class CommandTable {
@@ -48,41 +59,32 @@ public:
   static constexpr std::size_t kMinName = 3;
   static constexpr std::size_t kMaxName = 31;
 
-  explicit CommandTable(std::span<const CommandEntry> entries);
+  // The table of every command of `families`, with their contexts. Refuses a
+  // name given twice, a name no call could match (outside 3 to 31 bytes) and
+  // two contexts of one type, so that no command or context is shadowed.
+  static std::expected<CommandTable, std::string> build(std::vector<CommandFamily> families);
 
   const CommandEntry* find(std::string_view name) const;
   std::vector<std::string_view> names() const;
 
-  // The commands whose bodies this build has.
-  static const CommandTable& registered();
+  // The context of type T a family brought, or null when none did.
+  template <class T>
+  const T* context() const {
+    for (const auto& context : contexts_)
+      if (const T* found = std::any_cast<T>(&context)) return found;
+    return nullptr;
+  }
 
 private:
+  CommandTable() = default;
+
   std::array<std::vector<CommandEntry>, kMaxName + 1> by_length_;
+  std::vector<std::any> contexts_;
 };
 
-// The table's entries: the relayed commands (one per ZEL_RELAYED row of the
-// catalogue's commands.def), then one family per file of commands with bodies
-// of their own.
-std::span<const CommandEntry> relayed_commands();
-std::span<const CommandEntry> app_commands();
-std::span<const CommandEntry> daemon_commands();
-std::span<const CommandEntry> log_commands();
-std::span<const CommandEntry> room_commands();
-std::span<const CommandEntry> managed_commands();
-std::span<const CommandEntry> task_commands();
-std::span<const CommandEntry> plan_commands();
-std::span<const CommandEntry> artifact_commands();
-std::span<const CommandEntry> agent_commands();
-std::span<const CommandEntry> runtime_commands();
-std::span<const CommandEntry> account_commands();
-std::span<const CommandEntry> link_commands();
-std::span<const CommandEntry> analytics_commands();
-std::span<const CommandEntry> statusline_commands();
-std::span<const CommandEntry> notification_commands();
-std::span<const CommandEntry> autostart_commands();
-
-// A family whose bodies live in a library above the core (desktop updates).
-// Added at start-up, before anything first asks for the registered table.
-void add_command_family(std::span<const CommandEntry> family);
+// The core's own command families: the relayed commands (one per ZEL_RELAYED
+// row of the catalogue's commands.def), then one family per file of commands
+// with bodies of their own. None has a context.
+std::vector<CommandFamily> core_command_families();
 
 }  // namespace zel::desktop

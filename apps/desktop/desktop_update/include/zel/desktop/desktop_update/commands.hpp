@@ -3,13 +3,13 @@
 #pragma once
 
 #include <functional>
-#include <span>
 
 #include "zel/desktop/core/dispatch.hpp"
 #include "zel/desktop/desktop_update/update_host.hpp"
 
 namespace zel::desktop_update {
 
+// The context of the update command family.
 struct UpdateCommandHooks {
   // The build constants and machine the commands work with.
   std::function<UpdateHost()> host = process_update_host;
@@ -18,9 +18,7 @@ struct UpdateCommandHooks {
   std::function<void()> relaunch;
 };
 
-// Set once at start-up (tests hand in the stand-in's host), before any command runs.
-void configure_update_commands(UpdateCommandHooks hooks);
-
-std::span<const desktop::CommandEntry> update_commands();
+// The update commands, working with `hooks` (tests hand in the stand-in's host).
+desktop::CommandFamily update_command_family(UpdateCommandHooks hooks);
 
 }  // namespace zel::desktop_update

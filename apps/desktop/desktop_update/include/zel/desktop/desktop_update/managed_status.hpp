@@ -2,13 +2,11 @@
 // the user's own update ring is kept by the updater.
 #pragma once
 
-#include <span>
-
 #include "zel/desktop/core/dispatch.hpp"
 
 namespace zel::desktop_update {
 
 // `managed_settings_status`.
-std::span<const desktop::CommandEntry> managed_status_commands();
+desktop::CommandFamily managed_status_command_family();
 
 }  // namespace zel::desktop_update

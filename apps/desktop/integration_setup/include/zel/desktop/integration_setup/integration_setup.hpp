@@ -22,7 +22,9 @@ namespace zel::desktop {
 
 class Core;
 
-// Where integration setup finds its outside pieces; tests replace them.
+// Where integration setup finds its outside pieces: the context of the
+// integration command family, read from the core by the commands and by the
+// reconciliation tasks. Without the family there is no `zel` to run.
 struct IntegrationEnvironment {
   // The `zel` tool shipped beside the executable.
   std::function<std::optional<std::filesystem::path>()> find_zel;
@@ -31,9 +33,8 @@ struct IntegrationEnvironment {
   // The managed `zel` maintenance that the busy recovery step reruns; none: no rerun.
   std::function<ManagedCliOutcome()> maintain_managed_cli;
 };
+// The shipped `zel` beside the executable; no plug-in source, no maintenance.
 IntegrationEnvironment default_integration_environment();
-void set_integration_environment(IntegrationEnvironment environment);
-IntegrationEnvironment integration_environment();
 
 inline constexpr std::string_view kIntegrationTarget = "zel_desktop::integration_setup";
 
@@ -94,7 +95,7 @@ boost::asio::awaitable<void> account_integration_reconciliation(Core& core);
 void spawn_account_integration_reconciliation(Core& core);
 boost::asio::awaitable<void> fresh_integration_probe(Core& core);
 
-// The four integration commands; added to the command table at start-up.
-std::span<const CommandEntry> integration_commands();
+// The four integration commands, working with `environment`.
+CommandFamily integration_command_family(IntegrationEnvironment environment);
 
 }  // namespace zel::desktop

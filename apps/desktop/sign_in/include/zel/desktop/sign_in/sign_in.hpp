@@ -11,17 +11,17 @@
 
 namespace zel::desktop {
 
-// The waits of a server change's daemon restarts; tests shorten them.
+// The waits of a server change's daemon restarts: the context of the sign-in
+// command family (tests shorten them).
 struct SignInWaits {
   DaemonWaits restart{};
   std::chrono::milliseconds server_poll{100};
 };
-void set_sign_in_waits(SignInWaits waits);
 
 // Points the sign-in flows' and the secret store's log lines at the desktop's log.
 void route_sign_in_logs();
 
-// `sign_in` and `add_account`; added to the command table at start-up.
-std::span<const CommandEntry> sign_in_commands();
+// `sign_in` and `add_account`, a server change waiting `waits`.
+CommandFamily sign_in_command_family(SignInWaits waits = {});
 
 }  // namespace zel::desktop

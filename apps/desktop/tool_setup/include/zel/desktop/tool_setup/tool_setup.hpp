@@ -37,6 +37,6 @@ std::optional<std::string> bundled_plugin_version();
 
 // cli_resolution, cli_version, install_cli, uninstall_cli and the plug-in and
 // Copilot commands.
-std::span<const CommandEntry> tool_commands();
+CommandFamily tool_command_family();
 
 }  // namespace zel::desktop
