@@ -90,11 +90,51 @@ void append_quoted(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+namespace {
+// A number with at most eight decimals between 1e-4 and 1e15 (a cost, a
+// share), written without the general shortest-digits search: the fewest
+// decimals d whose nearest m / 10^d reads back as `v` are its shortest
+// digits. Below 2^50 the scaled value is within 1/16 of a*10^d, so the
+// nearest integer is found exactly whenever one reads back. False when
+// there is none.
+bool append_few_decimals(std::string& out, double v) {
+  const double a = std::fabs(v);
+  if (!(a >= 1e-4 && a < 1e15)) return false;
+  static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr std::uint64_t kIntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  for (int d = 0; d <= 8; ++d) {
+    const double scaled = a * kPow10[d];
+    if (scaled >= 0x1p50) return false;
+    const auto m = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(m) / kPow10[d] != a) continue;
+    char buf[40];
+    char* p = buf;
+    if (v < 0) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, m / kIntPow10[d]).ptr;
+    *p++ = '.';
+    if (d == 0) {
+      *p++ = '0';
+    } else {
+      std::uint64_t fraction = m % kIntPow10[d];
+      for (int i = d - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      p += d;
+    }
+    out.append(buf, p);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 void append_double(std::string& out, double v) {
   if (v == 0) {
     out.append(std::signbit(v) ? "-0.0" : "0.0");
     return;
   }
+  if (append_few_decimals(out, v)) return;
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   const char* p = buf;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "zel/json/codec.hpp"
 
 namespace zel::json {
@@ -31,6 +37,57 @@ TEST(Writer, EscapesOnlyWhatJsonNeeds) {
   std::string s;
   append_quoted(s, std::string("q\" b\\ \b\f\n\r\t \x01\x1f / \x7f \xc3\xa9"));
   EXPECT_EQ(s, "\"q\\\" b\\\\ \\b\\f\\n\\r\\t \\u0001\\u001f / \x7f \xc3\xa9\"");
+}
+
+// Numbers with few decimals take a short path; it writes exactly what the
+// general shortest-digits path writes, checked here against that path's
+// steps (digits from std::to_chars, then the same layout rules).
+TEST(Writer, FloatsWithFewDecimalsAreWrittenAsTheGeneralPathWritesThem) {
+  auto general = [](double v) {
+    std::string out;
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const char* p = buf;
+    if (*p == '-') {
+      out.push_back('-');
+      ++p;
+    }
+    std::string digits;
+    for (; p != res.ptr && *p != 'e'; ++p)
+      if (*p != '.') digits.push_back(*p);
+    const int kk = std::stoi(std::string(p + 1, static_cast<const char*>(res.ptr))) + 1;
+    const int length = static_cast<int>(digits.size());
+    if (length <= kk && kk <= 16) return out + digits + std::string(kk - length, '0') + ".0";
+    if (0 < kk && kk <= 16) return out + digits.substr(0, kk) + "." + digits.substr(kk);
+    if (-5 < kk && kk <= 0) return out + "0." + std::string(-kk, '0') + digits;
+    out += digits.substr(0, 1);
+    if (length > 1) out += "." + digits.substr(1);
+    return out + "e" + std::to_string(kk - 1);
+  };
+  std::vector<double> values = {0.1, 0.2, 0.3, 1.1, 2.675, 42.5044, 34.1904, 0.0001, 0.00012, 9.99999999,
+                                999999999999999.9, 123456789012345.0, 1125899906842623.0, 4503599627370497.0,
+                                0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-4, 9.9999e-5, 1e15, 5e-324};
+  std::uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const auto r = next();
+    // Decimals as a daemon writes them (m / 10^d), and arbitrary doubles.
+    const double decimal = static_cast<double>(r % 100000000000ull) / std::pow(10.0, static_cast<int>(r >> 60) % 10);
+    values.push_back(i % 2 ? decimal : -decimal);
+    double any;
+    const std::uint64_t bits = (next() & 0x800fffffffffffffull) | (std::uint64_t{1000 + next() % 60} << 52);
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+  }
+  for (const double v : values) {
+    if (v == 0) continue;
+    ASSERT_EQ(f64(v), general(v)) << std::hexfloat << v;
+  }
 }
 
 // The text is scanned many bytes at a time: every byte that needs an escape
