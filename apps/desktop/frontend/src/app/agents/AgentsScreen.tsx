@@ -6,6 +6,7 @@ import type { PeerStatus, RuntimePermissionRecord } from "../../bindings";
 import { events } from "../../bindings";
 import { api, errorText, IpcFailure } from "../../api";
 import { agentIdentity, identityColourClass } from "../../identityColors";
+import { keepFocusIn } from "../shared/ui/focus";
 import { formatDateTime } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
@@ -45,7 +46,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const activity = useStore(activityCache, (st) => st.activityByPeer[keyOf(s)]);
   const offline = useDaemonOffline();
   return (
-    <button className="agent-card" onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
+    <button className="agent-card" data-agent={keyOf(s)} onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
       <span className="row">
         <span className={`avatar ${identityColourClass(agentIdentity(s.peer.agent_id, keyOf(s)))}`} aria-hidden>{initials(nameOf(s))}</span>
         <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span></span>
@@ -75,14 +76,14 @@ function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profil
           {peers.map((s) => (
             <li key={keyOf(s)} className="list-row compact">
               <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{stateText(s, offline)}</span></span>
-              <button className="btn small" onClick={() => api.stopPeer(targetOf(keyOf(s)), true).then(() => hydratePeers(), (e) => setError(errorText(e)))}>Stop</button>
+              <button className="btn small" aria-label={`Stop ${nameOf(s)}`} onClick={() => api.stopPeer(targetOf(keyOf(s)), true).then(() => hydratePeers(), (e) => setError(errorText(e)))}>Stop</button>
             </li>
           ))}
         </ul>
       )}
       {error && <p className="alert" role="alert">{error}</p>}
       <AddAgentForm profile={profile} />
-      <div className="dialog-actions"><button className="btn" onClick={onClose}>Close agents</button></div>
+      <div className="dialog-actions"><button className="btn" onClick={onClose} data-autofocus>Close agents</button></div>
     </Dialog>
   );
 }
@@ -345,6 +346,14 @@ function AgentDetail({ s }: { s: PeerStatus }) {
 
 export default function AgentsScreen() {
   const view = useStore(agentsView, (s) => s.view);
+  // Opening an agent or going back: the new view's heading, or the card of the agent just left, takes the focus.
+  const left = useRef<string | null>(null);
+  useEffect(() => {
+    const card = view.kind === "list"
+      ? [...document.querySelectorAll<HTMLElement>("main .agent-card")].find((c) => c.dataset.agent === left.current) : null;
+    keepFocusIn(card);
+    if (view.kind !== "list" && view.kind !== "create") left.current = view.key;
+  }, [view]);
   const peersByKey = useStore(peersCache, (s) => s.peers);
   const order = useStore(peersCache, (s) => s.peerOrder);
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));

@@ -26,15 +26,11 @@ export type Tab = "activity" | "usage";
 export default function AnalyticsScreen({ initialTab = "activity", heading = true }: { initialTab?: Tab; heading?: boolean }) {
   const [tab, setTab] = useState<Tab>(initialTab);
   const tabs: [Tab, string][] = [["activity", "Activity"], ["usage", "Usage & Cost"]];
-  const onKey = (e: React.KeyboardEvent) => {
-    if (e.key !== "ArrowRight" && e.key !== "ArrowLeft") return;
-    setTab(tab === "activity" ? "usage" : "activity");
-  };
   return (
     <div className="screen analytics">
       <header className="screen-head row">
         {heading && <h1>Analytics</h1>}
-        <div className="tabs" role="tablist" aria-label="Analytics" onKeyDown={onKey}>
+        <div className="tabs" role="tablist" aria-label="Analytics">
           {tabs.map(([id, label]) => (
             <button key={id} role="tab" id={`analytics-tab-${id}`} aria-selected={tab === id} tabIndex={tab === id ? 0 : -1}
               aria-controls={`analytics-panel-${id}`} onClick={() => setTab(id)}>{label}</button>

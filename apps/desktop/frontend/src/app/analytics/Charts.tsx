@@ -3,7 +3,8 @@
 // redraw on every refresh and must stay cheap.
 
 import { ArcElement, BarController, BarElement, CategoryScale, Chart, DoughnutController, Legend, LinearScale, Tooltip, type ChartOptions } from "chart.js";
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { useLayer } from "../shared/ui/Dialog";
 import { flushSync } from "react-dom";
 import { Bar, Doughnut } from "react-chartjs-2";
 import type { SeriesChart } from "../shared/usage/activityModel";
@@ -116,6 +117,8 @@ export function SeriesPicker({ series, shown, onChange }: {
 }) {
   const [open, setOpen] = useState(false);
   const [filter, setFilter] = useState("");
+  const menu = useRef<HTMLDivElement>(null);
+  useLayer(menu, () => setOpen(false), { active: open });
   const visible = useMemo(() => {
     const q = filter.trim().toLowerCase();
     return q ? series.filter((s) => s.label.toLowerCase().includes(q)) : series;
@@ -124,7 +127,7 @@ export function SeriesPicker({ series, shown, onChange }: {
     <div className="series-picker">
       <button className="btn btn-ghost" aria-expanded={open} onClick={() => setOpen(!open)}>Series ({shown.size}/{series.length})</button>
       {open && (
-        <div className="series-menu" role="group" aria-label="Series" onKeyDown={(e) => e.key === "Escape" && setOpen(false)}>
+        <div className="series-menu" role="group" aria-label="Series" ref={menu}>
           <input autoFocus placeholder="Filter series…" value={filter} onChange={(e) => setFilter(e.target.value)} />
           <div className="row">
             <button className="btn btn-ghost" onClick={() => onChange(new Set(series.map((s) => s.key)))}>Select all</button>

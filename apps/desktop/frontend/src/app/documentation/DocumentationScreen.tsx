@@ -16,8 +16,12 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
 
   if (!guide.trim()) return <div className="screen"><p className="empty">The user guide is not available in this build.</p></div>;
 
+  // The reading position moves to the section, and so does the focus: the
+  // keys that scroll (Page Down, the arrows) then scroll the guide.
   const go = (id: string) => {
-    document.getElementById(id)?.scrollIntoView({ block: "start" });
+    const section = document.getElementById(id);
+    section?.scrollIntoView({ block: "start" });
+    section?.focus({ preventScroll: true });
     setCurrent(id);
   };
   const onScroll = () => {
@@ -34,7 +38,7 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
 
   return (
     <div className="docs">
-      <aside className="docs-side">
+      <aside className="docs-side" data-arrows=".docs-outline button, .docs-results button">
         <input type="search" placeholder="Search documentation…" aria-label="Search documentation" value={query} onChange={(e) => setQuery(e.target.value)} />
         {matches ? (
           matches.length ? (
@@ -45,7 +49,7 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
             </ul>
           ) : <p className="muted">No matches for “{query.trim()}”</p>
         ) : doc.sections.length ? (
-          <nav aria-label="Sections">
+          <nav aria-label="Guide sections">
             <ul className="docs-outline">
               {doc.sections.map((s) => (
                 <li key={s.id}><button className={s.id === current ? "active" : ""} aria-current={s.id === current ? "location" : undefined} onClick={() => go(s.id)}>{s.title}</button></li>
@@ -54,12 +58,12 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
           </nav>
         ) : <p className="muted">No sections.</p>}
       </aside>
-      <div className="docs-body" ref={body} onScroll={onScroll}>
+      <div className="docs-body" ref={body} onScroll={onScroll} tabIndex={0} role="region" aria-label={doc.title || "User guide"}>
         <article className="screen">
           <h1>{doc.title}</h1>
           {doc.intro && <Markdown text={doc.intro} />}
           {doc.sections.map((s) => (
-            <section key={s.id} id={s.id}>
+            <section key={s.id} id={s.id} tabIndex={-1} aria-label={s.title}>
               <h2>{s.title}</h2>
               <Markdown text={s.body} />
             </section>

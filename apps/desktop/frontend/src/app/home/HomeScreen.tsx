@@ -24,7 +24,7 @@ import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "../shar
 import { openRoom } from "../shared/stores/roomsState";
 import { membership, roomAgents, useAgentRoomMembership, useRememberRoomAgents } from "../shared/rooms/agentRoomMembership";
 import { currentProfile } from "../shared/session/signIn";
-import { MenuButton } from "../shared/ui/Dialog";
+import { MenuButton, useLayer } from "../shared/ui/Dialog";
 import { useDaemonOffline } from "../shared/stores/connection";
 
 const openAgents = () => setSection("agents", managedSettings.get().status);
@@ -33,6 +33,8 @@ function AgentPicker({ agents, recent, selected, onSelect }: {
   agents: LocalAgent[]; recent: LocalAgent[]; selected: LocalAgent | null; onSelect: (a: LocalAgent) => void;
 }) {
   const [open, setOpen] = useState(false);
+  const pop = useRef<HTMLDivElement>(null);
+  useLayer(pop, () => setOpen(false), { active: open });
   const [query, setQuery] = useState("");
   const q = query.trim().toLowerCase();
   const match = (a: LocalAgent) => !q || a.name.toLowerCase().includes(q) || a.handle.toLowerCase().includes(q);
@@ -49,12 +51,12 @@ function AgentPicker({ agents, recent, selected, onSelect }: {
   );
   const mine = agents.filter(match);
   return (
-    <div className="agent-picker" onKeyDown={(e) => e.key === "Escape" && setOpen(false)}>
+    <div className="agent-picker">
       <button className="btn" aria-expanded={open} onClick={() => setOpen(!open)}>
         {selected ? `${selected.name} · ${readinessText(selected.readiness)}` : "Choose who does the work"}
       </button>
       {open && (
-        <div className="picker-pop">
+        <div className="picker-pop" data-arrows=".pick" ref={pop}>
           <input className="input wide" placeholder="Search agents…" value={query} onChange={(e) => setQuery(e.target.value)} autoFocus />
           {recent.filter(match).length > 0 && <><div className="picker-title">Recent agents</div><ul className="list">{recent.filter(match).map(row)}</ul></>}
           <div className="picker-title">My agents</div>

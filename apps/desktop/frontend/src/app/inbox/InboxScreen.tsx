@@ -124,9 +124,10 @@ export default function InboxScreen() {
             : empty === "notRetained" ? <div className="empty"><p><strong>Some older mentions were not retained.</strong></p><p>Inbox capacity was reached before they could be handled.</p></div>
             : <div className="empty"><p><strong>You're caught up.</strong></p><p>New mentions and human requests will appear here.</p></div>
         ) : (
-          <ul className="list" role="listbox" aria-label="Inbox items">
+          <ul className="list" role="listbox" aria-label="Inbox items" tabIndex={0}
+            aria-activedescendant={current ? `inbox-${current.id}` : undefined}>
             {items.map((i) => (
-              <li key={i.id} role="option" aria-selected={i.id === selected} className={i.id === selected ? "inbox-row active" : "inbox-row"}
+              <li key={i.id} id={`inbox-${i.id}`} role="option" aria-selected={i.id === selected} className={i.id === selected ? "inbox-row active" : "inbox-row"}
                 onClick={() => setSelected(i.id)} data-item={i.id}>
                 <span className="row-main">
                   <span className="row-title">{i.sender} <span className="muted">· {i.room}</span></span>

@@ -154,6 +154,10 @@ describe("inbox screen", () => {
     expect(screen.getByText("Command decide_runtime_permission not found")).toBeTruthy();
     expect(screen.getByText("run tests")).toBeTruthy();
     expect(screen.getByRole("option", { selected: true }).textContent).toContain("Which branch?");  // the next item took the selection
+    // The list takes the focus and names the selected item to a screen reader.
+    const list = screen.getByRole("listbox", { name: "Inbox items" });
+    expect(list.tabIndex).toBe(0);
+    expect(document.getElementById(list.getAttribute("aria-activedescendant") ?? "")).toBe(screen.getByRole("option", { selected: true }));
     fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: " main " } });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send answer" })));
     expect(shell.calls.find((c) => c.command === "room_send")?.args).toMatchObject({

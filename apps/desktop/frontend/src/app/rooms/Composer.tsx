@@ -1,7 +1,7 @@
 // The room composer: text with mention tokens, a participant picker, staged
 // attachments and the send.
 
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { Participant } from "../../bindings";
 import { api, errorText, failureKind } from "../../api";
 import { artifactShared, track } from "../../analyticsEvents";
@@ -72,6 +72,7 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
   const setAttachError = staging.setError;
   const [sending, setSending] = useState(false);
   const input = useRef<HTMLTextAreaElement>(null);
+  const listId = useId();
   const locality = useLocality(profile, chat, participants);
   const nameOf = (id: string) => participants.find((p) => p.id === id)?.name || id;
   const parts = toParts(draft);
@@ -90,6 +91,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
     const agents = offered.filter((p) => p.kind.toLowerCase() === "agent");
     const index = fromSend && agents.length === 1 ? Math.max(0, offered.indexOf(agents[0])) : 0;
     setPicker({ query: "", index, fromSend });
+    // The picker is driven from the message box: arrows, Enter and Escape.
+    input.current?.focus();
   };
 
   const send = async () => {
@@ -173,6 +176,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
     else if (picker && !picker.fromSend) setPicker(null);
   };
 
+  // The option the arrows are on, or -1 while the picker is closed or empty.
+  const active = picker && choices.list.length ? Math.min(picker.index, choices.list.length - 1) : -1;
   const hasText = draft.text.trim().length > 0;
   const shownPlaceholder = placeholder ?? (hasText && !draft.mentions.length ? "Tag a recipient to send" : "Tag an agent and describe the task…");
   return (
@@ -184,15 +189,19 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
         void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files, takeNativeDrop(Array.from(e.dataTransfer.types ?? []))));
       }}>
       {picker && (
-        <div className="picker" role="listbox" aria-label="Mention a participant">
-          <div className="picker-title">Mention a participant</div>
-          {choices.empty ? <div className="muted picker-empty">{choices.empty}</div> : choices.list.map((p, i) => (
-            <div key={p.id} role="option" aria-selected={i === picker.index} className={i === picker.index ? "picker-row active" : "picker-row"}
-              onMouseDown={(e) => {
-                e.preventDefault();
-                pick(p);
-              }}>{p.name || p.handle || p.id}<span className="muted"> {p.kind}</span></div>
-          ))}
+        <div className="picker">
+          <div className="picker-title" aria-hidden>Mention a participant</div>
+          {choices.empty && <div className="muted picker-empty" role="status">{choices.empty}</div>}
+          <div id={listId} role="listbox" aria-label="Mention a participant">
+            {choices.list.map((p, i) => (
+              <div key={p.id} id={`${listId}-${i}`} role="option" aria-selected={i === active}
+                className={i === active ? "picker-row active" : "picker-row"}
+                onMouseDown={(e) => {
+                  e.preventDefault();
+                  pick(p);
+                }}>{p.name || p.handle || p.id}<span className="muted"> {p.kind}</span></div>
+            ))}
+          </div>
         </div>
       )}
       <StagedFiles files={draft.files} upload={staging.upload} error={staging.error} onRemove={(f) => void remove(f)}
@@ -206,6 +215,8 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
           </span>
         ))}
         <textarea ref={input} rows={2} value={draft.text} placeholder={shownPlaceholder} aria-label="Message"
+          role="combobox" aria-autocomplete="list" aria-haspopup="listbox" aria-expanded={!!picker} aria-controls={listId}
+          aria-activedescendant={active >= 0 ? `${listId}-${active}` : undefined}
           onChange={(e) => onChange(e.target.value)} onKeyDown={onKey}
           onPaste={(e) => {
             const files = [...e.clipboardData.files];

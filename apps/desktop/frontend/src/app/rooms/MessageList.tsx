@@ -1,10 +1,11 @@
 // The conversation of a room: a virtual list of message rows over the room's
 // message window, with its load states, paging and filters.
 
-import { memo, useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { RoomMessage } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
 import { initials } from "../shared/ui/initials";
+import { useLayer } from "../shared/ui/Dialog";
 import { formatFullDateTime } from "../shared/format/format";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
@@ -20,6 +21,8 @@ import { VirtualList } from "./VirtualList";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
 export const deliveries = new Map<string, Delivery>();
+// What a delivery mark says to a screen reader and on hover.
+const DELIVERY_LABELS: Record<Delivery, string> = { sending: "Sending", sent: "Sent", delivered: "Delivered", failed: "Failed to send" };
 
 
 function Payload({ m }: { m: RoomMessage }) {
@@ -108,8 +111,8 @@ export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nam
           <span className="msg-name">{label}</span>
           {type !== "text" && <span className="pill">{TYPE_LABELS[type]}{tool && m.tool_name ? ` · ${m.tool_name}` : ""}</span>}
           <MessageTime iso={m.inserted_at} />
-          {delivery && <span className={`delivery ${delivery}`} title={delivery}>{delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}</span>}
-          <button className="btn btn-ghost small copy" onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}>Copy</button>
+          {delivery && <span className={`delivery ${delivery}`} role="img" aria-label={DELIVERY_LABELS[delivery]} title={DELIVERY_LABELS[delivery]}>{delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}</span>}
+          <button className="btn btn-ghost small copy" aria-label={`Copy message from ${label}`} onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}>Copy</button>
         </div>
         {tool ? <Payload m={m} /> : <Body text={displayText(m.content)} mention={mention} />}
       </div>
@@ -120,6 +123,8 @@ export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nam
 
 function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setFilter: (f: MessageFilter) => void; senders: [string, string][] }) {
   const [open, setOpen] = useState(false);
+  const pop = useRef<HTMLDivElement>(null);
+  useLayer(pop, () => setOpen(false), { active: open });
   const toggle = <T,>(list: T[] | null, all: T[], v: T): T[] | null => {
     const cur = list ?? all;
     const next = cur.includes(v) ? cur.filter((x) => x !== v) : [...cur, v];
@@ -129,7 +134,7 @@ function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setF
     <div className="filter-bar">
       <button className="btn btn-ghost small" aria-expanded={open} onClick={() => setOpen(!open)}>Filter</button>
       {open && (
-        <div className="filter-pop" onKeyDown={(e) => e.key === "Escape" && setOpen(false)}>
+        <div className="filter-pop" ref={pop}>
           <fieldset>
             <legend>Event type</legend>
             <label><input type="checkbox" checked={!filter.types} onChange={() => setFilter({ ...filter, types: null })} /> Select all</label>

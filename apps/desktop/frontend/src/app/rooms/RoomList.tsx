@@ -173,7 +173,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
         <button className="room-open" onClick={() => open(id)} aria-current={id === selected ? "true" : undefined}>
           <span className={`avatar square small ${identityColourClass(id)}`} aria-hidden>#</span>
           <span className="truncate" title={roomTitle(room)}>{roomTitle(room)}</span>
-          {org.pinned.includes(id) && <span className="muted" aria-label="Pinned">•</span>}
+          {org.pinned.includes(id) && <span className="muted" role="img" aria-label="Pinned">•</span>}
         </button>
         <MenuButton label={`Actions for ${roomTitle(room)}`} items={rowMenu(room, agent)} />
       </li>
@@ -182,7 +182,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
 
   const loading = !rooms.length && (!recovery || recovery.state === "refreshing");
   return (
-    <nav className="room-list" aria-label="Rooms" ref={box}>
+    <nav className="room-list" aria-label="Rooms" ref={box} data-arrows=".room-open, .group-toggle">
       <div className="room-list-head">
         <h2>Rooms</h2>
         <button className="btn btn-ghost small icon-only" aria-label="Hide rooms" title="Hide rooms" onClick={onHide}>

@@ -88,6 +88,32 @@ describe("room view", () => {
     expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("");
   });
 
+  it("drives the mention picker from the message box as a combobox", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("room_participants", [...people,
+      { id: "agent-2", handle: "@critic", name: "Critic", kind: "agent", role: "member", status: "", room_service: null }]);
+    await show();
+    const box = screen.getByRole("combobox", { name: "Message" });
+    expect(box.getAttribute("aria-expanded")).toBe("false");
+    fireEvent.click(screen.getByTitle("Mention (@)"));
+    expect(document.activeElement).toBe(box);
+    expect(box.getAttribute("aria-expanded")).toBe("true");
+    const list = screen.getByRole("listbox", { name: "Mention a participant" });
+    expect(box.getAttribute("aria-controls")).toBe(list.id);
+    const options = within(list).getAllByRole("option");
+    const active = () => document.getElementById(box.getAttribute("aria-activedescendant") ?? "");
+    expect(options.map((o) => o.textContent)).toEqual(["Builder agent", "Critic agent"]);
+    expect(active()).toBe(options[0]);
+    fireEvent.keyDown(box, { key: "ArrowDown" });
+    expect(active()).toBe(within(list).getAllByRole("option")[1]);
+    expect(within(list).getAllByRole("option")[1].getAttribute("aria-selected")).toBe("true");
+    fireEvent.keyDown(box, { key: "ArrowDown" });
+    expect(active()?.textContent).toBe("Builder agent");
+    fireEvent.keyDown(box, { key: "Escape" });
+    expect(box.getAttribute("aria-expanded")).toBe("false");
+    expect(box.hasAttribute("aria-activedescendant")).toBe(false);
+  });
+
   it("keeps the draft and shows the failure when the core lacks the command", async () => {
     const shell = room([]);
     shell.reject("room_send", { kind: "Invalid", message: "Command room_send not found" });
@@ -211,12 +237,12 @@ describe("work tab", () => {
     expect(screen.queryByRole("region", { name: "lane old r1" })).toBeNull();
     fireEvent.click(screen.getByRole("tab", { name: "By status" }));
     expect(screen.getByRole("region", { name: "Pending" }).textContent).toContain("Ship it");
-    await act(async () => fireEvent.click(within(screen.getByRole("listitem", { name: "task #2" })).getByRole("button", { name: "Archive task" })));
+    await act(async () => fireEvent.click(within(screen.getByRole("listitem", { name: "task #2" })).getByRole("button", { name: "Archive task #2" })));
     const org = shell.calls.find((c) => c.command === "set_room_org")?.args?.org as { archived: Record<string, number> };
     expect(Object.keys(org.archived)).toEqual(["r1\u0000board\u0000#2"]);
     expect(screen.queryByText("Ship it")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
-    expect(screen.getByRole("button", { name: "Restore task" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Restore task #2" })).toBeTruthy();
     expect(screen.getByRole("region", { name: "lane old r1" })).toBeTruthy();
   });
 
@@ -245,14 +271,14 @@ describe("work tab", () => {
     await show();
     expect(screen.getByText("0 of 1 done")).toBeTruthy();
     expect(screen.getByText("blocked by 2 tasks")).toBeTruthy();
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "History" })));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
     expect(shell.calls.find((c) => c.command === "work_item_history")?.args).toEqual({
       target: { profile: "default", scope: "builder", handle: "" }, room: "r1", storageLane: "L1", itemId: "t7" });
     expect(screen.getByText("No history available — changes older than the retention window are pruned.")).toBeTruthy();
     cleanup();
     shell.reject("work_item_history", { kind: "Internal", message: "gone" });
     await show();
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "History" })));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
     expect(screen.getByText("History could not be loaded.")).toBeTruthy();
   });
 });

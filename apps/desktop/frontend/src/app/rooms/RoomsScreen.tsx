@@ -15,6 +15,8 @@ import { RoomList } from "./RoomList";
 import { mergeAgentRooms, readArchived, roomToEnter } from "../shared/rooms/roomList";
 import { roomsView, selectRoom, setListOpen } from "../shared/stores/roomsState";
 import { RoomView } from "./RoomView";
+import { useLayer } from "../shared/ui/Dialog";
+import { keepFocusIn } from "../shared/ui/focus";
 
 const ROOM_DRAG = "application/x-zel-room";
 const isRoomDrag = (e: DragEvent) => e.dataTransfer.types.includes(ROOM_DRAG);
@@ -95,13 +97,9 @@ export default function RoomsScreen() {
   const drawer = layout.drawer && drawerOpen;
   const listShown = drawer || (!layout.drawer && layout.widths.roomList !== undefined);
 
-  // The drawer goes away with Escape, and when the window grows out of it.
-  useEffect(() => {
-    if (!drawer) return;
-    const onKey = (e: KeyboardEvent) => e.key === "Escape" && setDrawerOpen(false);
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [drawer]);
+  // The drawer goes away with Escape (unless something opened over it), and when the window grows out of it.
+  const drawerBox = useRef<HTMLDivElement>(null);
+  useLayer(drawerBox, () => setDrawerOpen(false), { active: drawer });
   useEffect(() => {
     if (!layout.drawer && drawerOpen) setDrawerOpen(false);
   }, [layout.drawer, drawerOpen]);
@@ -118,6 +116,17 @@ export default function RoomsScreen() {
     };
   }, []);
 
+  // Showing or hiding the list removes the button that had the focus: the
+  // focus goes to the room in the list, or back to "Show rooms".
+  const wasShown = useRef(listShown);
+  useEffect(() => {
+    if (wasShown.current === listShown) return;
+    wasShown.current = listShown;
+    keepFocusIn(listShown
+      ? document.querySelector<HTMLElement>('nav.room-list .room-open[aria-current="true"]') ?? document.querySelector<HTMLElement>("nav.room-list .room-open")
+      : [...document.querySelectorAll<HTMLElement>("main button")].find((b) => b.textContent?.trim() === "Show rooms"));
+  }, [listShown]);
+
   // "Show rooms" brings back whichever form of the list the width allows.
   const showRooms = listShown ? undefined : () => (layout.drawer ? setDrawerOpen(true) : setListOpen(true));
   const hideRooms = () => (layout.drawer ? setDrawerOpen(false) : setListOpen(false));
@@ -125,7 +134,7 @@ export default function RoomsScreen() {
   return (
     <div className={drawer ? "rooms-screen with-drawer" : "rooms-screen"}>
       {drawer && (
-        <div className="rooms-drawer">
+        <div className="rooms-drawer" ref={drawerBox}>
           <RoomList profile={profile} onHide={hideRooms} />
           <button className="drawer-backdrop" aria-label="Close rooms" title="Close rooms" onClick={() => setDrawerOpen(false)} />
         </div>

@@ -20,16 +20,9 @@ export default function SettingsBody({ initial }: { initial: string }) {
   // A page the policy has just hidden gives way to Account.
   if (!pages.includes(page)) setPage("account");
   const inRoomWindow = windowLabel() !== "" && windowLabel() !== "main";
-  const onKey = (e: React.KeyboardEvent) => {
-    const i = pages.indexOf(page);
-    if (e.key === "ArrowDown") setPage(pages[(i + 1) % pages.length]);
-    else if (e.key === "ArrowUp") setPage(pages[(i - 1 + pages.length) % pages.length]);
-    else return;
-    e.preventDefault();
-  };
   return (
     <div className="settings-body">
-      <nav className="settings-nav" role="tablist" aria-orientation="vertical" aria-label="Settings pages" onKeyDown={onKey}>
+      <nav className="settings-nav" role="tablist" aria-orientation="vertical" aria-label="Settings pages">
         {pages.map((p) => (
           <button key={p} role="tab" aria-selected={p === page} tabIndex={p === page ? 0 : -1} className={p === page ? "active" : ""} onClick={() => setPage(p)}>
             {PAGE_LABELS[p]}

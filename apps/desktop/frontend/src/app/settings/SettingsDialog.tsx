@@ -1,27 +1,21 @@
 // The settings dialog over the main window; its pages load when first opened.
 
-import { lazy, Suspense, useEffect } from "react";
+import { lazy, Suspense, useRef } from "react";
 import { useStore } from "../../store";
 import { TraceCommit } from "../shared/trace/loadTrace";
 import { navigation } from "../shared/stores/navigation";
-import { setOverlay } from "../shared/window/windowAttention";
+import { useModal } from "../shared/ui/Dialog";
 
 const SettingsBody = lazy(() => import("./SettingsBody"));
 
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
   const page = useStore(navigation, (s) => s.settingsPage);
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => e.key === "Escape" && onClose();
-    addEventListener("keydown", onKey);
-    setOverlay("settings", true);
-    return () => {
-      removeEventListener("keydown", onKey);
-      setOverlay("settings", false);
-    };
-  }, [onClose]);
+  const box = useRef<HTMLDivElement>(null);
+  useModal(box, onClose, "settings");
   return (
     <div className="dialog-backdrop" onClick={onClose}>
-      <div className="dialog settings-dialog" role="dialog" aria-modal="true" aria-labelledby="settings-title" onClick={(e) => e.stopPropagation()}>
+      <div ref={box} tabIndex={-1} className="dialog settings-dialog" role="dialog" aria-modal="true" aria-labelledby="settings-title"
+        onClick={(e) => e.stopPropagation()}>
         <header className="settings-head">
           <h2 id="settings-title">Settings</h2>
           <button className="btn btn-ghost icon" aria-label="Close settings" title="Close settings" onClick={onClose}>×</button>

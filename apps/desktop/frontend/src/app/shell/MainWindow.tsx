@@ -10,6 +10,7 @@ import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeScreen } from "../home/HomeScreen";
 import { useInboxUnread } from "../shared/inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";
+import { startShortcuts } from "./shortcuts";
 import { TraceCommit } from "../shared/trace/loadTrace";
 import { traceRoomOpenings } from "./roomTraces";
 import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "../shared/stores/navigation";
@@ -54,7 +55,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const inboxUnread = useInboxUnread(profile);
   return (
-    <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections">
+    <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections" data-arrows=".nav-item">
       {SECTION_GROUPS.map((group, i) => {
         const items = group.sections.filter((s) => enabled.includes(s));
         if (!items.length) return null;
@@ -135,6 +136,7 @@ export function MainWindow() {
     [],
   );
   useEffect(() => traceRoomOpenings(), []);
+  useEffect(() => startShortcuts({ sidebar: true }), []);
   useEffect(() => {
     if (!enabled.includes(section)) setSection(section, policy);
   }, [enabled, section, policy]);

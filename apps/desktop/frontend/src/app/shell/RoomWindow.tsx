@@ -4,6 +4,10 @@ import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { accountCache } from "../shared/stores/accountCache";
 import { startLiveWiring } from "./liveWiring";
+import { startShortcuts } from "./shortcuts";
+import { ErrorBoundary } from "./ErrorBoundary";
+import { navigation, openSettings } from "../shared/stores/navigation";
+import { SettingsDialog } from "../settings/SettingsDialog";
 import { currentProfile } from "../shared/session/signIn";
 import { RoomView } from "../rooms/RoomView";
 import { setWindowTitle, startWindowDrag } from "../../shellWindow";
@@ -14,7 +18,9 @@ export function RoomWindow({ chatId }: { chatId: string }) {
   const agentTitle = useStore(peersCache, (s) => Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chatId)?.title);
   const title = roomTitle || agentTitle || "Untitled";
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
+  const settingsOpen = useStore(navigation, (s) => s.settingsOpen);
   useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(accountCache.get().accountsByProfile) }), []);
+  useEffect(() => startShortcuts({ sidebar: false }), []);
   useEffect(() => {
     document.title = title;
     setWindowTitle(title);
@@ -25,6 +31,11 @@ export function RoomWindow({ chatId }: { chatId: string }) {
       <main className="content flush">
         <RoomView chat={chatId} profile={profile} />
       </main>
+      {settingsOpen && (
+        <ErrorBoundary area="Settings">
+          <SettingsDialog onClose={() => openSettings(false)} />
+        </ErrorBoundary>
+      )}
     </div>
   );
 }

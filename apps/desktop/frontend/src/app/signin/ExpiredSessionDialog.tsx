@@ -1,28 +1,23 @@
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { BUSY, cancelSignIn, expiredAccount, retry, signInStore, startBrowserSignIn } from "../shared/session/signIn";
 import { statusLine } from "../shared/session/signInTexts";
-import { trapTab } from "../shared/ui/Dialog";
-import { setOverlay } from "../shared/window/windowAttention";
+import { useModal } from "../shared/ui/Dialog";
 
 // Over the application while the first signed-in account needs a new sign-in.
 export function ExpiredSessionDialog() {
   const accounts = useStore(accountCache, (s) => s.accountsByProfile);
-  const phase = useStore(signInStore, (s) => s.phase);
-  const failure = useStore(signInStore, (s) => s.failure);
   const dismissed = useStore(signInStore, (s) => s.expiredDismissed);
   const expired = expiredAccount(accounts, dismissed);
+  return expired ? <ExpiredSession profile={expired.profile} /> : null;
+}
+
+// Modal: the window behind it is not being read, focus stays inside, and Escape is "Not now".
+function ExpiredSession({ profile }: { profile: string }) {
+  const phase = useStore(signInStore, (s) => s.phase);
+  const failure = useStore(signInStore, (s) => s.failure);
   const box = useRef<HTMLDivElement>(null);
-  const shown = !!expired;
-  // Modal: the window behind it is not being read, and focus stays inside.
-  useEffect(() => {
-    if (!shown) return;
-    setOverlay("expired-session", true);
-    box.current?.querySelector<HTMLElement>("button:not([disabled])")?.focus();
-    return () => setOverlay("expired-session", false);
-  }, [shown]);
-  if (!expired) return null;
 
   const label =
     phase.phase === "pending" ? "Waiting for sign-in"
@@ -32,17 +27,18 @@ export function ExpiredSessionDialog() {
       : "Sign in again";
   const act = () => {
     if (phase.phase === "cancelFailed") void cancelSignIn();
-    else if (!BUSY.has(phase.phase)) void startBrowserSignIn(expired.profile, "");
+    else if (!BUSY.has(phase.phase)) void startBrowserSignIn(profile, "");
   };
   const notNow = () => {
     if (BUSY.has(phase.phase)) void cancelSignIn();
     else retry();
-    signInStore.set({ expiredDismissed: expired.profile });
+    signInStore.set({ expiredDismissed: profile });
   };
+  useModal(box, notNow, "expired-session");
   const line = statusLine(phase);
   return (
     <div className="dialog-backdrop">
-      <div ref={box} className="dialog" role="dialog" aria-modal="true" aria-labelledby="expired-title" onKeyDown={(e) => trapTab(e, box.current)}>
+      <div ref={box} tabIndex={-1} className="dialog" role="dialog" aria-modal="true" aria-labelledby="expired-title">
         <h2 id="expired-title">Sign in to Orvo again</h2>
         <p>Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
         {line.text && (

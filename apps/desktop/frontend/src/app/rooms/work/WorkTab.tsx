@@ -23,13 +23,13 @@ import {
 const when = (ms: number) => formatDateTime(ms);
 
 // A private task's change history, read from its agent on request.
-function History({ chat, peer, lane, item }: { chat: string; peer: string; lane: string; item: string }) {
+function History({ chat, peer, lane, item, uid }: { chat: string; peer: string; lane: string; item: string; uid: string }) {
   const [changes, setChanges] = useState<TaskChange[] | "loading" | "error" | null>(null);
   const load = () => {
     setChanges("loading");
     api.workItemHistory(targetOf(peer), chat, lane, item).then(setChanges, () => setChanges("error"));
   };
-  if (changes === null) return <button className="btn btn-ghost small" onClick={load}>History</button>;
+  if (changes === null) return <button className="btn btn-ghost small" aria-label={`History of task ${uid}`} onClick={load}>History</button>;
   return (
     <div className="work-history" aria-label="History">
       <strong>History</strong>
@@ -67,7 +67,7 @@ function Card({ chat, profile, card, detail, notes, archived, onArchive, onTaskD
       {i?.linked_room_task_uid && <div>🔗 linked to a shared room task</div>}
       {card.nodes.length > 0 && <div className="muted small">{card.nodes.map((n) => `node: ${n}`).join(" · ")}</div>}
       {notes.map((n) => <p key={n} className="alert small" role="note">{n}</p>)}
-      {i && detail?.lane && <History chat={chat} peer={detail.lane.peer_id} lane={detail.lane.lane_id} item={i.id} />}
+      {i && detail?.lane && <History chat={chat} peer={detail.lane.peer_id} lane={detail.lane.lane_id} item={i.id} uid={card.id} />}
       <CardPermissions chat={chat} peers={card.status !== "in_progress" ? [] : i && detail?.lane ? [detail.lane.peer_id]
         : (t?.assignments ?? []).filter((a) => a.status === "in_progress").map((a) => a.peer_id)} />
       <CardQuestions chat={chat} profile={profile} uid={card.id} onTaskDone={onTaskDone}
@@ -83,7 +83,7 @@ function Card({ chat, profile, card, detail, notes, archived, onArchive, onTaskD
           ...(i && i.blocks.length ? [`${blocksText(i.blocks.length)}: ${i.blocks.join(", ")}`] : []),
         ],
       }} />
-      <button className="btn btn-ghost small" onClick={onArchive}>{archived ? "Restore task" : "Archive task"}</button>
+      <button className="btn btn-ghost small" aria-label={`${archived ? "Restore" : "Archive"} task ${card.id}`} onClick={onArchive}>{archived ? "Restore task" : "Archive task"}</button>
     </li>
   );
 }

@@ -97,7 +97,7 @@ export function Row({ row, showScope, children }: { row: ContactRow; showScope: 
         <span className="row-title">{row.name || handleText(row.handle)} <span className="chip-btn small">{row.kind}</span></span>
         <span className="row-sub">{handleText(row.handle)}{showScope ? ` · as ${row.label}` : ""}{row.message ? ` · “${row.message}”` : ""}</span>
       </span>
-      <span className="row-actions">{children}</span>
+      <span className="row-actions" role="group" aria-label={`Actions for ${row.name || handleText(row.handle)}`}>{children}</span>
     </li>
   );
 }
