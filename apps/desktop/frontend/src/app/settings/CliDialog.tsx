@@ -58,8 +58,8 @@ export function CliDialog({ mode, resolution, onClose, onChanged }: {
       <div className="dialog-actions">
         {phase === "confirm" ? (
           <>
-            <button className="btn" onClick={onClose}>Cancel</button>
-            <button className={removing ? "btn btn-danger" : "btn btn-primary"} data-autofocus onClick={() => void run()}>{title}</button>
+            <button className="btn" onClick={onClose} data-autofocus={removing || undefined}>Cancel</button>
+            <button className={removing ? "btn btn-danger" : "btn btn-primary"} data-autofocus={!removing || undefined} onClick={() => void run()}>{title}</button>
           </>
         ) : (
           <button className="btn btn-primary" disabled={phase !== "done"} onClick={onClose}>Done</button>
