@@ -18,7 +18,13 @@ const press = (target: Element, key: string, extra: Record<string, boolean> = {}
   act(() => void fireEvent.keyDown(target, { key, ...extra }));
 
 it("b toggles the sidebar, but not while typing, with a modifier, or under a dialog", () => {
-  const { container, rerender } = render(<div><button>Home</button><input aria-label="Search" /><textarea aria-label="Message" /></div>);
+  const { container, rerender } = render(
+    <div>
+      <button>Home</button>
+      <input aria-label="Search" />
+      <textarea aria-label="Message" />
+    </div>,
+  );
   press(container.querySelector("button")!, "b");
   expect(navigation.get().collapsed).toBe(true);
   press(document.body, "b");
@@ -27,7 +33,11 @@ it("b toggles the sidebar, but not while typing, with a modifier, or under a dia
   press(container.querySelector("textarea")!, "b");
   press(document.body, "b", { ctrlKey: true });
   expect(navigation.get().collapsed).toBe(false);
-  rerender(<Dialog title="Notes" onClose={() => {}}><button>Close</button></Dialog>);
+  rerender(
+    <Dialog title="Notes" onClose={() => {}}>
+      <button>Close</button>
+    </Dialog>,
+  );
   press(document.body, "b");
   expect(navigation.get().collapsed).toBe(false);
 });

@@ -6,7 +6,20 @@ import { onArrowKey } from "../shared/ui/arrowKeys";
 import { layerOpen } from "../shared/ui/Dialog";
 import { openSettings, toggleSidebar } from "../shared/stores/navigation";
 
-const TEXT_INPUTS = new Set(["text", "search", "email", "url", "tel", "password", "number", "date", "time", "datetime-local", "month", "week"]);
+const TEXT_INPUTS = new Set([
+  "text",
+  "search",
+  "email",
+  "url",
+  "tel",
+  "password",
+  "number",
+  "date",
+  "time",
+  "datetime-local",
+  "month",
+  "week",
+]);
 
 // Where a typed letter is text: fields, editable content and the composer.
 export function typesText(target: EventTarget | null): boolean {
@@ -22,8 +35,17 @@ export function startShortcuts({ sidebar }: { sidebar: boolean }): () => void {
     if (e.key === "," && e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
       e.preventDefault();
       openSettings(true);
-    } else if (sidebar && e.key === "b" && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey && !e.repeat
-      && !typesText(e.target) && !layerOpen()) {
+    } else if (
+      sidebar &&
+      e.key === "b" &&
+      !e.ctrlKey &&
+      !e.altKey &&
+      !e.metaKey &&
+      !e.shiftKey &&
+      !e.repeat &&
+      !typesText(e.target) &&
+      !layerOpen()
+    ) {
       e.preventDefault();
       toggleSidebar();
     }

@@ -4,7 +4,7 @@
 // into a dialog when it opens and back when it closes, and an open dialog
 // counts as an overlay for window attention.
 
-import { useEffect, useId, useRef, useState, type ReactNode, type RefObject } from "react";
+import { useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { setOverlay } from "../window/windowAttention";
 
 const FOCUSABLE = 'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
@@ -77,7 +77,9 @@ export function layerOpen(): boolean {
 // Escape anywhere calls onClose while it is the topmost layer.
 export function useLayer(box: RefObject<HTMLElement | null>, onClose: () => void, { modal = false, active = true } = {}): void {
   const close = useRef(onClose);
-  close.current = onClose;
+  useLayoutEffect(() => {
+    close.current = onClose;
+  });
   useEffect(() => {
     if (!active) return;
     const layer: Layer = { box, close: () => close.current(), modal, opener: document.activeElement };

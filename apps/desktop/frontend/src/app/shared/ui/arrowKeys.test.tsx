@@ -23,7 +23,11 @@ function Tabs({ role = "tab" }: { role?: "tab" | "radio" }) {
   const state = role === "tab" ? "aria-selected" : "aria-checked";
   return (
     <div role={role === "tab" ? "tablist" : "radiogroup"}>
-      {["Chat", "Work", "Files"].map((t) => <button key={t} role={role} {...{ [state]: on === t }} onClick={() => setOn(t)}>{t}</button>)}
+      {["Chat", "Work", "Files"].map((t) => (
+        <button key={t} role={role} {...{ [state]: on === t }} onClick={() => setOn(t)}>
+          {t}
+        </button>
+      ))}
     </div>
   );
 }
@@ -34,7 +38,9 @@ it("moves through tabs and radios with the arrows, wrapping, and chooses as it g
     screen.getByRole(role, { name: "Chat" }).focus();
     press(role === "tab" ? "ArrowRight" : "ArrowDown");
     expect(focused()).toBe("Work");
-    expect(screen.getByRole(role, { name: "Work" }).getAttribute(role === "tab" ? "aria-selected" : "aria-checked")).toBe("true");
+    expect(
+      screen.getByRole(role, { name: "Work" }).getAttribute(role === "tab" ? "aria-selected" : "aria-checked"),
+    ).toBe("true");
     press("ArrowLeft");
     press("ArrowLeft");
     expect(focused()).toBe("Files");
@@ -48,7 +54,12 @@ it("moves between a list's items, from an item or a control in its row, and leav
   render(
     <nav data-arrows=".open">
       <input aria-label="Filter" />
-      {["Launch", "Review", "Notes"].map((r) => <div key={r}><button className="open">{r}</button><button>Actions for {r}</button></div>)}
+      {["Launch", "Review", "Notes"].map((r) => (
+        <div key={r}>
+          <button className="open">{r}</button>
+          <button>Actions for {r}</button>
+        </div>
+      ))}
     </nav>,
   );
   screen.getByRole("button", { name: "Launch" }).focus();

@@ -23,20 +23,27 @@ export function onArrowKey(e: KeyboardEvent): void {
 
   // A choice among tabs or radios: the arrows choose. Else a plain list: they move.
   const choice = target.closest<HTMLElement>('[role="tab"], [role="radio"]');
-  const group = choice?.closest<HTMLElement>(choice.getAttribute("role") === "tab" ? '[role="tablist"]' : '[role="radiogroup"]');
-  const chooser = choice && group ? group : null;  // the tablist or radio group
+  const group = choice?.closest<HTMLElement>(
+    choice.getAttribute("role") === "tab" ? '[role="tablist"]' : '[role="radiogroup"]',
+  );
+  const chooser = choice && group ? group : null; // the tablist or radio group
   const list = chooser ?? target.closest<HTMLElement>("[data-arrows]");
   if (!list) return;
   const role = choice?.getAttribute("role");
   const items = chooser
-    ? [...chooser.querySelectorAll<HTMLElement>(`[role="${role}"]`)].filter((t) => t.closest(`[role="${chooser.getAttribute("role")}"]`) === chooser && shown(t))
+    ? [...chooser.querySelectorAll<HTMLElement>(`[role="${role}"]`)].filter(
+        (t) => t.closest(`[role="${chooser.getAttribute("role")}"]`) === chooser && shown(t),
+      )
     : [...list.querySelectorAll<HTMLElement>(list.dataset.arrows || "button")].filter(shown);
   if (!items.length) return;
   const radios = role === "radio";
   const vertical = chooser ? chooser.getAttribute("aria-orientation") === "vertical" : true;
   const forward = vertical ? "ArrowDown" : "ArrowRight";
   const back = vertical ? "ArrowUp" : "ArrowLeft";
-  const keys = radios && chooser ? ["ArrowDown", "ArrowRight", "ArrowUp", "ArrowLeft", "Home", "End"] : [forward, back, "Home", "End"];
+  const keys =
+    radios && chooser
+      ? ["ArrowDown", "ArrowRight", "ArrowUp", "ArrowLeft", "Home", "End"]
+      : [forward, back, "Home", "End"];
   if (!keys.includes(e.key)) return;
 
   let next: HTMLElement | undefined;

@@ -8,7 +8,8 @@ afterEach(cleanup);
 // Focus left the dialog, as after a click on its text in a browser that does not keep it.
 const focusOnBody = () => (document.activeElement as HTMLElement | null)?.blur();
 const escape = () => act(() => void fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" }));
-const tab = (shiftKey = false) => act(() => void fireEvent.keyDown(document.activeElement ?? document.body, { key: "Tab", shiftKey }));
+const tab = (shiftKey = false) =>
+  act(() => void fireEvent.keyDown(document.activeElement ?? document.body, { key: "Tab", shiftKey }));
 
 function Opener({ children }: { children: (close: () => void) => React.ReactNode }) {
   const [open, setOpen] = useState(false);
@@ -24,12 +25,24 @@ describe("dialogs", () => {
   it("close with Escape wherever the focus is, the topmost first, and give the focus back", () => {
     const outer = vi.fn();
     render(
-      <Opener>{(close) => (
-        <Dialog title="Release notes" onClose={() => { outer(); close(); }}>
-          <p>Notes</p>
-          <Opener>{(closeInner) => <Confirm title="Sure?" onClose={closeInner} actions={[{ label: "Yes", run: closeInner }]} />}</Opener>
-        </Dialog>
-      )}</Opener>,
+      <Opener>
+        {(close) => (
+          <Dialog
+            title="Release notes"
+            onClose={() => {
+              outer();
+              close();
+            }}
+          >
+            <p>Notes</p>
+            <Opener>
+              {(closeInner) => (
+                <Confirm title="Sure?" onClose={closeInner} actions={[{ label: "Yes", run: closeInner }]} />
+              )}
+            </Opener>
+          </Dialog>
+        )}
+      </Opener>,
     );
     const opener = screen.getByRole("button", { name: "Open" });
     opener.focus();
@@ -76,11 +89,21 @@ describe("dialogs", () => {
   });
 
   it("put the focus on Cancel when an action destroys something, else on the first action", () => {
-    const { unmount } = render(<Confirm title="Delete file?" onClose={() => {}} actions={[{ label: "Delete", danger: true, run: () => {} }]} />);
+    const { unmount } = render(
+      <Confirm title="Delete file?" onClose={() => {}} actions={[{ label: "Delete", danger: true, run: () => {} }]} />,
+    );
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Cancel" }));
     unmount();
-    render(<Confirm title="Leave room?" onClose={() => {}} actions={[
-      { label: "Keep files", run: () => {} }, { label: "Delete files", danger: true, run: () => {} }]} />);
+    render(
+      <Confirm
+        title="Leave room?"
+        onClose={() => {}}
+        actions={[
+          { label: "Keep files", run: () => {} },
+          { label: "Delete files", danger: true, run: () => {} },
+        ]}
+      />,
+    );
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Cancel" }));
     cleanup();
     render(<Confirm title="Replace?" onClose={() => {}} actions={[{ label: "Replace", run: () => {} }]} />);
@@ -93,7 +116,13 @@ describe("menus", () => {
     const closed = vi.fn();
     render(
       <Dialog title="Files" onClose={closed}>
-        <MenuButton label="More" items={[{ label: "Open", run: () => {} }, { label: "Delete", danger: true, run: () => {} }]} />
+        <MenuButton
+          label="More"
+          items={[
+            { label: "Open", run: () => {} },
+            { label: "Delete", danger: true, run: () => {} },
+          ]}
+        />
       </Dialog>,
     );
     const more = screen.getByRole("button", { name: "More" });
@@ -120,8 +149,14 @@ describe("popups", () => {
     useLayer(pop, () => setOpen(false), { active: open });
     return (
       <div>
-        <button aria-expanded={open} onClick={() => setOpen(!open)}>Series</button>
-        {open && <div ref={pop}><input aria-label="Filter series" autoFocus /></div>}
+        <button aria-expanded={open} onClick={() => setOpen(!open)}>
+          Series
+        </button>
+        {open && (
+          <div ref={pop}>
+            <input aria-label="Filter series" autoFocus />
+          </div>
+        )}
       </div>
     );
   }
