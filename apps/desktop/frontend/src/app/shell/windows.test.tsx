@@ -1,9 +1,12 @@
-import { act, cleanup, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
 import { MainWindow } from "./MainWindow";
+import { RoomWindow } from "./RoomWindow";
+import { navigation } from "../shared/stores/navigation";
+import "../settings/SettingsBody";  // loaded ahead, so the dialog's lazy pages come at once
 import { SignInGate } from "../signin/SignInGate";
 
 const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
@@ -57,5 +60,26 @@ describe("windows", () => {
     expect(screen.getByText("Builder")).toBeTruthy();
     expect(screen.getByText("Launch plan")).toBeTruthy();
     expect(screen.getByRole("navigation", { name: "Sections" })).toBeTruthy();
+  });
+
+  it("open Settings with Ctrl+, in a room window too, where notification settings say they are unavailable", async () => {
+    const shell = daemon([{ profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" }]);
+    shell.answer("deployment_status", { affected_profiles: [] });
+    navigation.set({ settingsOpen: false });
+    window.__ZEL__ = { ...window.__ZEL__, windowLabel: "room-r1" } as typeof window.__ZEL__;
+    try {
+      await act(async () => {
+        render(<SignInGate><RoomWindow chatId="r1" /></SignInGate>);
+      });
+      await act(async () => fireEvent.keyDown(document.body, { key: ",", ctrlKey: true }));
+      expect(await screen.findByRole("dialog", { name: "Settings" })).toBeTruthy();
+      await act(() => new Promise((r) => setTimeout(r, 50)));
+      await act(async () => fireEvent.click(await screen.findByRole("tab", { name: "Notifications" })));
+      expect(await screen.findByText("Notification settings are unavailable in this window.")).toBeTruthy();
+      await act(async () => fireEvent.keyDown(document.body, { key: "Escape" }));
+      expect(screen.queryByRole("dialog", { name: "Settings" })).toBeNull();
+    } finally {
+      delete (window as { __ZEL__?: unknown }).__ZEL__;
+    }
   });
 });
