@@ -38,6 +38,11 @@ def main(bin_dir):
     sock = os.path.join(config, "zel.sock")
     daemon = start_world(bin_dir, sock, os.path.join(config, "requests.jsonl"))
     try:
+        # The desktop asks for less motion (GTK's own setting, which the web view reports to the page).
+        gtk = os.path.join(config, "home", ".config", "gtk-3.0")
+        os.makedirs(gtk)
+        with open(os.path.join(gtk, "settings.ini"), "w") as f:
+            f.write("[Settings]\ngtk-enable-animations=false\n")
         with Display():
             binary = os.path.join(bin_dir, "zel-desktop")
             driver = Driver(binary, ["--automation", "--config-dir", config], os.path.join(config, "driver.log"))
@@ -51,6 +56,18 @@ def main(bin_dir):
                     time.sleep(0.2)
 
                 focused = lambda: driver.execute(FOCUSED)  # noqa: E731
+
+                motion = driver.execute("""
+                  const spinner = document.createElement('div');
+                  spinner.className = 'spinner';
+                  document.body.appendChild(spinner);
+                  const s = getComputedStyle(spinner), b = getComputedStyle(document.querySelector('.btn'));
+                  const out = [matchMedia('(prefers-reduced-motion: reduce)').matches, s.animationName,
+                               parseFloat(b.transitionDuration) < 0.001];
+                  spinner.remove();
+                  return out;""")
+                checks.check("asked for less motion, nothing slides and a spinner only fades", motion == [True, "pulse", True],
+                             motion)
 
                 # Tab from the top of the window: every stop shows its focus ring.
                 driver.execute("document.activeElement && document.activeElement.blur()")
