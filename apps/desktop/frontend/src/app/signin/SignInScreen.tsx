@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useEffect, useState, type FormEvent } from "react";
 import { api, errorText } from "../../api";
 import { managedSettings, shownServer } from "../../policy";
 import { useStore } from "../../store";
@@ -6,6 +6,7 @@ import { Logo } from "./Logo";
 import { addApiKey, BUSY, cancelSignIn, checkOrganizationUrl, retry, signInStore, startBrowserSignIn } from "../shared/session/signIn";
 import { apiKeyError, organizationError, statusLine } from "../shared/session/signInTexts";
 import { startWindowDrag } from "../../shellWindow";
+import { keepFocusIn } from "../shared/ui/focus";
 
 type View = "main" | "organization" | "apiKey";
 const TITLES: Record<View, string> = { main: "Sign in", organization: "Organization sign-in", apiKey: "Use an API key" };
@@ -56,6 +57,8 @@ function PendingPanel({ url }: { url?: string }) {
 
 export function SignInScreen() {
   const [view, setView] = useState<View>("main");
+  // Back from a form: the button that had the focus is gone, the heading takes it.
+  useEffect(() => keepFocusIn(), [view]);
   const [orgUrl, setOrgUrl] = useState("");
   const [apiKey, setApiKey] = useState("");
   const [fieldError, setFieldError] = useState<string | null>(null);
