@@ -1,1 +1,0 @@
-function o(n){const e=document.activeElement;if(e&&e!==document.body)return;const t=n??document.querySelector("main h1");t&&(t.tagName==="H1"&&!t.hasAttribute("tabindex")&&(t.tabIndex=-1),t.focus())}export{o as k};
