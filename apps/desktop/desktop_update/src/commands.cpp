@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "zel/desktop/base/config_dir.hpp"
-#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/desktop/desktop_update/eligibility.hpp"
 #include "zel/desktop/desktop_update/engine.hpp"
@@ -69,14 +69,12 @@ void log_ring_write(const std::expected<DesktopUpdateEligibility, std::string>& 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 boost::asio::awaitable<void> set_desktop_update_ring(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto ring = desktop::Args(call.args_json).get<DesktopUpdateRing>("set_desktop_update_ring", "ring");
-  if (!ring) {
-    reply.reject_text(ring.error());
-    co_return;
-  }
+  auto ring = desktop::read_args<desktop::Arg<"ring", DesktopUpdateRing>>(reply, call.args_json, call.command);
+  if (!ring) co_return;
   const auto start = std::chrono::steady_clock::now();
-  desktop::log_line(LogLevel::Info, kCommandsTarget, "desktop updater ring write started", {{"ring", ring_debug(*ring)}});
-  auto job = [ring = *ring, host = hooks(core).host()] { return store_ring(ring, host); };
+  desktop::log_line(LogLevel::Info, kCommandsTarget, "desktop updater ring write started",
+                    {{"ring", ring_debug(std::get<0>(*ring))}});
+  auto job = [ring = std::get<0>(*ring), host = hooks(core).host()] { return store_ring(ring, host); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   auto written = desktop::with_join_prefix(std::move(joined), "Updater ring write task failed: ");
   auto result = written ? std::move(*written) : std::expected<DesktopUpdateEligibility, std::string>(std::unexpect, written.error());

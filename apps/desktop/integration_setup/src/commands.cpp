@@ -2,10 +2,8 @@
 // operation each; the status command reads the stored snapshot.
 #include <cmath>
 
-#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/integration_setup/integration_setup.hpp"
-#include "zel/desktop/core/reply.hpp"
-#include "zel/ipc/error.hpp"
 
 // g++ 12 takes the sized delete of coroutine frames that await the integration
 // lock for a mismatched one. Arguments of awaited calls are named variables:
@@ -48,16 +46,15 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
-  Args args(call.args_json);
-  auto x = args.get<double>(kName, "expectedRevision");
-  if (!x) co_return reply.reject_text(x.error());
-  auto provider = args.get_optional<IntegrationProvider>(kName, "provider");
-  if (!provider) co_return reply.reject_text(provider.error());
-  auto revision = revision_of(*x);
+  auto args = read_args<Arg<"expectedRevision", double>, OptArg<"provider", IntegrationProvider>>(
+      reply, call.args_json, kName);
+  if (!args) co_return;
+  auto& [x, provider] = *args;
+  auto revision = revision_of(x);
   if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
 
-  if (*provider) {
-    TransactionRequest retry = request::Retry{*revision, **provider};
+  if (provider) {
+    TransactionRequest retry = request::Retry{*revision, *provider};
     co_return co_await answer_operation(core, reply, std::move(retry));
   }
 
@@ -78,16 +75,13 @@ boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
-  Args args(call.args_json);
-  auto x = args.get<double>(kName, "expectedRevision");
-  if (!x) co_return reply.reject_text(x.error());
-  auto provider = args.get<IntegrationProvider>(kName, "provider");
-  if (!provider) co_return reply.reject_text(provider.error());
-  auto desired = args.get<IntegrationDesiredState>(kName, "desired");
-  if (!desired) co_return reply.reject_text(desired.error());
-  auto revision = revision_of(*x);
+  auto args = read_args<Arg<"expectedRevision", double>, Arg<"provider", IntegrationProvider>,
+                        Arg<"desired", IntegrationDesiredState>>(reply, call.args_json, kName);
+  if (!args) co_return;
+  auto& [x, provider, desired] = *args;
+  auto revision = revision_of(x);
   if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
-  TransactionRequest request = request::SetProvider{*revision, *provider, *desired};
+  TransactionRequest request = request::SetProvider{*revision, provider, desired};
   co_await answer_operation(core, reply, std::move(request));
 }
 
@@ -96,22 +90,17 @@ boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
-  Args args(call.args_json);
-  auto x = args.get<double>(kName, "expectedRevision");
-  if (!x) co_return reply.reject_text(x.error());
-  auto claim_id = args.get<std::string>(kName, "claimId");
-  if (!claim_id) co_return reply.reject_text(claim_id.error());
-  auto launch_nonce = args.get<std::string>(kName, "launchNonce");
-  if (!launch_nonce) co_return reply.reject_text(launch_nonce.error());
-  auto decisions = args.get<Decisions>(kName, "decisions");
-  if (!decisions) co_return reply.reject_text(decisions.error());
+  auto args = read_args<Arg<"expectedRevision", double>, Arg<"claimId", std::string>, Arg<"launchNonce", std::string>,
+                        Arg<"decisions", Decisions>>(reply, call.args_json, kName);
+  if (!args) co_return;
+  auto& [x, claim_id, launch_nonce, decisions] = *args;
   // The page's last decision per provider wins.
   std::map<IntegrationProvider, IntegrationDesiredState> folded;
-  for (const auto& d : *decisions) folded[d.provider] = d.desired;
-  auto revision = revision_of(*x);
+  for (const auto& d : decisions) folded[d.provider] = d.desired;
+  auto revision = revision_of(x);
   if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
   TransactionRequest request =
-      request::CompletePicker{*revision, std::move(*claim_id), std::move(*launch_nonce), std::move(folded)};
+      request::CompletePicker{*revision, std::move(claim_id), std::move(launch_nonce), std::move(folded)};
   co_await answer_operation(core, reply, std::move(request));
 }
 

@@ -1,6 +1,7 @@
 // The `sign_in` and `add_account` commands. The refresh token and the user
 // key travel only to the daemon; no log line carries them, a code or an identity.
 #include "sign_in_parts.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/base/config_dir.hpp"
@@ -18,18 +19,6 @@ namespace {
 
 using ipc::IpcError;
 using ipc::IpcErrorKind;
-
-// One argument into `slot`; a failure rejects `reply` with its text.
-template <class T>
-bool read_arg(ReplyHandle& reply, const Args& args, std::string_view command, std::string_view key, T& slot) {
-  auto value = args.get<T>(command, key);
-  if (!value) {
-    reply.reject_text(value.error());
-    return false;
-  }
-  slot = std::move(*value);
-  return true;
-}
 
 IpcError cancelled_before_flow() { return IpcError::make(IpcErrorKind::Upstream, "sign-in was cancelled"); }
 
@@ -173,14 +162,11 @@ boost::asio::awaitable<void> sign_in(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
-  const Args args(call.args_json);
-  SignInRequest request;
-  // Read in order; the first missing or mistyped argument is the page's error.
-  if (!read_arg(reply, args, call.command, "profile", request.profile) ||
-      !read_arg(reply, args, call.command, "baseUrl", request.base_url) ||
-      !read_arg(reply, args, call.command, "device", request.device) ||
-      !read_arg(reply, args, call.command, "attempt", request.attempt))
-    co_return;
+  auto args = read_args<Arg<"profile", std::string>, Arg<"baseUrl", std::string>, Arg<"device", bool>,
+                        Arg<"attempt", std::string>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [profile, base_url, device, attempt] = *args;
+  SignInRequest request{std::move(profile), std::move(base_url), device, std::move(attempt)};
   auto result = co_await run_sign_in(core, *state, std::move(request));
   reply_ipc(reply, result);
 }
@@ -215,12 +201,11 @@ boost::asio::awaitable<void> add_account(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
-  const Args args(call.args_json);
-  AccountRequest request;
-  if (!read_arg(reply, args, call.command, "profile", request.profile) ||
-      !read_arg(reply, args, call.command, "baseUrl", request.base_url) ||
-      !read_arg(reply, args, call.command, "userKey", request.user_key))
-    co_return;
+  auto args = read_args<Arg<"profile", std::string>, Arg<"baseUrl", std::string>, Arg<"userKey", std::string>>(
+      reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [profile, base_url, user_key] = *args;
+  AccountRequest request{std::move(profile), std::move(base_url), std::move(user_key)};
   auto result = co_await run_add_account(core, *state, std::move(request));
   reply_ipc(reply, result);
 }

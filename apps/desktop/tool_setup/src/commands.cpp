@@ -2,7 +2,7 @@
 // managed install and its removal, the Claude Code plug-in and Copilot set-up.
 // Every failure is a value of the command's result record.
 #include "zel/desktop/cli_install/cli_discovery.hpp"
-#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/cli_install/managed_cli.hpp"
@@ -73,8 +73,7 @@ asio::awaitable<void> install_cli(Core& core, Invoke call) {
   auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   // The install has one scope; the argument is only checked.
-  auto scope = Args(call.args_json).get_optional<CliInstallScope>(call.command, "scope");
-  if (!scope) co_return reply.reject_text(scope.error());
+  if (!read_args<OptArg<"scope", CliInstallScope>>(reply, call.args_json, call.command)) co_return;
   auto guard = co_await state->integration_lock.lock();
   auto work = [] { return install_managed_cli(); };
   auto joined = co_await core.runtime().run_blocking(std::move(work));
@@ -107,12 +106,11 @@ struct PluginArgs {
 };
 
 std::optional<PluginArgs> plugin_args(ReplyHandle& reply, const Invoke& call) {
-  const Args args(call.args_json);
-  auto action = args.get<ClaudePluginAction>(call.command, "action");
-  if (!action) return reply.reject_text(action.error()), std::nullopt;
-  auto source = args.get_optional<std::string>(call.command, "source");
-  if (!source) return reply.reject_text(source.error()), std::nullopt;
-  return PluginArgs{*action, std::move(*source)};
+  auto args = read_args<Arg<"action", ClaudePluginAction>, OptArg<"source", std::string>>(reply, call.args_json,
+                                                                                          call.command);
+  if (!args) return std::nullopt;
+  auto& [action, source] = *args;
+  return PluginArgs{action, std::move(source)};
 }
 
 asio::awaitable<void> install_claude_plugin(Core& core, Invoke call) {

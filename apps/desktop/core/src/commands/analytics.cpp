@@ -8,6 +8,7 @@
 #include "zel/desktop/core/analytics_store.hpp"
 #include "zel/desktop/core/reply.hpp"
 #include "zel/json/args.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/core/dispatch.hpp"
 
@@ -15,28 +16,28 @@ namespace zel::desktop {
 
 namespace {
 
-// The argument read by its record's strict reader, failures in the shell's argument-error form.
-template <class Reader>
-auto read_strict_arg(const Invoke& call, std::string_view command, std::string_view key, Reader reader)
-    -> std::expected<typename std::invoke_result_t<Reader, const json::Value&>::value_type, std::string> {
-  const Args args(call.args_json);
-  auto found = json::detail::find_arg(args.payload(), command, key, false);
-  if (!found) return std::unexpected(std::move(found.error()));
-  auto read = reader(**found);
-  if (!read) return std::unexpected(json::invalid_args(key, command, read.error()));
-  return std::move(*read);
-}
+// A required argument read by its record's strict reader `Reader`, failures
+// in the shell's argument-error form.
+template <ArgKey Key, auto Reader>
+struct StrictArg {
+  using type = typename std::invoke_result_t<decltype(Reader), const json::Value&>::value_type;
+  static std::expected<type, std::string> read(const Args& args, std::string_view command) {
+    auto found = json::detail::find_arg(args.payload(), command, Key.view(), false);
+    if (!found) return std::unexpected(std::move(found.error()));
+    auto read = Reader(**found);
+    if (!read) return std::unexpected(json::invalid_args(Key.view(), command, read.error()));
+    return std::move(*read);
+  }
+};
 
 boost::asio::awaitable<void> track_analytics_event_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.analytics_for(reply, "track_analytics_event");
   if (!state) co_return;
-  auto event = read_strict_arg(call, "track_analytics_event", "event", analytics::read_frontend_analytics_event);
-  if (!event) {
-    reply.reject_text(event.error());
-    co_return;
-  }
-  auto job = [state, event = std::move(*event)] {
+  auto args = read_args<StrictArg<"event", analytics::read_frontend_analytics_event>>(reply, call.args_json,
+                                                                                       call.command);
+  if (!args) co_return;
+  auto job = [state, event = std::move(std::get<0>(*args))] {
     track_analytics_event(*state, event);
     return true;
   };
@@ -48,12 +49,10 @@ boost::asio::awaitable<void> report_error_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.analytics_for(reply, "report_error");
   if (!state) co_return;
-  auto report = read_strict_arg(call, "report_error", "report", analytics::read_frontend_error_report);
-  if (!report) {
-    reply.reject_text(report.error());
-    co_return;
-  }
-  auto job = [state, report = std::move(*report)] {
+  auto args =
+      read_args<StrictArg<"report", analytics::read_frontend_error_report>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto job = [state, report = std::move(std::get<0>(*args))] {
     state->queue_error_report(report);
     return true;
   };
@@ -89,12 +88,11 @@ boost::asio::awaitable<void> set_analytics_enabled_command(Core& core, Invoke ca
   ReplyHandle reply(std::move(call.reply));
   auto state = core.analytics_for(reply, "set_analytics_enabled");
   if (!state) co_return;
-  auto enabled = Args(call.args_json).get<bool>("set_analytics_enabled", "enabled");
-  if (!enabled) {
-    reply.reject_text(enabled.error());
-    co_return;
-  }
-  auto job = [settings = state->settings(), wanted = *enabled] { return set_analytics_enabled(settings, wanted); };
+  auto args = read_args<Arg<"enabled", bool>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto job = [settings = state->settings(), wanted = std::get<0>(*args)] {
+    return set_analytics_enabled(settings, wanted);
+  };
   co_await answer_blocking(core, reply, std::move(job));
 }
 
@@ -102,12 +100,9 @@ boost::asio::awaitable<void> export_local_analytics_command(Core& core, Invoke c
   ReplyHandle reply(std::move(call.reply));
   auto state = core.analytics_for(reply, "export_local_analytics");
   if (!state) co_return;
-  auto output = Args(call.args_json).get<std::string>("export_local_analytics", "output");
-  if (!output) {
-    reply.reject_text(output.error());
-    co_return;
-  }
-  auto job = [&core, settings = state->settings(), path = std::move(*output)] {
+  auto args = read_args<Arg<"output", std::string>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto job = [&core, settings = state->settings(), path = std::move(std::get<0>(*args))] {
     return export_local_analytics(settings, core.picked_files(), path);
   };
   co_await answer_blocking(core, reply, std::move(job));

@@ -1,5 +1,5 @@
 // Commands about the application itself: its version and window colours.
-#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/window_background.hpp"
 #include "zel/version.hpp"
 
@@ -16,9 +16,9 @@ void set_window_background(Core& core, Invoke& call) {
   ReplyHandle reply(std::move(call.reply));
   if (!core.windows() || call.window_label.empty())
     return reply.reject_text("current webview is not a window's webview");
-  auto dark = Args(call.args_json).get<bool>("set_window_background", "dark");
-  if (!dark) return reply.reject_text(dark.error());
-  reply_ipc(reply, apply_window_background(*core.windows(), call.window_label, *dark));
+  auto args = read_args<Arg<"dark", bool>>(reply, call.args_json, call.command);
+  if (!args) return;
+  reply_ipc(reply, apply_window_background(*core.windows(), call.window_label, std::get<0>(*args)));
 }
 
 constexpr CommandEntry kAppCommands[] = {

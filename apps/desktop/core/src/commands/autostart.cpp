@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "zel/desktop/core/analytics.hpp"
-#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/base/log.hpp"
 
 namespace zel::desktop {
@@ -45,17 +45,15 @@ boost::asio::awaitable<void> set_daemon_autostart(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "set_daemon_autostart");
   if (!state) co_return;
-  auto enabled = Args(call.args_json).get<bool>("set_daemon_autostart", "enabled");
-  if (!enabled) {
-    reply.reject_text(enabled.error());
-    co_return;
-  }
-  auto job = [set = state->autostart.set, wanted = *enabled] { return set(wanted); };
+  auto args = read_args<Arg<"enabled", bool>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  const bool enabled = std::get<0>(*args);
+  auto job = [set = state->autostart.set, wanted = enabled] { return set(wanted); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   DaemonAutostart outcome = joined ? std::move(*joined) : DaemonAutostart{AutostartFailed{"autostart task failed: " + joined.error()}};
   if (!std::holds_alternative<AutostartFailed>(outcome)) {
     if (auto analytics = core.analytics())
-      analytics->queue_event(analytics::product::DaemonBackgroundSettingChanged{*enabled});
+      analytics->queue_event(analytics::product::DaemonBackgroundSettingChanged{enabled});
     co_await after_autostart_change(core, *state);
   }
   resolve_value(reply, outcome);

@@ -38,14 +38,12 @@ boost::asio::awaitable<void> start_logs(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "start_logs");
   if (!state) co_return;
-  auto target = Args(call.args_json).get<contract::Target>("start_logs", "target");
-  if (!target) {
-    reply.reject_text(target.error());
-    co_return;
-  }
+  auto args = read_args<Arg<"target", contract::Target>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [target] = *args;
   client::CancelSignal follow;
   replace_follow(*state, follow);
-  auto lines = co_await ipc::to_ipc(state->client->logs(std::move(*target), true, follow));
+  auto lines = co_await ipc::to_ipc(state->client->logs(std::move(target), true, follow));
   if (!lines) {
     reply.reject(lines.error().to_json());
     co_return;

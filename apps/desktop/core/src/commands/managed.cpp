@@ -24,17 +24,15 @@ boost::asio::awaitable<void> policy_toggle(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, Command.view());
   if (!state) co_return;
-  auto on = Args(call.args_json).get<bool>(Command.view(), "on");
-  if (!on) {
-    reply.reject_text(on.error());
-    co_return;
-  }
+  auto args = read_args<Arg<"on", bool>>(reply, call.args_json, Command.view());
+  if (!args) co_return;
+  const bool on = std::get<0>(*args);
   auto policy = managed_policy_boolean(resolve_config_dir(), Key.view());
-  if (policy.value && *policy.value != *on && policy.locked) {
+  if (policy.value && *policy.value != on && policy.locked) {
     reply.reject(disabled_by_policy(Key.view()).to_json());
     co_return;
   }
-  co_await relay(reply, ((*state->client).*Operation)(*on));
+  co_await relay(reply, ((*state->client).*Operation)(on));
 }
 
 boost::asio::awaitable<void> update_check(Core& core, Invoke call) {

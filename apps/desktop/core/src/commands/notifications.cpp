@@ -61,16 +61,13 @@ boost::asio::awaitable<void> set_notification_preferences(Core& core, Invoke cal
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "set_notification_preferences");
   if (!state) co_return;
-  auto preferences =
-      Args(call.args_json).get<domain::NotificationPreferences>("set_notification_preferences", "preferences");
-  if (!preferences) {
-    reply.reject_text(preferences.error());
-    co_return;
-  }
+  auto args = read_args<Arg<"preferences", domain::NotificationPreferences>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [preferences] = *args;
   NotificationAccess* notifications = notifications_for(reply, *state);
   if (!notifications) co_return;
   answer_preferences(reply, *notifications,
-                     co_await ipc::to_ipc(state->client->set_notification_preferences(std::move(*preferences))));
+                     co_await ipc::to_ipc(state->client->set_notification_preferences(std::move(preferences))));
 }
 
 // Local state only: the daemon is not called.
@@ -78,14 +75,11 @@ boost::asio::awaitable<void> set_active_chat(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "set_active_chat");
   if (!state) co_return;
-  auto chat = Args(call.args_json).get_optional<domain::ChatId>("set_active_chat", "chatId");
-  if (!chat) {
-    reply.reject_text(chat.error());
-    co_return;
-  }
+  auto args = read_args<OptArg<"chatId", domain::ChatId>>(reply, call.args_json, call.command);
+  if (!args) co_return;
   NotificationAccess* notifications = notifications_for(reply, *state);
   if (!notifications) co_return;
-  notifications->set_active_chat(std::move(*chat));
+  notifications->set_active_chat(std::move(std::get<0>(*args)));
   resolve_null(reply);
 }
 
@@ -97,17 +91,15 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "set_window_attention");
   if (!state) co_return;
-  auto snapshot = Args(call.args_json).get<domain::WindowAttentionSnapshot>("set_window_attention", "snapshot");
-  if (!snapshot) {
-    reply.reject_text(snapshot.error());
-    co_return;
-  }
+  auto args = read_args<Arg<"snapshot", domain::WindowAttentionSnapshot>>(reply, call.args_json, call.command);
+  if (!args) co_return;
+  auto& [snapshot] = *args;
   NotificationAccess* notifications = notifications_for(reply, *state);
   if (!notifications) co_return;
   // The page may believe it has the focus when the window has lost it.
   WindowHost* windows = core.windows();
-  snapshot->focused = snapshot->focused && windows && windows->has_focus(call.window_label);
-  std::vector<OutstandingMention> visible = notifications->apply_window_attention(call.window_label, *snapshot);
+  snapshot.focused = snapshot.focused && windows && windows->has_focus(call.window_label);
+  std::vector<OutstandingMention> visible = notifications->apply_window_attention(call.window_label, snapshot);
   for (std::size_t i = 0; i < visible.size(); ++i) {
     const OutstandingMention& mention = visible[i];
     auto resolved = co_await ipc::ipc_resolve_inbox_attention(*state->client, mention.profile, mention.message_id,
