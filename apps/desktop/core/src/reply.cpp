@@ -1,5 +1,7 @@
 #include "zel/desktop/core/reply.hpp"
 
+#include "zel/desktop/base/log.hpp"
+
 namespace zel::desktop {
 
 void ReplyHandle::resolve(std::string json) {
@@ -22,6 +24,20 @@ void ReplyHandle::when_taken(std::function<void()> taken) {
 }
 
 void ReplyHandle::reject_text(std::string_view text) { reject(json_string(text)); }
+
+void reject_argument(ReplyHandle& reply, std::string_view text) { reply.reject_text(text); }
+
+void reject_refusal(ReplyHandle& reply, std::string message) {
+  reject_error(reply, ipc::IpcError::make(ipc::IpcErrorKind::Invalid, std::move(message)));
+}
+
+void reject_internal(ReplyHandle& reply, std::string_view command, std::string message) {
+  log_warn("zel_desktop::commands", "command failed",
+           {{"command", std::string(command)}, {"error", message}});
+  reject_error(reply, ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(message)));
+}
+
+void reject_error(ReplyHandle& reply, const ipc::IpcError& error) { reply.reject(error.to_json()); }
 
 std::string json_string(std::string_view text) {
   std::string out;

@@ -381,25 +381,25 @@ TEST_F(RoomCommandsTest, ADiagramFileMustBeARegularJsonFileOfAtMostTwoMebibytes)
   auto args = [](const std::string& path) {
     return R"({"profile":"w","chatId":"c","path":)" + json_string(path) + R"(,"label":""})";
   };
-  auto internal = [](const std::string& message) {
-    return rejected(R"({"kind":"Internal","message":)" + json_string(message) + "}");
+  auto refused = [](const std::string& message) {
+    return rejected(R"({"kind":"Invalid","message":)" + json_string(message) + "}");
   };
   EXPECT_EQ(call("set_diagram_from_path", args((d / "plan.json").string())),
-            internal("a diagram must be a regular file, got " + q + "/plan.json\""));
+            refused("a diagram must be a regular file, got " + q + "/plan.json\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "arch.json5").string())),
-            internal("a diagram must be a .json file, got " + q + "/arch.json5\""));
+            refused("a diagram must be a .json file, got " + q + "/arch.json5\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / ".json").string())),
-            internal("a diagram must be a .json file, got " + q + "/.json\""));
+            refused("a diagram must be a .json file, got " + q + "/.json\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "a.json").string())),
-            internal("a diagram must be a .json file, got " + q + "/b.txt\""));
+            refused("a diagram must be a .json file, got " + q + "/b.txt\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "missing.json").string())),
-            internal("cannot resolve diagram file " + q + "/missing.json\": No such file or directory"));
+            refused("cannot resolve diagram file " + q + "/missing.json\": No such file or directory"));
   EXPECT_EQ(call("set_diagram_from_path", args("")),
-            internal("cannot resolve diagram file \"\": Invalid argument"));
+            refused("cannot resolve diagram file \"\": Invalid argument"));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "over.json").string())),
-            internal("diagram file " + q + "/over.json\" is too large (2097153 bytes; max 2097152)"));
+            refused("diagram file " + q + "/over.json\" is too large (2097153 bytes; max 2097152)"));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "bad\n\"x\".json").string())),
-            internal("cannot resolve diagram file " + q + "/bad\\n\\\"x\\\".json\": No such file or directory"));
+            refused("cannot resolve diagram file " + q + "/bad\\n\\\"x\\\".json\": No such file or directory"));
   EXPECT_EQ(requests(), "");
 
   for (const auto& [given, sent] : std::vector<std::pair<fs::path, fs::path>>{

@@ -16,10 +16,6 @@ namespace {
 
 using Decisions = std::vector<IntegrationProviderDecision>;
 
-void reject_internal(ReplyHandle& reply, const std::string& message) {
-  reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, message).to_json());
-}
-
 // The page's revision: a whole number from 0 to 2^64 (saturated to the largest u64).
 std::optional<std::uint64_t> revision_of(double x) {
   if (!std::isfinite(x) || x < 0) return std::nullopt;
@@ -28,9 +24,10 @@ std::optional<std::uint64_t> revision_of(double x) {
   return static_cast<std::uint64_t>(x);
 }
 
-boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, TransactionRequest request) {
+boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, std::string_view command,
+                                             TransactionRequest request) {
   auto snapshot = co_await run_integration_operation(core, std::move(request));
-  if (!snapshot) co_return reject_internal(reply, snapshot.error());
+  if (!snapshot) co_return reject_internal(reply, command, std::move(snapshot.error()));
   reply.resolve(json::to_compact_text(*snapshot));
 }
 
@@ -51,11 +48,11 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [x, provider] = *args;
   auto revision = revision_of(x);
-  if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
+  if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
 
   if (provider) {
     TransactionRequest retry = request::Retry{*revision, *provider};
-    co_return co_await answer_operation(core, reply, std::move(retry));
+    co_return co_await answer_operation(core, reply, kName, std::move(retry));
   }
 
   if (auto maintain = core.family_context<IntegrationEnvironment>().maintain_managed_cli) {
@@ -67,7 +64,7 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
     publish_integration_failure(core, outcome);
   }
   TransactionRequest probe = request::Probe{false, std::nullopt};
-  co_await answer_operation(core, reply, std::move(probe));
+  co_await answer_operation(core, reply, kName, std::move(probe));
 }
 
 boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
@@ -80,9 +77,9 @@ boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [x, provider, desired] = *args;
   auto revision = revision_of(x);
-  if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
+  if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
   TransactionRequest request = request::SetProvider{*revision, provider, desired};
-  co_await answer_operation(core, reply, std::move(request));
+  co_await answer_operation(core, reply, kName, std::move(request));
 }
 
 boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call) {
@@ -98,10 +95,10 @@ boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call
   std::map<IntegrationProvider, IntegrationDesiredState> folded;
   for (const auto& d : decisions) folded[d.provider] = d.desired;
   auto revision = revision_of(x);
-  if (!revision) co_return reject_internal(reply, "integration revision must be a non-negative integer");
+  if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
   TransactionRequest request =
       request::CompletePicker{*revision, std::move(claim_id), std::move(launch_nonce), std::move(folded)};
-  co_await answer_operation(core, reply, std::move(request));
+  co_await answer_operation(core, reply, kName, std::move(request));
 }
 
 constexpr CommandEntry kCommands[] = {

@@ -211,7 +211,7 @@ TEST_F(IntegrationSetupTest, FailuresOfTheRun) {
               std::string::npos);
   }
   EXPECT_EQ(call("set_provider_integration", R"({"expectedRevision":-1,"provider":"codex","desired":"enabled"})"),
-            rejected(ipc::IpcError::make(ipc::IpcErrorKind::Internal,
+            rejected(ipc::IpcError::make(ipc::IpcErrorKind::Invalid,
                                          "integration revision must be a non-negative integer")
                          .to_json()));
   EXPECT_FALSE(call("set_provider_integration", R"({"expectedRevision":1.5,"provider":"codex","desired":"on"})").resolved);

@@ -15,7 +15,7 @@ void app_version(Core&, Invoke& call) {
 void set_window_background(Core& core, Invoke& call) {
   ReplyHandle reply(std::move(call.reply));
   if (!core.windows() || call.window_label.empty())
-    return reply.reject_text("current webview is not a window's webview");
+    return reject_argument(reply, "current webview is not a window's webview");
   auto args = read_args<Arg<"dark", bool>>(reply, call.args_json, call.command);
   if (!args) return;
   reply_ipc(reply, apply_window_background(*core.windows(), call.window_label, std::get<0>(*args)));

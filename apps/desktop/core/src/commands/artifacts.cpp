@@ -104,9 +104,17 @@ std::string mime_for_extension(const fs::path& file) {
   return "application/octet-stream";
 }
 
+// Why a preview could not be made: a file too large to inline is refused; a
+// read that failed is the desktop's own failure.
+struct PreviewFailure {
+  bool refused = false;
+  std::string text;
+};
+
 // A `data:` URI of the thumbnail beside the file when there is one, else of
 // the file itself when it is small enough.
-std::expected<std::string, std::string> read_artifact_preview(const fs::path& root, const fs::path& canonical) {
+std::expected<std::string, PreviewFailure> read_artifact_preview(const fs::path& root,
+                                                                 const fs::path& canonical) {
   std::error_code ec;
   const fs::path thumb = canonical.parent_path() / "thumb.jpg";
   // A thumbnail that leads out of the store counts as none.
@@ -121,12 +129,14 @@ std::expected<std::string, std::string> read_artifact_preview(const fs::path& ro
     std::uintmax_t size = fs::file_size(canonical, ec);
     if (ec) size = UINTMAX_MAX;
     if (size > kMaxInlinePreviewBytes)
-      return std::unexpected("artifact is too large to inline (" + std::to_string(size) +
-                             " bytes) and has no thumbnail yet");
+      return std::unexpected(PreviewFailure{true, "artifact is too large to inline (" + std::to_string(size) +
+                                                      " bytes) and has no thumbnail yet"});
     mime = mime_for_extension(canonical);
   }
   auto bytes = read_regular_file(has_thumb ? thumb_target : canonical);
-  if (!bytes) return std::unexpected("cannot read " + platform::utf8_lossy(source.string()) + ": " + bytes.error());
+  if (!bytes)
+    return std::unexpected(
+        PreviewFailure{false, "cannot read " + platform::utf8_lossy(source.string()) + ": " + bytes.error()});
   return "data:" + mime + ";base64," + platform::base64_encode(*bytes);
 }
 
@@ -168,10 +178,6 @@ std::expected<fs::path, std::string> vet_artifact_source(const PickedFiles& pick
   return canonical;
 }
 
-void reject_invalid(ReplyHandle& reply, const std::string& message) {
-  reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Invalid, message).to_json());
-}
-
 boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, call.command);
@@ -180,7 +186,7 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [upload] = *args;
   upload.name = safe_file_name(upload.name);
-  const auto too_large = [&] { reject_invalid(reply, upload.name + " is larger than 32 MB"); };
+  const auto too_large = [&] { reject_refusal(reply, upload.name + " is larger than 32 MB"); };
   if (const auto* pasted = std::get_if<domain::ArtifactBytes>(&upload.source)) {
     // Base64 carries three bytes in four characters, less one per padding '='.
     const std::string_view text = pasted->value;
@@ -193,7 +199,7 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   if (auto* file = std::get_if<domain::ArtifactPath>(&upload.source)) {
     auto vetted = vet_artifact_source(core.picked_files(), artifacts_root_dir(), file->value);
     if (!vetted) {
-      reject_invalid(reply, vetted.error());
+      reject_refusal(reply, std::move(vetted.error()));
       co_return;
     }
     std::error_code ec;
@@ -220,9 +226,10 @@ boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
   if (!args) co_return;
   const fs::path root = artifacts_root_dir();
   auto canonical = guard_artifact_path(root, std::get<0>(*args));
-  if (!canonical) co_return reject_invalid(reply, canonical.error());
+  if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
   auto uri = read_artifact_preview(root, *canonical);
-  if (!uri) co_return reject_invalid(reply, uri.error());
+  if (!uri && uri.error().refused) co_return reject_refusal(reply, std::move(uri.error().text));
+  if (!uri) co_return reject_internal(reply, call.command, std::move(uri.error().text));
   resolve_value(reply, *uri);
 }
 
@@ -233,7 +240,7 @@ boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
   auto args = read_args<Arg<"path", Text>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto canonical = guard_artifact_path(artifacts_root_dir(), std::get<0>(*args));
-  if (!canonical) co_return reject_invalid(reply, canonical.error());
+  if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
   const std::string target = platform::utf8_lossy((reveal ? canonical->parent_path() : *canonical).string());
   // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
   auto open = [target] { return platform::open_with_desktop(target); };
@@ -241,7 +248,7 @@ boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
   std::optional<std::string> failure;
   if (!opened) failure = "background task failed";
   else if (!*opened) failure = opened->error();
-  if (failure) reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(*failure)).to_json());
+  if (failure) reject_internal(reply, call.command, std::move(*failure));
   else resolve_null(reply);
 }
 

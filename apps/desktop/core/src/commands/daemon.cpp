@@ -33,14 +33,8 @@ boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
     return start();
   };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
-  if (!joined) {
-    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, "could not start zeld: " + joined.error()).to_json());
-    co_return;
-  }
-  if (!*joined) {
-    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(joined->error())).to_json());
-    co_return;
-  }
+  if (!joined) co_return reject_internal(reply, call.command, "could not start zeld: " + joined.error());
+  if (!*joined) co_return reject_internal(reply, call.command, std::move(joined->error()));
   state->daemon_health.set(**joined);
   core.events().emit(EventName::DaemonHealthEvent, json::to_compact_text(**joined));
   resolve_value(reply, **joined);

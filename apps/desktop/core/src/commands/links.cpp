@@ -27,27 +27,17 @@ boost::asio::awaitable<void> open_in_orvo(Core& core, Invoke call) {
   auto args = read_args<Arg<"url", std::string>>(reply, call.args_json, call.command);
   if (!args) co_return;
   std::string url = std::move(std::get<0>(*args));
-  if (!is_web_url(url)) {
-    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Invalid,
-                                     "refusing to open non-web URL (http/https/mailto only): " + url)
-                     .to_json());
-    co_return;
-  }
+  if (!is_web_url(url))
+    co_return reject_refusal(reply, "refusing to open non-web URL (http/https/mailto only): " + url);
   // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
   auto open = [url] { return platform::open_with_desktop(url); };
   auto opened = co_await core.runtime().run_blocking(std::move(open));
-  if (!opened) {
-    reply.reject(
-        ipc::IpcError::make(ipc::IpcErrorKind::Internal, "external URL opener task failed: " + opened.error())
-            .to_json());
-    co_return;
-  }
-  if (!*opened) {
-    const std::string error = ipc::IpcError::make(ipc::IpcErrorKind::Internal, opened->error()).display();
-    log_warn(kLogTarget, "desktop external URL open failed", {{"error", error}});
-    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, error).to_json());
-    co_return;
-  }
+  if (!opened)
+    co_return reject_internal(reply, call.command, "external URL opener task failed: " + opened.error());
+  // The opener's failure as its display text ("internal error: ..."), as the page has always been told it.
+  if (!*opened)
+    co_return reject_internal(reply, call.command,
+                              ipc::IpcError::make(ipc::IpcErrorKind::Internal, opened->error()).display());
   log_info(kLogTarget, "desktop external URL opened");
   resolve_null(reply);
 }

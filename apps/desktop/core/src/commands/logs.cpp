@@ -44,10 +44,7 @@ boost::asio::awaitable<void> start_logs(Core& core, Invoke call) {
   client::CancelSignal follow;
   replace_follow(*state, follow);
   auto lines = co_await ipc::to_ipc(state->client->logs(std::move(target), true, follow));
-  if (!lines) {
-    reply.reject(lines.error().to_json());
-    co_return;
-  }
+  if (!lines) co_return reject_error(reply, lines.error());
   core.runtime().spawn(forward_log_lines(core, std::move(*lines)));
   reply.resolve("null");
 }
@@ -83,7 +80,7 @@ boost::asio::awaitable<void> reveal_logs_dir(Core& core, Invoke call) {
     if (!opened) failure = "background task failed";
     else if (!*opened) failure = opened->error();
   }
-  if (failure) reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(*failure)).to_json());
+  if (failure) reject_internal(reply, call.command, std::move(*failure));
   else reply.resolve("null");
 }
 

@@ -28,10 +28,8 @@ boost::asio::awaitable<void> policy_toggle(Core& core, Invoke call) {
   if (!args) co_return;
   const bool on = std::get<0>(*args);
   auto policy = managed_policy_boolean(resolve_config_dir(), Key.view());
-  if (policy.value && *policy.value != on && policy.locked) {
-    reply.reject(disabled_by_policy(Key.view()).to_json());
-    co_return;
-  }
+  if (policy.value && *policy.value != on && policy.locked)
+    co_return reject_error(reply, disabled_by_policy(Key.view()));
   co_await relay(reply, ((*state->client).*Operation)(on));
 }
 
@@ -39,10 +37,8 @@ boost::asio::awaitable<void> update_check(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "update_check");
   if (!state) co_return;
-  if (managed_policy_boolean(resolve_config_dir(), "updates.enabled").value == false) {
-    reply.reject(disabled_by_policy("updates.enabled").to_json());
-    co_return;
-  }
+  if (managed_policy_boolean(resolve_config_dir(), "updates.enabled").value == false)
+    co_return reject_error(reply, disabled_by_policy("updates.enabled"));
   co_await relay(reply, state->client->update_check());
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 // The notification state, or nothing after rejecting `reply`; start-up places
 // it before the state is registered, so only a build without it gets here.
-NotificationAccess* notifications_for(ReplyHandle& reply, AppState& state) {
+NotificationAccess* notifications_for(ReplyHandle& reply, std::string_view command, AppState& state) {
   if (!state.notifications) {
-    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Internal, "the notification state is not available").to_json());
+    reject_internal(reply, command, "the notification state is not available");
     return nullptr;
   }
   return state.notifications.get();
@@ -41,7 +41,7 @@ NotificationPreferencesState build_notification_preferences_state(const Notifica
 // Stores the daemon's record, then answers with the view; a failure leaves the cache as it was.
 void answer_preferences(ReplyHandle& reply, NotificationAccess& notifications,
                         std::expected<domain::NotificationPreferences, ipc::IpcError> stored) {
-  if (!stored) return reply.reject(stored.error().to_json());
+  if (!stored) return reject_error(reply, stored.error());
   notifications.set_preferences(std::move(*stored));
   resolve_value(reply, build_notification_preferences_state(notifications));
 }
@@ -50,7 +50,7 @@ boost::asio::awaitable<void> notification_preferences(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "notification_preferences");
   if (!state) co_return;
-  NotificationAccess* notifications = notifications_for(reply, *state);
+  NotificationAccess* notifications = notifications_for(reply, call.command, *state);
   if (!notifications) co_return;
   answer_preferences(reply, *notifications, co_await ipc::ipc_notification_preferences(*state->client));
 }
@@ -64,7 +64,7 @@ boost::asio::awaitable<void> set_notification_preferences(Core& core, Invoke cal
   auto args = read_args<Arg<"preferences", domain::NotificationPreferences>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto& [preferences] = *args;
-  NotificationAccess* notifications = notifications_for(reply, *state);
+  NotificationAccess* notifications = notifications_for(reply, call.command, *state);
   if (!notifications) co_return;
   answer_preferences(reply, *notifications,
                      co_await ipc::to_ipc(state->client->set_notification_preferences(std::move(preferences))));
@@ -77,7 +77,7 @@ boost::asio::awaitable<void> set_active_chat(Core& core, Invoke call) {
   if (!state) co_return;
   auto args = read_args<OptArg<"chatId", domain::ChatId>>(reply, call.args_json, call.command);
   if (!args) co_return;
-  NotificationAccess* notifications = notifications_for(reply, *state);
+  NotificationAccess* notifications = notifications_for(reply, call.command, *state);
   if (!notifications) co_return;
   notifications->set_active_chat(std::move(std::get<0>(*args)));
   resolve_null(reply);
@@ -94,7 +94,7 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
   auto args = read_args<Arg<"snapshot", domain::WindowAttentionSnapshot>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto& [snapshot] = *args;
-  NotificationAccess* notifications = notifications_for(reply, *state);
+  NotificationAccess* notifications = notifications_for(reply, call.command, *state);
   if (!notifications) co_return;
   // The page may believe it has the focus when the window has lost it.
   WindowHost* windows = core.windows();
@@ -108,7 +108,7 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
       notifications->restore_outstanding_mentions(
           std::vector<OutstandingMention>(std::make_move_iterator(visible.begin() + static_cast<std::ptrdiff_t>(i)),
                                           std::make_move_iterator(visible.end())));
-      reply.reject(resolved.error().to_json());
+      reject_error(reply, resolved.error());
       co_return;
     }
   }

@@ -32,11 +32,7 @@ boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [profile, item_id, number, resolution] = *args;
   auto sequence = mutation_sequence(number);
-  if (!sequence) {
-    reply.reject(ipc::IpcError::make(ipc::IpcErrorKind::Invalid, "mutation sequence must be a non-negative safe integer")
-                     .to_json());
-    co_return;
-  }
+  if (!sequence) co_return reject_refusal(reply, "mutation sequence must be a non-negative safe integer");
   co_await relay(reply, state->client->resolve_inbox_attention(std::string(profile), item_id, *sequence, resolution));
 }
 

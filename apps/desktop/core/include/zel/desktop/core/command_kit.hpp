@@ -63,7 +63,7 @@ struct OptArg {
 };
 
 // Reads the arguments in their declared order; the first failure rejects
-// `reply` with its text and ends the reading.
+// `reply` as an argument error and ends the reading.
 template <class... A>
 std::optional<std::tuple<typename A::type...>> read_args(ReplyHandle& reply, std::string_view args_json,
                                                          std::string_view command) {
@@ -82,14 +82,15 @@ std::optional<std::tuple<typename A::type...>> read_args(ReplyHandle& reply, std
     }() && ...);
   }(std::index_sequence_for<A...>{});
   if (!read) {
-    reply.reject_text(error);
+    reject_argument(reply, error);
     return std::nullopt;
   }
   return std::apply([](auto&... slot) { return std::tuple<typename A::type...>(std::move(*slot)...); }, slots);
 }
 
 // A pass-through whose values `Check` accepts first: `Check(values...)`
-// returns an std::expected<void, ipc::IpcError> whose error is the page's.
+// returns an std::expected<void, ipc::IpcError> whose error (a refusal, as a
+// rule) is the page's.
 template <auto Operation, auto Check, class... A>
 boost::asio::awaitable<void> checked_pass_through(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
@@ -100,7 +101,7 @@ boost::asio::awaitable<void> checked_pass_through(Core& core, Invoke call) {
   if (!values) co_return;
   if constexpr (!std::is_null_pointer_v<decltype(Check)>) {
     if (auto accepted = std::apply([](const auto&... value) { return Check(value...); }, *values); !accepted) {
-      reply.reject(accepted.error().to_json());
+      reject_error(reply, accepted.error());
       co_return;
     }
   }

@@ -1,5 +1,6 @@
-// The one reply of an invoke, and the three reply shapes of command results:
-// a plain value, a value or an IpcError object, a value or a text.
+// The one reply of an invoke, the three reply shapes of command results (a
+// plain value, a value or an IpcError object, a value or a text) and the one
+// answer for each kind of failure a command meets.
 #pragma once
 
 #include <expected>
@@ -46,10 +47,33 @@ void resolve_value(ReplyHandle& reply, const T& value) {
 
 inline void resolve_null(ReplyHandle& reply) { reply.resolve("null"); }
 
+// ---- a command's failures ----
+// Every command answers each kind of failure one way. (A command whose binding
+// declares a text error answers all of them as text: reply_text.)
+
+// An argument the command could not take: absent, mistyped, not JSON, or a
+// call from a window it cannot serve. The reader's text as a JSON string,
+// which the page takes as a call it could not make as sent.
+void reject_argument(ReplyHandle& reply, std::string_view text);
+
+// A request the command refuses as read: a value outside what it accepts, a
+// path outside its folder, a file it will not take. An IpcError of kind
+// Invalid, its message worded for the user.
+void reject_refusal(ReplyHandle& reply, std::string message);
+
+// A failure of the command's own work: a task that did not finish, a file or
+// a program that failed. An IpcError of kind Internal; the page words it as a
+// failure to look up in the log, so the message is logged with `command`.
+void reject_internal(ReplyHandle& reply, std::string_view command, std::string message);
+
+// A failure that already has its kind: the daemon's, or a check's (a policy
+// refusal is a Conflict). The IpcError as it is.
+void reject_error(ReplyHandle& reply, const ipc::IpcError& error);
+
 // A value or an IpcError: a failure rejects with the error object.
 template <class T>
 void reply_ipc(ReplyHandle& reply, const std::expected<T, ipc::IpcError>& result) {
-  if (!result) return reply.reject(result.error().to_json());
+  if (!result) return reject_error(reply, result.error());
   if constexpr (std::is_void_v<T>) {
     resolve_null(reply);
   } else {
