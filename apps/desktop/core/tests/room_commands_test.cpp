@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "core_fixture.hpp"
 #include "world.hpp"
 #include "zeld_stub.hpp"
+#include "zel/json/codec.hpp"
+#include "zel/json/tree.hpp"
 
 namespace zel::desktop::testing {
 namespace {
@@ -21,11 +24,27 @@ protected:
     manage_state();
     serve_world();
   }
-  // A fresh stand-in serving the committed world.
+  // A fresh stand-in serving the committed world, its Code review room
+  // emptied so that the message reads below answer a known, empty page
+  // whatever the window tests keep in that room.
   void serve_world() {
     daemon.reset();
     daemon.emplace(socket);
-    auto world = stub::World::load(fs::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
+    std::ifstream in(fs::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    json::Value data;
+    json::Error error;
+    ASSERT_TRUE(json::parse_value(text.str(), data, error)) << error.text();
+    for (auto& [key, rooms] : data.members())
+      if (key == "rooms")
+        for (auto& room : rooms.items())
+          if (const auto* chat = room.find("chat"); chat && chat->find("id")->as_string() == "c-review")
+            for (auto& [field, value] : room.members())
+              if (field == "messages") value = json::Value::array();
+    const fs::path fixture = fs::path(dir.path) / "world.json";
+    std::ofstream(fixture) << json::to_compact_text(data);
+    auto world = stub::World::load(fixture);
     ASSERT_TRUE(world.has_value()) << world.error();
     (*world)->serve(*daemon);
   }
