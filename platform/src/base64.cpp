@@ -41,7 +41,7 @@ std::optional<std::string> base64_decode(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); i += 4) {
     const bool last = i + 4 == text.size();
     const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
-    if (pad == 1 && text[i + 2] == '=') return std::nullopt;  // "x=y=" is not padding
+    if (pad == 1 && text[i + 2] == '=') return std::nullopt; // "x=y=" is not padding
     unsigned v = 0;
     for (int k = 0; k < 4 - pad; ++k) {
       const int d = value(text[i + k]);
@@ -55,4 +55,4 @@ std::optional<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -10,4 +10,4 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(value);
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -34,7 +34,8 @@ std::expected<FileLock, std::error_code> open_lock_file(const std::filesystem::p
   return FileLockAccess::make(fd);
 }
 
-std::expected<FileLock, FileLockError> lock_file(const std::filesystem::path& path, std::chrono::milliseconds step,
+std::expected<FileLock, FileLockError> lock_file(const std::filesystem::path& path,
+                                                 std::chrono::milliseconds step,
                                                  std::chrono::milliseconds limit, bool shared, int mode) {
   auto file = open_lock_file(path, mode);
   if (!file) return std::unexpected(FileLockError{FileLockError::Kind::Open, file.error()});
@@ -43,8 +44,10 @@ std::expected<FileLock, FileLockError> lock_file(const std::filesystem::path& pa
     if (::flock(file->fd(), (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return std::move(*file);
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK)
-      return std::unexpected(FileLockError{FileLockError::Kind::Lock, std::error_code(errno, std::system_category())});
-    if (std::chrono::steady_clock::now() >= deadline) return std::unexpected(FileLockError{FileLockError::Kind::Timeout, {}});
+      return std::unexpected(
+          FileLockError{FileLockError::Kind::Lock, std::error_code(errno, std::system_category())});
+    if (std::chrono::steady_clock::now() >= deadline)
+      return std::unexpected(FileLockError{FileLockError::Kind::Timeout, {}});
     std::this_thread::sleep_for(step);
   }
 }

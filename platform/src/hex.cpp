@@ -3,8 +3,7 @@
 namespace zel::platform {
 namespace {
 
-template <class Byte>
-std::string hex_of(const Byte* data, std::size_t size) {
+template <class Byte> std::string hex_of(const Byte* data, std::size_t size) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
   out.reserve(size * 2);
@@ -16,10 +15,14 @@ std::string hex_of(const Byte* data, std::size_t size) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
-std::string hex(std::span<const std::uint8_t> bytes) { return hex_of(bytes.data(), bytes.size()); }
+std::string hex(std::span<const std::uint8_t> bytes) {
+  return hex_of(bytes.data(), bytes.size());
+}
 
-std::string hex(std::string_view bytes) { return hex_of(bytes.data(), bytes.size()); }
+std::string hex(std::string_view bytes) {
+  return hex_of(bytes.data(), bytes.size());
+}
 
-}  // namespace zel::platform
+} // namespace zel::platform

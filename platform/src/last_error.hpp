@@ -6,6 +6,8 @@
 namespace zel::platform::detail {
 
 // The error of the system call that just failed.
-inline std::error_code last_error() { return {errno, std::system_category()}; }
+inline std::error_code last_error() {
+  return {errno, std::system_category()};
+}
 
 } // namespace zel::platform::detail

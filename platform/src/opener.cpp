@@ -23,11 +23,16 @@ using Clock = std::chrono::steady_clock;
 // xdg-open's documented exit codes.
 std::string exit_meaning(int code) {
   switch (code) {
-    case 1: return "it was given a bad argument";
-    case 2: return "the file does not exist";
-    case 3: return "a tool it needs is missing";
-    case 4: return "the handler failed";
-    default: return fmt::format("exit code {}", code);
+  case 1:
+    return "it was given a bad argument";
+  case 2:
+    return "the file does not exist";
+  case 3:
+    return "a tool it needs is missing";
+  case 4:
+    return "the handler failed";
+  default:
+    return fmt::format("exit code {}", code);
   }
 }
 
@@ -57,9 +62,10 @@ std::optional<int> wait_for(pid_t pid, std::chrono::milliseconds patience) {
   return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<void, std::string> open_with_desktop(const std::string& target, std::chrono::milliseconds patience) {
+std::expected<void, std::string> open_with_desktop(const std::string& target,
+                                                   std::chrono::milliseconds patience) {
   auto pid = spawn_child("xdg-open", {target});
   if (!pid) {
     if (pid.error().value() == ENOENT) return std::unexpected("xdg-open was not found on PATH");
@@ -82,4 +88,4 @@ std::expected<void, std::string> open_with_desktop(const std::string& target, st
   return std::unexpected(fmt::format("xdg-open was ended by signal {}", WTERMSIG(*status)));
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

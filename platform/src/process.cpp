@@ -37,16 +37,19 @@ std::vector<std::string> environment_with(const EnvOverrides& env) {
     auto eq = entry.find('=');
     std::string_view name = entry.substr(0, eq);
     bool overridden = false;
-    for (const auto& [key, value] : env) overridden = overridden || key == name;
+    for (const auto& [key, value] : env)
+      overridden = overridden || key == name;
     if (!overridden) out.emplace_back(entry);
   }
-  for (const auto& [key, value] : env) out.push_back(key + "=" + value);
+  for (const auto& [key, value] : env)
+    out.push_back(key + "=" + value);
   return out;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> out;
-  for (auto& t : texts) out.push_back(t.data());
+  for (auto& t : texts)
+    out.push_back(t.data());
   out.push_back(nullptr);
   return out;
 }
@@ -107,11 +110,13 @@ void read_available(int& fd, std::string& into) {
 }
 
 void record_status(ProgramRun& run, int status) {
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (WIFEXITED(status))
+    run.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    run.signal = WTERMSIG(status);
 }
 
-}  // namespace
+} // namespace
 
 std::string exit_status_text(const ProgramRun& run) {
   if (!run.exit_code) return fmt::format("signal: {}", run.signal);
@@ -120,7 +125,8 @@ std::string exit_status_text(const ProgramRun& run) {
   return fmt::format("exit code: {}", *run.exit_code);
 }
 
-std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, const std::vector<std::string>& args,
+std::expected<ProgramRun, std::error_code> run_program(const fs::path& program,
+                                                       const std::vector<std::string>& args,
                                                        const EnvOverrides& env,
                                                        std::optional<std::chrono::milliseconds> limit) {
   auto resolved = resolve_program(program);
@@ -200,7 +206,8 @@ std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, 
     read_available(fds[1], run.err);
     if (!exited) {
       siginfo_t info{};
-      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid)
         exited = true;
     }
   }
@@ -214,12 +221,15 @@ std::expected<ProgramRun, std::error_code> run_program(const fs::path& program, 
   pid_t reaped;
   while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  if (reaped == pid) record_status(run, status);
-  else run.collect_error = errno_code(errno);
+  if (reaped == pid)
+    record_status(run, status);
+  else
+    run.collect_error = errno_code(errno);
   return run;
 }
 
-std::expected<pid_t, std::error_code> spawn_child(const fs::path& program, const std::vector<std::string>& args) {
+std::expected<pid_t, std::error_code> spawn_child(const fs::path& program,
+                                                  const std::vector<std::string>& args) {
   auto resolved = resolve_program(program);
   if (!resolved) return std::unexpected(resolved.error());
 
@@ -279,7 +289,8 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig)
+      ::signal(sig, SIG_DFL);
     ::dup2(null_fd, 0);
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
@@ -305,9 +316,12 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
   auto* bytes = reinterpret_cast<char*>(values);
   while (got < sizeof values) {
     ssize_t n = ::read(report[0], bytes + got, sizeof values - got);
-    if (n > 0) got += static_cast<std::size_t>(n);
-    else if (n < 0 && errno == EINTR) continue;
-    else break;
+    if (n > 0)
+      got += static_cast<std::size_t>(n);
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;
   }
   ::close(report[0]);
   if (got < sizeof(int)) return std::unexpected(errno_code(ECHILD));
@@ -316,4 +330,4 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
   return static_cast<pid_t>(values[0]);
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

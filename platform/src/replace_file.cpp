@@ -33,7 +33,8 @@ std::string random_name(std::string_view prefix, std::string_view suffix) {
   thread_local std::mt19937_64 rng{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, name_alphabet.size() - 1);
   std::string name(prefix);
-  for (int i = 0; i < 6; ++i) name += name_alphabet[pick(rng)];
+  for (int i = 0; i < 6; ++i)
+    name += name_alphabet[pick(rng)];
   name += suffix;
   return name;
 }
@@ -55,7 +56,8 @@ std::error_code write_all(int fd, std::string_view bytes) {
 
 std::error_code move_file_no_replace(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return std::error_code(errno, std::system_category());
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    return std::error_code(errno, std::system_category());
   // File systems without the flag: a hard link never replaces its target.
   if (::link(from.c_str(), to.c_str()) != 0) return std::error_code(errno, std::system_category());
   ::unlink(from.c_str());
@@ -98,7 +100,8 @@ std::expected<TempFile, std::error_code> create_temp_file(const fs::path& dir, s
 }
 
 std::expected<void, ReplaceFailure> replace_file_contents(const fs::path& target, std::string_view bytes,
-                                                          std::string_view temp_prefix, std::string_view temp_suffix,
+                                                          std::string_view temp_prefix,
+                                                          std::string_view temp_suffix,
                                                           std::optional<mode_t> mode) {
   using Step = ReplaceFailure::Step;
   auto file = create_temp_file(target.parent_path(), temp_prefix, temp_suffix);
@@ -120,7 +123,8 @@ std::expected<void, ReplaceFailure> replace_file_contents(const fs::path& target
     ::unlink(file->path.c_str());
     return std::unexpected(ReplaceFailure{Step::Rename, ec, file->path});
   }
-  if (auto ec = sync_directory(target.parent_path())) return std::unexpected(ReplaceFailure{Step::SyncDirectory, ec, file->path});
+  if (auto ec = sync_directory(target.parent_path()))
+    return std::unexpected(ReplaceFailure{Step::SyncDirectory, ec, file->path});
   return {};
 }
 

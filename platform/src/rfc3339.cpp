@@ -18,7 +18,7 @@ int digits(std::string_view text, std::size_t at, std::size_t count) {
   return value;
 }
 
-}  // namespace
+} // namespace
 
 sys_time<nanoseconds> DateTime::instant() const {
   return sys_days(date) + hour + minute + second + fraction - offset;
@@ -60,12 +60,14 @@ std::optional<DateTime> read_rfc3339(std::string_view t) {
 std::optional<std::string> format_rfc3339_millis(sys_time<milliseconds> time) {
   // Checked before the calendar conversion, which holds years in a short.
   const auto day = floor<days>(time);
-  if (day < sys_days(year{0} / January / 1) || day > sys_days(year{9999} / December / 31)) return std::nullopt;
+  if (day < sys_days(year{0} / January / 1) || day > sys_days(year{9999} / December / 31))
+    return std::nullopt;
   const year_month_day date{day};
   const hh_mm_ss clock{time - day};
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", static_cast<int>(date.year()),
-                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clock.hours().count(),
-                     clock.minutes().count(), clock.seconds().count(), clock.subseconds().count());
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                     clock.hours().count(), clock.minutes().count(), clock.seconds().count(),
+                     clock.subseconds().count());
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

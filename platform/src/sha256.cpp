@@ -3,8 +3,8 @@
 #include "zel/platform/hex.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,4 +47,4 @@ std::string hex_prefix(const std::array<std::uint8_t, 32>& digest, std::size_t c
   return hex(std::span(digest).first(std::min(count, digest.size())));
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -16,4 +16,4 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

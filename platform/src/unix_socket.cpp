@@ -22,7 +22,7 @@ using detail::last_error;
 
 namespace {
 
-constexpr std::size_t kSunPathMax = sizeof(sockaddr_un{}.sun_path) - 1;  // keep the terminator
+constexpr std::size_t kSunPathMax = sizeof(sockaddr_un{}.sun_path) - 1; // keep the terminator
 
 bool fill_address(const fs::path& address, sockaddr_un& out) {
   const std::string& text = address.native();
@@ -33,7 +33,7 @@ bool fill_address(const fs::path& address, sockaddr_un& out) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<fs::path, std::string> unix_socket_address(const fs::path& socket_path) {
   std::error_code ec;
@@ -48,26 +48,28 @@ std::expected<fs::path, std::string> unix_socket_address(const fs::path& socket_
   const std::string digits = hex_prefix(sha256(dir.native()), 16);
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
   if (runtime_dir == nullptr || *runtime_dir == '\0') {
-    return std::unexpected(fmt::format(
-        "the daemon socket path {} is too long for a Unix socket and XDG_RUNTIME_DIR is not set; "
-        "set XDG_RUNTIME_DIR or use a shorter configuration directory",
-        absolute.native()));
+    return std::unexpected(
+        fmt::format("the daemon socket path {} is too long for a Unix socket and XDG_RUNTIME_DIR is not set; "
+                    "set XDG_RUNTIME_DIR or use a shorter configuration directory",
+                    absolute.native()));
   }
   fs::path fallback = fs::path(runtime_dir) / ("zel-" + digits + ".sock");
   if (fallback.native().size() > kSunPathMax) {
-    return std::unexpected(fmt::format(
-        "the daemon socket path {} and its fallback {} are too long for a Unix socket; "
-        "use a shorter configuration directory",
-        absolute.native(), fallback.native()));
+    return std::unexpected(
+        fmt::format("the daemon socket path {} and its fallback {} are too long for a Unix socket; "
+                    "use a shorter configuration directory",
+                    absolute.native(), fallback.native()));
   }
   return fallback;
 }
 
 std::expected<void, std::error_code> connect_unix(int fd, const fs::path& address) {
   sockaddr_un addr{};
-  if (!fill_address(address, addr)) return std::unexpected(std::make_error_code(std::errc::filename_too_long));
+  if (!fill_address(address, addr))
+    return std::unexpected(std::make_error_code(std::errc::filename_too_long));
   // A non-blocking AF_UNIX connect completes at once or fails; a full backlog is EAGAIN.
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return std::unexpected(last_error());
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
+    return std::unexpected(last_error());
   return {};
 }
 
@@ -83,7 +85,7 @@ std::expected<void, std::string> check_socket_directory(const fs::path& address)
   if (dir.empty()) dir = ".";
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) {
-    return {};  // nothing there yet: the connect itself reports the missing daemon
+    return {}; // nothing there yet: the connect itself reports the missing daemon
   }
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return std::unexpected(fmt::format(
@@ -101,12 +103,12 @@ std::expected<void, std::string> check_peer_is_same_user(int fd, const fs::path&
     return std::unexpected(fmt::format("cannot tell who serves the daemon socket {}: {}; restart zeld",
                                        address.native(), std::strerror(errno)));
   }
-  static const uid_t self = ::getuid();  // fixed for the life of the process
+  static const uid_t self = ::getuid(); // fixed for the life of the process
   if (cred.uid != self) {
-    return std::unexpected(fmt::format(
-        "the daemon socket {} is served by user id {}, not by you (user id {}); stop that process and start zeld "
-        "as yourself",
-        address.native(), cred.uid, self));
+    return std::unexpected(fmt::format("the daemon socket {} is served by user id {}, not by you (user id "
+                                       "{}); stop that process and start zeld "
+                                       "as yourself",
+                                       address.native(), cred.uid, self));
   }
   return {};
 }
@@ -114,7 +116,8 @@ std::expected<void, std::string> check_peer_is_same_user(int fd, const fs::path&
 std::expected<UniqueFd, std::string> listen_unix(const fs::path& address, int backlog) {
   sockaddr_un addr{};
   if (!fill_address(address, addr)) {
-    return std::unexpected(fmt::format("socket path {} does not fit a Unix socket address", address.native()));
+    return std::unexpected(
+        fmt::format("socket path {} does not fit a Unix socket address", address.native()));
   }
   struct stat st {};
   if (::lstat(address.c_str(), &st) == 0) {
@@ -122,7 +125,8 @@ std::expected<UniqueFd, std::string> listen_unix(const fs::path& address, int ba
       return std::unexpected(fmt::format("{} exists and is not a socket; move it away", address.native()));
     }
     // A live server still answers; only a stale file is replaced.
-    if (auto probe = connect_unix_once(address); probe || probe.error() == std::errc::resource_unavailable_try_again) {
+    if (auto probe = connect_unix_once(address);
+        probe || probe.error() == std::errc::resource_unavailable_try_again) {
       return std::unexpected(fmt::format("another server already listens on {}", address.native()));
     }
     ::unlink(address.c_str());
@@ -142,4 +146,4 @@ std::expected<UniqueFd, std::string> listen_unix(const fs::path& address, int ba
   return fd;
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -22,14 +22,18 @@ constexpr std::string_view kBegin = "# >>> zel CLI PATH >>>\n";
 // belongs to it, and removing the block gives the profile back byte for byte.
 constexpr std::string_view kEnd = "# <<< zel CLI PATH <<<";
 
-std::string fail(std::string_view what) { return "shell profile error: " + std::string(what); }
+std::string fail(std::string_view what) {
+  return "shell profile error: " + std::string(what);
+}
 
 // The directory as one single-quoted shell word: nothing in it is expanded.
 std::string shell_quote(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -77,7 +81,8 @@ std::expected<std::string, std::string> read_profile(const fs::path& p) {
   std::string out;
   char buf[8192];
   ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    out.append(buf, static_cast<std::size_t>(n));
   const int err = errno;
   ::close(fd);
   if (n < 0) return std::unexpected(fail(p.string() + ": " + std::strerror(err)));
@@ -102,7 +107,8 @@ std::string without_blocks(std::string_view text, int& found) {
     const std::size_t begin = text.find(kBegin, pos);
     if (begin == std::string_view::npos || (begin > 0 && text[begin - 1] != '\n')) break;
     std::size_t end = text.find(kEnd, begin);
-    while (end != std::string_view::npos && end + kEnd.size() < text.size() && text[end + kEnd.size()] != '\n')
+    while (end != std::string_view::npos && end + kEnd.size() < text.size() &&
+           text[end + kEnd.size()] != '\n')
       end = text.find(kEnd, end + 1);
     if (end == std::string_view::npos) break;
     std::size_t after = end + kEnd.size();
@@ -122,7 +128,7 @@ std::string without_blocks(std::string_view text, int& found) {
 // Profiles are edited one process at a time: the lock is on the home folder
 // itself, which the rewrites never replace.
 class HomeLock {
- public:
+public:
   explicit HomeLock(const fs::path& home) : fd_(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
@@ -133,14 +139,15 @@ class HomeLock {
   HomeLock& operator=(const HomeLock&) = delete;
   bool held() const { return fd_ >= 0; }
 
- private:
+private:
   int fd_;
 };
 
-}  // namespace
+} // namespace
 
 std::expected<UserPathChange, std::string> add_to_user_path(const fs::path& home, const fs::path& dir) {
-  if (!dir.is_absolute()) return std::unexpected(fail("directory must be an absolute path, got: " + dir.string()));
+  if (!dir.is_absolute())
+    return std::unexpected(fail("directory must be an absolute path, got: " + dir.string()));
   if (dir.native().find_first_of("\n\r") != std::string::npos)
     return std::unexpected(fail("directory holds a line break: " + dir.string()));
   HomeLock lock(home);
@@ -174,4 +181,4 @@ std::expected<UserPathChange, std::string> remove_from_user_path(const fs::path&
   return changed ? UserPathChange::Removed : UserPathChange::NotPresent;
 }
 
-}  // namespace zel::platform
+} // namespace zel::platform

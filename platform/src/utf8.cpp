@@ -11,15 +11,24 @@ int sequence_at(std::string_view s, std::size_t i) {
   if (b0 < 0x80) return 1;
   int len = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
-  else if (b0 == 0xE0) len = 3, lo = 0xA0;
-  else if (b0 >= 0xE1 && b0 <= 0xEC) len = 3;
-  else if (b0 == 0xED) len = 3, hi = 0x9F;
-  else if (b0 >= 0xEE && b0 <= 0xEF) len = 3;
-  else if (b0 == 0xF0) len = 4, lo = 0x90;
-  else if (b0 >= 0xF1 && b0 <= 0xF3) len = 4;
-  else if (b0 == 0xF4) len = 4, hi = 0x8F;
-  else return -1;
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    len = 2;
+  else if (b0 == 0xE0)
+    len = 3, lo = 0xA0;
+  else if (b0 >= 0xE1 && b0 <= 0xEC)
+    len = 3;
+  else if (b0 == 0xED)
+    len = 3, hi = 0x9F;
+  else if (b0 >= 0xEE && b0 <= 0xEF)
+    len = 3;
+  else if (b0 == 0xF0)
+    len = 4, lo = 0x90;
+  else if (b0 >= 0xF1 && b0 <= 0xF3)
+    len = 4;
+  else if (b0 == 0xF4)
+    len = 4, hi = 0x8F;
+  else
+    return -1;
   for (int k = 1; k < len; ++k) {
     if (i + k >= s.size()) return -k;
     const auto b = static_cast<unsigned char>(s[i + k]);
@@ -65,7 +74,8 @@ namespace {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 char32_t decode(std::string_view s, std::size_t i, int len) {
@@ -76,7 +86,7 @@ char32_t decode(std::string_view s, std::size_t i, int len) {
   return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
 }
 
-}  // namespace
+} // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
   std::size_t start = 0;
@@ -88,7 +98,8 @@ std::string_view trim_unicode_space(std::string_view text) {
   std::size_t end = text.size();
   while (end > start) {
     std::size_t begin = end - 1;
-    while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+    while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80)
+      --begin;
     const int n = sequence_at(text, begin);
     if (n < 0 || begin + static_cast<std::size_t>(n) != end || !is_white_space(decode(text, begin, n))) break;
     end = begin;

@@ -21,7 +21,8 @@ void fill_random(std::uint8_t* data, std::size_t size) {
   }
   if (got < size) {
     std::random_device device;
-    for (std::size_t i = got; i < size; ++i) data[i] = static_cast<std::uint8_t>(device());
+    for (std::size_t i = got; i < size; ++i)
+      data[i] = static_cast<std::uint8_t>(device());
   }
 }
 
@@ -32,7 +33,7 @@ int hex_digit(char c) {
   return -1;
 }
 
-}  // namespace
+} // namespace
 
 std::string Uuid::text() const {
   const std::span<const std::uint8_t> all(bytes);
@@ -52,15 +53,18 @@ Uuid Uuid::time_ordered_v7(std::int64_t unix_ms) {
   Uuid id;
   fill_random(id.bytes.data() + 6, 10);
   const auto ms = static_cast<std::uint64_t>(unix_ms < 0 ? 0 : unix_ms) & 0xFFFFFFFFFFFFull;
-  for (int i = 0; i < 6; ++i) id.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ms >> (40 - 8 * i));
+  for (int i = 0; i < 6; ++i)
+    id.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ms >> (40 - 8 * i));
   id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x70);
   id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
   return id;
 }
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
-  if (text.size() == 45 && text.starts_with("urn:uuid:")) text.remove_prefix(9);
-  else if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
+  if (text.size() == 45 && text.starts_with("urn:uuid:"))
+    text.remove_prefix(9);
+  else if (text.size() == 38 && text.front() == '{' && text.back() == '}')
+    text = text.substr(1, 36);
   const bool hyphenated = text.size() == 36;
   if (!hyphenated && text.size() != 32) return std::nullopt;
   Uuid id;
@@ -79,6 +83,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
   return id;
 }
 
-std::string random_uuid_v4() { return Uuid::random_v4().text(); }
+std::string random_uuid_v4() {
+  return Uuid::random_v4().text();
+}
 
 } // namespace zel::platform

@@ -20,14 +20,14 @@ using namespace std::chrono_literals;
 // A stand-in `xdg-open` first on PATH: records its arguments one per line,
 // then exits with $OPENER_EXIT after sleeping $OPENER_SLEEP seconds.
 class OpenerTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("zel-opener-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
-    std::ofstream(dir_ / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
-                                         << (dir_ / "args").string()
-                                         << "\"\nsleep \"${OPENER_SLEEP:-0}\"\nexit \"${OPENER_EXIT:-0}\"\n";
+    std::ofstream(dir_ / "bin/xdg-open")
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" << (dir_ / "args").string()
+        << "\"\nsleep \"${OPENER_SLEEP:-0}\"\nexit \"${OPENER_EXIT:-0}\"\n";
     fs::permissions(dir_ / "bin/xdg-open", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";
@@ -81,5 +81,5 @@ TEST_F(OpenerTest, MissingFromPath) {
   EXPECT_EQ(result.error(), "xdg-open was not found on PATH");
 }
 
-}  // namespace
-}  // namespace zel::platform
+} // namespace
+} // namespace zel::platform

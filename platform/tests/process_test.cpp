@@ -52,7 +52,8 @@ TEST(SpawnDetached, RunsInItsOwnSessionWithStreamsInTheLog) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path script = dir / "daemon.sh";
-  std::ofstream(script) << "#!/bin/sh\necho started $ZEL_DAEMON_LAUNCHER $(cut -d' ' -f6 /proc/self/stat) $$\n";
+  std::ofstream(script)
+      << "#!/bin/sh\necho started $ZEL_DAEMON_LAUNCHER $(cut -d' ' -f6 /proc/self/stat) $$\n";
   fs::permissions(script, fs::perms::owner_all);
   auto pid = spawn_detached(script, {{"ZEL_DAEMON_LAUNCHER", "desktop"}}, dir / "logs/out.log");
   ASSERT_TRUE(pid.has_value()) << pid.error().message();
@@ -76,5 +77,5 @@ TEST(SpawnDetached, RunsInItsOwnSessionWithStreamsInTheLog) {
   fs::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace zel::platform
+} // namespace
+} // namespace zel::platform

@@ -28,7 +28,8 @@ protected:
   }
   std::size_t entries() const {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++n;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
+      ++n;
     return n;
   }
 

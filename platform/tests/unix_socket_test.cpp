@@ -18,15 +18,16 @@ struct TempDir {
   fs::path path;
   TempDir() {
     std::string templ = (fs::temp_directory_path() / "zel-sock-XXXXXX").native();
-    path = ::mkdtemp(templ.data());  // mode 0700
+    path = ::mkdtemp(templ.data()); // mode 0700
   }
   ~TempDir() { fs::remove_all(path); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Sha256, KnownDigest) {
-  EXPECT_EQ(hex_prefix(sha256("abc"), 32), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(hex_prefix(sha256("abc"), 32),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(hex_prefix(sha256(""), 2), "e3b0");
 }
 

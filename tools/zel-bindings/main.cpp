@@ -22,7 +22,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   zel::json::TypeCollection tc;
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (first == "--unresolved" && argc == 2) {
-    for (const auto& path : zel::desktop::unresolved_paths(commands, events, tc)) std::cout << path << "\n";
+    for (const auto& path : zel::desktop::unresolved_paths(commands, events, tc))
+      std::cout << path << "\n";
     return 0;
   }
   if (first == "--check" && argc == 3) {

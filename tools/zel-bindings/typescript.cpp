@@ -26,8 +26,8 @@ std::string_view attribute(const std::vector<json::Attribute>& attrs, std::strin
 // The codec's renaming rules, by the text its descriptions carry.
 json::Rename rule_of(std::string_view text) {
   using json::Rename;
-  for (Rename r : {Rename::Lowercase, Rename::Uppercase, Rename::PascalCase, Rename::CamelCase, Rename::SnakeCase,
-                   Rename::ScreamingSnakeCase, Rename::KebabCase})
+  for (Rename r : {Rename::Lowercase, Rename::Uppercase, Rename::PascalCase, Rename::CamelCase,
+                   Rename::SnakeCase, Rename::ScreamingSnakeCase, Rename::KebabCase})
     if (json::rename_rule_text(r) == text) return r;
   return Rename::None;
 }
@@ -66,7 +66,8 @@ std::string jsdoc(std::string_view doc, std::string_view indent) {
   for (;;) {
     std::size_t nl = doc.find('\n', start);
     std::string line(doc.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-    for (std::size_t p; (p = line.find("*/")) != std::string::npos;) line.replace(p, 2, "*\\/");
+    for (std::size_t p; (p = line.find("*/")) != std::string::npos;)
+      line.replace(p, 2, "*\\/");
     out += std::string(indent) + " *" + line + "\n";
     if (nl == std::string_view::npos) break;
     start = nl + 1;
@@ -75,7 +76,7 @@ std::string jsdoc(std::string_view doc, std::string_view indent) {
 }
 
 class Writer {
- public:
+public:
   explicit Writer(const TypeCollection& tc) : tc_(tc) {
     // Type names: the record's own, qualified by its module where two share one.
     std::map<std::string, int> uses;
@@ -86,9 +87,8 @@ class Writer {
       if (!n) continue;
       std::string name = n->name;
       if (uses[name] > 1) {
-        std::string module = n->module_path.substr(n->module_path.rfind(':') == std::string::npos
-                                                       ? 0
-                                                       : n->module_path.rfind(':') + 1);
+        std::string module = n->module_path.substr(
+            n->module_path.rfind(':') == std::string::npos ? 0 : n->module_path.rfind(':') + 1);
         name = json::rename_field(module, json::Rename::PascalCase) + name;
       }
       names_[path] = name;
@@ -103,52 +103,64 @@ class Writer {
   std::string type(const DataType& t) const {
     using F = DataType::Form;
     switch (t.form) {
-      case F::Primitive:
-        switch (t.primitive) {
-          case Primitive::Bool: return "boolean";
-          case Primitive::String:
-          case Primitive::Char: return "string";
-          default: return "number";
-        }
-      case F::List: return "(" + type(t.items.at(0)) + ")[]";
-      case F::Map: return "{ [key in " + type(t.items.at(0)) + "]?: " + type(t.items.at(1)) + " }";
-      case F::Nullable: return type(t.items.at(0)) + " | null";
-      case F::Tuple: {
-        if (t.items.empty()) return "null";
-        std::string out = "[";
-        for (std::size_t i = 0; i < t.items.size(); ++i) out += (i ? ", " : "") + type(t.items[i]);
-        return out + "]";
+    case F::Primitive:
+      switch (t.primitive) {
+      case Primitive::Bool:
+        return "boolean";
+      case Primitive::String:
+      case Primitive::Char:
+        return "string";
+      default:
+        return "number";
       }
-      case F::Generic: return t.path;
-      case F::Struct: {
-        // Unnamed fields: a newtype is its one field, more make a tuple.
-        bool unnamed = !t.fields.empty() &&
-                       std::all_of(t.fields.begin(), t.fields.end(), [](const FieldDesc& f) { return f.key.empty(); });
-        if (unnamed && t.fields.size() == 1) return type(t.fields[0].type);
-        if (unnamed) {
-          DataType tuple = DataType::tuple();
-          for (const auto& f : t.fields) tuple.items.push_back(f.type);
-          return type(tuple);
-        }
-        return object(t.fields, attribute(t.attributes, "rename_all_serialize"), "");
+    case F::List:
+      return "(" + type(t.items.at(0)) + ")[]";
+    case F::Map:
+      return "{ [key in " + type(t.items.at(0)) + "]?: " + type(t.items.at(1)) + " }";
+    case F::Nullable:
+      return type(t.items.at(0)) + " | null";
+    case F::Tuple: {
+      if (t.items.empty()) return "null";
+      std::string out = "[";
+      for (std::size_t i = 0; i < t.items.size(); ++i)
+        out += (i ? ", " : "") + type(t.items[i]);
+      return out + "]";
+    }
+    case F::Generic:
+      return t.path;
+    case F::Struct: {
+      // Unnamed fields: a newtype is its one field, more make a tuple.
+      bool unnamed = !t.fields.empty() && std::all_of(t.fields.begin(), t.fields.end(),
+                                                      [](const FieldDesc& f) { return f.key.empty(); });
+      if (unnamed && t.fields.size() == 1) return type(t.fields[0].type);
+      if (unnamed) {
+        DataType tuple = DataType::tuple();
+        for (const auto& f : t.fields)
+          tuple.items.push_back(f.type);
+        return type(tuple);
       }
-      case F::Enum: return enumeration(t);
-      case F::Reference: {
-        if (t.mode == json::RefMode::Inline && !t.items.empty()) return type(t.items[0]);
-        std::string out = type_name(t.path);
-        if (!t.generics.empty()) {
-          out += "<";
-          for (std::size_t i = 0; i < t.generics.size(); ++i) out += (i ? ", " : "") + type(t.generics[i].second);
-          out += ">";
-        }
-        return out;
+      return object(t.fields, attribute(t.attributes, "rename_all_serialize"), "");
+    }
+    case F::Enum:
+      return enumeration(t);
+    case F::Reference: {
+      if (t.mode == json::RefMode::Inline && !t.items.empty()) return type(t.items[0]);
+      std::string out = type_name(t.path);
+      if (!t.generics.empty()) {
+        out += "<";
+        for (std::size_t i = 0; i < t.generics.size(); ++i)
+          out += (i ? ", " : "") + type(t.generics[i].second);
+        out += ">";
       }
+      return out;
+    }
     }
     return "unknown";
   }
 
- private:
-  std::string object(const std::vector<FieldDesc>& fields, std::string_view rule, std::string_view leading) const {
+private:
+  std::string object(const std::vector<FieldDesc>& fields, std::string_view rule,
+                     std::string_view leading) const {
     if (fields.empty() && leading.empty()) return "Record<string, never>";
     std::string out = "{ ";
     out += leading;
@@ -167,31 +179,40 @@ class Writer {
     std::vector<std::string> alts;
     for (const auto& v : t.variants) {
       std::string wire = quoted(variant_wire(v, rule));
-      std::string payload;  // the variant's data as a type, empty for a unit variant
-      if (v.shape == VariantDesc::Shape::Named) payload = object(v.fields, "", "");
+      std::string payload; // the variant's data as a type, empty for a unit variant
+      if (v.shape == VariantDesc::Shape::Named)
+        payload = object(v.fields, "", "");
       else if (v.shape == VariantDesc::Shape::Unnamed) {
-        if (v.fields.size() == 1) payload = type(v.fields[0].type);
+        if (v.fields.size() == 1)
+          payload = type(v.fields[0].type);
         else {
           DataType tuple = DataType::tuple();
-          for (const auto& f : v.fields) tuple.items.push_back(f.type);
+          for (const auto& f : v.fields)
+            tuple.items.push_back(f.type);
           payload = type(tuple);
         }
       }
-      if (untagged) alts.push_back(payload.empty() ? "null" : payload);
+      if (untagged)
+        alts.push_back(payload.empty() ? "null" : payload);
       else if (!tag.empty() && !content.empty())
         alts.push_back("{ " + property_key(tag) + ": " + wire +
                        (payload.empty() ? "" : "; " + property_key(content) + ": " + payload) + " }");
       else if (!tag.empty()) {
         std::string head = property_key(tag) + ": " + wire + "; ";
-        if (v.shape == VariantDesc::Shape::Named) alts.push_back(object(v.fields, "", head));
-        else if (payload.empty()) alts.push_back("{ " + head + "}");
-        else alts.push_back("({ " + head + "} & " + payload + ")");
+        if (v.shape == VariantDesc::Shape::Named)
+          alts.push_back(object(v.fields, "", head));
+        else if (payload.empty())
+          alts.push_back("{ " + head + "}");
+        else
+          alts.push_back("({ " + head + "} & " + payload + ")");
       } else
-        alts.push_back(payload.empty() ? wire : "{ " + property_key(variant_wire(v, rule)) + ": " + payload + " }");
+        alts.push_back(payload.empty() ? wire
+                                       : "{ " + property_key(variant_wire(v, rule)) + ": " + payload + " }");
     }
     if (alts.empty()) return "never";
     std::string out;
-    for (std::size_t i = 0; i < alts.size(); ++i) out += (i ? " | " : "") + alts[i];
+    for (std::size_t i = 0; i < alts.size(); ++i)
+      out += (i ? " | " : "") + alts[i];
     return out;
   }
 
@@ -203,31 +224,31 @@ bool is_result(const DataType& t) {
   return t.form == DataType::Form::Reference && t.path == "Result" && t.generics.size() == 2;
 }
 
-}  // namespace
+} // namespace
 
 std::string typescript_module(const std::vector<desktop::FunctionDescription>& commands,
-                              const std::vector<desktop::EventDescription>& events, const TypeCollection& tc) {
+                              const std::vector<desktop::EventDescription>& events,
+                              const TypeCollection& tc) {
   Writer w(tc);
   std::string out;
-  out +=
-      "// Generated by tools/zel-bindings from the command catalogue and the record\n"
-      "// descriptions. Do not edit: regenerate with\n"
-      "//   build/ci/bin/zel-bindings apps/desktop/frontend/src/bindings.ts\n"
-      "/* eslint-disable */\n\n"
-      "import * as shell from \"./bridge\";\n\n"
-      "/** What a command with an error part resolves to. */\n"
-      "export type Outcome<T, E> = { status: \"ok\"; data: T } | { status: \"error\"; error: E };\n\n"
-      "// A rejection that is a script error object is a fault of the call, not the\n"
-      "// command's error: it is thrown again.\n"
-      "async function settle<T, E>(call: Promise<unknown>): Promise<Outcome<T, E>> {\n"
-      "  try {\n"
-      "    return { status: \"ok\", data: (await call) as T };\n"
-      "  } catch (e) {\n"
-      "    if (e instanceof Error) throw e;\n"
-      "    return { status: \"error\", error: e as E };\n"
-      "  }\n"
-      "}\n\n"
-      "export const commands = {\n";
+  out += "// Generated by tools/zel-bindings from the command catalogue and the record\n"
+         "// descriptions. Do not edit: regenerate with\n"
+         "//   build/ci/bin/zel-bindings apps/desktop/frontend/src/bindings.ts\n"
+         "/* eslint-disable */\n\n"
+         "import * as shell from \"./bridge\";\n\n"
+         "/** What a command with an error part resolves to. */\n"
+         "export type Outcome<T, E> = { status: \"ok\"; data: T } | { status: \"error\"; error: E };\n\n"
+         "// A rejection that is a script error object is a fault of the call, not the\n"
+         "// command's error: it is thrown again.\n"
+         "async function settle<T, E>(call: Promise<unknown>): Promise<Outcome<T, E>> {\n"
+         "  try {\n"
+         "    return { status: \"ok\", data: (await call) as T };\n"
+         "  } catch (e) {\n"
+         "    if (e instanceof Error) throw e;\n"
+         "    return { status: \"error\", error: e as E };\n"
+         "  }\n"
+         "}\n\n"
+         "export const commands = {\n";
   for (const auto& c : commands) {
     out += jsdoc(c.docs, "  ");
     std::string params, keys;
@@ -242,7 +263,8 @@ std::string typescript_module(const std::vector<desktop::FunctionDescription>& c
       out += "void> {\n    await " + call + ";\n  },\n";
     } else if (is_result(*c.result)) {
       std::string ok = w.type(c.result->generics[0].second), err = w.type(c.result->generics[1].second);
-      out += "Outcome<" + ok + ", " + err + ">> {\n    return settle<" + ok + ", " + err + ">(" + call + ");\n  },\n";
+      out += "Outcome<" + ok + ", " + err + ">> {\n    return settle<" + ok + ", " + err + ">(" + call +
+             ");\n  },\n";
     } else {
       std::string t = w.type(*c.result);
       out += t + "> {\n    return (await " + call + ") as " + t + ";\n  },\n";
@@ -261,42 +283,45 @@ std::string typescript_module(const std::vector<desktop::FunctionDescription>& c
   }
   out += "} as const satisfies Record<keyof typeof commands, \"ipc\" | \"text\" | \"none\">;\n\n";
 
-  out +=
-      "function channel<T>(name: string) {\n"
-      "  return {\n"
-      "    name,\n"
-      "    listen: (handler: shell.EventCallback<T>): Promise<shell.UnlistenFn> => shell.listen<T>(name, handler),\n"
-      "    once: (handler: shell.EventCallback<T>): Promise<shell.UnlistenFn> => shell.once<T>(name, handler),\n"
-      "    emit: (payload: T): Promise<void> => shell.emit(name, payload),\n"
-      "  };\n"
-      "}\n\n"
-      "export const events = {\n";
+  out += "function channel<T>(name: string) {\n"
+         "  return {\n"
+         "    name,\n"
+         "    listen: (handler: shell.EventCallback<T>): Promise<shell.UnlistenFn> => shell.listen<T>(name, "
+         "handler),\n"
+         "    once: (handler: shell.EventCallback<T>): Promise<shell.UnlistenFn> => shell.once<T>(name, "
+         "handler),\n"
+         "    emit: (payload: T): Promise<void> => shell.emit(name, payload),\n"
+         "  };\n"
+         "}\n\n"
+         "export const events = {\n";
   for (const auto& e : events)
     out += "  " + desktop::camel_case([&] {
-      std::string s = e.name;
-      std::replace(s.begin(), s.end(), '-', '_');
-      return s;
-    }()) + ": channel<" + w.type(e.payload) + ">(" + quoted(e.name) + "),\n";
+             std::string s = e.name;
+             std::replace(s.begin(), s.end(), '-', '_');
+             return s;
+           }()) +
+           ": channel<" + w.type(e.payload) + ">(" + quoted(e.name) + "),\n";
   out += "};\n\n";
 
   out += "// Records and enums, in the order the catalogue first mentions them.\n\n";
   for (const auto& path : tc.order()) {
     const NamedType* n = tc.find(path);
-    if (!n || path == "String" || path == "List") continue;  // always written inline
+    if (!n || path == "String" || path == "List") continue; // always written inline
     out += jsdoc(n->doc, "");
     out += "export type " + w.type_name(path);
     if (!n->generics.empty()) {
       out += "<";
-      for (std::size_t i = 0; i < n->generics.size(); ++i) out += (i ? ", " : "") + n->generics[i];
+      for (std::size_t i = 0; i < n->generics.size(); ++i)
+        out += (i ? ", " : "") + n->generics[i];
       out += ">";
     }
     out += " = " + (path == "JsonValue" ? "unknown" : w.type(n->inner)) + ";\n\n";
   }
   for (const auto& path : desktop::unresolved_paths(commands, events, tc))
-    out += "/** Not described yet: `" + path + "` has no record declaration. */\nexport type " + w.type_name(path) +
-           " = unknown;\n\n";
+    out += "/** Not described yet: `" + path + "` has no record declaration. */\nexport type " +
+           w.type_name(path) + " = unknown;\n\n";
   out.pop_back();
   return out;
 }
 
-}  // namespace zel::bindings
+} // namespace zel::bindings

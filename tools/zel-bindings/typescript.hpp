@@ -15,4 +15,4 @@ std::string typescript_module(const std::vector<desktop::FunctionDescription>& c
                               const std::vector<desktop::EventDescription>& events,
                               const json::TypeCollection& tc);
 
-}  // namespace zel::bindings
+} // namespace zel::bindings

@@ -31,7 +31,7 @@ int list() {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   std::optional<std::string> socket;
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   }
 
   boost::asio::io_context io;
-  zel::client::DaemonClient client(io.get_executor(),
-                                   socket ? std::filesystem::path(*socket) : zel::desktop::daemon_socket_path());
+  zel::client::DaemonClient client(io.get_executor(), socket ? std::filesystem::path(*socket)
+                                                             : zel::desktop::daemon_socket_path());
   std::optional<std::expected<std::string, zel::client::CallUsageError>> outcome;
   boost::asio::co_spawn(
       io,
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
       boost::asio::detached);
   io.run();
   if (!outcome || !*outcome) {
-    std::fprintf(stderr, "zel-call: %s\n%s", outcome ? (*outcome).error().text.c_str() : "no outcome", kUsage);
+    std::fprintf(stderr, "zel-call: %s\n%s", outcome ? (*outcome).error().text.c_str() : "no outcome",
+                 kUsage);
     return 2;
   }
   std::printf("%s\n", (**outcome).c_str());

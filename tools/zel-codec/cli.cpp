@@ -13,14 +13,18 @@ namespace zel::codec_cli {
 namespace {
 
 using json::Form;
-using json::Registry;
 using json::RegisteredType;
+using json::Registry;
 
 bool parse_form(const std::string& s, Form& form) {
-  if (s == "text") form = Form::Text;
-  else if (s == "value") form = Form::Value;
-  else if (s == "content") form = Form::Content;
-  else return false;
+  if (s == "text")
+    form = Form::Text;
+  else if (s == "value")
+    form = Form::Value;
+  else if (s == "content")
+    form = Form::Content;
+  else
+    return false;
   return true;
 }
 
@@ -29,7 +33,8 @@ const RegisteredType* lookup(const std::string& name, std::ostream& err) {
   auto same = Registry::global().named(name);
   if (same.size() > 1) {
     err << "zel-codec: the name " << name << " is ambiguous; use one of:";
-    for (const auto* t : same) err << ' ' << t->path;
+    for (const auto* t : same)
+      err << ' ' << t->path;
     err << '\n';
   } else {
     err << "zel-codec: unknown record " << name << '\n';
@@ -54,16 +59,24 @@ std::string unescape(std::string_view s) {
     }
     char c = s[++i];
     switch (c) {
-      case 'n': out.push_back('\n'); break;
-      case 't': out.push_back('\t'); break;
-      case 'r': out.push_back('\r'); break;
-      case 'x':
-        if (i + 2 < s.size()) {
-          out.push_back(static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16)));
-          i += 2;
-        }
-        break;
-      default: out.push_back(c); break;
+    case 'n':
+      out.push_back('\n');
+      break;
+    case 't':
+      out.push_back('\t');
+      break;
+    case 'r':
+      out.push_back('\r');
+      break;
+    case 'x':
+      if (i + 2 < s.size()) {
+        out.push_back(static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16)));
+        i += 2;
+      }
+      break;
+    default:
+      out.push_back(c);
+      break;
     }
   }
   return out;
@@ -101,8 +114,8 @@ int run_case(const Case& c, std::ostream& out) {
     std::string got = result_line(*t, c.input, c.forms[i]);
     if (got != want) {
       ++failures;
-      out << c.file << ':' << c.line << ": " << c.record << ' ' << c.form_names[i] << "\n  input:    " << c.input
-          << "\n  expected: " << want << "\n  got:      " << got << '\n';
+      out << c.file << ':' << c.line << ": " << c.record << ' ' << c.form_names[i]
+          << "\n  input:    " << c.input << "\n  expected: " << want << "\n  got:      " << got << '\n';
     }
   }
   return failures;
@@ -152,7 +165,8 @@ int run_table(const std::string& path, std::ostream& out, int& cases) {
         c.form_names.push_back(w);
       }
     } else if (line.rfind("<\\ ", 0) == 0 || line.rfind("< ", 0) == 0 || line == "<") {
-      std::string text = line.rfind("<\\ ", 0) == 0 ? unescape(line.substr(3)) : line.substr(line.size() > 1 ? 2 : 1);
+      std::string text =
+          line.rfind("<\\ ", 0) == 0 ? unescape(line.substr(3)) : line.substr(line.size() > 1 ? 2 : 1);
       if (c.has_input) c.input += '\n';
       c.input += text;
       c.has_input = true;
@@ -167,11 +181,12 @@ int run_table(const std::string& path, std::ostream& out, int& cases) {
   return failures;
 }
 
-}  // namespace
+} // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--list") {
-    for (const auto& t : Registry::global().all()) out << t.path << '\n';
+    for (const auto& t : Registry::global().all())
+      out << t.path << '\n';
     return 0;
   }
   if (args.size() == 2 && args[0] == "--describe") {
@@ -184,7 +199,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   }
   if (args.size() >= 2 && args[0] == "--table") {
     int failures = 0, cases = 0;
-    for (std::size_t i = 1; i < args.size(); ++i) failures += run_table(args[i], out, cases);
+    for (std::size_t i = 1; i < args.size(); ++i)
+      failures += run_table(args[i], out, cases);
     out << cases << " cases, " << failures << " failures\n";
     return failures ? 1 : 0;
   }
@@ -201,11 +217,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 0;
   }
   err << "usage: zel-codec <Record> <text|value|content> < input\n"
-         "         (text: as a daemon reply or file; value: as a command argument; content: inside a tagged enum)\n"
+         "         (text: as a daemon reply or file; value: as a command argument; content: inside a tagged "
+         "enum)\n"
          "       zel-codec --describe <Record>\n"
          "       zel-codec --list\n"
          "       zel-codec --table <file>...\n";
   return 2;
 }
 
-}  // namespace zel::codec_cli
+} // namespace zel::codec_cli

@@ -13,4 +13,4 @@ namespace zel::codec_cli {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
-}  // namespace zel::codec_cli
+} // namespace zel::codec_cli

@@ -12,4 +12,4 @@ namespace zel::desktop {
 // family's (its relaunch belongs to the running instance).
 std::vector<CommandFamily> desktop_command_families(desktop_update::UpdateCommandHooks update_hooks);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

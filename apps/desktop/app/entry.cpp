@@ -47,9 +47,12 @@ enum class InfoOption { help, version };
 // bare --config-dir is the directory, whatever it says.
 std::optional<InfoOption> scan_info_option(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--config-dir") ++i;
-    else if (args[i] == "--help") return InfoOption::help;
-    else if (args[i] == "--version") return InfoOption::version;
+    if (args[i] == "--config-dir")
+      ++i;
+    else if (args[i] == "--help")
+      return InfoOption::help;
+    else if (args[i] == "--version")
+      return InfoOption::version;
   }
   return std::nullopt;
 }

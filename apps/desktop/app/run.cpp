@@ -1,25 +1,25 @@
-#include "entry.hpp"
 #include "command_families.hpp"
+#include "entry.hpp"
 
-#include "zel/desktop/core/analytics.hpp"
-#include "zel/desktop/context/app_context.hpp"
-#include "zel/desktop/core/command_line.hpp"
+#include "supervision_steps.hpp"
 #include "zel/desktop/base/config_dir.hpp"
-#include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
-#include "zel/desktop/core/runtime.hpp"
-#include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/cli_install/managed_cli.hpp"
-#include "zel/desktop/tool_setup/tool_setup.hpp"
+#include "zel/desktop/context/app_context.hpp"
+#include "zel/desktop/core/analytics.hpp"
+#include "zel/desktop/core/command_line.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/runtime.hpp"
 #include "zel/desktop/core/setup.hpp"
-#include "zel/desktop/shell/shell.hpp"
-#include "zel/desktop/sign_in/sign_in.hpp"
 #include "zel/desktop/core/single_instance.hpp"
 #include "zel/desktop/desktop_update/commands.hpp"
 #include "zel/desktop/desktop_update/managed_status.hpp"
 #include "zel/desktop/desktop_update/recovery.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/shell/shell.hpp"
+#include "zel/desktop/sign_in/sign_in.hpp"
+#include "zel/desktop/tool_setup/tool_setup.hpp"
 #include "zel/setup/claude.hpp"
-#include "supervision_steps.hpp"
 #include "zel/version.hpp"
 
 #include <pthread.h>
@@ -31,10 +31,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace zel::desktop {
 
@@ -92,14 +92,16 @@ private:
 void relaunch_appimage(const std::vector<std::string>& args) {
   const char* image = std::getenv("APPIMAGE");
   if (!image || !*image) {
-    log_error("zel_desktop::desktop_update::install", "desktop update relaunch failed", {{"error", "APPIMAGE is not set"}});
+    log_error("zel_desktop::desktop_update::install", "desktop update relaunch failed",
+              {{"error", "APPIMAGE is not set"}});
     return;
   }
   std::vector<std::string> argv_text = args;
   if (argv_text.empty()) argv_text.emplace_back(image);
   argv_text[0] = image;
   std::vector<char*> argv;
-  for (auto& arg : argv_text) argv.push_back(arg.data());
+  for (auto& arg : argv_text)
+    argv.push_back(arg.data());
   argv.push_back(nullptr);
   flush_log();
   ::execv(image, argv.data());
@@ -121,7 +123,9 @@ std::vector<CommandFamily> desktop_command_families(desktop_update::UpdateComman
   return families;
 }
 
-int run(const std::vector<std::string>& args) { return run(args, nullptr); }
+int run(const std::vector<std::string>& args) {
+  return run(args, nullptr);
+}
 
 int run(const std::vector<std::string>& args, std::function<void(double)> on_first_paint) {
   if (auto dir = scan_config_dir_option(args)) set_config_dir_override(*dir);
@@ -129,10 +133,11 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   auto socket = daemon_socket_path();
 
   auto config_dir = resolve_config_dir();
-  if (auto installed = install_log_sink(LogSinkConfig{.to_stdout = true,
-                                                      .app_log_dir = default_app_log_dir(process_environment()),
-                                                      .config_log_dir = config_dir / "logs",
-                                                      .max_file_size = kMaxLogFileSize});
+  if (auto installed =
+          install_log_sink(LogSinkConfig{.to_stdout = true,
+                                         .app_log_dir = default_app_log_dir(process_environment()),
+                                         .config_log_dir = config_dir / "logs",
+                                         .max_file_size = kMaxLogFileSize});
       !installed)
     std::fprintf(stderr, "the log files could not be opened: %s\n", installed.error().c_str());
 
@@ -165,7 +170,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     std::fprintf(stderr, "the window could not open: %s\n", shell.error().c_str());
     return 1;
   }
-  desktop_update::UpdateCommandHooks update_hooks;  // this machine's host
+  desktop_update::UpdateCommandHooks update_hooks; // this machine's host
   update_hooks.relaunch = [&claim, args] {
     // The new build takes over: this instance lets go of its socket first.
     if (claim) claim->listener.reset();
@@ -190,13 +195,16 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   supervision.fill(hooks);
   hooks.probe_claude_hook = []() -> std::optional<std::string> {
     const auto verdict = setup::probe_claude_integration(setup::capture_home_environment(), std::nullopt);
-    if (std::holds_alternative<setup::HookOk>(verdict) || std::holds_alternative<setup::HookHostMissing>(verdict))
+    if (std::holds_alternative<setup::HookOk>(verdict) ||
+        std::holds_alternative<setup::HookHostMissing>(verdict))
       return std::nullopt;
     return setup::describe_hook_verdict(verdict);
   };
   hooks.recover_update = [](const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
-    const auto verdict = desktop_update::recover_desktop_update(config_dir, endpoint, desktop_update::process_update_host());
-    return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict), desktop_update::verdict_text(verdict)};
+    const auto verdict =
+        desktop_update::recover_desktop_update(config_dir, endpoint, desktop_update::process_update_host());
+    return UpdateRecovery{desktop_update::verdict_blocks_startup(verdict),
+                          desktop_update::verdict_text(verdict)};
   };
   hooks.init_analytics = [&core](const std::filesystem::path& config_dir, bool tray_launch) {
     core.manage_analytics(init_analytics(config_dir, tray_launch));
@@ -204,7 +212,9 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   hooks.queue_startup_event = [&core](const DaemonStartup& startup) {
     if (auto analytics = core.analytics()) analytics->queue_event(daemon_startup_event(startup));
   };
-  hooks.launch_integration_reconciliation = [&core] { core.runtime().spawn(launch_integration_reconciliation(core)); };
+  hooks.launch_integration_reconciliation = [&core] {
+    core.runtime().spawn(launch_integration_reconciliation(core));
+  };
   // The managed `zel` is installed again at every start; its outcome becomes
   // the integration view's managed tool status before the state is shared.
   std::optional<ManagedCliOutcome> cli_outcome;
@@ -213,7 +223,8 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     return describe_managed_cli_outcome(*cli_outcome);
   };
   hooks.fill_state = [&cli_outcome, supervised = std::move(hooks.fill_state)](
-                         AppState& state, const std::optional<std::string>& cli_report, const DaemonStartup& startup) {
+                         AppState& state, const std::optional<std::string>& cli_report,
+                         const DaemonStartup& startup) {
     if (supervised) supervised(state, cli_report, startup);
     if (!cli_outcome) return;
     auto snapshot = state.integration_setup.get();
@@ -241,7 +252,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
     std::_Exit(code);
   }
   setup_thread.join();
-  runtime.shutdown();  // tasks refer to the core: they end before it goes
+  runtime.shutdown(); // tasks refer to the core: they end before it goes
   return code;
 }
 

@@ -5,13 +5,13 @@
 #include <boost/asio/co_spawn.hpp>
 
 #include "zel/desktop/base/config_dir.hpp"
-#include "zel/desktop/supervision/daemon_autostart.hpp"
-#include "zel/desktop/supervision/daemon_ensure.hpp"
 #include "zel/desktop/core/events.hpp"
-#include "zel/desktop/supervision/login_item.hpp"
-#include "zel/desktop/supervision/notifier.hpp"
 #include "zel/desktop/core/runtime.hpp"
 #include "zel/desktop/shell/status_icons.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
+#include "zel/desktop/supervision/login_item.hpp"
+#include "zel/desktop/supervision/notifier.hpp"
 #include "zel/desktop/supervision/tray.hpp"
 
 namespace zel::desktop {
@@ -29,22 +29,23 @@ std::string health_debug(const DaemonHealth& health) {
 // client; before the state exists they fail softly (mentions stay
 // outstanding, the event's own preferences are kept).
 class ShellNotifyHost final : public NotifyHost {
- public:
+public:
   ShellNotifyHost(std::unique_ptr<NotificationPresenter> presenter, Shell& shell)
       : presenter_(std::move(presenter)), shell_(shell) {}
   void attach(std::shared_ptr<const client::Control> client) { client_.set(std::move(client)); }
   void show_notification(const Notification& notification) override { presenter_->show(notification); }
   bool main_window_focused() override { return shell_.windows().has_focus("main"); }
-  boost::asio::awaitable<std::expected<void, std::string>> resolve_seen(const OutstandingMention& mention) override {
+  boost::asio::awaitable<std::expected<void, std::string>>
+  resolve_seen(const OutstandingMention& mention) override {
     auto client = client_.get();
     if (!client) co_return std::unexpected(std::string("the application state is not ready"));
-    auto resolved = co_await client->resolve_inbox_attention(mention.profile, mention.message_id,
-                                                             mention.mutation_sequence,
-                                                             domain::AttentionResolution::Seen);
+    auto resolved = co_await client->resolve_inbox_attention(
+        mention.profile, mention.message_id, mention.mutation_sequence, domain::AttentionResolution::Seen);
     if (!resolved) co_return std::unexpected(resolved.error().text());
     co_return std::expected<void, std::string>{};
   }
-  boost::asio::awaitable<std::expected<domain::NotificationPreferences, std::string>> fetch_preferences() override {
+  boost::asio::awaitable<std::expected<domain::NotificationPreferences, std::string>>
+  fetch_preferences() override {
     auto client = client_.get();
     if (!client) co_return std::unexpected(std::string("the application state is not ready"));
     auto preferences = co_await client->notification_preferences();
@@ -52,14 +53,14 @@ class ShellNotifyHost final : public NotifyHost {
     co_return std::move(*preferences);
   }
 
- private:
+private:
   std::unique_ptr<NotificationPresenter> presenter_;
   Shell& shell_;
   Guarded<std::shared_ptr<const client::Control>> client_;
 };
 
 class ShellTrayHost final : public TrayHost {
- public:
+public:
   ShellTrayHost(Shell& shell, Notifier& notifier) : shell_(shell), notifier_(notifier) {}
   // The health lives in the application state; the tray is built after it.
   void attach(AppState& state) { state_ = &state; }
@@ -76,13 +77,13 @@ class ShellTrayHost final : public TrayHost {
     notifier_.show_daemon_stop_hint(version);
   }
 
- private:
+private:
   Shell& shell_;
   std::atomic<AppState*> state_{nullptr};
   Notifier& notifier_;
 };
 
-}  // namespace
+} // namespace
 
 struct SupervisionSteps::Parts {
   std::shared_ptr<ShellNotifyHost> notify_host;
@@ -107,26 +108,36 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     const auto host = process_supervision_host();
     if (appimage_autostart_refusal(host.env)) return TrayGuard::ExitStale;
     switch (background_service_install_state(config_dir, host)) {
-      case ServiceInstallState::Ours: return TrayGuard::Proceed;
-      case ServiceInstallState::Unreadable: return TrayGuard::ProceedUnknown;
-      default: return TrayGuard::ExitStale;
+    case ServiceInstallState::Ours:
+      return TrayGuard::Proceed;
+    case ServiceInstallState::Unreadable:
+      return TrayGuard::ProceedUnknown;
+    default:
+      return TrayGuard::ExitStale;
     }
   };
-  hooks.ensure_daemon = [this](const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
+  hooks.ensure_daemon = [this](const std::filesystem::path& config_dir,
+                               const std::filesystem::path& endpoint) {
     EnsureOutcome outcome = ensure_running(config_dir, endpoint);
     startup_health_ = outcome.health;
     return DaemonStartup{health_debug(outcome.health),
-                         {static_cast<std::uint8_t>(outcome.availability), static_cast<std::uint8_t>(outcome.supervision),
+                         {static_cast<std::uint8_t>(outcome.availability),
+                          static_cast<std::uint8_t>(outcome.supervision),
                           static_cast<std::uint8_t>(outcome.outcome)}};
   };
-  hooks.sync_login_item = [](const std::filesystem::path& config_dir) { sync_login_item_at_startup(config_dir); };
+  hooks.sync_login_item = [](const std::filesystem::path& config_dir) {
+    sync_login_item_at_startup(config_dir);
+  };
   hooks.fill_state = [this](AppState& state, const std::optional<std::string>&, const DaemonStartup&) {
     state.daemon_health.set(startup_health_);
     state.start_daemon = [] { return start_daemon_blocking(resolve_config_dir(), daemon_socket_path()); };
     state.notifications = parts_->notifier->shared_state();
     state.autostart = {
         .status = [] { return daemon_autostart_status(resolve_config_dir()); },
-        .set = [](bool enabled) { return set_daemon_autostart_blocking(enabled, resolve_config_dir(), daemon_socket_path()); },
+        .set =
+            [](bool enabled) {
+              return set_daemon_autostart_blocking(enabled, resolve_config_dir(), daemon_socket_path());
+            },
         .reload = [] { return reload_daemon_autostart_blocking(resolve_config_dir()); },
         .sync_login_item = [] { sync_login_item_at_startup(resolve_config_dir()); },
     };
@@ -142,7 +153,8 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
       parts_->notifier->show_daemon_stop_hint(foreign->running_version);
     }
   };
-  hooks.tray_setup = [this](const std::filesystem::path& endpoint, AppState& state) -> std::expected<void, std::string> {
+  hooks.tray_setup = [this](const std::filesystem::path& endpoint,
+                            AppState& state) -> std::expected<void, std::string> {
     parts_->tray_backend = make_indicator_tray();
     auto tray = Tray::setup(*parts_->tray_backend, *parts_->tray_host, endpoint, state.conn_status);
     if (!tray) return std::unexpected(tray.error());
@@ -157,4 +169,4 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
   hooks.link.observer = std::make_shared<NotificationObserver>(parts_->notifier);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

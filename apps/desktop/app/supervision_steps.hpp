@@ -7,17 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "zel/desktop/records/daemon_health.hpp"
 #include "zel/desktop/core/setup.hpp"
-#include "zel/desktop/shell/shell.hpp"
 #include "zel/desktop/core/state.hpp"
+#include "zel/desktop/records/daemon_health.hpp"
+#include "zel/desktop/shell/shell.hpp"
 
 namespace zel::desktop {
 
 class Runtime;
 
 class SupervisionSteps {
- public:
+public:
   SupervisionSteps(Runtime& runtime, Shell& shell);
   ~SupervisionSteps();
 
@@ -26,7 +26,7 @@ class SupervisionSteps {
 
   struct Parts;
 
- private:
+private:
   Runtime& runtime_;
   Shell& shell_;
   // What start-up found, until the application state takes it over (main thread).
@@ -34,4 +34,4 @@ class SupervisionSteps {
   std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -18,20 +18,20 @@
 #include <optional>
 
 #include "bench_ratio.hpp"
-#include "zel/desktop/core/core.hpp"
+#include "world.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/room_msg_query.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/contract/usage_request.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/core/daemon_link.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/domain/experiment.hpp"
-#include "zel/domain/status.hpp"
-#include "zel/domain/usage.hpp"
 #include "zel/domain/roomboard.hpp"
 #include "zel/domain/roommsg.hpp"
+#include "zel/domain/status.hpp"
+#include "zel/domain/usage.hpp"
 #include "zel/domain/work_lane.hpp"
-#include "zel/desktop/core/daemon_link.hpp"
-#include "world.hpp"
 #include "zeld_stub.hpp"
 
 namespace {
@@ -137,10 +137,11 @@ template <class Client>
 void log_config_calls(benchmark::State& s, std::shared_ptr<const Client> client, Runtime& runtime) {
   for (auto _ : s) {
     std::promise<bool> done;
-    runtime.spawn([](std::shared_ptr<const Client> client, std::promise<bool>& done) -> asio::awaitable<void> {
-      auto config = co_await client->log_config();
-      done.set_value(config.has_value());
-    }(client, done));
+    runtime.spawn(
+        [](std::shared_ptr<const Client> client, std::promise<bool>& done) -> asio::awaitable<void> {
+          auto config = co_await client->log_config();
+          done.set_value(config.has_value());
+        }(client, done));
     if (!done.get_future().get()) s.SkipWithError("log_config failed");
   }
   s.SetItemsProcessed(s.iterations());
@@ -171,8 +172,7 @@ BENCHMARK(BM_RelayedCommand_LogConfig)->UseRealTime();
 
 // An agent command with a record argument and one with a text argument, each
 // relayed through the dispatch next to the same call on the control interface.
-template <class Call>
-void control_calls(benchmark::State& s, Fixture& f, Call call) {
+template <class Call> void control_calls(benchmark::State& s, Fixture& f, Call call) {
   std::shared_ptr<const zel::client::Control> control = f.client;
   for (auto _ : s) {
     std::promise<bool> done;
@@ -268,7 +268,8 @@ BENCHMARK(BM_ControlCall_ListWorkItems)->UseRealTime();
 
 void BM_RelayedCommand_ListWorkItems(benchmark::State& s) {
   Fixture f(true);
-  relayed_calls(s, f, "list_work_items", R"({"target":{"profile":"","scope":"","handle":"ada/claude-desktop"}})");
+  relayed_calls(s, f, "list_work_items",
+                R"({"target":{"profile":"","scope":"","handle":"ada/claude-desktop"}})");
 }
 BENCHMARK(BM_RelayedCommand_ListWorkItems)->UseRealTime();
 
@@ -356,7 +357,8 @@ BENCHMARK(BM_RelayWork_UsageReport);
 // emitted `daemon-event` payloads.
 void BM_EventPump(benchmark::State& s) {
   constexpr std::size_t kEvents = 100000;
-  const std::string line = R"({"peer":"acme/scope","kind":{"kind":"peer_state","state":"connected","warning":""}})";
+  const std::string line =
+      R"({"peer":"acme/scope","kind":{"kind":"peer_state","state":"connected","warning":""}})";
   std::vector<std::string> chunks;
   std::string chunk;
   for (std::size_t i = 0; i < kEvents; ++i) {
@@ -375,7 +377,8 @@ void BM_EventPump(benchmark::State& s) {
     events.target = kEvents;
     Runtime runtime(1, 1);
     Core core(runtime, events, nullptr, *CommandTable::build(core_command_families()));
-    auto client = std::make_shared<const zel::client::DaemonClient>(runtime.executor(), dir.path / "zel.sock");
+    auto client =
+        std::make_shared<const zel::client::DaemonClient>(runtime.executor(), dir.path / "zel.sock");
     zel::client::CancelSignal cancel;
     s.ResumeTiming();
     runtime.spawn_serial(event_pump_task(client, core, nullptr, cancel, LinkTiming{}));
@@ -403,9 +406,10 @@ asio::awaitable<bool> control_once(std::shared_ptr<const zel::client::Control> c
   co_return result.has_value();
 }
 
-template <class Call>
-ControlOnce control_of(Call call) {
-  return [call](std::shared_ptr<const zel::client::Control> control) { return control_once(std::move(control), call); };
+template <class Call> ControlOnce control_of(Call call) {
+  return [call](std::shared_ptr<const zel::client::Control> control) {
+    return control_once(std::move(control), call);
+  };
 }
 
 struct Relay {
@@ -454,7 +458,9 @@ std::vector<Relay> relays() {
   return {
       {"LogConfig", false, "log_config", "{}", control_of([](const Control& c) { return c.log_config(); })},
       {"PeerStatus", false, "peer_status", R"({"target":{"profile":"","scope":"","handle":"ada/builder"}})",
-       control_of([](const Control& c) { return c.peer_status({"", "", "ada/builder"}); })},
+       control_of([](const Control& c) {
+         return c.peer_status({"", "", "ada/builder"});
+       })},
       {"AccountRoomSnapshot", false, "account_room_snapshot", R"({"profile":"work"})",
        control_of([](const Control& c) { return c.account_room_snapshot("work"); })},
       {"RoomMessages", true, "room_messages",
@@ -465,8 +471,11 @@ std::vector<Relay> relays() {
          query.page_size = 50;
          return c.room_messages("work", "c-launch", query);
        })},
-      {"ListWorkItems", true, "list_work_items", R"({"target":{"profile":"","scope":"","handle":"ada/claude-desktop"}})",
-       control_of([](const Control& c) { return c.list_work_items({"", "", "ada/claude-desktop"}, std::nullopt); })},
+      {"ListWorkItems", true, "list_work_items",
+       R"({"target":{"profile":"","scope":"","handle":"ada/claude-desktop"}})",
+       control_of([](const Control& c) {
+         return c.list_work_items({"", "", "ada/claude-desktop"}, std::nullopt);
+       })},
       {"GetRoomBoard", true, "get_room_board", R"({"chatId":"c-launch"})",
        control_of([](const Control& c) { return c.get_room_board("c-launch"); })},
       {"ListExperiments", true, "list_experiments", "{}",
@@ -478,7 +487,7 @@ std::vector<Relay> relays() {
   };
 }
 
-}  // namespace
+} // namespace
 
 // Dispatch overhead: each relayed command at most 20% over the same call on
 // the control interface, both timed in the same paired run.
@@ -487,7 +496,9 @@ int main(int argc, char** argv) {
   std::vector<zel::bench::Ratio> ratios;
   for (const auto& relay : table) {
     const std::string name = std::string("BM_DispatchPaired_") + relay.name;
-    benchmark::RegisterBenchmark(name.c_str(), [&relay](benchmark::State& s) { paired_calls(s, relay); })->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), [&relay](benchmark::State& s) {
+      paired_calls(s, relay);
+    })->UseRealTime();
     ratios.push_back({name + ":relayed_us", name + ":control_us", 1.2});
   }
   return zel::bench::run_with_ratios(argc, argv, ratios);

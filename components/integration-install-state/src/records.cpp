@@ -14,8 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 3> provider_names{"claude", "copilot", "codex"};
 
 // A path held as its text; anything but a string is refused as "path string".
-template <class M>
-struct PathCodec {
+template <class M> struct PathCodec {
   static bool read(TextReader& r, M& out) {
     int c = r.peek_ws();
     if constexpr (is_optional_v<M>) {
@@ -35,8 +34,7 @@ struct PathCodec {
     if (c < 0) return r.peek_fail(syntax::kEofValue);
     return r.invalid_type("path string");
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, M& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, M& out, Error& e) {
     if constexpr (is_optional_v<M>) {
       if (v.is_null()) {
         out.reset();
@@ -55,94 +53,101 @@ using OptionalPath = PathCodec<std::optional<std::string>>;
 
 constexpr const char* kModule = "zel_integration_install_state";
 
-}  // namespace
+} // namespace
 
 ZEL_JSON_DEFINE(ProviderKey, unit_enum<Self>("ProviderKey", kModule)
                                  .rename_all(Rename::Lowercase)
                                  .variants(variant(Self::Claude, "Claude"), variant(Self::Copilot, "Copilot"),
                                            variant(Self::Codex, "Codex")))
 
-ZEL_JSON_DEFINE(ProviderDesiredState, unit_enum<Self>("ProviderDesiredState", kModule)
-                                          .rename_all(Rename::Lowercase)
-                                          .variants(variant(Self::Undecided, "Undecided"),
-                                                    variant(Self::Enabled, "Enabled"),
-                                                    variant(Self::Disabled, "Disabled")))
+ZEL_JSON_DEFINE(ProviderDesiredState,
+                unit_enum<Self>("ProviderDesiredState", kModule)
+                    .rename_all(Rename::Lowercase)
+                    .variants(variant(Self::Undecided, "Undecided"), variant(Self::Enabled, "Enabled"),
+                              variant(Self::Disabled, "Disabled")))
 
-ZEL_JSON_DEFINE(PickerClaim, record<Self>("PickerClaim", kModule)
-                                 .rename_all(Rename::CamelCase)
-                                 .fields(field("claim_id", &Self::claim_id), field("launch_nonce", &Self::launch_nonce),
-                                         field("pid", &Self::pid), field("process_start_ms", &Self::process_start_ms),
-                                         field("detected_providers", &Self::detected_providers)))
+ZEL_JSON_DEFINE(PickerClaim,
+                record<Self>("PickerClaim", kModule)
+                    .rename_all(Rename::CamelCase)
+                    .fields(field("claim_id", &Self::claim_id), field("launch_nonce", &Self::launch_nonce),
+                            field("pid", &Self::pid), field("process_start_ms", &Self::process_start_ms),
+                            field("detected_providers", &Self::detected_providers)))
 
 ZEL_JSON_DEFINE(FirstScanState,
                 tagged_enum<Self>("FirstScanState", kModule)
                     .tag("kind")
                     .rename_all(Rename::CamelCase)
                     .variants(unit_variant<FirstScanUnscanned>("Unscanned"),
-                              struct_variant<FirstScanPendingChoice>("PendingChoice",
-                                                                     field("claim", &FirstScanPendingChoice::claim)),
+                              struct_variant<FirstScanPendingChoice>(
+                                  "PendingChoice", field("claim", &FirstScanPendingChoice::claim)),
                               unit_variant<FirstScanComplete>("Complete")))
 
 ZEL_JSON_DEFINE(ManagedFileType, unit_enum<Self>("ManagedFileType", kModule)
                                      .rename_all(Rename::Lowercase)
                                      .variants(variant(Self::Regular, "Regular")))
 
-ZEL_JSON_DEFINE(ManagedFile, record<Self>("ManagedFile", kModule)
-                                 .rename_all(Rename::CamelCase)
-                                 .fields(field("relative_path", &Self::relative_path).via<Path>(),
-                                         field("file_type", &Self::file_type), field("sha256", &Self::sha256)))
-
-ZEL_JSON_DEFINE(ProviderReceipt,
-                record<Self>("ProviderReceipt", kModule)
+ZEL_JSON_DEFINE(ManagedFile,
+                record<Self>("ManagedFile", kModule)
                     .rename_all(Rename::CamelCase)
-                    .fields(field("installed_version", &Self::installed_version),
-                            field("installation_home", &Self::installation_home).skip_if_none().via<OptionalPath>(),
-                            field("files", &Self::files).defaulted()))
+                    .fields(field("relative_path", &Self::relative_path).via<Path>(),
+                            field("file_type", &Self::file_type), field("sha256", &Self::sha256)))
+
+ZEL_JSON_DEFINE(
+    ProviderReceipt,
+    record<Self>("ProviderReceipt", kModule)
+        .rename_all(Rename::CamelCase)
+        .fields(field("installed_version", &Self::installed_version),
+                field("installation_home", &Self::installation_home).skip_if_none().via<OptionalPath>(),
+                field("files", &Self::files).defaulted()))
 
 ZEL_JSON_DEFINE(ProviderOwnership,
                 tagged_enum<Self>("ProviderOwnership", kModule)
                     .tag("kind")
                     .rename_all(Rename::CamelCase)
                     .variants(unit_variant<OwnershipUnmanagedLegacy>("UnmanagedLegacy"),
-                              struct_variant<OwnershipManaged>("Managed", field("receipt", &OwnershipManaged::receipt))))
+                              struct_variant<OwnershipManaged>("Managed",
+                                                               field("receipt", &OwnershipManaged::receipt))))
 
 ZEL_JSON_DEFINE(ProviderRecord, record<Self>("ProviderRecord", kModule)
                                     .fields(field("desired", &Self::desired).defaulted(),
                                             field("ownership", &Self::ownership).defaulted()))
 
-ZEL_JSON_DEFINE(CliTransactionStage, unit_enum<Self>("CliTransactionStage", kModule)
-                                         .rename_all(Rename::CamelCase)
-                                         .variants(variant(Self::Prepared, "Prepared"),
-                                                   variant(Self::AnchorWritten, "AnchorWritten"),
-                                                   variant(Self::TargetWritten, "TargetWritten"),
-                                                   variant(Self::Verified, "Verified"),
-                                                   variant(Self::Committed, "Committed")))
-
-ZEL_JSON_DEFINE(ArtifactBackupKind, unit_enum<Self>("ArtifactBackupKind", kModule)
-                                        .rename_all(Rename::CamelCase)
-                                        .variants(variant(Self::Missing, "Missing"),
-                                                  variant(Self::Regular, "Regular"),
-                                                  variant(Self::Symlink, "Symlink")))
-
-ZEL_JSON_DEFINE(ArtifactBackup, record<Self>("ArtifactBackup", kModule)
-                                    .rename_all(Rename::CamelCase)
-                                    .fields(field("path", &Self::path).via<Path>(), field("kind", &Self::kind),
-                                            field("sha256", &Self::sha256).defaulted(),
-                                            field("symlink_target", &Self::symlink_target).defaulted().via<OptionalPath>(),
-                                            field("unix_mode", &Self::unix_mode).defaulted()))
-
-ZEL_JSON_DEFINE(CliTransactionJournal,
-                record<Self>("CliTransactionJournal", kModule)
+ZEL_JSON_DEFINE(CliTransactionStage,
+                unit_enum<Self>("CliTransactionStage", kModule)
                     .rename_all(Rename::CamelCase)
-                    .fields(field("stage", &Self::stage), field("transaction_dir", &Self::transaction_dir).via<Path>(),
-                            field("anchor", &Self::anchor), field("target", &Self::target),
-                            field("previous_cli_record", &Self::previous_cli_record).defaulted().via<OptionalPath>()))
+                    .variants(variant(Self::Prepared, "Prepared"),
+                              variant(Self::AnchorWritten, "AnchorWritten"),
+                              variant(Self::TargetWritten, "TargetWritten"),
+                              variant(Self::Verified, "Verified"), variant(Self::Committed, "Committed")))
 
-ZEL_JSON_DEFINE(DisplacedCliTarget,
-                record<Self>("DisplacedCliTarget", kModule)
+ZEL_JSON_DEFINE(ArtifactBackupKind,
+                unit_enum<Self>("ArtifactBackupKind", kModule)
                     .rename_all(Rename::CamelCase)
-                    .fields(field("backup", &Self::backup), field("installed_sha256", &Self::installed_sha256),
-                            field("installed_symlink_target", &Self::installed_symlink_target).via<OptionalPath>()))
+                    .variants(variant(Self::Missing, "Missing"), variant(Self::Regular, "Regular"),
+                              variant(Self::Symlink, "Symlink")))
+
+ZEL_JSON_DEFINE(ArtifactBackup,
+                record<Self>("ArtifactBackup", kModule)
+                    .rename_all(Rename::CamelCase)
+                    .fields(field("path", &Self::path).via<Path>(), field("kind", &Self::kind),
+                            field("sha256", &Self::sha256).defaulted(),
+                            field("symlink_target", &Self::symlink_target).defaulted().via<OptionalPath>(),
+                            field("unix_mode", &Self::unix_mode).defaulted()))
+
+ZEL_JSON_DEFINE(
+    CliTransactionJournal,
+    record<Self>("CliTransactionJournal", kModule)
+        .rename_all(Rename::CamelCase)
+        .fields(field("stage", &Self::stage), field("transaction_dir", &Self::transaction_dir).via<Path>(),
+                field("anchor", &Self::anchor), field("target", &Self::target),
+                field("previous_cli_record", &Self::previous_cli_record).defaulted().via<OptionalPath>()))
+
+ZEL_JSON_DEFINE(
+    DisplacedCliTarget,
+    record<Self>("DisplacedCliTarget", kModule)
+        .rename_all(Rename::CamelCase)
+        .fields(field("backup", &Self::backup), field("installed_sha256", &Self::installed_sha256),
+                field("installed_symlink_target", &Self::installed_symlink_target).via<OptionalPath>()))
 
 ZEL_JSON_DEFINE(IntegrationInstallRecord,
                 record<Self>("IntegrationInstallRecord", kModule)
@@ -150,7 +155,9 @@ ZEL_JSON_DEFINE(IntegrationInstallRecord,
                     .fields(field("schema_version", &Self::schema_version),
                             field("install_record_revision", &Self::install_record_revision),
                             field("first_scan", &Self::first_scan).defaulted(),
-                            field("providers", &Self::providers).defaulted().via<EnumKeyedMap<ProviderKey, ProviderRecord>>(),
+                            field("providers", &Self::providers)
+                                .defaulted()
+                                .via<EnumKeyedMap<ProviderKey, ProviderRecord>>(),
                             field("cli_journal", &Self::cli_journal).defaulted(),
                             field("displaced_cli_target", &Self::displaced_cli_target).defaulted()))
 
@@ -186,13 +193,14 @@ bool valid_paths(const IntegrationInstallRecord& record) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view provider_key_name(ProviderKey key) {
   return provider_names[static_cast<std::size_t>(key)];
 }
 
-std::expected<std::string, std::string> encode_integration_install_record(const IntegrationInstallRecord& record) {
+std::expected<std::string, std::string>
+encode_integration_install_record(const IntegrationInstallRecord& record) {
   if (!valid_paths(record)) return std::unexpected(std::string("path contains invalid UTF-8 characters"));
   return json::to_pretty_text(record);
 }
@@ -201,4 +209,4 @@ std::expected<IntegrationInstallRecord, json::Error> parse_integration_install_r
   return json::from_text<IntegrationInstallRecord>(text);
 }
 
-}  // namespace zel::install_state
+} // namespace zel::install_state

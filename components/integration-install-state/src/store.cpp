@@ -1,7 +1,7 @@
 #include "zel/install_state/store.hpp"
 
-#include "zel/platform/replace_file.hpp"
 #include "zel/platform/env.hpp"
+#include "zel/platform/replace_file.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -47,7 +47,7 @@ std::string replace_failure_text(const platform::ReplaceFailure& failure, const 
   return failure.code.message();
 }
 
-}  // namespace
+} // namespace
 
 std::optional<fs::path> platform_data_dir(PlatformKind platform, const std::optional<std::string>& home,
                                           const std::optional<std::string>& xdg_data_home,
@@ -72,29 +72,37 @@ std::optional<fs::path> platform_data_dir(PlatformKind platform, const std::opti
 }
 
 std::optional<fs::path> install_state_dir() {
-  return platform_data_dir(PlatformKind::Unix, env_text("HOME"), env_text("XDG_DATA_HOME"), env_text("LOCALAPPDATA"),
-                           env_text("USERPROFILE"), env_text("ZEL_INSTALL_STATE_DIR"));
+  return platform_data_dir(PlatformKind::Unix, env_text("HOME"), env_text("XDG_DATA_HOME"),
+                           env_text("LOCALAPPDATA"), env_text("USERPROFILE"),
+                           env_text("ZEL_INSTALL_STATE_DIR"));
 }
 
 std::string IntegrationStateError::text() const {
   switch (kind) {
-  case Kind::Read: return fmt::format("reading {}: {}", path.string(), cause);
-  case Kind::Parse: return fmt::format("parsing {}: {}", path.string(), cause);
+  case Kind::Read:
+    return fmt::format("reading {}: {}", path.string(), cause);
+  case Kind::Parse:
+    return fmt::format("parsing {}: {}", path.string(), cause);
   case Kind::UnsupportedSchema:
     return fmt::format("unsupported integration install schema {}; this build supports {}", found, expected);
-  case Kind::Write: return fmt::format("writing {}: {}", path.string(), cause);
+  case Kind::Write:
+    return fmt::format("writing {}: {}", path.string(), cause);
   case Kind::StaleRevision:
     return fmt::format("stale integration install revision: expected {}, found {}", expected, found);
-  case Kind::PickerClaimMismatch: return "picker claim no longer belongs to this launch";
+  case Kind::PickerClaimMismatch:
+    return "picker claim no longer belongs to this launch";
   }
   return {};
 }
 
 std::string IntegrationLockError::text() const {
   switch (kind) {
-  case Kind::Busy: return std::string(kBusyText);
-  case Kind::Open: return fmt::format("opening integration lock {}: {}", path.string(), cause);
-  case Kind::Lock: return fmt::format("locking integration state {}: {}", path.string(), cause);
+  case Kind::Busy:
+    return std::string(kBusyText);
+  case Kind::Open:
+    return fmt::format("opening integration lock {}: {}", path.string(), cause);
+  case Kind::Lock:
+    return fmt::format("locking integration state {}: {}", path.string(), cause);
   }
   return {};
 }
@@ -118,12 +126,14 @@ void IntegrationInstallLock::unlock() {
   if (fd_ >= 0) ::flock(fd_, LOCK_UN);
 }
 
-std::expected<IntegrationInstallRecord, IntegrationStateError> read_integration_install_record(const fs::path& dir) {
+std::expected<IntegrationInstallRecord, IntegrationStateError>
+read_integration_install_record(const fs::path& dir) {
   const fs::path path = dir / kInstallRecordFile;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return IntegrationInstallRecord{};
-    return std::unexpected(IntegrationStateError{IntegrationStateError::Kind::Read, path, errno_text(errno), 0, 0});
+    return std::unexpected(
+        IntegrationStateError{IntegrationStateError::Kind::Read, path, errno_text(errno), 0, 0});
   }
   std::string bytes;
   char buffer[65536];
@@ -137,7 +147,8 @@ std::expected<IntegrationInstallRecord, IntegrationStateError> read_integration_
     if (n < 0) {
       int e = errno;
       ::close(fd);
-      return std::unexpected(IntegrationStateError{IntegrationStateError::Kind::Read, path, errno_text(e), 0, 0});
+      return std::unexpected(
+          IntegrationStateError{IntegrationStateError::Kind::Read, path, errno_text(e), 0, 0});
     }
     break;
   }
@@ -145,16 +156,20 @@ std::expected<IntegrationInstallRecord, IntegrationStateError> read_integration_
 
   auto record = parse_integration_install_record(bytes);
   if (!record)
-    return std::unexpected(IntegrationStateError{IntegrationStateError::Kind::Parse, path, record.error().text(), 0, 0});
+    return std::unexpected(
+        IntegrationStateError{IntegrationStateError::Kind::Parse, path, record.error().text(), 0, 0});
   if (record->schema_version > SUPPORTED_INSTALL_SCHEMA) {
-    return std::unexpected(IntegrationStateError{IntegrationStateError::Kind::UnsupportedSchema, {}, {},
-                                                 record->schema_version, SUPPORTED_INSTALL_SCHEMA});
+    return std::unexpected(IntegrationStateError{IntegrationStateError::Kind::UnsupportedSchema,
+                                                 {},
+                                                 {},
+                                                 record->schema_version,
+                                                 SUPPORTED_INSTALL_SCHEMA});
   }
   return std::move(*record);
 }
 
-std::expected<void, IntegrationStateError> write_integration_install_record(const fs::path& dir,
-                                                                            const IntegrationInstallRecord& record) {
+std::expected<void, IntegrationStateError>
+write_integration_install_record(const fs::path& dir, const IntegrationInstallRecord& record) {
   const fs::path path = dir / kInstallRecordFile;
   const fs::path parent = path.parent_path();
   if (parent.empty()) return std::unexpected(write_error(path, "record path has no parent"));
@@ -168,13 +183,15 @@ std::expected<void, IntegrationStateError> write_integration_install_record(cons
   return {};
 }
 
-std::expected<IntegrationInstallLock, IntegrationLockError> lock_integration_install_state(const fs::path& dir) {
+std::expected<IntegrationInstallLock, IntegrationLockError>
+lock_integration_install_state(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return std::unexpected(IntegrationLockError{IntegrationLockError::Kind::Open, dir, ec.message()});
   const fs::path path = dir / kInstallLockFile;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return std::unexpected(IntegrationLockError{IntegrationLockError::Kind::Open, path, errno_text(errno)});
+  if (fd < 0)
+    return std::unexpected(IntegrationLockError{IntegrationLockError::Kind::Open, path, errno_text(errno)});
   // flock belongs to the open file, so a second open in this process conflicts too.
   int locked;
   while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -182,7 +199,8 @@ std::expected<IntegrationInstallLock, IntegrationLockError> lock_integration_ins
   if (locked != 0) {
     int e = errno;
     ::close(fd);
-    if (e == EWOULDBLOCK) return std::unexpected(IntegrationLockError{IntegrationLockError::Kind::Busy, {}, {}});
+    if (e == EWOULDBLOCK)
+      return std::unexpected(IntegrationLockError{IntegrationLockError::Kind::Busy, {}, {}});
     return std::unexpected(IntegrationLockError{IntegrationLockError::Kind::Lock, path, errno_text(e)});
   }
   return IntegrationInstallLock(fd);
@@ -209,7 +227,8 @@ std::optional<std::int64_t> start_ms_from_proc(std::string_view pid_stat, std::s
   std::size_t i = 0;
   bool found = false;
   while (i < rest.size()) {
-    while (i < rest.size() && rest[i] == ' ') ++i;
+    while (i < rest.size() && rest[i] == ' ')
+      ++i;
     std::size_t end = rest.find(' ', i);
     if (end == std::string_view::npos) end = rest.size();
     if (i == end) break;
@@ -238,7 +257,8 @@ std::optional<std::int64_t> start_ms_from_proc(std::string_view pid_stat, std::s
     line_start = line_end + 1;
   }
   if (boot_seconds < 0) return std::nullopt;
-  auto start_ms = static_cast<std::int64_t>(start_ticks * 1000 / static_cast<std::uint64_t>(ticks_per_second));
+  auto start_ms =
+      static_cast<std::int64_t>(start_ticks * 1000 / static_cast<std::uint64_t>(ticks_per_second));
   return boot_seconds * 1000 + start_ms;
 }
 
@@ -269,4 +289,4 @@ ProcessStartProbe current_process_identity() {
   return process_start_time(static_cast<std::uint32_t>(::getpid()));
 }
 
-}  // namespace zel::install_state
+} // namespace zel::install_state

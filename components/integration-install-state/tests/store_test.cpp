@@ -31,7 +31,8 @@ protected:
   fs::path record_path() const { return dir_ / "integration-install-v1.json"; }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_))
+      out.push_back(e.path().filename());
     return out;
   }
 
@@ -45,9 +46,11 @@ TEST(InstallStateDir, RuleOfEachPlatform) {
   EXPECT_EQ(platform_data_dir(P::Unix, "/h", "/x", none, none, "/o"), fs::path("/o"));
   EXPECT_EQ(platform_data_dir(P::Unix, "/h", "/x", none, none, none), fs::path("/x/zel"));
   EXPECT_EQ(platform_data_dir(P::Unix, empty, empty, "/l", none, none), std::nullopt);
-  EXPECT_EQ(platform_data_dir(P::Windows, "/h", none, empty, "C:/Users/ana", none), fs::path("C:/Users/ana/zel"));
+  EXPECT_EQ(platform_data_dir(P::Windows, "/h", none, empty, "C:/Users/ana", none),
+            fs::path("C:/Users/ana/zel"));
   EXPECT_EQ(platform_data_dir(P::Windows, "/h", none, none, none, none), std::nullopt);
-  EXPECT_EQ(platform_data_dir(P::MacOs, "/h", none, none, none, none), fs::path("/h/Library/Application Support/zel"));
+  EXPECT_EQ(platform_data_dir(P::MacOs, "/h", none, none, none, none),
+            fs::path("/h/Library/Application Support/zel"));
 }
 
 TEST_F(InstallStateStore, WritesTheSharedLayoutAndReadsItBack) {
@@ -56,10 +59,11 @@ TEST_F(InstallStateStore, WritesTheSharedLayoutAndReadsItBack) {
   record.first_scan = FirstScanComplete{};
   record.providers[ProviderKey::Claude].desired = ProviderDesiredState::Enabled;
   ASSERT_TRUE(write_integration_install_record(dir_, record));
-  EXPECT_EQ(read(record_path()),
-            "{\n  \"schemaVersion\": 1,\n  \"installRecordRevision\": 7,\n  \"firstScan\": {\n    \"kind\": "
-            "\"complete\"\n  },\n  \"providers\": {\n    \"claude\": {\n      \"desired\": \"enabled\",\n      "
-            "\"ownership\": null\n    }\n  },\n  \"cliJournal\": null,\n  \"displacedCliTarget\": null\n}");
+  EXPECT_EQ(
+      read(record_path()),
+      "{\n  \"schemaVersion\": 1,\n  \"installRecordRevision\": 7,\n  \"firstScan\": {\n    \"kind\": "
+      "\"complete\"\n  },\n  \"providers\": {\n    \"claude\": {\n      \"desired\": \"enabled\",\n      "
+      "\"ownership\": null\n    }\n  },\n  \"cliJournal\": null,\n  \"displacedCliTarget\": null\n}");
   auto back = read_integration_install_record(dir_);
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(*back, record);
@@ -80,7 +84,8 @@ TEST_F(InstallStateStore, MissingDamagedAndNewerRecords) {
   auto damaged = read_integration_install_record(dir_);
   ASSERT_FALSE(damaged);
   EXPECT_EQ(damaged.error().kind, IntegrationStateError::Kind::Parse);
-  EXPECT_TRUE(damaged.error().text().starts_with("parsing " + record_path().string() + ": ")) << damaged.error().text();
+  EXPECT_TRUE(damaged.error().text().starts_with("parsing " + record_path().string() + ": "))
+      << damaged.error().text();
 
   std::ofstream(record_path()) << R"({"schemaVersion":2,"installRecordRevision":3})";
   auto newer = read_integration_install_record(dir_);
@@ -171,12 +176,13 @@ TEST(ProcessStartTime, ProbesFromProc) {
 
   // Field 22 counts from the last ')' of the command name.
   std::string stat = "12 (a) b) (c) S";
-  for (int field = 4; field <= 21; ++field) stat += " 0";
+  for (int field = 4; field <= 21; ++field)
+    stat += " 0";
   stat += " 250 0 0";
   EXPECT_EQ(start_ms_from_proc(stat, "cpu 1\nbtime 1000\n", 100), 1'000'000 + 2'500);
   EXPECT_EQ(start_ms_from_proc(stat, "cpu 1\n", 100), std::nullopt);
   EXPECT_EQ(start_ms_from_proc("12 (a) S 1", "btime 5\n", 100), std::nullopt);
 }
 
-}  // namespace
-}  // namespace zel::install_state
+} // namespace
+} // namespace zel::install_state

@@ -46,23 +46,25 @@ void bulk_fill(zel::sqlcipher::Connection& db, int from, int count, std::size_t 
   (void)db.exec("BEGIN");
   for (int i = from; i < from + count; ++i) {
     const StoredEvent e = event(i, padding);
-    (void)db.run(
-        "INSERT INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, event_name, surface, "
-        "emitter, schema_version, properties_json, payload_bytes) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, 1, ?7, ?8)",
-        {std::string_view(e.event_id), e.occurred_at_ms, std::string_view(e.installation_id), std::string_view(e.name),
-         std::string_view(e.surface), std::string_view(e.emitter), std::string_view(e.properties_json),
-         static_cast<std::int64_t>(payload_bytes(e))});
+    (void)db.run("INSERT INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, "
+                 "event_name, surface, "
+                 "emitter, schema_version, properties_json, payload_bytes) VALUES (?1, ?2, ?2, ?3, ?4, ?5, "
+                 "?6, 1, ?7, ?8)",
+                 {std::string_view(e.event_id), e.occurred_at_ms, std::string_view(e.installation_id),
+                  std::string_view(e.name), std::string_view(e.surface), std::string_view(e.emitter),
+                  std::string_view(e.properties_json), static_cast<std::int64_t>(payload_bytes(e))});
   }
   (void)db.exec("COMMIT");
 }
 
 double mean_append_ms(LocalAnalyticsStore& store, int first, int count) {
   const auto start = Clock::now();
-  for (int i = 0; i < count; ++i) (void)store.append(event(first + i));
+  for (int i = 0; i < count; ++i)
+    (void)store.append(event(first + i));
   return ms_since(start) / count;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
   ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
@@ -79,16 +81,19 @@ int main() {
   }
   {
     auto db = zel::sqlcipher::Connection::open((root / "plain.db").string(),
-                                               zel::sqlcipher::open_flags::read_write | zel::sqlcipher::open_flags::create)
+                                               zel::sqlcipher::open_flags::read_write |
+                                                   zel::sqlcipher::open_flags::create)
                   .value();
-    (void)db.exec("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    (void)db.exec(
+        "PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     (void)apply_schema(db);
     const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) (void)append_row(db, event(i));
+    for (int i = 0; i < rounds; ++i)
+      (void)append_row(db, event(i));
     plain_ms = ms_since(start) / rounds;
   }
-  std::printf("append, %d events: encrypted %.3f ms, unkeyed %.3f ms, ratio %.2f\n", rounds, encrypted_ms, plain_ms,
-              encrypted_ms / plain_ms);
+  std::printf("append, %d events: encrypted %.3f ms, unkeyed %.3f ms, ratio %.2f\n", rounds, encrypted_ms,
+              plain_ms, encrypted_ms / plain_ms);
 
   // Latency with many rows stored.
   {

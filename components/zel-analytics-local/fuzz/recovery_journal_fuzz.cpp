@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!journal) return 0;
   auto again = parse_recovery_journal(serialize_recovery_journal(*journal));
   PendingRecoveryJournal expected = *journal;
-  expected.markers.clear();  // never written
+  expected.markers.clear(); // never written
   if (!again || !(*again == expected)) std::abort();
   return 0;
 }

@@ -14,7 +14,8 @@ namespace {
 // One attempt, no waiting: a conflicting holder is RecoveryBusy.
 Result<StoreLock> lock_store(const fs::path& dir, bool shared) {
   const fs::path path = dir / store_lock_name;
-  auto lock = platform::lock_file(path, std::chrono::milliseconds(0), std::chrono::milliseconds(0), shared, 0600);
+  auto lock =
+      platform::lock_file(path, std::chrono::milliseconds(0), std::chrono::milliseconds(0), shared, 0600);
   if (lock) return std::move(*lock);
   if (lock.error().kind == platform::FileLockError::Kind::Timeout) {
     return std::unexpected(LocalAnalyticsError{RecoveryBusy{path}});
@@ -47,10 +48,14 @@ Result<LocalAnalyticsStore> reopen(const fs::path& dir) {
   return LocalAnalyticsStore::open(dir, std::move(*shared));
 }
 
-}  // namespace
+} // namespace
 
-Result<StoreLock> lock_store_shared(const fs::path& dir) { return lock_store(dir, true); }
-Result<StoreLock> lock_store_exclusive(const fs::path& dir) { return lock_store(dir, false); }
+Result<StoreLock> lock_store_shared(const fs::path& dir) {
+  return lock_store(dir, true);
+}
+Result<StoreLock> lock_store_exclusive(const fs::path& dir) {
+  return lock_store(dir, false);
+}
 
 Result<std::optional<RecoveryOutcome>> finish_pending_recovery(const fs::path& dir) {
   auto journal = read_recovery_journal(dir);
@@ -122,18 +127,20 @@ Result<RecoveryOutcome> repair_local_store(const fs::path& dir, std::string_view
     if (!force) {
       const StoreHealth health = check_store_health(dir);
       switch (health.kind) {
-        case StoreHealthKind::Missing: return std::unexpected(database_error(std::string(missing)));
-        case StoreHealthKind::Healthy:
-          return std::unexpected(
-              database_error("the local analytics database is healthy \u2014 pass force to discard it anyway"));
-        case StoreHealthKind::KeyUnavailable:
-          return std::unexpected(
-              database_error("the database key is unavailable; its data may be recoverable when the key returns "
-                             "\u2014 pass force to quarantine it anyway"));
-        case StoreHealthKind::CheckFailed:
-          return std::unexpected(
-              database_error("the local analytics database cannot be checked: " + health.check_failure));
-        case StoreHealthKind::Unreadable: break;
+      case StoreHealthKind::Missing:
+        return std::unexpected(database_error(std::string(missing)));
+      case StoreHealthKind::Healthy:
+        return std::unexpected(
+            database_error("the local analytics database is healthy \u2014 pass force to discard it anyway"));
+      case StoreHealthKind::KeyUnavailable:
+        return std::unexpected(database_error(
+            "the database key is unavailable; its data may be recoverable when the key returns "
+            "\u2014 pass force to quarantine it anyway"));
+      case StoreHealthKind::CheckFailed:
+        return std::unexpected(
+            database_error("the local analytics database cannot be checked: " + health.check_failure));
+      case StoreHealthKind::Unreadable:
+        break;
       }
     }
     auto quarantined = quarantine_store(dir, reason);
@@ -148,4 +155,4 @@ Result<RecoveryOutcome> repair_local_store(const fs::path& dir, std::string_view
   return outcome;
 }
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

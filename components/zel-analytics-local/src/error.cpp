@@ -7,7 +7,7 @@ namespace zel::analytics_local {
 namespace {
 std::mutex log_mutex;
 std::function<void(const LogLine&)> log_hook;
-}  // namespace
+} // namespace
 
 std::string LocalAnalyticsError::text() const {
   return std::visit(
@@ -21,14 +21,15 @@ std::string LocalAnalyticsError::text() const {
           return "local analytics database is unreadable (corrupt file or wrong key): " + e.path.string() +
                  " \u2014 run `zel analytics repair`";
         } else if constexpr (std::is_same_v<E, KeyUnavailable>) {
-          return "the encrypted analytics database exists but its key is unavailable in the configured secret "
+          return "the encrypted analytics database exists but its key is unavailable in the configured "
+                 "secret "
                  "backend: " +
                  e.path.string();
         } else if constexpr (std::is_same_v<E, IoFailure>) {
           return "local analytics export failed at " + e.path.string() + ": " + e.error.message();
         } else if constexpr (std::is_same_v<E, ExportIntoConfigDir>) {
-          return "refusing to export local analytics into Zel's config directory " + e.config_dir.string() + ": " +
-                 e.output.string();
+          return "refusing to export local analytics into Zel's config directory " + e.config_dir.string() +
+                 ": " + e.output.string();
         } else if constexpr (std::is_same_v<E, EncodingFailure>) {
           return "local analytics event encoding failed: " + e.message;
         } else {
@@ -53,4 +54,4 @@ void log_line(const LogLine& line) {
   if (hook) hook(line);
 }
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

@@ -25,7 +25,7 @@ fs::path parent_or_dot(const fs::path& path) {
 bool within(const fs::path& path, const fs::path& base) {
   auto p = path.begin();
   for (auto b = base.begin(); b != base.end(); ++b, ++p) {
-    if (b->empty()) continue;  // a trailing separator
+    if (b->empty()) continue; // a trailing separator
     if (p == path.end() || *p != *b) return false;
   }
   return true;
@@ -33,7 +33,7 @@ bool within(const fs::path& path, const fs::path& base) {
 
 // Writes through an 8 KiB buffer to the temporary file.
 class LineFile {
- public:
+public:
   explicit LineFile(int fd) : fd_(fd) {}
   std::error_code put(std::string_view bytes) {
     buffer_.append(bytes);
@@ -51,7 +51,7 @@ class LineFile {
     return {};
   }
 
- private:
+private:
   int fd_;
   std::string buffer_;
 };
@@ -66,18 +66,23 @@ struct TempGuard {
   }
 };
 
-LocalAnalyticsError db_error(const sql::Error& e) { return database_error(e.message); }
+LocalAnalyticsError db_error(const sql::Error& e) {
+  return database_error(e.message);
+}
 
-Result<std::uint64_t> write_events(sql::Connection& db, LineFile& out, const fs::path& output, std::int64_t high_water,
-                                   std::optional<std::int64_t> from_ms, std::optional<std::int64_t> to_ms) {
+Result<std::uint64_t> write_events(sql::Connection& db, LineFile& out, const fs::path& output,
+                                   std::int64_t high_water, std::optional<std::int64_t> from_ms,
+                                   std::optional<std::int64_t> to_ms) {
   auto stmt = db.prepare(
       "SELECT seq, event_id, occurred_at_ms, recorded_at_ms, installation_id, event_name, surface, emitter, "
-      "schema_version, properties_json FROM analytics_events WHERE seq <= ?1 AND (?2 IS NULL OR occurred_at_ms >= ?2) "
+      "schema_version, properties_json FROM analytics_events WHERE seq <= ?1 AND (?2 IS NULL OR "
+      "occurred_at_ms >= ?2) "
       "AND (?3 IS NULL OR occurred_at_ms <= ?3) ORDER BY seq");
   if (!stmt) return std::unexpected(db_error(stmt.error()));
   const sql::Param from = from_ms ? sql::Param(*from_ms) : sql::Param(nullptr);
   const sql::Param to = to_ms ? sql::Param(*to_ms) : sql::Param(nullptr);
-  if (auto bound = stmt->bind_all({high_water, from, to}); !bound) return std::unexpected(db_error(bound.error()));
+  if (auto bound = stmt->bind_all({high_water, from, to}); !bound)
+    return std::unexpected(db_error(bound.error()));
   std::uint64_t count = 0;
   for (;;) {
     auto row = stmt->step();
@@ -99,11 +104,12 @@ Result<std::uint64_t> write_events(sql::Connection& db, LineFile& out, const fs:
     auto surface = stmt->text(6);
     auto emitter = stmt->text(7);
     auto schema = stmt->integer(8);
-    for (const sql::Error* e : {seq ? nullptr : &seq.error(), event_id ? nullptr : &event_id.error(),
-                                occurred ? nullptr : &occurred.error(), recorded ? nullptr : &recorded.error(),
-                                installation ? nullptr : &installation.error(), name ? nullptr : &name.error(),
-                                surface ? nullptr : &surface.error(), emitter ? nullptr : &emitter.error(),
-                                schema ? nullptr : &schema.error()}) {
+    for (const sql::Error* e :
+         {seq ? nullptr : &seq.error(), event_id ? nullptr : &event_id.error(),
+          occurred ? nullptr : &occurred.error(), recorded ? nullptr : &recorded.error(),
+          installation ? nullptr : &installation.error(), name ? nullptr : &name.error(),
+          surface ? nullptr : &surface.error(), emitter ? nullptr : &emitter.error(),
+          schema ? nullptr : &schema.error()}) {
       if (e != nullptr) return std::unexpected(db_error(*e));
     }
     std::string line;
@@ -138,7 +144,8 @@ Result<std::uint64_t> write_events(sql::Connection& db, LineFile& out, const fs:
 }
 
 Result<void> write_recoveries(sql::Connection& db, LineFile& out, const fs::path& output) {
-  auto stmt = db.prepare("SELECT recovered_at_ms, reason, quarantined_name FROM analytics_recoveries ORDER BY id");
+  auto stmt =
+      db.prepare("SELECT recovered_at_ms, reason, quarantined_name FROM analytics_recoveries ORDER BY id");
   if (!stmt) return std::unexpected(db_error(stmt.error()));
   for (;;) {
     auto row = stmt->step();
@@ -168,7 +175,7 @@ Result<void> write_recoveries(sql::Connection& db, LineFile& out, const fs::path
   return {};
 }
 
-}  // namespace
+} // namespace
 
 Result<void> check_export_target(const fs::path& database, const fs::path& output) {
   std::error_code ec;
@@ -189,12 +196,14 @@ Result<void> check_export_target(const fs::path& database, const fs::path& outpu
 }
 
 Result<ExportSummary> export_local_store(LocalAnalyticsStore& store, const fs::path& output,
-                                         std::optional<std::int64_t> from_ms, std::optional<std::int64_t> to_ms) {
+                                         std::optional<std::int64_t> from_ms,
+                                         std::optional<std::int64_t> to_ms) {
   const fs::path dir = parent_or_dot(output);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return std::unexpected(io_error(dir, ec));
-  if (auto target = check_export_target(store.path(), output); !target) return std::unexpected(target.error());
+  if (auto target = check_export_target(store.path(), output); !target)
+    return std::unexpected(target.error());
   auto created = platform::create_temp_file(dir, ".tmp", "", 0666);
   if (!created) return std::unexpected(io_error(dir, created.error()));
   TempGuard temp{std::move(*created)};
@@ -208,20 +217,24 @@ Result<ExportSummary> export_local_store(LocalAnalyticsStore& store, const fs::p
     LineFile out(temp.file.fd);
     auto count = write_events(db, out, output, *high_water, from_ms, to_ms);
     if (!count) return std::unexpected(count.error());
-    if (auto recoveries = write_recoveries(db, out, output); !recoveries) return std::unexpected(recoveries.error());
+    if (auto recoveries = write_recoveries(db, out, output); !recoveries)
+      return std::unexpected(recoveries.error());
     if (auto flushed = out.flush()) return std::unexpected(io_error(output, flushed));
-    if (::fsync(temp.file.fd) != 0) return std::unexpected(io_error(output, {errno, std::generic_category()}));
-    if (auto moved = platform::move_file_replace(temp.file.path, output)) return std::unexpected(io_error(output, moved));
+    if (::fsync(temp.file.fd) != 0)
+      return std::unexpected(io_error(output, {errno, std::generic_category()}));
+    if (auto moved = platform::move_file_replace(temp.file.path, output))
+      return std::unexpected(io_error(output, moved));
     temp.keep = true;
-    if (::fsync(temp.file.fd) != 0) return std::unexpected(io_error(output, {errno, std::generic_category()}));
+    if (::fsync(temp.file.fd) != 0)
+      return std::unexpected(io_error(output, {errno, std::generic_category()}));
     const auto recorded_count = static_cast<std::int64_t>(std::min<std::uint64_t>(*count, INT64_MAX));
-    auto recorded = db.run(
-        "INSERT INTO analytics_exports (exported_at_ms, high_water_seq, event_count, output_name) VALUES (?1, ?2, ?3, "
-        "?4)",
-        {now_epoch_ms(), *high_water, recorded_count, std::string_view("jsonl")});
+    auto recorded = db.run("INSERT INTO analytics_exports (exported_at_ms, high_water_seq, event_count, "
+                           "output_name) VALUES (?1, ?2, ?3, "
+                           "?4)",
+                           {now_epoch_ms(), *high_water, recorded_count, std::string_view("jsonl")});
     if (!recorded) return std::unexpected(db_error(recorded.error()));
     return ExportSummary{output, *count, *high_water};
   });
 }
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

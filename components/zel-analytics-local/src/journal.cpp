@@ -5,8 +5,10 @@
 using namespace zel::json;
 
 namespace {
-bool never_written(const std::vector<zel::analytics_local::RecoveryMarker>&) { return true; }
-}  // namespace
+bool never_written(const std::vector<zel::analytics_local::RecoveryMarker>&) {
+  return true;
+}
+} // namespace
 
 ZEL_JSON_DEFINE(zel::analytics_local::RecoveryMarker,
                 record<Self>("RecoveryMarker", "zel_analytics_local::recovery")
@@ -17,7 +19,8 @@ ZEL_JSON_DEFINE(zel::analytics_local::RecoveryMarker,
 ZEL_JSON_DEFINE(zel::analytics_local::RecoveryPhase,
                 unit_enum<Self>("RecoveryPhase", "zel_analytics_local::recovery")
                     .rename_all(Rename::SnakeCase)
-                    .variants(variant(Self::Quarantining, "Quarantining"), variant(Self::Quarantined, "Quarantined")))
+                    .variants(variant(Self::Quarantining, "Quarantining"),
+                              variant(Self::Quarantined, "Quarantined")))
 
 ZEL_JSON_DEFINE(zel::analytics_local::PendingRecovery,
                 record<Self>("PendingRecovery", "zel_analytics_local::recovery")
@@ -37,6 +40,8 @@ std::expected<PendingRecoveryJournal, std::string> parse_recovery_journal(std::s
   return std::move(*journal);
 }
 
-std::string serialize_recovery_journal(const PendingRecoveryJournal& journal) { return json::to_compact_text(journal); }
+std::string serialize_recovery_journal(const PendingRecoveryJournal& journal) {
+  return json::to_compact_text(journal);
+}
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

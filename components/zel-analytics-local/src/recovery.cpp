@@ -24,7 +24,9 @@ __extension__ typedef unsigned __int128 Generation;
 constexpr std::string_view quarantine_prefix = "product-analytics.db.corrupt-";
 constexpr std::string_view store_suffixes[] = {"", "-wal", "-shm"};
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
 
 bool present(const fs::path& path) {
   struct stat st {};
@@ -82,7 +84,7 @@ Result<std::vector<fs::path>> prune_generations(const fs::path& dir) {
   return pruned;
 }
 
-}  // namespace
+} // namespace
 
 std::int64_t now_epoch_ms() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -106,9 +108,11 @@ Result<fs::path> quarantine_path(const fs::path& dir, std::string_view name, std
   // A "/" (or NUL) would carry the rename out of the configuration directory.
   if (!name.starts_with(quarantine_prefix) || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos) {
-    return std::unexpected(database_error("local analytics recovery journal contains an invalid quarantine name"));
+    return std::unexpected(
+        database_error("local analytics recovery journal contains an invalid quarantine name"));
   }
-  return dir / (std::string(store_file_name) + std::string(suffix) + std::string(name.substr(store_file_name.size())));
+  return dir / (std::string(store_file_name) + std::string(suffix) +
+                std::string(name.substr(store_file_name.size())));
 }
 
 Result<std::optional<PendingRecoveryJournal>> read_recovery_journal(const fs::path& dir) {
@@ -119,7 +123,8 @@ Result<std::optional<PendingRecoveryJournal>> read_recovery_journal(const fs::pa
     return std::unexpected(io_error(path, bytes.error()));
   }
   auto journal = parse_recovery_journal(*bytes);
-  if (!journal) return std::unexpected(database_error("local analytics recovery journal is invalid: " + journal.error()));
+  if (!journal)
+    return std::unexpected(database_error("local analytics recovery journal is invalid: " + journal.error()));
   return std::optional<PendingRecoveryJournal>(std::move(*journal));
 }
 
@@ -129,7 +134,8 @@ Result<void> write_recovery_journal(const fs::path& dir, const PendingRecoveryJo
   auto replaced = platform::replace_file_contents(path, text, ".tmp", "");
   if (!replaced) {
     const auto& failure = replaced.error();
-    if (failure.step == platform::ReplaceFailure::Step::Create) return std::unexpected(io_error(dir, failure.code));
+    if (failure.step == platform::ReplaceFailure::Step::Create)
+      return std::unexpected(io_error(dir, failure.code));
     return std::unexpected(io_error(path, failure.code));
   }
   return {};
@@ -141,9 +147,9 @@ Result<void> adopt_legacy_markers(PendingRecoveryJournal& journal, const fs::pat
     auto quarantined = quarantine_path(dir, marker.quarantined_name, "");
     if (!quarantined) return std::unexpected(quarantined.error());
     if (present(live_path(dir, "")) && present(*quarantined)) {
-      return std::unexpected(database_error(
-          "local analytics recovery journal predates file-set recovery and has both live and quarantined databases; "
-          "leave the files unchanged and recover them manually"));
+      return std::unexpected(database_error("local analytics recovery journal predates file-set recovery and "
+                                            "has both live and quarantined databases; "
+                                            "leave the files unchanged and recover them manually"));
     }
     journal.recoveries.push_back(
         PendingRecovery{std::move(marker), present_store_files(dir), RecoveryPhase::Quarantining});
@@ -169,33 +175,37 @@ Result<std::optional<RecoveryOutcome>> quarantine_store_files(const fs::path& di
       const bool has_copy = present(*quarantined);
       const bool has_live = present(live);
       if (has_copy && has_live) {
-        return std::unexpected(
-            database_error("local analytics recovery has both live and quarantined copies of " + live.string()));
+        return std::unexpected(database_error(
+            "local analytics recovery has both live and quarantined copies of " + live.string()));
       }
       if (has_copy) continue;
       if (!has_live) {
-        return std::unexpected(
-            database_error("local analytics recovery lost " + live.string() + " before quarantine completed"));
+        return std::unexpected(database_error("local analytics recovery lost " + live.string() +
+                                              " before quarantine completed"));
       }
       // Never over an existing file: a quarantined copy is the user's data.
-      if (auto ec = platform::move_file_no_replace(live, *quarantined)) return std::unexpected(io_error(live, ec));
+      if (auto ec = platform::move_file_no_replace(live, *quarantined))
+        return std::unexpected(io_error(live, ec));
       outcome.moved.push_back(*quarantined);
     }
     auto primary = quarantine_path(dir, entry.marker.quarantined_name, "");
     if (!primary) return std::unexpected(primary.error());
     if (!present(*primary)) {
-      return std::unexpected(database_error("local analytics recovery did not quarantine the primary database"));
+      return std::unexpected(
+          database_error("local analytics recovery did not quarantine the primary database"));
     }
     entry.phase = RecoveryPhase::Quarantined;
     changed = true;
   }
   if (changed) {
-    if (auto written = write_recovery_journal(dir, journal); !written) return std::unexpected(written.error());
+    if (auto written = write_recovery_journal(dir, journal); !written)
+      return std::unexpected(written.error());
   }
   auto pruned = prune_generations(dir);
   if (!pruned) return std::unexpected(pruned.error());
   outcome.pruned = std::move(*pruned);
-  if (journal.recoveries.empty()) return std::unexpected(database_error("local analytics recovery journal is empty"));
+  if (journal.recoveries.empty())
+    return std::unexpected(database_error("local analytics recovery journal is empty"));
   outcome.recovery = journal.recoveries.back().marker;
   return std::optional<RecoveryOutcome>(std::move(outcome));
 }
@@ -211,13 +221,14 @@ Result<RecoveryOutcome> quarantine_store(const fs::path& dir, std::string_view r
   if (files.empty() || !files.front().empty()) {
     return std::unexpected(database_error("local analytics database disappeared before recovery began"));
   }
-  journal.recoveries.push_back(
-      PendingRecovery{RecoveryMarker{now, std::string(reason), name}, std::move(files), RecoveryPhase::Quarantining});
+  journal.recoveries.push_back(PendingRecovery{RecoveryMarker{now, std::string(reason), name},
+                                               std::move(files), RecoveryPhase::Quarantining});
   if (auto written = write_recovery_journal(dir, journal); !written) return std::unexpected(written.error());
   auto completed = quarantine_store_files(dir);
   if (!completed) return std::unexpected(completed.error());
-  if (!completed->has_value()) return std::unexpected(database_error("local analytics recovery journal disappeared"));
+  if (!completed->has_value())
+    return std::unexpected(database_error("local analytics recovery journal disappeared"));
   return std::move(**completed);
 }
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

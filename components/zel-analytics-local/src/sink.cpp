@@ -22,7 +22,7 @@ namespace {
 // A one-shot answer: the writer sets it at most once; a request whose message
 // is discarded unanswered reads as closed.
 class ReplySlot {
- public:
+public:
   void send(Reply value) {
     std::lock_guard lock(mutex_);
     if (!value_ && !closed_) value_ = std::move(value);
@@ -41,7 +41,7 @@ class ReplySlot {
     return value_;
   }
 
- private:
+private:
   std::mutex mutex_;
   std::condition_variable cv_;
   std::optional<Reply> value_;
@@ -50,7 +50,7 @@ class ReplySlot {
 
 // The sending end carried by a message; dropping it unanswered closes the slot.
 class ReplySender {
- public:
+public:
   explicit ReplySender(std::shared_ptr<ReplySlot> slot) : slot_(std::move(slot)) {}
   ReplySender(ReplySender&&) noexcept = default;
   ReplySender& operator=(ReplySender&&) noexcept = default;
@@ -61,7 +61,7 @@ class ReplySender {
     if (slot_) std::exchange(slot_, nullptr)->send(std::move(value));
   }
 
- private:
+private:
   std::shared_ptr<ReplySlot> slot_;
 };
 
@@ -77,10 +77,10 @@ using WriterMessage = std::variant<CaptureMessage, FlushMessage, ShutdownMessage
 
 enum class SendResult { Sent, Full, Closed };
 
-}  // namespace
+} // namespace
 
 class WriterQueue {
- public:
+public:
   SendResult try_send(WriterMessage&& message) {
     std::lock_guard lock(mutex_);
     if (receiver_gone_) return SendResult::Closed;
@@ -113,7 +113,7 @@ class WriterQueue {
     cv_.notify_all();
   }
 
- private:
+private:
   std::optional<WriterMessage> take_locked() {
     if (messages_.empty()) return std::nullopt;
     WriterMessage message = std::move(messages_.front());
@@ -144,8 +144,9 @@ void write_queued_event(LocalAnalyticsStore& store, PendingCounters& pending, co
   if (reply) reply->send(std::move(value));
 }
 
-void run_local_analytics_writer(std::shared_ptr<LocalAnalyticsStore> store, std::shared_ptr<WriterQueue> queue,
-                                std::shared_ptr<PendingCounters> pending, std::shared_ptr<std::atomic<bool>> stop) {
+void run_local_analytics_writer(std::shared_ptr<LocalAnalyticsStore> store,
+                                std::shared_ptr<WriterQueue> queue, std::shared_ptr<PendingCounters> pending,
+                                std::shared_ptr<std::atomic<bool>> stop) {
   const auto finish = [&] {
     store->add_counters(*pending);
     store->checkpoint();
@@ -168,7 +169,8 @@ void run_local_analytics_writer(std::shared_ptr<LocalAnalyticsStore> store, std:
   // Drain what is queued, then stop.
   while (auto message = queue->try_receive()) {
     if (auto* capture = std::get_if<CaptureMessage>(&*message)) {
-      write_queued_event(*store, *pending, capture->event, capture->reply, "local analytics drain write failed");
+      write_queued_event(*store, *pending, capture->event, capture->reply,
+                         "local analytics drain write failed");
     } else if (auto* flush = std::get_if<FlushMessage>(&*message)) {
       flush->reply.send({});
     }
@@ -176,9 +178,11 @@ void run_local_analytics_writer(std::shared_ptr<LocalAnalyticsStore> store, std:
   finish();
 }
 
-AnalyticsError rejected(std::string_view text) { return AnalyticsError::sink_rejected(std::string(text)); }
+AnalyticsError rejected(std::string_view text) {
+  return AnalyticsError::sink_rejected(std::string(text));
+}
 
-}  // namespace
+} // namespace
 
 StoredEvent stored_event(const AnalyticsEvent& event) {
   StoredEvent stored;
@@ -193,9 +197,11 @@ StoredEvent stored_event(const AnalyticsEvent& event) {
   return stored;
 }
 
-LocalAnalyticsSink::LocalAnalyticsSink(std::shared_ptr<WriterQueue> queue, std::shared_ptr<PendingCounters> pending,
+LocalAnalyticsSink::LocalAnalyticsSink(std::shared_ptr<WriterQueue> queue,
+                                       std::shared_ptr<PendingCounters> pending,
                                        std::shared_ptr<std::atomic<bool>> stop, std::thread worker)
-    : queue_(std::move(queue)), pending_(std::move(pending)), stop_(std::move(stop)), worker_(std::move(worker)) {}
+    : queue_(std::move(queue)), pending_(std::move(pending)), stop_(std::move(stop)),
+      worker_(std::move(worker)) {}
 
 LocalAnalyticsSink::~LocalAnalyticsSink() {
   shutdown();
@@ -208,9 +214,14 @@ std::expected<void, AnalyticsError> LocalAnalyticsSink::capture(const AnalyticsE
   std::lock_guard lock(admission_);
   if (shut_down_) return std::unexpected(rejected("encrypted local analytics writer is shut down"));
   switch (queue_->try_send(CaptureMessage{event, std::nullopt})) {
-    case SendResult::Sent: return {};
-    case SendResult::Full: pending_->dropped.fetch_add(1); return std::unexpected(rejected(queue_full));
-    case SendResult::Closed: pending_->write_errors.fetch_add(1); return std::unexpected(rejected(writer_unavailable));
+  case SendResult::Sent:
+    return {};
+  case SendResult::Full:
+    pending_->dropped.fetch_add(1);
+    return std::unexpected(rejected(queue_full));
+  case SendResult::Closed:
+    pending_->write_errors.fetch_add(1);
+    return std::unexpected(rejected(writer_unavailable));
   }
   return {};
 }
@@ -221,18 +232,22 @@ std::expected<void, AnalyticsError> LocalAnalyticsSink::capture_durable(const An
     std::lock_guard lock(admission_);
     if (shut_down_) return std::unexpected(rejected("encrypted local analytics writer is shut down"));
     switch (queue_->try_send(CaptureMessage{event, ReplySender(slot)})) {
-      case SendResult::Sent: break;
-      case SendResult::Full: pending_->dropped.fetch_add(1); return std::unexpected(rejected(queue_full));
-      case SendResult::Closed:
-        pending_->write_errors.fetch_add(1);
-        return std::unexpected(rejected(writer_unavailable));
+    case SendResult::Sent:
+      break;
+    case SendResult::Full:
+      pending_->dropped.fetch_add(1);
+      return std::unexpected(rejected(queue_full));
+    case SendResult::Closed:
+      pending_->write_errors.fetch_add(1);
+      return std::unexpected(rejected(writer_unavailable));
     }
   }
   bool closed = false;
   auto reply = slot->wait_for(std::chrono::seconds(1), closed);
   if (reply) return *reply;
-  return std::unexpected(rejected(std::string("encrypted local analytics durable acceptance failed: ") +
-                                  (closed ? "channel is empty and sending half is closed" : "timed out waiting on channel")));
+  return std::unexpected(
+      rejected(std::string("encrypted local analytics durable acceptance failed: ") +
+               (closed ? "channel is empty and sending half is closed" : "timed out waiting on channel")));
 }
 
 void LocalAnalyticsSink::flush() {
@@ -279,7 +294,8 @@ Result<std::shared_ptr<LocalAnalyticsSink>> start_local_analytics_store(const fs
   } catch (const std::system_error& error) {
     return std::unexpected(io_error("zel-local-analytics thread", error.code()));
   }
-  return std::make_shared<LocalAnalyticsSink>(std::move(queue), std::move(pending), std::move(stop), std::move(worker));
+  return std::make_shared<LocalAnalyticsSink>(std::move(queue), std::move(pending), std::move(stop),
+                                              std::move(worker));
 }
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

@@ -19,18 +19,25 @@ namespace ss = zel::secure_store;
 namespace {
 
 constexpr std::string_view schema_batch =
-    "CREATE TABLE IF NOT EXISTS analytics_events (seq INTEGER PRIMARY KEY AUTOINCREMENT, event_id TEXT NOT NULL "
-    "UNIQUE, occurred_at_ms INTEGER NOT NULL, recorded_at_ms INTEGER NOT NULL, installation_id TEXT NOT NULL, "
-    "event_name TEXT NOT NULL, surface TEXT NOT NULL, emitter TEXT NOT NULL, schema_version INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS analytics_events (seq INTEGER PRIMARY KEY AUTOINCREMENT, event_id TEXT NOT "
+    "NULL "
+    "UNIQUE, occurred_at_ms INTEGER NOT NULL, recorded_at_ms INTEGER NOT NULL, installation_id TEXT NOT "
+    "NULL, "
+    "event_name TEXT NOT NULL, surface TEXT NOT NULL, emitter TEXT NOT NULL, schema_version INTEGER NOT "
+    "NULL, "
     "properties_json TEXT NOT NULL, payload_bytes INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS analytics_events_occurred ON analytics_events(occurred_at_ms);"
-    "CREATE TABLE IF NOT EXISTS analytics_exports (id INTEGER PRIMARY KEY AUTOINCREMENT, exported_at_ms INTEGER NOT "
+    "CREATE TABLE IF NOT EXISTS analytics_exports (id INTEGER PRIMARY KEY AUTOINCREMENT, exported_at_ms "
+    "INTEGER NOT "
     "NULL, high_water_seq INTEGER NOT NULL, event_count INTEGER NOT NULL, output_name TEXT NOT NULL);"
     "UPDATE analytics_exports SET output_name = 'jsonl' WHERE output_name <> 'jsonl';"
-    "CREATE TABLE IF NOT EXISTS analytics_forwarders (name TEXT PRIMARY KEY, last_seq INTEGER NOT NULL DEFAULT 0, "
+    "CREATE TABLE IF NOT EXISTS analytics_forwarders (name TEXT PRIMARY KEY, last_seq INTEGER NOT NULL "
+    "DEFAULT 0, "
     "updated_at_ms INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS analytics_runtime_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE IF NOT EXISTS analytics_recoveries (id INTEGER PRIMARY KEY AUTOINCREMENT, recovered_at_ms INTEGER "
+    "CREATE TABLE IF NOT EXISTS analytics_runtime_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL "
+    "DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS analytics_recoveries (id INTEGER PRIMARY KEY AUTOINCREMENT, recovered_at_ms "
+    "INTEGER "
     "NOT NULL, reason TEXT NOT NULL, quarantined_name TEXT NOT NULL);"
     "PRAGMA user_version = 1;";
 
@@ -39,27 +46,31 @@ constexpr std::string_view verification_queries[] = {
     "schema_version, properties_json, payload_bytes FROM analytics_events",
     "SELECT seq FROM analytics_events INDEXED BY analytics_events_occurred WHERE occurred_at_ms >= "
     "-9223372036854775808 ORDER BY occurred_at_ms",
-    "SELECT event_id FROM analytics_events INDEXED BY sqlite_autoindex_analytics_events_1 WHERE event_id >= '' ORDER "
+    "SELECT event_id FROM analytics_events INDEXED BY sqlite_autoindex_analytics_events_1 WHERE event_id >= "
+    "'' ORDER "
     "BY event_id",
     "SELECT id, exported_at_ms, high_water_seq, event_count, output_name FROM analytics_exports",
     "SELECT name, value FROM analytics_runtime_counters",
-    "SELECT name FROM analytics_runtime_counters INDEXED BY sqlite_autoindex_analytics_runtime_counters_1 WHERE name "
+    "SELECT name FROM analytics_runtime_counters INDEXED BY sqlite_autoindex_analytics_runtime_counters_1 "
+    "WHERE name "
     ">= '' ORDER BY name",
     "SELECT id, recovered_at_ms, reason, quarantined_name FROM analytics_recoveries",
     "SELECT name, seq FROM sqlite_sequence WHERE name IN ('analytics_events', 'analytics_exports', "
     "'analytics_recoveries')",
 };
 
-constexpr std::string_view insert_event =
-    "INSERT OR IGNORE INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, event_name, "
-    "surface, emitter, schema_version, properties_json, payload_bytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+constexpr std::string_view insert_event = "INSERT OR IGNORE INTO analytics_events (event_id, occurred_at_ms, "
+                                          "recorded_at_ms, installation_id, event_name, "
+                                          "surface, emitter, schema_version, properties_json, payload_bytes) "
+                                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr std::string_view delete_by_age = "DELETE FROM analytics_events WHERE recorded_at_ms < ?1";
 constexpr std::string_view delete_by_size =
-    "DELETE FROM analytics_events WHERE seq IN (SELECT seq FROM (SELECT seq, sum(payload_bytes) OVER (ORDER BY seq "
+    "DELETE FROM analytics_events WHERE seq IN (SELECT seq FROM (SELECT seq, sum(payload_bytes) OVER (ORDER "
+    "BY seq "
     "DESC) AS retained_bytes FROM analytics_events) WHERE retained_bytes > ?1)";
-constexpr std::string_view upsert_counter =
-    "INSERT INTO analytics_runtime_counters(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = value "
-    "+ excluded.value";
+constexpr std::string_view upsert_counter = "INSERT INTO analytics_runtime_counters(name, value) VALUES(?1, "
+                                            "?2) ON CONFLICT(name) DO UPDATE SET value = value "
+                                            "+ excluded.value";
 
 // Rule of the store: a damaged file or wrong key is Unreadable, the rest Database.
 LocalAnalyticsError classify(const fs::path& db, const sql::Error& error) {
@@ -67,7 +78,9 @@ LocalAnalyticsError classify(const fs::path& db, const sql::Error& error) {
   return database_error(error.message);
 }
 
-LocalAnalyticsError wrap(ss::SecureStoreError error) { return {SecureStoreFailure{std::move(error)}}; }
+LocalAnalyticsError wrap(ss::SecureStoreError error) {
+  return {SecureStoreFailure{std::move(error)}};
+}
 
 std::uint64_t size_of_file(const fs::path& path) {
   struct stat st {};
@@ -75,7 +88,9 @@ std::uint64_t size_of_file(const fs::path& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::uint64_t non_negative(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
+std::uint64_t non_negative(std::int64_t v) {
+  return v < 0 ? 0 : static_cast<std::uint64_t>(v);
+}
 
 sql::Result<std::uint64_t> read_counter(sql::Connection& db, std::string_view name) {
   auto stmt = db.prepare("SELECT value FROM analytics_runtime_counters WHERE name = ?1");
@@ -103,11 +118,11 @@ Result<void> record_recoveries(const fs::path& dir, std::mutex& mutex, sql::Conn
   }
   for (const auto& entry : journal.recoveries) {
     std::lock_guard lock(mutex);
-    auto done = db.run(
-        "INSERT INTO analytics_recoveries (recovered_at_ms, reason, quarantined_name) SELECT ?1, ?2, ?3 WHERE NOT "
-        "EXISTS (SELECT 1 FROM analytics_recoveries WHERE quarantined_name = ?3)",
-        {entry.marker.recovered_at_ms, std::string_view(entry.marker.reason),
-         std::string_view(entry.marker.quarantined_name)});
+    auto done = db.run("INSERT INTO analytics_recoveries (recovered_at_ms, reason, quarantined_name) SELECT "
+                       "?1, ?2, ?3 WHERE NOT "
+                       "EXISTS (SELECT 1 FROM analytics_recoveries WHERE quarantined_name = ?3)",
+                       {entry.marker.recovered_at_ms, std::string_view(entry.marker.reason),
+                        std::string_view(entry.marker.quarantined_name)});
     if (!done) return std::unexpected(database_error(done.error().message));
   }
   const fs::path journal_path = dir / journal_file_name;
@@ -117,7 +132,7 @@ Result<void> record_recoveries(const fs::path& dir, std::mutex& mutex, sql::Conn
   return {};
 }
 
-}  // namespace
+} // namespace
 
 std::uint64_t payload_bytes(const StoredEvent& event) {
   std::string out;
@@ -157,11 +172,8 @@ sql::Result<void> verify_store_contents(sql::Connection& db) {
 
 LocalAnalyticsStore::LocalAnalyticsStore(fs::path path, sql::Connection connection, StoreLock lock,
                                          ss::KeyCustody protection)
-    : path_(std::move(path)),
-      store_lock_(std::move(lock)),
-      mutex_(std::make_unique<std::mutex>()),
-      connection_(std::make_unique<sql::Connection>(std::move(connection))),
-      key_protection_(protection) {}
+    : path_(std::move(path)), store_lock_(std::move(lock)), mutex_(std::make_unique<std::mutex>()),
+      connection_(std::make_unique<sql::Connection>(std::move(connection))), key_protection_(protection) {}
 
 LocalAnalyticsStore::LocalAnalyticsStore(LocalAnalyticsStore&&) noexcept = default;
 LocalAnalyticsStore::~LocalAnalyticsStore() = default;
@@ -192,7 +204,8 @@ Result<LocalAnalyticsStore> LocalAnalyticsStore::open(const fs::path& dir, Store
     }
     return std::unexpected(wrap(connection.error()));
   }
-  if (auto schema = apply_schema(*connection); !schema) return std::unexpected(classify(db_path, schema.error()));
+  if (auto schema = apply_schema(*connection); !schema)
+    return std::unexpected(classify(db_path, schema.error()));
   if (auto verified = verify_store_contents(*connection); !verified) {
     return std::unexpected(classify(db_path, verified.error()));
   }
@@ -228,7 +241,9 @@ Result<void> LocalAnalyticsStore::append(const StoredEvent& event) {
   return append_row(*connection_, event);
 }
 
-sql::Result<void> apply_schema(sql::Connection& db) { return db.exec(schema_batch); }
+sql::Result<void> apply_schema(sql::Connection& db) {
+  return db.exec(schema_batch);
+}
 
 Result<void> append_row(sql::Connection& db, const StoredEvent& event) {
   const auto bytes = static_cast<std::int64_t>(payload_bytes(event));
@@ -236,8 +251,8 @@ Result<void> append_row(sql::Connection& db, const StoredEvent& event) {
   auto inserted = db.run(insert_event, {std::string_view(event.event_id), event.occurred_at_ms, recorded_at,
                                         std::string_view(event.installation_id), std::string_view(event.name),
                                         std::string_view(event.surface), std::string_view(event.emitter),
-                                        std::int64_t{event.contract_version}, std::string_view(event.properties_json),
-                                        bytes});
+                                        std::int64_t{event.contract_version},
+                                        std::string_view(event.properties_json), bytes});
   if (!inserted) return std::unexpected(database_error(inserted.error().message));
   if (auto aged = db.run(delete_by_age, {recorded_at - retention_age_ms}); !aged) {
     return std::unexpected(database_error(aged.error().message));
@@ -257,7 +272,8 @@ void LocalAnalyticsStore::add_counters(PendingCounters& pending) {
     std::lock_guard lock(*mutex_);
     auto& db = *connection_;
     done = db.exec("BEGIN DEFERRED");
-    const std::pair<std::string_view, std::uint64_t> counts[] = {{"dropped_events", dropped}, {"write_errors", errors}};
+    const std::pair<std::string_view, std::uint64_t> counts[] = {{"dropped_events", dropped},
+                                                                 {"write_errors", errors}};
     for (const auto& [name, count] : counts) {
       if (!done || count == 0) continue;
       const auto limited = static_cast<std::int64_t>(std::min<std::uint64_t>(count, INT64_MAX));
@@ -317,4 +333,4 @@ void LocalAnalyticsStore::checkpoint() {
   (void)connection_->exec("PRAGMA wal_checkpoint(PASSIVE);");
 }
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

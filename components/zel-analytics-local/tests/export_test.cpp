@@ -31,9 +31,10 @@ TEST_F(Export, EventsThenRecoveriesWithSortedKeysAndOneRecordRow) {
   const std::string text = read_file(out);
   const auto newline = text.find('\n');
   const std::string first = text.substr(0, newline);
-  EXPECT_TRUE(first.starts_with(R"({"emitter":"desktop","eventId":"0190a8f4-0000-7000-8000-000000000001",)"
-                                R"("eventName":"app_started","installationId":"0190a8f4-0000-4000-8000-000000000002",)"
-                                R"("occurredAtMs":42,"properties":{"a":{"y":"é","z":true},"b":1},"recordedAtMs":)"))
+  EXPECT_TRUE(first.starts_with(
+      R"({"emitter":"desktop","eventId":"0190a8f4-0000-7000-8000-000000000001",)"
+      R"("eventName":"app_started","installationId":"0190a8f4-0000-4000-8000-000000000002",)"
+      R"("occurredAtMs":42,"properties":{"a":{"y":"é","z":true},"b":1},"recordedAtMs":)"))
       << first;
   EXPECT_TRUE(first.ends_with(R"(,"schemaVersion":1,"seq":1,"surface":"full"})")) << first;
   const std::string second = text.substr(newline + 1);
@@ -43,9 +44,11 @@ TEST_F(Export, EventsThenRecoveriesWithSortedKeysAndOneRecordRow) {
   EXPECT_TRUE(second.ends_with("}\n"));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
   EXPECT_EQ(store.with_connection([](sqlcipher::Connection& c) {
-    auto s = c.prepare("SELECT count(*) FROM analytics_exports WHERE output_name = 'jsonl' AND event_count = 1 AND "
-                       "high_water_seq = 1")
-                 .value();
+    auto s =
+        c.prepare(
+             "SELECT count(*) FROM analytics_exports WHERE output_name = 'jsonl' AND event_count = 1 AND "
+             "high_water_seq = 1")
+            .value();
     (void)s.step();
     return s.integer(0).value();
   }),
@@ -71,12 +74,13 @@ TEST_F(Export, RefusesTargetsInsideTheConfigurationDirectory) {
   fs::create_symlink(dir_ / "product-analytics.db", root_ / "elsewhere" / "link.jsonl");
   fs::create_directory_symlink(dir_, root_ / "dirlink");
   const std::string canonical = fs::canonical(dir_).string();
-  for (const fs::path& target : {dir_ / "out.jsonl", dir_ / "sub" / "out.jsonl", root_ / "elsewhere" / "link.jsonl",
-                                 root_ / "dirlink" / "x.jsonl", dir_ / "product-analytics.db"}) {
+  for (const fs::path& target :
+       {dir_ / "out.jsonl", dir_ / "sub" / "out.jsonl", root_ / "elsewhere" / "link.jsonl",
+        root_ / "dirlink" / "x.jsonl", dir_ / "product-analytics.db"}) {
     auto refused = export_local_store(store, target, std::nullopt, std::nullopt);
     ASSERT_FALSE(refused) << target;
-    EXPECT_EQ(refused.error().text(),
-              "refusing to export local analytics into Zel's config directory " + canonical + ": " + target.string());
+    EXPECT_EQ(refused.error().text(), "refusing to export local analytics into Zel's config directory " +
+                                          canonical + ": " + target.string());
   }
   EXPECT_FALSE(fs::exists(dir_ / "out.jsonl"));
   EXPECT_TRUE(fs::exists(dir_ / "product-analytics.db"));
@@ -85,5 +89,5 @@ TEST_F(Export, RefusesTargetsInsideTheConfigurationDirectory) {
   EXPECT_TRUE(export_local_store(store, root_ / "config-out" / "x.jsonl", std::nullopt, std::nullopt));
 }
 
-}  // namespace
-}  // namespace zel::analytics_local::testing
+} // namespace
+} // namespace zel::analytics_local::testing

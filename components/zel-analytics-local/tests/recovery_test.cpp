@@ -10,12 +10,13 @@ namespace {
 constexpr std::string_view journal_name = "product-analytics.recovery-pending.json";
 
 std::string entry(std::string_view name, std::string_view files, std::string_view phase) {
-  return R"({"marker":{"recoveredAtMs":5,"reason":"unreadable at open","quarantinedName":")" + std::string(name) +
-         R"("},"files":)" + std::string(files) + R"(,"phase":")" + std::string(phase) + "\"}";
+  return R"({"marker":{"recoveredAtMs":5,"reason":"unreadable at open","quarantinedName":")" +
+         std::string(name) + R"("},"files":)" + std::string(files) + R"(,"phase":")" + std::string(phase) +
+         "\"}";
 }
 
 class Recovery : public StoreDir {
- protected:
+protected:
   void SetUp() override {
     StoreDir::SetUp();
     fs::create_directories(dir_);
@@ -56,7 +57,8 @@ TEST_F(Recovery, MissingDatabaseFailsBeforeTheJournalIsWritten) {
   live("-wal");
   auto failed = quarantine_store(dir_, "unreadable at open");
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().text(), "local analytics database failed: local analytics database disappeared before recovery began");
+  EXPECT_EQ(failed.error().text(),
+            "local analytics database failed: local analytics database disappeared before recovery began");
   EXPECT_FALSE(has(journal_name));
   EXPECT_TRUE(has("product-analytics.db-wal"));
 }
@@ -67,7 +69,8 @@ TEST_F(Recovery, CrashMidwayIsFinishedByTheNextOpen) {
   live("", "old-db");
   live("-shm", "old-shm");
   write_file(dir_ / "product-analytics.db-wal.corrupt-5", "old-wal");
-  journal("{\"recoveries\":[" + entry("product-analytics.db.corrupt-5", R"(["","-wal","-shm"])", "quarantining") + "]}\n");
+  journal("{\"recoveries\":[" +
+          entry("product-analytics.db.corrupt-5", R"(["","-wal","-shm"])", "quarantining") + "]}\n");
   auto store = open_store_with_recovery(dir_);
   ASSERT_TRUE(store) << store.error().text();
   EXPECT_EQ(read_file(dir_ / "product-analytics.db.corrupt-5"), "old-db");
@@ -77,14 +80,15 @@ TEST_F(Recovery, CrashMidwayIsFinishedByTheNextOpen) {
   ASSERT_TRUE(status.last_recovery);
   EXPECT_EQ(status.last_recovery->quarantined_name, "product-analytics.db.corrupt-5");
   EXPECT_EQ(status.last_recovery->recovered_at_ms, 5);
-  EXPECT_TRUE(log().empty());  // a resumed recovery is no new quarantine
+  EXPECT_TRUE(log().empty()); // a resumed recovery is no new quarantine
 }
 
 // Crash after the open recorded the entry but before it deleted the journal:
 // the entry is not recorded twice.
 TEST_F(Recovery, RecordedEntryIsNotRecordedTwice) {
   write_file(dir_ / "product-analytics.db.corrupt-5", "old");
-  const std::string done = "{\"recoveries\":[" + entry("product-analytics.db.corrupt-5", R"([""])", "quarantined") + "," +
+  const std::string done = "{\"recoveries\":[" +
+                           entry("product-analytics.db.corrupt-5", R"([""])", "quarantined") + "," +
                            entry("product-analytics.db.corrupt-5", R"([""])", "quarantined") + "]}\n";
   journal(done);
   { ASSERT_TRUE(open_store_with_recovery(dir_)); }
@@ -107,22 +111,26 @@ TEST_F(Recovery, InconsistentJournalsMoveNothingAndStay) {
   const std::string q = "product-analytics.db.corrupt-5";
   const std::vector<Case> cases = {
       {"{\"recoveries\":[" + entry(q, R"([""])", "quarantining") + "]}",
-       "local analytics recovery has both live and quarantined copies of " + (dir_ / "product-analytics.db").string()},
+       "local analytics recovery has both live and quarantined copies of " +
+           (dir_ / "product-analytics.db").string()},
       {"{\"recoveries\":[" + entry(q, R"(["-WAL"])", "quarantining") + "]}",
        "local analytics recovery journal contains an unknown store file"},
-      {"{\"recoveries\":[" + entry("product-analytics.db.corrupt-5/../../escape", R"([""])", "quarantining") + "]}",
+      {"{\"recoveries\":[" + entry("product-analytics.db.corrupt-5/../../escape", R"([""])", "quarantining") +
+           "]}",
        "local analytics recovery journal contains an invalid quarantine name"},
       {"{\"recoveries\":[" + entry("other.db.corrupt-5", R"([""])", "quarantining") + "]}",
        "local analytics recovery journal contains an invalid quarantine name"},
       {"{\"recoveries\":[" + entry(q, R"(["-shm"])", "quarantining") + "]}",
-       "local analytics recovery lost " + (dir_ / "product-analytics.db-shm").string() + " before quarantine completed"},
+       "local analytics recovery lost " + (dir_ / "product-analytics.db-shm").string() +
+           " before quarantine completed"},
       {"{\"recoveries\":[" + entry("product-analytics.db.corrupt-6", R"(["-wal"])", "quarantining") + "]}",
        "local analytics recovery did not quarantine the primary database"},
       {"{\"recoveries\":[]}", "local analytics recovery journal is empty"},
-      {"{\"recoveries\":null}",
-       "local analytics recovery journal is invalid: invalid type: null, expected a sequence at line 1 column 18"},
+      {"{\"recoveries\":null}", "local analytics recovery journal is invalid: invalid type: null, expected a "
+                                "sequence at line 1 column 18"},
       {R"({"markers":[{"recoveredAtMs":5,"reason":"r","quarantinedName":"product-analytics.db.corrupt-5"}]})",
-       "local analytics recovery journal predates file-set recovery and has both live and quarantined databases; "
+       "local analytics recovery journal predates file-set recovery and has both live and quarantined "
+       "databases; "
        "leave the files unchanged and recover them manually"},
   };
   for (const auto& c : cases) {
@@ -144,7 +152,8 @@ TEST_F(Recovery, OpenRefusesWhileAnEntryIsStillQuarantining) {
   // The store opens normally, but a journal entry written after the files moved is not recorded.
   { ASSERT_TRUE(open_store_with_recovery(dir_)); }
   write_file(dir_ / "product-analytics.db.corrupt-5", "q");
-  const std::string text = "{\"recoveries\":[" + entry("product-analytics.db.corrupt-5", "[]", "quarantined") + "," +
+  const std::string text = "{\"recoveries\":[" +
+                           entry("product-analytics.db.corrupt-5", "[]", "quarantined") + "," +
                            entry("product-analytics.db.corrupt-6", "[]", "quarantining") + "]}";
   journal(text);
   auto shared = lock_store_shared(dir_).value();
@@ -198,7 +207,8 @@ TEST_F(Recovery, AnotherProcessHoldingTheStoreBlocksEveryMove) {
   ASSERT_FALSE(started);
   EXPECT_EQ(started.error().text(),
             "local analytics recovery is unavailable while another Zel process has the store open: " +
-                (dir_ / "product-analytics.store.lock").string() + " \u2014 stop the desktop and daemon, then retry");
+                (dir_ / "product-analytics.store.lock").string() +
+                " \u2014 stop the desktop and daemon, then retry");
   auto repair = repair_local_store(dir_, "settings repair", true);
   ASSERT_FALSE(repair);
   EXPECT_TRUE(repair.error().is<RecoveryBusy>());
@@ -218,14 +228,15 @@ TEST_F(Recovery, BootstrapLockHeldElsewhereTimesOut) {
   auto failed = open_store_with_recovery(dir_);
   ASSERT_FALSE(failed);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(failed.error().text(),
-            "secure storage bootstrap lock timed out at " + (dir_ / "product-analytics.bootstrap.lock").string());
+  EXPECT_EQ(failed.error().text(), "secure storage bootstrap lock timed out at " +
+                                       (dir_ / "product-analytics.bootstrap.lock").string());
 }
 
 TEST_F(Recovery, RepairRefusesHealthyAndMissingStoresAndQuarantinesOnForce) {
   auto missing = repair_local_store(dir_, "settings repair", false);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text(), "local analytics database failed: no local analytics database exists \u2014 nothing to recover");
+  EXPECT_EQ(missing.error().text(),
+            "local analytics database failed: no local analytics database exists \u2014 nothing to recover");
   { ASSERT_TRUE(open_store_with_recovery(dir_)); }
   {
     auto open = open_store_with_recovery(dir_).value();
@@ -233,8 +244,8 @@ TEST_F(Recovery, RepairRefusesHealthyAndMissingStoresAndQuarantinesOnForce) {
   }
   auto healthy = repair_local_store(dir_, "settings repair", false);
   ASSERT_FALSE(healthy);
-  EXPECT_EQ(healthy.error().text(),
-            "local analytics database failed: the local analytics database is healthy \u2014 pass force to discard it anyway");
+  EXPECT_EQ(healthy.error().text(), "local analytics database failed: the local analytics database is "
+                                    "healthy \u2014 pass force to discard it anyway");
   auto forced = repair_local_store(dir_, "settings repair", true);
   ASSERT_TRUE(forced) << forced.error().text();
   EXPECT_TRUE(has(forced->recovery.quarantined_name));
@@ -246,5 +257,5 @@ TEST_F(Recovery, RepairRefusesHealthyAndMissingStoresAndQuarantinesOnForce) {
   EXPECT_EQ(store.status().value().last_recovery->reason, "settings repair");
 }
 
-}  // namespace
-}  // namespace zel::analytics_local::testing
+} // namespace
+} // namespace zel::analytics_local::testing

@@ -38,8 +38,10 @@ TEST_F(StoreDir, FirstOpenCreatesAnEncryptedWalStoreUnderANewFileKey) {
   auto store = open_store_with_recovery(dir_);
   ASSERT_TRUE(store) << store.error().text();
   EXPECT_EQ(scalar(*store, "PRAGMA user_version"), 1);
-  EXPECT_EQ(scalar(*store, "PRAGMA auto_vacuum"), 2);  // incremental
-  EXPECT_EQ(scalar(*store, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'analytics_%'"), 5);
+  EXPECT_EQ(scalar(*store, "PRAGMA auto_vacuum"), 2); // incremental
+  EXPECT_EQ(
+      scalar(*store, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'analytics_%'"),
+      5);
   auto status = store->status().value();
   EXPECT_EQ(status.event_count, 0u);
   EXPECT_EQ(status.logical_bytes, 0u);
@@ -64,10 +66,10 @@ TEST_F(StoreDir, ExistingDatabaseWithoutItsKeyIsKeyUnavailableAndUntouched) {
   auto opened = open_store_with_recovery(dir_);
   ASSERT_FALSE(opened);
   EXPECT_TRUE(opened.error().is<KeyUnavailable>());
-  EXPECT_EQ(opened.error().text(),
-            "the encrypted analytics database exists but its key is unavailable in the configured secret backend: " +
-                db().string());
-  EXPECT_FALSE(fs::exists(dir_ / "analytics-secrets"));  // no key was made for an existing file
+  EXPECT_EQ(opened.error().text(), "the encrypted analytics database exists but its key is unavailable in "
+                                   "the configured secret backend: " +
+                                       db().string());
+  EXPECT_FALSE(fs::exists(dir_ / "analytics-secrets")); // no key was made for an existing file
   EXPECT_EQ(read_file(db()), before);
   EXPECT_EQ(check_store_health(dir_).kind, StoreHealthKind::KeyUnavailable);
 }
@@ -102,13 +104,15 @@ TEST_F(StoreDir, WrongKeyIsQuarantinedNeverDeletedAndRecreatedUnderTheSameKey) {
   EXPECT_FALSE(fs::exists(dir_ / "product-analytics.recovery-pending.json"));
   const auto lines = log();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "warn local analytics store was unreadable; quarantined and recreated empty quarantined=" + name);
+  EXPECT_EQ(lines[0],
+            "warn local analytics store was unreadable; quarantined and recreated empty quarantined=" + name);
 }
 
 TEST_F(StoreDir, DamagedPageIsUnreadable) {
   {
     auto store = open_store_with_recovery(dir_).value();
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(store.append(event(uuid(i), R"({"k":")" + std::string(500, 'x') + "\"}")));
+    for (int i = 0; i < 200; ++i)
+      ASSERT_TRUE(store.append(event(uuid(i), R"({"k":")" + std::string(500, 'x') + "\"}")));
   }
   {
     std::fstream f(db(), std::ios::in | std::ios::out | std::ios::binary);
@@ -139,20 +143,24 @@ TEST_F(StoreDir, AppendStoresOnceMeasuresThePayloadAndPrunesByAge) {
             "{}");
   // Rows recorded exactly at the limit stay; one millisecond older go.
   ASSERT_TRUE(store.with_connection([](sqlcipher::Connection& c) {
-    return c.exec(
-        "INSERT INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, event_name, surface, "
-        "emitter, schema_version, properties_json, payload_bytes) VALUES "
-        "('old', 0, 1, 'i', 'a', 'full', 'desktop', 1, '{}', 2), ('older', 0, 0, 'i', 'a', 'full', 'desktop', 1, '{}', "
-        "2);"
-        "UPDATE analytics_events SET recorded_at_ms = (SELECT max(recorded_at_ms) FROM analytics_events) + 100 - "
-        "31536000000 WHERE event_id = 'old';"
-        "UPDATE analytics_events SET recorded_at_ms = (SELECT recorded_at_ms FROM analytics_events WHERE event_id = "
-        "'old') - 1 WHERE event_id = 'older';");
+    return c.exec("INSERT INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, "
+                  "event_name, surface, "
+                  "emitter, schema_version, properties_json, payload_bytes) VALUES "
+                  "('old', 0, 1, 'i', 'a', 'full', 'desktop', 1, '{}', 2), ('older', 0, 0, 'i', 'a', 'full', "
+                  "'desktop', 1, '{}', "
+                  "2);"
+                  "UPDATE analytics_events SET recorded_at_ms = (SELECT max(recorded_at_ms) FROM "
+                  "analytics_events) + 100 - "
+                  "31536000000 WHERE event_id = 'old';"
+                  "UPDATE analytics_events SET recorded_at_ms = (SELECT recorded_at_ms FROM analytics_events "
+                  "WHERE event_id = "
+                  "'old') - 1 WHERE event_id = 'older';");
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(101));
   ASSERT_TRUE(store.append(event(uuid(2))));
   EXPECT_EQ(scalar(store, "SELECT count(*) FROM analytics_events WHERE event_id = 'older'"), 0);
-  EXPECT_EQ(scalar(store, "SELECT count(*) FROM analytics_events"), 2);  // uuid(1), uuid(2); 'old' aged out too
+  EXPECT_EQ(scalar(store, "SELECT count(*) FROM analytics_events"),
+            2); // uuid(1), uuid(2); 'old' aged out too
 }
 
 // The size rule reads `payload_bytes`, so large rows are laid down by their
@@ -161,11 +169,12 @@ TEST_F(StoreDir, SizeRetentionDropsTheOldestRowsPastTheCap) {
   auto store = open_store_with_recovery(dir_).value();
   const auto put = [&](std::string_view id, std::int64_t mib) {
     ASSERT_TRUE(store.with_connection([&](sqlcipher::Connection& c) {
-      return c.run(
-          "INSERT INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, event_name, "
-          "surface, emitter, schema_version, properties_json, payload_bytes) VALUES (?1, 0, 9000000000000, 'i', 'a', "
-          "'full', 'desktop', 1, '{}', ?2)",
-          {id, mib * 1024 * 1024});
+      return c.run("INSERT INTO analytics_events (event_id, occurred_at_ms, recorded_at_ms, installation_id, "
+                   "event_name, "
+                   "surface, emitter, schema_version, properties_json, payload_bytes) VALUES (?1, 0, "
+                   "9000000000000, 'i', 'a', "
+                   "'full', 'desktop', 1, '{}', ?2)",
+                   {id, mib * 1024 * 1024});
     }));
   };
   put("sixty", 60);
@@ -174,7 +183,7 @@ TEST_F(StoreDir, SizeRetentionDropsTheOldestRowsPastTheCap) {
   ASSERT_TRUE(store.append(event(uuid(1))));
   EXPECT_EQ(scalar(store, "SELECT count(*) FROM analytics_events WHERE event_id = 'sixty'"), 0);
   EXPECT_EQ(store.status().value().logical_bytes, 50u * 1024 * 1024 + 224);
-  put("huge", 101);  // alone over the cap: goes with everything older
+  put("huge", 101); // alone over the cap: goes with everything older
   ASSERT_TRUE(store.append(event(uuid(2))));
   EXPECT_EQ(scalar(store, "SELECT count(*) FROM analytics_events"), 1);
 }
@@ -182,7 +191,7 @@ TEST_F(StoreDir, SizeRetentionDropsTheOldestRowsPastTheCap) {
 TEST_F(StoreDir, CountersAddUpAndNegativeValuesReadAsZero) {
   auto store = open_store_with_recovery(dir_).value();
   PendingCounters pending;
-  store.add_counters(pending);  // nothing pending: no transaction
+  store.add_counters(pending); // nothing pending: no transaction
   pending.dropped = 3;
   pending.write_errors = 2;
   store.add_counters(pending);
@@ -196,8 +205,8 @@ TEST_F(StoreDir, CountersAddUpAndNegativeValuesReadAsZero) {
       [](sqlcipher::Connection& c) { return c.exec("UPDATE analytics_runtime_counters SET value = -5;"); }));
   EXPECT_EQ(store.status().value().dropped_events, 0u);
   // A failed update puts the counts back with one more write error.
-  ASSERT_TRUE(store.with_connection(
-      [](sqlcipher::Connection& c) { return c.exec("PRAGMA query_only = ON;"); }));
+  ASSERT_TRUE(
+      store.with_connection([](sqlcipher::Connection& c) { return c.exec("PRAGMA query_only = ON;"); }));
   pending.dropped = 3;
   pending.write_errors = 2;
   store.add_counters(pending);
@@ -211,9 +220,9 @@ TEST_F(StoreDir, SchemaVersionAndExportNamesAreRewrittenAtOpen) {
   {
     auto store = open_store_with_recovery(dir_).value();
     ASSERT_TRUE(store.with_connection([](sqlcipher::Connection& c) {
-      return c.exec(
-          "PRAGMA user_version = 7; INSERT INTO analytics_exports (exported_at_ms, high_water_seq, event_count, "
-          "output_name) VALUES (1, 0, 0, '/home/u/out.jsonl');");
+      return c.exec("PRAGMA user_version = 7; INSERT INTO analytics_exports (exported_at_ms, high_water_seq, "
+                    "event_count, "
+                    "output_name) VALUES (1, 0, 0, '/home/u/out.jsonl');");
     }));
   }
   auto store = open_store_with_recovery(dir_).value();
@@ -233,5 +242,5 @@ TEST_F(StoreDir, NoStoreDescriptorIsInheritedByAChildProcess) {
   EXPECT_EQ(fds.find("product-analytics"), std::string::npos) << fds;
 }
 
-}  // namespace
-}  // namespace zel::analytics_local::testing
+} // namespace
+} // namespace zel::analytics_local::testing

@@ -37,14 +37,15 @@ inline void write_file(const fs::path& path, std::string_view bytes) {
 
 // `flock` holding `path` (shared or exclusive) until stopped.
 class LockHolder {
- public:
+public:
   LockHolder(const fs::path& path, bool shared) {
     const std::string mode = shared ? "-s" : "-x";
     const std::string ready = path.string() + ".held";
     const std::string script = "touch '" + ready + "'; exec sleep 30";
     const char* argv[] = {"flock", mode.c_str(), path.c_str(), "sh", "-c", script.c_str(), nullptr};
     ::posix_spawnp(&pid_, "flock", nullptr, nullptr, const_cast<char**>(argv), environ);
-    for (int i = 0; i < 500 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     fs::remove(ready);
   }
   ~LockHolder() { stop(); }
@@ -57,12 +58,12 @@ class LockHolder {
     }
   }
 
- private:
+private:
   pid_t pid_ = 0;
 };
 
 class StoreDir : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ::unsetenv("ZEL_SECRET_STORE");
     ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
@@ -72,7 +73,8 @@ class StoreDir : public ::testing::Test {
     set_local_analytics_log([this](const LogLine& line) {
       std::lock_guard lock(log_mutex_);
       std::string text = std::string(line.warning ? "warn " : "debug ") + std::string(line.message);
-      for (const auto& [key, value] : line.fields) text += " " + std::string(key) + "=" + value;
+      for (const auto& [key, value] : line.fields)
+        text += " " + std::string(key) + "=" + value;
       log_.push_back(std::move(text));
     });
   }
@@ -93,4 +95,4 @@ class StoreDir : public ::testing::Test {
   std::vector<std::string> log_;
 };
 
-}  // namespace zel::analytics_local::testing
+} // namespace zel::analytics_local::testing

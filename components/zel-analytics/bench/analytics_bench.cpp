@@ -26,7 +26,8 @@ constexpr char kKey[] = "phc_BenchKey0123456789";
 // One folder per run, removed when the run ends (kept alive for that).
 const fs::path& bench_dir() {
   static const fs::path& dir = *[] {
-    static const auto* d = new fs::path(fs::temp_directory_path() / ("zel-analytics-bench-" + std::to_string(::getpid())));
+    static const auto* d =
+        new fs::path(fs::temp_directory_path() / ("zel-analytics-bench-" + std::to_string(::getpid())));
     fs::remove_all(*d);
     std::atexit([] {
       std::error_code ignored;
@@ -49,7 +50,8 @@ struct Rig {
     config.ingestion.batch_size = 500;
     config.ingestion.linger = 50ms;
     transport = *a::PostHogTransport::create(config);
-    client = *a::AnalyticsClient::create(identity, transport, a::AnalyticsSurface::Full, a::AnalyticsEmitter::Desktop);
+    client = *a::AnalyticsClient::create(identity, transport, a::AnalyticsSurface::Full,
+                                         a::AnalyticsEmitter::Desktop);
     client->share_consent(policy->consent());
   }
 };
@@ -62,7 +64,8 @@ Rig& rig() {
 void BM_CaptureOnCallerThread(benchmark::State& state) {
   Rig& r = rig();
   const a::ProductEvent event = a::product::ProductAreaOpened{a::ProductArea::Sonar};
-  for (auto _ : state) benchmark::DoNotOptimize(a::capture_product_event(*r.client, event));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(a::capture_product_event(*r.client, event));
 }
 BENCHMARK(BM_CaptureOnCallerThread);
 
@@ -86,16 +89,21 @@ void BM_DeliveredEvents(benchmark::State& state) {
   options.linger = 1ms;
   a::IngestionClient client(stub.endpoint(), kKey, a::before_send_filter, {}, options);
   const auto count = static_cast<std::size_t>(state.range(0));
-  a::IngestEvent event{"product_area_opened", zel::platform::Uuid::random_v4().text(),
-                       zel::platform::Uuid::random_v4().text(), "2026-12-17T08:00:00.000Z", {}};
+  a::IngestEvent event{"product_area_opened",
+                       zel::platform::Uuid::random_v4().text(),
+                       zel::platform::Uuid::random_v4().text(),
+                       "2026-12-17T08:00:00.000Z",
+                       {}};
   event.properties["area"] = zel::json::Value::string("sonar");
   std::size_t delivered = 0;
   for (auto _ : state) {
-    for (std::size_t i = 0; i < count; ++i) client.enqueue(event);
+    for (std::size_t i = 0; i < count; ++i)
+      client.enqueue(event);
     client.flush();
     delivered += count;
   }
-  state.counters["events_per_second"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+  state.counters["events_per_second"] =
+      benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DeliveredEvents)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -117,6 +125,6 @@ void BM_FlushAgainstStalledService(benchmark::State& state) {
 }
 BENCHMARK(BM_FlushAgainstStalledService)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -21,12 +21,15 @@ bool consent_on(AnalyticsConsent& consent) {
   return on;
 }
 
-constexpr std::string_view kExceptionKeys[] = {
-    "arch",     "area",       "step",        "detail",      "surface",   "emitter",
-    "process",  "platform",   "component",   "mechanism",   "error_kind", "app_version",
-    "error_class", "$process_person_profile"};
+constexpr std::string_view kExceptionKeys[] = {"arch",        "area",
+                                               "step",        "detail",
+                                               "surface",     "emitter",
+                                               "process",     "platform",
+                                               "component",   "mechanism",
+                                               "error_kind",  "app_version",
+                                               "error_class", "$process_person_profile"};
 
-}  // namespace
+} // namespace
 
 bool kept_by_event_builder(std::string_view event_name, std::string_view key) {
   if (event_name == "$exception")
@@ -35,8 +38,9 @@ bool kept_by_event_builder(std::string_view event_name, std::string_view key) {
 }
 
 AnalyticsEvent build_product_event(const platform::Uuid& installation_id, std::string_view name,
-                                   const Properties& properties, AnalyticsEmitter emitter, AnalyticsSurface surface,
-                                   const platform::Uuid& event_id, std::int64_t occurred_at_ms) {
+                                   const Properties& properties, AnalyticsEmitter emitter,
+                                   AnalyticsSurface surface, const platform::Uuid& event_id,
+                                   std::int64_t occurred_at_ms) {
   AnalyticsEvent event;
   event.name = std::string(name);
   event.event_id = event_id;
@@ -55,8 +59,8 @@ AnalyticsEvent build_product_event(const platform::Uuid& installation_id, std::s
 AnalyticsEvent build_exception_event(const platform::Uuid& installation_id, const ErrorReportEvent& report,
                                      AnalyticsEmitter emitter, AnalyticsSurface surface) {
   const std::int64_t now = now_unix_ms();
-  AnalyticsEvent event = build_product_event(installation_id, "$exception", report.properties, emitter, surface,
-                                             platform::Uuid::time_ordered_v7(now), now);
+  AnalyticsEvent event = build_product_event(installation_id, "$exception", report.properties, emitter,
+                                             surface, platform::Uuid::time_ordered_v7(now), now);
   auto mechanism = Value::object({{"handled", Value::boolean(report.handled)},
                                   {"synthetic", Value::boolean(true)},
                                   {"type", Value::string("generic")}});
@@ -69,9 +73,9 @@ AnalyticsEvent build_exception_event(const platform::Uuid& installation_id, cons
   return event;
 }
 
-std::expected<CaptureOutcome, AnalyticsError> capture_product_event(const AnalyticsClient& client,
-                                                                    const ProductEvent& event,
-                                                                    const std::optional<GivenIdentity>& given) {
+std::expected<CaptureOutcome, AnalyticsError>
+capture_product_event(const AnalyticsClient& client, const ProductEvent& event,
+                      const std::optional<GivenIdentity>& given) {
   AnalyticsConsent& consent = *client.consent();
   std::shared_lock gate(consent.lock);
   if (!consent_on(consent)) return CaptureOutcome::NotCaptured;
@@ -80,8 +84,8 @@ std::expected<CaptureOutcome, AnalyticsError> capture_product_event(const Analyt
   const platform::Uuid installation = client.identity()->load();
   std::int64_t at = given ? given->occurred_at_ms : now_unix_ms();
   const platform::Uuid id = given ? given->event_id : platform::Uuid::time_ordered_v7(at);
-  const AnalyticsEvent built =
-      build_product_event(installation, named->name, named->properties, client.emitter(), client.surface(), id, at);
+  const AnalyticsEvent built = build_product_event(installation, named->name, named->properties,
+                                                   client.emitter(), client.surface(), id, at);
   auto taken = given ? client.sink()->capture_durable(built) : client.sink()->capture(built);
   if (!taken) return std::unexpected(taken.error());
   return CaptureOutcome::Captured;
@@ -95,9 +99,10 @@ std::expected<ReportCapture, AnalyticsError> capture_error_report(const Analytic
   auto value = error_report_properties(report, client.emitter(), client.surface());
   if (!value) return std::unexpected(AnalyticsError::report_not_allowed());
   const platform::Uuid installation = client.identity()->load();
-  auto taken = client.sink()->capture(build_exception_event(installation, *value, client.emitter(), client.surface()));
+  auto taken =
+      client.sink()->capture(build_exception_event(installation, *value, client.emitter(), client.surface()));
   if (!taken) return std::unexpected(taken.error());
   return ReportCapture{CaptureOutcome::Captured, value->flush_now};
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -25,8 +25,8 @@ AnalyticsControlError control_invalid(fs::path path, std::string cause) {
   return {AnalyticsControlError::Kind::Invalid, std::move(path), std::move(cause), {}};
 }
 
-constexpr std::string_view kKeys[] = {"schemaVersion",         "productAnalyticsEnabled", "setupReadyGeneration",
-                                      "setupReadyEventId",     "setupReadyOccurredAtMs",  "setupReadyAccepted"};
+constexpr std::string_view kKeys[] = {"schemaVersion",     "productAnalyticsEnabled", "setupReadyGeneration",
+                                      "setupReadyEventId", "setupReadyOccurredAtMs",  "setupReadyAccepted"};
 
 std::expected<bool, std::string> read_bool(const json::Content& v) {
   if (!v.is_bool()) return std::unexpected("invalid type: " + v.found_text() + ", expected a boolean");
@@ -41,14 +41,18 @@ std::expected<std::optional<Uuid>, std::string> read_uuid(const json::Content& v
   return id;
 }
 
-}  // namespace
+} // namespace
 
 std::string AnalyticsControlError::text() const {
   switch (kind) {
-    case Kind::Io: return "analytics control I/O failed at " + path.string() + ": " + cause;
-    case Kind::Invalid: return "analytics control file is invalid at " + path.string() + ": " + cause;
-    case Kind::LockTimeout: return "analytics control lock timed out at " + path.string();
-    case Kind::Poisoned: return "analytics control state lock was poisoned";
+  case Kind::Io:
+    return "analytics control I/O failed at " + path.string() + ": " + cause;
+  case Kind::Invalid:
+    return "analytics control file is invalid at " + path.string() + ": " + cause;
+  case Kind::LockTimeout:
+    return "analytics control lock timed out at " + path.string();
+  case Kind::Poisoned:
+    return "analytics control state lock was poisoned";
   }
   return {};
 }
@@ -63,8 +67,10 @@ std::string control_state_text(const AnalyticsControlState& state) {
   std::string out;
   json::Writer w(out, json::Writer::Style::Pretty);
   const auto uuid = [&](const std::optional<Uuid>& id) {
-    if (id) w.string(id->text());
-    else w.null();
+    if (id)
+      w.string(id->text());
+    else
+      w.null();
   };
   w.begin_object();
   w.key(kKeys[0]);
@@ -76,8 +82,10 @@ std::string control_state_text(const AnalyticsControlState& state) {
   w.key(kKeys[3]);
   uuid(state.setup_ready_event_id);
   w.key(kKeys[4]);
-  if (state.setup_ready_occurred_at_ms) w.integer(*state.setup_ready_occurred_at_ms);
-  else w.null();
+  if (state.setup_ready_occurred_at_ms)
+    w.integer(*state.setup_ready_occurred_at_ms);
+  else
+    w.null();
   w.key(kKeys[5]);
   w.boolean(state.setup_ready_accepted);
   w.end_object();
@@ -95,45 +103,51 @@ std::expected<AnalyticsControlState, std::string> parse_control_state(std::strin
   bool seen[6] = {};
   for (const auto& [key, value] : doc.members()) {
     std::size_t index = 0;
-    while (index < 6 && kKeys[index] != key) ++index;
+    while (index < 6 && kKeys[index] != key)
+      ++index;
     if (index == 6)
-      return std::unexpected("unknown field `" + key +
-                             "`, expected one of `schemaVersion`, `productAnalyticsEnabled`, `setupReadyGeneration`, "
-                             "`setupReadyEventId`, `setupReadyOccurredAtMs`, `setupReadyAccepted`");
+      return std::unexpected(
+          "unknown field `" + key +
+          "`, expected one of `schemaVersion`, `productAnalyticsEnabled`, `setupReadyGeneration`, "
+          "`setupReadyEventId`, `setupReadyOccurredAtMs`, `setupReadyAccepted`");
     if (seen[index]) return std::unexpected("duplicate field `" + key + "`");
     seen[index] = true;
     switch (index) {
-      case 0:
-        if (value.kind() != json::Kind::Unsigned)
-          return std::unexpected("invalid type: " + value.found_text() + ", expected u16");
-        if (value.as_unsigned() > 65535)
-          return std::unexpected("invalid value: integer `" + std::to_string(value.as_unsigned()) + "`, expected u16");
-        state.schema_version = static_cast<std::uint16_t>(value.as_unsigned());
-        break;
-      case 1:
-      case 5: {
-        auto b = read_bool(value);
-        if (!b) return std::unexpected(b.error());
-        (index == 1 ? state.product_analytics_enabled : state.setup_ready_accepted) = *b;
-        break;
-      }
-      case 2:
-      case 3: {
-        auto id = read_uuid(value);
-        if (!id) return std::unexpected(id.error());
-        (index == 2 ? state.setup_ready_generation : state.setup_ready_event_id) = *id;
-        break;
-      }
-      case 4:
-        if (value.is_null()) break;
-        if (value.kind() == json::Kind::Signed) state.setup_ready_occurred_at_ms = value.as_signed();
-        else if (value.kind() == json::Kind::Unsigned &&
-                 value.as_unsigned() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-          state.setup_ready_occurred_at_ms = static_cast<std::int64_t>(value.as_unsigned());
-        else if (value.kind() == json::Kind::Unsigned)
-          return std::unexpected("invalid value: integer `" + std::to_string(value.as_unsigned()) + "`, expected i64");
-        else return std::unexpected("invalid type: " + value.found_text() + ", expected i64");
-        break;
+    case 0:
+      if (value.kind() != json::Kind::Unsigned)
+        return std::unexpected("invalid type: " + value.found_text() + ", expected u16");
+      if (value.as_unsigned() > 65535)
+        return std::unexpected("invalid value: integer `" + std::to_string(value.as_unsigned()) +
+                               "`, expected u16");
+      state.schema_version = static_cast<std::uint16_t>(value.as_unsigned());
+      break;
+    case 1:
+    case 5: {
+      auto b = read_bool(value);
+      if (!b) return std::unexpected(b.error());
+      (index == 1 ? state.product_analytics_enabled : state.setup_ready_accepted) = *b;
+      break;
+    }
+    case 2:
+    case 3: {
+      auto id = read_uuid(value);
+      if (!id) return std::unexpected(id.error());
+      (index == 2 ? state.setup_ready_generation : state.setup_ready_event_id) = *id;
+      break;
+    }
+    case 4:
+      if (value.is_null()) break;
+      if (value.kind() == json::Kind::Signed)
+        state.setup_ready_occurred_at_ms = value.as_signed();
+      else if (value.kind() == json::Kind::Unsigned &&
+               value.as_unsigned() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        state.setup_ready_occurred_at_ms = static_cast<std::int64_t>(value.as_unsigned());
+      else if (value.kind() == json::Kind::Unsigned)
+        return std::unexpected("invalid value: integer `" + std::to_string(value.as_unsigned()) +
+                               "`, expected i64");
+      else
+        return std::unexpected("invalid type: " + value.found_text() + ", expected i64");
+      break;
     }
   }
   if (!seen[0]) return std::unexpected(std::string("missing field `schemaVersion`"));
@@ -155,7 +169,8 @@ std::expected<AnalyticsControlState, AnalyticsControlError> read_control_state(c
   if (!bytes) return std::unexpected(control_io(path, bytes.error()));
   auto state = parse_control_state(*bytes);
   if (!state) return std::unexpected(control_invalid(path, state.error()));
-  if (state->schema_version != 1) return std::unexpected(control_invalid(path, "unsupported analytics control schema version"));
+  if (state->schema_version != 1)
+    return std::unexpected(control_invalid(path, "unsupported analytics control schema version"));
   return *state;
 }
 
@@ -164,7 +179,8 @@ std::expected<void, AnalyticsControlError> write_control_state(const fs::path& c
   const fs::path target = config_dir / kControlFile;
   auto temp = write_temp_file(config_dir, control_state_text(state));
   if (!temp) {
-    const fs::path where = temp.error().step == TempWriteFailure::Step::Create ? config_dir : temp.error().path;
+    const fs::path where =
+        temp.error().step == TempWriteFailure::Step::Create ? config_dir : temp.error().path;
     return std::unexpected(control_io(where, temp.error().code));
   }
   if (::rename(temp->path.c_str(), target.c_str()) != 0) {
@@ -198,8 +214,8 @@ std::expected<AnalyticsControlState, AnalyticsControlError> AnalyticsPolicy::loa
 
 // The record as read under the control lock; a missing file is read once more
 // and then, for a consent change only, replaced by the default record.
-std::expected<AnalyticsControlState, AnalyticsControlError> AnalyticsPolicy::read_locked(bool default_on_missing,
-                                                                                         bool enabled) {
+std::expected<AnalyticsControlState, AnalyticsControlError>
+AnalyticsPolicy::read_locked(bool default_on_missing, bool enabled) {
   auto state = read_control_state(config_dir_ / kControlFile);
   if (state || !state.error().not_found()) return state;
   auto again = load();
@@ -227,8 +243,8 @@ std::expected<void, AnalyticsControlError> AnalyticsPolicy::set_product_analytic
   return {};
 }
 
-std::expected<std::optional<SetupReadyReservation>, AnalyticsControlError> AnalyticsPolicy::reserve_setup_ready(
-    const Uuid& generation) {
+std::expected<std::optional<SetupReadyReservation>, AnalyticsControlError>
+AnalyticsPolicy::reserve_setup_ready(const Uuid& generation) {
   std::optional<SetupReadyReservation> answer;
   AnalyticsControlState record;
   {
@@ -279,8 +295,8 @@ std::expected<bool, AnalyticsControlError> AnalyticsPolicy::accept_setup_ready(c
   return accepted;
 }
 
-std::expected<std::shared_ptr<AnalyticsPolicy>, AnalyticsControlError> open_analytics_policy(
-    const fs::path& config_dir, bool default_consent) {
+std::expected<std::shared_ptr<AnalyticsPolicy>, AnalyticsControlError>
+open_analytics_policy(const fs::path& config_dir, bool default_consent) {
   std::error_code ec;
   fs::create_directories(config_dir, ec);
   if (ec) return std::unexpected(control_io(config_dir, ec));
@@ -298,8 +314,9 @@ std::expected<std::shared_ptr<AnalyticsPolicy>, AnalyticsControlError> open_anal
       return std::unexpected(state.error());
     }
   }
-  auto consent = std::make_shared<AnalyticsConsent>(config_dir / kControlFile, record.product_analytics_enabled);
+  auto consent =
+      std::make_shared<AnalyticsConsent>(config_dir / kControlFile, record.product_analytics_enabled);
   return std::make_shared<AnalyticsPolicy>(config_dir, std::move(consent), record);
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -8,8 +8,7 @@ namespace zel::analytics {
 
 namespace {
 
-template <std::size_t N>
-std::string_view pick(const std::array<std::string_view, N>& names, auto value) {
+template <std::size_t N> std::string_view pick(const std::array<std::string_view, N>& names, auto value) {
   return names[static_cast<std::size_t>(value)];
 }
 
@@ -17,17 +16,19 @@ std::string_view value_of(ErrorArea v) {
   return pick(std::array<std::string_view, 4>{"app", "settings", "agents", "accounts"}, v);
 }
 std::string_view value_of(FrontendErrorClass v) {
-  return pick(std::array<std::string_view, 6>{"error", "type_error", "range_error", "reference_error", "syntax_error",
-                                              "unknown"},
+  return pick(std::array<std::string_view, 6>{"error", "type_error", "range_error", "reference_error",
+                                              "syntax_error", "unknown"},
               v);
 }
 std::string_view value_of(JavascriptErrorMechanism v) {
   return v == JavascriptErrorMechanism::WindowError ? "window_error" : "unhandled_rejection";
 }
-std::string_view value_of(PanicProcess v) { return v == PanicProcess::Desktop ? "desktop" : "daemon"; }
+std::string_view value_of(PanicProcess v) {
+  return v == PanicProcess::Desktop ? "desktop" : "daemon";
+}
 std::string_view value_of(PanicComponent v) {
-  return pick(std::array<std::string_view, 8>{"desktop", "daemon", "manager", "host", "store", "transport", "analytics",
-                                              "unknown"},
+  return pick(std::array<std::string_view, 8>{"desktop", "daemon", "manager", "host", "store", "transport",
+                                              "analytics", "unknown"},
               v);
 }
 std::string_view value_of(SetupFailureStep v) {
@@ -49,22 +50,54 @@ Shape shape_of(const ErrorReport& report) {
       [](const auto& r) -> Shape {
         using R = std::decay_t<decltype(r)>;
         if constexpr (std::is_same_v<R, report::ApplicationPanic>)
-          return {"application_panic", "process", value_of(r.process), "component", value_of(r.component),
-                  "zel:panic:", "Zel application panic", "fatal", false, true};
+          return {"application_panic",
+                  "process",
+                  value_of(r.process),
+                  "component",
+                  value_of(r.component),
+                  "zel:panic:",
+                  "Zel application panic",
+                  "fatal",
+                  false,
+                  true};
         else if constexpr (std::is_same_v<R, frontend_report::ReactRenderCrash>)
-          return {"react_render_crash", "area", value_of(r.area), "error_class", value_of(r.error_class),
-                  "zel:react_render:", "Zel React render crash", "error", true, false};
+          return {"react_render_crash",
+                  "area",
+                  value_of(r.area),
+                  "error_class",
+                  value_of(r.error_class),
+                  "zel:react_render:",
+                  "Zel React render crash",
+                  "error",
+                  true,
+                  false};
         else if constexpr (std::is_same_v<R, frontend_report::JavascriptUnhandled>)
-          return {"javascript_unhandled", "mechanism", value_of(r.mechanism), "error_class", value_of(r.error_class),
-                  "zel:javascript:", "Zel unhandled JavaScript error", "error", false, false};
+          return {"javascript_unhandled",
+                  "mechanism",
+                  value_of(r.mechanism),
+                  "error_class",
+                  value_of(r.error_class),
+                  "zel:javascript:",
+                  "Zel unhandled JavaScript error",
+                  "error",
+                  false,
+                  false};
         else
-          return {"setup_failure", "step", value_of(r.step), "detail", value_of(r.detail),
-                  "zel:setup:", "Zel setup operation failed", "error", true, false};
+          return {"setup_failure",
+                  "step",
+                  value_of(r.step),
+                  "detail",
+                  value_of(r.detail),
+                  "zel:setup:",
+                  "Zel setup operation failed",
+                  "error",
+                  true,
+                  false};
       },
       report);
 }
 
-}  // namespace
+} // namespace
 
 ErrorReport to_error_report(const FrontendErrorReport& report) {
   return std::visit([](const auto& r) -> ErrorReport { return r; },
@@ -87,8 +120,9 @@ std::optional<report::SetupFailure> setup_failure_of(const SetupStepCompletion& 
         } else {
           const auto* failed = std::get_if<plugin_result::Failed>(&s.result);
           if (!failed) return std::nullopt;
-          constexpr std::array<SetupFailureDetail, 3> details{
-              SetupFailureDetail::ResolveFailed, SetupFailureDetail::InstallFailed, SetupFailureDetail::TransportFailed};
+          constexpr std::array<SetupFailureDetail, 3> details{SetupFailureDetail::ResolveFailed,
+                                                              SetupFailureDetail::InstallFailed,
+                                                              SetupFailureDetail::TransportFailed};
           return report::SetupFailure{SetupFailureStep::ClaudePluginInstall,
                                       details[static_cast<std::size_t>(failed->detail)]};
         }
@@ -139,4 +173,4 @@ PanicComponent component_for_panic_path(std::optional<std::string_view> path) {
   return PanicComponent::Unknown;
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

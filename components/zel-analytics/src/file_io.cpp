@@ -10,8 +10,10 @@
 namespace zel::analytics {
 
 namespace {
-std::error_code last_error() { return {errno, std::system_category()}; }
-}  // namespace
+std::error_code last_error() {
+  return {errno, std::system_category()};
+}
+} // namespace
 
 std::string os_error_text(std::error_code ec) {
   if (ec.category() == std::system_category() || ec.category() == std::generic_category())
@@ -19,7 +21,8 @@ std::string os_error_text(std::error_code ec) {
   return ec.message();
 }
 
-std::expected<OpenTemp, TempWriteFailure> write_temp_file(const std::filesystem::path& dir, std::string_view bytes) {
+std::expected<OpenTemp, TempWriteFailure> write_temp_file(const std::filesystem::path& dir,
+                                                          std::string_view bytes) {
   auto temp = platform::create_temp_file(dir, ".tmp", "");
   if (!temp) return std::unexpected(TempWriteFailure{TempWriteFailure::Step::Create, temp.error(), {}});
   const auto fail = [&](std::error_code ec) {
@@ -38,4 +41,4 @@ std::expected<OpenTemp, TempWriteFailure> write_temp_file(const std::filesystem:
   return OpenTemp{temp->fd, temp->path};
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

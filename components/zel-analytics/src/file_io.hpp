@@ -20,7 +20,7 @@ struct TempWriteFailure {
   enum class Step { Create, Write };
   Step step = Step::Create;
   std::error_code code;
-  std::filesystem::path path;  // the temporary file, once created
+  std::filesystem::path path; // the temporary file, once created
 };
 // A new ".tmpXXXXXX" file in `dir` holding `bytes`, flushed to the disk and
 // left open (the caller renames it, flushes again through `fd` and closes it).
@@ -29,6 +29,7 @@ struct OpenTemp {
   int fd = -1;
   std::filesystem::path path;
 };
-std::expected<OpenTemp, TempWriteFailure> write_temp_file(const std::filesystem::path& dir, std::string_view bytes);
+std::expected<OpenTemp, TempWriteFailure> write_temp_file(const std::filesystem::path& dir,
+                                                          std::string_view bytes);
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

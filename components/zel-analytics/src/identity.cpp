@@ -31,14 +31,18 @@ constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
 constexpr std::string_view kNoIdentity = "invalid analytics installation UUID";
 
-}  // namespace
+} // namespace
 
 std::string AnalyticsIdentityError::text() const {
   switch (kind) {
-    case Kind::ConfigDirMissing: return "ZEL_CONFIG_DIR is not set";
-    case Kind::Io: return "analytics identity I/O failed at " + path.string() + ": " + cause;
-    case Kind::InProgress: return "analytics identity creation or rotation is already in progress at " + path.string();
-    case Kind::Poisoned: return "analytics identity state lock was poisoned";
+  case Kind::ConfigDirMissing:
+    return "ZEL_CONFIG_DIR is not set";
+  case Kind::Io:
+    return "analytics identity I/O failed at " + path.string() + ": " + cause;
+  case Kind::InProgress:
+    return "analytics identity creation or rotation is already in progress at " + path.string();
+  case Kind::Poisoned:
+    return "analytics identity state lock was poisoned";
   }
   return {};
 }
@@ -51,7 +55,9 @@ std::optional<Uuid> parse_installation_id(std::string_view text) {
   while (line_end != std::string_view::npos) {
     const std::size_t start = line_end + 1;
     line_end = text.find('\n', start);
-    if (!platform::trim_unicode_space(text.substr(start, line_end == std::string_view::npos ? line_end : line_end - start)).empty())
+    if (!platform::trim_unicode_space(
+             text.substr(start, line_end == std::string_view::npos ? line_end : line_end - start))
+             .empty())
       return std::nullopt;
   }
   return id;
@@ -71,7 +77,8 @@ std::expected<Uuid, AnalyticsIdentityError> create_installation_id(const fs::pat
   const fs::path target = config_dir / kInstallationIdFile;
   auto temp = write_temp_file(config_dir, id.text() + "\n");
   if (!temp) {
-    const fs::path where = temp.error().step == TempWriteFailure::Step::Create ? config_dir : temp.error().path;
+    const fs::path where =
+        temp.error().step == TempWriteFailure::Step::Create ? config_dir : temp.error().path;
     return std::unexpected(io(where, temp.error().code));
   }
   if (auto ec = platform::move_file_no_replace(temp->path, target)) {
@@ -111,8 +118,8 @@ Uuid InstallationIdentity::load() const {
   return cached_;
 }
 
-std::expected<std::shared_ptr<InstallationIdentity>, AnalyticsIdentityError> open_installation_identity(
-    const fs::path& config_dir) {
+std::expected<std::shared_ptr<InstallationIdentity>, AnalyticsIdentityError>
+open_installation_identity(const fs::path& config_dir) {
   std::error_code ec;
   fs::create_directories(config_dir, ec);
   if (ec) return std::unexpected(io(config_dir, ec));
@@ -129,7 +136,8 @@ std::expected<std::shared_ptr<InstallationIdentity>, AnalyticsIdentityError> ope
       auto lock = platform::lock_file(lock_path, std::chrono::milliseconds(1), std::chrono::milliseconds(50));
       if (!lock) {
         if (lock.error().kind == platform::FileLockError::Kind::Timeout)
-          return std::unexpected(AnalyticsIdentityError{AnalyticsIdentityError::Kind::InProgress, lock_path, {}, {}});
+          return std::unexpected(
+              AnalyticsIdentityError{AnalyticsIdentityError::Kind::InProgress, lock_path, {}, {}});
         return std::unexpected(io(lock_path, lock.error().code));
       }
       id = load_or_create_installation_id(config_dir);
@@ -139,4 +147,4 @@ std::expected<std::shared_ptr<InstallationIdentity>, AnalyticsIdentityError> ope
   return std::make_shared<InstallationIdentity>(config_dir, *id);
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -7,7 +7,7 @@ namespace zel::analytics {
 namespace {
 std::mutex log_mutex;
 AnalyticsLog log_hook;
-}  // namespace
+} // namespace
 
 void set_analytics_log(AnalyticsLog log) {
   std::lock_guard lock(log_mutex);
@@ -23,4 +23,4 @@ void analytics_debug(std::string_view target, std::string_view message, std::str
   if (hook) hook(target, message, error);
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -22,11 +22,26 @@ namespace {
 
 constexpr std::string_view kTransportTarget = "zel_analytics::transport";
 
-constexpr std::string_view kExceptionAllowed[] = {
-    "arch",         "area",           "step",           "detail",          "surface",
-    "emitter",      "process",        "platform",       "component",       "mechanism",
-    "$insert_id",   "error_kind",     "app_version",    "error_class",     "$geoip_disable",
-    "$exception_list", "$exception_level", "contract_version", "$exception_fingerprint", "$process_person_profile"};
+constexpr std::string_view kExceptionAllowed[] = {"arch",
+                                                  "area",
+                                                  "step",
+                                                  "detail",
+                                                  "surface",
+                                                  "emitter",
+                                                  "process",
+                                                  "platform",
+                                                  "component",
+                                                  "mechanism",
+                                                  "$insert_id",
+                                                  "error_kind",
+                                                  "app_version",
+                                                  "error_class",
+                                                  "$geoip_disable",
+                                                  "$exception_list",
+                                                  "$exception_level",
+                                                  "contract_version",
+                                                  "$exception_fingerprint",
+                                                  "$process_person_profile"};
 
 std::expected<std::string, std::string> gzip(std::string_view bytes) {
   z_stream z{};
@@ -52,24 +67,29 @@ std::optional<bool> endpoint_kind_is_test(std::string_view endpoint) {
   std::string_view rest = endpoint.substr(plain.size());
   rest = rest.substr(0, rest.find_first_of("/?#"));
   std::string_view host = rest;
-  if (rest.starts_with('[')) host = rest.substr(0, rest.find(']') + 1);
-  else host = rest.substr(0, rest.rfind(':'));
+  if (rest.starts_with('['))
+    host = rest.substr(0, rest.find(']') + 1);
+  else
+    host = rest.substr(0, rest.rfind(':'));
   if (host == "localhost" || host == "[::1]") return true;
-  if (host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string_view::npos) return true;
+  if (host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string_view::npos)
+    return true;
   return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 bool is_allowed_property(std::string_view event_name, std::string_view key) {
   if (event_name == "$exception")
-    return std::find(std::begin(kExceptionAllowed), std::end(kExceptionAllowed), key) != std::end(kExceptionAllowed);
+    return std::find(std::begin(kExceptionAllowed), std::end(kExceptionAllowed), key) !=
+           std::end(kExceptionAllowed);
   if (key.empty() || !key.starts_with('$')) return true;
   return key == "$insert_id" || key == "$geoip_disable" || key == "$process_person_profile";
 }
 
 void before_send_filter(IngestEvent& event) {
-  std::erase_if(event.properties, [&](const auto& entry) { return !is_allowed_property(event.event, entry.first); });
+  std::erase_if(event.properties,
+                [&](const auto& entry) { return !is_allowed_property(event.event, entry.first); });
 }
 
 std::string batch_body(std::string_view api_key, const std::vector<IngestEvent>& events) {
@@ -109,17 +129,18 @@ struct IngestionClient::State {
   std::mutex m;
   std::condition_variable changed;
   std::deque<IngestEvent> queue;
-  std::uint64_t queued = 0;     // events ever accepted
-  std::uint64_t resolved = 0;   // events delivered or given up
+  std::uint64_t queued = 0;   // events ever accepted
+  std::uint64_t resolved = 0; // events delivered or given up
   bool flush_wanted = false;
   bool stopping = false;
   bool stopped = false;
-  std::stop_source cancel;  // cuts a request short when shutdown runs out of time
+  std::stop_source cancel; // cuts a request short when shutdown runs out of time
   std::thread worker;
 
   void deliver(std::vector<IngestEvent> batch) {
     if (before_send)
-      for (IngestEvent& e : batch) before_send(e);
+      for (IngestEvent& e : batch)
+        before_send(e);
     auto body = gzip(batch_body(api_key, batch));
     if (!body) {
       if (on_error) on_error(body.error());
@@ -139,8 +160,10 @@ struct IngestionClient::State {
     for (int attempt = 1; attempt <= options.attempts; ++attempt) {
       auto reply = https::fetch(request, fetch_options, cancel.get_token());
       if (reply && reply->status >= 200 && reply->status < 300) return;
-      if (reply) last_error = "ingestion service answered HTTP " + std::to_string(reply->status);
-      else last_error = reply.error().message;
+      if (reply)
+        last_error = "ingestion service answered HTTP " + std::to_string(reply->status);
+      else
+        last_error = reply.error().message;
       const bool retry = !reply ? reply.error().kind != https::ErrorKind::Cancelled : reply->status >= 500;
       if (!retry || attempt == options.attempts) break;
       // Once shutdown has begun each batch gets one attempt: the process is on its way out.
@@ -178,10 +201,11 @@ struct IngestionClient::State {
   }
 };
 
-IngestionClient::IngestionClient(std::string endpoint, std::string api_key, BeforeSend before_send, OnError on_error,
-                                 IngestionOptions options)
+IngestionClient::IngestionClient(std::string endpoint, std::string api_key, BeforeSend before_send,
+                                 OnError on_error, IngestionOptions options)
     : state_(std::make_shared<State>()) {
-  while (endpoint.ends_with('/')) endpoint.pop_back();
+  while (endpoint.ends_with('/'))
+    endpoint.pop_back();
   state_->url = endpoint + "/batch/";
   state_->api_key = std::move(api_key);
   state_->before_send = std::move(before_send);
@@ -224,22 +248,26 @@ void IngestionClient::shutdown() {
     state_->changed.notify_all();
   }
   lock.unlock();
-  if (state_->worker.joinable() && state_->worker.get_id() != std::this_thread::get_id()) state_->worker.join();
+  if (state_->worker.joinable() && state_->worker.get_id() != std::this_thread::get_id())
+    state_->worker.join();
 }
 
-std::string_view compiled_project_key() { return ZEL_ANALYTICS_PROJECT_KEY; }
+std::string_view compiled_project_key() {
+  return ZEL_ANALYTICS_PROJECT_KEY;
+}
 
 PostHogTransportConfig default_transport_config(std::string project_key) {
   return {std::move(project_key), ZEL_ANALYTICS_ENDPOINT, true, {}};
 }
 
-std::expected<std::shared_ptr<PostHogTransport>, AnalyticsError> PostHogTransport::create(PostHogTransportConfig config) {
+std::expected<std::shared_ptr<PostHogTransport>, AnalyticsError>
+PostHogTransport::create(PostHogTransportConfig config) {
   if (config.validate_project_key) {
     const std::string& key = config.project_key;
-    const bool valid = key.size() > 4 && key.starts_with("phc_") &&
-                       std::all_of(key.begin() + 4, key.end(), [](char c) {
-                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-                       });
+    const bool valid =
+        key.size() > 4 && key.starts_with("phc_") && std::all_of(key.begin() + 4, key.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
     if (!valid) return std::unexpected(AnalyticsError::invalid_project_token());
   }
   const auto kind = endpoint_kind_is_test(config.endpoint);
@@ -256,7 +284,8 @@ std::expected<std::shared_ptr<PostHogTransport>, AnalyticsError> PostHogTranspor
 
 std::expected<void, AnalyticsError> PostHogTransport::capture(const AnalyticsEvent& event) {
   std::lock_guard lock(admission_);
-  if (shut_down_) return std::unexpected(AnalyticsError::sink_rejected("PostHog analytics transport is shut down"));
+  if (shut_down_)
+    return std::unexpected(AnalyticsError::sink_rejected("PostHog analytics transport is shut down"));
   auto timestamp = platform::format_rfc3339_millis(
       std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(event.occurred_at_ms)));
   if (!timestamp) return std::unexpected(AnalyticsError::encode_event("invalid event timestamp"));
@@ -277,7 +306,7 @@ void PostHogTransport::flush() {
       done->set_value();
     }).detach();
   } catch (const std::system_error&) {
-    return;  // no thread, no flush: the delivery thread still sends in its own time
+    return; // no thread, no flush: the delivery thread still sends in its own time
   }
   finished.wait_for(std::chrono::milliseconds(500));
 }
@@ -289,4 +318,4 @@ void PostHogTransport::shutdown() {
   client_->shutdown();
 }
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

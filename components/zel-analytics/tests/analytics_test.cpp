@@ -13,10 +13,14 @@ using zel::platform::Uuid;
 
 namespace {
 
-fs::path analytics_dir(const std::string& name) { return zel::analytics::testing::fresh_dir("zel-analytics-", name); }
+fs::path analytics_dir(const std::string& name) {
+  return zel::analytics::testing::fresh_dir("zel-analytics-", name);
+}
 using zel::analytics::testing::slurp;
 
-void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void put(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 struct NullSink final : a::AnalyticsSink {
   std::expected<void, a::AnalyticsError> capture(const a::AnalyticsEvent&) override { return {}; }
@@ -26,7 +30,7 @@ struct NullSink final : a::AnalyticsSink {
   int shutdowns = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Uuid, ParsesTheFourFormsAndMakesVersionedIds) {
   const auto id = Uuid::parse("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b");
@@ -94,7 +98,9 @@ TEST(InstallationIdentity, CreatedOnceAndReadInEveryAcceptedForm) {
 TEST(InstallationIdentity, ReplacesTextWithoutIdentityButNeverNonUtf8) {
   const fs::path dir = analytics_dir("rotate");
   fs::create_directories(dir);
-  for (const std::string bad : {"", "\n\n", "not a uuid", "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b\n0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5c\n"}) {
+  for (const std::string bad :
+       {"", "\n\n", "not a uuid",
+        "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b\n0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5c\n"}) {
     put(dir / "analytics-installation-id", bad);
     auto opened = a::open_installation_identity(dir);
     ASSERT_TRUE(opened) << opened.error().text();
@@ -103,9 +109,9 @@ TEST(InstallationIdentity, ReplacesTextWithoutIdentityButNeverNonUtf8) {
   put(dir / "analytics-installation-id", "\xff\xfe");
   auto refused = a::open_installation_identity(dir);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(),
-            "analytics identity I/O failed at " + (dir / "analytics-installation-id").string() +
-                ": stream did not contain valid UTF-8");
+  EXPECT_EQ(refused.error().text(), "analytics identity I/O failed at " +
+                                        (dir / "analytics-installation-id").string() +
+                                        ": stream did not contain valid UTF-8");
   EXPECT_EQ(slurp(dir / "analytics-installation-id"), "\xff\xfe");
 }
 
@@ -123,7 +129,8 @@ TEST(InstallationIdentity, LoadFollowsTheFileAndKeepsTheLastOnFailure) {
 
 TEST(Contract, FrontendEventsBecomeTheirContractEvents) {
   using namespace a;
-  EXPECT_EQ(event_name(to_product_event(frontend_event::ProductAreaOpened{ProductArea::Sonar})), "product_area_opened");
+  EXPECT_EQ(event_name(to_product_event(frontend_event::ProductAreaOpened{ProductArea::Sonar})),
+            "product_area_opened");
   const ProductEvent added = to_product_event(frontend_event::ParticipantAddedToRoom{ParticipantKind::Agent});
   ASSERT_TRUE(std::holds_alternative<product::ParticipantAddedToRoom>(added));
   EXPECT_EQ(std::get<product::ParticipantAddedToRoom>(added).actor, ParticipantKind::User);

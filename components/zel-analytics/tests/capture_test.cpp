@@ -25,22 +25,29 @@ using E = a::AnalyticsEmitter;
 
 namespace {
 
-fs::path capture_dir(const std::string& name) { return zel::analytics::testing::fresh_dir("zel-capture-", name); }
+fs::path capture_dir(const std::string& name) {
+  return zel::analytics::testing::fresh_dir("zel-capture-", name);
+}
 using zel::analytics::testing::slurp;
 
 std::string text(const zel::json::Value& v) {
   std::string out;
   zel::json::Writer w(out);
-  if (v.is_string()) w.string(v.as_string());
-  else if (v.is_bool()) w.boolean(v.as_bool());
-  else if (v.kind() == zel::json::Kind::Unsigned) w.unsigned_integer(v.as_unsigned());
-  else out = "<other>";
+  if (v.is_string())
+    w.string(v.as_string());
+  else if (v.is_bool())
+    w.boolean(v.as_bool());
+  else if (v.kind() == zel::json::Kind::Unsigned)
+    w.unsigned_integer(v.as_unsigned());
+  else
+    out = "<other>";
   return out;
 }
 
 std::string keys(const a::Properties& p) {
   std::string out;
-  for (const auto& [k, v] : p) out += k + "=" + text(v) + " ";
+  for (const auto& [k, v] : p)
+    out += k + "=" + text(v) + " ";
   return out;
 }
 
@@ -64,7 +71,7 @@ struct RecordingSink final : a::AnalyticsSink {
   std::vector<bool> durable;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ControlRecord, WrittenFormAndStrictReader) {
   a::AnalyticsControlState s;
@@ -72,7 +79,8 @@ TEST(ControlRecord, WrittenFormAndStrictReader) {
   s.setup_ready_occurred_at_ms = -5;
   EXPECT_EQ(a::control_state_text(s),
             "{\n  \"schemaVersion\": 1,\n  \"productAnalyticsEnabled\": true,\n  \"setupReadyGeneration\": "
-            "\"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b\",\n  \"setupReadyEventId\": null,\n  \"setupReadyOccurredAtMs\": "
+            "\"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b\",\n  \"setupReadyEventId\": null,\n  "
+            "\"setupReadyOccurredAtMs\": "
             "-5,\n  \"setupReadyAccepted\": false\n}\n");
   EXPECT_EQ(a::parse_control_state(a::control_state_text(s)), s);
   auto minimal = a::parse_control_state(" {\"productAnalyticsEnabled\":false,\"schemaVersion\":1}\r\n");
@@ -86,11 +94,13 @@ TEST(ControlRecord, WrittenFormAndStrictReader) {
            {R"({"productAnalyticsEnabled":true})", "missing field `schemaVersion`"},
            {R"({"schemaVersion":1})", "missing field `productAnalyticsEnabled`"},
            {R"({"schemaVersion":1,"productAnalyticsEnabled":true,"x":1})", "unknown field `x`"},
-           {R"({"schemaVersion":1,"schemaVersion":1,"productAnalyticsEnabled":true})", "duplicate field `schemaVersion`"},
+           {R"({"schemaVersion":1,"schemaVersion":1,"productAnalyticsEnabled":true})",
+            "duplicate field `schemaVersion`"},
            {R"({"schemaVersion":1.0,"productAnalyticsEnabled":true})", "invalid type: floating point `1.0`"},
            {R"({"schemaVersion":-1,"productAnalyticsEnabled":true})", "invalid type: integer `-1`"},
            {R"({"schemaVersion":1,"productAnalyticsEnabled":null})", "invalid type: null"},
-           {R"({"schemaVersion":1,"productAnalyticsEnabled":true,"setupReadyEventId":"nope"})", "UUID parsing failed: "},
+           {R"({"schemaVersion":1,"productAnalyticsEnabled":true,"setupReadyEventId":"nope"})",
+            "UUID parsing failed: "},
            {R"([1,true])", "invalid type: sequence, expected struct AnalyticsControlState"},
            {"\xEF\xBB\xBF{\"schemaVersion\":1,\"productAnalyticsEnabled\":true}", ""},
        }) {
@@ -117,7 +127,8 @@ TEST(ControlRecord, OpenCreatesWithConsentOnAndKeepsAnExistingChoice) {
   std::ofstream(dir / "analytics-control.json") << R"({"schemaVersion":2,"productAnalyticsEnabled":true})";
   auto refused = a::open_analytics_policy(dir, true);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(), "analytics control file is invalid at " + (dir / "analytics-control.json").string() +
+  EXPECT_EQ(refused.error().text(), "analytics control file is invalid at " +
+                                        (dir / "analytics-control.json").string() +
                                         ": unsupported analytics control schema version");
   EXPECT_EQ(slurp(dir / "analytics-control.json"), R"({"schemaVersion":2,"productAnalyticsEnabled":true})");
 }
@@ -167,7 +178,8 @@ TEST(ControlRecord, LockHeldByAnotherProcessTimesOutAfterTwoSeconds) {
   auto r = policy->set_product_analytics_enabled(false);
   const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text(), "analytics control lock timed out at " + (dir / "analytics-control.lock").string());
+  EXPECT_EQ(r.error().text(),
+            "analytics control lock timed out at " + (dir / "analytics-control.lock").string());
   EXPECT_GE(waited, std::chrono::milliseconds(1900));
   EXPECT_TRUE(policy->consent()->flag);
   ::kill(child, SIGTERM);
@@ -175,7 +187,8 @@ TEST(ControlRecord, LockHeldByAnotherProcessTimesOutAfterTwoSeconds) {
 }
 
 TEST(Properties, EnvelopeOwnValuesAndHostBuckets) {
-  auto started = a::frontend_event_properties(a::product::AppStarted{a::LaunchMode::Tray}, E::Desktop, S::Full);
+  auto started =
+      a::frontend_event_properties(a::product::AppStarted{a::LaunchMode::Tray}, E::Desktop, S::Full);
   ASSERT_TRUE(started);
   EXPECT_EQ(started->name, "app_started");
   EXPECT_EQ(started->properties.size(), 12u);
@@ -184,12 +197,14 @@ TEST(Properties, EnvelopeOwnValuesAndHostBuckets) {
   EXPECT_EQ(text(started->properties.at("$process_person_profile")), "false");
   EXPECT_EQ(text(started->properties.at("memory_bucket")), "\"unknown\"");
 
-  auto refused = a::frontend_event_properties(a::product::SetupStateObserved{a::setup_state::Ready{}}, E::Desktop, S::Full);
+  auto refused = a::frontend_event_properties(a::product::SetupStateObserved{a::setup_state::Ready{}},
+                                              E::Desktop, S::Full);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(), "analytics event setup_state_observed cannot be emitted from Full/Desktop");
+  EXPECT_EQ(refused.error().text(),
+            "analytics event setup_state_observed cannot be emitted from Full/Desktop");
   auto state = a::frontend_event_properties(
-      a::product::SetupStateObserved{a::setup_state::CliActionRequired{a::CliActionReason::NeedsPath}}, E::Desktop,
-      S::Public);
+      a::product::SetupStateObserved{a::setup_state::CliActionRequired{a::CliActionReason::NeedsPath}},
+      E::Desktop, S::Public);
   ASSERT_TRUE(state);
   EXPECT_EQ(text(state->properties.at("reason")), "\"needs_path\"");
   EXPECT_EQ(a::frontend_event_properties(a::product::ArtifactShared{}, E::Desktop, S::Public).error().text(),
@@ -202,11 +217,13 @@ TEST(Properties, EnvelopeOwnValuesAndHostBuckets) {
   ASSERT_TRUE(completed);
   EXPECT_EQ(text(completed->properties.at("outcome")), "\"needs_user_action\"");
   EXPECT_EQ(text(completed->properties.at("detail")), "\"needs_path_entry\"");
-  auto setting = a::frontend_event_properties(a::product::DaemonBackgroundSettingChanged{false}, E::Desktop, S::Full);
+  auto setting =
+      a::frontend_event_properties(a::product::DaemonBackgroundSettingChanged{false}, E::Desktop, S::Full);
   EXPECT_EQ(text(setting->properties.at("enabled")), "false");
   EXPECT_FALSE(a::event_allowed(a::product::DaemonBackgroundSettingChanged{}, E::Daemon, S::Daemon));
   EXPECT_TRUE(a::event_allowed(a::product::DaemonProcessStarted{}, E::Daemon, S::Daemon));
-  for (S s : {S::Public, S::Full, S::Daemon}) EXPECT_FALSE(a::event_allowed(a::product::DaemonProcessStarted{}, E::Desktop, s));
+  for (S s : {S::Public, S::Full, S::Daemon})
+    EXPECT_FALSE(a::event_allowed(a::product::DaemonProcessStarted{}, E::Desktop, s));
 
   EXPECT_EQ(a::compute_host_buckets("x86_64", 2).logical_cpu_bucket, "1_2");
   EXPECT_EQ(a::compute_host_buckets("arm64", 16).host_arch, "aarch64");
@@ -218,8 +235,8 @@ TEST(Properties, EnvelopeOwnValuesAndHostBuckets) {
 
 TEST(ErrorReports, PropertiesOwnersAndPanicComponents) {
   auto crash = a::error_report_properties(
-      a::frontend_report::ReactRenderCrash{a::ErrorArea::Settings, a::FrontendErrorClass::TypeError}, E::Desktop,
-      S::Full);
+      a::frontend_report::ReactRenderCrash{a::ErrorArea::Settings, a::FrontendErrorClass::TypeError},
+      E::Desktop, S::Full);
   ASSERT_TRUE(crash);
   EXPECT_EQ(crash->fingerprint, "zel:react_render:settings:type_error");
   EXPECT_EQ(crash->title, "Zel React render crash");
@@ -227,26 +244,31 @@ TEST(ErrorReports, PropertiesOwnersAndPanicComponents) {
   EXPECT_FALSE(crash->flush_now);
   EXPECT_EQ(text(crash->properties.at("error_class")), "\"type_error\"");
   EXPECT_FALSE(a::error_report_properties(a::frontend_report::ReactRenderCrash{}, E::Daemon, S::Daemon));
-  EXPECT_FALSE(a::error_report_properties(a::report::ApplicationPanic{a::PanicProcess::Desktop}, E::Daemon, S::Daemon));
-  EXPECT_FALSE(a::error_report_properties(a::report::ApplicationPanic{a::PanicProcess::Daemon}, E::Desktop, S::Full));
-  auto panic = a::error_report_properties(a::report::ApplicationPanic{a::PanicProcess::Daemon, a::PanicComponent::Host},
-                                          E::Daemon, S::Daemon);
+  EXPECT_FALSE(a::error_report_properties(a::report::ApplicationPanic{a::PanicProcess::Desktop}, E::Daemon,
+                                          S::Daemon));
+  EXPECT_FALSE(
+      a::error_report_properties(a::report::ApplicationPanic{a::PanicProcess::Daemon}, E::Desktop, S::Full));
+  auto panic = a::error_report_properties(
+      a::report::ApplicationPanic{a::PanicProcess::Daemon, a::PanicComponent::Host}, E::Daemon, S::Daemon);
   ASSERT_TRUE(panic);
   EXPECT_TRUE(panic->flush_now);
   EXPECT_EQ(panic->level, "fatal");
   EXPECT_EQ(text(panic->properties.at("emitter")), "\"daemon\"");
 
   EXPECT_EQ(a::component_for_panic_path(std::nullopt), a::PanicComponent::Unknown);
-  EXPECT_EQ(a::component_for_panic_path("/src/components/zel-transportx/a.cpp"), a::PanicComponent::Transport);
-  EXPECT_EQ(a::component_for_panic_path("/src/apps/desktop/components/zel-host/x"), a::PanicComponent::Desktop);
+  EXPECT_EQ(a::component_for_panic_path("/src/components/zel-transportx/a.cpp"),
+            a::PanicComponent::Transport);
+  EXPECT_EQ(a::component_for_panic_path("/src/apps/desktop/components/zel-host/x"),
+            a::PanicComponent::Desktop);
   EXPECT_EQ(a::component_for_panic_path("C:\\apps\\desktop\\x"), a::PanicComponent::Unknown);
 
   using namespace a;
   EXPECT_FALSE(setup_failure_of(step_completion::SignIn{SignInMethod::Browser, SignInOutcome::Cancelled}));
   EXPECT_EQ(setup_failure_of(step_completion::SignIn{SignInMethod::Browser, SignInOutcome::Failed})->detail,
             SetupFailureDetail::AuthenticationFailed);
-  EXPECT_EQ(setup_failure_of(step_completion::ClaudePluginInstall{
-                                 PluginInstallAction::Update, plugin_result::Failed{PluginFailureDetail::InstallFailed}})
+  EXPECT_EQ(setup_failure_of(
+                step_completion::ClaudePluginInstall{
+                    PluginInstallAction::Update, plugin_result::Failed{PluginFailureDetail::InstallFailed}})
                 ->detail,
             SetupFailureDetail::InstallFailed);
 }
@@ -280,7 +302,8 @@ TEST(Capture, ConsentFromTheFileEventIdentityAndFilters) {
   ASSERT_TRUE(policy->set_product_analytics_enabled(true));
 
   const a::GivenIdentity given{Uuid::random_v4(), 1234};
-  ASSERT_EQ(a::capture_product_event(*client, a::product::SetupReadyReached{}, given), a::CaptureOutcome::Captured);
+  ASSERT_EQ(a::capture_product_event(*client, a::product::SetupReadyReached{}, given),
+            a::CaptureOutcome::Captured);
   EXPECT_TRUE(sink->durable.back());
   EXPECT_EQ(sink->events.back().event_id, given.event_id);
   EXPECT_EQ(sink->events.back().occurred_at_ms, 1234);
@@ -297,13 +320,17 @@ TEST(Capture, ConsentFromTheFileEventIdentityAndFilters) {
   EXPECT_EQ(ex.name, "$exception");
   EXPECT_EQ(keys(ex.properties).find("app_version=") != std::string::npos, true);
   EXPECT_EQ(ex.properties.count("contract_version"), 1u);
-  EXPECT_EQ(ex.properties.at("$exception_fingerprint").as_string(), "zel:javascript:unhandled_rejection:range_error");
+  EXPECT_EQ(ex.properties.at("$exception_fingerprint").as_string(),
+            "zel:javascript:unhandled_rejection:range_error");
   EXPECT_EQ(ex.properties.count("$exception_list"), 1u);
   EXPECT_EQ(ex.properties.size(), 14u) << keys(ex.properties);
 
-  a::Properties odd{{"launch_mode", zel::json::Value::string("x")}, {"$lib", zel::json::Value::string("y")},
-                    {"$insert_id", zel::json::Value::string("z")}, {"", zel::json::Value::string("")}};
-  auto built = a::build_product_event(Uuid::random_v4(), "app_started", odd, E::Desktop, S::Full, Uuid::random_v4(), 0);
+  a::Properties odd{{"launch_mode", zel::json::Value::string("x")},
+                    {"$lib", zel::json::Value::string("y")},
+                    {"$insert_id", zel::json::Value::string("z")},
+                    {"", zel::json::Value::string("")}};
+  auto built = a::build_product_event(Uuid::random_v4(), "app_started", odd, E::Desktop, S::Full,
+                                      Uuid::random_v4(), 0);
   EXPECT_EQ(keys(built.properties).find("$lib"), std::string::npos);
   EXPECT_EQ(built.properties.count(""), 1u);
   EXPECT_EQ(built.properties.at("$insert_id").as_string(), built.event_id.text());

@@ -28,7 +28,7 @@ struct Case {
   const char* expected;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FrontendEventReader, AcceptedFormsReadTheSame) {
   using namespace a;
@@ -54,32 +54,35 @@ TEST(FrontendEventReader, RefusalsAreTheirExactTexts) {
       {R"({"area":"inbox"})", "missing field `kind`"},
       {"[]", "missing field `kind`"},
       {R"({"kind":3})", "invalid type: integer `3`, expected variant identifier"},
-      {R"({"kind":"app_started"})",
-       "unknown variant `app_started`, expected one of `setupStateObserved`, `setupStepStarted`, `setupStepCompleted`, "
-       "`productAreaOpened`, `participantAddedToRoom`, `artifactShared`"},
+      {R"({"kind":"app_started"})", "unknown variant `app_started`, expected one of `setupStateObserved`, "
+                                    "`setupStepStarted`, `setupStepCompleted`, "
+                                    "`productAreaOpened`, `participantAddedToRoom`, `artifactShared`"},
       {R"({"kind":"productAreaOpened","state":1})", "unknown field `state`, expected `area`"},
       {R"({"kind":"productAreaOpened","step":1})", "unknown field `step`, expected `area`"},
       {R"({"kind":"artifactShared","actor":"user","artifact":"file","source":"ui"})",
        "unknown field `actor`, expected `artifact` or `source`"},
-      {R"({"kind":"artifactShared","artifact":"path","source":"daemon"})", "unknown variant `path`, expected `file`"},
+      {R"({"kind":"artifactShared","artifact":"path","source":"daemon"})",
+       "unknown variant `path`, expected `file`"},
       {R"({"kind":"productAreaOpened"})", "missing field `area`"},
       {R"(["productAreaOpened"])",
        "invalid length 0, expected struct variant FrontendAnalyticsEvent::ProductAreaOpened with 1 element"},
       {R"(["artifactShared","file"])",
        "invalid length 1, expected struct variant FrontendAnalyticsEvent::ArtifactShared with 2 elements"},
       {R"(["productAreaOpened","inbox","rooms"])", "invalid length 2, expected 1 element in sequence"},
-      {R"(["productAreaOpened","home","rooms"])",
-       "unknown variant `home`, expected one of `overview`, `inbox`, `rooms`, `analytics`, `sessions`, `agents`, "
-       "`sonar`, `contacts`, `settings`"},
+      {R"(["productAreaOpened","home","rooms"])", "unknown variant `home`, expected one of `overview`, "
+                                                  "`inbox`, `rooms`, `analytics`, `sessions`, `agents`, "
+                                                  "`sonar`, `contacts`, `settings`"},
       {R"({"kind":"productAreaOpened","area":null})", "invalid type: null, expected string or map"},
       {R"({"kind":"productAreaOpened","area":{}})", "invalid value: map, expected map with a single key"},
       {R"({"kind":"productAreaOpened","area":{"inbox":null,"rooms":null}})",
        "invalid value: map, expected map with a single key"},
       {R"({"kind":"productAreaOpened","area":{"inbox":1}})", "invalid type: integer `1`, expected unit"},
       {R"({"kind":"productAreaOpened","area":"Inbox"})",
-       "unknown variant `Inbox`, expected one of `overview`, `inbox`, `rooms`, `analytics`, `sessions`, `agents`, "
+       "unknown variant `Inbox`, expected one of `overview`, `inbox`, `rooms`, `analytics`, `sessions`, "
+       "`agents`, "
        "`sonar`, `contacts`, `settings`"},
-      {R"({"kind":"participantAddedToRoom","participant":"peer"})", "unknown variant `peer`, expected `user` or `agent`"},
+      {R"({"kind":"participantAddedToRoom","participant":"peer"})",
+       "unknown variant `peer`, expected `user` or `agent`"},
       {R"({"kind":"setupStateObserved","state":{"kind":"signInRequired","reason":"x"}})",
        "unknown field `reason`, there are no fields"},
       {R"({"kind":"setupStateObserved","state":{"kind":"daemonUnavailable","reason":0}})",
@@ -92,27 +95,34 @@ TEST(FrontendEventReader, RefusalsAreTheirExactTexts) {
        "unknown variant `SignIn`, expected one of `signIn`, `cliInstall`, `claudePluginInstall`"},
       {R"({"kind":"setupStepStarted","step":{"kind":3}})",
        "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-      {R"({"kind":"setupStepStarted","step":{"kind":-1}})", "invalid type: integer `-1`, expected variant identifier"},
-      {R"({"kind":"setupStepStarted","step":null})", "invalid type: null, expected internally tagged enum SetupStep"},
+      {R"({"kind":"setupStepStarted","step":{"kind":-1}})",
+       "invalid type: integer `-1`, expected variant identifier"},
+      {R"({"kind":"setupStepStarted","step":null})",
+       "invalid type: null, expected internally tagged enum SetupStep"},
       {R"({"kind":"setupStepStarted","step":["signIn","browser","x"]})",
        "invalid length 2, expected 1 element in sequence"},
       {R"({"kind":"setupStepStarted","step":{"kind":"signIn","method":0}})",
        "invalid type: integer `0`, expected string or map"},
   };
-  for (const Case& c : cases) EXPECT_EQ(event_error(c.input), c.expected) << c.input;
+  for (const Case& c : cases)
+    EXPECT_EQ(event_error(c.input), c.expected) << c.input;
 }
 
 TEST(FrontendErrorReportReader, FormsAndRefusals) {
-  auto react = a::read_frontend_error_report(parse(R"({"kind":"reactRenderCrash","area":"settings","class":"typeError"})"));
+  auto react = a::read_frontend_error_report(
+      parse(R"({"kind":"reactRenderCrash","area":"settings","class":"typeError"})"));
   ASSERT_TRUE(react);
-  EXPECT_EQ(*react, a::FrontendErrorReport(a::frontend_report::ReactRenderCrash{a::ErrorArea::Settings,
-                                                                                a::FrontendErrorClass::TypeError}));
-  EXPECT_EQ(report_error(R"({"class":"unknown","kind":"javascriptUnhandled","mechanism":{"windowError":null}})"), "ok");
+  EXPECT_EQ(*react, a::FrontendErrorReport(a::frontend_report::ReactRenderCrash{
+                        a::ErrorArea::Settings, a::FrontendErrorClass::TypeError}));
+  EXPECT_EQ(
+      report_error(R"({"class":"unknown","kind":"javascriptUnhandled","mechanism":{"windowError":null}})"),
+      "ok");
   EXPECT_EQ(report_error(R"(["javascriptUnhandled","unhandledRejection","rangeError"])"), "ok");
   const Case cases[] = {
       {"true", "invalid type: boolean `true`, expected internally tagged enum FrontendErrorReport"},
       {R"({"kind":5})", "invalid type: integer `5`, expected variant identifier"},
-      {R"({"kind":"crash"})", "unknown variant `crash`, expected `reactRenderCrash` or `javascriptUnhandled`"},
+      {R"({"kind":"crash"})",
+       "unknown variant `crash`, expected `reactRenderCrash` or `javascriptUnhandled`"},
       {R"({"kind":"ReactRenderCrash"})",
        "unknown variant `ReactRenderCrash`, expected `reactRenderCrash` or `javascriptUnhandled`"},
       {R"({"kind":"reactRenderCrash","area":"app","class":"TypeError"})",
@@ -129,5 +139,6 @@ TEST(FrontendErrorReportReader, FormsAndRefusals) {
       {R"({"kind":"javascriptUnhandled","mechanism":"onerror","class":"error"})",
        "unknown variant `onerror`, expected `windowError` or `unhandledRejection`"},
   };
-  for (const Case& c : cases) EXPECT_EQ(report_error(c.input), c.expected) << c.input;
+  for (const Case& c : cases)
+    EXPECT_EQ(report_error(c.input), c.expected) << c.input;
 }

@@ -13,7 +13,8 @@ namespace zel::analytics::testing {
 
 // An empty path under the test's temporary directory, unique to the process.
 inline std::filesystem::path fresh_dir(const std::string& prefix, const std::string& name) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / (prefix + name + "-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / (prefix + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
 }
@@ -23,4 +24,4 @@ inline std::string slurp(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-}  // namespace zel::analytics::testing
+} // namespace zel::analytics::testing

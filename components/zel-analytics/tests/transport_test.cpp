@@ -40,7 +40,7 @@ a::AnalyticsEvent event_named(std::string name, std::int64_t at = 1'700'000'000'
   return e;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Transport, ProjectKeyEndpointAndPropertyRules) {
   const auto refused = [](std::string key, std::string endpoint = "https://ingest.example") {
@@ -55,7 +55,8 @@ TEST(Transport, ProjectKeyEndpointAndPropertyRules) {
   EXPECT_EQ(refused("phc_aBc123", "http://ingest.example"), "test analytics endpoint must be loopback HTTP");
   EXPECT_EQ(refused("phc_aBc123", "http://127.0.0.1:9"), "ok");
   EXPECT_TRUE(a::compiled_project_key().starts_with("phc_"));
-  EXPECT_TRUE(a::default_transport_config(std::string(a::compiled_project_key())).endpoint.starts_with("https://"));
+  EXPECT_TRUE(
+      a::default_transport_config(std::string(a::compiled_project_key())).endpoint.starts_with("https://"));
 
   EXPECT_FALSE(a::is_allowed_property("app_started", "$lib"));
   EXPECT_TRUE(a::is_allowed_property("app_started", "launch_mode"));
@@ -70,7 +71,8 @@ TEST(Transport, DeliversFilteredGzippedBatchesAndRetriesServerErrors) {
   IngestStub stub(kKey);
   stub.fail_next(2);
   auto transport = *a::PostHogTransport::create(config_for(stub));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(transport->capture(event_named("app_started")));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(transport->capture(event_named("app_started")));
   ASSERT_TRUE(stub.wait_for_events(3, 5s));
   const auto batches = stub.batches();
   const zel::json::Value& first = batches.front().events.front();
@@ -104,10 +106,11 @@ TEST(Transport, ShutdownRefusesLaterCapturesAndBadTimesAreRefused) {
   EXPECT_EQ(far.error().text(), "could not encode PostHog event: invalid event timestamp");
   ASSERT_TRUE(transport->capture(event_named("app_started")));
   transport->shutdown();
-  EXPECT_EQ(stub.events(), 1u);  // what it held went out before it stopped
+  EXPECT_EQ(stub.events(), 1u); // what it held went out before it stopped
   auto late = transport->capture(event_named("app_started"));
   ASSERT_FALSE(late);
-  EXPECT_EQ(late.error().text(), "analytics sink rejected the event: PostHog analytics transport is shut down");
+  EXPECT_EQ(late.error().text(),
+            "analytics sink rejected the event: PostHog analytics transport is shut down");
   transport->shutdown();
 }
 
@@ -116,7 +119,7 @@ TEST(Transport, AtShutdownAFailingBatchIsTriedOnceNotRetried) {
   stub.fail_next(5);
   auto config = config_for(stub);
   config.ingestion.retry_backoff = 400ms;
-  config.ingestion.linger = 2000ms;  // the event is still held when shutdown begins
+  config.ingestion.linger = 2000ms; // the event is still held when shutdown begins
   auto transport = *a::PostHogTransport::create(config);
   ASSERT_TRUE(transport->capture(event_named("app_started")));
   const auto start = std::chrono::steady_clock::now();
@@ -138,7 +141,7 @@ TEST(Transport, FlushAgainstAStalledServiceReturnsWithinHalfASecond) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 450ms);
   EXPECT_LT(waited, 1000ms);
-  transport->shutdown();  // bounded by the shutdown limit, not the request timeout
+  transport->shutdown(); // bounded by the shutdown limit, not the request timeout
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
 }
 

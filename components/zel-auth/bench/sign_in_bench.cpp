@@ -19,16 +19,18 @@ using Clock = std::chrono::steady_clock;
 
 std::string big_configuration() {
   std::string doc = R"({"issuer":"https://id.example","claims_supported":[)";
-  for (int i = 0; doc.size() < 200 * 1024; ++i) doc += (i ? "," : "") + std::string("\"claim_number_") + std::to_string(i) + "\"";
-  doc += R"(],"authorization_endpoint":"https://id.example/authorize","token_endpoint":"https://id.example/token",)"
-         R"("device_authorization_endpoint":"https://id.example/device","jwks":{"keys":[{"kty":"RSA","n":"abc","e":"AQAB"}]}})";
+  for (int i = 0; doc.size() < 200 * 1024; ++i)
+    doc += (i ? "," : "") + std::string("\"claim_number_") + std::to_string(i) + "\"";
+  doc +=
+      R"(],"authorization_endpoint":"https://id.example/authorize","token_endpoint":"https://id.example/token",)"
+      R"("device_authorization_endpoint":"https://id.example/device","jwks":{"keys":[{"kty":"RSA","n":"abc","e":"AQAB"}]}})";
   return doc;
 }
 
-template <class F>
-double per_run_us(int runs, F f) {
+template <class F> double per_run_us(int runs, F f) {
   const auto start = Clock::now();
-  for (int i = 0; i < runs; ++i) f();
+  for (int i = 0; i < runs; ++i)
+    f();
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / runs;
 }
 
@@ -41,7 +43,7 @@ struct QuietSink : zel::auth::SignInProgressSink {
   }
 };
 
-}  // namespace
+} // namespace
 
 int main() {
   const std::string doc = big_configuration();
@@ -54,8 +56,8 @@ int main() {
     auto j = nlohmann::json::parse(doc);
     sink += j["token_endpoint"].get<std::string>().size();
   });
-  std::printf("provider configuration (%zu bytes): codec %.1f us, nlohmann DOM %.1f us, %.1fx\n", doc.size(), codec, dom,
-              dom / codec);
+  std::printf("provider configuration (%zu bytes): codec %.1f us, nlohmann DOM %.1f us, %.1fx\n", doc.size(),
+              codec, dom, dom / codec);
 
   zel::test::IdpStub idp;
   ::setenv("ZEL_FUSIONAUTH_URL", idp.issuer().c_str(), 1);
@@ -72,12 +74,16 @@ int main() {
   // /authorize, the loopback stand-in (a 302 answer) and the token exchange.
   const double direct = per_run_us(runs, [&] {
     sink += zel::https::fetch({.url = idp.issuer() + "/.well-known/openid-configuration"})->status;
-    sink += zel::https::fetch({.url = idp.issuer() + "/authorize?client_id=zel-test-client&response_type=code&"
-                                                     "code_challenge_method=S256&redirect_uri=http%3A%2F%2F127.0.0.1%3A1%2Fcallback"})
+    sink += zel::https::fetch(
+                {.url = idp.issuer() +
+                        "/authorize?client_id=zel-test-client&response_type=code&"
+                        "code_challenge_method=S256&redirect_uri=http%3A%2F%2F127.0.0.1%3A1%2Fcallback"})
                 ->status;
     sink += zel::https::fetch({.url = idp.issuer() + "/authorize"})->status;
-    sink += zel::https::fetch({.method = "POST", .url = idp.issuer() + "/token", .body = "grant_type=x"})->status;
+    sink +=
+        zel::https::fetch({.method = "POST", .url = idp.issuer() + "/token", .body = "grant_type=x"})->status;
   });
-  std::printf("browser sign-in: %.0f us; its requests back to back: %.0f us; %.2fx\n", sign_in, direct, sign_in / direct);
+  std::printf("browser sign-in: %.0f us; its requests back to back: %.0f us; %.2fx\n", sign_in, direct,
+              sign_in / direct);
   return sink == 0;
 }

@@ -14,9 +14,11 @@ bool origin_without_path(const Url& url) {
   return path.empty() || path == "/";
 }
 
-std::string fault(zel::url::UrlError error) { return std::string(zel::url::describe(error)); }
+std::string fault(zel::url::UrlError error) {
+  return std::string(zel::url::describe(error));
+}
 
-}  // namespace
+} // namespace
 
 bool is_loopback_host(std::string_view host) {
   if (host.size() == 9 && std::ranges::equal(host, std::string_view("localhost"), [](char a, char b) {
@@ -32,7 +34,9 @@ bool is_loopback_host(std::string_view host) {
     auto url = Url::parse("http://[" + std::string(bare) + "]/");
     return url && url->host_kind() == zel::url::HostKind::Ipv6 && url->host() == "[::1]";
   }
-  if (bare.empty() || !std::ranges::all_of(bare, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'x' || c == 'X'; })) {
+  if (bare.empty() || !std::ranges::all_of(bare, [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'x' || c == 'X';
+      })) {
     return false;
   }
   auto url = Url::parse("http://" + std::string(bare) + "/");
@@ -47,10 +51,13 @@ bool opens_in_browser_safely(std::string_view link) {
 std::expected<Url, std::string> validate_oidc_issuer(std::string_view issuer) {
   auto url = Url::parse(zel::url::trim_whitespace(issuer));
   if (!url) return std::unexpected("OIDC issuer is invalid: " + fault(url.error()));
-  if (!url->has_host() || url->host().empty()) return std::unexpected(std::string("OIDC issuer must include a host"));
+  if (!url->has_host() || url->host().empty())
+    return std::unexpected(std::string("OIDC issuer must include a host"));
   if (url->has_credentials()) return std::unexpected(std::string("OIDC issuer must not include credentials"));
-  if (url->query() || url->fragment()) return std::unexpected(std::string("OIDC issuer must not include a query or fragment"));
-  if (!origin_without_path(*url)) return std::unexpected(std::string("OIDC issuer must be an origin without a path"));
+  if (url->query() || url->fragment())
+    return std::unexpected(std::string("OIDC issuer must not include a query or fragment"));
+  if (!origin_without_path(*url))
+    return std::unexpected(std::string("OIDC issuer must be an origin without a path"));
   if (!(url->scheme() == "https" || (url->scheme() == "http" && is_loopback_host(url->host())))) {
     return std::unexpected(std::string("OIDC issuer must use HTTPS"));
   }
@@ -65,7 +72,8 @@ std::expected<Url, std::string> validate_service_url(std::string_view address, s
   if (url->scheme() != "https") return std::unexpected(l + " URL must use HTTPS");
   if (!url->has_host() || url->host().empty()) return std::unexpected(l + " URL must include a host");
   if (url->has_credentials()) return std::unexpected(l + " URL must not include credentials");
-  if (url->query() || url->fragment()) return std::unexpected(l + " URL must not include a query or fragment");
+  if (url->query() || url->fragment())
+    return std::unexpected(l + " URL must not include a query or fragment");
   if (!origin_without_path(*url)) return std::unexpected(l + " URL must be an origin without a path");
   url->clear_path();
   return std::move(*url);
@@ -79,11 +87,13 @@ std::expected<std::string, std::string> validate_oidc_endpoint(const Url& issuer
   if (url->has_credentials()) return std::unexpected(prefix + " endpoint must not include credentials");
   if (url->fragment()) return std::unexpected(prefix + " endpoint must not include a fragment");
   const auto origin = url->origin();
-  if (!origin || origin != issuer.origin()) return std::unexpected(prefix + " endpoint must use the issuer origin");
+  if (!origin || origin != issuer.origin())
+    return std::unexpected(prefix + " endpoint must use the issuer origin");
   return url->serialize();
 }
 
-std::expected<OidcEndpoints, std::string> validate_oidc_endpoints(const Url& issuer, OidcEndpoints endpoints) {
+std::expected<OidcEndpoints, std::string> validate_oidc_endpoints(const Url& issuer,
+                                                                  OidcEndpoints endpoints) {
   OidcEndpoints out;
   auto authorization = validate_oidc_endpoint(issuer, endpoints.authorization_endpoint, "authorization");
   if (!authorization) return std::unexpected(authorization.error());
@@ -92,11 +102,12 @@ std::expected<OidcEndpoints, std::string> validate_oidc_endpoints(const Url& iss
   if (!token) return std::unexpected(token.error());
   out.token_endpoint = std::move(*token);
   if (endpoints.device_authorization_endpoint) {
-    auto device = validate_oidc_endpoint(issuer, *endpoints.device_authorization_endpoint, "device authorization");
+    auto device =
+        validate_oidc_endpoint(issuer, *endpoints.device_authorization_endpoint, "device authorization");
     if (!device) return std::unexpected(device.error());
     out.device_authorization_endpoint = std::move(*device);
   }
   return out;
 }
 
-}  // namespace zel::auth
+} // namespace zel::auth

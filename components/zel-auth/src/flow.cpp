@@ -41,7 +41,8 @@ using Signal = asio::experimental::concurrent_channel<void(boost::system::error_
 namespace {
 
 constexpr std::string_view kCancelled = "sign-in cancelled";
-constexpr std::string_view kUnreachable = "couldn't reach the sign-in service \u2014 check your connection and try again";
+constexpr std::string_view kUnreachable =
+    "couldn't reach the sign-in service \u2014 check your connection and try again";
 constexpr std::string_view kDecodeFailure = "error decoding response body";
 constexpr std::string_view kNoRefreshToken =
     "sign-in returned no refresh token \u2014 the server must grant `offline_access` for token sign-in; use "
@@ -64,7 +65,7 @@ std::int64_t elapsed_ms(steady_clock::time_point since) {
 }
 
 class RealClock final : public Clock {
- public:
+public:
   time_point now() override { return steady_clock::now(); }
   asio::awaitable<void> sleep_until(time_point when) override {
     asio::steady_timer timer(co_await asio::this_coro::executor, when);
@@ -76,14 +77,14 @@ class RealClock final : public Clock {
 // Runs blocking work on a thread of its own and resumes the caller with its
 // result. A cancelled caller (the race lost) stops the work through its token
 // and still waits for it to return, so nothing outlives the attempt.
-template <class R>
-asio::awaitable<R> off_thread(std::function<R(std::stop_token)> work) {
+template <class R> asio::awaitable<R> off_thread(std::function<R(std::stop_token)> work) {
   auto initiate = [work = std::move(work)](auto handler) mutable {
     auto slot = asio::get_associated_cancellation_slot(handler);
     auto stop = std::make_shared<std::stop_source>();
     if (slot.is_connected()) slot.assign([stop](asio::cancellation_type) { stop->request_stop(); });
     // Tracked work: the caller's io_context keeps running until the result is back.
-    auto executor = asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked);
+    auto executor =
+        asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked);
     std::thread([work = std::move(work), handler = std::move(handler), stop, executor]() mutable {
       R result = work(stop->get_token());
       asio::post(executor, [handler = std::move(handler), result = std::move(result)]() mutable {
@@ -91,7 +92,8 @@ asio::awaitable<R> off_thread(std::function<R(std::stop_token)> work) {
       });
     }).detach();
   };
-  co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(R)>(std::move(initiate), use_awaitable);
+  co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(R)>(std::move(initiate),
+                                                                                  use_awaitable);
 }
 
 using Reply = std::expected<zel::https::Response, zel::https::Error>;
@@ -112,7 +114,9 @@ zel::https::Request form_post(std::string url, const zel::url::FormPairs& pairs)
           .body = zel::url::form_urlencode(pairs)};
 }
 
-bool success(const zel::https::Response& r) { return r.status >= 200 && r.status <= 299; }
+bool success(const zel::https::Response& r) {
+  return r.status >= 200 && r.status <= 299;
+}
 
 // The client's description of a body it could not read or decode.
 std::string body_fault(const zel::https::Response& r) {
@@ -122,16 +126,15 @@ std::string body_fault(const zel::https::Response& r) {
 
 asio::awaitable<bool> launch_browser(const FlowEnv& env, std::string url) {
   if (!env.open_browser) co_return false;
-  std::function<bool(std::stop_token)> work = [open = env.open_browser, url = std::move(url)](std::stop_token) {
-    return open(url);
-  };
+  std::function<bool(std::stop_token)> work = [open = env.open_browser,
+                                               url = std::move(url)](std::stop_token) { return open(url); };
   co_return co_await off_thread<bool>(std::move(work));
 }
 
 // The token endpoint's successful reply, checked as each flow must.
 std::expected<TokenResponse, std::string> read_token_reply(const zel::https::Response& reply,
-                                                          std::string_view unexpected_prefix,
-                                                          std::string_view no_id_token) {
+                                                           std::string_view unexpected_prefix,
+                                                           std::string_view no_id_token) {
   auto token = zel::json::from_text<TokenResponse>(reply.body);
   if (!token) return std::unexpected(std::string(unexpected_prefix) + body_fault(reply));
   if (token->id_token.empty()) return std::unexpected(std::string(no_id_token));
@@ -148,7 +151,8 @@ Attempt<TokenResponse> exchange_code(const OidcEndpoints& endpoints, std::string
   pairs.emplace_back("client_id", std::move(client_id));
   pairs.emplace_back("code_verifier", std::move(verifier));
   auto reply = co_await send(form_post(endpoints.token_endpoint, pairs));
-  if (!reply) co_return std::unexpected(std::string("couldn't reach the sign-in service to finish signing in"));
+  if (!reply)
+    co_return std::unexpected(std::string("couldn't reach the sign-in service to finish signing in"));
   if (!success(*reply)) {
     co_return std::unexpected("sign-in token exchange failed (HTTP " + std::to_string(reply->status) + ")");
   }
@@ -181,13 +185,15 @@ struct Responder : std::enable_shared_from_this<Responder> {
       asio::steady_timer limit(strand, read_limit);
       std::size_t got = 0;
       boost::system::error_code read_ec, limit_ec;
-      auto read = co_await (connection->async_read_some(asio::buffer(buffer), asio::redirect_error(use_awaitable, read_ec)) ||
-                            limit.async_wait(asio::redirect_error(use_awaitable, limit_ec)));
+      auto read = co_await (
+          connection->async_read_some(asio::buffer(buffer), asio::redirect_error(use_awaitable, read_ec)) ||
+          limit.async_wait(asio::redirect_error(use_awaitable, limit_ec)));
       if (read.index() == 0 && !read_ec) got = std::get<0>(read);
       if (read.index() == 0 && got > 0) {
         CallbackAnswer answer = answer_sign_in_request(std::string_view(buffer.data(), got), expected_state);
         if (!answer.bytes.empty()) {
-          co_await asio::async_write(*connection, asio::buffer(answer.bytes), asio::redirect_error(use_awaitable, ec));
+          co_await asio::async_write(*connection, asio::buffer(answer.bytes),
+                                     asio::redirect_error(use_awaitable, ec));
         }
         if (!std::holds_alternative<std::monostate>(answer.outcome)) {
           signal.try_send(boost::system::error_code{}, std::move(answer.outcome));
@@ -241,12 +247,14 @@ Attempt<TokenResponse> browser_flow(const SignInSettings& settings, const OidcEn
   asio::co_spawn(responder->strand, responder->serve(), asio::detached);
   LoopbackListener listener{"http://127.0.0.1:" + std::to_string(local.port()) + "/callback", responder};
 
-  const std::string& base =
-      settings.register_url && !settings.register_url->empty() ? *settings.register_url : endpoints.authorization_endpoint;
+  const std::string& base = settings.register_url && !settings.register_url->empty()
+                                ? *settings.register_url
+                                : endpoints.authorization_endpoint;
   auto url = build_authorize_url(base, settings.client_id, settings.scopes, listener.redirect_uri, *state,
                                  pkce->challenge);
   if (!url) co_return std::unexpected(url.error());
-  const bool opened = skip_browser_launch || !opens_in_browser_safely(*url) ? false : co_await launch_browser(env, *url);
+  const bool opened =
+      skip_browser_launch || !opens_in_browser_safely(*url) ? false : co_await launch_browser(env, *url);
   sink.report(progress::BrowserUrl{*url, opened});
   sink.report(progress::WaitingForBrowser{});
 
@@ -255,18 +263,24 @@ Attempt<TokenResponse> browser_flow(const SignInSettings& settings, const OidcEn
   bool closed = false;
   // An outcome already queued wins over a deadline reached at the same moment.
   if (!responder->signal.try_receive([&](boost::system::error_code e, CallbackOutcome o) {
-        if (e) closed = true; else item = std::move(o);
+        if (e)
+          closed = true;
+        else
+          item = std::move(o);
       })) {
     auto receive = [&]() -> asio::awaitable<void> {
       boost::system::error_code e;
       auto o = co_await responder->signal.async_receive(asio::redirect_error(use_awaitable, e));
       // A receive cancelled by the deadline is not the responder ending.
-      if (!e) item = std::move(o);
-      else if (e == asio::experimental::error::channel_closed) closed = true;
+      if (!e)
+        item = std::move(o);
+      else if (e == asio::experimental::error::channel_closed)
+        closed = true;
     };
     co_await (receive() || env.clock->sleep_until(deadline));
   }
-  if (!item && !closed) co_return std::unexpected(std::string("timed out waiting for you to finish signing in"));
+  if (!item && !closed)
+    co_return std::unexpected(std::string("timed out waiting for you to finish signing in"));
   if (!item) co_return std::unexpected(std::string("the local sign-in listener closed unexpectedly"));
   if (auto* failure = std::get_if<CallbackFailure>(&*item)) co_return std::unexpected(failure->text);
   auto& code = std::get<CallbackCode>(*item).code;
@@ -284,7 +298,8 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
   start_pairs.emplace_back("scope", settings.scopes);
   auto start = co_await send(form_post(*endpoints.device_authorization_endpoint, start_pairs));
   if (!start) co_return std::unexpected(std::string(kUnreachable));
-  if (!success(*start)) co_return std::unexpected("device sign-in start failed (HTTP " + std::to_string(start->status) + ")");
+  if (!success(*start))
+    co_return std::unexpected("device sign-in start failed (HTTP " + std::to_string(start->status) + ")");
   auto device = zel::json::from_text<DeviceAuth>(start->body);
   if (!device) co_return std::unexpected("unexpected device sign-in response: " + body_fault(*start));
   if (device->device_code.empty() || device->user_code.empty()) {
@@ -295,11 +310,14 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
   if (!skip_browser_launch && opens_in_browser_safely(link)) co_await launch_browser(env, link);
   sink.report(progress::WaitingForBrowser{});
 
-  std::chrono::seconds interval(device->interval == 0 ? 5 : std::min<std::uint64_t>(device->interval, 1u << 30));
-  const std::chrono::seconds lifetime(device->expires_in >= 1 && device->expires_in <= 599 ? device->expires_in : 600);
+  std::chrono::seconds interval(device->interval == 0 ? 5
+                                                      : std::min<std::uint64_t>(device->interval, 1u << 30));
+  const std::chrono::seconds lifetime(
+      device->expires_in >= 1 && device->expires_in <= 599 ? device->expires_in : 600);
   const auto deadline = env.clock->now() + lifetime;
   for (;;) {
-    if (env.clock->now() >= deadline) co_return std::unexpected(std::string("timed out waiting for you to finish signing in"));
+    if (env.clock->now() >= deadline)
+      co_return std::unexpected(std::string("timed out waiting for you to finish signing in"));
     zel::url::FormPairs poll_pairs;
     poll_pairs.emplace_back("grant_type", "urn:ietf:params:oauth:grant-type:device_code");
     poll_pairs.emplace_back("device_code", device->device_code);
@@ -307,21 +325,23 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
     auto poll = co_await send(form_post(endpoints.token_endpoint, poll_pairs));
     if (!poll) co_return std::unexpected(std::string("couldn't reach the sign-in service while waiting"));
     if (success(*poll)) {
-      co_return read_token_reply(*poll, "unexpected device token response: ", "device token response carried no id_token");
+      co_return read_token_reply(
+          *poll, "unexpected device token response: ", "device token response carried no id_token");
     }
     auto error = zel::json::from_text<Err8628>(poll->body);
     const std::string code = error ? error->error : std::string();
     if (code == "slow_down") {
       interval += std::chrono::seconds(5);
     } else if (code != "authorization_pending") {
-      if (code.empty()) co_return std::unexpected("device sign-in poll failed (HTTP " + std::to_string(poll->status) + ")");
+      if (code.empty())
+        co_return std::unexpected("device sign-in poll failed (HTTP " + std::to_string(poll->status) + ")");
       co_return std::unexpected("device sign-in failed: " + code);
     }
     co_await env.clock->sleep_until(env.clock->now() + interval);
   }
 }
 
-}  // namespace
+} // namespace
 
 struct CancellationToken::State {
   std::mutex mutex;
@@ -338,7 +358,8 @@ void CancellationToken::trigger() const {
   std::lock_guard lock(state_->mutex);
   if (state_->triggered) return;
   state_->triggered = true;
-  for (auto* waiter : state_->waiters) waiter->close();
+  for (auto* waiter : state_->waiters)
+    waiter->close();
   state_->waiters.clear();
 }
 
@@ -360,7 +381,7 @@ struct WaiterRegistration {
   }
 };
 
-}  // namespace
+} // namespace
 
 asio::awaitable<void> CancellationToken::wait() const {
   auto state = state_;
@@ -386,14 +407,17 @@ void set_auth_log(std::function<void(LogLevel, std::string_view, LogFields)> hoo
   log_hook = std::move(hook);
 }
 
-bool is_remote_shell() { return std::getenv("SSH_CONNECTION") != nullptr || std::getenv("SSH_TTY") != nullptr; }
+bool is_remote_shell() {
+  return std::getenv("SSH_CONNECTION") != nullptr || std::getenv("SSH_TTY") != nullptr;
+}
 
 Attempt<OidcEndpoints> discover_oidc(std::string issuer) {
   auto issuer_url = validate_oidc_issuer(issuer);
   if (!issuer_url) co_return std::unexpected(issuer_url.error());
   auto discovery = zel::url::Url::parse("/.well-known/openid-configuration", *issuer_url);
   if (!discovery) {
-    co_return std::unexpected("could not build sign-in discovery URL: " + std::string(zel::url::describe(discovery.error())));
+    co_return std::unexpected("could not build sign-in discovery URL: " +
+                              std::string(zel::url::describe(discovery.error())));
   }
   log(LogLevel::Info, "sign-in: GET OIDC discovery");
   const auto started = steady_clock::now();
@@ -405,10 +429,13 @@ Attempt<OidcEndpoints> discover_oidc(std::string issuer) {
     co_return std::unexpected(std::string(kUnreachable));
   }
   if (!success(*reply)) {
-    log(LogLevel::Warn, "sign-in: discovery failed", {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
-    co_return std::unexpected("sign-in service discovery failed (HTTP " + std::to_string(reply->status) + ")");
+    log(LogLevel::Warn, "sign-in: discovery failed",
+        {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
+    co_return std::unexpected("sign-in service discovery failed (HTTP " + std::to_string(reply->status) +
+                              ")");
   }
-  log(LogLevel::Info, "sign-in: OIDC discovery completed", {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
+  log(LogLevel::Info, "sign-in: OIDC discovery completed",
+      {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
   auto endpoints = zel::json::from_text<OidcEndpoints>(reply->body);
   if (!endpoints) co_return std::unexpected("unexpected discovery response: " + body_fault(*reply));
   co_return validate_oidc_endpoints(*issuer_url, std::move(*endpoints));
@@ -419,32 +446,40 @@ Attempt<SignInSettings> discover_service_auth(std::string base_url) {
   if (!base) co_return std::unexpected(base.error());
   auto discovery = zel::url::Url::parse("/api/v1/auth/discovery", *base);
   if (!discovery) {
-    co_return std::unexpected("could not build auth discovery URL: " + std::string(zel::url::describe(discovery.error())));
+    co_return std::unexpected("could not build auth discovery URL: " +
+                              std::string(zel::url::describe(discovery.error())));
   }
   log(LogLevel::Info, "sign-in: GET Orvo auth discovery");
   const auto started = steady_clock::now();
   zel::https::Request request;
   request.url = discovery->serialize();
   auto reply = co_await send(std::move(request));
-  if (!reply) co_return std::unexpected("couldn't reach Orvo authentication discovery: " + reply.error().message);
+  if (!reply)
+    co_return std::unexpected("couldn't reach Orvo authentication discovery: " + reply.error().message);
   log(LogLevel::Info, "sign-in: Orvo auth discovery completed",
       {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
-  if (reply->status == 404) co_return std::unexpected(std::string("this Orvo deployment does not support Zel sign-in"));
-  if (reply->status == 503) co_return std::unexpected(std::string("this Orvo deployment has incomplete Zel sign-in configuration"));
+  if (reply->status == 404)
+    co_return std::unexpected(std::string("this Orvo deployment does not support Zel sign-in"));
+  if (reply->status == 503)
+    co_return std::unexpected(std::string("this Orvo deployment has incomplete Zel sign-in configuration"));
   if (!success(*reply)) {
-    co_return std::unexpected("Orvo authentication discovery failed (HTTP " + std::to_string(reply->status) + ")");
+    co_return std::unexpected("Orvo authentication discovery failed (HTTP " + std::to_string(reply->status) +
+                              ")");
   }
   auto envelope = zel::json::from_text<AuthDiscoveryEnvelope>(reply->body);
   if (!envelope) co_return std::unexpected("unexpected Orvo auth discovery response: " + body_fault(*reply));
   auto oidc = validate_service_url(envelope->data.oidc_url, "OIDC server");
   if (!oidc) co_return std::unexpected(oidc.error());
   std::string& client_id = envelope->data.apps.zel.client_id;
-  if (client_id.size() > 512) co_return std::unexpected(std::string("Orvo auth discovery returned an invalid Zel client identifier"));
-  co_return require_browser_settings(oidc->serialize(), std::move(client_id), std::string(kDefaultScopes), std::nullopt);
+  if (client_id.size() > 512)
+    co_return std::unexpected(std::string("Orvo auth discovery returned an invalid Zel client identifier"));
+  co_return require_browser_settings(oidc->serialize(), std::move(client_id), std::string(kDefaultScopes),
+                                     std::nullopt);
 }
 
-Attempt<SignInOutcome> run_sign_in_flow(SignInSettings settings, OidcEndpoints endpoints, SignInProgressSink& sink,
-                                        bool skip_browser_launch, SignInMode mode, FlowEnv env) {
+Attempt<SignInOutcome> run_sign_in_flow(SignInSettings settings, OidcEndpoints endpoints,
+                                        SignInProgressSink& sink, bool skip_browser_launch, SignInMode mode,
+                                        FlowEnv env) {
   const bool device = mode == SignInMode::Device || (mode == SignInMode::Auto && is_remote_shell());
   std::expected<TokenResponse, std::string> reply;
   if (device) {
@@ -474,57 +509,62 @@ Attempt<SignInOutcome> race(Attempt<SignInOutcome> branch, CancellationToken can
   co_return std::move(std::get<0>(result));
 }
 
-Attempt<SignInOutcome> issuer_branch(SignInProgressSink& sink, bool skip_browser_launch, SignInMode mode, FlowEnv env) {
+Attempt<SignInOutcome> issuer_branch(SignInProgressSink& sink, bool skip_browser_launch, SignInMode mode,
+                                     FlowEnv env) {
   auto settings = auth_settings_from_env();
   if (!settings) co_return std::unexpected(settings.error());
   auto endpoints = co_await discover_oidc(settings->issuer);
   if (!endpoints) co_return std::unexpected(endpoints.error());
-  co_return co_await run_sign_in_flow(std::move(*settings), std::move(*endpoints), sink, skip_browser_launch, mode,
-                                      std::move(env));
+  co_return co_await run_sign_in_flow(std::move(*settings), std::move(*endpoints), sink, skip_browser_launch,
+                                      mode, std::move(env));
 }
 
-Attempt<SignInOutcome> service_branch(std::string base_url, SignInProgressSink& sink, bool skip_browser_launch,
-                                      SignInMode mode, FlowEnv env) {
+Attempt<SignInOutcome> service_branch(std::string base_url, SignInProgressSink& sink,
+                                      bool skip_browser_launch, SignInMode mode, FlowEnv env) {
   auto settings = co_await discover_service_auth(std::move(base_url));
   if (!settings) co_return std::unexpected(settings.error());
   auto endpoints = co_await discover_oidc(settings->issuer);
   if (!endpoints) co_return std::unexpected(endpoints.error());
-  co_return co_await run_sign_in_flow(std::move(*settings), std::move(*endpoints), sink, skip_browser_launch, mode,
-                                      std::move(env));
+  co_return co_await run_sign_in_flow(std::move(*settings), std::move(*endpoints), sink, skip_browser_launch,
+                                      mode, std::move(env));
 }
 
-}  // namespace
+} // namespace
 
 Attempt<SignInOutcome> sign_in_with_issuer_cancellable(SignInProgressSink& sink, bool skip_browser_launch,
-                                                       SignInMode mode, CancellationToken cancel, FlowEnv env) {
+                                                       SignInMode mode, CancellationToken cancel,
+                                                       FlowEnv env) {
   co_return co_await race(issuer_branch(sink, skip_browser_launch, mode, std::move(env)), std::move(cancel));
 }
 
 Attempt<SignInOutcome> discover_service_auth_cancellable(std::string base_url, SignInProgressSink& sink,
                                                          bool skip_browser_launch, SignInMode mode,
                                                          CancellationToken cancel, FlowEnv env) {
-  co_return co_await race(service_branch(std::move(base_url), sink, skip_browser_launch, mode, std::move(env)),
-                          std::move(cancel));
+  co_return co_await race(
+      service_branch(std::move(base_url), sink, skip_browser_launch, mode, std::move(env)),
+      std::move(cancel));
 }
 
-Attempt<SignInOutcome> browser_sign_in_cancellable(SignInProgressSink& sink, CancellationToken cancel, FlowEnv env) {
+Attempt<SignInOutcome> browser_sign_in_cancellable(SignInProgressSink& sink, CancellationToken cancel,
+                                                   FlowEnv env) {
   return sign_in_with_issuer_cancellable(sink, true, SignInMode::Browser, std::move(cancel), std::move(env));
 }
 
-Attempt<SignInOutcome> device_sign_in_cancellable(SignInProgressSink& sink, CancellationToken cancel, FlowEnv env) {
+Attempt<SignInOutcome> device_sign_in_cancellable(SignInProgressSink& sink, CancellationToken cancel,
+                                                  FlowEnv env) {
   return sign_in_with_issuer_cancellable(sink, false, SignInMode::Device, std::move(cancel), std::move(env));
 }
 
 Attempt<SignInOutcome> service_browser_sign_in_cancellable(std::string base_url, SignInProgressSink& sink,
                                                            CancellationToken cancel, FlowEnv env) {
-  return discover_service_auth_cancellable(std::move(base_url), sink, true, SignInMode::Browser, std::move(cancel),
-                                           std::move(env));
+  return discover_service_auth_cancellable(std::move(base_url), sink, true, SignInMode::Browser,
+                                           std::move(cancel), std::move(env));
 }
 
 Attempt<SignInOutcome> service_device_sign_in_cancellable(std::string base_url, SignInProgressSink& sink,
                                                           CancellationToken cancel, FlowEnv env) {
-  return discover_service_auth_cancellable(std::move(base_url), sink, false, SignInMode::Device, std::move(cancel),
-                                           std::move(env));
+  return discover_service_auth_cancellable(std::move(base_url), sink, false, SignInMode::Device,
+                                           std::move(cancel), std::move(env));
 }
 
-}  // namespace zel::auth
+} // namespace zel::auth

@@ -18,7 +18,7 @@ int sextet(char c) {
   if (c == '_') return 63;
   return -1;
 }
-}  // namespace
+} // namespace
 
 std::optional<std::string> decode_base64url(std::string_view text) {
   if (text.size() % 4 == 1) return std::nullopt;
@@ -51,7 +51,8 @@ std::expected<zel::domain::AccountIdentity, std::string> parse_id_token(std::str
   if (!bytes) return std::unexpected(malformed);
   auto claims = zel::json::from_text<IdTokenClaims>(*bytes);
   if (!claims) return std::unexpected(malformed);
-  if (claims->sub.empty()) return std::unexpected(std::string("sign-in returned an id_token with no user identity"));
+  if (claims->sub.empty())
+    return std::unexpected(std::string("sign-in returned an id_token with no user identity"));
   zel::domain::AccountIdentity identity;
   identity.user_id = std::move(claims->sub);
   identity.email = std::move(claims->email);
@@ -67,8 +68,9 @@ SignInTokens tokens_from_response(TokenResponse response, std::int64_t now_secs)
   tokens.id_token = std::move(response.id_token);
   tokens.refresh_token = trimmed_non_empty(std::move(response.refresh_token));
   const std::int64_t lifetime =
-      response.expires_in == 0 ? 300
-                               : static_cast<std::int64_t>(std::min<std::uint64_t>(response.expires_in, kMax));
+      response.expires_in == 0
+          ? 300
+          : static_cast<std::int64_t>(std::min<std::uint64_t>(response.expires_in, kMax));
   tokens.expires_at = now_secs > kMax - lifetime ? kMax : now_secs + lifetime;
   return tokens;
 }
@@ -79,4 +81,4 @@ std::int64_t unix_now_secs() {
   return secs < 0 ? 0 : static_cast<std::int64_t>(secs);
 }
 
-}  // namespace zel::auth
+} // namespace zel::auth

@@ -13,7 +13,8 @@ namespace zel::auth {
 
 std::string base64url(std::string_view bytes) {
   std::string text = zel::platform::base64_encode(bytes);
-  while (!text.empty() && text.back() == '=') text.pop_back();
+  while (!text.empty() && text.back() == '=')
+    text.pop_back();
   for (char& c : text) {
     if (c == '+') c = '-';
     if (c == '/') c = '_';
@@ -38,7 +39,8 @@ std::expected<std::string, std::string> random_url_token(std::size_t count) {
 
 PkcePair pkce_pair_from_verifier(std::string verifier) {
   const auto digest = zel::platform::sha256(verifier);
-  std::string challenge = base64url(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  std::string challenge =
+      base64url(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
   return {std::move(verifier), std::move(challenge)};
 }
 
@@ -48,9 +50,9 @@ std::expected<PkcePair, std::string> generate_pkce_pair() {
   return pkce_pair_from_verifier(std::move(*verifier));
 }
 
-std::expected<std::string, std::string> build_authorize_url(std::string_view base, std::string_view client_id,
-                                                            std::string_view scopes, std::string_view redirect_uri,
-                                                            std::string_view state, std::string_view challenge) {
+std::expected<std::string, std::string>
+build_authorize_url(std::string_view base, std::string_view client_id, std::string_view scopes,
+                    std::string_view redirect_uri, std::string_view state, std::string_view challenge) {
   auto url = zel::url::Url::parse(base);
   if (!url) return std::unexpected("bad authorize endpoint: " + std::string(zel::url::describe(url.error())));
   zel::url::append_query_pairs(*url, {{"response_type", "code"},
@@ -70,4 +72,4 @@ std::string device_verification_link(std::string_view verification_uri, std::str
   return url->serialize();
 }
 
-}  // namespace zel::auth
+} // namespace zel::auth

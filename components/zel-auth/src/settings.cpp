@@ -40,7 +40,7 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(value);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> trimmed_non_empty(std::string text) {
   std::string_view trimmed = zel::url::trim_whitespace(text);
@@ -49,15 +49,18 @@ std::optional<std::string> trimmed_non_empty(std::string text) {
 }
 
 std::expected<SignInSettings, std::string> require_browser_settings(std::string issuer, std::string client_id,
-                                                                     std::string scopes,
-                                                                     std::optional<std::string> register_url) {
+                                                                    std::string scopes,
+                                                                    std::optional<std::string> register_url) {
   auto issuer_text = trimmed_non_empty(std::move(issuer));
-  if (!issuer_text) return std::unexpected(std::string("ZEL_FUSIONAUTH_URL is empty; cannot start browser sign-in"));
+  if (!issuer_text)
+    return std::unexpected(std::string("ZEL_FUSIONAUTH_URL is empty; cannot start browser sign-in"));
   auto client = trimmed_non_empty(std::move(client_id));
-  if (!client) return std::unexpected(std::string("ZEL_OAUTH_CLIENT_ID is empty; cannot start browser sign-in"));
+  if (!client)
+    return std::unexpected(std::string("ZEL_OAUTH_CLIENT_ID is empty; cannot start browser sign-in"));
   auto scope_text = trimmed_non_empty(std::move(scopes));
   return SignInSettings{std::move(*client), std::move(*issuer_text),
-                        scope_text ? std::move(*scope_text) : std::string(kDefaultScopes), std::move(register_url)};
+                        scope_text ? std::move(*scope_text) : std::string(kDefaultScopes),
+                        std::move(register_url)};
 }
 
 std::expected<SignInSettings, std::string> auth_settings_from_env() {
@@ -66,7 +69,8 @@ std::expected<SignInSettings, std::string> auth_settings_from_env() {
   std::string scopes = env_text("ZEL_OAUTH_SCOPES").value_or(std::string(kDefaultScopes));
   std::optional<std::string> register_url;
   if (auto value = env_text("ZEL_OAUTH_REGISTER_URL")) register_url = trimmed_non_empty(std::move(*value));
-  return require_browser_settings(std::move(issuer), std::move(client_id), std::move(scopes), std::move(register_url));
+  return require_browser_settings(std::move(issuer), std::move(client_id), std::move(scopes),
+                                  std::move(register_url));
 }
 
-}  // namespace zel::auth
+} // namespace zel::auth

@@ -19,8 +19,7 @@ using namespace std::chrono_literals;
 using zel::test::IdpStub;
 using zel::test::TlsReply;
 
-template <class T>
-T run(asio::awaitable<T> task) {
+template <class T> T run(asio::awaitable<T> task) {
   asio::io_context io;
   std::optional<T> out;
   asio::co_spawn(io, std::move(task), [&](std::exception_ptr failure, T value) {
@@ -76,7 +75,7 @@ std::uint16_t port_of(const std::string& authorize_url) {
 }
 
 class SignInFlow : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ::setenv("ZEL_FUSIONAUTH_URL", idp.issuer().c_str(), 1);
     ::setenv("ZEL_OAUTH_CLIENT_ID", idp.client_id().c_str(), 1);
@@ -96,7 +95,8 @@ TEST_F(SignInFlow, BrowserSignInThroughTheLoopbackRedirect) {
   ASSERT_TRUE(outcome) << outcome.error();
   sink.browsers.clear();
   EXPECT_EQ(browser_saw, "HTTP/1.1 200 OK");
-  EXPECT_EQ(sink.events, (std::vector<std::string>{"BrowserUrl not opened", "WaitingForBrowser", "SignedIn "}));
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"BrowserUrl not opened", "WaitingForBrowser", "SignedIn "}));
   EXPECT_EQ(outcome->tokens.refresh_token, "refresh-1");
   EXPECT_EQ(outcome->identity.user_id, "user-1");
   EXPECT_EQ(outcome->identity.handle, "ada");
@@ -171,28 +171,33 @@ TEST_F(SignInFlow, DeviceSignInPollsSlowsDownAndExpires) {
   EXPECT_EQ(idp.issuer_server().request_count("/token"), 5u);
   const std::string link = idp.issuer() + "/activate?client_id=" + idp.client_id();
   EXPECT_EQ(opened, std::vector<std::string>{link});
-  EXPECT_EQ(sink.events, (std::vector<std::string>{"DeviceCode WDJB-MJHT " + link, "WaitingForBrowser", "SignedIn "}));
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"DeviceCode WDJB-MJHT " + link, "WaitingForBrowser", "SignedIn "}));
 
   IdpStub slow;
   ::setenv("ZEL_FUSIONAUTH_URL", slow.issuer().c_str(), 1);
   slow.set_device_timing(2, 7);
   VirtualClock clock2;
   env.clock = &clock2;
-  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel, env)).error(), "timed out waiting for you to finish signing in");
-  EXPECT_EQ(slow.issuer_server().request_count("/token"), 4u);  // at 0, 2, 4 and 6 s
+  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel, env)).error(),
+            "timed out waiting for you to finish signing in");
+  EXPECT_EQ(slow.issuer_server().request_count("/token"), 4u); // at 0, 2, 4 and 6 s
 
   slow.queue_device_errors({"expired_token"});
-  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel, env)).error(), "device sign-in failed: expired_token");
+  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel, env)).error(),
+            "device sign-in failed: expired_token");
   slow.script("/token", {.status = 500, .body = "<html>"});
-  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel, env)).error(), "device sign-in poll failed (HTTP 500)");
+  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel, env)).error(),
+            "device sign-in poll failed (HTTP 500)");
 }
 
 TEST_F(SignInFlow, DiscoveryAndTokenFailuresGiveTheirTexts) {
   auto attempt = [&] { return run(browser_sign_in_cancellable(sink, cancel)).error(); };
   sink.on_url = [](const std::string& url) { zel::test::follow_authorization(url); };
   idp.set_tokens("   ", R"({"sub":"u"})");
-  EXPECT_EQ(attempt(), "sign-in returned no refresh token \u2014 the server must grant `offline_access` for token "
-                       "sign-in; use --auth mint or --user-api-key instead");
+  EXPECT_EQ(attempt(),
+            "sign-in returned no refresh token \u2014 the server must grant `offline_access` for token "
+            "sign-in; use --auth mint or --user-api-key instead");
   idp.set_tokens("r", R"({"email":"e"})");
   EXPECT_EQ(attempt(), "sign-in returned an id_token with no user identity");
   idp.script("/token", {.status = 302, .headers = {{"Location", "/elsewhere"}}});
@@ -202,11 +207,13 @@ TEST_F(SignInFlow, DiscoveryAndTokenFailuresGiveTheirTexts) {
   sink.browsers.clear();
 
   idp.script("/.well-known/openid-configuration",
-             {.body = R"({"authorization_endpoint":")" + idp.issuer() + R"(/a","token_endpoint":"https://127.0.0.1:1/t"})"});
+             {.body = R"({"authorization_endpoint":")" + idp.issuer() +
+                      R"(/a","token_endpoint":"https://127.0.0.1:1/t"})"});
   EXPECT_EQ(attempt(), "OIDC token endpoint must use the issuer origin");
   idp.script("/.well-known/openid-configuration", {.status = 301, .headers = {{"Location", "/x"}}});
   EXPECT_EQ(attempt(), "sign-in service discovery failed (HTTP 301)");
-  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel)).error(), "sign-in service discovery failed (HTTP 301)");
+  EXPECT_EQ(run(device_sign_in_cancellable(sink, cancel)).error(),
+            "sign-in service discovery failed (HTTP 301)");
   ::setenv("ZEL_FUSIONAUTH_URL", "https://localhost:1", 1);
   EXPECT_EQ(attempt(), "couldn't reach the sign-in service \u2014 check your connection and try again");
 }
@@ -219,25 +226,33 @@ TEST_F(SignInFlow, ServiceDiscoveryNamesTheProvider) {
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->issuer, idp.issuer() + "/");
 
-  EXPECT_EQ(run(discover_service_auth(idp.service() + "/x")).error(), "Orvo server URL must be an origin without a path");
+  EXPECT_EQ(run(discover_service_auth(idp.service() + "/x")).error(),
+            "Orvo server URL must be an origin without a path");
   idp.script_service("/api/v1/auth/discovery", {.status = 404});
-  EXPECT_EQ(run(discover_service_auth(idp.service())).error(), "this Orvo deployment does not support Zel sign-in");
+  EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
+            "this Orvo deployment does not support Zel sign-in");
   idp.script_service("/api/v1/auth/discovery", {.status = 503});
   EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
             "this Orvo deployment has incomplete Zel sign-in configuration");
   idp.script_service("/api/v1/auth/discovery", {.status = 302});
-  EXPECT_EQ(run(discover_service_auth(idp.service())).error(), "Orvo authentication discovery failed (HTTP 302)");
-  idp.script_service("/api/v1/auth/discovery", {.body = R"({"data":{"oidc_url":"https://x.example","apps":{}}})"});
+  EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
+            "Orvo authentication discovery failed (HTTP 302)");
+  idp.script_service("/api/v1/auth/discovery",
+                     {.body = R"({"data":{"oidc_url":"https://x.example","apps":{}}})"});
   EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
             "unexpected Orvo auth discovery response: error decoding response body");
-  idp.script_service("/api/v1/auth/discovery",
-                     {.body = R"({"data":{"oidc_url":"https://x.example/realm","apps":{"zel":{"client_id":"c"}}}})"});
-  EXPECT_EQ(run(discover_service_auth(idp.service())).error(), "OIDC server URL must be an origin without a path");
+  idp.script_service(
+      "/api/v1/auth/discovery",
+      {.body = R"({"data":{"oidc_url":"https://x.example/realm","apps":{"zel":{"client_id":"c"}}}})"});
+  EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
+            "OIDC server URL must be an origin without a path");
   const std::string long_id(513, 'c');
   idp.script_service("/api/v1/auth/discovery",
-                     {.body = R"({"data":{"oidc_url":"https://x.example","apps":{"zel":{"client_id":")" + long_id + "\"}}}}"});
-  EXPECT_EQ(run(discover_service_auth(idp.service())).error(), "Orvo auth discovery returned an invalid Zel client identifier");
+                     {.body = R"({"data":{"oidc_url":"https://x.example","apps":{"zel":{"client_id":")" +
+                              long_id + "\"}}}}"});
+  EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
+            "Orvo auth discovery returned an invalid Zel client identifier");
 }
 
-}  // namespace
-}  // namespace zel::auth
+} // namespace
+} // namespace zel::auth

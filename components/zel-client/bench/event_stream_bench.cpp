@@ -19,8 +19,7 @@ namespace {
 
 std::string room_message(const std::string& n) {
   return R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"chat-)" + n +
-         R"(-4f2a","message":{"id":"msg-)" + n +
-         R"(-9b1c","chat_id":"chat-)" + n +
+         R"(-4f2a","message":{"id":"msg-)" + n + R"(-9b1c","chat_id":"chat-)" + n +
          R"(-4f2a","content":"Pushed the fix for the reconnect loop in \"session\" binder; tests pass locally.\nCan you review PR #)" +
          n +
          R"( before the release?","message_type":"text","sender_id":"id-7f3e","sender_name":"Ann Example","sender_type":"human","inserted_at":"2026-12-17T01:52:34.153Z","updated_at":"2026-12-17T01:52:34.153Z","tool_name":null,"tool_call_id":null,"system_event":null,"system_subject":null}}})";
@@ -37,33 +36,37 @@ std::string activity(const std::string& n) {
          R"(","room":"chat-4f2a","activity":{"provider":"claudecode","agent_session_id":"5b0f0c2e-1d6e-4c1b-9d55-0f6a)" +
          n +
          R"(","agent_session_path":"/home/dev/.claude/projects/orvo/session.jsonl","host_pid":41234,"at_epoch_ms":17659344)" +
-         n +
-         R"(,"cwd":"/home/dev/src/orvo","kind":{"kind":"tool_call_started","tool_call_id":"toolu_)" + n +
+         n + R"(,"cwd":"/home/dev/src/orvo","kind":{"kind":"tool_call_started","tool_call_id":"toolu_)" + n +
          R"(","tool_name":"Bash","tool_input":"{\"command\":\"cmake --build --preset ci -j3\"}"},"meta":{"model":"opus","turn":")" +
          n + R"("}}}})";
 }
 
 std::string other(int slot, const std::string& n) {
   switch (slot) {
-    case 0: return R"({"peer":"work/api","kind":{"kind":"peer_activity","last_activity_at":17659344)" + n + "}}";
-    case 1:
-      return R"({"peer":"human/work","kind":{"kind":"room_message_mutation","account_instance":"acct-1","sequence":)" +
-             n + R"(,"mutation":{"kind":"delete","chat_id":"chat-4f2a","message_id":"msg-)" + n + R"("}}})";
-    case 2: return R"({"peer":"work/api","kind":{"kind":"peer_state","state":"connected"}})";
-    case 3:
-      return R"({"peer":"work/api","kind":{"kind":"task_lane_changed","runtime_id":"rt-)" + n +
-             R"(","revision":)" + n + R"(,"affected_rooms":["chat-4f2a","chat-9c1e"]}})";
-    case 4: return R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})";
-    case 5:
-      return R"({"peer":"work/api","kind":{"kind":"agent_questions_asked","session":"sess-1","room":"chat-4f2a","task_id":"task-)" +
-             n +
-             R"(","questions":[{"id":"q1","prompt":"Which branch should I target?","options":["main","release"],"multi_select":false}],"asked_at":1765934400000}})";
-    case 6:
-      return R"({"peer":"work/api","kind":{"kind":"runtime_permission_requested","record":{"request":{"id":"req-)" + n +
-             R"(","session_id":"sess-1","chat_id":"chat-4f2a","agent_session_id":"th-1","turn_id":"turn-9","source_message_id":null,"provider":"codex","action":"exec_command","description":"Run cargo test","metadata_json":"{\"cmd\":[\"cargo\",\"test\"]}","created_at":1765934400000,"expires_at":null},"status":"pending","decision":null,"resolved_at":null}}})";
-    case 7: return R"({"peer":"human/work","kind":{"kind":"contacts_changed","profile":"work","pending_received":2}})";
-    default:
-      return R"({"peer":"human/work","kind":{"kind":"inbox_attention_changed","profile":"work","account_instance":"acct-1"}})";
+  case 0:
+    return R"({"peer":"work/api","kind":{"kind":"peer_activity","last_activity_at":17659344)" + n + "}}";
+  case 1:
+    return R"({"peer":"human/work","kind":{"kind":"room_message_mutation","account_instance":"acct-1","sequence":)" +
+           n + R"(,"mutation":{"kind":"delete","chat_id":"chat-4f2a","message_id":"msg-)" + n + R"("}}})";
+  case 2:
+    return R"({"peer":"work/api","kind":{"kind":"peer_state","state":"connected"}})";
+  case 3:
+    return R"({"peer":"work/api","kind":{"kind":"task_lane_changed","runtime_id":"rt-)" + n +
+           R"(","revision":)" + n + R"(,"affected_rooms":["chat-4f2a","chat-9c1e"]}})";
+  case 4:
+    return R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})";
+  case 5:
+    return R"({"peer":"work/api","kind":{"kind":"agent_questions_asked","session":"sess-1","room":"chat-4f2a","task_id":"task-)" +
+           n +
+           R"(","questions":[{"id":"q1","prompt":"Which branch should I target?","options":["main","release"],"multi_select":false}],"asked_at":1765934400000}})";
+  case 6:
+    return R"({"peer":"work/api","kind":{"kind":"runtime_permission_requested","record":{"request":{"id":"req-)" +
+           n +
+           R"(","session_id":"sess-1","chat_id":"chat-4f2a","agent_session_id":"th-1","turn_id":"turn-9","source_message_id":null,"provider":"codex","action":"exec_command","description":"Run cargo test","metadata_json":"{\"cmd\":[\"cargo\",\"test\"]}","created_at":1765934400000,"expires_at":null},"status":"pending","decision":null,"resolved_at":null}}})";
+  case 7:
+    return R"({"peer":"human/work","kind":{"kind":"contacts_changed","profile":"work","pending_received":2}})";
+  default:
+    return R"({"peer":"human/work","kind":{"kind":"inbox_attention_changed","profile":"work","account_instance":"acct-1"}})";
   }
 }
 
@@ -73,10 +76,14 @@ std::string make_body() {
   for (int i = 0; i < 2000; ++i) {
     const std::string n = std::to_string(i);
     const int slot = i % 100;
-    if (slot < 38) body += room_message(n);
-    else if (slot < 65) body += gauges(n);
-    else if (slot < 80) body += activity(n);
-    else body += other((slot - 80) % 9, n);
+    if (slot < 38)
+      body += room_message(n);
+    else if (slot < 65)
+      body += gauges(n);
+    else if (slot < 80)
+      body += activity(n);
+    else
+      body += other((slot - 80) % 9, n);
     body += '\n';
   }
   return body;
@@ -88,8 +95,7 @@ const std::string& body() {
 }
 
 // The line buffer over the body in 64 KiB reads, `read` on every line.
-template <class Read>
-void stream(benchmark::State& state, Read read) {
+template <class Read> void stream(benchmark::State& state, Read read) {
   std::size_t lines = 0;
   for (auto _ : state) {
     zel::client::LineBuffer buffer;
@@ -97,7 +103,8 @@ void stream(benchmark::State& state, Read read) {
     for (std::size_t at = 0; at < body().size(); at += 64 * 1024) {
       out.clear();
       buffer.push_chunk(std::string_view(body()).substr(at, 64 * 1024), out);
-      for (const auto& line : out) read(line);
+      for (const auto& line : out)
+        read(line);
       lines += out.size();
     }
   }
@@ -122,7 +129,7 @@ void BM_NlohmannDom(benchmark::State& state) {
   });
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_TypedEvents);
 BENCHMARK(BM_NlohmannDom);

@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,15 +42,18 @@ struct Dir {
 };
 
 // One client call on the benchmark thread, the loop run until it is done.
-template <class Call>
-bool run_call(asio::io_context& io, Call call) {
+template <class Call> bool run_call(asio::io_context& io, Call call) {
   bool done = false, ok = false;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    ok = co_await call();
-    done = true;
-  }, asio::detached);
+  asio::co_spawn(
+      io,
+      [&]() -> asio::awaitable<void> {
+        ok = co_await call();
+        done = true;
+      },
+      asio::detached);
   io.restart();
-  while (!done) io.run_one();
+  while (!done)
+    io.run_one();
   return ok;
 }
 
@@ -85,7 +88,8 @@ std::size_t raw_exchange(const fs::path& address, std::string_view request, std:
 // recorded (its fields in the order they were sent).
 std::string wire_bytes(const zel::stub::Request& request) {
   std::string out = request.method + " " + request.target + " HTTP/1.1\r\n";
-  for (const auto& [name, value] : request.headers) out += name + ": " + value + "\r\n";
+  for (const auto& [name, value] : request.headers)
+    out += name + ": " + value + "\r\n";
   return out + "\r\n" + request.body;
 }
 
@@ -93,7 +97,7 @@ std::string wire_bytes(const zel::stub::Request& request) {
 // request and writes as many as the reply, with no HTTP, one connection per
 // call as the transport makes it.
 class EchoServer {
- public:
+public:
   EchoServer(const fs::path& address, std::size_t request_size, std::size_t reply_size)
       : address_(address), request_size_(request_size), reply_size_(reply_size) {
     auto listener = zel::platform::listen_unix(address, 64);
@@ -124,7 +128,7 @@ class EchoServer {
     return got == reply_size_;
   }
 
- private:
+private:
   void serve() {
     std::string buffer(request_size_, '\0');
     const std::string reply(reply_size_, 'x');
@@ -168,7 +172,8 @@ using ClientCall = std::function<asio::awaitable<bool>(const DaemonClient&)>;
 // and the raw echo of the same byte counts take turns (the leader rotating),
 // so that a busy machine slows all three alike; the counters are the mean
 // microseconds of each.
-void round_trip(benchmark::State& state, const char* route, const std::string& reply, const ClientCall& call) {
+void round_trip(benchmark::State& state, const char* route, const std::string& reply,
+                const ClientCall& call) {
   Dir dir;
   zel::stub::ZeldStub daemon(dir.path / "zel.sock");
   daemon.on(route, {200, reply});
@@ -190,9 +195,12 @@ void round_trip(benchmark::State& state, const char* route, const std::string& r
       const int side = (lead + k) % 3;
       const auto began = Clock::now();
       bool ok = false;
-      if (side == 0) ok = run_call(io, [&] { return call(client); });
-      else if (side == 1) ok = raw_exchange(dir.path / "zel.sock", request, raw_reply) == reply_size;
-      else ok = echo.exchange();
+      if (side == 0)
+        ok = run_call(io, [&] { return call(client); });
+      else if (side == 1)
+        ok = raw_exchange(dir.path / "zel.sock", request, raw_reply) == reply_size;
+      else
+        ok = echo.exchange();
       spent[side] += Clock::now() - began;
       if (!ok) return state.SkipWithError(side == 0 ? "the client call failed" : "a raw exchange failed");
     }
@@ -229,12 +237,14 @@ std::string room_message(int i) {
 }
 std::string twenty_messages() {
   std::string out = "[";
-  for (int i = 0; i < 20; ++i) out += (i ? "," : "") + room_message(i);
+  for (int i = 0; i < 20; ++i)
+    out += (i ? "," : "") + room_message(i);
   return out + "]";
 }
 const std::string kPingReply = R"({"version":"0.0.0-stub","wire":6})";
 const std::string kBigReply(64 * 1024, 'x');
-const std::string kSendArgs = R"(["work","c-launch","Ship it, and keep the ring file as it is.",["ada/claude-desktop"]])";
+const std::string kSendArgs =
+    R"(["work","c-launch","Ship it, and keep the ring file as it is.",["ada/claude-desktop"]])";
 const std::string kSendReply = R"({"id":"m-stub-1"})";
 const std::string kPageArgs =
     R"(["work","c-launch",{"page":1,"page_size":20,"message_type":"","since":"","cursor":"","cache_only":false}])";
@@ -244,10 +254,15 @@ const std::string kPageReply = R"({"page":{"messages":)" + twenty_messages() +
 const std::string kSnapshotArgs = R"(["work","c-launch"])";
 const std::string kSnapshotReply = R"({"snapshot":{"chat_id":"c-launch","account_instance":"acct-1",)"
                                    R"("last_included_mutation_sequence":42,"messages":)" +
-                                   twenty_messages() + R"(,"next_cursor":null,"has_more":false,"recovery":{"state":"idle"}}})";
+                                   twenty_messages() +
+                                   R"(,"next_cursor":null,"has_more":false,"recovery":{"state":"idle"}}})";
 
-void BM_RoundTrip_Ping(benchmark::State& state) { round_trip(state, "/v1/ping", kPingReply, plain_get("/v1/ping")); }
-void BM_RoundTrip_64KiB(benchmark::State& state) { round_trip(state, "/v1/big", kBigReply, plain_get("/v1/big")); }
+void BM_RoundTrip_Ping(benchmark::State& state) {
+  round_trip(state, "/v1/ping", kPingReply, plain_get("/v1/ping"));
+}
+void BM_RoundTrip_64KiB(benchmark::State& state) {
+  round_trip(state, "/v1/big", kBigReply, plain_get("/v1/big"));
+}
 void BM_RoundTrip_RoomSend(benchmark::State& state) {
   round_trip(state, "/v1/roomSend", kSendReply, operation("room_send", kSendArgs));
 }
@@ -255,15 +270,18 @@ void BM_RoundTrip_RoomMessages(benchmark::State& state) {
   round_trip(state, "/v1/roomMessages", kPageReply, operation("room_messages", kPageArgs));
 }
 void BM_RoundTrip_RoomSnapshot(benchmark::State& state) {
-  round_trip(state, "/v1/roomMessageSnapshot", kSnapshotReply, operation("room_message_snapshot", kSnapshotArgs));
+  round_trip(state, "/v1/roomMessageSnapshot", kSnapshotReply,
+             operation("room_message_snapshot", kSnapshotArgs));
 }
 
 // Event-sized lines (about 300 bytes) through LineBuffer in 64 KiB chunks.
 void BM_EventLines(benchmark::State& state) {
-  std::string line = R"({"peer":"alpha","kind":{"kind":"room_message","chat_id":"c-1","message_id":"m-1","text":")";
+  std::string line =
+      R"({"peer":"alpha","kind":{"kind":"room_message","chat_id":"c-1","message_id":"m-1","text":")";
   line += std::string(200, 'x') + "\"}}\n";
   std::string body;
-  while (body.size() < 4 * 1024 * 1024) body += line;
+  while (body.size() < 4 * 1024 * 1024)
+    body += line;
   std::size_t lines_out = 0;
   for (auto _ : state) {
     zel::client::LineBuffer buffer;
@@ -278,7 +296,7 @@ void BM_EventLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(lines_out));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RoundTrip_Ping)->UseRealTime();
 BENCHMARK(BM_RoundTrip_64KiB)->UseRealTime();

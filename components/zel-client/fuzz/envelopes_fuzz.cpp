@@ -24,7 +24,7 @@ void check(bool ok) {
 
 constexpr std::uint16_t kStatuses[] = {200, 204, 299, 300, 400, 404, 409, 500, 503};
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check((status == 404 && error.payload().empty()) || error.payload() == expected);
     return 0;
   }
-  if (op.envelope.empty()) return 0;  // status only: the body is never read
+  if (op.envelope.empty()) return 0; // status only: the body is never read
   const auto* type = zel::json::Registry::global().find(op.envelope);
   check(type != nullptr);
   const auto first = type->round_trip(body, zel::json::Form::Text);

@@ -8,7 +8,7 @@
 namespace zel::client::detail {
 
 class Abort {
- public:
+public:
   // Installs the action that makes the current wait give up. Returns false
   // (and installs nothing) when the abort has already fired.
   bool arm(std::function<void()> hook) {
@@ -35,10 +35,10 @@ class Abort {
     return fired_;
   }
 
- private:
+private:
   mutable std::mutex mutex_;
   bool fired_ = false;
   std::function<void()> hook_;
 };
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

@@ -1,7 +1,7 @@
 #include "zel/client/bridge_requests.hpp"
 
-#include "zel/json/define.hpp"
 #include "wire_records.hpp"
+#include "zel/json/define.hpp"
 
 using namespace zel::json;
 
@@ -25,18 +25,20 @@ ZEL_JSON_DEFINE(zel::client::CopilotBridgeSessionRef,
                     .doc("Names one bridge session.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id)))
 
-ZEL_JSON_DEFINE(zel::client::CopilotBridgePoll,
-                record<Self>("CopilotBridgePoll", kWireModule)
-                    .doc("Asks for the deliveries waiting for the bridge.")
-                    .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
-                            field("timeout_ms", &Self::timeout_ms).doc("How long the daemon may hold the poll.")))
+ZEL_JSON_DEFINE(
+    zel::client::CopilotBridgePoll,
+    record<Self>("CopilotBridgePoll", kWireModule)
+        .doc("Asks for the deliveries waiting for the bridge.")
+        .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
+                field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
+                field("timeout_ms", &Self::timeout_ms).doc("How long the daemon may hold the poll.")))
 
 ZEL_JSON_DEFINE(zel::client::CopilotBridgeInjectedReport,
                 record<Self>("CopilotBridgeInjectedReport", kWireModule)
                     .doc("A delivery the bridge put into the Copilot session.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token),
                             field("delivery_id", &Self::delivery_id),
                             field("copilot_message_id", &Self::copilot_message_id)))
 
@@ -44,7 +46,8 @@ ZEL_JSON_DEFINE(zel::client::CopilotBridgeFailedReport,
                 record<Self>("CopilotBridgeFailedReport", kWireModule)
                     .doc("A delivery the bridge could not put into the Copilot session.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token),
                             field("delivery_id", &Self::delivery_id), field("error", &Self::error)))
 
 ZEL_JSON_DEFINE(zel::client::CopilotTodoRow,
@@ -63,22 +66,26 @@ ZEL_JSON_DEFINE(zel::client::CopilotBridgeTodosSnapshot,
                 record<Self>("CopilotBridgeTodosSnapshot", kWireModule)
                     .doc("The Copilot session's whole todo list.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
-                            field("rows", &Self::rows), field("dependencies", &Self::dependencies)))
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token), field("rows", &Self::rows),
+                            field("dependencies", &Self::dependencies)))
 
 ZEL_JSON_DEFINE(zel::client::CopilotBridgePermissionRequest,
                 record<Self>("CopilotBridgePermissionRequest", kWireModule)
                     .doc("A permission request of the Copilot session, waiting for a decision.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token),
                             field("request_id", &Self::request_id), field("action", &Self::action),
-                            field("description", &Self::description), field("metadata_json", &Self::metadata_json)))
+                            field("description", &Self::description),
+                            field("metadata_json", &Self::metadata_json)))
 
 ZEL_JSON_DEFINE(zel::client::CopilotBridgeQuestionRequest,
                 record<Self>("CopilotBridgeQuestionRequest", kWireModule)
                     .doc("A question of the Copilot session, waiting for an answer.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token),
                             field("request_id", &Self::request_id), field("question", &Self::question),
                             field("choices", &Self::choices), field("allow_freeform", &Self::allow_freeform)))
 
@@ -86,5 +93,5 @@ ZEL_JSON_DEFINE(zel::client::CopilotBridgeActivityReport,
                 record<Self>("CopilotBridgeActivityReport", kWireModule)
                     .doc("What the Copilot session did, as one activity report.")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
-                            field("report", &Self::report)))
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token), field("report", &Self::report)))

@@ -15,9 +15,8 @@ const CallEntry* find_call(std::string_view name) {
   return nullptr;
 }
 
-boost::asio::awaitable<std::expected<std::string, CallUsageError>> call_operation(const DaemonClient& client,
-                                                                                 std::string_view name,
-                                                                                 std::string_view args_text) {
+boost::asio::awaitable<std::expected<std::string, CallUsageError>>
+call_operation(const DaemonClient& client, std::string_view name, std::string_view args_text) {
   const OpSpec* op = find_operation(name);
   if (op == nullptr) co_return std::unexpected(CallUsageError{fmt::format("unknown operation `{}`", name)});
   const CallEntry* entry = find_call(name);
@@ -32,9 +31,9 @@ boost::asio::awaitable<std::expected<std::string, CallUsageError>> call_operatio
     }
   }
   if (!args.is_array() || args.items().size() != op->args.size()) {
-    co_return std::unexpected(CallUsageError{fmt::format("`{}` takes a JSON array of {} argument{} ({})", name,
-                                                         op->args.size(), op->args.size() == 1 ? "" : "s",
-                                                         fmt::join(op->args, ", "))});
+    co_return std::unexpected(
+        CallUsageError{fmt::format("`{}` takes a JSON array of {} argument{} ({})", name, op->args.size(),
+                                   op->args.size() == 1 ? "" : "s", fmt::join(op->args, ", "))});
   }
   auto pending = entry->run(client, args);
   auto outcome = co_await std::move(pending);
@@ -42,4 +41,4 @@ boost::asio::awaitable<std::expected<std::string, CallUsageError>> call_operatio
   co_return std::move(*outcome);
 }
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -20,21 +20,11 @@
 
 namespace zel::client::detail {
 
-template <class A>
-struct Held {
-  using type = std::remove_cvref_t<A>;
-};
-template <>
-struct Held<std::string_view> {
-  using type = std::string;
-};
-template <>
-struct Held<std::span<const std::string>> {
-  using type = std::vector<std::string>;
-};
+template <class A> struct Held { using type = std::remove_cvref_t<A>; };
+template <> struct Held<std::string_view> { using type = std::string; };
+template <> struct Held<std::span<const std::string>> { using type = std::vector<std::string>; };
 
-template <class A>
-A pass(typename Held<A>::type& held) {
+template <class A> A pass(typename Held<A>::type& held) {
   if constexpr (std::is_same_v<A, std::string_view> || std::is_same_v<A, std::span<const std::string>>) {
     return A(held);
   } else {
@@ -42,16 +32,13 @@ A pass(typename Held<A>::type& held) {
   }
 }
 
-template <class R>
-std::string result_text(const R& value) {
+template <class R> std::string result_text(const R& value) {
   return json::to_compact_text(value);
 }
 
-template <auto F>
-struct Invoker;
+template <auto F> struct Invoker;
 
-template <class R, class... A, Op<R> (DaemonClient::*F)(A...) const>
-struct Invoker<F> {
+template <class R, class... A, Op<R> (DaemonClient::*F)(A...) const> struct Invoker<F> {
   using Args = std::tuple<typename Held<A>::type...>;
 
   template <std::size_t... I>
@@ -71,7 +58,8 @@ struct Invoker<F> {
     return true;
   }
 
-  static boost::asio::awaitable<CallOutcome> run(const DaemonClient& client, const json::Value& args, OpSlot slot) {
+  static boost::asio::awaitable<CallOutcome> run(const DaemonClient& client, const json::Value& args,
+                                                 OpSlot slot) {
     const OpSpec& op = operation(slot);
     Args held;
     std::string failure;
@@ -110,8 +98,7 @@ struct Invoker<F> {
 };
 
 // The one operation without a ControlError.
-template <boost::asio::awaitable<void> (DaemonClient::*F)() const>
-struct Invoker<F> {
+template <boost::asio::awaitable<void> (DaemonClient::*F)() const> struct Invoker<F> {
   static boost::asio::awaitable<CallOutcome> run(const DaemonClient& client, const json::Value&, OpSlot) {
     co_await (client.*F)();
     co_return std::string("null");
@@ -125,4 +112,4 @@ boost::asio::awaitable<CallOutcome> run_entry(const DaemonClient& client, const 
   return Invoker<F>::run(client, args, Slot);
 }
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

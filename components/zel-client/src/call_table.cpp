@@ -9,8 +9,8 @@ namespace zel::client {
 
 std::span<const CallEntry> call_entries() {
   static const CallEntry entries[] = {
-#define ZEL_OPERATION(name, ...)                                                                        \
-  {OpSlot::name, &detail::run_entry<&DaemonClient::name, OpSlot::name>,                                  \
+#define ZEL_OPERATION(name, ...)                                                                             \
+  {OpSlot::name, &detail::run_entry<&DaemonClient::name, OpSlot::name>,                                      \
    &detail::Invoker<&DaemonClient::name>::sample, &detail::Invoker<&DaemonClient::name>::sample_result},
 #define ZEL_STREAM(...)
 #include "zel/client/operations.def"
@@ -18,4 +18,4 @@ std::span<const CallEntry> call_entries() {
   return entries;
 }
 
-}  // namespace zel::client
+} // namespace zel::client

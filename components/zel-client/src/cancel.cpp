@@ -36,7 +36,8 @@ void CancelSignal::trigger() const {
     state_->triggered = true;
     callbacks.swap(state_->callbacks);
   }
-  for (auto& [id, callback] : callbacks) callback();
+  for (auto& [id, callback] : callbacks)
+    callback();
 }
 
 bool CancelSignal::triggered() const {
@@ -62,4 +63,4 @@ void CancelSignal::remove(std::uint64_t id) const {
   state_->callbacks.erase(id);
 }
 
-}  // namespace zel::client
+} // namespace zel::client

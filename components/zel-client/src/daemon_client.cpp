@@ -14,12 +14,12 @@
 #include "deadline_watch.hpp"
 #include "fair_semaphore.hpp"
 #include "transport.hpp"
-#include "zel/client/line_buffer.hpp"
 #include "zel/client/envelopes.hpp"
+#include "zel/client/line_buffer.hpp"
+#include "zel/client/reply.hpp"
 #include "zel/client/requests.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/platform/utf8.hpp"
-#include "zel/client/reply.hpp"
 
 namespace zel::client {
 
@@ -49,8 +49,12 @@ DaemonClient::DaemonClient(DaemonClient&&) noexcept = default;
 DaemonClient& DaemonClient::operator=(DaemonClient&&) noexcept = default;
 DaemonClient::~DaemonClient() = default;
 
-std::chrono::nanoseconds DaemonClient::request_timeout() const { return state_->timeout; }
-std::size_t DaemonClient::free_permits() const { return state_->budget->available(); }
+std::chrono::nanoseconds DaemonClient::request_timeout() const {
+  return state_->timeout;
+}
+std::size_t DaemonClient::free_permits() const {
+  return state_->budget->available();
+}
 
 namespace {
 
@@ -80,16 +84,18 @@ asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::Sta
   auto abort = std::make_shared<Abort>();
   // The loop's work count stands in for the deadline while the request runs,
   // as a pending timer would.
-  const auto work = asio::prefer(co_await asio::this_coro::executor, asio::execution::outstanding_work.tracked);
+  const auto work =
+      asio::prefer(co_await asio::this_coro::executor, asio::execution::outstanding_work.tracked);
   auto watched = detail::DeadlineWatch::watch(detail::DeadlineWatch::Clock::now() + deadline, abort);
   auto result = co_await budgeted_exchange(state, method, route, std::move(body), abort, under_permit);
   if (!result && abort->fired()) co_return std::unexpected(timed_out(route));
   co_return result;
 }
 
-}  // namespace
+} // namespace
 
-asio::awaitable<ExchangeResult> DaemonClient::request(Method method, std::string_view route, std::string body) const {
+asio::awaitable<ExchangeResult> DaemonClient::request(Method method, std::string_view route,
+                                                      std::string body) const {
   return under_deadline(state_, method, route, std::move(body), state_->timeout);
 }
 
@@ -114,7 +120,8 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::post_status_tex
                                                                                   std::string json) const {
   auto reply = co_await request(Method::Post, route, std::move(json));
   if (!reply) co_return std::unexpected(std::move(reply).error());
-  if (reply->status < 200 || reply->status > 299) co_return std::unexpected(error_from_status(reply->status, reply->body));
+  if (reply->status < 200 || reply->status > 299)
+    co_return std::unexpected(error_from_status(reply->status, reply->body));
   co_return std::expected<void, ControlError>{};
 }
 
@@ -124,9 +131,12 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::shutdown() cons
 
 asio::awaitable<ExchangeResult> DaemonClient::transmit(const OpSpec& op, std::string body) const {
   switch (op.path) {
-    case SendPath::LongPoll: return send_request(op.method, op.route, std::move(body));
-    case SendPath::WireGated: return gated_request(op, std::move(body));
-    default: return request(op.method, op.route, std::move(body));
+  case SendPath::LongPoll:
+    return send_request(op.method, op.route, std::move(body));
+  case SendPath::WireGated:
+    return gated_request(op, std::move(body));
+  default:
+    return request(op.method, op.route, std::move(body));
   }
 }
 
@@ -142,7 +152,8 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::call_status(con
   auto pending = transmit(op, std::move(body));
   auto reply = co_await std::move(pending);
   if (!reply) co_return std::unexpected(std::move(reply).error());
-  if (reply->status < 200 || reply->status > 299) co_return std::unexpected(error_from_status(reply->status, reply->body));
+  if (reply->status < 200 || reply->status > 299)
+    co_return std::unexpected(error_from_status(reply->status, reply->body));
   co_return std::expected<void, ControlError>{};
 }
 
@@ -156,7 +167,8 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::require_task_ve
   constexpr std::uint32_t kTaskVerbsWire = 3;
   {
     std::lock_guard lock(state_->wire_mutex);
-    if (state_->wire_version && *state_->wire_version >= kTaskVerbsWire) co_return std::expected<void, ControlError>{};
+    if (state_->wire_version && *state_->wire_version >= kTaskVerbsWire)
+      co_return std::expected<void, ControlError>{};
   }
   auto wire = co_await ping();
   if (!wire) co_return std::unexpected(std::move(wire).error());
@@ -165,9 +177,9 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::require_task_ve
     state_->wire_version = *wire;
   }
   if (*wire < kTaskVerbsWire) {
-    co_return std::unexpected(ControlError::upstream(fmt::format(
-        "daemon wire version {} predates the task verbs (needs {}) — update zeld and restart it", *wire,
-        kTaskVerbsWire)));
+    co_return std::unexpected(ControlError::upstream(
+        fmt::format("daemon wire version {} predates the task verbs (needs {}) — update zeld and restart it",
+                    *wire, kTaskVerbsWire)));
   }
   co_return std::expected<void, ControlError>{};
 }
@@ -175,7 +187,9 @@ asio::awaitable<std::expected<void, ControlError>> DaemonClient::require_task_ve
 namespace {
 
 // Whitespace-only lines carry no event.
-bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+bool blank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 // A line that does not read is dropped; the stream goes on. The log names the
 // error (capped, since it may quote a value of the line), never the line itself.
@@ -205,7 +219,8 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
   });
   auto stream = co_await detail::open_stream(state->endpoint, Method::Get, "/v1/events", {}, false, abort);
   head_deadline.cancel();
-  if (abort->fired() && !cancel.triggered()) spdlog::warn("daemon event stream timed out waiting for its reply head");
+  if (abort->fired() && !cancel.triggered())
+    spdlog::warn("daemon event stream timed out waiting for its reply head");
   if (!stream || abort->fired()) co_return;
   // The status is not looked at: an error body holds no event line.
   LineBuffer lines;
@@ -235,8 +250,8 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
   }
 }
 
-asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr<Abort> abort, CancelSignal cancel,
-                                      Sender<std::string> sender) {
+asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr<Abort> abort,
+                                      CancelSignal cancel, Sender<std::string> sender) {
   const auto hook = cancel.on_trigger([abort] { abort->fire(); });
   struct Unhook {
     CancelSignal& cancel;
@@ -259,26 +274,27 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
   }
 }
 
-}  // namespace
+} // namespace
 
 Receiver<domain::Event> DaemonClient::events(CancelSignal cancel) const {
   auto [sender, receiver] = make_channel<domain::Event>(kStreamChannelCapacity);
-  asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)), asio::detached);
+  asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)),
+                 asio::detached);
   return std::move(receiver);
 }
 
-asio::awaitable<std::expected<Receiver<std::string>, ControlError>> DaemonClient::logs(contract::Target target,
-                                                                                     bool follow,
-                                                                                     CancelSignal cancel) const {
+asio::awaitable<std::expected<Receiver<std::string>, ControlError>>
+DaemonClient::logs(contract::Target target, bool follow, CancelSignal cancel) const {
   std::string request_json = json::to_compact_text(LogsReq{std::move(target), follow});
   auto abort = std::make_shared<Abort>();
-  auto stream = co_await detail::open_stream(state_->endpoint, Method::Post, "/v1/logs", std::move(request_json), true,
-                                             abort);
+  auto stream = co_await detail::open_stream(state_->endpoint, Method::Post, "/v1/logs",
+                                             std::move(request_json), true, abort);
   if (!stream) co_return std::unexpected(std::move(stream).error());
   const auto status = stream->status();
   if (status < 200 || status > 299) {
     auto body = co_await stream->read_all();
-    if (!body) co_return std::unexpected(ControlError::unavailable("reading response: " + body.error().message()));
+    if (!body)
+      co_return std::unexpected(ControlError::unavailable("reading response: " + body.error().message()));
     co_return std::unexpected(error_from_status(status, *body));
   }
   auto [sender, receiver] = make_channel<std::string>(kStreamChannelCapacity);
@@ -288,4 +304,4 @@ asio::awaitable<std::expected<Receiver<std::string>, ControlError>> DaemonClient
   co_return std::move(receiver);
 }
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -16,7 +16,7 @@ namespace {
 using Clock = DeadlineWatch::Clock;
 
 class Watcher {
- public:
+public:
   std::uint64_t add(Clock::time_point when, std::shared_ptr<Abort> abort) {
     std::lock_guard lock(mutex_);
     const std::uint64_t id = next_id_++;
@@ -48,7 +48,7 @@ class Watcher {
     running_ = false;
   }
 
- private:
+private:
   using Key = std::pair<Clock::time_point, std::uint64_t>;
   using Pending = std::map<Key, std::shared_ptr<Abort>>;
 
@@ -90,7 +90,7 @@ Watcher& watcher() {
   return *instance;
 }
 
-}  // namespace
+} // namespace
 
 DeadlineWatch::Ticket::~Ticket() {
   if (id_ != 0) watcher().remove(when_, id_);
@@ -100,4 +100,4 @@ DeadlineWatch::Ticket DeadlineWatch::watch(Clock::time_point when, std::shared_p
   return Ticket(when, watcher().add(when, std::move(abort)));
 }
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

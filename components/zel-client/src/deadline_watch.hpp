@@ -15,13 +15,13 @@
 namespace zel::client::detail {
 
 class DeadlineWatch {
- public:
+public:
   using Clock = std::chrono::steady_clock;
 
   // Dropping the ticket takes the deadline back (a fire under way may still
   // complete: the abort is thread-safe and a finished exchange disarms it).
   class Ticket {
-   public:
+  public:
     Ticket(Clock::time_point when, std::uint64_t id) : when_(when), id_(id) {}
     Ticket(Ticket&& other) noexcept : when_(other.when_), id_(other.id_) { other.id_ = 0; }
     Ticket(const Ticket&) = delete;
@@ -29,7 +29,7 @@ class DeadlineWatch {
     Ticket& operator=(Ticket&&) = delete;
     ~Ticket();
 
-   private:
+  private:
     Clock::time_point when_;
     std::uint64_t id_;
   };
@@ -38,4 +38,4 @@ class DeadlineWatch {
   static Ticket watch(Clock::time_point when, std::shared_ptr<Abort> abort);
 };
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

@@ -17,13 +17,15 @@ struct Component {
 };
 
 struct Parsed {
-  std::string prefix;  // empty when none
+  std::string prefix; // empty when none
   bool verbatim = false;
   bool root = false;
-  std::vector<Component> components;  // after the prefix and root
+  std::vector<Component> components; // after the prefix and root
 };
 
-bool is_sep(char c, bool verbatim) { return c == '\\' || (!verbatim && c == '/'); }
+bool is_sep(char c, bool verbatim) {
+  return c == '\\' || (!verbatim && c == '/');
+}
 
 bool is_drive(std::string_view s) {
   return s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
@@ -32,7 +34,8 @@ bool is_drive(std::string_view s) {
 // Length of the text up to the next separator.
 std::size_t until_sep(std::string_view s, std::size_t from, bool verbatim) {
   std::size_t i = from;
-  while (i < s.size() && !is_sep(s[i], verbatim)) ++i;
+  while (i < s.size() && !is_sep(s[i], verbatim))
+    ++i;
   return i;
 }
 
@@ -58,14 +61,15 @@ Parsed parse(std::string_view p) {
     std::size_t server_end = until_sep(p, 2, false);
     std::size_t share_end = server_end < p.size() ? until_sep(p, server_end + 1, false) : server_end;
     pos = share_end;
-    out.root = true;  // a share always has a root
+    out.root = true; // a share always has a root
   } else if (is_drive(p)) {
     pos = 2;
   }
   out.prefix = std::string(p.substr(0, pos));
   if (pos < p.size() && is_sep(p[pos], out.verbatim)) {
     out.root = true;
-    while (pos < p.size() && is_sep(p[pos], out.verbatim)) ++pos;
+    while (pos < p.size() && is_sep(p[pos], out.verbatim))
+      ++pos;
   }
   bool first = true;
   while (pos < p.size()) {
@@ -81,7 +85,8 @@ Parsed parse(std::string_view p) {
     }
     first = false;
     pos = end;
-    while (pos < p.size() && is_sep(p[pos], out.verbatim)) ++pos;
+    while (pos < p.size() && is_sep(p[pos], out.verbatim))
+      ++pos;
   }
   return out;
 }
@@ -110,15 +115,17 @@ std::string rebuild(const Parsed& parsed) {
   if (parsed.root) built.push_back({Kind::Root, "\\"});
   for (const auto& c : parsed.components) {
     switch (c.kind) {
-      case Kind::Cur: break;
-      case Kind::Parent:
-        if (!built.empty() && built.back().kind == Kind::Normal) {
-          built.pop_back();
-        } else if (built.empty() || built.back().kind == Kind::Parent) {
-          built.push_back(c);
-        }
-        break;
-      default: built.push_back(c);
+    case Kind::Cur:
+      break;
+    case Kind::Parent:
+      if (!built.empty() && built.back().kind == Kind::Normal) {
+        built.pop_back();
+      } else if (built.empty() || built.back().kind == Kind::Parent) {
+        built.push_back(c);
+      }
+      break;
+    default:
+      built.push_back(c);
     }
   }
   std::string out;
@@ -135,7 +142,7 @@ std::string rebuild(const Parsed& parsed) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 PathEnvironment host_path_environment() {
   return {
@@ -161,7 +168,7 @@ std::string normalize_socket_path(std::string_view endpoint, bool lowercase, con
     } else {
       std::string base = env.current_dir ? env.current_dir().value_or(".") : ".";
       if (!parsed.prefix.empty() || parsed.root) {
-        absolute = dir;  // carries its own prefix or root: replaces the base
+        absolute = dir; // carries its own prefix or root: replaces the base
       } else if (dir.empty()) {
         absolute = base;
       } else {
@@ -185,6 +192,8 @@ std::string daemon_pipe_name(std::string_view endpoint, const PathEnvironment& e
   return "\\\\.\\pipe\\zel-" + platform::hex_prefix(platform::sha256(normalized), 16);
 }
 
-std::string daemon_uri(std::string_view route) { return "http://zeld" + std::string(route); }
+std::string daemon_uri(std::string_view route) {
+  return "http://zeld" + std::string(route);
+}
 
-}  // namespace zel::client
+} // namespace zel::client

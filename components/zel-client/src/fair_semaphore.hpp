@@ -18,7 +18,7 @@
 namespace zel::client::detail {
 
 class FairSemaphore : public std::enable_shared_from_this<FairSemaphore> {
- public:
+public:
   explicit FairSemaphore(std::size_t permits) : available_(permits) {}
 
   // True once a permit is held; false when `abort` fired first.
@@ -26,7 +26,7 @@ class FairSemaphore : public std::enable_shared_from_this<FairSemaphore> {
   void release();
   std::size_t available() const;
 
- private:
+private:
   struct Handler {
     boost::asio::any_io_executor executor;
     boost::asio::any_completion_handler<void(bool)> handler;
@@ -46,7 +46,7 @@ class FairSemaphore : public std::enable_shared_from_this<FairSemaphore> {
 
 // Gives its permit back when dropped.
 class Permit {
- public:
+public:
   explicit Permit(std::shared_ptr<FairSemaphore> semaphore) : semaphore_(std::move(semaphore)) {}
   Permit(Permit&& other) noexcept = default;
   Permit(const Permit&) = delete;
@@ -54,8 +54,8 @@ class Permit {
     if (semaphore_) semaphore_->release();
   }
 
- private:
+private:
   std::shared_ptr<FairSemaphore> semaphore_;
 };
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

@@ -1,7 +1,7 @@
 #include "zel/client/lane_requests.hpp"
 
-#include "zel/json/define.hpp"
 #include "wire_records.hpp"
+#include "zel/json/define.hpp"
 
 using namespace zel::json;
 
@@ -11,7 +11,8 @@ using zel::client::detail::no_ids;
 ZEL_JSON_DEFINE(zel::client::LaneTaskContext,
                 record<Self>("LaneTaskContext", kWireModule)
                     .doc("Who asks for a lane-task read or write.")
-                    .fields(field("target", &Self::target), field("runtime_session_id", &Self::runtime_session_id),
+                    .fields(field("target", &Self::target),
+                            field("runtime_session_id", &Self::runtime_session_id),
                             field("room", &Self::room).skip_if_none(), field("adapter", &Self::adapter),
                             field("caller_host_pid", &Self::caller_host_pid).skip_if_none()))
 

@@ -43,4 +43,4 @@ bool LineBuffer::push_chunk(std::string_view chunk, std::vector<std::string>& ou
   return dropped;
 }
 
-}  // namespace zel::client
+} // namespace zel::client

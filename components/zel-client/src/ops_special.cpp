@@ -19,8 +19,7 @@ namespace {
 
 // A daemon that predates a route answers it with a plain 404 (NotFound; a 404
 // naming a running worker stays NotRunning).
-template <class T>
-Op<T> too_old_when_not_found(Op<T> operation, std::string_view text) {
+template <class T> Op<T> too_old_when_not_found(Op<T> operation, std::string_view text) {
   auto result = co_await std::move(operation);
   if (!result && result.error().kind() == contract::ControlErrorKind::NotFound) {
     co_return std::unexpected(ControlError::upstream(std::string(text)));
@@ -28,26 +27,28 @@ Op<T> too_old_when_not_found(Op<T> operation, std::string_view text) {
   co_return result;
 }
 
-}  // namespace
+} // namespace
 
 Op<domain::UpdateStatus> DaemonClient::update_check() const {
-  return too_old_when_not_found(
-      detail::take<&UpdateResp::update>(*this, OpSlot::update_check, NullBody{}),
-      "this zel daemon is too old for on-demand update checks \xE2\x80\x94 restart it (`zel daemon install`, or "
-      "relaunch the zel app) to pick up the new version");
+  return too_old_when_not_found(detail::take<&UpdateResp::update>(*this, OpSlot::update_check, NullBody{}),
+                                "this zel daemon is too old for on-demand update checks \xE2\x80\x94 restart "
+                                "it (`zel daemon install`, or "
+                                "relaunch the zel app) to pick up the new version");
 }
 
 Op<domain::RoomPlan> DaemonClient::set_diagram_file(std::string profile, std::string_view chat_id,
-                                                     std::string_view source, std::string_view label) const {
+                                                    std::string_view source, std::string_view label) const {
   return too_old_when_not_found(
       detail::take<&RoomPlanResp::plan>(
           *this, OpSlot::set_diagram_file,
           PlanSourceReq{std::move(profile), std::string(chat_id), std::string(source), std::string(label)}),
-      "this zel daemon is too old to attach a diagram file safely \xE2\x80\x94 restart it (`zel daemon install`, "
+      "this zel daemon is too old to attach a diagram file safely \xE2\x80\x94 restart it (`zel daemon "
+      "install`, "
       "or relaunch the zel app) to pick up the new version");
 }
 
-Op<domain::WorkItemList> DaemonClient::list_work_items(contract::Target target, std::optional<std::string> room) const {
+Op<domain::WorkItemList> DaemonClient::list_work_items(contract::Target target,
+                                                       std::optional<std::string> room) const {
   ListWorkItemsReq body{std::move(target), std::move(room)};
   auto pending = detail::whole<WorkItemsResp>(*this, OpSlot::list_work_items, std::move(body));
   auto reply = co_await std::move(pending);
@@ -63,6 +64,8 @@ Op<std::vector<domain::WorkItem>> DaemonClient::work_items(contract::Target targ
   co_return std::move(list->items);
 }
 
-boost::asio::awaitable<void> DaemonClient::noop() const { co_return; }
+boost::asio::awaitable<void> DaemonClient::noop() const {
+  co_return;
+}
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -45,7 +45,7 @@ constexpr std::uint64_t kMaxReadRoom = 1024 * 1024;
 // descriptor handed to Asio from outside could be a duplicate and is
 // removed one call at a time).
 class ExchangeProtocol {
- public:
+public:
   using endpoint = asio::local::basic_endpoint<ExchangeProtocol>;
   using socket = asio::basic_stream_socket<ExchangeProtocol>;
   int type() const noexcept { return SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC; }
@@ -54,13 +54,16 @@ class ExchangeProtocol {
 };
 using ExchangeSocket = ExchangeProtocol::socket;
 
-ControlError dial_error(std::string_view cause) { return ControlError::unavailable(fmt::format("dialing daemon: {}", cause)); }
+ControlError dial_error(std::string_view cause) {
+  return ControlError::unavailable(fmt::format("dialing daemon: {}", cause));
+}
 
 // Opens a checked connection to the daemon. A full backlog is retried every
 // 20 ms for up to 2 s; a missing socket or a refused connection means no
 // daemon and fails at once.
 template <class S>
-asio::awaitable<std::expected<S, ControlError>> dial(const Endpoint& endpoint, const std::shared_ptr<Abort>& abort) {
+asio::awaitable<std::expected<S, ControlError>> dial(const Endpoint& endpoint,
+                                                     const std::shared_ptr<Abort>& abort) {
   if (!endpoint.address) co_return std::unexpected(dial_error(endpoint.address.error()));
   const auto& address = *endpoint.address;
   if (!endpoint.directory_trusted.load(std::memory_order_relaxed)) {
@@ -100,7 +103,8 @@ asio::awaitable<std::expected<S, ControlError>> dial(const Endpoint& endpoint, c
     }
     const bool busy = connected.error() == std::errc::resource_unavailable_try_again;
     if (!busy || std::chrono::steady_clock::now() >= deadline || abort->fired()) {
-      co_return std::unexpected(dial_error(fmt::format("{}: {}", address.native(), connected.error().message())));
+      co_return std::unexpected(
+          dial_error(fmt::format("{}: {}", address.native(), connected.error().message())));
     }
     asio::steady_timer timer(executor, kBusyRetryStep);
     boost::system::error_code ignored;
@@ -110,13 +114,14 @@ asio::awaitable<std::expected<S, ControlError>> dial(const Endpoint& endpoint, c
 
 // Shuts the connection down from any thread: the pending read or write on it
 // then fails, which is how a deadline or a cancellation reaches it.
-template <class S>
-bool arm_shutdown(const std::shared_ptr<Abort>& abort, S& socket) {
+template <class S> bool arm_shutdown(const std::shared_ptr<Abort>& abort, S& socket) {
   const int fd = socket.native_handle();
   return abort->arm([fd] { ::shutdown(fd, SHUT_RDWR); });
 }
 
-http::verb verb_of(Method method) { return method == Method::Get ? http::verb::get : http::verb::post; }
+http::verb verb_of(Method method) {
+  return method == Method::Get ? http::verb::get : http::verb::post;
+}
 
 http::request<http::string_body> make_request(Method method, std::string_view route, std::string body,
                                               bool content_type) {
@@ -144,7 +149,9 @@ std::string request_head(Method method, std::string_view route, std::size_t body
   return head;
 }
 
-boost::system::error_code last_error() { return {errno, boost::system::system_category()}; }
+boost::system::error_code last_error() {
+  return {errno, boost::system::system_category()};
+}
 
 // Writes head and body: at once when the socket takes them (the usual case
 // for a fresh connection), the rest as the socket drains.
@@ -183,9 +190,8 @@ asio::awaitable<boost::system::error_code> send_all(ExchangeSocket& socket, std:
 // read would find nothing yet (right after the request went out). The wait
 // re-arms the descriptor in the reactor, so a reply that came before it is
 // still seen.
-asio::awaitable<std::expected<std::size_t, boost::system::error_code>> read_some(ExchangeSocket& socket, char* at,
-                                                                                 std::size_t room,
-                                                                                 bool wait_first = false) {
+asio::awaitable<std::expected<std::size_t, boost::system::error_code>>
+read_some(ExchangeSocket& socket, char* at, std::size_t room, bool wait_first = false) {
   for (;;) {
     if (wait_first) {
       boost::system::error_code ec;
@@ -201,8 +207,9 @@ asio::awaitable<std::expected<std::size_t, boost::system::error_code>> read_some
 
 // Names the step, so a refused large request does not read as a daemon that is down.
 std::string sending_failure(std::size_t body_bytes, const boost::system::error_code& ec) {
-  return fmt::format("sending request: the daemon closed the connection before taking the {}-byte request: {}",
-                     body_bytes, ec.message());
+  return fmt::format(
+      "sending request: the daemon closed the connection before taking the {}-byte request: {}", body_bytes,
+      ec.message());
 }
 
 ControlError head_failure(const boost::system::error_code& ec) {
@@ -218,7 +225,7 @@ void grow_uninitialised(std::string& s, std::size_t size) {
   s.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
 }
 
-}  // namespace
+} // namespace
 
 Endpoint make_endpoint(std::filesystem::path socket_path) {
   auto address = platform::unix_socket_address(socket_path);
@@ -228,7 +235,8 @@ Endpoint make_endpoint(std::filesystem::path socket_path) {
 asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method, std::string_view route,
                                          std::string body, std::shared_ptr<Abort> abort) {
   if (route.empty() || route.front() != '/') {
-    co_return std::unexpected(ControlError::unavailable("building request: static daemon route should form a valid URI"));
+    co_return std::unexpected(
+        ControlError::unavailable("building request: static daemon route should form a valid URI"));
   }
   const std::string head = request_head(method, route, body.size());
   auto socket = co_await dial<ExchangeSocket>(endpoint, abort);
@@ -259,7 +267,8 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
     auto got = co_await read_some(*socket, in.data() + filled, in.size() - filled, filled == 0);
     if (!got) co_return std::unexpected(head_failure(got.error()));
     if (*got == 0) {
-      co_return std::unexpected(head_failure(filled == 0 ? http::error::end_of_stream : http::error::partial_message));
+      co_return std::unexpected(
+          head_failure(filled == 0 ? http::error::end_of_stream : http::error::partial_message));
     }
     filled += *got;
     boost::system::error_code ec;
@@ -290,8 +299,9 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
   // Chunked, or up to the end of the stream: the parser takes the body.
   parser.eager(true);
   boost::beast::flat_buffer buffer;
-  buffer.reserve(extra.size() + static_cast<std::size_t>(std::min<std::uint64_t>(
-                                    parser.content_length_remaining().value_or(kUnannouncedRoom), kMaxReadRoom)));
+  buffer.reserve(extra.size() +
+                 static_cast<std::size_t>(std::min<std::uint64_t>(
+                     parser.content_length_remaining().value_or(kUnannouncedRoom), kMaxReadRoom)));
   buffer.commit(asio::buffer_copy(buffer.prepare(extra.size()), asio::buffer(extra)));
   for (;;) {
     boost::system::error_code ec;
@@ -333,7 +343,9 @@ BodyStream::BodyStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 BodyStream::BodyStream(BodyStream&&) noexcept = default;
 BodyStream::~BodyStream() = default;
 
-std::uint16_t BodyStream::status() const { return static_cast<std::uint16_t>(impl_->parser.get().result_int()); }
+std::uint16_t BodyStream::status() const {
+  return static_cast<std::uint16_t>(impl_->parser.get().result_int());
+}
 
 asio::awaitable<std::expected<std::optional<std::string>, std::error_code>> BodyStream::next() {
   auto& s = *impl_;
@@ -343,7 +355,8 @@ asio::awaitable<std::expected<std::optional<std::string>, std::error_code>> Body
     body.data = s.scratch.data();
     body.size = s.scratch.size();
     boost::system::error_code ec;
-    co_await http::async_read_some(s.socket, s.buffer, s.parser, asio::redirect_error(asio::use_awaitable, ec));
+    co_await http::async_read_some(s.socket, s.buffer, s.parser,
+                                   asio::redirect_error(asio::use_awaitable, ec));
     if (ec == http::error::need_buffer) ec = {};
     if (s.abort->fired()) co_return std::unexpected(std::make_error_code(std::errc::operation_canceled));
     if (ec) co_return std::unexpected(std::error_code(ec));
@@ -364,7 +377,8 @@ asio::awaitable<std::expected<std::string, std::error_code>> BodyStream::read_al
 
 asio::awaitable<std::expected<BodyStream, ControlError>> open_stream(const Endpoint& endpoint, Method method,
                                                                      std::string_view route, std::string body,
-                                                                     bool content_type, std::shared_ptr<Abort> abort) {
+                                                                     bool content_type,
+                                                                     std::shared_ptr<Abort> abort) {
   auto request = make_request(method, route, std::move(body), content_type);
   auto socket = co_await dial<Socket>(endpoint, abort);
   if (!socket) co_return std::unexpected(std::move(socket).error());
@@ -380,4 +394,4 @@ asio::awaitable<std::expected<BodyStream, ControlError>> open_stream(const Endpo
   co_return BodyStream(std::move(impl));
 }
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

@@ -34,12 +34,13 @@ Endpoint make_endpoint(std::filesystem::path socket_path);
 // Failures carry the texts "building request: ", "dialing daemon: " and
 // "reading response: ". When `abort` fires, the exchange gives up at once
 // and fails (the caller words that failure).
-boost::asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method, std::string_view route,
-                                                std::string body, std::shared_ptr<Abort> abort);
+boost::asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method,
+                                                std::string_view route, std::string body,
+                                                std::shared_ptr<Abort> abort);
 
 // The body of a reply read piece by piece.
 class BodyStream {
- public:
+public:
   struct Impl;
   explicit BodyStream(std::unique_ptr<Impl> impl);
   BodyStream(BodyStream&&) noexcept;
@@ -52,15 +53,14 @@ class BodyStream {
   // The rest of the body in one piece.
   boost::asio::awaitable<std::expected<std::string, std::error_code>> read_all();
 
- private:
+private:
   std::unique_ptr<Impl> impl_;
 };
 
 // Sends a request and waits for the reply head. `content_type` adds the
 // JSON content type. Firing `abort` ends the stream.
-boost::asio::awaitable<std::expected<BodyStream, ControlError>> open_stream(const Endpoint& endpoint, Method method,
-                                                                            std::string_view route, std::string body,
-                                                                            bool content_type,
-                                                                            std::shared_ptr<Abort> abort);
+boost::asio::awaitable<std::expected<BodyStream, ControlError>>
+open_stream(const Endpoint& endpoint, Method method, std::string_view route, std::string body,
+            bool content_type, std::shared_ptr<Abort> abort);
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

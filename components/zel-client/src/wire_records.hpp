@@ -10,6 +10,8 @@ namespace zel::client::detail {
 inline constexpr std::string_view kWireModule = "zel_client::wire";
 
 // Id lists are left out of a request when empty.
-inline bool no_ids(const std::vector<std::string>& ids) { return ids.empty(); }
+inline bool no_ids(const std::vector<std::string>& ids) {
+  return ids.empty();
+}
 
-}  // namespace zel::client::detail
+} // namespace zel::client::detail

@@ -29,7 +29,7 @@ struct TempDir {
 };
 
 class ClientTest : public ::testing::Test {
- protected:
+protected:
   TempDir dir;
   std::filesystem::path socket = dir.path / "zel.sock";
   asio::io_context io;
@@ -40,21 +40,29 @@ class ClientTest : public ::testing::Test {
   }
 
   // Drives `op` on the test's context until it completes.
-  template <class T>
-  T run(asio::awaitable<T> op) {
+  template <class T> T run(asio::awaitable<T> op) {
     std::optional<T> out;
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> { out.emplace(co_await std::move(op)); }, asio::detached);
+    asio::co_spawn(
+        io, [&]() -> asio::awaitable<void> { out.emplace(co_await std::move(op)); }, asio::detached);
     io.restart();
-    while (!out) io.run_one();
+    while (!out)
+      io.run_one();
     return std::move(*out);
   }
 
   void run_void(asio::awaitable<void> op) {
     bool done = false;
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> { co_await std::move(op); done = true; }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          co_await std::move(op);
+          done = true;
+        },
+        asio::detached);
     io.restart();
-    while (!done) io.run_one();
+    while (!done)
+      io.run_one();
   }
 };
 
-}  // namespace zel::client::testing
+} // namespace zel::client::testing

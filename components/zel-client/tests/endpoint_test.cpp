@@ -21,9 +21,11 @@ PathEnvironment windows_env(std::string existing = {}, std::string canonical = {
   };
 }
 
-std::string digits(const std::string& pipe) { return pipe.substr(std::string("\\\\.\\pipe\\zel-").size()); }
+std::string digits(const std::string& pipe) {
+  return pipe.substr(std::string("\\\\.\\pipe\\zel-").size());
+}
 
-}  // namespace
+} // namespace
 
 TEST(Endpoint, WorkedExamplesGiveTheDocumentedPipeNames) {
   const std::string endpoint = "C:\\Users\\someone\\AppData\\Local\\zel\\zel.sock";
@@ -31,8 +33,8 @@ TEST(Endpoint, WorkedExamplesGiveTheDocumentedPipeNames) {
   EXPECT_EQ(normalize_socket_path(endpoint, true, absent), "c:\\users\\someone\\appdata\\local\\zel");
   EXPECT_EQ(digits(daemon_pipe_name(endpoint, absent)), "371cdbb2f2b0c96d06a4eb5292f22d6e");
 
-  const auto present =
-      windows_env("C:\\Users\\someone\\AppData\\Local\\zel", "\\\\?\\C:\\Users\\someone\\AppData\\Local\\zel");
+  const auto present = windows_env("C:\\Users\\someone\\AppData\\Local\\zel",
+                                   "\\\\?\\C:\\Users\\someone\\AppData\\Local\\zel");
   EXPECT_EQ(normalize_socket_path(endpoint, true, present), "\\\\?\\c:\\users\\someone\\appdata\\local\\zel");
   const auto pipe = daemon_pipe_name(endpoint, present);
   EXPECT_EQ(digits(pipe), "3cccd1fd2d14acff924ea4c6d5cd1259");
@@ -45,11 +47,15 @@ TEST(Endpoint, SpellingsOfOneDirectoryGiveOneName) {
   EXPECT_EQ(daemon_pipe_name("c:\\users\\x\\zel\\zel.sock", env), name);
   EXPECT_EQ(daemon_pipe_name("C:/Users/X/zel/./sub/../zel.sock", env), name);
   EXPECT_EQ(daemon_pipe_name("C:\\Users\\X\\zel\\other.sock", env), name);
-  EXPECT_EQ(normalize_socket_path("zel.sock", true, env), "c:\\work\\here") << "a bare name hashes the current dir";
-  EXPECT_EQ(normalize_socket_path("C:\\Ünï\\zel.sock", true, env), "c:\\Ünï") << "only ASCII letters are lowered";
+  EXPECT_EQ(normalize_socket_path("zel.sock", true, env), "c:\\work\\here")
+      << "a bare name hashes the current dir";
+  EXPECT_EQ(normalize_socket_path("C:\\Ünï\\zel.sock", true, env), "c:\\Ünï")
+      << "only ASCII letters are lowered";
   EXPECT_EQ(normalize_socket_path("C:\\A\\B\\zel.sock", false, env), "C:\\A\\B");
 }
 
-TEST(Endpoint, UriPrefixesTheRoute) { EXPECT_EQ(daemon_uri("/v1/ping"), "http://zeld/v1/ping"); }
+TEST(Endpoint, UriPrefixesTheRoute) {
+  EXPECT_EQ(daemon_uri("/v1/ping"), "http://zeld/v1/ping");
+}
 
 static_assert(std::is_abstract_v<Control>);

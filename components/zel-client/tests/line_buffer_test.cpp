@@ -17,7 +17,7 @@ Push push(LineBuffer& buffer, std::string_view chunk) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LineBuffer, CutsLinesAcrossChunksAndKeepsCarriageReturns) {
   LineBuffer buffer;

@@ -39,7 +39,7 @@ std::string expected_body(const OpSpec& op, const std::string& args_text) {
   json::Content args;
   json::Error error;
   EXPECT_TRUE(json::parse_content(args_text, args, error)) << error.text();
-  if (op.name == "artifact_store") return json::to_compact_text(args.items()[0]);  // posted bare
+  if (op.name == "artifact_store") return json::to_compact_text(args.items()[0]); // posted bare
   std::string body = "{";
   for (std::size_t i = 0; i < op.args.size(); ++i) {
     std::string value = json::to_compact_text(args.items()[i]);
@@ -52,16 +52,21 @@ std::string expected_body(const OpSpec& op, const std::string& args_text) {
 
 std::string reply_body(const OpSpec& op, const std::string& result) {
   switch (op.reply) {
-    case ReplyKind::Field: return "{\"" + std::string(op.reply_key) + "\":" + result + ",\"later\":[{\"x\":1}]}";
-    case ReplyKind::Whole: return result;
-    case ReplyKind::Ok: return R"({"ignored":true})";
-    case ReplyKind::Status: return "not json";  // never read
-    case ReplyKind::Nothing: return "";
+  case ReplyKind::Field:
+    return "{\"" + std::string(op.reply_key) + "\":" + result + ",\"later\":[{\"x\":1}]}";
+  case ReplyKind::Whole:
+    return result;
+  case ReplyKind::Ok:
+    return R"({"ignored":true})";
+  case ReplyKind::Status:
+    return "not json"; // never read
+  case ReplyKind::Nothing:
+    return "";
   }
   return "";
 }
 
-}  // namespace
+} // namespace
 
 TEST(OperationTable, SlotsNamesAndPathsAsTheInterfaceFixesThem) {
   const auto table = operation_table();
@@ -98,7 +103,9 @@ TEST_F(ClientTest, EveryCallableOperationSendsItsBodyAndDecodesItsReply) {
     const auto before = daemon->requests().size();
     if (!op.route.empty()) daemon->on(std::string(op.route), {200, reply_body(op, result)});
     // work_items sends through list_work_items and keeps only the items.
-    if (op.slot == 53) daemon->on("/v1/listWorkItems", {200, R"({"items":[],"source":{"kind":"observed","provider":"codex"}})"});
+    if (op.slot == 53)
+      daemon->on("/v1/listWorkItems",
+                 {200, R"({"items":[],"source":{"kind":"observed","provider":"codex"}})"});
 
     auto line = run(call_operation(client, op.name, args));
     ASSERT_TRUE(line.has_value()) << line.error().text;
@@ -145,12 +152,14 @@ TEST_F(ClientTest, CallingByNameRefusesBadUsageAndReportsArgumentErrors) {
   const auto before = daemon->requests().size();
   auto bad = run(call_operation(client, "stop_peer", R"([{"profile":"","scope":""},true])"));
   ASSERT_TRUE(bad.has_value());
-  EXPECT_EQ(*bad,
-            R"(error: {"kind":"Invalid","message":"invalid args `target` for command `stop_peer`: missing field `handle`"})");
+  EXPECT_EQ(
+      *bad,
+      R"(error: {"kind":"Invalid","message":"invalid args `target` for command `stop_peer`: missing field `handle`"})");
   EXPECT_EQ(daemon->requests().size(), before);
 
   daemon->on("/v1/stop", {404, R"({"error":"no such peer"})"});
-  auto failed = run(call_operation(client, "stop_peer", R"([{"profile":"","scope":"","handle":"@a"},false])"));
+  auto failed =
+      run(call_operation(client, "stop_peer", R"([{"profile":"","scope":"","handle":"@a"},false])"));
   ASSERT_TRUE(failed.has_value());
   EXPECT_EQ(*failed, R"(error: {"kind":"NotFound"})");
 }

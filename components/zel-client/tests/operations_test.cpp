@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.hpp"
-#include "zel/contract/kickoff.hpp"
-#include "zel/contract/runtime_probe.hpp"
 #include "zel/client/envelopes.hpp"
 #include "zel/client/requests.hpp"
+#include "zel/contract/kickoff.hpp"
+#include "zel/contract/runtime_probe.hpp"
 
 using namespace zel::client;
 using namespace zel::client::testing;
@@ -30,7 +30,8 @@ TEST_F(ClientTest, PostJsonWritesTheRecordAndMapsEveryReplyStatus) {
   };
   const Case cases[] = {
       {400, R"({"error":"Bad profile."})", ControlError::invalid("Bad profile.")},
-      {404, R"({"error":"peer a has no running worker"})", ControlError::not_running("peer a has no running worker")},
+      {404, R"({"error":"peer a has no running worker"})",
+       ControlError::not_running("peer a has no running worker")},
       {404, R"({"error":"no such peer"})", ControlError::not_found()},
       {409, R"({"error":"Taken."})", ControlError::conflict("Taken.")},
       {503, R"({"error":"GitHub is down"})", ControlError::upstream("GitHub is down")},
@@ -38,7 +39,8 @@ TEST_F(ClientTest, PostJsonWritesTheRecordAndMapsEveryReplyStatus) {
       {502, "<html>", ControlError::internal("HTTP 502 Bad Gateway")},
       {200, "", ControlError::unavailable("decoding response: EOF while parsing a value at line 1 column 0")},
       {200, R"({"rows":null})",
-       ControlError::unavailable("decoding response: invalid type: null, expected a sequence at line 1 column 12")},
+       ControlError::unavailable(
+           "decoding response: invalid type: null, expected a sequence at line 1 column 12")},
   };
   for (const auto& c : cases) {
     daemon->on("/v1/reconcile", {c.status, c.body});
@@ -51,16 +53,18 @@ TEST_F(ClientTest, PostJsonWritesTheRecordAndMapsEveryReplyStatus) {
 
 TEST_F(ClientTest, OwnDeadlineReplacesTheClientTimeout) {
   // Slower than the client's timeout, well inside kickoff's own 120 s.
-  daemon->on("/v1/kickoffWork", {.status = 200,
-                                 .body = R"({"outcome":{"chat_id":"c1","task_uid":"#4","message_id":"m9","delivery":"bound"}})",
-                                 .delay = 300ms});
+  daemon->on("/v1/kickoffWork",
+             {.status = 200,
+              .body = R"({"outcome":{"chat_id":"c1","task_uid":"#4","message_id":"m9","delivery":"bound"}})",
+              .delay = 300ms});
   auto client = make_client(100ms);
   auto outcome = run(client.kickoff_work("work", zel::contract::Target{"", "", "@ada"}, "go", {"a1", "a2"}));
   ASSERT_TRUE(outcome.has_value()) << outcome.error().text();
   EXPECT_EQ(outcome->task_uid, "#4");
   EXPECT_EQ(outcome->delivery, zel::contract::DeliveryState::Bound);
-  EXPECT_EQ(daemon->requests().back().body,
-            R"({"profile":"work","agent":{"profile":"","scope":"","handle":"@ada"},"message":"go","artifact_ids":["a1","a2"]})");
+  EXPECT_EQ(
+      daemon->requests().back().body,
+      R"({"profile":"work","agent":{"profile":"","scope":"","handle":"@ada"},"message":"go","artifact_ids":["a1","a2"]})");
 }
 
 TEST_F(ClientTest, OwnDeadlinePassingGivesUpAndReturnsThePermit) {
@@ -76,5 +80,6 @@ TEST_F(ClientTest, OwnDeadlinePassingGivesUpAndReturnsThePermit) {
   auto probe = run(client.test_runtime({}));
   ASSERT_FALSE(probe.has_value());
   EXPECT_EQ(probe.error(), ControlError::upstream("docker is not running"));
-  EXPECT_TRUE(daemon->requests().back().body.starts_with(R"({"template":{)")) << daemon->requests().back().body;
+  EXPECT_TRUE(daemon->requests().back().body.starts_with(R"({"template":{)"))
+      << daemon->requests().back().body;
 }

@@ -15,7 +15,8 @@ TEST(Reply, StatusesMapToKindsWithTheDaemonsText) {
     ControlError expected;
   };
   const Case cases[] = {
-      {404, R"({"error":"peer alpha has no running worker"})", ControlError::not_running("peer alpha has no running worker")},
+      {404, R"({"error":"peer alpha has no running worker"})",
+       ControlError::not_running("peer alpha has no running worker")},
       {404, R"({"error":"a Running Worker"})", ControlError::not_found()},
       {404, "not json", ControlError::not_found()},
       {500, "", ControlError::internal("HTTP 500 Internal Server Error")},
@@ -51,8 +52,10 @@ TEST_F(ClientTest, WireGatePingsUntilTheDaemonSpeaksTheTaskVerbs) {
   auto client = make_client();
   auto old = run(client.require_task_verbs());
   ASSERT_FALSE(old.has_value());
-  EXPECT_EQ(old.error(), ControlError::upstream(
-                             "daemon wire version 0 predates the task verbs (needs 3) \xE2\x80\x94 update zeld and restart it"));
+  EXPECT_EQ(
+      old.error(),
+      ControlError::upstream(
+          "daemon wire version 0 predates the task verbs (needs 3) \xE2\x80\x94 update zeld and restart it"));
   daemon->set_ping("1.0", 3);
   EXPECT_TRUE(run(client.require_task_verbs()).has_value());
   EXPECT_TRUE(run(client.require_task_verbs()).has_value());

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 const Target kPeer{"", "", "@ada"};
 const char* const kUpdate = R"({"update":{"current":"1.0","state":"up_to_date","channel":"shell"}})";
-}  // namespace
+} // namespace
 
 TEST_F(ClientTest, RequestPathTimesOutWithItsRoute) {
   daemon->on("/v1/status", {.never_answer = true});
@@ -42,16 +42,19 @@ TEST_F(ClientTest, LongPollOutlastsTheTimeoutAndNeedsNoPermit) {
   std::vector<std::optional<std::expected<std::vector<zel::domain::PeerStatus>, ControlError>>> held(
       DaemonClient::kRequestBudget);
   for (auto& slot : held) {
-    boost::asio::co_spawn(io, [&client, &slot]() -> boost::asio::awaitable<void> {
-      slot.emplace(co_await client.list_peers());
-    }, boost::asio::detached);
+    boost::asio::co_spawn(
+        io,
+        [&client, &slot]() -> boost::asio::awaitable<void> { slot.emplace(co_await client.list_peers()); },
+        boost::asio::detached);
   }
   daemon->on("/v1/waitInbox", {.status = 200, .body = R"({"messages":[]})", .delay = 300ms});
   auto messages = run(client.wait_inbox(kPeer, "c1", -1, 600));
   ASSERT_TRUE(messages.has_value()) << messages.error().text();
-  EXPECT_EQ(daemon->requests().back().body,
-            R"({"target":{"profile":"","scope":"","handle":"@ada"},"chat_id":"c1","host_pid":-1,"timeout_secs":600})");
-  while (std::any_of(held.begin(), held.end(), [](const auto& h) { return !h; })) io.run_one();
+  EXPECT_EQ(
+      daemon->requests().back().body,
+      R"({"target":{"profile":"","scope":"","handle":"@ada"},"chat_id":"c1","host_pid":-1,"timeout_secs":600})");
+  while (std::any_of(held.begin(), held.end(), [](const auto& h) { return !h; }))
+    io.run_one();
   EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
 }
 
@@ -62,8 +65,9 @@ TEST_F(ClientTest, WireGateRefusesAnOldDaemonAndPingsOnceForANewOne) {
   for (int i = 0; i < 2; ++i) {
     auto refused = run(client.lane_task_get(ctx, "t1"));
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error(), ControlError::upstream("daemon wire version 2 predates the task verbs (needs 3) "
-                                                      "\xE2\x80\x94 update zeld and restart it"));
+    EXPECT_EQ(refused.error(),
+              ControlError::upstream("daemon wire version 2 predates the task verbs (needs 3) "
+                                     "\xE2\x80\x94 update zeld and restart it"));
   }
   EXPECT_EQ(daemon->request_count("/v1/ping"), 2u);
   EXPECT_EQ(daemon->request_count("/v1/laneTaskGet"), 0u);
@@ -75,9 +79,10 @@ TEST_F(ClientTest, WireGateRefusesAnOldDaemonAndPingsOnceForANewOne) {
     ASSERT_TRUE(page.has_value()) << page.error().text();
   }
   EXPECT_EQ(daemon->request_count("/v1/ping"), 3u);
-  EXPECT_EQ(daemon->requests().back().body,
-            R"({"ctx":{"target":{"profile":"","scope":"","handle":"@ada"},"runtime_session_id":"rs1","adapter":"cli"},)"
-            R"("filter":{"cursor":"","limit":20}})");
+  EXPECT_EQ(
+      daemon->requests().back().body,
+      R"({"ctx":{"target":{"profile":"","scope":"","handle":"@ada"},"runtime_session_id":"rs1","adapter":"cli"},)"
+      R"("filter":{"cursor":"","limit":20}})");
 
   // A ping the daemon refuses is the operation's failure.
   auto fresh = make_client();
@@ -89,9 +94,9 @@ TEST_F(ClientTest, WireGateRefusesAnOldDaemonAndPingsOnceForANewOne) {
 
 TEST_F(ClientTest, UpdateCheckReportsADaemonTooOldForIt) {
   auto client = make_client();
-  const auto too_old = ControlError::upstream(
-      "this zel daemon is too old for on-demand update checks \xE2\x80\x94 restart it (`zel daemon install`, or "
-      "relaunch the zel app) to pick up the new version");
+  const auto too_old = ControlError::upstream("this zel daemon is too old for on-demand update checks "
+                                              "\xE2\x80\x94 restart it (`zel daemon install`, or "
+                                              "relaunch the zel app) to pick up the new version");
   daemon->on("/v1/updateCheck", {404, R"({"error":"not found"})"});
   EXPECT_EQ(run(client.update_check()).error(), too_old);
   daemon->on("/v1/updateCheck", {404, "<html>"});
@@ -113,7 +118,8 @@ TEST_F(ClientTest, StatusOnlyIgnoresTheBodyWhileAnEmptyEnvelopeMustRead) {
     daemon->on("/v1/stop", {status, body});
     EXPECT_TRUE(run(client.stop_peer(kPeer, false)).has_value()) << status << " " << body;
   }
-  EXPECT_EQ(daemon->requests().back().body, R"({"target":{"profile":"","scope":"","handle":"@ada"},"keep":false})");
+  EXPECT_EQ(daemon->requests().back().body,
+            R"({"target":{"profile":"","scope":"","handle":"@ada"},"keep":false})");
   daemon->on("/v1/stop", {300, R"({"error":"moved"})"});
   EXPECT_EQ(run(client.stop_peer(kPeer, true)).error(), ControlError::internal("moved"));
 
@@ -122,7 +128,8 @@ TEST_F(ClientTest, StatusOnlyIgnoresTheBodyWhileAnEmptyEnvelopeMustRead) {
       {"[]", std::nullopt},
       {R"({"a":[1]})", std::nullopt},
       {"", ControlError::unavailable("decoding response: EOF while parsing a value at line 1 column 0")},
-      {"null", ControlError::unavailable("decoding response: invalid type: null, expected struct OkResp at line 1 column 4")},
+      {"null", ControlError::unavailable(
+                   "decoding response: invalid type: null, expected struct OkResp at line 1 column 4")},
       {"[1]", ControlError::unavailable("decoding response: trailing characters at line 1 column 2")},
   };
   for (const auto& [body, error] : cases) {

@@ -8,14 +8,13 @@ using namespace zel::client::testing;
 using zel::contract::ControlErrorKind;
 using namespace std::chrono_literals;
 
-
 class StreamTest : public ClientTest {
- protected:
-  template <class T>
-  std::vector<T> drain(Receiver<T>& receiver) {
+protected:
+  template <class T> std::vector<T> drain(Receiver<T>& receiver) {
     return run([&]() -> asio::awaitable<std::vector<T>> {
       std::vector<T> all;
-      while (auto item = co_await receiver.receive()) all.push_back(std::move(*item));
+      while (auto item = co_await receiver.receive())
+        all.push_back(std::move(*item));
       co_return all;
     }());
   }
@@ -30,7 +29,8 @@ std::string line_of(std::string_view p) {
 std::vector<std::string> peers_of(const std::vector<zel::domain::Event>& events) {
   std::vector<std::string> out;
   for (const auto& e : events)
-    out.push_back(std::holds_alternative<zel::domain::events::StreamResync>(e.kind) ? "<resync>" : e.peer.value);
+    out.push_back(std::holds_alternative<zel::domain::events::StreamResync>(e.kind) ? "<resync>"
+                                                                                    : e.peer.value);
   return out;
 }
 
@@ -68,12 +68,13 @@ TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
 TEST_F(StreamTest, LinesThatDoNotReadAreSkippedAndTheStreamGoesOn) {
   std::string deep = R"({"peer":"x","kind":{"kind":"peer_removed","n":)" + std::string(130, '[') +
                      std::string(130, ']') + "}}";
-  daemon->on("/v1/events",
-             {.chunks = {line_of("a") + "\n" + R"({"peer":"x","kind":{"kind":"brand_new_kind"}})" + "\n",
-                         R"({"peer":"x","kind":{"kind":"peer_state","state":7}})" + std::string("\n") +
-                             "{\"peer\":\"\xff\",\"kind\":{\"kind\":\"peer_removed\"}}\n" + deep + "\nnot json\n",
-                         R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})" +
-                             std::string("\n")}});
+  daemon->on(
+      "/v1/events",
+      {.chunks = {line_of("a") + "\n" + R"({"peer":"x","kind":{"kind":"brand_new_kind"}})" + "\n",
+                  R"({"peer":"x","kind":{"kind":"peer_state","state":7}})" + std::string("\n") +
+                      "{\"peer\":\"\xff\",\"kind\":{\"kind\":\"peer_removed\"}}\n" + deep + "\nnot json\n",
+                  R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})" +
+                      std::string("\n")}});
   auto client = make_client();
   auto events = client.events(CancelSignal{});
   const auto got = drain(events);
@@ -87,7 +88,8 @@ TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
   // A readable event padded with blanks to exactly the limit.
   std::string exact = line_of("full");
   exact.resize(LineBuffer::kMaxLine, ' ');
-  daemon->on("/v1/events", {.chunks = {exact + "\n", exact + " \n" + line_of("z") + "\n"}, .chunk_interval = 20ms});
+  daemon->on("/v1/events",
+             {.chunks = {exact + "\n", exact + " \n" + line_of("z") + "\n"}, .chunk_interval = 20ms});
   auto client = make_client();
   auto events = client.events(CancelSignal{});
   const auto got = peers_of(drain(events));
@@ -101,7 +103,8 @@ TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
 }
 
 TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
-  daemon->on("/v1/events", {.chunks = {line_of("a") + "\n" + line_of("b") + "\n{\"unfinished"}, .hold_open = true});
+  daemon->on("/v1/events",
+             {.chunks = {line_of("a") + "\n" + line_of("b") + "\n{\"unfinished"}, .hold_open = true});
   daemon->on("/v1/logs", {.chunks = {"one\ntwo\nthr"}, .hold_open = true});
   auto client = make_client();
   auto events = client.events(CancelSignal{});
@@ -136,7 +139,10 @@ TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
 }
 
 TEST_F(StreamTest, LogLinesKeepEmptyLinesAndCarriageReturns) {
-  daemon->on("/v1/logs", {.chunks = {"a\n", "\nb\r", "\n\xff" "ok\n", "no line feed"}});
+  daemon->on("/v1/logs", {.chunks = {"a\n", "\nb\r",
+                                     "\n\xff"
+                                     "ok\n",
+                                     "no line feed"}});
   auto client = make_client();
   auto logs = run(client.logs(zel::contract::Target{"work", "alpha", ""}, true, CancelSignal{}));
   ASSERT_TRUE(logs.has_value()) << logs.error().text();

@@ -89,7 +89,7 @@ TEST_F(ClientTest, LargeRequestArrivesWholeAndAPeerClosingMidRequestIsNamed) {
   std::thread peer([listener] {
     const int conn = ::accept(listener, nullptr, nullptr);
     char head[1024];
-    [[maybe_unused]] const auto got = ::read(conn, head, sizeof head);  // the head only: then hang up
+    [[maybe_unused]] const auto got = ::read(conn, head, sizeof head); // the head only: then hang up
     ::close(conn);
   });
   auto refused = run(client.request(Method::Post, "/v1/artifactStore", image));
@@ -97,8 +97,8 @@ TEST_F(ClientTest, LargeRequestArrivesWholeAndAPeerClosingMidRequestIsNamed) {
   ::close(listener);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().kind(), ControlErrorKind::Unavailable);
-  EXPECT_TRUE(refused.error().payload().starts_with(
-      "dialing daemon: sending request: the daemon closed the connection before taking the 5242880-byte request: "))
+  EXPECT_TRUE(refused.error().payload().starts_with("dialing daemon: sending request: the daemon closed the "
+                                                    "connection before taking the 5242880-byte request: "))
       << refused.error().payload();
   EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
 }
@@ -125,8 +125,9 @@ TEST_F(ClientTest, AnEarlierDeadlineFiresWhileALaterOneIsPending) {
   // The watch now sleeps until the deadline of this first request, 5 s away.
   ASSERT_TRUE(run(patient.request(Method::Get, "/v1/ping", "")).has_value());
   std::this_thread::sleep_for(50ms);
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> { (void)co_await patient.request(Method::Post, "/v1/slow", "{}"); },
-                 asio::detached);
+  asio::co_spawn(
+      io, [&]() -> asio::awaitable<void> { (void)co_await patient.request(Method::Post, "/v1/slow", "{}"); },
+      asio::detached);
   const auto start = std::chrono::steady_clock::now();
   auto slow = run(hasty.request(Method::Post, "/v1/slow", "{}"));
   const auto took = std::chrono::steady_clock::now() - start;
@@ -141,8 +142,10 @@ TEST_F(ClientTest, AnEarlierDeadlineFiresWhileALaterOneIsPending) {
 TEST_F(ClientTest, AFinishedRequestLeavesNothingPendingOnItsLoop) {
   auto client = make_client(10s);
   std::optional<ExchangeResult> ping;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> { ping.emplace(co_await client.request(Method::Get, "/v1/ping", "")); },
-                 asio::detached);
+  asio::co_spawn(
+      io,
+      [&]() -> asio::awaitable<void> { ping.emplace(co_await client.request(Method::Get, "/v1/ping", "")); },
+      asio::detached);
   const auto start = std::chrono::steady_clock::now();
   io.run();
   ASSERT_TRUE(ping && ping->has_value());
@@ -155,8 +158,12 @@ TEST_F(ClientTest, SeventeenthRequestWaitsForAPermit) {
   auto client = make_client(400ms);
   std::vector<ExchangeResult> held;
   for (int i = 0; i < 16; ++i) {
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> { held.push_back(co_await client.request(Method::Post, "/v1/hold", "{}")); },
-                   asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          held.push_back(co_await client.request(Method::Post, "/v1/hold", "{}"));
+        },
+        asio::detached);
   }
   // Its own 100 ms pass while all 16 permits are held: it gives up having sent nothing.
   auto starved = run(client.request_with_deadline(Method::Post, "/v1/other", "{}", 100ms));
@@ -168,7 +175,8 @@ TEST_F(ClientTest, SeventeenthRequestWaitsForAPermit) {
   auto waited = run(client.request_with_deadline(Method::Post, "/v1/short", "{}", 2s));
   EXPECT_TRUE(waited.has_value());
   EXPECT_EQ(held.size(), 16u);
-  for (const auto& h : held) EXPECT_EQ(h.error().payload(), "daemon request timed out: /v1/hold");
+  for (const auto& h : held)
+    EXPECT_EQ(h.error().payload(), "daemon request timed out: /v1/hold");
   EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
 }
 
@@ -177,18 +185,22 @@ TEST_F(ClientTest, LongPollsTakeNoPermit) {
   auto client = make_client(500ms);
   int polls_done = 0;
   for (int i = 0; i < 16; ++i) {
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      co_await client.send_request(Method::Post, "/v1/waitInbox", "{}");
-      ++polls_done;
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          co_await client.send_request(Method::Post, "/v1/waitInbox", "{}");
+          ++polls_done;
+        },
+        asio::detached);
   }
   auto ping = run(client.request(Method::Get, "/v1/ping", ""));
   EXPECT_TRUE(ping.has_value());
   EXPECT_EQ(daemon->request_count("/v1/waitInbox"), 16u);
   EXPECT_EQ(client.free_permits(), DaemonClient::kRequestBudget);
-  daemon->stop();  // the long polls end with the daemon
+  daemon->stop(); // the long polls end with the daemon
   io.restart();
-  while (polls_done < 16) io.run_one();
+  while (polls_done < 16)
+    io.run_one();
 }
 
 TEST_F(ClientTest, PostStatusAcceptsAny2xxAndShutdownSendsNull) {
@@ -207,7 +219,8 @@ TEST_F(ClientTest, PostStatusAcceptsAny2xxAndShutdownSendsNull) {
 }
 
 TEST_F(ClientTest, SocketInADirectoryOthersCanWriteIsRefused) {
-  std::filesystem::permissions(dir.path, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  std::filesystem::permissions(dir.path, std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
   auto client = make_client();
   auto refused = run(client.request(Method::Get, "/v1/ping", ""));
   ASSERT_FALSE(refused.has_value());

@@ -12,19 +12,20 @@
 #include "zel/contract/target.hpp"
 #include "zel/contract/usage_request.hpp"
 #include "zel/domain/attention.hpp"
-#include "zel/domain/usage.hpp"
 #include "zel/domain/event.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/status.hpp"
+#include "zel/domain/usage.hpp"
 
 using namespace zel::client;
 using namespace zel::client::testing;
 using zel::contract::ControlError;
 
 class WorldTest : public ClientTest {
- protected:
+protected:
   void SetUp() override {
-    auto loaded = zel::stub::World::load(std::filesystem::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
+    auto loaded =
+        zel::stub::World::load(std::filesystem::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
     ASSERT_TRUE(loaded.has_value()) << loaded.error();
     world = std::move(*loaded);
     world->serve(*daemon);
@@ -124,7 +125,8 @@ TEST_F(WorldTest, UsageReadsAMonthAndSavedNotificationPreferencesAreReadBack) {
   auto block = run(client.usage_active_block());
   ASSERT_TRUE(block.has_value() && block->has_value());
 
-  zel::domain::NotificationPreferences wanted{1, false, true, zel::domain::TaskNotificationMode::StartedAndCompleted};
+  zel::domain::NotificationPreferences wanted{1, false, true,
+                                              zel::domain::TaskNotificationMode::StartedAndCompleted};
   auto saved = run(client.set_notification_preferences(wanted));
   ASSERT_TRUE(saved.has_value()) << saved.error().text();
   EXPECT_EQ(*saved, wanted);
@@ -151,8 +153,14 @@ TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAd
   const auto inbox_kind = EventKind(zel::domain::events::InboxSnapshot{}).index();
 
   EXPECT_EQ(world->push("not json", *daemon).status, 400);
-  EXPECT_EQ(world->push(R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{}}})", *daemon).status, 400);
-  const std::string inbox = R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{
+  EXPECT_EQ(
+      world
+          ->push(R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{}}})",
+                 *daemon)
+          .status,
+      400);
+  const std::string inbox =
+      R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{
     "account_instance":"a","account_generation":1,"direct_mentions":[{"mutation_sequence":4,"message":{"id":"m-9","chat_id":"c-launch",
     "content":"hi","message_type":"text","sender_id":"u-grace","sender_name":"Grace","sender_type":"user",
     "inserted_at":"2026-12-17T08:00:00Z","updated_at":"2026-12-17T08:00:00Z"}}],
@@ -169,18 +177,23 @@ TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAd
   auto asks = run(client.runtime_permissions(agent));
   ASSERT_TRUE(asks.has_value()) << asks.error().text();
   ASSERT_EQ(asks->size(), 1u);
-  auto decided = run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::AllowOnce));
+  auto decided =
+      run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::AllowOnce));
   ASSERT_TRUE(decided.has_value()) << decided.error().text();
   EXPECT_EQ(decided->status, zel::domain::RuntimePermissionStatus::Resolved);
   EXPECT_EQ(next_kind(), EventKind(zel::domain::events::RuntimePermissionResolved{}).index());
   EXPECT_EQ(next_kind(), inbox_kind);
   EXPECT_TRUE(run(client.runtime_permissions(agent))->empty());
-  EXPECT_EQ(run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::DenyOnce))->status,
-            zel::domain::RuntimePermissionStatus::Pending);
+  EXPECT_EQ(
+      run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::DenyOnce))
+          ->status,
+      zel::domain::RuntimePermissionStatus::Pending);
 
-  EXPECT_TRUE(*run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
+  EXPECT_TRUE(
+      *run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
   EXPECT_EQ(next_kind(), inbox_kind);
-  EXPECT_FALSE(*run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
+  EXPECT_FALSE(
+      *run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
 
   zel::contract::EnsureOpts opts{};
   opts.profile = "work";

@@ -43,7 +43,7 @@ void event_line(std::string_view line) {
   check(again.has_value() && *again == *event);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size >= 1 && data[0] == 0xff) {

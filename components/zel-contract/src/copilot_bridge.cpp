@@ -22,13 +22,14 @@ ZEL_JSON_DEFINE(zel::contract::CopilotBridgeStatus,
                             field("state", &Self::state), field("generation", &Self::generation),
                             field("pending_deliveries", &Self::pending_deliveries),
                             field("last_error", &Self::last_error).defaulted(),
-                            field("detail", &Self::detail).defaulted(), field("remedy", &Self::remedy).defaulted()))
+                            field("detail", &Self::detail).defaulted(),
+                            field("remedy", &Self::remedy).defaulted()))
 
 ZEL_JSON_DEFINE(zel::contract::CopilotBridgeRegistered,
                 record<Self>("CopilotBridgeRegistered", "zel_contract")
                     .fields(field("provider", &Self::provider), field("session_id", &Self::session_id),
-                            field("generation", &Self::generation), field("bridge_token", &Self::bridge_token),
-                            field("status", &Self::status)))
+                            field("generation", &Self::generation),
+                            field("bridge_token", &Self::bridge_token), field("status", &Self::status)))
 
 ZEL_JSON_DEFINE(zel::contract::CopilotBridgeReportAck,
                 record<Self>("CopilotBridgeReportAck", "zel_contract")
@@ -49,6 +50,7 @@ ZEL_JSON_DEFINE(zel::contract::CopilotBridgePermissionDecision,
 
 ZEL_JSON_DEFINE(zel::contract::CopilotBridgeQuestionResponse,
                 record<Self>("CopilotBridgeQuestionResponse", "zel_contract")
-                    .fields(field("handled", &Self::handled).defaulted(), field("answer", &Self::answer).defaulted(),
+                    .fields(field("handled", &Self::handled).defaulted(),
+                            field("answer", &Self::answer).defaulted(),
                             field("was_freeform", &Self::was_freeform).defaulted(),
                             field("message", &Self::message).defaulted()))

@@ -50,11 +50,13 @@ ZEL_JSON_DEFINE(
                      "Empty leaves the existing/default runtime unchanged.")
                 .defaulted(),
             field("runtime_transport", &Self::runtime_transport)
-                .doc("Runtime transport (`attach-inbox`/`acp`/`codex-app-server`/`copilot-sdk`). Empty leaves the\n"
+                .doc("Runtime transport (`attach-inbox`/`acp`/`codex-app-server`/`copilot-sdk`). Empty "
+                     "leaves the\n"
                      "existing/default transport unchanged.")
                 .defaulted(),
             field("runtime_spawn_command", &Self::runtime_spawn_command)
-                .doc("Owned-runtime executable to spawn (for example `codex`, `codex-acp`, or `claude`). Empty "
+                .doc("Owned-runtime executable to spawn (for example `codex`, `codex-acp`, or `claude`). "
+                     "Empty "
                      "leaves\n"
                      "the existing/default spawn command unchanged.")
                 .defaulted(),

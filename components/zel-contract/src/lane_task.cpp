@@ -7,10 +7,10 @@ using namespace zel::json;
 // Lane-task results are read from the daemon's bare reply bodies only; they
 // have no type description of their own.
 
-ZEL_JSON_DEFINE(zel::contract::TaskListPage,
-                record<Self>("TaskListPage", "zel_contract")
-                    .fields(field("tasks", &Self::tasks), field("next_cursor", &Self::next_cursor).defaulted(),
-                            field("generation", &Self::generation)))
+ZEL_JSON_DEFINE(zel::contract::TaskListPage, record<Self>("TaskListPage", "zel_contract")
+                                                 .fields(field("tasks", &Self::tasks),
+                                                         field("next_cursor", &Self::next_cursor).defaulted(),
+                                                         field("generation", &Self::generation)))
 
 ZEL_JSON_DEFINE(zel::contract::LaneTaskWriteResp,
                 record<Self>("LaneTaskWriteResp", "zel_contract")

@@ -13,8 +13,7 @@ using zel::contract::TaskOpUpdate;
 
 namespace {
 
-template <class T>
-struct PatchCodec {
+template <class T> struct PatchCodec {
   static bool read(TextReader& r, Patch<T>& out) {
     if (r.peek_ws() == 'n') {
       r.eat();
@@ -23,8 +22,7 @@ struct PatchCodec {
     }
     return Codec<T>::read(r, out.emplace().emplace());
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, Patch<T>& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, Patch<T>& out, Error& e) {
     if (v.is_null()) {
       out.emplace();
       return true;
@@ -40,27 +38,29 @@ struct PatchCodec {
   static DataType describe(TypeCollection& tc) { return DataType::nullable(Codec<T>::describe(tc)); }
 };
 
-template <class T>
-bool unchanged(const Patch<T>& v) {
+template <class T> bool unchanged(const Patch<T>& v) {
   return !v.has_value();
 }
-bool no_ids(const std::vector<std::string>& v) { return v.empty(); }
-bool no_refs(const std::vector<zel::domain::ComponentRef>& v) { return v.empty(); }
+bool no_ids(const std::vector<std::string>& v) {
+  return v.empty();
+}
+bool no_refs(const std::vector<zel::domain::ComponentRef>& v) {
+  return v.empty();
+}
 
-}  // namespace
+} // namespace
 
 ZEL_JSON_DEFINE(zel::contract::TaskLink,
                 record<Self>("TaskLink", "zel_contract")
                     .fields(field("chat_id", &Self::chat_id), field("room_task_uid", &Self::room_task_uid)))
 
-ZEL_JSON_DEFINE(zel::contract::TaskCreate,
-                record<Self>("TaskCreate", "zel_contract")
-                    .fields(field("client_ref", &Self::client_ref).defaulted().skip_if_none(),
-                            field("subject", &Self::subject), field("description", &Self::description),
-                            field("active_form", &Self::active_form).defaulted().skip_if_none(),
-                            field("component_refs", &Self::component_refs)
-                                .defaulted()
-                                .skip_if(no_refs, "Vec::is_empty")))
+ZEL_JSON_DEFINE(
+    zel::contract::TaskCreate,
+    record<Self>("TaskCreate", "zel_contract")
+        .fields(field("client_ref", &Self::client_ref).defaulted().skip_if_none(),
+                field("subject", &Self::subject), field("description", &Self::description),
+                field("active_form", &Self::active_form).defaulted().skip_if_none(),
+                field("component_refs", &Self::component_refs).defaulted().skip_if(no_refs, "Vec::is_empty")))
 
 ZEL_JSON_DEFINE(
     zel::contract::TaskUpdate,
@@ -82,7 +82,9 @@ ZEL_JSON_DEFINE(
                 field("add_blocks", &Self::add_blocks).defaulted().skip_if(no_ids, "Vec::is_empty"),
                 field("add_blocked_by", &Self::add_blocked_by).defaulted().skip_if(no_ids, "Vec::is_empty"),
                 field("remove_blocks", &Self::remove_blocks).defaulted().skip_if(no_ids, "Vec::is_empty"),
-                field("remove_blocked_by", &Self::remove_blocked_by).defaulted().skip_if(no_ids, "Vec::is_empty")))
+                field("remove_blocked_by", &Self::remove_blocked_by)
+                    .defaulted()
+                    .skip_if(no_ids, "Vec::is_empty")))
 
 ZEL_JSON_DEFINE(zel::contract::TaskOp,
                 tagged_enum<Self>("TaskOp", "zel_contract")
@@ -90,4 +92,5 @@ ZEL_JSON_DEFINE(zel::contract::TaskOp,
                     .rename_all(Rename::SnakeCase)
                     .variants(newtype_variant<TaskOpCreate>("Create", &TaskOpCreate::create),
                               newtype_variant<TaskOpUpdate>("Update", &TaskOpUpdate::update),
-                              struct_variant<TaskOpDelete>("Delete", field("task_id", &TaskOpDelete::task_id))))
+                              struct_variant<TaskOpDelete>("Delete",
+                                                           field("task_id", &TaskOpDelete::task_id))))

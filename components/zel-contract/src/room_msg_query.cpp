@@ -13,7 +13,8 @@ ZEL_JSON_DEFINE(
                 field("page_size", &Self::page_size).doc("Page size (`0` → 20)."),
                 field("message_type", &Self::message_type)
                     .doc("`text`/`thought`/`tool_call`/`tool_result`/`error` — `\"\"` = all types."),
-                field("since", &Self::since).doc("ISO-8601 lower bound (`inserted_at`); `\"\"` = from the start."),
+                field("since", &Self::since)
+                    .doc("ISO-8601 lower bound (`inserted_at`); `\"\"` = from the start."),
                 field("cursor", &Self::cursor)
                     .doc("Opaque continuation cursor; `\"\"` selects the legacy page request.")
                     .defaulted(),

@@ -8,7 +8,8 @@ ZEL_JSON_DEFINE(
     zel::contract::RuntimeProbeResult,
     record<Self>("RuntimeProbeResult", "zel_contract")
         .doc("Result of a daemon-side runtime probe.")
-        .fields(field("ok", &Self::ok).doc("Whether the runtime command spawned, handshook, and was torn down cleanly."),
+        .fields(field("ok", &Self::ok)
+                    .doc("Whether the runtime command spawned, handshook, and was torn down cleanly."),
                 field("message", &Self::message).doc("User-facing probe result. Must not include secrets."),
                 field("child_pid", &Self::child_pid)
                     .doc("Child PID observed during the probe, or 0 if no usable PID was available.")))

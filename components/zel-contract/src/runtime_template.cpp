@@ -5,13 +5,14 @@
 using namespace zel::json;
 using zel::contract::RuntimeTemplateApplyMode;
 
-ZEL_JSON_DEFINE(RuntimeTemplateApplyMode,
-                unit_enum<RuntimeTemplateApplyMode>("RuntimeTemplateApplyMode", "zel_contract")
-                    .rename_all(Rename::SnakeCase)
-                    .variants(variant(RuntimeTemplateApplyMode::NewSessionsOnly, "NewSessionsOnly")
-                                  .doc("Safe default: existing room sessions keep their captured runtime config."),
-                              variant(RuntimeTemplateApplyMode::ApplyAndRestart, "ApplyAndRestart")
-                                  .doc("Persist the new config to derived sessions and restart live ones.")))
+ZEL_JSON_DEFINE(
+    RuntimeTemplateApplyMode,
+    unit_enum<RuntimeTemplateApplyMode>("RuntimeTemplateApplyMode", "zel_contract")
+        .rename_all(Rename::SnakeCase)
+        .variants(variant(RuntimeTemplateApplyMode::NewSessionsOnly, "NewSessionsOnly")
+                      .doc("Safe default: existing room sessions keep their captured runtime config."),
+                  variant(RuntimeTemplateApplyMode::ApplyAndRestart, "ApplyAndRestart")
+                      .doc("Persist the new config to derived sessions and restart live ones.")))
 
 ZEL_JSON_DEFINE(
     zel::contract::RuntimeTemplateOpts,
@@ -23,7 +24,8 @@ ZEL_JSON_DEFINE(
             field("host_session", &Self::host_session)
                 .doc("Stable host-session template id. Empty defaults to `\"default\"`."),
             field("provider", &Self::provider).doc("Provider tag (`codex`, `claude-code`, `openclaw`, ...)."),
-            field("transport", &Self::transport).doc("Runtime transport (`codex-app-server`, `acp`, `copilot-sdk`)."),
+            field("transport", &Self::transport)
+                .doc("Runtime transport (`codex-app-server`, `acp`, `copilot-sdk`)."),
             field("spawn_command", &Self::spawn_command)
                 .doc("Executable to spawn. Empty lets the adapter choose its default where one\n"
                      "exists (`codex` for Codex app-server, `codex-acp` for ACP)."),
@@ -38,8 +40,12 @@ ZEL_JSON_DEFINE(
             field("env_allowlist", &Self::env_allowlist)
                 .doc("Environment variable names allowed through to the runtime process.")
                 .defaulted(),
-            field("auth_mode", &Self::auth_mode).doc("Authentication mode (`inherit`, `subscription`, `api_key`).").defaulted(),
-            field("runtime_version", &Self::runtime_version).doc("Runtime version observed/configured at bind time.").defaulted(),
+            field("auth_mode", &Self::auth_mode)
+                .doc("Authentication mode (`inherit`, `subscription`, `api_key`).")
+                .defaulted(),
+            field("runtime_version", &Self::runtime_version)
+                .doc("Runtime version observed/configured at bind time.")
+                .defaulted(),
             field("sandbox", &Self::sandbox)
                 .doc("Optional agent-level Docker Sandbox override copied to each materialized\n"
                      "owned session. `None` captures the daemon-global default when this agent\n"

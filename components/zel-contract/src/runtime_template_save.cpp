@@ -6,7 +6,8 @@ using namespace zel::json;
 using zel::contract::RuntimeTemplateSessionApplyState;
 
 ZEL_JSON_DEFINE(RuntimeTemplateSessionApplyState,
-                unit_enum<RuntimeTemplateSessionApplyState>("RuntimeTemplateSessionApplyState", "zel_contract")
+                unit_enum<RuntimeTemplateSessionApplyState>("RuntimeTemplateSessionApplyState",
+                                                            "zel_contract")
                     .rename_all(Rename::SnakeCase)
                     .variants(variant(RuntimeTemplateSessionApplyState::Updated, "Updated")
                                   .doc("Config was updated; no live process needed a restart."),

@@ -31,9 +31,8 @@ TEST(ContractRecordDescriptions, EnsureAndArchiveOptions) {
   json::describe<ArchiveOpts>(tc);
 
   const auto& ensure = named(tc, "zel_contract::EnsureOpts");
-  EXPECT_EQ(ensure.doc,
-            " Parameters for [`Control::ensure_peer`]. `scope` defaults to a hash of `cwd`;\n"
-            " `host` defaults to `generic`.");
+  EXPECT_EQ(ensure.doc, " Parameters for [`Control::ensure_peer`]. `scope` defaults to a hash of `cwd`;\n"
+                        " `host` defaults to `generic`.");
   ASSERT_EQ(ensure.inner.fields.size(), 27u);
   int defaulted = 0;
   for (const auto& f : ensure.inner.fields) {
@@ -58,5 +57,5 @@ TEST(ContractRecordDescriptions, EnsureAndArchiveOptions) {
   EXPECT_TRUE(has(field(archive, "force").attributes, "default"));
 }
 
-}  // namespace
-}  // namespace zel::contract
+} // namespace
+} // namespace zel::contract

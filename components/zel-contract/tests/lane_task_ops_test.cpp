@@ -15,7 +15,7 @@ TEST(LaneTaskOps, BatchKeepsOrderAndWritesOnlyWhatChanges) {
   TaskUpdate update;
   update.task_id = "t2";
   update.status = domain::WorkStatus::InProgress;
-  update.owner.emplace();  // cleared
+  update.owner.emplace(); // cleared
   update.link = TaskLink{domain::ChatId{"c1"}, "#7"};
   const std::vector<TaskOp> ops{TaskOpCreate{create}, TaskOpUpdate{update}, TaskOpDelete{"t3"}};
   EXPECT_EQ(json::to_compact_text(ops),
@@ -25,9 +25,9 @@ TEST(LaneTaskOps, BatchKeepsOrderAndWritesOnlyWhatChanges) {
 
   TaskUpdate only_task;
   only_task.task_id = "t4";
-  only_task.component_refs.emplace();  // the whole new list: empty
+  only_task.component_refs.emplace(); // the whole new list: empty
   EXPECT_EQ(json::to_compact_text(only_task), R"({"task_id":"t4","component_refs":[]})");
 }
 
-}  // namespace
-}  // namespace zel::contract
+} // namespace
+} // namespace zel::contract

@@ -8,8 +8,8 @@
 
 namespace {
 
-using zel::domain::RemotePresence;
 using zel::domain::ReconcileRow;
+using zel::domain::RemotePresence;
 using Rows = std::vector<ReconcileRow>;
 
 TEST(ReconcileRows, ReadInReplyOrder) {
@@ -36,7 +36,8 @@ TEST(ReconcileRows, OneBadRowFailsTheWholeList) {
   const Case cases[] = {
       {R"([["p","a","h","1","A","absent"],{"profile":"p"}])", "missing field `scope` at line 1 column 47"},
       {R"([["p","a","h","1","A","absent"],])", "trailing comma at line 1 column 33"},
-      {R"([["p","a","h","1","A","absent"] ["p","b","h","2","B","absent"]])", "expected `,` or `]` at line 1 column 33"},
+      {R"([["p","a","h","1","A","absent"] ["p","b","h","2","B","absent"]])",
+       "expected `,` or `]` at line 1 column 33"},
       {R"([["p","a","h","1","A","absent"])", "EOF while parsing a list at line 1 column 31"},
       {R"({"rows":[]})", "invalid type: map, expected a sequence at line 1 column 0"},
   };
@@ -47,4 +48,4 @@ TEST(ReconcileRows, OneBadRowFailsTheWholeList) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@ using zel::domain::detail::number;
 namespace {
 constexpr std::string_view kInput = "Raw tool input (JSON string), capped at the edge.";
 constexpr std::string_view kToolName = "The tool's name, verbatim.";
-}  // namespace
+} // namespace
 
 ZEL_JSON_DEFINE(
     zel::domain::ActivityKind,
@@ -20,12 +20,14 @@ ZEL_JSON_DEFINE(
         .tag("kind")
         .rename_all(Rename::SnakeCase)
         .variants(
-            struct_variant<TurnStarted>("TurnStarted", field("prompt_preview", &TurnStarted::prompt_preview)
-                                                           .doc("Capped preview of the prompt, when available.")
-                                                           .defaulted())
+            struct_variant<TurnStarted>("TurnStarted",
+                                        field("prompt_preview", &TurnStarted::prompt_preview)
+                                            .doc("Capped preview of the prompt, when available.")
+                                            .defaulted())
                 .doc("A reasoning turn began (a prompt was submitted \u2014 typed or injected)."),
             unit_variant<TurnEnded>("TurnEnded").doc("The turn finished (the agent stopped responding)."),
-            struct_variant<Thought>("Thought", field("text", &Thought::text).doc("Capped provider reasoning text."))
+            struct_variant<Thought>("Thought",
+                                    field("text", &Thought::text).doc("Capped provider reasoning text."))
                 .doc("Provider reasoning/thought text, capped at the edge."),
             struct_variant<ToolCallStarted>(
                 "ToolCallStarted",
@@ -58,17 +60,19 @@ ZEL_JSON_DEFINE(
                 field("message", &Notification::message).doc("The provider's message, verbatim (capped)."))
                 .doc("The session needs attention (permission prompt, idle reminder, \u2026)."),
             struct_variant<SessionStarted>(
-                "SessionStarted", field("source", &SessionStarted::source)
-                                      .doc("Provider-specific source tag (e.g. `startup` | `resume` | `clear`).")
-                                      .defaulted())
+                "SessionStarted",
+                field("source", &SessionStarted::source)
+                    .doc("Provider-specific source tag (e.g. `startup` | `resume` | `clear`).")
+                    .defaulted())
                 .doc("The session started (or resumed/cleared into a fresh context)."),
-            struct_variant<SessionEnded>(
-                "SessionEnded",
-                field("reason", &SessionEnded::reason).doc("Provider-specific reason tag, verbatim.").defaulted())
+            struct_variant<SessionEnded>("SessionEnded", field("reason", &SessionEnded::reason)
+                                                             .doc("Provider-specific reason tag, verbatim.")
+                                                             .defaulted())
                 .doc("The session ended."),
-            struct_variant<Compaction>("Compaction", field("trigger", &Compaction::trigger)
-                                                         .doc("Provider-specific trigger tag (e.g. `manual` | `auto`).")
-                                                         .defaulted())
+            struct_variant<Compaction>("Compaction",
+                                       field("trigger", &Compaction::trigger)
+                                           .doc("Provider-specific trigger tag (e.g. `manual` | `auto`).")
+                                           .defaulted())
                 .doc("The session is compacting its context.")))
 
 ZEL_JSON_DEFINE(
@@ -110,13 +114,14 @@ ZEL_JSON_DEFINE(
                     .defaulted(),
                 field("report", &Self::report).doc("The report, verbatim.")))
 
-ZEL_JSON_DEFINE(zel::domain::ActivityQuery,
-                record<Self>("ActivityQuery", "zel_domain::activity")
-                    .doc("Filter for reading the activity log (doc 31 P7). Newest first.")
-                    .fields(field("peer", &Self::peer).doc("Only this peer (`profile/scope`), when set.").defaulted(),
-                            field("session_uuid", &Self::session_uuid)
-                                .doc("Only this provider session UUID, when set.")
-                                .defaulted(),
-                            field("limit", &Self::limit)
-                                .doc("Max rows (server caps at 1000; 0 = the default 100).")
-                                .defaulted()))
+ZEL_JSON_DEFINE(
+    zel::domain::ActivityQuery,
+    record<Self>("ActivityQuery", "zel_domain::activity")
+        .doc("Filter for reading the activity log (doc 31 P7). Newest first.")
+        .fields(field("peer", &Self::peer).doc("Only this peer (`profile/scope`), when set.").defaulted(),
+                field("session_uuid", &Self::session_uuid)
+                    .doc("Only this provider session UUID, when set.")
+                    .defaulted(),
+                field("limit", &Self::limit)
+                    .doc("Max rows (server caps at 1000; 0 = the default 100).")
+                    .defaulted()))

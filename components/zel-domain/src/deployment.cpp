@@ -20,8 +20,8 @@ ZEL_JSON_DEFINE(zel::domain::DeploymentCompatibility,
                 unit_enum<Self>("DeploymentCompatibility", "zel_domain::deployment")
                     .doc("Whether the selected deployment has completed a compatibility check.")
                     .rename_all(Rename::SnakeCase)
-                    .variants(variant(Self::Compatible, "Compatible"), variant(Self::Incompatible, "Incompatible"),
-                              variant(Self::Unknown, "Unknown")))
+                    .variants(variant(Self::Compatible, "Compatible"),
+                              variant(Self::Incompatible, "Incompatible"), variant(Self::Unknown, "Unknown")))
 
 ZEL_JSON_DEFINE(
     zel::domain::DeploymentStatus,

@@ -29,7 +29,8 @@ ZEL_JSON_DEFINE(
                   unit_variant<ActivityThinking>("Thinking")
                       .doc("A reasoning turn is running (prompt preview dropped)."),
                   struct_variant<ActivityTool>(
-                      "Tool", field("name", &ActivityTool::name).doc("The tool's name; never its input or output."))
+                      "Tool",
+                      field("name", &ActivityTool::name).doc("The tool's name; never its input or output."))
                       .doc("A tool call is running \u2014 tool NAME only (e.g. `Bash`, `Edit`)."),
                   unit_variant<ActivityNotifying>("Notifying")
                       .doc("The agent raised a notification (message dropped).")))
@@ -41,17 +42,20 @@ ZEL_JSON_DEFINE(
              "omits cwd / pids / host sessions / keys. Keyed by the Orvo agent id so the same\n"
              "agent seen from two machines de-dupes to one. Exposes the activity *signal* and\n"
              "task *counts* \u2014 never task/prompt/tool content.")
-        .fields(field("agent_id", &Self::agent_id).doc("Orvo agent id \u2014 the de-dup key across sources."),
-                field("handle", &Self::handle).doc("Resolved `owner/handle` \u2014 the actionable identity."),
-                field("name", &Self::name).doc("Agent identity name (e.g. `developer-xyqa`), not task content."),
-                field("state", &Self::state).doc("Coarse connection state (reused enum)."),
-                field("activity", &Self::activity).doc("Content-free live signal.").defaulted(),
-                field("tasks", &Self::tasks).doc("Counts by status only \u2014 no subjects or `active_form`.").defaulted(),
-                field("cost", &Self::cost)
-                    .doc("This agent's total USD spend, advertised only when the publisher opted into\n"
-                         "sharing cost (see the domain's cost-sharing setting); `0.0` when\n"
-                         "withheld/unknown.")
-                    .defaulted()))
+        .fields(
+            field("agent_id", &Self::agent_id).doc("Orvo agent id \u2014 the de-dup key across sources."),
+            field("handle", &Self::handle).doc("Resolved `owner/handle` \u2014 the actionable identity."),
+            field("name", &Self::name).doc("Agent identity name (e.g. `developer-xyqa`), not task content."),
+            field("state", &Self::state).doc("Coarse connection state (reused enum)."),
+            field("activity", &Self::activity).doc("Content-free live signal.").defaulted(),
+            field("tasks", &Self::tasks)
+                .doc("Counts by status only \u2014 no subjects or `active_form`.")
+                .defaulted(),
+            field("cost", &Self::cost)
+                .doc("This agent's total USD spend, advertised only when the publisher opted into\n"
+                     "sharing cost (see the domain's cost-sharing setting); `0.0` when\n"
+                     "withheld/unknown.")
+                .defaulted()))
 
 ZEL_JSON_DEFINE(
     zel::domain::DiscoveredTeam,
@@ -64,7 +68,9 @@ ZEL_JSON_DEFINE(
                 field("title", &Self::title)
                     .doc("Room title. Blank in v1 (content-gated for a later pairing tier).")
                     .defaulted(),
-                field("members", &Self::members).doc("Participant `owner/handle`s (public identities).").defaulted(),
+                field("members", &Self::members)
+                    .doc("Participant `owner/handle`s (public identities).")
+                    .defaulted(),
                 field("tasks", &Self::tasks)
                     .doc("The room board's task volume by status \u2014 counts only, same content-free\n"
                          "class as [`DiscoveredAgent::tasks`] (never subjects or `active_form`). Powers\n"
@@ -82,22 +88,23 @@ ZEL_JSON_DEFINE(
         .doc("A Orvo USER discovered on the LAN, merged across every source (machine) that\n"
              "advertised them \u2014 what `list_discovered` returns and the UI renders. A user's\n"
              "agents can live on multiple machines; here they are one set.")
-        .fields(field("user_id", &Self::user_id).doc("Orvo user id \u2014 the merge key."),
-                field("owner_handle", &Self::owner_handle).doc("e.g. `john-doe`."),
-                field("display_name", &Self::display_name).doc("Display name as advertised."),
-                field("agents", &Self::agents).doc("Union across sources, de-duped by `agent_id`.").defaulted(),
-                field("teams", &Self::teams).doc("Union across sources, de-duped by `chat_id`.").defaulted(),
-                field("last_seen_ms", &Self::last_seen_ms)
-                    .doc("Max over sources; the user drops when all sources are gone.")
-                    .defaulted()
-                    .describe_as(zel::domain::detail::number),
-                field("online", &Self::online)
-                    .doc("Local liveness verdict: true while at least one source is fresh, false once\n"
-                         "every source has gone stale (no re-poll and no goodbye within the liveness\n"
-                         "window), so the observer greys the user before evicting them instead of\n"
-                         "waiting on the mDNS TTL. Per observer (a view of this daemon's sightings),\n"
-                         "never advertised. Defaults to true so an older daemon's reply reads online.")
-                    .defaulted(+[] { return true; })))
+        .fields(
+            field("user_id", &Self::user_id).doc("Orvo user id \u2014 the merge key."),
+            field("owner_handle", &Self::owner_handle).doc("e.g. `john-doe`."),
+            field("display_name", &Self::display_name).doc("Display name as advertised."),
+            field("agents", &Self::agents).doc("Union across sources, de-duped by `agent_id`.").defaulted(),
+            field("teams", &Self::teams).doc("Union across sources, de-duped by `chat_id`.").defaulted(),
+            field("last_seen_ms", &Self::last_seen_ms)
+                .doc("Max over sources; the user drops when all sources are gone.")
+                .defaulted()
+                .describe_as(zel::domain::detail::number),
+            field("online", &Self::online)
+                .doc("Local liveness verdict: true while at least one source is fresh, false once\n"
+                     "every source has gone stale (no re-poll and no goodbye within the liveness\n"
+                     "window), so the observer greys the user before evicting them instead of\n"
+                     "waiting on the mDNS TTL. Per observer (a view of this daemon's sightings),\n"
+                     "never advertised. Defaults to true so an older daemon's reply reads online.")
+                .defaulted(+[] { return true; })))
 
 ZEL_JSON_DEFINE(
     zel::domain::MulticastHealth,
@@ -109,12 +116,13 @@ ZEL_JSON_DEFINE(
              "swallows multicast (common on enterprise/guest Wi-Fi), which otherwise reads as\n"
              "a permanently-empty Nearby list.")
         .rename_all(Rename::Lowercase)
-        .variants(variant(Self::Unknown, "Unknown")
-                      .doc("No verdict: discovery off, just announced (grace window), or a provider that\n"
-                           "has no self-hear signal."),
-                  variant(Self::Ok, "Ok").doc("Our own announcement echoed back \u2014 multicast works here."),
-                  variant(Self::Blocked, "Blocked")
-                      .doc("Announced long enough ago and never heard ourselves \u2014 blocked.")))
+        .variants(
+            variant(Self::Unknown, "Unknown")
+                .doc("No verdict: discovery off, just announced (grace window), or a provider that\n"
+                     "has no self-hear signal."),
+            variant(Self::Ok, "Ok").doc("Our own announcement echoed back \u2014 multicast works here."),
+            variant(Self::Blocked, "Blocked")
+                .doc("Announced long enough ago and never heard ourselves \u2014 blocked.")))
 
 ZEL_JSON_DEFINE(
     zel::domain::DiscoverySnapshot,
@@ -122,8 +130,11 @@ ZEL_JSON_DEFINE(
         .doc("The daemon's current discovery view: the authoritative toggle state plus the\n"
              "merged users. The toggle rides along so UIs render server state instead of\n"
              "inventing it.")
-        .fields(field("discoverable", &Self::discoverable).doc("Whether this daemon is currently advertising + browsing."),
-                field("users", &Self::users).doc("Everyone currently visible, merged across sources.").defaulted(),
+        .fields(field("discoverable", &Self::discoverable)
+                    .doc("Whether this daemon is currently advertising + browsing."),
+                field("users", &Self::users)
+                    .doc("Everyone currently visible, merged across sources.")
+                    .defaulted(),
                 field("multicast", &Self::multicast)
                     .doc("The multicast self-hear verdict (issue 179); `unknown` when off/undecided.")
                     .defaulted(),
@@ -136,15 +147,16 @@ ZEL_JSON_DEFINE(
                          "opt-out). Reflects the persisted setting.")
                     .defaulted()))
 
-ZEL_JSON_DEFINE(zel::domain::UserProfile,
-                record<Self>("UserProfile", "zel_domain::discovery")
-                    .doc("The Orvo user an account authenticates as (`zel whoami`).")
-                    .fields(field("id", &Self::id).doc("Orvo user id."),
-                            field("email", &Self::email).doc("Email, if the account exposes one."),
-                            field("first_name", &Self::first_name).doc("Given name."),
-                            field("last_name", &Self::last_name).doc("Family name."),
-                            field("role", &Self::role).doc("Role label (e.g. `member`)."),
-                            field("handle", &Self::handle)
-                                .doc("Public @handle \u2014 the identity people use to send connection requests.\n"
-                                     "Defaulted so a newer client still decodes an older daemon's reply.")
-                                .defaulted()))
+ZEL_JSON_DEFINE(
+    zel::domain::UserProfile,
+    record<Self>("UserProfile", "zel_domain::discovery")
+        .doc("The Orvo user an account authenticates as (`zel whoami`).")
+        .fields(field("id", &Self::id).doc("Orvo user id."),
+                field("email", &Self::email).doc("Email, if the account exposes one."),
+                field("first_name", &Self::first_name).doc("Given name."),
+                field("last_name", &Self::last_name).doc("Family name."),
+                field("role", &Self::role).doc("Role label (e.g. `member`)."),
+                field("handle", &Self::handle)
+                    .doc("Public @handle \u2014 the identity people use to send connection requests.\n"
+                         "Defaulted so a newer client still decodes an older daemon's reply.")
+                    .defaulted()))

@@ -6,13 +6,14 @@ using namespace zel::json;
 using zel::domain::ExperimentState;
 using zel::domain::ExperimentVisibility;
 
-ZEL_JSON_DEFINE(zel::domain::ExperimentVisibility,
-                unit_enum<Self>("ExperimentVisibility", "zel_domain::experiment")
-                    .doc("Who can discover and control an experiment through Zel clients.")
-                    .rename_all(Rename::SnakeCase)
-                    .variants(variant(Self::Everyone, "Everyone")
-                                  .doc("Every signed-in or local Zel operator can see the experiment."),
-                              variant(Self::Staff, "Staff").doc("Orvo staff and debug builds can see the experiment.")))
+ZEL_JSON_DEFINE(
+    zel::domain::ExperimentVisibility,
+    unit_enum<Self>("ExperimentVisibility", "zel_domain::experiment")
+        .doc("Who can discover and control an experiment through Zel clients.")
+        .rename_all(Rename::SnakeCase)
+        .variants(variant(Self::Everyone, "Everyone")
+                      .doc("Every signed-in or local Zel operator can see the experiment."),
+                  variant(Self::Staff, "Staff").doc("Orvo staff and debug builds can see the experiment.")))
 
 ZEL_JSON_DEFINE(zel::domain::ExperimentState,
                 unit_enum<Self>("ExperimentState", "zel_domain::experiment")

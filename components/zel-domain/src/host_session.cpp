@@ -6,31 +6,35 @@
 using namespace zel::json;
 using zel::domain::detail::nullable_number;
 
-ZEL_JSON_DEFINE(zel::domain::HostRuntime,
-                unit_enum<Self>("HostRuntime", "zel_domain::host_session")
-                    .doc("How zeld owns or attaches to the coding-agent runtime behind a session.")
-                    .variants(variant(Self::AttachInbox, "AttachInbox")
-                                  .rename("attach-inbox")
-                                  .doc("Existing behavior: the user owns the process and zel delivers through the\n"
-                                       "cooperating inbox/pull surface."),
-                              variant(Self::Owned, "Owned")
-                                  .rename("owned")
-                                  .doc("New behavior: zeld owns the process and receives a reverse event stream.")))
+ZEL_JSON_DEFINE(
+    zel::domain::HostRuntime,
+    unit_enum<Self>("HostRuntime", "zel_domain::host_session")
+        .doc("How zeld owns or attaches to the coding-agent runtime behind a session.")
+        .variants(variant(Self::AttachInbox, "AttachInbox")
+                      .rename("attach-inbox")
+                      .doc("Existing behavior: the user owns the process and zel delivers through the\n"
+                           "cooperating inbox/pull surface."),
+                  variant(Self::Owned, "Owned")
+                      .rename("owned")
+                      .doc("New behavior: zeld owns the process and receives a reverse event stream.")))
 
 ZEL_JSON_DEFINE(
     zel::domain::HostTransport,
     unit_enum<Self>("HostTransport", "zel_domain::host_session")
         .doc("The transport used by an owned runtime, or the legacy attach transport.")
-        .variants(
-            variant(Self::AttachInbox, "AttachInbox").rename("attach-inbox").doc("Existing file-inbox / pull attach path."),
-            variant(Self::Acp, "Acp").rename("acp").doc("Agent Client Protocol."),
-            variant(Self::CodexAppServer, "CodexAppServer")
-                .rename("codex-app-server")
-                .doc("Codex native app-server JSON-RPC transport."),
-            variant(Self::CopilotSdk, "CopilotSdk").rename("copilot-sdk").doc("GitHub Copilot SDK hosted by zeld."),
-            variant(Self::Pty, "Pty")
-                .rename("pty")
-                .doc("Legacy pseudo-terminal marker. New owned PTY sessions are unsupported.")))
+        .variants(variant(Self::AttachInbox, "AttachInbox")
+                      .rename("attach-inbox")
+                      .doc("Existing file-inbox / pull attach path."),
+                  variant(Self::Acp, "Acp").rename("acp").doc("Agent Client Protocol."),
+                  variant(Self::CodexAppServer, "CodexAppServer")
+                      .rename("codex-app-server")
+                      .doc("Codex native app-server JSON-RPC transport."),
+                  variant(Self::CopilotSdk, "CopilotSdk")
+                      .rename("copilot-sdk")
+                      .doc("GitHub Copilot SDK hosted by zeld."),
+                  variant(Self::Pty, "Pty")
+                      .rename("pty")
+                      .doc("Legacy pseudo-terminal marker. New owned PTY sessions are unsupported.")))
 
 ZEL_JSON_DEFINE(
     zel::domain::HostAuthMode,
@@ -42,15 +46,15 @@ ZEL_JSON_DEFINE(
                       .doc("Subscription-backed local login, e.g. `codex login` or interactive Claude."),
                   variant(Self::ApiKey, "ApiKey").doc("API-key backed runtime.")))
 
-ZEL_JSON_DEFINE(
-    zel::domain::CodexControlChannel,
-    unit_enum<Self>("CodexControlChannel", "zel_domain::host_session")
-        .doc("Process channel used beneath the Codex app-server protocol.")
-        .rename_all(Rename::SnakeCase)
-        .variants(variant(Self::Stdio, "Stdio").doc("Newline-delimited JSON over the app-server process' stdin/stdout."),
-                  variant(Self::WebSocket, "WebSocket")
-                      .rename("websocket")
-                      .doc("Host-native localhost WebSocket compatibility channel.")))
+ZEL_JSON_DEFINE(zel::domain::CodexControlChannel,
+                unit_enum<Self>("CodexControlChannel", "zel_domain::host_session")
+                    .doc("Process channel used beneath the Codex app-server protocol.")
+                    .rename_all(Rename::SnakeCase)
+                    .variants(variant(Self::Stdio, "Stdio")
+                                  .doc("Newline-delimited JSON over the app-server process' stdin/stdout."),
+                              variant(Self::WebSocket, "WebSocket")
+                                  .rename("websocket")
+                                  .doc("Host-native localhost WebSocket compatibility channel.")))
 
 ZEL_JSON_DEFINE(
     zel::domain::HostSandboxSpawn,
@@ -149,34 +153,35 @@ ZEL_JSON_DEFINE(
                     .doc("Approval policy for command/patch requests.")
                     .defaulted(),
                 field("sandbox_mode", &Self::sandbox_mode).doc("Sandbox mode for the thread.").defaulted(),
-                field("web_search", &Self::web_search).doc("Whether the runtime may use live web search.").defaulted(),
+                field("web_search", &Self::web_search)
+                    .doc("Whether the runtime may use live web search.")
+                    .defaulted(),
                 field("compact_at_tokens", &Self::compact_at_tokens)
                     .doc("Per-session proactive compaction budget override, in input tokens\n"
                          "(doc 54 W1.b). `Some(0)` disables proactive compaction.")
                     .defaulted()
                     .describe_as(nullable_number)))
 
-ZEL_JSON_DEFINE(
-    zel::domain::HostRuntimeConfig,
-    record<Self>("HostRuntimeConfig", "zel_domain::host_session")
-        .doc("Runtime selection and spawn settings for a host session.")
-        .fields(field("session_id", &Self::session_id)
-                    .doc("Global identity of this local runtime context. It is independent from\n"
-                         "the operator-facing host-session alias and from room membership, so a\n"
-                         "future set of room bindings can deliberately share one context.")
-                    .defaulted(),
-                field("mode", &Self::mode)
-                    .doc("`attach-inbox` for cooperating sessions, `owned` for managed runtimes.")
-                    .defaulted(),
-                field("transport", &Self::transport)
-                    .doc("`acp` / `codex-app-server` / `copilot-sdk` for owned sessions;\n"
-                         "`attach-inbox` for legacy sessions.")
-                    .defaulted(),
-                field("spawn", &Self::spawn).doc("Owned-runtime spawn metadata.").defaulted(),
-                field("codex", &Self::codex)
-                    .doc("Codex-only process/channel options. Non-Codex transports require the\n"
-                         "default value and must not silently ignore a configured channel.")
-                    .defaulted(),
-                field("thread", &Self::thread)
-                    .doc("Per-thread runtime settings (doc 54 W4); defaults = provider defaults.")
-                    .defaulted()))
+ZEL_JSON_DEFINE(zel::domain::HostRuntimeConfig,
+                record<Self>("HostRuntimeConfig", "zel_domain::host_session")
+                    .doc("Runtime selection and spawn settings for a host session.")
+                    .fields(field("session_id", &Self::session_id)
+                                .doc("Global identity of this local runtime context. It is independent from\n"
+                                     "the operator-facing host-session alias and from room membership, so a\n"
+                                     "future set of room bindings can deliberately share one context.")
+                                .defaulted(),
+                            field("mode", &Self::mode)
+                                .doc("`attach-inbox` for cooperating sessions, `owned` for managed runtimes.")
+                                .defaulted(),
+                            field("transport", &Self::transport)
+                                .doc("`acp` / `codex-app-server` / `copilot-sdk` for owned sessions;\n"
+                                     "`attach-inbox` for legacy sessions.")
+                                .defaulted(),
+                            field("spawn", &Self::spawn).doc("Owned-runtime spawn metadata.").defaulted(),
+                            field("codex", &Self::codex)
+                                .doc("Codex-only process/channel options. Non-Codex transports require the\n"
+                                     "default value and must not silently ignore a configured channel.")
+                                .defaulted(),
+                            field("thread", &Self::thread)
+                                .doc("Per-thread runtime settings (doc 54 W4); defaults = provider defaults.")
+                                .defaulted()))

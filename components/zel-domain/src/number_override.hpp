@@ -9,4 +9,4 @@ namespace zel::domain::detail {
 inline constexpr auto* number = &json::as_f64;
 inline constexpr auto* nullable_number = &json::as_nullable_f64;
 
-}  // namespace zel::domain::detail
+} // namespace zel::domain::detail

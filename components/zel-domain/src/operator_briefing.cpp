@@ -23,20 +23,22 @@ ZEL_JSON_DEFINE(zel::domain::OperatorBriefing,
                             field("source", &Self::source).doc("Source filename, for display only."),
                             field("picked_at", &Self::picked_at).doc(kPickedAt).describe_as(number)))
 
-ZEL_JSON_DEFINE(zel::domain::OperatorBriefingView,
-                record<Self>("OperatorBriefingView", "zel_domain::host_session")
-                    .doc("Display-only read-back of a runtime's operator briefing. The content itself\n"
-                         "is never returned to the GUI \u2014 only the source filename, picked-at, and\n"
-                         "whether a briefing is set. Keeps the briefing text out of the WebView.")
-                    .fields(field("source", &Self::source).doc("Source filename of the current briefing, if any."),
-                            field("picked_at", &Self::picked_at).doc(kPickedAt).describe_as(number),
-                            field("has_content", &Self::has_content)
-                                .doc("Whether a non-empty briefing is currently set.")))
+ZEL_JSON_DEFINE(
+    zel::domain::OperatorBriefingView,
+    record<Self>("OperatorBriefingView", "zel_domain::host_session")
+        .doc("Display-only read-back of a runtime's operator briefing. The content itself\n"
+             "is never returned to the GUI \u2014 only the source filename, picked-at, and\n"
+             "whether a briefing is set. Keeps the briefing text out of the WebView.")
+        .fields(
+            field("source", &Self::source).doc("Source filename of the current briefing, if any."),
+            field("picked_at", &Self::picked_at).doc(kPickedAt).describe_as(number),
+            field("has_content", &Self::has_content).doc("Whether a non-empty briefing is currently set.")))
 
-ZEL_JSON_DEFINE(zel::domain::OperatorBriefingFile,
-                record<Self>("OperatorBriefingFile", "zel_domain::host_session")
-                    .doc("Result of reading a picked briefing file: the resolved content and its\n"
-                         "filename. The read command size-checks the content before returning it.")
-                    .fields(field("content", &Self::content)
-                                .doc("Resolved file content (already validated against the size cap)."),
-                            field("filename", &Self::filename).doc("Source filename (the final path component).")))
+ZEL_JSON_DEFINE(
+    zel::domain::OperatorBriefingFile,
+    record<Self>("OperatorBriefingFile", "zel_domain::host_session")
+        .doc("Result of reading a picked briefing file: the resolved content and its\n"
+             "filename. The read command size-checks the content before returning it.")
+        .fields(field("content", &Self::content)
+                    .doc("Resolved file content (already validated against the size cap)."),
+                field("filename", &Self::filename).doc("Source filename (the final path component).")))

@@ -13,46 +13,51 @@ using zel::domain::PlanSource;
 using zel::domain::PlanSourceKind;
 using zel::domain::RoomPlan;
 
-ZEL_JSON_DEFINE(PlanSourceKind,
-                zel::domain::text_only(unit_enum<Self>("PlanSourceKind", "zel_domain::plan")
-                                           .doc("The durable source shape behind a room plan.")
-                                           .rename_all(Rename::SnakeCase)
-                                           .other_as(Self::Unknown)
-                                           .variants(variant(Self::Markdown, "Markdown").doc("A local Markdown plan file."),
-                                                     variant(Self::ArchJson, "ArchJson")
-                                                         .doc("A local standalone Arch JSON file."),
-                                                     variant(Self::Unknown, "Unknown")
-                                                         .doc("A source kind written by a newer Zel version."))))
+ZEL_JSON_DEFINE(
+    PlanSourceKind,
+    zel::domain::text_only(
+        unit_enum<Self>("PlanSourceKind", "zel_domain::plan")
+            .doc("The durable source shape behind a room plan.")
+            .rename_all(Rename::SnakeCase)
+            .other_as(Self::Unknown)
+            .variants(
+                variant(Self::Markdown, "Markdown").doc("A local Markdown plan file."),
+                variant(Self::ArchJson, "ArchJson").doc("A local standalone Arch JSON file."),
+                variant(Self::Unknown, "Unknown").doc("A source kind written by a newer Zel version."))))
 
 ZEL_JSON_DEFINE(
     LiveSourceState,
-    zel::domain::text_only(unit_enum<Self>("LiveSourceState", "zel_domain::plan")
-        .doc("Whether an attached source is currently observed for live changes.")
-        .rename_all(Rename::SnakeCase)
-        .other_as(Self::Unknown)
-        .variants(variant(Self::Snapshot, "Snapshot").doc("Content has no live local file source."),
-                  variant(Self::Live, "Live").doc("The daemon is watching the source."),
-                  variant(Self::Degraded, "Degraded")
-                      .doc("The source remains readable/refreshable, but live delivery is unavailable."),
-                  variant(Self::Unknown, "Unknown").doc("An observation state written by a newer Zel version."))))
+    zel::domain::text_only(
+        unit_enum<Self>("LiveSourceState", "zel_domain::plan")
+            .doc("Whether an attached source is currently observed for live changes.")
+            .rename_all(Rename::SnakeCase)
+            .other_as(Self::Unknown)
+            .variants(variant(Self::Snapshot, "Snapshot").doc("Content has no live local file source."),
+                      variant(Self::Live, "Live").doc("The daemon is watching the source."),
+                      variant(Self::Degraded, "Degraded")
+                          .doc("The source remains readable/refreshable, but live delivery is unavailable."),
+                      variant(Self::Unknown, "Unknown")
+                          .doc("An observation state written by a newer Zel version."))))
 
-ZEL_JSON_DEFINE(PlanSource,
-                record<Self>("PlanSource", "zel_domain::plan")
-                    .doc("Where a room's plan comes from. v1 is **local file only** — the daemon reads\n"
-                         "a canonicalized `.md` path; remote sources (https/GitHub/S3) are deferred.")
-                    .fields(field("raw", &Self::raw).doc("Exactly what the operator/agent passed to `zel plan set`."),
-                            field("canonical", &Self::canonical)
-                                .doc("The canonicalized absolute path the daemon actually reads."),
-                            field("label", &Self::label).doc("Display title; `\"\"` defaults to the file name.").defaulted(),
-                            field("attachment_id", &Self::attachment_id)
-                                .doc("Opaque generation identity, minted on every explicit attach/reattach.")
-                                .defaulted(),
-                            field("kind", &Self::kind)
-                                .doc("Source kind. Missing legacy values default to Markdown.")
-                                .defaulted(),
-                            field("event_profile", &Self::event_profile)
-                                .doc("Profile used only for event fanout and watcher rebuild.")
-                                .defaulted()))
+ZEL_JSON_DEFINE(
+    PlanSource,
+    record<Self>("PlanSource", "zel_domain::plan")
+        .doc("Where a room's plan comes from. v1 is **local file only** — the daemon reads\n"
+             "a canonicalized `.md` path; remote sources (https/GitHub/S3) are deferred.")
+        .fields(
+            field("raw", &Self::raw).doc("Exactly what the operator/agent passed to `zel plan set`."),
+            field("canonical", &Self::canonical)
+                .doc("The canonicalized absolute path the daemon actually reads."),
+            field("label", &Self::label).doc("Display title; `\"\"` defaults to the file name.").defaulted(),
+            field("attachment_id", &Self::attachment_id)
+                .doc("Opaque generation identity, minted on every explicit attach/reattach.")
+                .defaulted(),
+            field("kind", &Self::kind)
+                .doc("Source kind. Missing legacy values default to Markdown.")
+                .defaulted(),
+            field("event_profile", &Self::event_profile)
+                .doc("Profile used only for event fanout and watcher rebuild.")
+                .defaulted()))
 
 // ---- reading: the wire forms and their conversion ---------------------------
 namespace {
@@ -66,23 +71,21 @@ struct PlanSourceWire {
 
 const RecordDef<PlanSourceWire>& plan_source_wire() {
   using W = PlanSourceWire;
-  static const auto def = record<W>("PlanSourceWire", "zel_domain::plan")
-                              .fields(field("raw", &W::raw), field("canonical", &W::canonical),
-                                      field("label", &W::label).defaulted(),
-                                      field("attachment_id", &W::attachment_id).defaulted(),
-                                      field("kind", &W::kind).defaulted(),
-                                      field("event_profile", &W::event_profile).defaulted());
+  static const auto def =
+      record<W>("PlanSourceWire", "zel_domain::plan")
+          .fields(field("raw", &W::raw), field("canonical", &W::canonical),
+                  field("label", &W::label).defaulted(),
+                  field("attachment_id", &W::attachment_id).defaulted(), field("kind", &W::kind).defaulted(),
+                  field("event_profile", &W::event_profile).defaulted());
   return def;
 }
 
-}  // namespace
+} // namespace
 
 // Reading only; the wire form is never written or described on its own.
-template <>
-struct zel::json::Codec<PlanSourceWire> {
+template <> struct zel::json::Codec<PlanSourceWire> {
   static bool read(TextReader& r, PlanSourceWire& out) { return plan_source_wire().read(r, out); }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, PlanSourceWire& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, PlanSourceWire& out, Error& e) {
     return plan_source_wire().read(v, out, e);
   }
   static void write(Writer& w, const PlanSourceWire& v) { plan_source_wire().write(w, v); }
@@ -105,14 +108,14 @@ struct RoomPlanWire {
 
 const RecordDef<RoomPlanWire>& room_plan_wire() {
   using W = RoomPlanWire;
-  static const auto def = record<W>("RoomPlanWire", "zel_domain::plan")
-                              .fields(field("chat_id", &W::chat_id), field("source", &W::source),
-                                      field("cache", &W::cache), field("last_error", &W::last_error).defaulted(),
-                                      field("live_source_state", &W::live_source_state).defaulted(),
-                                      field("watch_error", &W::watch_error).defaulted(),
-                                      field("overlay", &W::overlay).defaulted(),
-                                      field("updated_at", &W::updated_at).defaulted(),
-                                      field("doc_rev", &W::doc_rev).defaulted());
+  static const auto def =
+      record<W>("RoomPlanWire", "zel_domain::plan")
+          .fields(field("chat_id", &W::chat_id), field("source", &W::source), field("cache", &W::cache),
+                  field("last_error", &W::last_error).defaulted(),
+                  field("live_source_state", &W::live_source_state).defaulted(),
+                  field("watch_error", &W::watch_error).defaulted(),
+                  field("overlay", &W::overlay).defaulted(), field("updated_at", &W::updated_at).defaulted(),
+                  field("doc_rev", &W::doc_rev).defaulted());
   return def;
 }
 
@@ -138,8 +141,12 @@ RoomPlan to_room_plan(RoomPlanWire&& w) {
       kind = *s.kind;
     else if (p.cache && p.cache->content_type == "arch")
       kind = PlanSourceKind::ArchJson;
-    p.source = PlanSource{std::move(s.raw),          std::move(s.canonical), std::move(s.label),
-                          std::move(s.attachment_id), kind,                   std::move(s.event_profile)};
+    p.source = PlanSource{std::move(s.raw),
+                          std::move(s.canonical),
+                          std::move(s.label),
+                          std::move(s.attachment_id),
+                          kind,
+                          std::move(s.event_profile)};
   }
   const LiveSourceState stated = w.live_source_state.value_or(LiveSourceState::Unknown);
   if (stated != LiveSourceState::Unknown) {
@@ -155,7 +162,7 @@ RoomPlan to_room_plan(RoomPlanWire&& w) {
 
 // Written and described as `RoomPlan`; read through `RoomPlanWire` and converted.
 class RoomPlanDef : public RecordDef<RoomPlan> {
- public:
+public:
   explicit RoomPlanDef(RecordDef<RoomPlan> plan) : RecordDef<RoomPlan>(std::move(plan)) {}
 
   bool read(TextReader& r, RoomPlan& out) const {
@@ -164,8 +171,7 @@ class RoomPlanDef : public RecordDef<RoomPlan> {
     out = to_room_plan(std::move(w));
     return true;
   }
-  template <class Tag>
-  bool read(const Tree<Tag>& v, RoomPlan& out, Error& e) const {
+  template <class Tag> bool read(const Tree<Tag>& v, RoomPlan& out, Error& e) const {
     RoomPlanWire w;
     if (!room_plan_wire().read(v, w, e)) return false;
     out = to_room_plan(std::move(w));
@@ -173,7 +179,7 @@ class RoomPlanDef : public RecordDef<RoomPlan> {
   }
 };
 
-}  // namespace
+} // namespace
 
 ZEL_JSON_DEFINE(
     RoomPlan,
@@ -186,7 +192,9 @@ ZEL_JSON_DEFINE(
                     field("source", &Self::source).doc("The attached source; `None` = no plan attached."),
                     field("cache", &Self::cache)
                         .doc("Last successful read; survives a failed refresh (stale beats blank)."),
-                    field("last_error", &Self::last_error).doc("Last read failure, human-worded; `\"\"` = none.").defaulted(),
+                    field("last_error", &Self::last_error)
+                        .doc("Last read failure, human-worded; `\"\"` = none.")
+                        .defaulted(),
                     field("live_source_state", &Self::live_source_state)
                         .doc("Live observation state, separate from source document health.")
                         .defaulted(),

@@ -27,14 +27,15 @@ ZEL_JSON_DEFINE(
                          "older daemon's replies decode as available \u2014 today's behavior).")
                     .defaulted()))
 
-ZEL_JSON_DEFINE(zel::domain::ReachablePeer,
-                record<Self>("ReachablePeer", "zel_domain::discovery")
-                    .doc("One agent/user a peer can reach (`zel peers`).")
-                    .fields(field("id", &Self::id).doc("Orvo id of the reachable agent/user."),
-                            field("name", &Self::name).doc("Display name."),
-                            field("handle", &Self::handle).doc("Resolved `owner/handle`."),
-                            field("kind", &Self::kind).doc("`Agent` or `User`."),
-                            field("availability", &Self::availability)
-                                .doc("Whether this identity can be added to a room, and why not (defaulted so\n"
-                                     "an older daemon's replies decode as available \u2014 today's behavior).")
-                                .defaulted()))
+ZEL_JSON_DEFINE(
+    zel::domain::ReachablePeer,
+    record<Self>("ReachablePeer", "zel_domain::discovery")
+        .doc("One agent/user a peer can reach (`zel peers`).")
+        .fields(field("id", &Self::id).doc("Orvo id of the reachable agent/user."),
+                field("name", &Self::name).doc("Display name."),
+                field("handle", &Self::handle).doc("Resolved `owner/handle`."),
+                field("kind", &Self::kind).doc("`Agent` or `User`."),
+                field("availability", &Self::availability)
+                    .doc("Whether this identity can be added to a room, and why not (defaulted so\n"
+                         "an older daemon's replies decode as available \u2014 today's behavior).")
+                    .defaulted()))

@@ -91,23 +91,23 @@ ZEL_JSON_DEFINE(
                     .defaulted()
                     .describe_as(number)))
 
-ZEL_JSON_DEFINE(
-    zel::domain::RoomHeadSnapshot,
-    record<Self>("RoomHeadSnapshot", "zel_domain::roommsg")
-        .doc("Cache-first retained newest-head snapshot for one room.")
-        .fields(field("chat_id", &Self::chat_id),
-                field("account_instance", &Self::account_instance)
-                    .doc("Stable encrypted-cache namespace for the authenticated principal.")
-                    .defaulted(),
-                field("last_included_mutation_sequence", &Self::last_included_mutation_sequence)
-                    .doc("Highest live mutation sequence included in `messages`.")
-                    .defaulted()
-                    .describe_as(number),
-                field("messages", &Self::messages),
-                field("next_cursor", &Self::next_cursor)
-                    .doc("Continuation immediately below this retained newest head.")
-                    .defaulted(),
-                field("has_more", &Self::has_more).defaulted(), field("recovery", &Self::recovery)))
+ZEL_JSON_DEFINE(zel::domain::RoomHeadSnapshot,
+                record<Self>("RoomHeadSnapshot", "zel_domain::roommsg")
+                    .doc("Cache-first retained newest-head snapshot for one room.")
+                    .fields(field("chat_id", &Self::chat_id),
+                            field("account_instance", &Self::account_instance)
+                                .doc("Stable encrypted-cache namespace for the authenticated principal.")
+                                .defaulted(),
+                            field("last_included_mutation_sequence", &Self::last_included_mutation_sequence)
+                                .doc("Highest live mutation sequence included in `messages`.")
+                                .defaulted()
+                                .describe_as(number),
+                            field("messages", &Self::messages),
+                            field("next_cursor", &Self::next_cursor)
+                                .doc("Continuation immediately below this retained newest head.")
+                                .defaulted(),
+                            field("has_more", &Self::has_more).defaulted(),
+                            field("recovery", &Self::recovery)))
 
 ZEL_JSON_DEFINE(zel::domain::AccountRoomSnapshot,
                 record<Self>("AccountRoomSnapshot", "zel_domain::roommsg")

@@ -23,7 +23,7 @@ DataType boxed_room_message(TypeCollection& tc) {
       {{"T", Codec<RoomMessage>::describe(tc)}}, true);
 }
 
-}  // namespace
+} // namespace
 
 ZEL_JSON_DEFINE(
     zel::domain::RoomMessageMutation,
@@ -32,7 +32,7 @@ ZEL_JSON_DEFINE(
              "memory, durable persistence, daemon events, and the desktop projection.")
         .tag("kind")
         .rename_all(Rename::SnakeCase)
-        .variants(struct_variant<RoomMessageUpsert>(
-                      "Upsert", field("message", &RoomMessageUpsert::message).describe_as(boxed_room_message)),
+        .variants(struct_variant<RoomMessageUpsert>("Upsert", field("message", &RoomMessageUpsert::message)
+                                                                  .describe_as(boxed_room_message)),
                   struct_variant<RoomMessageDelete>("Delete", field("chat_id", &RoomMessageDelete::chat_id),
                                                     field("message_id", &RoomMessageDelete::message_id))))

@@ -5,68 +5,75 @@
 using namespace zel::json;
 
 namespace {
-bool no_ids(const std::vector<std::string>& v) { return v.empty(); }
-bool is_false(const bool& v) { return !v; }
-}  // namespace
+bool no_ids(const std::vector<std::string>& v) {
+  return v.empty();
+}
+bool is_false(const bool& v) {
+  return !v;
+}
+} // namespace
 
-ZEL_JSON_DEFINE(zel::domain::CreatorKind,
-                unit_enum<Self>("CreatorKind", "zel_domain::roomboard")
-                    .doc("What kind of actor created a shared task.")
-                    .rename_all(Rename::Lowercase)
-                    .variants(variant(Self::Human, "Human")
-                                  .doc("A human account (the Overview kickoff composer / a future human op)."),
-                              variant(Self::Agent, "Agent")
-                                  .doc("A local agent peer (`zel work assign` / `room_task_create`).")))
+ZEL_JSON_DEFINE(
+    zel::domain::CreatorKind,
+    unit_enum<Self>("CreatorKind", "zel_domain::roomboard")
+        .doc("What kind of actor created a shared task.")
+        .rename_all(Rename::Lowercase)
+        .variants(variant(Self::Human, "Human")
+                      .doc("A human account (the Overview kickoff composer / a future human op)."),
+                  variant(Self::Agent, "Agent")
+                      .doc("A local agent peer (`zel work assign` / `room_task_create`).")))
 
 ZEL_JSON_DEFINE(
     zel::domain::TaskAssignment,
     record<Self>("TaskAssignment", "zel_domain::roomboard")
         .doc("One agent's stake in a shared room task.")
-        .fields(field("agent", &Self::agent).doc("The agent's `owner/handle` (display)."),
-                field("peer_id", &Self::peer_id)
-                    .doc("The agent's peer id — the **local** worker key, kept as the legacy/bridge key\n"
-                         "for this assignment."),
-                field("agent_id", &Self::agent_id)
-                    .doc("The agent's Orvo identity UUID (doc 35 T12) — the cross-room identity key for\n"
-                         "this assignment; prefer it over `peer_id` for UI keys. `\"\"` (default) for legacy\n"
-                         "rows whose identity isn't resolved — then `peer_id` is the fallback, never the\n"
-                         "display name. Wire-identical to a plain string.")
-                    .defaulted(),
-                field("status", &Self::status).doc("This agent's status on this task."),
-                field("linked_native_id", &Self::linked_native_id)
-                    .doc("Linked Layer-1 native task id; `\"\"` until Phase 3 links it.")
-                    .defaulted(),
-                field("updated_at", &Self::updated_at)
-                    .doc("When this assignment last changed (unix epoch millis).")
-                    .defaulted()
-                    .describe_as(as_f64),
-                field("status_changed_at", &Self::status_changed_at)
-                    .doc("When this agent's **status** last moved (unix epoch millis) — unlike\n"
-                         "`updated_at`, untouched by non-status edits. `0` = never.")
-                    .defaulted()
-                    .describe_as(as_f64)))
+        .fields(
+            field("agent", &Self::agent).doc("The agent's `owner/handle` (display)."),
+            field("peer_id", &Self::peer_id)
+                .doc("The agent's peer id — the **local** worker key, kept as the legacy/bridge key\n"
+                     "for this assignment."),
+            field("agent_id", &Self::agent_id)
+                .doc("The agent's Orvo identity UUID (doc 35 T12) — the cross-room identity key for\n"
+                     "this assignment; prefer it over `peer_id` for UI keys. `\"\"` (default) for legacy\n"
+                     "rows whose identity isn't resolved — then `peer_id` is the fallback, never the\n"
+                     "display name. Wire-identical to a plain string.")
+                .defaulted(),
+            field("status", &Self::status).doc("This agent's status on this task."),
+            field("linked_native_id", &Self::linked_native_id)
+                .doc("Linked Layer-1 native task id; `\"\"` until Phase 3 links it.")
+                .defaulted(),
+            field("updated_at", &Self::updated_at)
+                .doc("When this assignment last changed (unix epoch millis).")
+                .defaulted()
+                .describe_as(as_f64),
+            field("status_changed_at", &Self::status_changed_at)
+                .doc("When this agent's **status** last moved (unix epoch millis) — unlike\n"
+                     "`updated_at`, untouched by non-status edits. `0` = never.")
+                .defaulted()
+                .describe_as(as_f64)))
 
-ZEL_JSON_DEFINE(
-    zel::domain::TaskCreator,
-    record<Self>("TaskCreator", "zel_domain::roomboard")
-        .doc("Provenance of a shared room task — who created it. Distinguishes \"a task the\n"
-             "human assigned\" from \"a task the agent made for itself\"; display-only beyond\n"
-             "that (no authz hangs off it).")
-        .fields(field("kind", &Self::kind).doc("Human or agent."),
-                field("id", &Self::id)
-                    .doc("Human → the Orvo user id (account profile when unknown); agent → its\n"
-                         "peer key (`profile/scope`)."),
-                field("name", &Self::name).doc("Display name — the human's real name/email, or the agent's name."),
-                field("handle", &Self::handle)
-                    .doc("Orvo handle when known (`owner/handle` for agents; the account handle\n"
-                         "for humans). `\"\"` = none.")
-                    .defaulted()))
+ZEL_JSON_DEFINE(zel::domain::TaskCreator,
+                record<Self>("TaskCreator", "zel_domain::roomboard")
+                    .doc("Provenance of a shared room task — who created it. Distinguishes \"a task the\n"
+                         "human assigned\" from \"a task the agent made for itself\"; display-only beyond\n"
+                         "that (no authz hangs off it).")
+                    .fields(field("kind", &Self::kind).doc("Human or agent."),
+                            field("id", &Self::id)
+                                .doc("Human → the Orvo user id (account profile when unknown); agent → its\n"
+                                     "peer key (`profile/scope`)."),
+                            field("name", &Self::name)
+                                .doc("Display name — the human's real name/email, or the agent's name."),
+                            field("handle", &Self::handle)
+                                .doc("Orvo handle when known (`owner/handle` for agents; the account handle\n"
+                                     "for humans). `\"\"` = none.")
+                                .defaulted()))
 
 ZEL_JSON_DEFINE(
     zel::domain::RoomTask,
     record<Self>("RoomTask", "zel_domain::roomboard")
         .doc("A shared task on a room board. `uid` is backend-authoritative + opaque.")
-        .fields(field("uid", &Self::uid).doc("Stable, opaque id (daemon-assigned locally; Orvo-assigned in Phase 4)."),
+        .fields(field("uid", &Self::uid)
+                    .doc("Stable, opaque id (daemon-assigned locally; Orvo-assigned in Phase 4)."),
                 field("subject", &Self::subject).doc("Headline."),
                 field("detail", &Self::detail).doc("Optional detail (`\"\"` if none).").defaulted(),
                 field("component_node_ids", &Self::component_node_ids)
@@ -79,7 +86,8 @@ ZEL_JSON_DEFINE(
                          "fallback; a current task with an intentionally empty set is `true`.")
                     .defaulted()
                     .skip_if(is_false, "std::ops::Not::not"),
-                field("overall", &Self::overall).doc("Rolled up from `assignments` (see the manager's `rollup`)."),
+                field("overall", &Self::overall)
+                    .doc("Rolled up from `assignments` (see the manager's `rollup`)."),
                 field("assignments", &Self::assignments)
                     .doc("Per-agent stakes; multiple agents can take the same task."),
                 field("created_by", &Self::created_by)

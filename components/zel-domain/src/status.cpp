@@ -1,8 +1,8 @@
 #include "zel/domain/status.hpp"
 
+#include "number_override.hpp"
 #include "zel/domain/text_enum.hpp"
 #include "zel/json/define.hpp"
-#include "number_override.hpp"
 
 using namespace zel::json;
 using zel::domain::IdentityClass;
@@ -26,7 +26,7 @@ bool match_identity_class(std::string_view text, IdentityClass& out) {
 // degrades to none instead of failing every peer view.
 using LenientIdentityClass = zel::domain::LenientOptionalEnum<IdentityClass, match_identity_class>;
 
-}  // namespace
+} // namespace
 
 ZEL_JSON_DEFINE(
     zel::domain::SessionPresence,
@@ -35,16 +35,18 @@ ZEL_JSON_DEFINE(
              "Only the labels the probe can compute exist: there is no dead `idle` or\n"
              "`stale` label.")
         .rename_all(Rename::SnakeCase)
-        .variants(variant(Self::Live, "Live").doc("A monitored host PID is alive."),
-                  variant(Self::Disconnected, "Disconnected")
-                      .doc("A host PID was bound but has exited \u2014 reattachable/resumable."),
-                  variant(Self::Dormant, "Dormant")
-                      .doc("An owned-runtime room is a member but has no process right now, because\n"
-                           "its child was idle-reaped (doc 47 \u00a73.2) or it restored dormant on attach (\u00a73.5).\n"
-                           "Still subscribed; the room's next message wakes it. Distinct from `Unknown` (which\n"
-                           "is a never-bound / handoff gap) so `zel sessions` doesn't read \"is it broken?\"."),
-                  variant(Self::Unknown, "Unknown")
-                      .doc("No host PID / no liveness signal (never bound, or a handoff gap).")))
+        .variants(
+            variant(Self::Live, "Live").doc("A monitored host PID is alive."),
+            variant(Self::Disconnected, "Disconnected")
+                .doc("A host PID was bound but has exited \u2014 reattachable/resumable."),
+            variant(Self::Dormant, "Dormant")
+                .doc("An owned-runtime room is a member but has no process right now, because\n"
+                     "its child was idle-reaped (doc 47 \u00a73.2) or it restored dormant on attach "
+                     "(\u00a73.5).\n"
+                     "Still subscribed; the room's next message wakes it. Distinct from `Unknown` (which\n"
+                     "is a never-bound / handoff gap) so `zel sessions` doesn't read \"is it broken?\"."),
+            variant(Self::Unknown, "Unknown")
+                .doc("No host PID / no liveness signal (never bound, or a handoff gap).")))
 
 ZEL_JSON_DEFINE(
     zel::domain::SessionBinding,
@@ -53,7 +55,8 @@ ZEL_JSON_DEFINE(
              "Only the labels the manager can compute exist\n"
              "(no dead `conflict`; a real conflict is an attach-time error, not a resting state).")
         .rename_all(Rename::SnakeCase)
-        .variants(variant(Self::Bound, "Bound").doc("A provider session id and/or a live host PID is linked to this slot."),
+        .variants(variant(Self::Bound, "Bound")
+                      .doc("A provider session id and/or a live host PID is linked to this slot."),
                   variant(Self::Detached, "Detached")
                       .doc("The room slot exists but nothing is attached (no PID, no session id).")))
 
@@ -66,7 +69,8 @@ ZEL_JSON_DEFINE(
              "the no-info values (`Unknown`/`Detached`).")
         .fields(field("id", &Self::id).doc("Stable host-session id (`--host-session`)."),
                 field("room", &Self::room).doc("The chat room this session owns."),
-                field("provider", &Self::provider).doc("Coding-agent session provider (e.g. `claudecode`); empty = none."),
+                field("provider", &Self::provider)
+                    .doc("Coding-agent session provider (e.g. `claudecode`); empty = none."),
                 field("agent_session_id", &Self::agent_session_id)
                     .doc("The coding-agent session UUID (`agent_session_id`, e.g. the Claude Code\n"
                          "session id); empty = none. The stable, window-unique id `zel invite` takes."),
@@ -80,11 +84,13 @@ ZEL_JSON_DEFINE(
                     .defaulted(),
                 field("presence", &Self::presence)
                     .doc("Is the bound coding-agent process alive right now? (Upgrades the old `alive`.)"),
-                field("binding", &Self::binding).doc("Is a coding-agent session associated with this room slot at all?"),
+                field("binding", &Self::binding)
+                    .doc("Is a coding-agent session associated with this room slot at all?"),
                 field("last_activity_at", &Self::last_activity_at)
                     .doc("Epoch-ms of the worker's last inbound/outbound message, or `None` if the path\n"
                          "hasn't been exercised since this worker came up (drives the connectivity glyph's\n"
-                         "hollow\u2192solid confidence fill, doc 19 \u00a76.4). **In-memory only** \u2014 a fresh/restarted\n"
+                         "hollow\u2192solid confidence fill, doc 19 \u00a76.4). **In-memory only** \u2014 a "
+                         "fresh/restarted\n"
                          "worker reads `None` until the first message round-trips; never persisted.")
                     .defaulted()
                     .describe_as(nullable_number)))
@@ -114,10 +120,11 @@ ZEL_JSON_DEFINE(
                       return DataType::nullable(Codec<IdentityClass>::describe(tc));
                     })))
 
-ZEL_JSON_DEFINE(zel::domain::PeerStatus,
-                record<Self>("PeerStatus", "zel_domain::status")
-                    .doc("A peer's persisted record (key-redacted) plus its live worker state.")
-                    .fields(field("peer", &Self::peer).doc("The control-view of the peer (no agent API key)."),
-                            field("state", &Self::state).doc("Latest worker state."),
-                            field("running", &Self::running).doc("Whether a worker is currently registered."),
-                            field("warning", &Self::warning).doc("Latest non-fatal warning, if any.")))
+ZEL_JSON_DEFINE(
+    zel::domain::PeerStatus,
+    record<Self>("PeerStatus", "zel_domain::status")
+        .doc("A peer's persisted record (key-redacted) plus its live worker state.")
+        .fields(field("peer", &Self::peer).doc("The control-view of the peer (no agent API key)."),
+                field("state", &Self::state).doc("Latest worker state."),
+                field("running", &Self::running).doc("Whether a worker is currently registered."),
+                field("warning", &Self::warning).doc("Latest non-fatal warning, if any.")))

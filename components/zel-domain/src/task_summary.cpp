@@ -12,7 +12,7 @@ ZEL_JSON_DEFINE(S, unit_enum<S>("TaskStatus", "zel_domain::task")
 
 ZEL_JSON_DEFINE(zel::domain::TaskSummary,
                 record<Self>("TaskSummary", "zel_domain::task")
-                    .fields(field("id", &Self::id), field("status", &Self::status), field("subject", &Self::subject),
-                            field("active_form", &Self::active_form), field("has_blockers", &Self::has_blockers),
-                            field("has_owner", &Self::has_owner),
+                    .fields(field("id", &Self::id), field("status", &Self::status),
+                            field("subject", &Self::subject), field("active_form", &Self::active_form),
+                            field("has_blockers", &Self::has_blockers), field("has_owner", &Self::has_owner),
                             field("component_refs", &Self::component_refs).defaulted()))

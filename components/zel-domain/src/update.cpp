@@ -29,13 +29,15 @@ ZEL_JSON_DEFINE(
              "which differs per world even though the *check* is identical. Derived from the\n"
              "running `zeld`'s own exe path (see `zel_update::detect_channel`).")
         .rename_all(Rename::SnakeCase)
-        .variants(variant(Self::Homebrew, "Homebrew").doc("Installed via Homebrew \u2192 `brew upgrade zel`."),
-                  variant(Self::AppBundle, "AppBundle")
-                      .doc("Shipped as a sidecar inside the desktop `.app` bundle \u2192 update the app."),
-                  variant(Self::Shell, "Shell")
-                      .doc("Installed by the release's shell installer script \u2192 `zel update` once the\n"
-                           "self-updater is switched on, else re-run the install script."),
-                  variant(Self::Unknown, "Unknown").doc("A dev build / custom path \u2014 point at the releases page.")))
+        .variants(
+            variant(Self::Homebrew, "Homebrew").doc("Installed via Homebrew \u2192 `brew upgrade zel`."),
+            variant(Self::AppBundle, "AppBundle")
+                .doc("Shipped as a sidecar inside the desktop `.app` bundle \u2192 update the app."),
+            variant(Self::Shell, "Shell")
+                .doc("Installed by the release's shell installer script \u2192 `zel update` once the\n"
+                     "self-updater is switched on, else re-run the install script."),
+            variant(Self::Unknown, "Unknown")
+                .doc("A dev build / custom path \u2014 point at the releases page.")))
 
 ZEL_JSON_DEFINE(
     zel::domain::UpdateStatus,
@@ -45,17 +47,18 @@ ZEL_JSON_DEFINE(
              "Built by the daemon's daily check and cached in manager memory; the desktop\n"
              "footer, `zel update`/`zel doctor`, and the CLI nudge all read this one value\n"
              "(none of them touches the network on the hot path).")
-        .fields(field("current", &Self::current)
-                    .doc("The running build (`zel_version::build_version()` \u2014 git-describe in dev,\n"
-                         "clean `X.Y.Z` on a tag)."),
-                field("latest", &Self::latest)
-                    .doc("The newest release tag (leading `v` stripped). `None` until a check\n"
-                         "succeeds, or whenever the check couldn't reach GitHub."),
-                field("state", &Self::state).doc("The comparison verdict."),
-                field("channel", &Self::channel).doc("How this daemon was installed (drives `upgrade_hint`)."),
-                field("upgrade_hint", &Self::upgrade_hint)
-                    .doc("The channel-appropriate upgrade instruction (a copy-pasteable command, or a\n"
-                         "pointer to download the latest release). `None` unless an update is available."),
-                field("checked_at", &Self::checked_at)
-                    .doc("When the last check ran (epoch seconds). `None` before the first check.")
-                    .describe_as(zel::domain::detail::number)))
+        .fields(
+            field("current", &Self::current)
+                .doc("The running build (`zel_version::build_version()` \u2014 git-describe in dev,\n"
+                     "clean `X.Y.Z` on a tag)."),
+            field("latest", &Self::latest)
+                .doc("The newest release tag (leading `v` stripped). `None` until a check\n"
+                     "succeeds, or whenever the check couldn't reach GitHub."),
+            field("state", &Self::state).doc("The comparison verdict."),
+            field("channel", &Self::channel).doc("How this daemon was installed (drives `upgrade_hint`)."),
+            field("upgrade_hint", &Self::upgrade_hint)
+                .doc("The channel-appropriate upgrade instruction (a copy-pasteable command, or a\n"
+                     "pointer to download the latest release). `None` unless an update is available."),
+            field("checked_at", &Self::checked_at)
+                .doc("When the last check ran (epoch seconds). `None` before the first check.")
+                .describe_as(zel::domain::detail::number)))

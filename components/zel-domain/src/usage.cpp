@@ -5,8 +5,10 @@
 using namespace zel::json;
 
 namespace {
-bool empty_text(const std::string& s) { return s.empty(); }
-}  // namespace
+bool empty_text(const std::string& s) {
+  return s.empty();
+}
+} // namespace
 
 ZEL_JSON_DEFINE(zel::domain::UsageReportKind,
                 unit_enum<Self>("UsageReportKind", "zel_domain::usage")
@@ -25,8 +27,7 @@ ZEL_JSON_DEFINE(
                          "Empty on legacy rows; callers should treat it as the session/provider default.")
                     .defaulted()
                     .skip_if(empty_text, "String::is_empty"),
-                field("model", &Self::model),
-                field("input_tokens", &Self::input_tokens).describe_as(as_f64),
+                field("model", &Self::model), field("input_tokens", &Self::input_tokens).describe_as(as_f64),
                 field("output_tokens", &Self::output_tokens).describe_as(as_f64),
                 field("cache_creation_tokens", &Self::cache_creation_tokens).describe_as(as_f64),
                 field("cache_read_tokens", &Self::cache_read_tokens).describe_as(as_f64),
@@ -49,7 +50,8 @@ ZEL_JSON_DEFINE(zel::domain::UsageRow,
                             field("output_tokens", &Self::output_tokens).describe_as(as_f64),
                             field("cache_creation_tokens", &Self::cache_creation_tokens).describe_as(as_f64),
                             field("cache_read_tokens", &Self::cache_read_tokens).describe_as(as_f64),
-                            field("total_cost", &Self::total_cost).doc("USD."), field("models", &Self::models)))
+                            field("total_cost", &Self::total_cost).doc("USD."),
+                            field("models", &Self::models)))
 
 ZEL_JSON_DEFINE(zel::domain::UsageTotals,
                 record<Self>("UsageTotals", "zel_domain::usage")
@@ -66,4 +68,5 @@ ZEL_JSON_DEFINE(zel::domain::UsageReport,
                     .doc("A complete usage report. `rows` is filled for daily/weekly/monthly,\n"
                          "`blocks` for [`UsageReportKind::Blocks`]; `totals` always covers `rows`.")
                     .rename_all(Rename::CamelCase)
-                    .fields(field("rows", &Self::rows), field("blocks", &Self::blocks), field("totals", &Self::totals)))
+                    .fields(field("rows", &Self::rows), field("blocks", &Self::blocks),
+                            field("totals", &Self::totals)))

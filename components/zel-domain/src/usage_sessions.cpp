@@ -5,8 +5,10 @@
 using namespace zel::json;
 
 namespace {
-bool no_rooms(const std::vector<std::string>& v) { return v.empty(); }
-}  // namespace
+bool no_rooms(const std::vector<std::string>& v) {
+  return v.empty();
+}
+} // namespace
 
 ZEL_JSON_DEFINE(
     zel::domain::UsageAttribution,
@@ -38,33 +40,36 @@ ZEL_JSON_DEFINE(
                     .doc("True when resolved from the live registry rather than the ledger.")
                     .defaulted()))
 
-ZEL_JSON_DEFINE(
-    zel::domain::SessionCost,
-    record<Self>("SessionCost", "zel_domain::usage")
-        .doc("One coding-agent session's aggregated cost. The durable key is\n"
-             "`(provider, session_id)`, where `session_id` is the provider's own session id\n"
-             "— the same value `HostSession::agent_session_id` holds for attached sessions.")
-        .rename_all(Rename::CamelCase)
-        .fields(field("provider", &Self::provider).doc("Session provider (`claudecode`, `codex`, ...).").defaulted(),
-                field("session_id", &Self::session_id), field("project_path", &Self::project_path),
-                field("input_tokens", &Self::input_tokens).describe_as(as_f64),
-                field("output_tokens", &Self::output_tokens).describe_as(as_f64),
-                field("cache_creation_tokens", &Self::cache_creation_tokens).describe_as(as_f64),
-                field("cache_read_tokens", &Self::cache_read_tokens).describe_as(as_f64),
-                field("total_cost", &Self::total_cost).doc("USD."), field("models", &Self::models),
-                field("first_activity", &Self::first_activity)
-                    .doc("RFC3339 milliseconds (`2026-06-11T09:00:00.000Z`).")
-                    .defaulted()
-                    .skip_if_none(),
-                field("last_activity", &Self::last_activity).defaulted().skip_if_none(),
-                field("attribution", &Self::attribution)
-                    .doc("`None` = unattributed local usage (no zel peer owned this session).")
-                    .defaulted()
-                    .skip_if_none(),
-                field("archived", &Self::archived)
-                    .doc("Served from zel's usage archive — the original logs were pruned\n"
-                         "(doc 28 P8).")
-                    .defaulted()))
+ZEL_JSON_DEFINE(zel::domain::SessionCost,
+                record<Self>("SessionCost", "zel_domain::usage")
+                    .doc("One coding-agent session's aggregated cost. The durable key is\n"
+                         "`(provider, session_id)`, where `session_id` is the provider's own session id\n"
+                         "— the same value `HostSession::agent_session_id` holds for attached sessions.")
+                    .rename_all(Rename::CamelCase)
+                    .fields(field("provider", &Self::provider)
+                                .doc("Session provider (`claudecode`, `codex`, ...).")
+                                .defaulted(),
+                            field("session_id", &Self::session_id),
+                            field("project_path", &Self::project_path),
+                            field("input_tokens", &Self::input_tokens).describe_as(as_f64),
+                            field("output_tokens", &Self::output_tokens).describe_as(as_f64),
+                            field("cache_creation_tokens", &Self::cache_creation_tokens).describe_as(as_f64),
+                            field("cache_read_tokens", &Self::cache_read_tokens).describe_as(as_f64),
+                            field("total_cost", &Self::total_cost).doc("USD."),
+                            field("models", &Self::models),
+                            field("first_activity", &Self::first_activity)
+                                .doc("RFC3339 milliseconds (`2026-06-11T09:00:00.000Z`).")
+                                .defaulted()
+                                .skip_if_none(),
+                            field("last_activity", &Self::last_activity).defaulted().skip_if_none(),
+                            field("attribution", &Self::attribution)
+                                .doc("`None` = unattributed local usage (no zel peer owned this session).")
+                                .defaulted()
+                                .skip_if_none(),
+                            field("archived", &Self::archived)
+                                .doc("Served from zel's usage archive — the original logs were pruned\n"
+                                     "(doc 28 P8).")
+                                .defaulted()))
 
 ZEL_JSON_DEFINE(
     zel::domain::AgentCost,
@@ -106,4 +111,5 @@ ZEL_JSON_DEFINE(zel::domain::UsageRefreshOutcome,
                 record<Self>("UsageRefreshOutcome", "zel_domain::usage")
                     .rename_all(Rename::CamelCase)
                     .fields(field("archived_sessions", &Self::archived_sessions),
-                            field("archived_days", &Self::archived_days), field("archived_cost", &Self::archived_cost)))
+                            field("archived_days", &Self::archived_days),
+                            field("archived_cost", &Self::archived_cost)))

@@ -7,9 +7,8 @@ using zel::domain::ObservedTaskSource;
 using zel::domain::ZelAuthoritativeTaskSource;
 
 namespace {
-constexpr auto kSourceDoc =
-    "No source is legacy or unknown provenance; clients must not guess one.";
-}  // namespace
+constexpr auto kSourceDoc = "No source is legacy or unknown provenance; clients must not guess one.";
+} // namespace
 
 ZEL_JSON_DEFINE(
     zel::domain::EffectiveTaskSource,
@@ -40,19 +39,20 @@ ZEL_JSON_DEFINE(
              "\n"
              "The lane remains present after the agent leaves the room. Current host-session\n"
              "bindings describe execution, not ownership of persisted work history.")
-        .fields(field("peer_id", &Self::peer_id),
-                field("lane_id", &Self::lane_id)
-                    .doc("Opaque persisted lane key. Clients pass it back for task history reads."),
-                field("active", &Self::active).doc("Whether a current host session binds this lane to the room."),
-                field("items", &Self::items),
-                field("source", &Self::source).doc(kSourceDoc).defaulted().skip_if_none()))
+        .fields(
+            field("peer_id", &Self::peer_id),
+            field("lane_id", &Self::lane_id)
+                .doc("Opaque persisted lane key. Clients pass it back for task history reads."),
+            field("active", &Self::active).doc("Whether a current host session binds this lane to the room."),
+            field("items", &Self::items),
+            field("source", &Self::source).doc(kSourceDoc).defaulted().skip_if_none()))
 
-ZEL_JSON_DEFINE(
-    zel::domain::WorkItemList,
-    record<Self>("WorkItemList", "zel_domain::workitem")
-        .doc("A room-projected task list plus the manager-owned lane provenance that tells\n"
-             "clients whether legacy text correlation is permitted.")
-        .fields(field("items", &Self::items), field("source", &Self::source).doc(kSourceDoc).defaulted().skip_if_none()))
+ZEL_JSON_DEFINE(zel::domain::WorkItemList,
+                record<Self>("WorkItemList", "zel_domain::workitem")
+                    .doc("A room-projected task list plus the manager-owned lane provenance that tells\n"
+                         "clients whether legacy text correlation is permitted.")
+                    .fields(field("items", &Self::items),
+                            field("source", &Self::source).doc(kSourceDoc).defaulted().skip_if_none()))
 
 ZEL_JSON_DEFINE(
     zel::domain::TaskChange,

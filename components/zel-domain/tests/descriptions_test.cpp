@@ -157,7 +157,8 @@ TEST(DomainDescriptions, RuntimePermissionRecordAndItsParts) {
   EXPECT_TRUE(is_ref(field(request, "session_id").type, "zel_domain::ids::SessionId"));
   EXPECT_TRUE(field(request, "action").attributes.empty());
   EXPECT_EQ(field(request, "expires_at").type.primitive, Primitive::F64);
-  EXPECT_EQ(std::count(field(request, "metadata_json").doc.begin(), field(request, "metadata_json").doc.end(), '\n'),
+  EXPECT_EQ(std::count(field(request, "metadata_json").doc.begin(), field(request, "metadata_json").doc.end(),
+                       '\n'),
             2);
 
   const auto& status = named(tc, "zel_domain::permission::RuntimePermissionStatus");
@@ -180,7 +181,7 @@ TEST(DomainDescriptions, ActivityReportAndItsTaggedKind) {
   EXPECT_TRUE(kind.inner.variants[1].fields.empty());
   const auto& ended = kind.inner.variants[4];
   ASSERT_EQ(ended.fields.size(), 5u);
-  EXPECT_TRUE(ended.fields[1].attributes.empty());  // tool_name is required
+  EXPECT_TRUE(ended.fields[1].attributes.empty()); // tool_name is required
   EXPECT_EQ(ended.fields[3].type.form, DataType::Form::Nullable);
 }
 
@@ -237,7 +238,8 @@ TEST(DomainDescriptions, EventAndItsKinds) {
   const auto& document_write = variant("RoomPlan").fields.at(2);
   EXPECT_TRUE(has(document_write.attributes, "default"));
   EXPECT_FALSE(has(document_write.attributes, "skip_serializing_if", "Option::is_none"));
-  EXPECT_TRUE(is_ref(variant("RoomRecoveryStatus").fields.at(2).type, "zel_domain::roommsg::RoomRecoveryStatus"));
+  EXPECT_TRUE(
+      is_ref(variant("RoomRecoveryStatus").fields.at(2).type, "zel_domain::roommsg::RoomRecoveryStatus"));
   for (const char* unit : {"PeerRemoved", "StreamResync", "DiscoveryChanged", "DeploymentChanged"})
     EXPECT_TRUE(variant(unit).fields.empty()) << unit;
   EXPECT_EQ(variant("Error").doc, " A fatal error for the peer.");
@@ -260,10 +262,11 @@ TEST(DomainDescriptions, EventAndItsKinds) {
   EXPECT_TRUE(has(mutation[1].attributes, "type_override"));
   EXPECT_TRUE(is_ref(variant("RuntimePermissionRequested").fields.at(0).type,
                      "zel_domain::permission::RuntimePermissionRecord"));
-  EXPECT_TRUE(is_ref(variant("AccountAuthChanged").fields.at(1).type, "zel_domain::credential::AccountAuthState"));
+  EXPECT_TRUE(
+      is_ref(variant("AccountAuthChanged").fields.at(1).type, "zel_domain::credential::AccountAuthState"));
   EXPECT_TRUE(is_ref(variant("Activity").fields.at(2).type, "zel_domain::activity::ActivityReport"));
   EXPECT_EQ(std::count(tc.order().begin(), tc.order().end(), "zel_domain::ids::ChatId"), 1);
 }
 
-}  // namespace
-}  // namespace zel::domain
+} // namespace
+} // namespace zel::domain

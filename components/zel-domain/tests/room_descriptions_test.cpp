@@ -8,10 +8,10 @@
 #include "zel/domain/chat.hpp"
 #include "zel/domain/contacts.hpp"
 #include "zel/domain/discovery.hpp"
-#include "zel/domain/reachable.hpp"
-#include "zel/domain/update.hpp"
 #include "zel/domain/inbox.hpp"
+#include "zel/domain/reachable.hpp"
 #include "zel/domain/roommsg.hpp"
+#include "zel/domain/update.hpp"
 #include "zel/json/describe.hpp"
 #include "zel/testing/description_lookup.hpp"
 
@@ -81,7 +81,8 @@ TEST(RoomDescriptions, ParticipantsAndOrganisation) {
   EXPECT_TRUE(is_ref(field(participant, "id").type, "zel_domain::ids::IdentityId"));
 
   const auto& org = named(tc, "zel_domain::chat::RoomOrg");
-  for (const auto& f : org.inner.fields) EXPECT_TRUE(has(f.attributes, "default")) << f.key;
+  for (const auto& f : org.inner.fields)
+    EXPECT_TRUE(has(f.attributes, "default")) << f.key;
   const auto& archived = field(org, "archived");
   ASSERT_EQ(archived.type.form, DataType::Form::Map);
   EXPECT_EQ(archived.type.items.at(1).primitive, Primitive::F64);
@@ -125,7 +126,8 @@ TEST(RoomDescriptions, MutationsAttentionAndArchives) {
   ASSERT_EQ(inbox.inner.fields.size(), 13u);
   for (std::size_t i : {0u, 1u, 2u, 3u, 4u, 7u, 8u, 9u})
     EXPECT_TRUE(has(inbox.inner.fields[i].attributes, "default")) << inbox.inner.fields[i].key;
-  for (std::size_t i : {5u, 6u, 10u, 11u, 12u}) EXPECT_TRUE(inbox.inner.fields[i].attributes.empty());
+  for (std::size_t i : {5u, 6u, 10u, 11u, 12u})
+    EXPECT_TRUE(inbox.inner.fields[i].attributes.empty());
   EXPECT_TRUE(has(field(inbox, "account_generation").attributes, "type_override"));
   EXPECT_EQ(field(inbox, "attention_overflow_count").type.primitive, Primitive::U32);
   const auto& questions = field(inbox, "open_questions_by_task").type;
@@ -181,5 +183,5 @@ TEST(RoomDescriptions, ContactsDiscoveryAndPeers) {
   EXPECT_EQ(field(named(tc, "zel_domain::discovery::ReachablePeer"), "id").type.path, "String");
 }
 
-}  // namespace
-}  // namespace zel::domain
+} // namespace
+} // namespace zel::domain

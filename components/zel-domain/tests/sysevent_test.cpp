@@ -74,5 +74,5 @@ TEST(SystemEventMarker, RejectsNonMarkers) {
   }
 }
 
-}  // namespace
-}  // namespace zel::domain
+} // namespace
+} // namespace zel::domain

@@ -22,7 +22,8 @@ using zel::testing::is_ref;
 using zel::testing::named;
 
 bool described_as(const json::FieldDesc& f, Primitive p) {
-  return f.type.form == DataType::Form::Primitive && f.type.primitive == p && has(f.attributes, "type_override");
+  return f.type.form == DataType::Form::Primitive && f.type.primitive == p &&
+         has(f.attributes, "type_override");
 }
 
 TEST(UsageStatsArtifactDescriptions, UsageRecordsAreCamelCaseWithCountersAsNumbers) {
@@ -30,9 +31,9 @@ TEST(UsageStatsArtifactDescriptions, UsageRecordsAreCamelCaseWithCountersAsNumbe
   json::describe<UsageReport>(tc);
   json::describe<UsageSessionsReport>(tc);
 
-  for (const char* path : {"zel_domain::usage::ModelCost", "zel_domain::usage::UsageRow",
-                           "zel_domain::usage::BillingBlock", "zel_domain::usage::SessionCost",
-                           "zel_domain::usage::AgentCost"}) {
+  for (const char* path :
+       {"zel_domain::usage::ModelCost", "zel_domain::usage::UsageRow", "zel_domain::usage::BillingBlock",
+        "zel_domain::usage::SessionCost", "zel_domain::usage::AgentCost"}) {
     const auto& t = named(tc, path);
     EXPECT_TRUE(has(t.inner.attributes, "rename_all_serialize", "camelCase")) << path;
     EXPECT_TRUE(has(t.inner.attributes, "rename_all_deserialize", "camelCase")) << path;
@@ -43,7 +44,8 @@ TEST(UsageStatsArtifactDescriptions, UsageRecordsAreCamelCaseWithCountersAsNumbe
   EXPECT_EQ(field(model, "cost").doc, " USD.");
 
   const auto& block = named(tc, "zel_domain::usage::BillingBlock");
-  for (const auto& f : block.inner.fields) EXPECT_FALSE(has(f.attributes, "default")) << f.key;
+  for (const auto& f : block.inner.fields)
+    EXPECT_FALSE(has(f.attributes, "default")) << f.key;
   const auto& end = field(block, "actual_end_ms");
   ASSERT_EQ(end.type.form, DataType::Form::Nullable);
   EXPECT_EQ(end.type.items.at(0).primitive, Primitive::F64);
@@ -106,14 +108,16 @@ TEST(UsageStatsArtifactDescriptions, ArtifactsLocalityAndSources) {
   EXPECT_TRUE(has(field(artifact, "has_thumb").attributes, "default"));
 
   const auto& locality = named(tc, "zel_domain::artifact::RoomLocality");
-  EXPECT_NE(field(locality, "remote").doc.find("(\"stored on this Mac; @x can't open it\")"), std::string::npos);
+  EXPECT_NE(field(locality, "remote").doc.find("(\"stored on this Mac; @x can't open it\")"),
+            std::string::npos);
 
   const auto& source = named(tc, "zel_domain::artifact::ArtifactSource");
   EXPECT_TRUE(has(source.inner.attributes, "tag", "kind"));
   EXPECT_TRUE(has(source.inner.attributes, "content", "value"));
   ASSERT_EQ(source.inner.variants.size(), 2u);
-  EXPECT_EQ(source.inner.variants[1].doc, " An existing local file the daemon copies in (drag-drop / dialog / CLI).");
+  EXPECT_EQ(source.inner.variants[1].doc,
+            " An existing local file the daemon copies in (drag-drop / dialog / CLI).");
 }
 
-}  // namespace
-}  // namespace zel::domain
+} // namespace
+} // namespace zel::domain

@@ -59,8 +59,9 @@ TEST(WorkBoardPlanDescriptions, LanesAndTheirSource) {
   EXPECT_TRUE(is_number_override(field(change, "ts")));
   EXPECT_FALSE(has(field(change, "ts").attributes, "default"));
   EXPECT_TRUE(field(change, "to").doc.empty());
-  EXPECT_EQ(field(change, "field").doc, " `\"\"` = status transition; else `\"subject\" | \"detail\" | \"owner\" |\n"
-                                        " \"components\"`.");
+  EXPECT_EQ(field(change, "field").doc,
+            " `\"\"` = status transition; else `\"subject\" | \"detail\" | \"owner\" |\n"
+            " \"components\"`.");
 }
 
 TEST(WorkBoardPlanDescriptions, BoardTasksAssignmentsAndCreators) {
@@ -72,8 +73,8 @@ TEST(WorkBoardPlanDescriptions, BoardTasksAssignmentsAndCreators) {
   const auto& task = named(tc, "zel_domain::roomboard::RoomTask");
   ASSERT_EQ(task.inner.fields.size(), 12u);
   EXPECT_TRUE(has(field(task, "component_node_ids").attributes, "skip_serializing_if", "Vec::is_empty"));
-  EXPECT_TRUE(has(field(task, "component_refs_declared").attributes, "skip_serializing_if"
-                  , "std::ops::Not::not"));
+  EXPECT_TRUE(
+      has(field(task, "component_refs_declared").attributes, "skip_serializing_if", "std::ops::Not::not"));
   EXPECT_TRUE(is_ref(field(task, "overall").type, "zel_domain::workitem::WorkStatus"));
   EXPECT_TRUE(field(task, "assignments").attributes.empty());
   const auto& creator = field(task, "created_by");
@@ -84,7 +85,9 @@ TEST(WorkBoardPlanDescriptions, BoardTasksAssignmentsAndCreators) {
   const auto& assignment = named(tc, "zel_domain::roomboard::TaskAssignment");
   EXPECT_TRUE(is_ref(field(assignment, "agent_id").type, "zel_domain::ids::IdentityId"));
   EXPECT_TRUE(has(field(assignment, "agent_id").attributes, "default"));
-  EXPECT_EQ(std::count(field(assignment, "agent_id").doc.begin(), field(assignment, "agent_id").doc.end(), '\n'), 3);
+  EXPECT_EQ(
+      std::count(field(assignment, "agent_id").doc.begin(), field(assignment, "agent_id").doc.end(), '\n'),
+      3);
   const auto& kind = named(tc, "zel_domain::roomboard::CreatorKind");
   EXPECT_TRUE(has(kind.inner.attributes, "rename_all_serialize", "lowercase"));
   EXPECT_TRUE(has(kind.inner.attributes, "rename_all_deserialize", "lowercase"));
@@ -119,5 +122,5 @@ TEST(WorkBoardPlanDescriptions, RoomPlanIsDescribedAsWrittenNotAsRead) {
   EXPECT_EQ(status.inner.variants.at(3).doc, " Explicitly parked (distinct from \"never annotated\").");
 }
 
-}  // namespace
-}  // namespace zel::domain
+} // namespace
+} // namespace zel::domain

@@ -52,10 +52,10 @@ bool iequals(std::string_view a, std::string_view b) {
 // Where a request goes. URLs reach this client already parsed and serialised
 // by their owners, so only the split into host, port and target happens here.
 struct Target {
-  std::string host;  // without brackets for IPv6
+  std::string host; // without brackets for IPv6
   std::string port = "443";
-  std::string path = "/";  // path and query, no fragment
-  bool plain = false;      // loopback HTTP, when the caller allows it
+  std::string path = "/"; // path and query, no fragment
+  bool plain = false;     // loopback HTTP, when the caller allows it
 
   std::string authority() const {
     std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
@@ -94,7 +94,7 @@ std::optional<Target> split_url(std::string_view url, bool allow_loopback_http =
     t.path = std::string(url.substr(end));
     if (t.path.front() == '?') t.path.insert(0, "/");
   }
-  if (authority.find('@') != std::string_view::npos) return std::nullopt;  // no credentials in URLs
+  if (authority.find('@') != std::string_view::npos) return std::nullopt; // no credentials in URLs
   std::string_view port;
   if (authority.starts_with('[')) {
     const auto close = authority.find(']');
@@ -114,7 +114,8 @@ std::optional<Target> split_url(std::string_view url, bool allow_loopback_http =
   if (!port.empty()) {
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (ec != std::errc{} || ptr != port.data() + port.size() || value == 0 || value > 65535) return std::nullopt;
+    if (ec != std::errc{} || ptr != port.data() + port.size() || value == 0 || value > 65535)
+      return std::nullopt;
     t.port = std::to_string(value);
   }
   for (char c : t.path) {
@@ -148,7 +149,8 @@ Error classify(const beast::error_code& ec, std::string_view during) {
   std::string what = std::string(during) + ": " + ec.message();
   if (ec == beast::error::timeout) return {ErrorKind::Timeout, "request timed out"};
   if (ec == http::error::body_limit) return {ErrorKind::BodyTooLarge, "reply body is larger than allowed"};
-  if (ec.category() == asio::error::get_ssl_category() || ec.category() == asio::ssl::error::get_stream_category()) {
+  if (ec.category() == asio::error::get_ssl_category() ||
+      ec.category() == asio::ssl::error::get_stream_category()) {
     return {ErrorKind::Tls, what};
   }
   if (during == "connect" || during == "resolve") return {ErrorKind::Connect, what};
@@ -209,7 +211,8 @@ struct Exchange {
         resolver.cancel();
       }
     });
-    auto endpoints = co_await resolver.async_resolve(target.host, target.port, asio::redirect_error(asio::use_awaitable, ec));
+    auto endpoints = co_await resolver.async_resolve(target.host, target.port,
+                                                     asio::redirect_error(asio::use_awaitable, ec));
     resolve_timer.cancel();
     resolving = nullptr;
     if (resolve_timed_out) co_return std::unexpected(Error{ErrorKind::Timeout, "request timed out"});
@@ -230,12 +233,13 @@ struct Exchange {
       SSL_set1_host(ssl, target.host.c_str());
     }
     lowest.expires_at(connected_by);
-    co_await stream.async_handshake(asio::ssl::stream_base::client, asio::redirect_error(asio::use_awaitable, ec));
+    co_await stream.async_handshake(asio::ssl::stream_base::client,
+                                    asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       const long verify = SSL_get_verify_result(ssl);
       if (verify != X509_V_OK && !cancelled && ec != beast::error::timeout) {
-        co_return std::unexpected(
-            Error{ErrorKind::Tls, std::string("certificate verification failed: ") + X509_verify_cert_error_string(verify)});
+        co_return std::unexpected(Error{ErrorKind::Tls, std::string("certificate verification failed: ") +
+                                                            X509_verify_cert_error_string(verify)});
       }
       co_return fail("handshake");
     }
@@ -244,8 +248,8 @@ struct Exchange {
   }
 
   template <class Stream>
-  asio::awaitable<std::expected<Response, Error>> talk(Stream& stream, beast::tcp_stream& lowest, const Target& target,
-                                                       const Request& request) {
+  asio::awaitable<std::expected<Response, Error>> talk(Stream& stream, beast::tcp_stream& lowest,
+                                                       const Target& target, const Request& request) {
     beast::error_code ec;
     auto fail = [&](std::string_view during) -> std::expected<Response, Error> {
       if (cancelled) return std::unexpected(Error{ErrorKind::Cancelled, "request cancelled"});
@@ -256,7 +260,8 @@ struct Exchange {
     out.target(target.path);
     out.version(11);
     out.set(http::field::host, target.authority());
-    for (const auto& [name, value] : request.headers) out.set(name, value);
+    for (const auto& [name, value] : request.headers)
+      out.set(name, value);
     out.body() = request.body;
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT") out.prepare_payload();
     lowest.expires_at(deadline);
@@ -274,7 +279,8 @@ struct Exchange {
     Response response;
     response.status = static_cast<std::uint16_t>(parser.get().result_int());
     response.final_url = target.url();
-    for (const auto& field : parser.get()) response.headers.emplace_back(field.name_string(), field.value());
+    for (const auto& field : parser.get())
+      response.headers.emplace_back(field.name_string(), field.value());
     const bool to_sink = options.sink && !(options.max_redirects > 0 && is_redirect(response.status));
     if (options.on_head) options.on_head(response.status, response.headers);
 
@@ -289,7 +295,8 @@ struct Exchange {
       std::string_view piece(chunk.data(), chunk.size() - parser.get().body().size);
       if (piece.empty()) continue;
       if (to_sink) {
-        if (auto sunk = options.sink(piece); !sunk) co_return std::unexpected(Error{ErrorKind::Sink, sunk.error()});
+        if (auto sunk = options.sink(piece); !sunk)
+          co_return std::unexpected(Error{ErrorKind::Sink, sunk.error()});
       } else {
         response.body.append(piece);
       }
@@ -308,8 +315,10 @@ struct Exchange {
       }
       const std::string location = response->header("Location");
       auto next = resolve_location(target, location);
-      if (!next) co_return std::unexpected(Error{ErrorKind::Redirect, "redirect to a non-https address refused"});
-      if (response->status == 303 || ((response->status == 301 || response->status == 302) && request.method == "POST")) {
+      if (!next)
+        co_return std::unexpected(Error{ErrorKind::Redirect, "redirect to a non-https address refused"});
+      if (response->status == 303 ||
+          ((response->status == 301 || response->status == 302) && request.method == "POST")) {
         request.method = "GET";
         request.body.clear();
       }
@@ -318,7 +327,7 @@ struct Exchange {
   }
 };
 
-}  // namespace
+} // namespace
 
 std::string header_value(const Headers& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
@@ -332,13 +341,16 @@ std::expected<Response, Error> fetch(const Request& request, const Options& opti
   if (!target) return std::unexpected(Error{ErrorKind::InvalidUrl, "not an absolute https URL"});
 
   asio::ssl::context tls(asio::ssl::context::tls_client);
-  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3);
+  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                  asio::ssl::context::no_sslv3);
   SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
   beast::error_code ec;
   // A loopback HTTP request makes no handshake (its redirects are refused), so it loads no store.
   if (!target->plain) {
     tls.set_default_verify_paths(ec);
-    if (ec) return std::unexpected(Error{ErrorKind::Tls, "could not load the system certificate store: " + ec.message()});
+    if (ec)
+      return std::unexpected(
+          Error{ErrorKind::Tls, "could not load the system certificate store: " + ec.message()});
   }
   tls.set_verify_mode(asio::ssl::verify_peer);
 
@@ -353,12 +365,10 @@ std::expected<Response, Error> fetch(const Request& request, const Options& opti
                      result = std::move(value);
                    }
                  });
-  std::stop_callback on_stop(stop, [&] {
-    asio::post(io, [&] { exchange.cancel(); });
-  });
+  std::stop_callback on_stop(stop, [&] { asio::post(io, [&] { exchange.cancel(); }); });
   io.run();
   if (!result) return std::unexpected(Error{ErrorKind::Protocol, "request ended without a reply"});
   return std::move(*result);
 }
 
-}  // namespace zel::https
+} // namespace zel::https

@@ -14,15 +14,18 @@ using zel::test::TlsReply;
 using zel::test::TlsServer;
 
 class HttpsClient : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { zel::test::shared_pki(); }
   TlsServer server;
 };
 
 TEST_F(HttpsClient, SendsTheRequestAndReadsTheReply) {
-  server.on("/token", {.status = 201, .body = "{\"ok\":true}", .headers = {{"Content-Type", "application/json"}}});
-  Request request{.method = "POST", .url = server.origin() + "/token?x=1",
-                  .headers = {{"Content-Type", "application/x-www-form-urlencoded"}}, .body = "a=b&c=d"};
+  server.on("/token",
+            {.status = 201, .body = "{\"ok\":true}", .headers = {{"Content-Type", "application/json"}}});
+  Request request{.method = "POST",
+                  .url = server.origin() + "/token?x=1",
+                  .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
+                  .body = "a=b&c=d"};
   auto reply = fetch(request);
   ASSERT_TRUE(reply) << reply.error().message;
   EXPECT_EQ(reply->status, 201);
@@ -50,7 +53,7 @@ TEST_F(HttpsClient, RefusesACertificateForAnotherNameOrFromAnUnknownCa) {
     EXPECT_EQ(reply.error().kind, ErrorKind::Tls) << reply.error().message;
   }
 
-  zel::test::TestPki stranger;  // a CA nobody trusts
+  zel::test::TestPki stranger; // a CA nobody trusts
   TlsServer untrusted(stranger.localhost());
   untrusted.on("/", {.body = "secret"});
   auto reply = fetch({.url = untrusted.origin() + "/"});
@@ -89,7 +92,8 @@ TEST_F(HttpsClient, CapsTheBodyOrStreamsItToASink) {
   EXPECT_EQ(fits->body.size(), 1u << 20);
 
   std::size_t sunk = 0;
-  Options streamed{.body_limit = 4u << 20, .sink = [&](std::string_view piece) -> std::expected<void, std::string> {
+  Options streamed{.body_limit = 4u << 20,
+                   .sink = [&](std::string_view piece) -> std::expected<void, std::string> {
                      sunk += piece.size();
                      return {};
                    }};
@@ -98,7 +102,9 @@ TEST_F(HttpsClient, CapsTheBodyOrStreamsItToASink) {
   EXPECT_TRUE(to_sink->body.empty());
   EXPECT_EQ(sunk, (1u << 20) + 1);
 
-  streamed.sink = [](std::string_view) -> std::expected<void, std::string> { return std::unexpected("disk full"); };
+  streamed.sink = [](std::string_view) -> std::expected<void, std::string> {
+    return std::unexpected("disk full");
+  };
   auto refused = fetch({.url = server.origin() + "/big"}, streamed);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, ErrorKind::Sink);
@@ -132,7 +138,8 @@ TEST_F(HttpsClient, RedirectsAreHandedBackOrFollowedWithinLimitToHttpsOnly) {
   ASSERT_FALSE(plain);
   EXPECT_EQ(plain.error().kind, ErrorKind::Redirect);
 
-  for (std::string url : {"http://localhost/", "ftp://x/", "https://", "https://user@localhost/", "https://h:99999/"}) {
+  for (std::string url :
+       {"http://localhost/", "ftp://x/", "https://", "https://user@localhost/", "https://h:99999/"}) {
     auto bad = fetch({.url = url});
     ASSERT_FALSE(bad) << url;
     EXPECT_EQ(bad.error().kind, ErrorKind::InvalidUrl) << url;
@@ -149,7 +156,8 @@ TEST_F(HttpsClient, IdleAndConnectLimitsAndBodiesWithoutALengthOrCutShort) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 
   server.on("/open-ended", {.body = "all of it", .no_content_length = true});
-  auto open_ended = fetch({.url = server.origin() + "/open-ended"}, {.connect_timeout = 5s, .idle_timeout = 5s});
+  auto open_ended =
+      fetch({.url = server.origin() + "/open-ended"}, {.connect_timeout = 5s, .idle_timeout = 5s});
   ASSERT_TRUE(open_ended) << open_ended.error().message;
   EXPECT_EQ(open_ended->body, "all of it");
   EXPECT_EQ(open_ended->header("Content-Length"), "");
@@ -160,5 +168,5 @@ TEST_F(HttpsClient, IdleAndConnectLimitsAndBodiesWithoutALengthOrCutShort) {
   EXPECT_EQ(cut.error().kind, ErrorKind::Protocol);
 }
 
-}  // namespace
-}  // namespace zel::https
+} // namespace
+} // namespace zel::https

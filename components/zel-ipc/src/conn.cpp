@@ -10,20 +10,25 @@ ZEL_JSON_DEFINE(
     tagged_enum<Self>("ConnStatus", "zel_ipc::conn")
         .doc("The connection status the UI renders.")
         .tag("state")
-        .variants(unit_variant<zel::ipc::ConnOffline>("Offline")
-                      .doc("No daemon reachable; the UI shows the \"start daemon\" panel."),
-                  unit_variant<zel::ipc::ConnConnecting>("Connecting").doc("A connection attempt is in flight."),
-                  struct_variant<ConnOnline>(
-                      "Online", field("version", &ConnOnline::version),
-                      field("wire", &ConnOnline::wire).doc("`0` means the daemon predates the wire handshake.").defaulted(),
-                      field("codex_disposition_tools", &ConnOnline::codex_disposition_tools)
-                          .doc("True only when this daemon can report and act on Codex reply-tool thread capability.")
-                          .defaulted())
-                      .doc("Connected to a daemon reporting this version and capability level.")))
+        .variants(
+            unit_variant<zel::ipc::ConnOffline>("Offline").doc(
+                "No daemon reachable; the UI shows the \"start daemon\" panel."),
+            unit_variant<zel::ipc::ConnConnecting>("Connecting").doc("A connection attempt is in flight."),
+            struct_variant<ConnOnline>("Online", field("version", &ConnOnline::version),
+                                       field("wire", &ConnOnline::wire)
+                                           .doc("`0` means the daemon predates the wire handshake.")
+                                           .defaulted(),
+                                       field("codex_disposition_tools", &ConnOnline::codex_disposition_tools)
+                                           .doc("True only when this daemon can report and act on Codex "
+                                                "reply-tool thread capability.")
+                                           .defaulted())
+                .doc("Connected to a daemon reporting this version and capability level.")))
 
 namespace zel::ipc {
 
-std::string conn_status_json(const ConnStatus& status) { return json::to_compact_text(status); }
+std::string conn_status_json(const ConnStatus& status) {
+  return json::to_compact_text(status);
+}
 
 boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last_published, ConnStatus status,
                                                  const ConnStatusSink& sink) {
@@ -32,4 +37,4 @@ boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last
   co_await sink(std::move(status));
 }
 
-}  // namespace zel::ipc
+} // namespace zel::ipc

@@ -16,16 +16,14 @@ namespace asio = boost::asio;
 
 namespace {
 
-template <class T>
-using Op = asio::awaitable<std::expected<T, ControlError>>;
+template <class T> using Op = asio::awaitable<std::expected<T, ControlError>>;
 
 // Answers every operation with `failure` when set; otherwise with a value.
 struct FakeControl {
   std::optional<ControlError> failure;
   mutable std::vector<std::string> profiles;
 
-  template <class T>
-  Op<T> answer(T value) const {
+  template <class T> Op<T> answer(T value) const {
     if (failure) co_return std::unexpected(*failure);
     co_return value;
   }
@@ -39,16 +37,16 @@ struct FakeControl {
   }
 };
 
-template <class T>
-T run(asio::awaitable<T> op) {
+template <class T> T run(asio::awaitable<T> op) {
   asio::io_context io;
   std::optional<T> out;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> { out.emplace(co_await std::move(op)); }, asio::detached);
+  asio::co_spawn(
+      io, [&]() -> asio::awaitable<void> { out.emplace(co_await std::move(op)); }, asio::detached);
   io.run();
   return std::move(*out);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Commands, SuccessPassesTheValueOnUnchanged) {
   FakeControl control;
@@ -72,7 +70,8 @@ TEST(Commands, FailuresReachThePageThroughTheOneTable) {
   EXPECT_EQ(missing.error().to_json(), R"({"kind":"NotFound"})");
 
   control.failure = ControlError::unavailable("dialing daemon: No such file or directory");
-  const auto offline = IpcError::make(IpcErrorKind::DaemonOffline, "dialing daemon: No such file or directory");
+  const auto offline =
+      IpcError::make(IpcErrorKind::DaemonOffline, "dialing daemon: No such file or directory");
   EXPECT_EQ(run(ipc_accounts(control)).error(), offline);
   EXPECT_EQ(run(ipc_deployment_status(control)).error(), offline);
   EXPECT_EQ(run(ipc_notification_preferences(control)).error(), offline);

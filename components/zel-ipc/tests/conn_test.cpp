@@ -25,23 +25,29 @@ std::vector<ConnStatus> publish_all(std::vector<ConnStatus> statuses) {
   boost::asio::co_spawn(
       io,
       [&]() -> boost::asio::awaitable<void> {
-        for (auto& s : statuses) co_await publish_conn_status(slot, s, sink);
+        for (auto& s : statuses)
+          co_await publish_conn_status(slot, s, sink);
       },
       boost::asio::detached);
   io.run();
   return seen;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ConnStatus, OnlyChangesArePublished) {
   const ConnOnline online{"1.4.0", 6, true};
   auto seen = publish_all({ConnOffline{}, ConnConnecting{}, ConnConnecting{}, online, online,
-                           ConnOnline{"1.4.0", 5, true}, ConnOnline{"1.4.0", 5, false}, ConnOnline{"1.4.1", 5, false},
-                           ConnOffline{}, ConnOnline{"1.4.1", 5, false}});
-  const std::vector<ConnStatus> expected = {ConnOffline{}, ConnConnecting{}, online,
-                                            ConnOnline{"1.4.0", 5, true}, ConnOnline{"1.4.0", 5, false},
-                                            ConnOnline{"1.4.1", 5, false}, ConnOffline{}, ConnOnline{"1.4.1", 5, false}};
+                           ConnOnline{"1.4.0", 5, true}, ConnOnline{"1.4.0", 5, false},
+                           ConnOnline{"1.4.1", 5, false}, ConnOffline{}, ConnOnline{"1.4.1", 5, false}});
+  const std::vector<ConnStatus> expected = {ConnOffline{},
+                                            ConnConnecting{},
+                                            online,
+                                            ConnOnline{"1.4.0", 5, true},
+                                            ConnOnline{"1.4.0", 5, false},
+                                            ConnOnline{"1.4.1", 5, false},
+                                            ConnOffline{},
+                                            ConnOnline{"1.4.1", 5, false}};
   EXPECT_EQ(seen, expected);
 }
 

@@ -16,7 +16,7 @@ bool has_attr(const std::vector<Attribute>& attrs, std::string_view key, std::st
   return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Description, IpcErrorIsAdjacentlyTaggedWithOneTextFieldPerWordedKind) {
   TypeCollection tc;
@@ -29,8 +29,9 @@ TEST(Description, IpcErrorIsAdjacentlyTaggedWithOneTextFieldPerWordedKind) {
   const NamedType& t = *tc.find("zel_ipc::error::IpcError");
   EXPECT_EQ(t.name, "IpcError");
   EXPECT_EQ(t.module_path, "zel_ipc::error");
-  EXPECT_TRUE(t.doc.starts_with(" A command failure as the WebView sees it. Each variant maps to a distinct UI\n"
-                                " affordance: `DaemonOffline` shows"));
+  EXPECT_TRUE(
+      t.doc.starts_with(" A command failure as the WebView sees it. Each variant maps to a distinct UI\n"
+                        " affordance: `DaemonOffline` shows"));
   EXPECT_TRUE(has_attr(t.inner.attributes, "tag", "kind"));
   EXPECT_TRUE(has_attr(t.inner.attributes, "content", "message"));
   const auto& v = t.inner.variants;
@@ -50,11 +51,12 @@ TEST(Description, IpcErrorIsAdjacentlyTaggedWithOneTextFieldPerWordedKind) {
     EXPECT_EQ(v[i].fields[0].type.path, "String");
   }
   EXPECT_EQ(v[0].doc, " No peer matched the target.");
-  EXPECT_EQ(v[1].doc,
-            " Messaging a peer that has no live worker. The inner string is the\n"
-            " already-worded message (\"peer {scope} has no running worker\") from the daemon /\n"
-            " `ControlError`, so display it verbatim \xE2\x80\x94 re-prefixing here doubled it (doc 19 \xC2\xA7"
-            "6.6).");
+  EXPECT_EQ(
+      v[1].doc,
+      " Messaging a peer that has no live worker. The inner string is the\n"
+      " already-worded message (\"peer {scope} has no running worker\") from the daemon /\n"
+      " `ControlError`, so display it verbatim \xE2\x80\x94 re-prefixing here doubled it (doc 19 \xC2\xA7"
+      "6.6).");
   EXPECT_EQ(v[8].doc, " Any other server-side failure.");
   EXPECT_FALSE(v[5].doc.ends_with("\n"));
 }

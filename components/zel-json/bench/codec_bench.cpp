@@ -27,38 +27,43 @@ std::vector<Item> make_corpus() {
   for (int i = 0; i < 400; ++i) {
     std::string n = std::to_string(i);
     switch (i % 8) {
-      case 0:
-      case 1:
-      case 2:
-        out.push_back({Doc::Event, R"({"peer":"acme/agent-)" + n + R"(","kind":{"kind":"work_items","room":"chat-)" + n +
-                                       R"(-4f2a9c","items":["Refactor the \"session\" binder","Write tests for reconnect)" +
-                                       n + R"(","Ship it","Review PR #)" + n + R"(\n"],"source":"lane:)" + n + R"("}})"});
-        break;
-      case 3:
-        out.push_back({Doc::Event, R"({"peer":"acme/agent-)" + n +
-                                       R"(","kind":{"peer":"acme/helper","kind":"peer_added","warning":null}})"});
-        break;
-      case 4:
-        out.push_back({Doc::Event, R"({"kind":{"kind":"peer_removed"},"peer":"acme/agent-)" + n + R"("})"});
-        break;
-      case 5:
-        out.push_back({Doc::LogConfig, R"({"config":{"profile":"default","scope":"b3f1c0de)" + n +
-                                           R"(","handle":"@acme/agent"}})"});
-        break;
-      case 6:
-        out.push_back({Doc::Ensure,
-                       R"({"profile":"default","scope":"9c1e)" + n +
-                           R"(","cwd":"C:\\Users\\dev\\src\\orvo","agent_name":"builder","agent_description":"Local agent for the repository","host":"claudecode","team_name":"core","teammate_name":"builder-)" +
-                           n +
-                           R"(","host_pid":41234,"agent_session_provider":"claudecode","agent_session_id":"5b0f0c2e-1d6e-4c1b-9d55-0f6a)" +
-                           n +
-                           R"(","agent_session_path":"C:\\Users\\dev\\.claude\\projects\\orvo\\session.jsonl","auto_session":true,"room":"chat-77","host_session":"default","runtime_mode":"owned","runtime_transport":"acp","runtime_spawn_command":"codex-acp","runtime_spawn_args":["--profile","work","--verbose"],"runtime_spawn_cwd":"","runtime_env_allowlist":["PATH","HOME","OPENAI_API_KEY"],"runtime_auth_mode":"inherit","runtime_version":"1.4.2","runtime_thread":{"model":"gpt-5","reasoning_effort":"high","web_search":true,"compact_at_tokens":200000},"runtime_sandbox":{"enabled":true,"name":"box","kits":["node","python"]},"runtime_codex":{"control_channel":"websocket","disposition_tools_version":2},"runtime_template_id":"tpl-)" +
-                           n + R"("})"});
-        break;
-      default:
-        out.push_back({Doc::Ping, R"({"version":"0.4.)" + n +
-                                      R"(","executable":"C:\\Program Files\\Orvo\\zeld.exe","update":{"profile":"p","scope":"s","handle":"h"},"wire":3})"});
-        break;
+    case 0:
+    case 1:
+    case 2:
+      out.push_back({Doc::Event,
+                     R"({"peer":"acme/agent-)" + n + R"(","kind":{"kind":"work_items","room":"chat-)" + n +
+                         R"(-4f2a9c","items":["Refactor the \"session\" binder","Write tests for reconnect)" +
+                         n + R"(","Ship it","Review PR #)" + n + R"(\n"],"source":"lane:)" + n + R"("}})"});
+      break;
+    case 3:
+      out.push_back(
+          {Doc::Event, R"({"peer":"acme/agent-)" + n +
+                           R"(","kind":{"peer":"acme/helper","kind":"peer_added","warning":null}})"});
+      break;
+    case 4:
+      out.push_back({Doc::Event, R"({"kind":{"kind":"peer_removed"},"peer":"acme/agent-)" + n + R"("})"});
+      break;
+    case 5:
+      out.push_back({Doc::LogConfig, R"({"config":{"profile":"default","scope":"b3f1c0de)" + n +
+                                         R"(","handle":"@acme/agent"}})"});
+      break;
+    case 6:
+      out.push_back(
+          {Doc::Ensure,
+           R"({"profile":"default","scope":"9c1e)" + n +
+               R"(","cwd":"C:\\Users\\dev\\src\\orvo","agent_name":"builder","agent_description":"Local agent for the repository","host":"claudecode","team_name":"core","teammate_name":"builder-)" +
+               n +
+               R"(","host_pid":41234,"agent_session_provider":"claudecode","agent_session_id":"5b0f0c2e-1d6e-4c1b-9d55-0f6a)" +
+               n +
+               R"(","agent_session_path":"C:\\Users\\dev\\.claude\\projects\\orvo\\session.jsonl","auto_session":true,"room":"chat-77","host_session":"default","runtime_mode":"owned","runtime_transport":"acp","runtime_spawn_command":"codex-acp","runtime_spawn_args":["--profile","work","--verbose"],"runtime_spawn_cwd":"","runtime_env_allowlist":["PATH","HOME","OPENAI_API_KEY"],"runtime_auth_mode":"inherit","runtime_version":"1.4.2","runtime_thread":{"model":"gpt-5","reasoning_effort":"high","web_search":true,"compact_at_tokens":200000},"runtime_sandbox":{"enabled":true,"name":"box","kits":["node","python"]},"runtime_codex":{"control_channel":"websocket","disposition_tools_version":2},"runtime_template_id":"tpl-)" +
+               n + R"("})"});
+      break;
+    default:
+      out.push_back(
+          {Doc::Ping,
+           R"({"version":"0.4.)" + n +
+               R"(","executable":"C:\\Program Files\\Orvo\\zeld.exe","update":{"profile":"p","scope":"s","handle":"h"},"wire":3})"});
+      break;
     }
   }
   return out;
@@ -71,7 +76,8 @@ const std::vector<Item>& corpus() {
 
 std::size_t corpus_bytes() {
   std::size_t n = 0;
-  for (const auto& i : corpus()) n += i.text.size();
+  for (const auto& i : corpus())
+    n += i.text.size();
   return n;
 }
 
@@ -79,30 +85,30 @@ void BM_ZelTypedRecords(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& i : corpus()) {
       switch (i.kind) {
-        case Doc::Event: {
-          auto r = zel::json::from_text<proof::Event>(i.text);
-          if (!r) state.SkipWithError(r.error().text().c_str());
-          benchmark::DoNotOptimize(r);
-          break;
-        }
-        case Doc::LogConfig: {
-          auto r = zel::json::from_text<proof::LogConfigResp>(i.text);
-          if (!r) state.SkipWithError(r.error().text().c_str());
-          benchmark::DoNotOptimize(r);
-          break;
-        }
-        case Doc::Ensure: {
-          auto r = zel::json::from_text<proof::EnsureOpts>(i.text);
-          if (!r) state.SkipWithError(r.error().text().c_str());
-          benchmark::DoNotOptimize(r);
-          break;
-        }
-        case Doc::Ping: {
-          auto r = zel::json::from_text<proof::PingResp>(i.text);
-          if (!r) state.SkipWithError(r.error().text().c_str());
-          benchmark::DoNotOptimize(r);
-          break;
-        }
+      case Doc::Event: {
+        auto r = zel::json::from_text<proof::Event>(i.text);
+        if (!r) state.SkipWithError(r.error().text().c_str());
+        benchmark::DoNotOptimize(r);
+        break;
+      }
+      case Doc::LogConfig: {
+        auto r = zel::json::from_text<proof::LogConfigResp>(i.text);
+        if (!r) state.SkipWithError(r.error().text().c_str());
+        benchmark::DoNotOptimize(r);
+        break;
+      }
+      case Doc::Ensure: {
+        auto r = zel::json::from_text<proof::EnsureOpts>(i.text);
+        if (!r) state.SkipWithError(r.error().text().c_str());
+        benchmark::DoNotOptimize(r);
+        break;
+      }
+      case Doc::Ping: {
+        auto r = zel::json::from_text<proof::PingResp>(i.text);
+        if (!r) state.SkipWithError(r.error().text().c_str());
+        benchmark::DoNotOptimize(r);
+        break;
+      }
       }
     }
   }
@@ -136,7 +142,8 @@ BENCHMARK(BM_NlohmannDom);
 
 void BM_SimdjsonDom(benchmark::State& state) {
   std::vector<simdjson::padded_string> padded;
-  for (const auto& i : corpus()) padded.emplace_back(i.text);
+  for (const auto& i : corpus())
+    padded.emplace_back(i.text);
   simdjson::dom::parser parser;
   for (auto _ : state) {
     for (const auto& p : padded) {
@@ -150,8 +157,7 @@ void BM_SimdjsonDom(benchmark::State& state) {
 BENCHMARK(BM_SimdjsonDom);
 
 // Per kind of document, typed reading against nlohmann, to see where time goes.
-template <Doc K, class T>
-void BM_ZelTypedKind(benchmark::State& state) {
+template <Doc K, class T> void BM_ZelTypedKind(benchmark::State& state) {
   std::size_t bytes = 0;
   for (const auto& i : corpus())
     if (i.kind == K) bytes += i.text.size();
@@ -164,8 +170,7 @@ void BM_ZelTypedKind(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-template <Doc K>
-void BM_NlohmannKind(benchmark::State& state) {
+template <Doc K> void BM_NlohmannKind(benchmark::State& state) {
   std::size_t bytes = 0;
   for (const auto& i : corpus())
     if (i.kind == K) bytes += i.text.size();
@@ -187,7 +192,7 @@ BENCHMARK(BM_NlohmannKind<Doc::LogConfig>)->Name("BM_Nlohmann/envelope");
 BENCHMARK(BM_ZelTypedKind<Doc::Ping, proof::PingResp>)->Name("BM_ZelTyped/ping");
 BENCHMARK(BM_NlohmannKind<Doc::Ping>)->Name("BM_Nlohmann/ping");
 
-}  // namespace
+} // namespace
 
 // Typed reading is held to at least 6x the speed of nlohmann's DOM parse on every
 // kind of document (its time at most 1/6 of nlohmann's), and to at most 2.5x the

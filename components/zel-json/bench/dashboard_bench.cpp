@@ -14,60 +14,83 @@ namespace {
 
 constexpr int kAgents = 12, kTools = 25, kDays = 30, kTypes = 6;
 
-std::string agent_id(int a) { return "\"2b6f0c1e-7d4a-4e59-9c3b-" + std::to_string(100000000000 + a) + "\""; }
-std::string day(int d) { return "\"2026-11-" + std::string(d < 9 ? "0" : "") + std::to_string(d + 1) + "\""; }
-std::string count(int a, int b) { return std::to_string((a * 7919 + b * 104729) % 9973); }
+std::string agent_id(int a) {
+  return "\"2b6f0c1e-7d4a-4e59-9c3b-" + std::to_string(100000000000 + a) + "\"";
+}
+std::string day(int d) {
+  return "\"2026-11-" + std::string(d < 9 ? "0" : "") + std::to_string(d + 1) + "\"";
+}
+std::string count(int a, int b) {
+  return std::to_string((a * 7919 + b * 104729) % 9973);
+}
 
 std::string named_counts(int n, std::string (*name)(int), bool keyed) {
   std::string out = "[";
   for (int i = 0; i < n; ++i) {
     if (i) out += ',';
-    out += R"({"name":)" + name(i) + R"(,"value":)" + count(i, n) + R"(,"key":)" + (keyed ? agent_id(i) : "null") + "}";
+    out += R"({"name":)" + name(i) + R"(,"value":)" + count(i, n) + R"(,"key":)" +
+           (keyed ? agent_id(i) : "null") + "}";
   }
   return out + "]";
 }
-std::string agent_name(int a) { return "\"acme/builder-" + std::to_string(a) + "\""; }
-std::string tool_name(int t) { return "\"mcp__zel__tool_" + std::to_string(t) + "\""; }
-std::string type_name(int t) { return "\"message_type_" + std::to_string(t) + "\""; }
+std::string agent_name(int a) {
+  return "\"acme/builder-" + std::to_string(a) + "\"";
+}
+std::string tool_name(int t) {
+  return "\"mcp__zel__tool_" + std::to_string(t) + "\"";
+}
+std::string type_name(int t) {
+  return "\"message_type_" + std::to_string(t) + "\"";
+}
 
 std::string series(int n, std::string (*name)(int), bool keyed) {
   std::string out = R"({"series":[)";
-  for (int i = 0; i < n; ++i) out += (i ? "," : "") + name(i);
+  for (int i = 0; i < n; ++i)
+    out += (i ? "," : "") + name(i);
   out += R"(],"series_keys":[)";
-  for (int i = 0; keyed && i < n; ++i) out += (i ? "," : "") + agent_id(i);
+  for (int i = 0; keyed && i < n; ++i)
+    out += (i ? "," : "") + agent_id(i);
   out += R"(],"points":[)";
   for (int d = 0; d < kDays; ++d) {
     out += std::string(d ? "," : "") + R"({"label":)" + day(d) + R"(,"values":[)";
-    for (int i = 0; i < n; ++i) out += (i ? "," : "") + count(d, i);
+    for (int i = 0; i < n; ++i)
+      out += (i ? "," : "") + count(d, i);
     out += "]}";
   }
   return out + "]}";
 }
 
 std::string make_snapshot() {
-  std::string out = R"({"range":"30d","executions":48213,"agent_count":12,"active_chats":37,"activity_spark":[)";
-  for (int d = 0; d < kDays; ++d) out += (d ? "," : "") + count(d, 1);
+  std::string out =
+      R"({"range":"30d","executions":48213,"agent_count":12,"active_chats":37,"activity_spark":[)";
+  for (int d = 0; d < kDays; ++d)
+    out += (d ? "," : "") + count(d, 1);
   out += R"(],"messages_per_day":)" + named_counts(kDays, day, false);
   out += R"(,"messages_per_agent":)" + series(kAgents, agent_name, true);
   out += R"(,"messages_per_type":)" + series(kTypes, type_name, false);
   out += R"(,"tool_volume":)" + named_counts(kTools, tool_name, false);
   out += R"(,"tool_call_latency":)" + named_counts(kAgents, agent_name, true);
   out += R"(,"who_calls_what":{"rows":[)";
-  for (int a = 0; a < kAgents; ++a) out += (a ? "," : "") + agent_name(a);
+  for (int a = 0; a < kAgents; ++a)
+    out += (a ? "," : "") + agent_name(a);
   out += R"(],"row_keys":[)";
-  for (int a = 0; a < kAgents; ++a) out += (a ? "," : "") + agent_id(a);
+  for (int a = 0; a < kAgents; ++a)
+    out += (a ? "," : "") + agent_id(a);
   out += R"(],"cols":[)";
-  for (int t = 0; t < kTools; ++t) out += (t ? "," : "") + tool_name(t);
+  for (int t = 0; t < kTools; ++t)
+    out += (t ? "," : "") + tool_name(t);
   out += R"(],"cells":[)";
   for (int a = 0; a < kAgents; ++a) {
     out += a ? ",[" : "[";
-    for (int t = 0; t < kTools; ++t) out += (t ? "," : "") + count(a, t);
+    for (int t = 0; t < kTools; ++t)
+      out += (t ? "," : "") + count(a, t);
     out += "]";
   }
   out += R"(]},"per_agent":[)";
   for (int a = 0; a < kAgents; ++a)
     out += std::string(a ? "," : "") + R"({"agent":)" + agent_name(a) + R"(,"agent_id":)" + agent_id(a) +
-           R"(,"messages":)" + count(a, 2) + R"(,"tool_calls":)" + count(a, 3) + R"(,"errors":)" + count(a, 4) + "}";
+           R"(,"messages":)" + count(a, 2) + R"(,"tool_calls":)" + count(a, 3) + R"(,"errors":)" +
+           count(a, 4) + "}";
   out += R"(],"human_sent":1204,"human_recv":39112,"response_latency":null,"slowest_responses":null})";
   return out;
 }
@@ -82,7 +105,8 @@ void BM_ZelTyped_DashboardMonth(benchmark::State& state) {
   std::expected<zel::domain::DashboardSnapshot, zel::json::Error> held;
   for (auto _ : state) {
     auto r = zel::json::from_text<zel::domain::DashboardSnapshot>(snapshot());
-    if (!r || r->who_calls_what.cells.size() != kAgents) state.SkipWithError("dashboard snapshot did not read");
+    if (!r || r->who_calls_what.cells.size() != kAgents)
+      state.SkipWithError("dashboard snapshot did not read");
     benchmark::DoNotOptimize(r);
     held = std::move(r);
   }
@@ -101,4 +125,4 @@ void BM_Nlohmann_DashboardMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_Nlohmann_DashboardMonth)->Name("BM_Nlohmann/dashboard_month");
 
-}  // namespace
+} // namespace

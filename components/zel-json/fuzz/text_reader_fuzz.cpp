@@ -18,8 +18,7 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-template <class Tag>
-void tree_round_trip(std::string_view text) {
+template <class Tag> void tree_round_trip(std::string_view text) {
   Tree<Tag> t;
   Error e;
   bool ok;
@@ -48,8 +47,7 @@ void tree_round_trip(std::string_view text) {
   check(ok && to_compact_text(from_pretty) == written);
 }
 
-template <class T>
-void record_round_trip(std::string_view text) {
+template <class T> void record_round_trip(std::string_view text) {
   auto r = from_text<T>(text);
   if (!r) return;
   std::string written = to_compact_text(*r);
@@ -70,7 +68,7 @@ void record_round_trip(std::string_view text) {
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

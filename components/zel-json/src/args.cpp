@@ -18,16 +18,18 @@ std::expected<const Value*, std::string> find_arg(const Value* payload, std::str
                                                   std::string_view key, bool optional) {
   std::string cmd(command);
   if (key.empty() && !optional)
-    return std::unexpected(
-        invalid_args(key, command, "command " + cmd + " has an argument with no name with a non-optional value"));
-  if (!payload)
     return std::unexpected(invalid_args(
-        key, command, "command " + cmd + " expected a value for key " + std::string(key) + " but the IPC call used a bytes payload"));
+        key, command, "command " + cmd + " has an argument with no name with a non-optional value"));
+  if (!payload)
+    return std::unexpected(invalid_args(key, command,
+                                        "command " + cmd + " expected a value for key " + std::string(key) +
+                                            " but the IPC call used a bytes payload"));
   const Value* v = payload->find(key);
   if (!v && !optional)
-    return std::unexpected(invalid_args(key, command, "command " + cmd + " missing required key " + std::string(key)));
+    return std::unexpected(
+        invalid_args(key, command, "command " + cmd + " missing required key " + std::string(key)));
   return v;
 }
 
-}  // namespace detail
-}  // namespace zel::json
+} // namespace detail
+} // namespace zel::json

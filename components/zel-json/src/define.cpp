@@ -5,9 +5,15 @@
 namespace zel::json {
 
 namespace {
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-bool is_upper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+char upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+bool is_upper(char c) {
+  return std::isupper(static_cast<unsigned char>(c)) != 0;
+}
 
 std::string pascal_to_separated(std::string_view s, char sep, bool caps) {
   std::string out;
@@ -17,19 +23,31 @@ std::string pascal_to_separated(std::string_view s, char sep, bool caps) {
   }
   return out;
 }
-}  // namespace
+} // namespace
 
 std::string rename_variant(std::string_view name, Rename rule) {
   std::string out(name);
   switch (rule) {
-    case Rename::None:
-    case Rename::PascalCase: return out;
-    case Rename::Lowercase: for (auto& c : out) c = lower(c); return out;
-    case Rename::Uppercase: for (auto& c : out) c = upper(c); return out;
-    case Rename::CamelCase: if (!out.empty()) out[0] = lower(out[0]); return out;
-    case Rename::SnakeCase: return pascal_to_separated(name, '_', false);
-    case Rename::ScreamingSnakeCase: return pascal_to_separated(name, '_', true);
-    case Rename::KebabCase: return pascal_to_separated(name, '-', false);
+  case Rename::None:
+  case Rename::PascalCase:
+    return out;
+  case Rename::Lowercase:
+    for (auto& c : out)
+      c = lower(c);
+    return out;
+  case Rename::Uppercase:
+    for (auto& c : out)
+      c = upper(c);
+    return out;
+  case Rename::CamelCase:
+    if (!out.empty()) out[0] = lower(out[0]);
+    return out;
+  case Rename::SnakeCase:
+    return pascal_to_separated(name, '_', false);
+  case Rename::ScreamingSnakeCase:
+    return pascal_to_separated(name, '_', true);
+  case Rename::KebabCase:
+    return pascal_to_separated(name, '-', false);
   }
   return out;
 }
@@ -37,50 +55,63 @@ std::string rename_variant(std::string_view name, Rename rule) {
 std::string rename_field(std::string_view name, Rename rule) {
   std::string out;
   switch (rule) {
-    case Rename::None:
-    case Rename::Lowercase:
-    case Rename::SnakeCase: return std::string(name);
-    case Rename::Uppercase:
-    case Rename::ScreamingSnakeCase:
-      for (char c : name) out.push_back(upper(c));
-      return out;
-    case Rename::KebabCase:
-      for (char c : name) out.push_back(c == '_' ? '-' : c);
-      return out;
-    case Rename::PascalCase:
-    case Rename::CamelCase: {
-      bool cap = rule == Rename::PascalCase;
-      for (char c : name) {
-        if (c == '_') {
-          cap = true;
-          continue;
-        }
-        out.push_back(cap ? upper(c) : c);
-        cap = false;
+  case Rename::None:
+  case Rename::Lowercase:
+  case Rename::SnakeCase:
+    return std::string(name);
+  case Rename::Uppercase:
+  case Rename::ScreamingSnakeCase:
+    for (char c : name)
+      out.push_back(upper(c));
+    return out;
+  case Rename::KebabCase:
+    for (char c : name)
+      out.push_back(c == '_' ? '-' : c);
+    return out;
+  case Rename::PascalCase:
+  case Rename::CamelCase: {
+    bool cap = rule == Rename::PascalCase;
+    for (char c : name) {
+      if (c == '_') {
+        cap = true;
+        continue;
       }
-      return out;
+      out.push_back(cap ? upper(c) : c);
+      cap = false;
     }
+    return out;
+  }
   }
   return std::string(name);
 }
 
 std::string_view rename_rule_text(Rename rule) {
   switch (rule) {
-    case Rename::None: return "";
-    case Rename::Lowercase: return "lowercase";
-    case Rename::Uppercase: return "UPPERCASE";
-    case Rename::PascalCase: return "PascalCase";
-    case Rename::CamelCase: return "camelCase";
-    case Rename::SnakeCase: return "snake_case";
-    case Rename::ScreamingSnakeCase: return "SCREAMING_SNAKE_CASE";
-    case Rename::KebabCase: return "kebab-case";
+  case Rename::None:
+    return "";
+  case Rename::Lowercase:
+    return "lowercase";
+  case Rename::Uppercase:
+    return "UPPERCASE";
+  case Rename::PascalCase:
+    return "PascalCase";
+  case Rename::CamelCase:
+    return "camelCase";
+  case Rename::SnakeCase:
+    return "snake_case";
+  case Rename::ScreamingSnakeCase:
+    return "SCREAMING_SNAKE_CASE";
+  case Rename::KebabCase:
+    return "kebab-case";
   }
   return "";
 }
 
 namespace detail {
 
-std::string struct_expecting(std::string_view name) { return "struct " + std::string(name); }
+std::string struct_expecting(std::string_view name) {
+  return "struct " + std::string(name);
+}
 
 std::string seq_expecting(std::string_view prefix, std::size_t n) {
   return std::string(prefix) + " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
@@ -100,8 +131,8 @@ std::string join_path(std::string_view module_path, std::string_view name) {
   return std::string(module_path) + "::" + std::string(name);
 }
 
-}  // namespace detail
-}  // namespace zel::json
+} // namespace detail
+} // namespace zel::json
 
 // ---- record loops over the field table ---------------------------------------------
 namespace zel::json::detail {
@@ -113,8 +144,12 @@ struct Seen {
   void set(std::size_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
 };
 
-void* member_at(void* rec, const FieldSlot& f) { return static_cast<char*>(rec) + f.offset; }
-const void* member_at(const void* rec, const FieldSlot& f) { return static_cast<const char*>(rec) + f.offset; }
+void* member_at(void* rec, const FieldSlot& f) {
+  return static_cast<char*>(rec) + f.offset;
+}
+const void* member_at(const void* rec, const FieldSlot& f) {
+  return static_cast<const char*>(rec) + f.offset;
+}
 
 // An absent field: its default, none, or false (required).
 bool settle(const FieldSlot& f, void* rec) {
@@ -123,21 +158,19 @@ bool settle(const FieldSlot& f, void* rec) {
   return true;
 }
 
-template <class Fail>
-bool settle_missing(const RecordShape& s, const Seen& seen, void* out, Fail&& fail) {
+template <class Fail> bool settle_missing(const RecordShape& s, const Seen& seen, void* out, Fail&& fail) {
   for (std::size_t i = 0; i < s.n; ++i)
     if (!seen.test(i) && !settle(s.slots[i], out) && !fail(msg::missing_field(s.slots[i].key))) return false;
   return true;
 }
 
-template <class Tag>
-bool read_tree_field(const FieldSlot& f, const Tree<Tag>& v, void* rec, Error& e) {
+template <class Tag> bool read_tree_field(const FieldSlot& f, const Tree<Tag>& v, void* rec, Error& e) {
   if constexpr (std::is_same_v<Tag, ValueTag>)
     return f.ops->read_value(v, member_at(rec, f), e);
   else
     return f.ops->read_content(v, member_at(rec, f), e);
 }
-}  // namespace
+} // namespace
 
 namespace {
 bool slot_is(const FieldSlot& slot, std::uint64_t head, std::string_view key) {
@@ -155,9 +188,11 @@ int record_match_from(const RecordShape& s, std::string_view key, std::size_t ex
     if (s.aliases[a].first == key) return static_cast<int>(s.aliases[a].second);
   return -1;
 }
-}  // namespace
+} // namespace
 
-int record_match(const RecordShape& s, std::string_view key) { return record_match_from(s, key, s.n); }
+int record_match(const RecordShape& s, std::string_view key) {
+  return record_match_from(s, key, s.n);
+}
 
 bool record_read(const RecordShape& s, TextReader& r, void* out) {
   int c = r.peek_ws();
@@ -231,8 +266,8 @@ bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
   return settle_missing(s, seen, out, [&](std::string m) { return r.custom(std::move(m)); });
 }
 
-bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag,
-                               bool skip_tag) {
+bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first,
+                               std::string_view tag, bool skip_tag) {
   Seen seen;
   std::size_t expected = 0;
   for (;;) {
@@ -281,16 +316,15 @@ bool record_read_elements(const RecordShape& s, TextReader& r, void* out) {
   return true;
 }
 
-template <class Tag>
-bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e) {
+template <class Tag> bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e) {
   if (v.is_object()) return record_read_members<Tag>(s, v.members(), out, e);
   if (v.is_array()) return record_read_elements<Tag>(s, v.items(), out, e);
   return fail_with(e, msg::invalid_type(v.found_text(), s.expecting));
 }
 
 template <class Tag>
-bool record_read_members(const RecordShape& s, const std::vector<typename Tree<Tag>::Member>& members, void* out,
-                         Error& e) {
+bool record_read_members(const RecordShape& s, const std::vector<typename Tree<Tag>::Member>& members,
+                         void* out, Error& e) {
   Seen seen;
   for (const auto& [k, val] : members) {
     int idx = record_match(s, k);
@@ -327,10 +361,13 @@ bool record_read_elements(const RecordShape& s, const std::vector<Tree<Tag>>& it
 
 template bool record_read<ValueTag>(const RecordShape&, const Value&, void*, Error&);
 template bool record_read<ContentTag>(const RecordShape&, const Content&, void*, Error&);
-template bool record_read_members<ValueTag>(const RecordShape&, const std::vector<Value::Member>&, void*, Error&);
-template bool record_read_members<ContentTag>(const RecordShape&, const std::vector<Content::Member>&, void*, Error&);
+template bool record_read_members<ValueTag>(const RecordShape&, const std::vector<Value::Member>&, void*,
+                                            Error&);
+template bool record_read_members<ContentTag>(const RecordShape&, const std::vector<Content::Member>&, void*,
+                                              Error&);
 template bool record_read_elements<ValueTag>(const RecordShape&, const std::vector<Value>&, void*, Error&);
-template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*, Error&);
+template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*,
+                                               Error&);
 
 void record_write_members(const RecordShape& s, Writer& w, const void* v) {
   for (std::size_t i = 0; i < s.n; ++i) {
@@ -360,7 +397,7 @@ std::vector<FieldDesc> record_describe_fields(const RecordShape& s, TypeCollecti
   }
   return out;
 }
-}  // namespace zel::json::detail
+} // namespace zel::json::detail
 
 namespace zel::json::detail {
 FieldInfo::FieldInfo() = default;
@@ -369,20 +406,27 @@ FieldInfo::FieldInfo(FieldInfo&&) noexcept = default;
 FieldInfo& FieldInfo::operator=(const FieldInfo&) = default;
 FieldInfo& FieldInfo::operator=(FieldInfo&&) noexcept = default;
 FieldInfo::~FieldInfo() = default;
-void FieldInfo::set_doc(std::string_view text) { doc_text = doc_lines(text); }
+void FieldInfo::set_doc(std::string_view text) {
+  doc_text = doc_lines(text);
+}
 void FieldInfo::set_rename(std::string_view wire) {
   key = wire;
   renamed = true;
 }
-void FieldInfo::add_alias(std::string_view key_alias) { aliases.emplace_back(key_alias); }
-void FieldInfo::set_skip_text(std::string_view condition) { skip_text = condition; }
-}  // namespace zel::json::detail
+void FieldInfo::add_alias(std::string_view key_alias) {
+  aliases.emplace_back(key_alias);
+}
+void FieldInfo::set_skip_text(std::string_view condition) {
+  skip_text = condition;
+}
+} // namespace zel::json::detail
 void zel::json::detail::FieldInfo::set_name(std::string_view declared) {
   name = declared;
   key = declared;
 }
 namespace zel::json::detail {
-RecordCore::RecordCore(std::string n, std::string module, std::string d, Rename ser, Rename de, std::size_t fields)
+RecordCore::RecordCore(std::string n, std::string module, std::string d, Rename ser, Rename de,
+                       std::size_t fields)
     : name(std::move(n)), module_path(std::move(module)), doc(std::move(d)), rename_ser(ser), rename_de(de) {
   infos_.reserve(fields);
   slots_.reserve(fields);
@@ -411,7 +455,8 @@ void RecordCore::finish(std::string exp) {
     FieldInfo& f = infos_[i];
     if (!f.renamed) f.key = rename_field(f.name, rename_de);
     f.written_key = ",";
-    append_quoted(f.written_key, rename_ser == rename_de || f.renamed ? f.key : rename_field(f.name, rename_ser));
+    append_quoted(f.written_key,
+                  rename_ser == rename_de || f.renamed ? f.key : rename_field(f.name, rename_ser));
     f.written_key += ':';
     FieldSlot& s = slots_[i];
     s.key = f.key;
@@ -425,7 +470,8 @@ void RecordCore::finish(std::string exp) {
     s.doc = f.doc_text;
     s.skip_text = f.skip_text;
     s.override_type = f.override_type;
-    for (const auto& a : f.aliases) aliases_.emplace_back(a, i);
+    for (const auto& a : f.aliases)
+      aliases_.emplace_back(a, i);
   }
 }
 
@@ -445,11 +491,13 @@ NamedType RecordCore::named(TypeCollection& tc) const {
   n.inner = describe_inline(tc);
   return n;
 }
-}  // namespace zel::json::detail
+} // namespace zel::json::detail
 
 namespace zel::json::detail {
-#define ZEL_JSON_DEFINE_BUILTIN_OPS_(M) \
-  const FieldOps* builtin_ops(std::type_identity<M>) { return &FieldOpsOf<M, Codec<M>>::ops; }
+#define ZEL_JSON_DEFINE_BUILTIN_OPS_(M)                                                                      \
+  const FieldOps* builtin_ops(std::type_identity<M>) {                                                       \
+    return &FieldOpsOf<M, Codec<M>>::ops;                                                                    \
+  }
 ZEL_JSON_BUILTIN_FIELD_TYPES_(ZEL_JSON_DEFINE_BUILTIN_OPS_)
 #undef ZEL_JSON_DEFINE_BUILTIN_OPS_
-}  // namespace zel::json::detail
+} // namespace zel::json::detail

@@ -7,9 +7,9 @@
 namespace zel::json {
 
 std::string_view primitive_name(Primitive p) {
-  static constexpr std::string_view names[] = {"i8",  "i16",  "i32",  "i64",   "i128", "isize", "u8",
-                                               "u16", "u32",  "u64",  "u128",  "usize", "f16",  "f32",
-                                               "f64", "f128", "bool", "char",  "String"};
+  static constexpr std::string_view names[] = {"i8",  "i16",  "i32",  "i64",  "i128",  "isize", "u8",
+                                               "u16", "u32",  "u64",  "u128", "usize", "f16",   "f32",
+                                               "f64", "f128", "bool", "char", "String"};
   return names[static_cast<int>(p)];
 }
 
@@ -58,10 +58,18 @@ DataType DataType::generic(std::string name) {
   return t;
 }
 
-DataType as_f64(TypeCollection&) { return DataType::prim(Primitive::F64); }
-DataType as_nullable_f64(TypeCollection&) { return DataType::nullable(DataType::prim(Primitive::F64)); }
-DataType as_i32(TypeCollection&) { return DataType::prim(Primitive::I32); }
-DataType as_i32_list(TypeCollection& tc) { return tc.list_of(DataType::prim(Primitive::I32)); }
+DataType as_f64(TypeCollection&) {
+  return DataType::prim(Primitive::F64);
+}
+DataType as_nullable_f64(TypeCollection&) {
+  return DataType::nullable(DataType::prim(Primitive::F64));
+}
+DataType as_i32(TypeCollection&) {
+  return DataType::prim(Primitive::I32);
+}
+DataType as_i32_list(TypeCollection& tc) {
+  return tc.list_of(DataType::prim(Primitive::I32));
+}
 
 std::string doc_lines(std::string_view text) {
   std::string out;
@@ -70,8 +78,9 @@ std::string doc_lines(std::string_view text) {
   for (;;) {
     std::size_t nl = text.find('\n', start);
     if (start) out.push_back('\n');
-    const std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (!line.empty()) out.push_back(' ');  // an empty line stays empty, as in a doc comment
+    const std::string_view line =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!line.empty()) out.push_back(' '); // an empty line stays empty, as in a doc comment
     out.append(line);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
@@ -88,15 +97,19 @@ DataType substitute(const DataType& t, const std::vector<std::pair<std::string, 
     return t;
   }
   DataType out = t;
-  for (auto& i : out.items) i = substitute(i, args);
-  for (auto& f : out.fields) f.type = substitute(f.type, args);
+  for (auto& i : out.items)
+    i = substitute(i, args);
+  for (auto& f : out.fields)
+    f.type = substitute(f.type, args);
   for (auto& v : out.variants)
-    for (auto& f : v.fields) f.type = substitute(f.type, args);
-  for (auto& g : out.generics) g.second = substitute(g.second, args);
+    for (auto& f : v.fields)
+      f.type = substitute(f.type, args);
+  for (auto& g : out.generics)
+    g.second = substitute(g.second, args);
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TypeCollection::TypeCollection() = default;
 
@@ -211,100 +224,103 @@ void write_fields(Writer& w, const std::vector<FieldDesc>& fields) {
   w.end_array();
 }
 
-}  // namespace
+} // namespace
 
 void write_description(Writer& w, const DataType& t) {
   using F = DataType::Form;
   w.begin_object();
   switch (t.form) {
-    case F::Primitive:
-      w.key("primitive");
-      w.string(primitive_name(t.primitive));
-      break;
-    case F::List:
-      w.key("list");
-      write_description(w, t.items.at(0));
-      break;
-    case F::Nullable:
-      w.key("nullable");
-      write_description(w, t.items.at(0));
-      break;
-    case F::Map:
-      w.key("map");
+  case F::Primitive:
+    w.key("primitive");
+    w.string(primitive_name(t.primitive));
+    break;
+  case F::List:
+    w.key("list");
+    write_description(w, t.items.at(0));
+    break;
+  case F::Nullable:
+    w.key("nullable");
+    write_description(w, t.items.at(0));
+    break;
+  case F::Map:
+    w.key("map");
+    w.begin_object();
+    w.key("key");
+    write_description(w, t.items.at(0));
+    w.key("value");
+    write_description(w, t.items.at(1));
+    w.end_object();
+    break;
+  case F::Tuple:
+    w.key("tuple");
+    w.begin_array();
+    for (const auto& i : t.items)
+      write_description(w, i);
+    w.end_array();
+    break;
+  case F::Generic:
+    w.key("generic");
+    w.string(t.path);
+    break;
+  case F::Struct:
+    w.key("struct");
+    w.begin_object();
+    w.key("fields");
+    write_fields(w, t.fields);
+    w.key("attributes");
+    write_attributes(w, t.attributes);
+    w.end_object();
+    break;
+  case F::Enum:
+    w.key("enum");
+    w.begin_object();
+    w.key("variants");
+    w.begin_array();
+    for (const auto& v : t.variants) {
       w.begin_object();
-      w.key("key");
-      write_description(w, t.items.at(0));
-      w.key("value");
-      write_description(w, t.items.at(1));
-      w.end_object();
-      break;
-    case F::Tuple:
-      w.key("tuple");
-      w.begin_array();
-      for (const auto& i : t.items) write_description(w, i);
-      w.end_array();
-      break;
-    case F::Generic:
-      w.key("generic");
-      w.string(t.path);
-      break;
-    case F::Struct:
-      w.key("struct");
-      w.begin_object();
+      w.key("name");
+      w.string(v.name);
+      w.key("doc");
+      w.string(v.doc);
+      w.key("shape");
+      w.string(v.shape == VariantDesc::Shape::Unit    ? "unit"
+               : v.shape == VariantDesc::Shape::Named ? "named"
+                                                      : "unnamed");
       w.key("fields");
-      write_fields(w, t.fields);
+      write_fields(w, v.fields);
       w.key("attributes");
-      write_attributes(w, t.attributes);
+      write_attributes(w, v.attributes);
       w.end_object();
-      break;
-    case F::Enum:
-      w.key("enum");
+    }
+    w.end_array();
+    w.key("attributes");
+    write_attributes(w, t.attributes);
+    w.end_object();
+    break;
+  case F::Reference:
+    w.key("reference");
+    w.begin_object();
+    w.key("path");
+    w.string(t.path);
+    w.key("generics");
+    w.begin_array();
+    for (const auto& [name, type] : t.generics) {
       w.begin_object();
-      w.key("variants");
-      w.begin_array();
-      for (const auto& v : t.variants) {
-        w.begin_object();
-        w.key("name");
-        w.string(v.name);
-        w.key("doc");
-        w.string(v.doc);
-        w.key("shape");
-        w.string(v.shape == VariantDesc::Shape::Unit ? "unit" : v.shape == VariantDesc::Shape::Named ? "named" : "unnamed");
-        w.key("fields");
-        write_fields(w, v.fields);
-        w.key("attributes");
-        write_attributes(w, v.attributes);
-        w.end_object();
-      }
-      w.end_array();
-      w.key("attributes");
-      write_attributes(w, t.attributes);
+      w.key("name");
+      w.string(name);
+      w.key("type");
+      write_description(w, type);
       w.end_object();
-      break;
-    case F::Reference:
-      w.key("reference");
-      w.begin_object();
-      w.key("path");
-      w.string(t.path);
-      w.key("generics");
-      w.begin_array();
-      for (const auto& [name, type] : t.generics) {
-        w.begin_object();
-        w.key("name");
-        w.string(name);
-        w.key("type");
-        write_description(w, type);
-        w.end_object();
-      }
-      w.end_array();
-      w.key("mode");
-      w.string(t.mode == RefMode::ByName ? "by_name" : t.mode == RefMode::Inline ? "inline" : "recursive");
-      if (t.mode == RefMode::Inline && !t.items.empty()) {
-        w.key("definition");
-        write_description(w, t.items[0]);
-      }
-      w.end_object();
-      break;
+    }
+    w.end_array();
+    w.key("mode");
+    w.string(t.mode == RefMode::ByName ? "by_name" : t.mode == RefMode::Inline ? "inline" : "recursive");
+    if (t.mode == RefMode::Inline && !t.items.empty()) {
+      w.key("definition");
+      write_description(w, t.items[0]);
+    }
+    w.end_object();
+    break;
   }
   w.end_object();
 }
@@ -321,7 +337,8 @@ void write_named(Writer& w, const NamedType& t) {
   w.string(t.doc);
   w.key("generics");
   w.begin_array();
-  for (const auto& g : t.generics) w.string(g);
+  for (const auto& g : t.generics)
+    w.string(g);
   w.end_array();
   w.key("inner");
   write_description(w, t.inner);
@@ -343,4 +360,4 @@ std::string describe_text(const TypeCollection& tc, std::string_view root, bool 
   return out;
 }
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -100,7 +100,8 @@ namespace {
 bool shown_escaped(char32_t c) {
   if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return true;
   if (c == 0xad || (c >= 0x300 && c <= 0x36f)) return true;
-  if ((c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x2064)) return true;
+  if ((c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x2064))
+    return true;
   if (c == 0xfeff || (c >= 0xfff9 && c <= 0xfffb)) return true;
   return false;
 }
@@ -120,9 +121,11 @@ char32_t decode(const unsigned char*& p, const unsigned char* end) {
   return cp;
 }
 
-}  // namespace
+} // namespace
 
-std::string found_string(std::string_view s) { return "string " + debug_quoted(s); }
+std::string found_string(std::string_view s) {
+  return "string " + debug_quoted(s);
+}
 
 std::string debug_quoted(std::string_view s) {
   std::string out = "\"";
@@ -132,13 +135,26 @@ std::string debug_quoted(std::string_view s) {
     const unsigned char* start = p;
     char32_t c = decode(p, end);
     switch (c) {
-      case 0: out += "\\0"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      default: break;
+    case 0:
+      out += "\\0";
+      continue;
+    case '\t':
+      out += "\\t";
+      continue;
+    case '\r':
+      out += "\\r";
+      continue;
+    case '\n':
+      out += "\\n";
+      continue;
+    case '"':
+      out += "\\\"";
+      continue;
+    case '\\':
+      out += "\\\\";
+      continue;
+    default:
+      break;
     }
     if (shown_escaped(c)) {
       char buf[12];
@@ -154,8 +170,12 @@ std::string debug_quoted(std::string_view s) {
   return out;
 }
 
-std::string found_unsigned(std::uint64_t v) { return "integer `" + std::to_string(v) + "`"; }
-std::string found_signed(std::int64_t v) { return "integer `" + std::to_string(v) + "`"; }
+std::string found_unsigned(std::uint64_t v) {
+  return "integer `" + std::to_string(v) + "`";
+}
+std::string found_signed(std::int64_t v) {
+  return "integer `" + std::to_string(v) + "`";
+}
 
 std::string found_float(double v) {
   std::string s = "floating point `";
@@ -169,7 +189,9 @@ std::string found_float(double v) {
   return s;
 }
 
-std::string found_bool(bool v) { return v ? "boolean `true`" : "boolean `false`"; }
+std::string found_bool(bool v) {
+  return v ? "boolean `true`" : "boolean `false`";
+}
 
-}  // namespace msg
-}  // namespace zel::json
+} // namespace msg
+} // namespace zel::json

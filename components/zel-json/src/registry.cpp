@@ -7,7 +7,9 @@ Registry& Registry::global() {
   return r;
 }
 
-void Registry::add(RegisteredType t) { types_.push_back(std::move(t)); }
+void Registry::add(RegisteredType t) {
+  types_.push_back(std::move(t));
+}
 
 const RegisteredType* Registry::find(std::string_view name_or_path) const {
   for (const auto& t : types_)
@@ -23,7 +25,7 @@ std::vector<const RegisteredType*> Registry::named(std::string_view name) const 
   return out;
 }
 
-}  // namespace zel::json
+} // namespace zel::json
 
 namespace zel::json {
 namespace {
@@ -35,34 +37,35 @@ struct Held {
   Held& operator=(const Held&) = delete;
   ~Held() { codec.destroy(p); }
 };
-}  // namespace
+} // namespace
 
-std::expected<std::string, std::string> round_trip(std::string_view input, Form form, const ErasedCodec& codec) {
+std::expected<std::string, std::string> round_trip(std::string_view input, Form form,
+                                                   const ErasedCodec& codec) {
   Held held(codec);
   switch (form) {
-    case Form::Value: {
-      Value v;
-      Error e;
-      if (!parse_value(input, v, e)) return std::unexpected(e.text());
-      if (!codec.read_value(v, held.p, e)) return std::unexpected(e.text());
-      break;
-    }
-    case Form::Content: {
-      Content c;
-      Error e;
-      if (!parse_content(input, c, e)) return std::unexpected(e.text());
-      if (!codec.read_content(c, held.p, e)) return std::unexpected(e.text());
-      break;
-    }
-    case Form::Text: {
-      TextReader r(input);
-      if (!codec.read_text(r, held.p) || !r.end()) return std::unexpected(r.take_error().text());
-      break;
-    }
+  case Form::Value: {
+    Value v;
+    Error e;
+    if (!parse_value(input, v, e)) return std::unexpected(e.text());
+    if (!codec.read_value(v, held.p, e)) return std::unexpected(e.text());
+    break;
+  }
+  case Form::Content: {
+    Content c;
+    Error e;
+    if (!parse_content(input, c, e)) return std::unexpected(e.text());
+    if (!codec.read_content(c, held.p, e)) return std::unexpected(e.text());
+    break;
+  }
+  case Form::Text: {
+    TextReader r(input);
+    if (!codec.read_text(r, held.p) || !r.end()) return std::unexpected(r.take_error().text());
+    break;
+  }
   }
   std::string out;
   Writer w(out);
   codec.write(w, held.p);
   return out;
 }
-}  // namespace zel::json
+} // namespace zel::json

@@ -18,7 +18,9 @@ using namespace syntax;
 
 namespace {
 
-inline bool is_digit(unsigned c) { return c - '0' < 10; }
+inline bool is_digit(unsigned c) {
+  return c - '0' < 10;
+}
 
 // Whole-buffer UTF-8 check (overlong forms, surrogates and values above U+10FFFF refused).
 bool valid_utf8(const unsigned char* p, const unsigned char* end) {
@@ -83,13 +85,16 @@ int hex_value(unsigned c) {
   return -1;
 }
 
-}  // namespace
+} // namespace
 
 std::string Number::found_text() const {
   switch (kind) {
-    case Kind::Unsigned: return msg::found_unsigned(u);
-    case Kind::Signed: return msg::found_signed(i);
-    default: return msg::found_float(f);
+  case Kind::Unsigned:
+    return msg::found_unsigned(u);
+  case Kind::Signed:
+    return msg::found_signed(i);
+  default:
+    return msg::found_float(f);
   }
 }
 
@@ -168,16 +173,34 @@ bool TextReader::parse_escape(char*& d) {
   if (cur_ == end_) return fail(kEofString);
   unsigned c = *cur_++;
   switch (c) {
-    case '"': *d++ = '"'; break;
-    case '\\': *d++ = '\\'; break;
-    case '/': *d++ = '/'; break;
-    case 'b': *d++ = '\b'; break;
-    case 'f': *d++ = '\f'; break;
-    case 'n': *d++ = '\n'; break;
-    case 'r': *d++ = '\r'; break;
-    case 't': *d++ = '\t'; break;
-    case 'u': return parse_unicode_escape(d);
-    default: return fail(kInvalidEscape);
+  case '"':
+    *d++ = '"';
+    break;
+  case '\\':
+    *d++ = '\\';
+    break;
+  case '/':
+    *d++ = '/';
+    break;
+  case 'b':
+    *d++ = '\b';
+    break;
+  case 'f':
+    *d++ = '\f';
+    break;
+  case 'n':
+    *d++ = '\n';
+    break;
+  case 'r':
+    *d++ = '\r';
+    break;
+  case 't':
+    *d++ = '\t';
+    break;
+  case 'u':
+    return parse_unicode_escape(d);
+  default:
+    return fail(kInvalidEscape);
   }
   return true;
 }
@@ -195,14 +218,14 @@ inline unsigned first_special(std::uint64_t w, std::uint64_t non_ascii_mask) {
   m &= high;
   return m ? static_cast<unsigned>(__builtin_ctzll(m)) >> 3 : 8;
 }
-}  // namespace
+} // namespace
 
 // Skips ahead to the first byte that is '"', '\\', a control byte or (with
 // `stop_at_non_ascii`) non-ASCII, sixteen bytes at a time where the target allows.
 // `quote` tells whether the scan stopped at a '"' found by the wide scan (the byte need
 // not be looked at again).
-inline const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end, bool stop_at_non_ascii,
-                                       bool& quote) {
+inline const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end,
+                                       bool stop_at_non_ascii, bool& quote) {
   quote = false;
 #if defined(__SSE2__)
   const __m128i quote_v = _mm_set1_epi8('"');
@@ -235,17 +258,17 @@ inline const unsigned char* scan_plain(const unsigned char* p, const unsigned ch
 namespace {
 // From `p`, the first byte that ends a run of plain string bytes: '"', '\\', a control
 // byte, non-ASCII (while `stop_at_non_ascii`), or the end. `quote` as for scan_plain.
-inline const unsigned char* plain_run(const unsigned char* p, const unsigned char* end, bool stop_at_non_ascii,
-                                      bool& quote) {
+inline const unsigned char* plain_run(const unsigned char* p, const unsigned char* end,
+                                      bool stop_at_non_ascii, bool& quote) {
   for (;;) {
     p = scan_plain(p, end, stop_at_non_ascii, quote);
     if (quote || p == end) return p;
     unsigned c = *p;
     if (c == '"' || c == '\\' || c < 0x20 || (c >= 0x80 && stop_at_non_ascii)) return p;
-    ++p;  // a plain byte of the last few, below the word scan's width
+    ++p; // a plain byte of the last few, below the word scan's width
   }
 }
-}  // namespace
+} // namespace
 
 namespace {
 #if defined(__SSE2__)
@@ -259,7 +282,7 @@ inline unsigned special16(const unsigned char* p, unsigned& quotes, unsigned& hi
   return quotes | static_cast<unsigned>(_mm_movemask_epi8(other));
 }
 #endif
-}  // namespace
+} // namespace
 
 bool TextReader::parse_str_to(std::string_view& out, std::string& buf) {
 #if defined(__SSE2__)
@@ -319,7 +342,7 @@ constexpr std::array<char, 256> kUnescape = [] {
   t['t'] = '\t';
   return t;
 }();
-}  // namespace
+} // namespace
 
 namespace {
 // Sizes `s` for decoding into it: what it held stays, the rest is written
@@ -329,10 +352,11 @@ void grow_unfilled(std::string& s, std::size_t size) {
   // taken from here.)
   s.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
 }
-}  // namespace
+} // namespace
 
 // A string with escapes, from its first backslash (at the current place), decoded into `buf`.
-bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf, bool non_ascii) {
+bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf,
+                               bool non_ascii) {
   // Decoded through a pointer into `buf`, which is kept at least sixteen bytes ahead of
   // it (a plain run is copied sixteen bytes at a time, an escape writes at most four).
   // A first guess serves short strings; a longer one is sized once from the rest of it
@@ -352,7 +376,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       if (*q == '\\')
         q += end_ - q >= 2 ? 2 : 1;
       else
-        ++q;  // a control byte: the decoding stops there
+        ++q; // a control byte: the decoding stops there
     }
     const auto at = d - base;
     grow_unfilled(buf, static_cast<std::size_t>(at + (q - from)) + 16);
@@ -440,7 +464,9 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
   }
 }
 
-bool TextReader::parse_str(std::string_view& out) { return parse_str_to(out, scratch_); }
+bool TextReader::parse_str(std::string_view& out) {
+  return parse_str_to(out, scratch_);
+}
 
 bool TextReader::parse_str_into(std::string& out) {
   // A short plain string (see parse_str_to) written straight into `out`.
@@ -457,7 +483,8 @@ bool TextReader::parse_str_into(std::string& out) {
     // Near the end of the text (the last value of a document), byte by byte.
     const unsigned char* p = cur_;
     const unsigned char* stop = end_ - cur_ > 16 ? cur_ + 16 : end_;
-    while (p != stop && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80) ++p;
+    while (p != stop && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80)
+      ++p;
     if (p != stop && *p == '"') n = static_cast<std::size_t>(p - cur_);
   }
   if (n < 16) {
@@ -494,13 +521,22 @@ bool TextReader::ignore_str() {
       if (cur_ == end_) return fail(kEofString);
       unsigned e = *cur_++;
       switch (e) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
-        case 'u': {
-          unsigned ignored;
-          if (!decode_hex(ignored)) return false;
-          break;
-        }
-        default: return fail(kInvalidEscape);
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        break;
+      case 'u': {
+        unsigned ignored;
+        if (!decode_hex(ignored)) return false;
+        break;
+      }
+      default:
+        return fail(kInvalidEscape);
       }
       continue;
     }
@@ -523,7 +559,7 @@ bool to_double(const unsigned char* s, const unsigned char* e, bool positive, do
   if (!positive) out = -out;
   return true;
 }
-}  // namespace
+} // namespace
 
 bool TextReader::parse_decimal_or_exponent(bool positive, const unsigned char* start, Number& out) {
   if (*cur_ == '.') {
@@ -540,7 +576,8 @@ bool TextReader::parse_decimal_or_exponent(bool positive, const unsigned char* s
     if (cur_ != end_ && (*cur_ == '+' || *cur_ == '-')) ++cur_;
     if (cur_ == end_) return fail(kEofValue);
     if (!is_digit(*cur_++)) return fail(kInvalidNumber);
-    while (cur_ != end_ && is_digit(*cur_)) ++cur_;
+    while (cur_ != end_ && is_digit(*cur_))
+      ++cur_;
   }
   bool overflow;
   out.kind = Kind::Float;
@@ -563,7 +600,8 @@ bool TextReader::parse_number(bool positive, Number& out) {
       unsigned d = *cur_ - '0';
       if (sig >= kMax / 10 && (sig > kMax / 10 || d > kMax % 10)) {
         // Too long for 64 bits: read as a floating-point number.
-        while (cur_ != end_ && is_digit(*cur_)) ++cur_;
+        while (cur_ != end_ && is_digit(*cur_))
+          ++cur_;
         if (cur_ != end_ && (*cur_ == '.' || *cur_ == 'e' || *cur_ == 'E'))
           return parse_decimal_or_exponent(positive, start, out);
         bool overflow;
@@ -577,7 +615,8 @@ bool TextReader::parse_number(bool positive, Number& out) {
   } else {
     return fail(kInvalidNumber);
   }
-  if (cur_ != end_ && (*cur_ == '.' || *cur_ == 'e' || *cur_ == 'E')) return parse_decimal_or_exponent(positive, start, out);
+  if (cur_ != end_ && (*cur_ == '.' || *cur_ == 'e' || *cur_ == 'E'))
+    return parse_decimal_or_exponent(positive, start, out);
   if (positive) {
     out.kind = Kind::Unsigned;
     out.u = sig;
@@ -598,7 +637,8 @@ bool TextReader::ignore_number() {
   if (c == '0') {
     if (cur_ != end_ && is_digit(*cur_)) return peek_fail(kInvalidNumber);
   } else if (c - '1' < 9) {
-    while (cur_ != end_ && is_digit(*cur_)) ++cur_;
+    while (cur_ != end_ && is_digit(*cur_))
+      ++cur_;
   } else {
     return fail(kInvalidNumber);
   }
@@ -616,7 +656,8 @@ bool TextReader::ignore_number() {
     if (cur_ != end_ && (*cur_ == '+' || *cur_ == '-')) ++cur_;
     if (cur_ == end_) return fail(kInvalidNumber);
     if (!is_digit(*cur_++)) return fail(kInvalidNumber);
-    while (cur_ != end_ && is_digit(*cur_)) ++cur_;
+    while (cur_ != end_ && is_digit(*cur_))
+      ++cur_;
   }
   return true;
 }
@@ -629,24 +670,39 @@ bool TextReader::ignore_value() {
     if (c < 0) return peek_fail(kEofValue);
     int frame = -1;
     switch (c) {
-      case 'n': eat(); if (!parse_ident("ull")) return false; break;
-      case 't': eat(); if (!parse_ident("rue")) return false; break;
-      case 'f': eat(); if (!parse_ident("alse")) return false; break;
-      case '-': eat(); if (!ignore_number()) return false; break;
-      case '"': eat(); if (!ignore_str()) return false; break;
-      case '[':
-      case '{':
-        if (enclosing >= 0) frames_.push_back(static_cast<unsigned char>(enclosing));
-        enclosing = -1;
-        eat();
-        frame = c;
+    case 'n':
+      eat();
+      if (!parse_ident("ull")) return false;
+      break;
+    case 't':
+      eat();
+      if (!parse_ident("rue")) return false;
+      break;
+    case 'f':
+      eat();
+      if (!parse_ident("alse")) return false;
+      break;
+    case '-':
+      eat();
+      if (!ignore_number()) return false;
+      break;
+    case '"':
+      eat();
+      if (!ignore_str()) return false;
+      break;
+    case '[':
+    case '{':
+      if (enclosing >= 0) frames_.push_back(static_cast<unsigned char>(enclosing));
+      enclosing = -1;
+      eat();
+      frame = c;
+      break;
+    default:
+      if (is_digit(static_cast<unsigned>(c))) {
+        if (!ignore_number()) return false;
         break;
-      default:
-        if (is_digit(static_cast<unsigned>(c))) {
-          if (!ignore_number()) return false;
-          break;
-        }
-        return peek_fail(kExpectedValue);
+      }
+      return peek_fail(kExpectedValue);
     }
     bool accept_comma;
     if (frame >= 0) {
@@ -710,37 +766,49 @@ bool TextReader::invalid_type(std::string_view expected) {
   std::string found;
   int c = peek();
   switch (c) {
-    case 'n': eat(); if (!parse_ident("ull")) return false; found = "null"; break;
-    case 't': eat(); if (!parse_ident("rue")) return false; found = msg::found_bool(true); break;
-    case 'f': eat(); if (!parse_ident("alse")) return false; found = msg::found_bool(false); break;
-    case '"': {
-      eat();
-      std::string_view s;
-      if (!parse_str(s)) return false;
-      found = msg::found_string(s);
+  case 'n':
+    eat();
+    if (!parse_ident("ull")) return false;
+    found = "null";
+    break;
+  case 't':
+    eat();
+    if (!parse_ident("rue")) return false;
+    found = msg::found_bool(true);
+    break;
+  case 'f':
+    eat();
+    if (!parse_ident("alse")) return false;
+    found = msg::found_bool(false);
+    break;
+  case '"': {
+    eat();
+    std::string_view s;
+    if (!parse_str(s)) return false;
+    found = msg::found_string(s);
+    break;
+  }
+  case '[':
+    found = "sequence";
+    break;
+  case '{':
+    found = "map";
+    break;
+  default: {
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      bool positive = c != '-';
+      if (!positive) eat();
+      Number n;
+      if (!parse_number(positive, n)) return false;
+      found = n.found_text();
       break;
     }
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
-    default: {
-      if (c == '-' || (c >= '0' && c <= '9')) {
-        bool positive = c != '-';
-        if (!positive) eat();
-        Number n;
-        if (!parse_number(positive, n)) return false;
-        found = n.found_text();
-        break;
-      }
-      return peek_fail(kExpectedValue);
-    }
+    return peek_fail(kExpectedValue);
+  }
   }
   custom(msg::invalid_type(found, expected));
   return fix();
 }
-
-
-
-
 
 bool TextReader::end_array(bool report) {
   int c = peek_ws();
@@ -759,61 +827,73 @@ bool TextReader::end_array(bool report) {
   return peek_fail(m);
 }
 
-template <class Tag>
-bool TextReader::parse_tree_any(Tree<Tag>& out) {
+template <class Tag> bool TextReader::parse_tree_any(Tree<Tag>& out) {
   int c = peek_ws();
   if (c < 0) return peek_fail(kEofValue);
   switch (c) {
-    case 'n': eat(); if (!parse_ident("ull")) return false; out = Tree<Tag>::null(); return true;
-    case 't': eat(); if (!parse_ident("rue")) return false; out = Tree<Tag>::boolean(true); return true;
-    case 'f': eat(); if (!parse_ident("alse")) return false; out = Tree<Tag>::boolean(false); return true;
-    case '"': {
-      eat();
-      std::string_view s;
-      if (!parse_str(s)) return false;
-      out = Tree<Tag>::string(std::string(s));
-      return true;
-    }
-    case '[': {
-      if (!enter()) return false;
-      eat();
-      out = Tree<Tag>::array();
-      bool first = true;
-      bool ok = true;
-      for (;;) {
-        int r = next_element(first);
-        if (r < 0) return false;
-        if (r == 0) break;
-        out.items().emplace_back();
-        if (!parse_tree_any(out.items().back())) {
-          ok = false;
-          break;
-        }
+  case 'n':
+    eat();
+    if (!parse_ident("ull")) return false;
+    out = Tree<Tag>::null();
+    return true;
+  case 't':
+    eat();
+    if (!parse_ident("rue")) return false;
+    out = Tree<Tag>::boolean(true);
+    return true;
+  case 'f':
+    eat();
+    if (!parse_ident("alse")) return false;
+    out = Tree<Tag>::boolean(false);
+    return true;
+  case '"': {
+    eat();
+    std::string_view s;
+    if (!parse_str(s)) return false;
+    out = Tree<Tag>::string(std::string(s));
+    return true;
+  }
+  case '[': {
+    if (!enter()) return false;
+    eat();
+    out = Tree<Tag>::array();
+    bool first = true;
+    bool ok = true;
+    for (;;) {
+      int r = next_element(first);
+      if (r < 0) return false;
+      if (r == 0) break;
+      out.items().emplace_back();
+      if (!parse_tree_any(out.items().back())) {
+        ok = false;
+        break;
       }
-      leave();
-      if (!ok) return false;
-      return end_array();
     }
-    case '{': {
-      if (!enter()) return false;
-      eat();
-      std::vector<typename Tree<Tag>::Member> members;
-      bool first = true;
-      for (;;) {
-        int r = next_key(first);
-        if (r < 0) return false;
-        if (r == 0) break;
-        std::string_view k;
-        if (!parse_str(k)) return false;
-        members.emplace_back(std::string(k), Tree<Tag>());
-        if (!object_colon()) return false;
-        if (!parse_tree_any(members.back().second)) return false;
-      }
-      leave();
-      out = Tree<Tag>::object(std::move(members));
-      return end_object();
+    leave();
+    if (!ok) return false;
+    return end_array();
+  }
+  case '{': {
+    if (!enter()) return false;
+    eat();
+    std::vector<typename Tree<Tag>::Member> members;
+    bool first = true;
+    for (;;) {
+      int r = next_key(first);
+      if (r < 0) return false;
+      if (r == 0) break;
+      std::string_view k;
+      if (!parse_str(k)) return false;
+      members.emplace_back(std::string(k), Tree<Tag>());
+      if (!object_colon()) return false;
+      if (!parse_tree_any(members.back().second)) return false;
     }
-    default: break;
+    leave();
+    out = Tree<Tag>::object(std::move(members));
+    return end_object();
+  }
+  default:
+    break;
   }
   if (c == '-' || (c >= '0' && c <= '9')) {
     bool positive = c != '-';
@@ -831,7 +911,11 @@ bool TextReader::parse_tree_any(Tree<Tag>& out) {
   return peek_fail(kExpectedValue);
 }
 
-bool TextReader::parse_tree(Value& out) { return parse_tree_any(out); }
-bool TextReader::parse_tree(Content& out) { return parse_tree_any(out); }
+bool TextReader::parse_tree(Value& out) {
+  return parse_tree_any(out);
+}
+bool TextReader::parse_tree(Content& out) {
+  return parse_tree_any(out);
+}
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -6,8 +6,7 @@
 
 namespace zel::json {
 
-template <class Tag>
-Tree<Tag> Tree<Tag>::object(std::vector<Member> members) {
+template <class Tag> Tree<Tag> Tree<Tag>::object(std::vector<Member> members) {
   if constexpr (std::is_same_v<Tag, ValueTag>) {
     // Key order; of a repeated key the last one stays.
     std::stable_sort(members.begin(), members.end(),
@@ -26,12 +25,12 @@ Tree<Tag> Tree<Tag>::object(std::vector<Member> members) {
   return t;
 }
 
-template <class Tag>
-const Tree<Tag>* Tree<Tag>::find(std::string_view key) const {
+template <class Tag> const Tree<Tag>* Tree<Tag>::find(std::string_view key) const {
   if (kind_ != Kind::Object) return nullptr;
   if constexpr (std::is_same_v<Tag, ValueTag>) {
-    auto it = std::lower_bound(members_.begin(), members_.end(), key,
-                               [](const Member& m, std::string_view k) { return std::string_view(m.first) < k; });
+    auto it =
+        std::lower_bound(members_.begin(), members_.end(), key,
+                         [](const Member& m, std::string_view k) { return std::string_view(m.first) < k; });
     if (it != members_.end() && it->first == key) return &it->second;
     return nullptr;
   } else {
@@ -41,33 +40,47 @@ const Tree<Tag>* Tree<Tag>::find(std::string_view key) const {
   }
 }
 
-template <class Tag>
-std::string Tree<Tag>::found_text() const {
+template <class Tag> std::string Tree<Tag>::found_text() const {
   switch (kind_) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return msg::found_bool(u_.b);
-    case Kind::Unsigned: return msg::found_unsigned(u_.u);
-    case Kind::Signed: return msg::found_signed(u_.i);
-    case Kind::Float: return msg::found_float(u_.f);
-    case Kind::String: return msg::found_string(str_);
-    case Kind::Array: return "sequence";
-    case Kind::Object: return "map";
+  case Kind::Null:
+    return "null";
+  case Kind::Bool:
+    return msg::found_bool(u_.b);
+  case Kind::Unsigned:
+    return msg::found_unsigned(u_.u);
+  case Kind::Signed:
+    return msg::found_signed(u_.i);
+  case Kind::Float:
+    return msg::found_float(u_.f);
+  case Kind::String:
+    return msg::found_string(str_);
+  case Kind::Array:
+    return "sequence";
+  case Kind::Object:
+    return "map";
   }
   return "";
 }
 
-template <class Tag>
-bool Tree<Tag>::operator==(const Tree& o) const {
+template <class Tag> bool Tree<Tag>::operator==(const Tree& o) const {
   if (kind_ != o.kind_) return false;
   switch (kind_) {
-    case Kind::Null: return true;
-    case Kind::Bool: return u_.b == o.u_.b;
-    case Kind::Unsigned: return u_.u == o.u_.u;
-    case Kind::Signed: return u_.i == o.u_.i;
-    case Kind::Float: return u_.f == o.u_.f;
-    case Kind::String: return str_ == o.str_;
-    case Kind::Array: return items_ == o.items_;
-    case Kind::Object: return members_ == o.members_;
+  case Kind::Null:
+    return true;
+  case Kind::Bool:
+    return u_.b == o.u_.b;
+  case Kind::Unsigned:
+    return u_.u == o.u_.u;
+  case Kind::Signed:
+    return u_.i == o.u_.i;
+  case Kind::Float:
+    return u_.f == o.u_.f;
+  case Kind::String:
+    return str_ == o.str_;
+  case Kind::Array:
+    return items_ == o.items_;
+  case Kind::Object:
+    return members_ == o.members_;
   }
   return false;
 }
@@ -76,8 +89,7 @@ template class Tree<ValueTag>;
 template class Tree<ContentTag>;
 
 namespace {
-template <class Tag>
-bool parse_whole(std::string_view text, Tree<Tag>& out, Error& err) {
+template <class Tag> bool parse_whole(std::string_view text, Tree<Tag>& out, Error& err) {
   TextReader r(text);
   if (!r.parse_tree(out) || !r.end()) {
     err = r.take_error();
@@ -85,9 +97,13 @@ bool parse_whole(std::string_view text, Tree<Tag>& out, Error& err) {
   }
   return true;
 }
-}  // namespace
+} // namespace
 
-bool parse_value(std::string_view text, Value& out, Error& err) { return parse_whole(text, out, err); }
-bool parse_content(std::string_view text, Content& out, Error& err) { return parse_whole(text, out, err); }
+bool parse_value(std::string_view text, Value& out, Error& err) {
+  return parse_whole(text, out, err);
+}
+bool parse_content(std::string_view text, Content& out, Error& err) {
+  return parse_whole(text, out, err);
+}
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -17,7 +17,8 @@ constexpr char kHex[] = "0123456789abcdef";
 // Escape table: 0 = copy, otherwise the letter after the backslash ('u' for \u00XX).
 constexpr auto kEscape = [] {
   std::array<char, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = 'u';
+  for (int c = 0; c < 0x20; ++c)
+    t[c] = 'u';
   t['\b'] = 'b';
   t['\t'] = 't';
   t['\n'] = 'n';
@@ -27,7 +28,7 @@ constexpr auto kEscape = [] {
   t['\\'] = '\\';
   return t;
 }();
-}  // namespace
+} // namespace
 
 namespace {
 // How many bytes from the start of `p` need no escape: 16 at a time where
@@ -42,7 +43,8 @@ std::size_t plain_length(const char* p, std::size_t n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     // A byte at most 0x1f is its own maximum with 0x1f.
     const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, last_control), last_control);
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
     if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
 #endif
@@ -50,7 +52,7 @@ std::size_t plain_length(const char* p, std::size_t n) {
     if (kEscape[static_cast<unsigned char>(p[i])] != 0) return i;
   return n;
 }
-}  // namespace
+} // namespace
 
 void append_quoted(std::string& out, std::string_view s) {
   const std::size_t at = out.size();
@@ -101,7 +103,8 @@ bool append_few_decimals(std::string& out, double v) {
   const double a = std::fabs(v);
   if (!(a >= 1e-4 && a < 1e15)) return false;
   static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  static constexpr std::uint64_t kIntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  static constexpr std::uint64_t kIntPow10[] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
   for (int d = 0; d <= 8; ++d) {
     const double scaled = a * kPow10[d];
     if (scaled >= 0x1p50) return false;
@@ -127,7 +130,7 @@ bool append_few_decimals(std::string& out, double v) {
   }
   return false;
 }
-}  // namespace
+} // namespace
 
 void append_double(std::string& out, double v) {
   if (v == 0) {
@@ -150,7 +153,7 @@ void append_double(std::string& out, double v) {
     if (*p != '.') digits[length++] = *p;
   int exp = 0;
   std::from_chars(p + 1 + (p[1] == '+'), end, exp);
-  int kk = exp + 1;  // 10^(kk-1) <= v < 10^kk
+  int kk = exp + 1; // 10^(kk-1) <= v < 10^kk
   if (length <= kk && kk <= 16) {
     out.append(digits, length);
     out.append(kk - length, '0');
@@ -227,7 +230,7 @@ void Writer::begin_object() {
 }
 
 void Writer::end_object() {
-  if (has_member_.empty()) return;  // unbalanced call: nothing is open
+  if (has_member_.empty()) return; // unbalanced call: nothing is open
   bool had = has_member_.back();
   has_member_.pop_back();
   if (pretty_ && had) newline_indent();
@@ -241,7 +244,7 @@ void Writer::begin_array() {
 }
 
 void Writer::end_array() {
-  if (has_member_.empty()) return;  // unbalanced call: nothing is open
+  if (has_member_.empty()) return; // unbalanced call: nothing is open
   bool had = has_member_.back();
   has_member_.pop_back();
   if (pretty_ && had) newline_indent();
@@ -286,4 +289,4 @@ void Writer::string(std::string_view s) {
   append_quoted(out_, s);
 }
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -24,9 +24,10 @@ TEST(Args, RequiredArgumentReadOrRefusedWithItsKeyAndCommand) {
             "invalid args `target` for command `send`: missing field `profile`");
   EXPECT_EQ(read_arg<std::string>(&p, "send", "content").error(),
             "invalid args `content` for command `send`: command send missing required key content");
-  EXPECT_EQ(read_arg<std::string>(nullptr, "send", "content").error(),
-            "invalid args `content` for command `send`: command send expected a value for key content but the IPC "
-            "call used a bytes payload");
+  EXPECT_EQ(
+      read_arg<std::string>(nullptr, "send", "content").error(),
+      "invalid args `content` for command `send`: command send expected a value for key content but the IPC "
+      "call used a bytes payload");
   Value null_target = payload(R"({"target": null})");
   EXPECT_EQ(read_arg<proof::Target>(&null_target, "stop_peer", "target").error(),
             "invalid args `target` for command `stop_peer`: invalid type: null, expected struct Target");
@@ -41,5 +42,5 @@ TEST(Args, OptionalArgumentAbsentOrNullIsNone) {
             "invalid args `room` for command `x`: invalid type: string \"r\", expected u32");
 }
 
-}  // namespace
-}  // namespace zel::json
+} // namespace
+} // namespace zel::json

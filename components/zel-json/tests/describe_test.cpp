@@ -28,9 +28,8 @@ TEST(Describe, NamedDefinitionWithDocLinesAndFieldsInOrder) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->name, "Target");
   EXPECT_EQ(t->module_path, "zel_contract");
-  EXPECT_EQ(t->doc,
-            " Addresses a peer: by `handle` if set (`--as owner/handle`; leading `@`\n"
-            " tolerated), else `(profile, scope)`.");
+  EXPECT_EQ(t->doc, " Addresses a peer: by `handle` if set (`--as owner/handle`; leading `@`\n"
+                    " tolerated), else `(profile, scope)`.");
   ASSERT_EQ(t->inner.fields.size(), 3u);
   EXPECT_EQ(t->inner.fields[0].key, "profile");
   EXPECT_EQ(t->inner.fields[0].doc, " Account profile.");
@@ -54,7 +53,8 @@ TEST(Describe, EachTypeRegisteredOnceAndReferencesFollowed) {
   const NamedType& e = *tc.find("zel_contract::EnsureOpts");
   ASSERT_EQ(e.inner.fields.size(), 27u);
   int defaulted = 0;
-  for (const auto& f : e.inner.fields) defaulted += has_attr(f.attributes, "default", "true");
+  for (const auto& f : e.inner.fields)
+    defaulted += has_attr(f.attributes, "default", "true");
   EXPECT_EQ(defaulted, 16);
   const FieldDesc& args = field_named(e, "runtime_spawn_args");
   EXPECT_EQ(args.type.form, DataType::Form::Reference);
@@ -121,10 +121,10 @@ TEST(Describe, ResultAndInlineReferencesCarryGenerics) {
   EXPECT_EQ(result->inner.fields[1].key, "err");
   EXPECT_EQ(result->inner.fields[1].type.path, "E");
   DataType l = tc.list_of(DataType::prim(Primitive::U32));
-  ASSERT_EQ(l.items.size(), 1u);  // inline definition: a list of u32
+  ASSERT_EQ(l.items.size(), 1u); // inline definition: a list of u32
   EXPECT_EQ(l.items[0].form, DataType::Form::List);
   EXPECT_EQ(l.items[0].items[0].primitive, Primitive::U32);
 }
 
-}  // namespace
-}  // namespace zel::json
+} // namespace
+} // namespace zel::json

@@ -11,7 +11,8 @@ TEST(Value, ObjectsInKeyOrderLastRepeatedKeyWins) {
   ASSERT_TRUE(parse_value(R"({"b": 1, "a": 2, "\u00e9": 0, "B": 5, "a": 3})", v, e)) << e.text();
   ASSERT_TRUE(v.is_object());
   std::vector<std::string> keys;
-  for (const auto& [k, _] : v.members()) keys.push_back(k);
+  for (const auto& [k, _] : v.members())
+    keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "b", "\xc3\xa9"}));
   EXPECT_EQ(v.find("a")->as_unsigned(), 3u);
   EXPECT_EQ(to_compact_text(v), R"({"B":5,"a":3,"b":1,"é":0})");
@@ -50,15 +51,17 @@ TEST(Text, ErrorsCarryLineAndColumn) {
 TEST(Text, NumbersAsWritten) {
   Value v;
   Error e;
-  ASSERT_TRUE(parse_value("[0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808, 1e2, 0.5]", v, e));
+  ASSERT_TRUE(parse_value(
+      "[0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808, 1e2, 0.5]", v, e));
   const auto& i = v.items();
   EXPECT_EQ(i[0].kind(), Kind::Unsigned);
-  EXPECT_EQ(i[1].kind(), Kind::Float);  // -0 is a float
+  EXPECT_EQ(i[1].kind(), Kind::Float); // -0 is a float
   EXPECT_EQ(i[2].as_unsigned(), 18446744073709551615ull);
   EXPECT_EQ(i[3].kind(), Kind::Float);
   EXPECT_EQ(i[4].as_signed(), std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(i[5].kind(), Kind::Float);
-  EXPECT_EQ(to_compact_text(v), "[0,-0.0,18446744073709551615,1.8446744073709552e19,-9223372036854775808,100.0,0.5]");
+  EXPECT_EQ(to_compact_text(v),
+            "[0,-0.0,18446744073709551615,1.8446744073709552e19,-9223372036854775808,100.0,0.5]");
 }
 
 TEST(Records, ReadFailureLeavesNoPartialRecordAndPrettyWriter) {
@@ -66,10 +69,11 @@ TEST(Records, ReadFailureLeavesNoPartialRecordAndPrettyWriter) {
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().text(), "invalid type: integer `2`, expected a string at line 1 column 27");
   proof::ArchiveOpts o{proof::ArchiveReason::RemoteMissing, "x", true};
-  EXPECT_EQ(to_pretty_text(o), "{\n  \"reason\": \"remote_missing\",\n  \"remote_presence\": \"x\",\n  \"force\": true\n}");
+  EXPECT_EQ(to_pretty_text(o),
+            "{\n  \"reason\": \"remote_missing\",\n  \"remote_presence\": \"x\",\n  \"force\": true\n}");
   proof::Node n{"a", {}};
   EXPECT_EQ(to_pretty_text(n), "{\n  \"name\": \"a\",\n  \"children\": []\n}");
 }
 
-}  // namespace
-}  // namespace zel::json
+} // namespace
+} // namespace zel::json

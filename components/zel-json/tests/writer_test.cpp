@@ -64,9 +64,27 @@ TEST(Writer, FloatsWithFewDecimalsAreWrittenAsTheGeneralPathWritesThem) {
     if (length > 1) out += "." + digits.substr(1);
     return out + "e" + std::to_string(kk - 1);
   };
-  std::vector<double> values = {0.1, 0.2, 0.3, 1.1, 2.675, 42.5044, 34.1904, 0.0001, 0.00012, 9.99999999,
-                                999999999999999.9, 123456789012345.0, 1125899906842623.0, 4503599627370497.0,
-                                0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-4, 9.9999e-5, 1e15, 5e-324};
+  std::vector<double> values = {0.1,
+                                0.2,
+                                0.3,
+                                1.1,
+                                2.675,
+                                42.5044,
+                                34.1904,
+                                0.0001,
+                                0.00012,
+                                9.99999999,
+                                999999999999999.9,
+                                123456789012345.0,
+                                1125899906842623.0,
+                                4503599627370497.0,
+                                0.1 + 0.2,
+                                1.0 / 3,
+                                2.0 / 3,
+                                1e-4,
+                                9.9999e-5,
+                                1e15,
+                                5e-324};
   std::uint64_t state = 0x9e3779b97f4a7c15ull;
   auto next = [&] {
     state ^= state << 13;
@@ -77,7 +95,8 @@ TEST(Writer, FloatsWithFewDecimalsAreWrittenAsTheGeneralPathWritesThem) {
   for (int i = 0; i < 200000; ++i) {
     const auto r = next();
     // Decimals as a daemon writes them (m / 10^d), and arbitrary doubles.
-    const double decimal = static_cast<double>(r % 100000000000ull) / std::pow(10.0, static_cast<int>(r >> 60) % 10);
+    const double decimal =
+        static_cast<double>(r % 100000000000ull) / std::pow(10.0, static_cast<int>(r >> 60) % 10);
     values.push_back(i % 2 ? decimal : -decimal);
     double any;
     const std::uint64_t bits = (next() & 0x800fffffffffffffull) | (std::uint64_t{1000 + next() % 60} << 52);
@@ -123,7 +142,8 @@ TEST(Writer, EscapesEveryByteThatNeedsItWhereverItStands) {
     for (std::size_t length = 1; length <= 40; ++length) {
       for (std::size_t at = 0; at < length; ++at) {
         std::string text(length, 'a');
-        for (std::size_t i = 0; i < length; i += 3) text[i] = static_cast<char>(0x7f + i % 0x80);  // 0x7f..0xfe
+        for (std::size_t i = 0; i < length; i += 3)
+          text[i] = static_cast<char>(0x7f + i % 0x80); // 0x7f..0xfe
         text[at] = special;
         if (at + 5 < length) text[at + 5] = special;
         std::string out = "x";
@@ -154,7 +174,9 @@ TEST(Writer, PrettyUsesTwoSpacesAndNoTrailingNewline) {
   w.null();
   w.end_object();
   w.end_object();
-  EXPECT_EQ(out, "{\n  \"a\": 1,\n  \"b\": [\n    \"x\",\n    {},\n    []\n  ],\n  \"c\": {\n    \"d\": null\n  }\n}");
+  EXPECT_EQ(
+      out,
+      "{\n  \"a\": 1,\n  \"b\": [\n    \"x\",\n    {},\n    []\n  ],\n  \"c\": {\n    \"d\": null\n  }\n}");
 }
 
 TEST(Writer, CompactHasNoBlanks) {
@@ -174,5 +196,5 @@ TEST(Writer, CompactHasNoBlanks) {
   EXPECT_EQ(out, "{\"a\":[18446744073709551615,-9223372036854775808,false],\"e\":{}}");
 }
 
-}  // namespace
-}  // namespace zel::json
+} // namespace
+} // namespace zel::json

@@ -28,9 +28,11 @@ struct Sources {
                                   "\"discovery.lan.enabled\": false}";
     fs::permissions(policy.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                      fs::perms::others_read);
-    std::ofstream(dir / "managed-config.json") << "{\"updates.enabled\": false, \"experiments.enabled\": true, "
-                                                  "\"server.base_url\": \"https://corp.example.com\"}";
-    std::ofstream(dir / "onprem" / "server.json") << "{\n  \"server.base_url\": \"https://onprem.example/\"\n}\n";
+    std::ofstream(dir / "managed-config.json")
+        << "{\"updates.enabled\": false, \"experiments.enabled\": true, "
+           "\"server.base_url\": \"https://corp.example.com\"}";
+    std::ofstream(dir / "onprem" / "server.json")
+        << "{\n  \"server.base_url\": \"https://onprem.example/\"\n}\n";
   }
   ~Sources() { fs::remove_all(dir); }
 };
@@ -70,7 +72,8 @@ std::vector<std::string> corpus() {
 void BM_ValidateServerUrlCorpus(benchmark::State& state) {
   auto lines = corpus();
   for (auto _ : state)
-    for (const auto& line : lines) benchmark::DoNotOptimize(validate_server_url(line));
+    for (const auto& line : lines)
+      benchmark::DoNotOptimize(validate_server_url(line));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
 }
 BENCHMARK(BM_ValidateServerUrlCorpus);

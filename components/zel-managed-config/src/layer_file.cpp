@@ -23,7 +23,9 @@
 namespace zel::managed_config {
 namespace {
 
-std::string os_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string os_text(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 // Checks the opened file before its bytes are trusted; an error message or nothing.
 using FileRule = std::optional<std::string> (*)(const struct stat&, const std::filesystem::path&, uid_t);
@@ -73,15 +75,17 @@ ManagedConfigLayer read_layer(const std::filesystem::path& path, ManagedConfigSo
   json::Value value;
   json::Error error;
   if (!json::parse_value(text, value, error)) return unreadable("invalid JSON: " + error.text());
-  for (auto& [key, member] : value.members()) layer.values.emplace(key, std::move(member));
+  for (auto& [key, member] : value.members())
+    layer.values.emplace(key, std::move(member));
   return layer;
 }
 
 std::optional<std::string> administrator_only(const struct stat& st, const std::filesystem::path& path,
                                               uid_t owner) {
   if (st.st_uid == owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return std::nullopt;
-  return fmt::format("{} is ignored: the machine policy must be owned by uid {} and not writable by group or others",
-                     path.string(), owner);
+  return fmt::format(
+      "{} is ignored: the machine policy must be owned by uid {} and not writable by group or others",
+      path.string(), owner);
 }
 
 } // namespace
@@ -90,10 +94,13 @@ ManagedConfigLayer read_managed_layer_file(const std::filesystem::path& path, Ma
   return read_layer(path, source, nullptr, 0);
 }
 
-MachinePolicy MachinePolicy::system() { return {ZEL_MACHINE_POLICY_FILE, 0}; }
+MachinePolicy MachinePolicy::system() {
+  return {ZEL_MACHINE_POLICY_FILE, 0};
+}
 
 ManagedConfigLayer read_linux_machine_policy(const MachinePolicy& policy) {
-  return read_layer(policy.file, ManagedConfigSource::LinuxMachinePolicy, administrator_only, policy.trusted_owner);
+  return read_layer(policy.file, ManagedConfigSource::LinuxMachinePolicy, administrator_only,
+                    policy.trusted_owner);
 }
 
 } // namespace zel::managed_config

@@ -4,23 +4,34 @@ namespace zel::managed_config {
 
 std::string_view spelling(ManagedConfigSource source) noexcept {
   switch (source) {
-  case ManagedConfigSource::WindowsMachinePolicy: return "windows_machine_policy";
-  case ManagedConfigSource::MacOsManagedPreference: return "mac_os_managed_preference";
-  case ManagedConfigSource::LinuxMachinePolicy: return "linux_machine_policy";
-  case ManagedConfigSource::UserConfigurationFile: return "user_configuration_file";
-  case ManagedConfigSource::LocalOnPrem: return "local_on_prem";
-  case ManagedConfigSource::UserPreference: return "user_preference";
-  case ManagedConfigSource::DevelopmentEnvironment: return "development_environment";
-  case ManagedConfigSource::CompiledCloud: return "compiled_cloud";
+  case ManagedConfigSource::WindowsMachinePolicy:
+    return "windows_machine_policy";
+  case ManagedConfigSource::MacOsManagedPreference:
+    return "mac_os_managed_preference";
+  case ManagedConfigSource::LinuxMachinePolicy:
+    return "linux_machine_policy";
+  case ManagedConfigSource::UserConfigurationFile:
+    return "user_configuration_file";
+  case ManagedConfigSource::LocalOnPrem:
+    return "local_on_prem";
+  case ManagedConfigSource::UserPreference:
+    return "user_preference";
+  case ManagedConfigSource::DevelopmentEnvironment:
+    return "development_environment";
+  case ManagedConfigSource::CompiledCloud:
+    return "compiled_cloud";
   }
   return "compiled_cloud";
 }
 
 std::string_view spelling(UpdateRing ring) noexcept {
   switch (ring) {
-  case UpdateRing::Stable: return "stable";
-  case UpdateRing::Beta: return "beta";
-  case UpdateRing::Nightly: return "nightly";
+  case UpdateRing::Stable:
+    return "stable";
+  case UpdateRing::Beta:
+    return "beta";
+  case UpdateRing::Nightly:
+    return "nightly";
   }
   return "stable";
 }
@@ -95,8 +106,8 @@ std::vector<ManagedPolicyDefinition> build_managed_policy_table() {
                       "daemon experiment registry, desktop Experiments settings, and experiment effects",
                       "Use the release default."));
   append_screen_policy_entries(table);
-  table.push_back(row("updates.enabled", Boolean, ManagedValue{true}, "zel-manager and the Zel desktop updater",
-                      "Use normal update behavior."));
+  table.push_back(row("updates.enabled", Boolean, ManagedValue{true},
+                      "zel-manager and the Zel desktop updater", "Use normal update behavior."));
   table.push_back(row("updates.ring", UpdateRing, ManagedValue{std::string("stable")}, "Zel desktop updater",
                       "Use the existing user or release default."));
   table.push_back(row("analytics.product.enabled", Boolean, std::nullopt,
@@ -105,8 +116,8 @@ std::vector<ManagedPolicyDefinition> build_managed_policy_table() {
                       "Use the persisted user preference."));
   table.push_back(row("discovery.lan.room_titles.enabled", Boolean, std::nullopt,
                       "zel-manager discovery advertisement", "Use the persisted user preference."));
-  table.push_back(row("discovery.lan.cost.enabled", Boolean, std::nullopt, "zel-manager discovery advertisement",
-                      "Use the persisted user preference."));
+  table.push_back(row("discovery.lan.cost.enabled", Boolean, std::nullopt,
+                      "zel-manager discovery advertisement", "Use the persisted user preference."));
   return table;
 }
 

@@ -19,8 +19,10 @@ std::expected<url::Url, std::string> validate_server_url(std::string_view text) 
   if (url->scheme() != "https") return std::unexpected("server URL must use HTTPS");
   if (!url->has_host()) return std::unexpected("server URL must include a host");
   if (url->has_credentials()) return std::unexpected("server URL must not include credentials");
-  if (url->query() || url->fragment()) return std::unexpected("server URL must not include a query or fragment");
-  if (auto path = url->path(); path != "/" && !path.empty()) return std::unexpected("server URL path must be `/`");
+  if (url->query() || url->fragment())
+    return std::unexpected("server URL must not include a query or fragment");
+  if (auto path = url->path(); path != "/" && !path.empty())
+    return std::unexpected("server URL path must be `/`");
   url->clear_path();
   return *url;
 }
@@ -40,9 +42,12 @@ std::optional<url::Url> read_onprem_server_url(const std::filesystem::path& conf
 
 std::string OnPremServerError::text() const {
   switch (kind) {
-  case Kind::InvalidUrl: return "invalid server URL: " + message;
-  case Kind::Io: return "local server configuration I/O failed: " + message;
-  case Kind::Serialization: return "local server configuration serialization failed: " + message;
+  case Kind::InvalidUrl:
+    return "invalid server URL: " + message;
+  case Kind::Io:
+    return "local server configuration I/O failed: " + message;
+  case Kind::Serialization:
+    return "local server configuration serialization failed: " + message;
   }
   return message;
 }
@@ -50,7 +55,8 @@ std::string OnPremServerError::text() const {
 namespace {
 
 OnPremServerError io_error(const std::string& what, int error) {
-  return {OnPremServerError::Kind::Io, what + ": " + std::error_code(error, std::generic_category()).message()};
+  return {OnPremServerError::Kind::Io,
+          what + ": " + std::error_code(error, std::generic_category()).message()};
 }
 
 // "onprem/server.lock", held exclusively for the life of the object.
@@ -59,8 +65,9 @@ public:
   static std::expected<ServerLock, OnPremServerError> take(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return std::unexpected(OnPremServerError{OnPremServerError::Kind::Io,
-                                                     "could not create " + folder.string() + ": " + ec.message()});
+    if (ec)
+      return std::unexpected(OnPremServerError{OnPremServerError::Kind::Io,
+                                               "could not create " + folder.string() + ": " + ec.message()});
     auto path = folder / "server.lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(io_error("could not open " + path.string(), errno));
@@ -86,7 +93,8 @@ private:
   int fd_;
 };
 
-std::optional<OnPremServerError> write_all(int fd, std::string_view bytes, const std::filesystem::path& path) {
+std::optional<OnPremServerError> write_all(int fd, std::string_view bytes,
+                                           const std::filesystem::path& path) {
   while (!bytes.empty()) {
     auto n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
@@ -109,7 +117,8 @@ std::expected<url::Url, OnPremServerError> write_onprem_server_config(const std:
   if (!lock) return std::unexpected(lock.error());
 
   const auto serialised = url->serialize();
-  if (auto current = read_onprem_server_url(config_dir); current && current->serialize() == serialised) return *url;
+  if (auto current = read_onprem_server_url(config_dir); current && current->serialize() == serialised)
+    return *url;
 
   std::string text;
   json::Writer writer(text, json::Writer::Style::Pretty);

@@ -14,7 +14,9 @@
 
 namespace zel::managed_config {
 
-std::string_view compiled_service_url() noexcept { return ZEL_COMPILED_SERVICE_URL; }
+std::string_view compiled_service_url() noexcept {
+  return ZEL_COMPILED_SERVICE_URL;
+}
 
 namespace {
 
@@ -24,7 +26,8 @@ using Source = ManagedConfigSource;
 const std::set<std::string, std::less<>>& known_keys() {
   static const auto keys = [] {
     std::set<std::string, std::less<>> out;
-    for (auto& row : build_managed_policy_table()) out.insert(row.key);
+    for (auto& row : build_managed_policy_table())
+      out.insert(row.key);
     return out;
   }();
   return keys;
@@ -56,11 +59,14 @@ void merge_managed_layer(ManagedConfig& config, const ManagedConfigLayer& layer)
     if (!allowed) config.unknown_keys.push_back(key);
   }
 
-  if (auto member = layer.values.find("server.base_url"); !config.server_base_url && member != layer.values.end()) {
+  if (auto member = layer.values.find("server.base_url");
+      !config.server_base_url && member != layer.values.end()) {
     if (!member->second.is_string()) {
-      config.errors.push_back(ManagedConfigError::invalid_type("server.base_url", "expected a string", layer.source));
+      config.errors.push_back(
+          ManagedConfigError::invalid_type("server.base_url", "expected a string", layer.source));
     } else if (auto url = validate_server_url(member->second.as_string()); !url) {
-      config.errors.push_back(ManagedConfigError::invalid_value("server.base_url", url.error(), layer.source));
+      config.errors.push_back(
+          ManagedConfigError::invalid_value("server.base_url", url.error(), layer.source));
     } else {
       config.server_base_url = ManagedEntry<std::string>{url->serialize(), !onprem, layer.source};
     }
@@ -77,10 +83,11 @@ void merge_managed_layer(ManagedConfig& config, const ManagedConfigLayer& layer)
   merge_boolean(config, layer, "updates.enabled", config.updates_enabled);
   if (auto member = layer.values.find("updates.ring"); !config.updates_ring && member != layer.values.end()) {
     if (!member->second.is_string()) {
-      config.errors.push_back(ManagedConfigError::invalid_type("updates.ring", "expected a string", layer.source));
-    } else if (auto ring = parse_update_ring(member->second.as_string()); !ring) {
       config.errors.push_back(
-          ManagedConfigError::invalid_value("updates.ring", "expected stable, beta, or nightly", layer.source));
+          ManagedConfigError::invalid_type("updates.ring", "expected a string", layer.source));
+    } else if (auto ring = parse_update_ring(member->second.as_string()); !ring) {
+      config.errors.push_back(ManagedConfigError::invalid_value(
+          "updates.ring", "expected stable, beta, or nightly", layer.source));
     } else {
       config.updates_ring = ManagedEntry<UpdateRing>{*ring, true, layer.source};
     }
@@ -94,7 +101,8 @@ void merge_managed_layer(ManagedConfig& config, const ManagedConfigLayer& layer)
 ManagedConfig load_managed_sources(const std::filesystem::path& config_dir, const MachinePolicy& policy) {
   ManagedConfig config;
   merge_managed_layer(config, read_linux_machine_policy(policy));
-  merge_managed_layer(config, read_managed_layer_file(config_dir / "managed-config.json", Source::UserConfigurationFile));
+  merge_managed_layer(
+      config, read_managed_layer_file(config_dir / "managed-config.json", Source::UserConfigurationFile));
   merge_managed_layer(config, read_managed_layer_file(onprem_server_file(config_dir), Source::LocalOnPrem));
   std::ranges::sort(config.unknown_keys);
   auto repeated = std::ranges::unique(config.unknown_keys);
@@ -111,13 +119,15 @@ ResolvedServerUrl resolve_server_base_url(const ManagedConfig& config, std::stri
   } else {
     auto url = url::Url::parse(url::trim_whitespace(default_url));
     if (!url) url = url::Url::parse(compiled_service_url());
-    resolved.url = url ? url->serialize() : std::string(compiled_service_url()); // the build setting always parses
+    resolved.url =
+        url ? url->serialize() : std::string(compiled_service_url()); // the build setting always parses
     resolved.source = Source::CompiledCloud;
     // The development variable only labels the compiled URL; it never changes it.
     if (const char* env = std::getenv("ZEL_ORVO_URL")) {
       auto strip = [](std::string_view text) {
         text = url::trim_whitespace(text);
-        while (text.ends_with('/')) text.remove_suffix(1);
+        while (text.ends_with('/'))
+          text.remove_suffix(1);
         return text;
       };
       if (strip(env) == strip(resolved.url)) resolved.source = Source::DevelopmentEnvironment;
@@ -134,8 +144,8 @@ ResolvedServerUrl resolve_server_base_url(const ManagedConfig& config, std::stri
   return resolved;
 }
 
-ResolvedServerUrl resolve_server_base_url(const std::filesystem::path& config_dir, std::string_view default_url,
-                                          const MachinePolicy& policy) {
+ResolvedServerUrl resolve_server_base_url(const std::filesystem::path& config_dir,
+                                          std::string_view default_url, const MachinePolicy& policy) {
   return resolve_server_base_url(load_managed_sources(config_dir, policy), default_url);
 }
 
@@ -148,8 +158,10 @@ bool ResolvedServerUrl::server_url_differs(std::string_view text) const {
   return other->serialize() != url;
 }
 
-EffectiveSettings resolve_effective_settings(const std::filesystem::path& config_dir, std::string_view default_url,
-                                             const DesktopPreferenceInputs& inputs, const MachinePolicy& policy) {
+EffectiveSettings resolve_effective_settings(const std::filesystem::path& config_dir,
+                                             std::string_view default_url,
+                                             const DesktopPreferenceInputs& inputs,
+                                             const MachinePolicy& policy) {
   auto config = load_managed_sources(config_dir, policy);
   auto server = resolve_server_base_url(config, default_url);
   EffectiveSettings settings;
@@ -187,8 +199,10 @@ EffectiveSettings resolve_effective_settings(const std::filesystem::path& config
     writer.key(key);
     writer.begin_object();
     writer.key("effective_value");
-    if (auto* flag = std::get_if<bool>(&setting.effective_value)) writer.boolean(*flag);
-    else writer.string(std::get<std::string>(setting.effective_value));
+    if (auto* flag = std::get_if<bool>(&setting.effective_value))
+      writer.boolean(*flag);
+    else
+      writer.string(std::get<std::string>(setting.effective_value));
     writer.key("source");
     writer.string(spelling(setting.source));
     writer.key("locked");

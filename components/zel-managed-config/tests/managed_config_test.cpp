@@ -100,7 +100,8 @@ TEST_F(Managed, LayerFileFaultsGiveOneUnreadableErrorAndNoValues) {
     EXPECT_EQ(layer.errors[0].source, Source::UserConfigurationFile);
   }
   write_config(std::string(100000, '[') + std::string(100000, ']'));
-  EXPECT_EQ(read_managed_layer_file(dir_ / "managed-config.json", Source::UserConfigurationFile).errors.size(), 1u);
+  EXPECT_EQ(
+      read_managed_layer_file(dir_ / "managed-config.json", Source::UserConfigurationFile).errors.size(), 1u);
 
   // The later of two equal members wins; names are not checked here.
   write_config("{\"updates.enabled\": 1, \"Updates.Enabled\": 2, \"updates.enabled\": true}");
@@ -140,7 +141,8 @@ TEST_F(Managed, MachinePolicyMustBeWritableOnlyByItsOwner) {
   ASSERT_EQ(foreign.errors.size(), 1u);
   EXPECT_EQ(foreign.errors[0].kind, Kind::SourceUnreadable);
   // Refused policy does not apply: the ring falls back to the default.
-  auto settings = resolve_effective_settings(dir_, compiled_service_url(), {}, {policy_.file, ::getuid() + 1});
+  auto settings =
+      resolve_effective_settings(dir_, compiled_service_url(), {}, {policy_.file, ::getuid() + 1});
   EXPECT_EQ(std::get<std::string>(settings.values.at("updates.ring").effective_value), "stable");
 }
 
@@ -163,8 +165,9 @@ TEST_F(Managed, DefaultsWithoutAnySource) {
 
 TEST_F(Managed, PrecedenceErrorsAndUnknownKeys) {
   write_policy("{\"updates.ring\": \"beta\", \"shared.unknown\": 1, \"screen.sonar.enabled\": false}");
-  write_config("{\"updates.ring\": \"nightly\", \"shared.unknown\": 2, \"a.unknown\": 3, \"updates.enabled\": \"no\","
-               " \"Experiments.Enabled\": false, \"server.base_url\": \"https://corp.example.com\"}");
+  write_config(
+      "{\"updates.ring\": \"nightly\", \"shared.unknown\": 2, \"a.unknown\": 3, \"updates.enabled\": \"no\","
+      " \"Experiments.Enabled\": false, \"server.base_url\": \"https://corp.example.com\"}");
   write_onprem("{\"server.base_url\": \"https://other.example\", \"updates.enabled\": false}");
   auto settings = effective();
   auto& v = settings.values;
@@ -179,27 +182,30 @@ TEST_F(Managed, PrecedenceErrorsAndUnknownKeys) {
   EXPECT_TRUE(v.at("server.base_url").locked);
   EXPECT_EQ(v.at("server.base_url").source, Source::UserConfigurationFile);
   ASSERT_EQ(settings.errors.size(), 1u);
-  EXPECT_EQ(settings.errors[0],
-            ManagedConfigError::invalid_type("updates.enabled", "expected a Boolean", Source::UserConfigurationFile));
-  EXPECT_EQ(settings.unknown_keys,
-            (std::vector<std::string>{"Experiments.Enabled", "a.unknown", "shared.unknown", "updates.enabled"}));
+  EXPECT_EQ(settings.errors[0], ManagedConfigError::invalid_type("updates.enabled", "expected a Boolean",
+                                                                 Source::UserConfigurationFile));
+  EXPECT_EQ(settings.unknown_keys, (std::vector<std::string>{"Experiments.Enabled", "a.unknown",
+                                                             "shared.unknown", "updates.enabled"}));
 
   // An invalid ring in policy leaves the key open for the next source.
   write_policy("{\"updates.ring\": \"Beta\"}");
   settings = effective();
   EXPECT_EQ(settings.values.at("updates.ring").effective_value, ManagedValue{std::string("nightly")});
   EXPECT_EQ(settings.values.at("updates.ring").source, Source::UserConfigurationFile);
-  EXPECT_EQ(settings.errors[0], ManagedConfigError::invalid_value("updates.ring", "expected stable, beta, or nightly",
-                                                                  Source::LinuxMachinePolicy));
+  EXPECT_EQ(settings.errors[0],
+            ManagedConfigError::invalid_value("updates.ring", "expected stable, beta, or nightly",
+                                              Source::LinuxMachinePolicy));
 
   // Only the on-premises file names the server: not locked.
   write_config("{\"server.base_url\": \"http://corp.example.com\"}");
   settings = effective();
-  EXPECT_EQ(settings.values.at("server.base_url").effective_value, ManagedValue{std::string("https://other.example/")});
+  EXPECT_EQ(settings.values.at("server.base_url").effective_value,
+            ManagedValue{std::string("https://other.example/")});
   EXPECT_FALSE(settings.values.at("server.base_url").locked);
   EXPECT_EQ(settings.values.at("server.base_url").source, Source::LocalOnPrem);
-  EXPECT_EQ(settings.errors.back(), ManagedConfigError::invalid_value("server.base_url", "server URL must use HTTPS",
-                                                                      Source::UserConfigurationFile));
+  EXPECT_EQ(settings.errors.back(),
+            ManagedConfigError::invalid_value("server.base_url", "server URL must use HTTPS",
+                                              Source::UserConfigurationFile));
 
   // An unreadable file is one error; the other sources still apply.
   write_config("{");
@@ -243,12 +249,16 @@ TEST_F(Managed, RevisionsAreTheDigestOfTheCompactValues) {
                std::string(source) + "\",\"locked\":" + (locked ? "true" : "false") + "}";
   };
   std::vector<std::string> keys;
-  for (const auto& row : build_managed_policy_table()) keys.push_back(row.key);
+  for (const auto& row : build_managed_policy_table())
+    keys.push_back(row.key);
   std::ranges::sort(keys);
   for (const auto& key : keys) {
-    if (key == "server.base_url") add(key, "\"https://orvo.example/\"", "compiled_cloud", false);
-    else if (key == "updates.ring") add(key, "\"beta\"", "linux_machine_policy", true);
-    else add(key, "true", "compiled_cloud", false);
+    if (key == "server.base_url")
+      add(key, "\"https://orvo.example/\"", "compiled_cloud", false);
+    else if (key == "updates.ring")
+      add(key, "\"beta\"", "linux_machine_policy", true);
+    else
+      add(key, "true", "compiled_cloud", false);
   }
   compact += "}";
   write_policy("{\"updates.ring\": \"beta\"}");
@@ -319,7 +329,8 @@ TEST_F(Managed, OnPremServerFile) {
   EXPECT_EQ(read_onprem_server_url(dir_)->serialize(), "https://corp.example/");
 
   // The same URL again touches nothing.
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ::stat((dir_ / "onprem" / "server.json").c_str(), &before);
   ASSERT_TRUE(write_onprem_server_config(dir_, "https://corp.example/"));
   ::stat((dir_ / "onprem" / "server.json").c_str(), &after);

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view keychain_service = "com.quarnel.zel.analytics";
-constexpr std::string_view custody_warning = "analytics keychain unavailable; using same-root 0600 file custody";
+constexpr std::string_view custody_warning =
+    "analytics keychain unavailable; using same-root 0600 file custody";
 
 bool is_key_shape(std::string_view text) {
   if (text.size() != 64) return false;
@@ -51,16 +52,20 @@ std::string probe_name() {
   return "__zel_analytics_probe__:" + std::to_string(::getpid()) + ":" + std::to_string(counter.fetch_add(1));
 }
 
-fs::path key_folder(const fs::path& config_dir) { return config_dir / "analytics-secrets"; }
+fs::path key_folder(const fs::path& config_dir) {
+  return config_dir / "analytics-secrets";
+}
 
 bool keychain_selected() {
   const char* value = std::getenv("ZEL_SECRET_STORE");
   return value != nullptr && std::strcmp(value, "keychain") == 0;
 }
 
-SecureStoreError backend(std::string text) { return {BackendError{std::move(text)}}; }
+SecureStoreError backend(std::string text) {
+  return {BackendError{std::move(text)}};
+}
 
-}  // namespace
+} // namespace
 
 Result<std::unique_ptr<SecretProvider>> resolve_key_custody(const fs::path& config_dir) {
   if (!keychain_selected()) return std::make_unique<FileSecretProvider>(key_folder(config_dir));
@@ -79,8 +84,8 @@ Result<std::unique_ptr<SecretProvider>> resolve_key_custody(const fs::path& conf
 std::unique_ptr<SecretReader> analytics_key_reader(const fs::path& config_dir) {
   auto files = std::make_unique<ReadOnlyFileSecretReader>(key_folder(config_dir));
   if (!keychain_selected()) return files;
-  return std::make_unique<FallbackSecretReader>(std::make_unique<KeychainSecretProvider>(std::string(keychain_service)),
-                                                std::move(files));
+  return std::make_unique<FallbackSecretReader>(
+      std::make_unique<KeychainSecretProvider>(std::string(keychain_service)), std::move(files));
 }
 
 std::string analytics_key_name(const fs::path& config_dir) {
@@ -96,7 +101,8 @@ Result<std::optional<std::string>> load_database_key(const SecretReader& source,
     const std::string_view value(admin);
     if (platform::is_utf8(value)) {
       if (!is_key_shape(value)) {
-        return std::unexpected(backend("ZEL_ANALYTICS_KEY_HEX must contain exactly 64 hexadecimal characters"));
+        return std::unexpected(
+            backend("ZEL_ANALYTICS_KEY_HEX must contain exactly 64 hexadecimal characters"));
       }
       return std::string(value);
     }
@@ -116,7 +122,8 @@ Result<std::string> load_or_create_key(const SecretProvider& custody, std::strin
   if (found->has_value()) return std::move(**found);
   std::array<std::uint8_t, 32> bytes{};
   if (const int error = random_bytes(bytes.data(), bytes.size())) {
-    return std::unexpected(backend("key generation failed: " + std::error_code(error, std::generic_category()).message()));
+    return std::unexpected(
+        backend("key generation failed: " + std::error_code(error, std::generic_category()).message()));
   }
   std::string key = platform::hex(bytes);
   if (auto written = custody.write(name, key); !written) return std::unexpected(written.error());
@@ -127,4 +134,4 @@ KeyCustody key_protection(const SecretProvider& custody) {
   return std::getenv("ZEL_ANALYTICS_KEY_HEX") != nullptr ? KeyCustody::AdminProvided : custody.custody();
 }
 
-}  // namespace zel::secure_store
+} // namespace zel::secure_store

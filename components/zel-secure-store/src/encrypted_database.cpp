@@ -13,34 +13,36 @@ namespace sql = zel::sqlcipher;
 
 namespace {
 
-constexpr std::string_view read_write_settings =
-    "PRAGMA cipher_page_size = 4096;"
-    "PRAGMA auto_vacuum = INCREMENTAL;"
-    "PRAGMA journal_mode = WAL;"
-    "PRAGMA busy_timeout = 5000;"
-    "PRAGMA synchronous = NORMAL;";
+constexpr std::string_view read_write_settings = "PRAGMA cipher_page_size = 4096;"
+                                                 "PRAGMA auto_vacuum = INCREMENTAL;"
+                                                 "PRAGMA journal_mode = WAL;"
+                                                 "PRAGMA busy_timeout = 5000;"
+                                                 "PRAGMA synchronous = NORMAL;";
 
-constexpr std::string_view read_only_settings =
-    "PRAGMA cipher_page_size = 4096;"
-    "PRAGMA query_only = ON;"
-    "PRAGMA busy_timeout = 5000;";
+constexpr std::string_view read_only_settings = "PRAGMA cipher_page_size = 4096;"
+                                                "PRAGMA query_only = ON;"
+                                                "PRAGMA busy_timeout = 5000;";
 
 SecureStoreError io(const fs::path& path, int error) {
   return {IoError{path, std::error_code(error, std::generic_category())}};
 }
 
-SecureStoreError engine(const sql::Error& error) { return {DatabaseError{error.message}}; }
+SecureStoreError engine(const sql::Error& error) {
+  return {DatabaseError{error.message}};
+}
 
 // Keys the connection with the raw key, applies `settings` and reads the schema
 // once: the first read of encrypted content, where a wrong key shows at the latest.
-Result<void> key_and_check(sql::Connection& db, const fs::path& path, std::string_view key, std::string_view settings) {
+Result<void> key_and_check(sql::Connection& db, const fs::path& path, std::string_view key,
+                           std::string_view settings) {
   std::string statement = "PRAGMA key = \"x'";
   statement += key;
   statement += "'\";";
   auto keyed = db.exec(statement);
   std::fill(statement.begin(), statement.end(), '\0');
   if (!keyed) return std::unexpected(classify_database_error(path, keyed.error()));
-  if (auto applied = db.exec(settings); !applied) return std::unexpected(classify_database_error(path, applied.error()));
+  if (auto applied = db.exec(settings); !applied)
+    return std::unexpected(classify_database_error(path, applied.error()));
   auto count = db.prepare("SELECT count(*) FROM sqlite_master");
   if (!count) return std::unexpected(classify_database_error(path, count.error()));
   if (auto row = count->step(); !row) return std::unexpected(classify_database_error(path, row.error()));
@@ -53,8 +55,8 @@ std::string immutable_uri(const fs::path& canonical) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string uri = "file:";
   for (unsigned char c : canonical.string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~' || c == '/';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
     if (plain) {
       uri += static_cast<char>(c);
     } else {
@@ -66,7 +68,7 @@ std::string immutable_uri(const fs::path& canonical) {
   return uri + "?immutable=1";
 }
 
-}  // namespace
+} // namespace
 
 SecureStoreError classify_database_error(const fs::path& db, const sql::Error& error) {
   if (error.unreadable()) return {Unreadable{db}};
@@ -109,9 +111,11 @@ Result<sql::Connection> open_read_only_connection(const fs::path& db, std::strin
     const fs::path canonical = fs::canonical(db, ec);
     if (ec) return std::unexpected(SecureStoreError{IoError{db, ec}});
     if (!canonical.is_absolute()) {
-      return std::unexpected(SecureStoreError{DatabaseError{"cannot create read-only SQLite URI for " + db.string()}});
+      return std::unexpected(
+          SecureStoreError{DatabaseError{"cannot create read-only SQLite URI for " + db.string()}});
     }
-    opened = sql::Connection::open(immutable_uri(canonical), sql::open_flags::read_only | sql::open_flags::uri);
+    opened =
+        sql::Connection::open(immutable_uri(canonical), sql::open_flags::read_only | sql::open_flags::uri);
   } else {
     opened = sql::Connection::open(db.string(), sql::open_flags::read_only);
   }
@@ -122,4 +126,4 @@ Result<sql::Connection> open_read_only_connection(const fs::path& db, std::strin
   return std::move(*opened);
 }
 
-}  // namespace zel::secure_store
+} // namespace zel::secure_store

@@ -8,11 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#include "log.hpp"
 #include "zel/platform/file_lock.hpp"
 #include "zel/platform/hex.hpp"
 #include "zel/platform/read_file.hpp"
 #include "zel/platform/replace_file.hpp"
-#include "log.hpp"
 #include "zel/secure_store/secure_store.hpp"
 
 namespace zel::secure_store {
@@ -21,15 +21,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
 
-SecureStoreError io(fs::path path, std::error_code source) { return {IoError{std::move(path), source}}; }
+SecureStoreError io(fs::path path, std::error_code source) {
+  return {IoError{std::move(path), source}};
+}
 
 // Creates `dir` and any missing parents owner-only; directories that exist keep their mode.
 std::error_code create_private_dirs(const fs::path& dir) {
   if (dir.empty()) return {};
   struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? std::error_code{} : std::make_error_code(std::errc::not_a_directory);
+  if (::stat(dir.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? std::error_code{} : std::make_error_code(std::errc::not_a_directory);
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     if (auto ec = create_private_dirs(dir.parent_path())) return ec;
   }
@@ -50,7 +55,7 @@ Result<std::optional<Bytes>> read_secret_file(const fs::path& dir, std::string_v
 std::mutex log_mutex;
 std::function<void(std::string_view, std::string_view)> log_hook;
 
-}  // namespace
+} // namespace
 
 std::string secret_file_name(std::string_view name) {
   return platform::hex(name);
@@ -60,7 +65,9 @@ std::string FileSecretProvider::debug_description() const {
   return "FileSecretProvider { dir: \"" + dir_.string() + "\" }";
 }
 
-Result<std::optional<Bytes>> FileSecretProvider::read(std::string_view name) const { return read_secret_file(dir_, name); }
+Result<std::optional<Bytes>> FileSecretProvider::read(std::string_view name) const {
+  return read_secret_file(dir_, name);
+}
 
 Result<void> FileSecretProvider::write(std::string_view name, std::string_view value) const {
   const fs::path path = dir_ / secret_file_name(name);
@@ -70,7 +77,7 @@ Result<void> FileSecretProvider::write(std::string_view name, std::string_view v
   if (!replaced) {
     using Step = zel::platform::ReplaceFailure::Step;
     const auto& failure = replaced.error();
-    const fs::path& where = failure.step == Step::Create                             ? parent
+    const fs::path& where = failure.step == Step::Create                                ? parent
                             : failure.step == Step::Write || failure.step == Step::Sync ? failure.temp_path
                                                                                         : path;
     return std::unexpected(io(where, failure.code));
@@ -130,10 +137,14 @@ Result<BootstrapLock> acquire_bootstrap_lock(const fs::path& dir, std::string_vi
 
 std::string_view custody_text(KeyCustody custody) {
   switch (custody) {
-    case KeyCustody::OsKeychain: return "os_keychain";
-    case KeyCustody::AdminProvided: return "admin_provided";
-    case KeyCustody::SameRootFileDegraded: return "same_root_file_degraded";
-    case KeyCustody::Unavailable: return "unavailable";
+  case KeyCustody::OsKeychain:
+    return "os_keychain";
+  case KeyCustody::AdminProvided:
+    return "admin_provided";
+  case KeyCustody::SameRootFileDegraded:
+    return "same_root_file_degraded";
+  case KeyCustody::Unavailable:
+    return "unavailable";
   }
   return "unavailable";
 }
@@ -157,4 +168,4 @@ std::string SecureStoreError::text() const {
       kind);
 }
 
-}  // namespace zel::secure_store
+} // namespace zel::secure_store

@@ -13,7 +13,14 @@ const SecretSchema* schema() {
                                  {{"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &s;
 }
 
@@ -22,8 +29,7 @@ struct Attributes {
   std::string target, user;
   Attributes(std::string_view service, std::string_view name)
       : table(g_hash_table_new(g_str_hash, g_str_equal)),
-        target(std::string(name) + "." + std::string(service)),
-        user(name) {
+        target(std::string(name) + "." + std::string(service)), user(name) {
     g_hash_table_insert(table, const_cast<char*>("target"), target.data());
     g_hash_table_insert(table, const_cast<char*>("user"), user.data());
   }
@@ -38,7 +44,7 @@ SecureStoreError backend(GError* error) {
   return {BackendError{std::move(text)}};
 }
 
-}  // namespace
+} // namespace
 
 std::string KeychainSecretProvider::debug_description() const {
   return "KeychainSecretProvider { service: \"" + service_ + "\" }";
@@ -59,11 +65,12 @@ Result<std::optional<Bytes>> KeychainSecretProvider::read(std::string_view name)
 
 Result<void> KeychainSecretProvider::write(std::string_view name, std::string_view value) const {
   Attributes attributes(service_, name);
-  SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream");
+  SecretValue* secret =
+      secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream");
   GError* error = nullptr;
   const std::string label = "Zel secret " + attributes.target;
-  secret_password_storev_binary_sync(schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.c_str(), secret,
-                                     nullptr, &error);
+  secret_password_storev_binary_sync(schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                     secret, nullptr, &error);
   secret_value_unref(secret);
   if (error) return std::unexpected(backend(error));
   return {};
@@ -77,4 +84,4 @@ Result<void> KeychainSecretProvider::remove(std::string_view name) const {
   return {};
 }
 
-}  // namespace zel::secure_store
+} // namespace zel::secure_store

@@ -44,14 +44,15 @@ std::string run(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return out;
   char buffer[512];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+    out.append(buffer, got);
   ::pclose(pipe);
   return out;
 }
 
 TEST(FileSecrets, OwnerOnlyFilesNamedByHex) {
   const fs::path root = temp_dir();
-  const mode_t old_umask = ::umask(0);  // modes must not depend on the umask
+  const mode_t old_umask = ::umask(0); // modes must not depend on the umask
   FileSecretProvider files(root / "a" / "analytics-secrets");
   EXPECT_EQ(files.read("never").value(), std::nullopt);
   EXPECT_TRUE(files.remove("never"));
@@ -63,7 +64,7 @@ TEST(FileSecrets, OwnerOnlyFilesNamedByHex) {
   EXPECT_EQ(mode_of(root / "a" / "analytics-secrets"), 0700u);
   EXPECT_EQ(mode_of(root / "a"), 0700u);
   ASSERT_TRUE(files.write("zel:analytics:key:v1:x", ""));
-  EXPECT_EQ(files.read("zel:analytics:key:v1:x").value(), "");  // empty, not absent
+  EXPECT_EQ(files.read("zel:analytics:key:v1:x").value(), ""); // empty, not absent
   EXPECT_EQ(secret_file_name("zel:analytics:key:v1:x").size(), 44u);
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "a" / "analytics-secrets"), {}), 2);
   EXPECT_EQ(files.custody(), KeyCustody::SameRootFileDegraded);
@@ -75,7 +76,8 @@ TEST(FileSecrets, OwnerOnlyFilesNamedByHex) {
   FileSecretProvider blocked(root / "a" / "analytics-secrets");
   auto failed = blocked.write("dir", "x");
   ASSERT_FALSE(failed);
-  EXPECT_TRUE(failed.error().text().starts_with("secure storage I/O failed at " + (root / "a" / "analytics-secrets").string()))
+  EXPECT_TRUE(failed.error().text().starts_with("secure storage I/O failed at " +
+                                                (root / "a" / "analytics-secrets").string()))
       << failed.error().text();
   EXPECT_TRUE(files.remove("ab"));
   EXPECT_EQ(files.read("ab").value(), std::nullopt);
@@ -100,19 +102,21 @@ TEST(FileSecrets, FallbackReaderAndErrorTexts) {
   set_secure_store_log([&](std::string_view message, std::string_view error) {
     warnings.push_back(std::string(message) + " / " + std::string(error));
   });
-  FallbackSecretReader fallback(std::make_unique<FailingReader>(), std::make_unique<ReadOnlyFileSecretReader>(dir));
+  FallbackSecretReader fallback(std::make_unique<FailingReader>(),
+                                std::make_unique<ReadOnlyFileSecretReader>(dir));
   EXPECT_EQ(fallback.read("k").value(), "v");
   EXPECT_EQ(fallback.read("other").value(), std::nullopt);
   EXPECT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], "analytics keychain unavailable; using same-root 0600 file custody / "
                          "secure storage backend failed: no bus");
-  FallbackSecretReader empty(std::make_unique<EmptyReader>(), std::make_unique<ReadOnlyFileSecretReader>(dir));
+  FallbackSecretReader empty(std::make_unique<EmptyReader>(),
+                             std::make_unique<ReadOnlyFileSecretReader>(dir));
   EXPECT_EQ(empty.read("k").value(), std::nullopt);
   EXPECT_EQ(warnings.size(), 2u);
   set_secure_store_log(nullptr);
   EXPECT_EQ(fallback.debug_description(),
-            "FallbackSecretReader { primary: FailingReader, fallback: ReadOnlyFileSecretReader { dir: \"" + dir.string() +
-                "\" } }");
+            "FallbackSecretReader { primary: FailingReader, fallback: ReadOnlyFileSecretReader { dir: \"" +
+                dir.string() + "\" } }");
   EXPECT_EQ(SecureStoreError{LockTimeout{"/x/l"}}.text(), "secure storage bootstrap lock timed out at /x/l");
   EXPECT_EQ(SecureStoreError{DatabaseError{"e"}}.text(), "encrypted database failed: e");
   EXPECT_EQ(SecureStoreError{Unreadable{"/d"}}.text(),
@@ -127,8 +131,8 @@ TEST(BootstrapLock, ExcludesThreadsAndProcessesAndIsNotInherited) {
   const auto start = std::chrono::steady_clock::now();
   auto second = acquire_bootstrap_lock(dir, "product-analytics.bootstrap.lock");
   ASSERT_FALSE(second);
-  EXPECT_EQ(second.error().text(),
-            "secure storage bootstrap lock timed out at " + (dir / "product-analytics.bootstrap.lock").string());
+  EXPECT_EQ(second.error().text(), "secure storage bootstrap lock timed out at " +
+                                       (dir / "product-analytics.bootstrap.lock").string());
   EXPECT_GE(std::chrono::steady_clock::now() - start, 4900ms);
 
   // A child process started while the lock is held does not hold it after we let go;
@@ -162,7 +166,7 @@ TEST(Keychain, NoBusIsABackendFailure) {
 
 // Environment settings of the key custody, restored after each case.
 class AnalyticsKey : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ::unsetenv("ZEL_SECRET_STORE");
     ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
@@ -210,19 +214,21 @@ TEST_F(AnalyticsKey, AdministratorKeyWinsUncheckedCaseAndBadShapesAreRefused) {
   EXPECT_EQ(load_or_create_key(*custody, name).value(), upper);
   EXPECT_EQ(key_protection(*custody), KeyCustody::AdminProvided);
   EXPECT_FALSE(fs::exists(dir_ / "analytics-secrets"));
-  for (const std::string& bad : {std::string(63, 'a'), std::string(65, 'a'), std::string(63, 'a') + "g", std::string()}) {
+  for (const std::string& bad :
+       {std::string(63, 'a'), std::string(65, 'a'), std::string(63, 'a') + "g", std::string()}) {
     ::setenv("ZEL_ANALYTICS_KEY_HEX", bad.c_str(), 1);
     auto refused = load_or_create_key(*custody, name);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().text(),
-              "secure storage backend failed: ZEL_ANALYTICS_KEY_HEX must contain exactly 64 hexadecimal characters");
+    EXPECT_EQ(refused.error().text(), "secure storage backend failed: ZEL_ANALYTICS_KEY_HEX must contain "
+                                      "exactly 64 hexadecimal characters");
   }
   ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
   ASSERT_TRUE(custody->write(name, std::string(64, 'b') + "\n"));
   EXPECT_EQ(load_database_key(*custody, name).error().text(),
             "secure storage backend failed: stored encryption key has an invalid shape");
   ASSERT_TRUE(custody->write(name, std::string(64, '\xff')));
-  EXPECT_EQ(load_database_key(*custody, name).error().text(), "secure storage backend failed: stored key is not UTF-8 hex");
+  EXPECT_EQ(load_database_key(*custody, name).error().text(),
+            "secure storage backend failed: stored key is not UTF-8 hex");
 }
 
 TEST_F(AnalyticsKey, KeychainThatRefusesTheProbeFallsBackToFilesWithOneWarning) {
@@ -249,15 +255,16 @@ TEST_F(AnalyticsKey, ConnectionsRefuseAnotherKeyAsUnreadableAndReadOnlyLeavesNoC
     ASSERT_TRUE(mode.step().value());
     EXPECT_EQ(mode.text(0).value(), "wal");
   }
-  ASSERT_FALSE(fs::exists(db.string() + "-wal"));  // the last connection checkpointed it away
+  ASSERT_FALSE(fs::exists(db.string() + "-wal")); // the last connection checkpointed it away
   auto wrong = open_encrypted_connection(db, key_b);
   ASSERT_FALSE(wrong);
-  EXPECT_EQ(wrong.error().text(), "encrypted database is unreadable (wrong key or corrupt file) at " + db.string());
+  EXPECT_EQ(wrong.error().text(),
+            "encrypted database is unreadable (wrong key or corrupt file) at " + db.string());
   EXPECT_EQ(wrong.error().text().find(key_b), std::string::npos);
   {
     auto ro = open_read_only_connection(db, key_a);
     ASSERT_TRUE(ro) << ro.error().text();
-    EXPECT_FALSE(ro->exec("INSERT INTO t VALUES (2);"));  // query_only
+    EXPECT_FALSE(ro->exec("INSERT INTO t VALUES (2);")); // query_only
   }
   EXPECT_FALSE(fs::exists(db.string() + "-wal"));
   EXPECT_FALSE(fs::exists(db.string() + "-shm"));
@@ -268,22 +275,24 @@ TEST_F(AnalyticsKey, ConnectionsRefuseAnotherKeyAsUnreadableAndReadOnlyLeavesNoC
   if (::geteuid() != 0) {
     auto blocked = open_encrypted_connection(db, key_a);
     ASSERT_FALSE(blocked);
-    EXPECT_NE(blocked.error().text().find("secure storage I/O failed at " + db.string() + "-wal"), std::string::npos)
+    EXPECT_NE(blocked.error().text().find("secure storage I/O failed at " + db.string() + "-wal"),
+              std::string::npos)
         << blocked.error().text();
   }
 }
 
 // A private session bus without service directories and a Secret Service on it.
 class SecretService : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     home_ = temp_dir();
-    std::ofstream(home_ / "bus.conf") << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                         "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
-                                         "<busconfig><type>session</type><listen>unix:dir="
-                                      << home_.string()
-                                      << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+    std::ofstream(home_ / "bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+           "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+           "<busconfig><type>session</type><listen>unix:dir="
+        << home_.string()
+        << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
     const std::string started = run("dbus-daemon --config-file=" + (home_ / "bus.conf").string() +
                                     " --fork --print-address=1 --print-pid=1");
     const auto newline = started.find('\n');
@@ -294,7 +303,8 @@ class SecretService : public ::testing::Test {
     ::setenv("HOME", home_.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
-    const char* argv[] = {"gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock", nullptr};
+    const char* argv[] = {"gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock",
+                          nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int input[2];
@@ -302,7 +312,8 @@ class SecretService : public ::testing::Test {
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, input[1]);
-    ::posix_spawnp(&keyring_pid_, "gnome-keyring-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
+    ::posix_spawnp(&keyring_pid_, "gnome-keyring-daemon", &actions, nullptr, const_cast<char**>(argv),
+                   environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     const char password[] = "test";
@@ -319,7 +330,7 @@ class SecretService : public ::testing::Test {
     if (keyring_pid_ > 0) ::kill(keyring_pid_, SIGTERM), ::waitpid(keyring_pid_, nullptr, 0);
     if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    std::error_code ec;  // the daemons may still be leaving their files
+    std::error_code ec; // the daemons may still be leaving their files
     fs::remove_all(home_, ec);
   }
   static inline fs::path home_;
@@ -356,11 +367,12 @@ TEST_F(SecretService, KeychainCustodyKeepsTheKeyAndLeavesNoProbe) {
   EXPECT_EQ(load_database_key(*analytics_key_reader(dir), name).value(), key);
   ::unsetenv("ZEL_SECRET_STORE");
   EXPECT_FALSE(fs::exists(dir / "analytics-secrets"));
-  EXPECT_EQ(run("secret-tool search --all service com.quarnel.zel.analytics 2>&1").find("__zel_analytics_probe__"),
-            std::string::npos);
+  EXPECT_EQ(
+      run("secret-tool search --all service com.quarnel.zel.analytics 2>&1").find("__zel_analytics_probe__"),
+      std::string::npos);
   EXPECT_EQ(run("secret-tool lookup user " + name), key);
   fs::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace zel::secure_store
+} // namespace
+} // namespace zel::secure_store

@@ -52,12 +52,14 @@ std::size_t space_at(std::string_view text, std::size_t i) {
 }
 
 std::string_view trim_ascii(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
   std::size_t start = 0;
@@ -78,7 +80,8 @@ std::string_view trim_unicode_space(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::optional<std::string> ini_value(std::string_view document, std::string_view section, std::string_view key) {
+std::optional<std::string> ini_value(std::string_view document, std::string_view section,
+                                     std::string_view key) {
   bool in_section = false;
   while (!document.empty()) {
     std::size_t eol = document.find('\n');
@@ -111,8 +114,10 @@ std::vector<std::string> split_service_command_line(std::string_view line) {
       continue;
     }
     if (quote != 0) {
-      if (c == quote) quote = 0;
-      else current += c;
+      if (c == quote)
+        quote = 0;
+      else
+        current += c;
       ++i;
       continue;
     }
@@ -150,9 +155,12 @@ std::optional<std::string> program_from_command_line(std::string_view line) {
 
 std::string normalize_service_path(std::string_view path) {
   path = trim_unicode_space(path);
-  while (!path.empty() && path.front() == '"') path.remove_prefix(1);
-  while (!path.empty() && path.back() == '"') path.remove_suffix(1);
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  while (!path.empty() && path.front() == '"')
+    path.remove_prefix(1);
+  while (!path.empty() && path.back() == '"')
+    path.remove_suffix(1);
+  while (path.size() > 1 && path.back() == '/')
+    path.remove_suffix(1);
   return std::string(path);
 }
 
@@ -193,7 +201,8 @@ fs::path stable_daemon_path(const fs::path& path) {
 
 std::vector<std::string> path_component_texts(const fs::path& path) {
   std::vector<std::string> texts;
-  for (const auto& part : path) texts.push_back(part.string());
+  for (const auto& part : path)
+    texts.push_back(part.string());
   return texts;
 }
 
@@ -215,4 +224,4 @@ bool is_stale_bundle_program(const std::optional<std::string>& program, std::str
   return is_inside_app_bundle(*program) && *program != stable_daemon_path;
 }
 
-}  // namespace zel::service
+} // namespace zel::service

@@ -16,7 +16,8 @@ TEST(ServiceCommandLine, SplitsQuotesEscapesAndWhiteSpace) {
     Args args;
   };
   const Case cases[] = {
-      {R"("/opt/my apps/zeld" --config-dir "/home/u/zel dir")", {"/opt/my apps/zeld", "--config-dir", "/home/u/zel dir"}},
+      {R"("/opt/my apps/zeld" --config-dir "/home/u/zel dir")",
+       {"/opt/my apps/zeld", "--config-dir", "/home/u/zel dir"}},
       {R"('/a b/zeld' x)", {"/a b/zeld", "x"}},
       {R"(a\ b c\"d)", {"a b", "c\"d"}},
       {R"('it\s' x)", {"it\\s", "x"}},
@@ -24,7 +25,8 @@ TEST(ServiceCommandLine, SplitsQuotesEscapesAndWhiteSpace) {
       {"a\t\u00a0b\u3000c", {"a", "b", "c"}},
       {"   ", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(split_service_command_line(c.line), c.args) << c.line;
+  for (const auto& c : cases)
+    EXPECT_EQ(split_service_command_line(c.line), c.args) << c.line;
 }
 
 TEST(ServiceCommandLine, ConfigDirAndProgram) {
@@ -93,8 +95,9 @@ TEST(ServicePaths, AppBundlesAndOwnership) {
   EXPECT_TRUE(is_app_owned_program("/old/Zel.app/Contents/MacOS/zeld", stable));
   EXPECT_TRUE(is_stale_bundle_program("/old/Zel.app/Contents/MacOS/zeld", stable));
   EXPECT_FALSE(is_stale_bundle_program("/usr/bin/zeld", stable));
-  EXPECT_FALSE(is_stale_bundle_program("/cur/Zel.app/Contents/MacOS/zeld", "/cur/Zel.app/Contents/MacOS/zeld"));
+  EXPECT_FALSE(
+      is_stale_bundle_program("/cur/Zel.app/Contents/MacOS/zeld", "/cur/Zel.app/Contents/MacOS/zeld"));
 }
 
-}  // namespace
-}  // namespace zel::service
+} // namespace
+} // namespace zel::service

@@ -8,8 +8,8 @@
 
 #include "json_document.hpp"
 #include "zel/json/define.hpp"
-#include "zel/platform/utf8.hpp"
 #include "zel/platform/env.hpp"
+#include "zel/platform/utf8.hpp"
 
 namespace zel::setup {
 
@@ -148,9 +148,11 @@ std::optional<std::string> check_marketplace_registration(const fs::path& regist
 void collect_command_objects(const Value& v, std::vector<const Value*>& out) {
   if (v.is_object()) {
     if (v.find("command") != nullptr) out.push_back(&v);
-    for (const auto& [key, member] : v.members()) collect_command_objects(member, out);
+    for (const auto& [key, member] : v.members())
+      collect_command_objects(member, out);
   } else if (v.is_array()) {
-    for (const Value& item : v.items()) collect_command_objects(item, out);
+    for (const Value& item : v.items())
+      collect_command_objects(item, out);
   }
 }
 
@@ -173,7 +175,8 @@ bool is_current_hook(const Value& object) {
   const Value& command = *object.find("command");
   if (!command.is_string()) return false;
   const std::string& text = command.as_string();
-  if (std::ranges::all_of(kCurrentFragments, [&](std::string_view f) { return text.find(f) != std::string::npos; }))
+  if (std::ranges::all_of(kCurrentFragments,
+                          [&](std::string_view f) { return text.find(f) != std::string::npos; }))
     return true;
   if (text != "zel") return false;
   const Value* args = object.find("args");
@@ -181,8 +184,8 @@ bool is_current_hook(const Value& object) {
   const auto& items = args->items();
   if (items.size() != 4 && items.size() != 5) return false;
   if (!std::ranges::all_of(items, [](const Value& i) { return i.is_string(); })) return false;
-  if (items[0].as_string() != "hook" || items[1].as_string() != "claudecode" || items[2].as_string() != "--event" ||
-      items[3].as_string().empty())
+  if (items[0].as_string() != "hook" || items[1].as_string() != "claudecode" ||
+      items[2].as_string() != "--event" || items[3].as_string().empty())
     return false;
   return items.size() == 4 || items[4].as_string() == "--ask";
 }
@@ -190,10 +193,9 @@ bool is_current_hook(const Value& object) {
 // Unicode white space at the start of UTF-8 text (ASCII blanks and the
 // common multi-byte spaces).
 std::string_view trim_leading_space(std::string_view s) {
-  static constexpr std::string_view kWide[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
-                                               "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
-                                               "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
-                                               "\u3000"};
+  static constexpr std::string_view kWide[] = {
+      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+      "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
   for (;;) {
     if (!s.empty() && (s[0] == ' ' || (s[0] >= '\t' && s[0] <= '\r'))) {
       s.remove_prefix(1);
@@ -225,18 +227,21 @@ HookForm classify_hook_commands(std::string_view text) {
                c.find("${XDG_DATA_HOME:-$HOME/.local/share}/zel/bin/zel") != std::string_view::npos;
       }))
     return HookForm::Stale;
-  if (std::ranges::any_of(commands,
-                          [](std::string_view c) { return trim_leading_space(c).starts_with("zel hook claudecode"); }))
+  if (std::ranges::any_of(commands, [](std::string_view c) {
+        return trim_leading_space(c).starts_with("zel hook claudecode");
+      }))
     return HookForm::Stale;
   return HookForm::Unknown;
 }
 
-}  // namespace
+} // namespace
 
 HomeEnvironment capture_home_environment() {
   HomeEnvironment env;
-  if (auto home = env_non_empty("HOME")) env.home = fs::path(*home);
-  else if (auto profile = env_non_empty("USERPROFILE")) env.home = fs::path(*profile);
+  if (auto home = env_non_empty("HOME"))
+    env.home = fs::path(*home);
+  else if (auto profile = env_non_empty("USERPROFILE"))
+    env.home = fs::path(*profile);
   else if (auto drive = env_non_empty("HOMEDRIVE"), hpath = env_non_empty("HOMEPATH"); drive && hpath)
     env.home = fs::path(*drive + *hpath);
   env.path = env_text("PATH");
@@ -303,14 +308,19 @@ HookCliVerdict probe_claude_integration(const HomeEnvironment& env,
     return HookOutdated{*installed, *shipped_version, hooks_path};
 
   switch (classify_hook_commands(*hooks_text)) {
-    case HookForm::Ok: return HookOk{*installed, hooks_path};
-    case HookForm::Stale: return HookStale{*installed, hooks_path};
-    case HookForm::Unknown: break;
+  case HookForm::Ok:
+    return HookOk{*installed, hooks_path};
+  case HookForm::Stale:
+    return HookStale{*installed, hooks_path};
+  case HookForm::Unknown:
+    break;
   }
   return HookUnknown{*installed, hooks_path, "hooks.json does not contain recognizable zel hook commands"};
 }
 
-std::string describe_hook_verdict(const HookCliVerdict& verdict) { return json::to_compact_text(verdict); }
+std::string describe_hook_verdict(const HookCliVerdict& verdict) {
+  return json::to_compact_text(verdict);
+}
 
 CurrentClaudeSessionVerdict current_claude_session_verdict(const std::optional<std::string>& host,
                                                            std::optional<std::uint32_t> pid) {
@@ -329,7 +339,7 @@ CurrentClaudeSessionVerdict current_claude_session_verdict(const std::optional<s
   return SessionHostPidLive{name, *pid};
 }
 
-}  // namespace zel::setup
+} // namespace zel::setup
 
 using namespace zel::json;
 using namespace zel::setup;
@@ -342,7 +352,8 @@ ZEL_JSON_DEFINE(
         .variants(struct_variant<HookHostMissing>("HostMissing", field("host", &HookHostMissing::host),
                                                   field("checked", &HookHostMissing::checked)),
                   struct_variant<HookMissing>("Missing", field("checked", &HookMissing::checked)),
-                  struct_variant<HookInactiveCache>("InactiveCache", field("version", &HookInactiveCache::version),
+                  struct_variant<HookInactiveCache>("InactiveCache",
+                                                    field("version", &HookInactiveCache::version),
                                                     field("hooks_path", &HookInactiveCache::hooks_path)),
                   struct_variant<HookStale>("Stale", field("version", &HookStale::version),
                                             field("hooks_path", &HookStale::hooks_path)),
@@ -355,16 +366,16 @@ ZEL_JSON_DEFINE(
                                               field("hooks_path", &HookUnknown::hooks_path),
                                               field("reason", &HookUnknown::reason))))
 
-ZEL_JSON_DEFINE(CurrentClaudeSessionVerdict,
-                tagged_enum<Self>("CurrentClaudeSessionVerdict", "zel_setup::claude")
-                    .tag("kind")
-                    .rename_all(Rename::CamelCase)
-                    .variants(unit_variant<SessionNotRequested>("NotRequested"),
-                              struct_variant<SessionUnsupportedHost>("UnsupportedHost",
-                                                                     field("host", &SessionUnsupportedHost::host)),
-                              struct_variant<SessionHostPidLive>("HostPidLive",
-                                                                 field("host", &SessionHostPidLive::host),
-                                                                 field("pid", &SessionHostPidLive::pid)),
-                              struct_variant<SessionHostPidMissing>("HostPidMissing",
-                                                                    field("host", &SessionHostPidMissing::host),
-                                                                    field("pid", &SessionHostPidMissing::pid))))
+ZEL_JSON_DEFINE(
+    CurrentClaudeSessionVerdict,
+    tagged_enum<Self>("CurrentClaudeSessionVerdict", "zel_setup::claude")
+        .tag("kind")
+        .rename_all(Rename::CamelCase)
+        .variants(unit_variant<SessionNotRequested>("NotRequested"),
+                  struct_variant<SessionUnsupportedHost>("UnsupportedHost",
+                                                         field("host", &SessionUnsupportedHost::host)),
+                  struct_variant<SessionHostPidLive>("HostPidLive", field("host", &SessionHostPidLive::host),
+                                                     field("pid", &SessionHostPidLive::pid)),
+                  struct_variant<SessionHostPidMissing>("HostPidMissing",
+                                                        field("host", &SessionHostPidMissing::host),
+                                                        field("pid", &SessionHostPidMissing::pid))))

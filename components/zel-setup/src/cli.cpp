@@ -5,8 +5,8 @@
 
 #include "json_document.hpp"
 #include "zel/json/define.hpp"
-#include "zel/platform/process.hpp"
 #include "zel/platform/env.hpp"
+#include "zel/platform/process.hpp"
 
 namespace zel::setup {
 
@@ -42,7 +42,7 @@ std::optional<std::string> login_shell_path() {
   return run->out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<PersistentPath> read_persistent_path() {
   if (auto value = login_shell_path()) return PersistentPath{*value, false};
@@ -60,9 +60,13 @@ std::optional<fs::path> find_on_path(const std::optional<std::string>& path, std
   return std::nullopt;
 }
 
-bool same_path_components(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
+bool same_path_components(const fs::path& a, const fs::path& b) {
+  return components(a) == components(b);
+}
 
-std::vector<std::string> path_list_entries(std::string_view value) { return detail::split_path_list(value); }
+std::vector<std::string> path_list_entries(std::string_view value) {
+  return detail::split_path_list(value);
+}
 
 bool same_file_path(const fs::path& a, const fs::path& b) {
   if (same_path_components(a, b)) return true;
@@ -76,9 +80,11 @@ std::optional<std::string> probe_cli_version(const fs::path& exe) {
   if (!run || run->timed_out || run->exit_code != 0 || !detail::is_utf8(run->out)) return std::nullopt;
   std::string_view out = run->out;
   const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!out.empty() && is_space(out.back())) out.remove_suffix(1);
+  while (!out.empty() && is_space(out.back()))
+    out.remove_suffix(1);
   std::size_t start = out.size();
-  while (start > 0 && !is_space(out[start - 1])) --start;
+  while (start > 0 && !is_space(out[start - 1]))
+    --start;
   if (start == out.size()) return std::nullopt;
   return std::string(out.substr(start));
 }
@@ -120,7 +126,8 @@ TerminalCliVerdict decide_terminal_verdict(const std::optional<std::string>& ter
 }
 
 CliResolution resolve_terminal_cli(const std::optional<ManagedCliPaths>& managed,
-                                   const std::optional<fs::path>& app_cli, const CliResolutionRequest& request) {
+                                   const std::optional<fs::path>& app_cli,
+                                   const CliResolutionRequest& request) {
   const auto terminal_path = read_persistent_path();
   const HomeEnvironment home = capture_home_environment();
   CliResolution out;
@@ -133,7 +140,7 @@ CliResolution resolve_terminal_cli(const std::optional<ManagedCliPaths>& managed
   return out;
 }
 
-}  // namespace zel::setup
+} // namespace zel::setup
 
 using namespace zel::json;
 using namespace zel::setup;
@@ -144,28 +151,31 @@ ZEL_JSON_DEFINE(PlatformEnvironment,
                     .rename_all(Rename::CamelCase)
                     .variants(unit_variant<PlatformMacos>("Macos"), unit_variant<PlatformLinux>("Linux"),
                               struct_variant<PlatformWsl>("Wsl", field("distro", &PlatformWsl::distro),
-                                                          field("windows_interop", &PlatformWsl::windows_interop)),
+                                                          field("windows_interop",
+                                                                &PlatformWsl::windows_interop)),
                               unit_variant<PlatformWindows>("Windows"),
                               struct_variant<PlatformOther>("Other", field("os", &PlatformOther::os))))
 
-ZEL_JSON_DEFINE(TerminalCliVerdict,
-                tagged_enum<Self>("TerminalCliVerdict", "zel_setup::cli")
-                    .tag("kind")
-                    .rename_all(Rename::CamelCase)
-                    .variants(unit_variant<TerminalMissing>("Missing"),
-                              struct_variant<TerminalOurs>("Ours", field("path", &TerminalOurs::path),
-                                                           field("version", &TerminalOurs::version)),
-                              struct_variant<TerminalForeign>("Foreign", field("path", &TerminalForeign::path),
-                                                              field("version", &TerminalForeign::version),
-                                                              field("shadows_ours", &TerminalForeign::shadows_ours),
-                                                              field("ours", &TerminalForeign::ours)),
-                              struct_variant<TerminalDanglingOurs>("DanglingOurs",
-                                                                   field("path", &TerminalDanglingOurs::path))))
+ZEL_JSON_DEFINE(
+    TerminalCliVerdict,
+    tagged_enum<Self>("TerminalCliVerdict", "zel_setup::cli")
+        .tag("kind")
+        .rename_all(Rename::CamelCase)
+        .variants(unit_variant<TerminalMissing>("Missing"),
+                  struct_variant<TerminalOurs>("Ours", field("path", &TerminalOurs::path),
+                                               field("version", &TerminalOurs::version)),
+                  struct_variant<TerminalForeign>("Foreign", field("path", &TerminalForeign::path),
+                                                  field("version", &TerminalForeign::version),
+                                                  field("shadows_ours", &TerminalForeign::shadows_ours),
+                                                  field("ours", &TerminalForeign::ours)),
+                  struct_variant<TerminalDanglingOurs>("DanglingOurs",
+                                                       field("path", &TerminalDanglingOurs::path))))
 
 ZEL_JSON_DEFINE(CliResolution,
                 record<Self>("CliResolution", "zel_setup::cli")
-                    .fields(field("platform", &Self::platform)
-                                .defaulted(+[] { return PlatformEnvironment(PlatformLinux{}); }),
+                    .fields(field("platform", &Self::platform).defaulted(+[] {
+                      return PlatformEnvironment(PlatformLinux{});
+                    }),
                             field("terminal", &Self::terminal), field("hook", &Self::hook),
                             field("current_session", &Self::current_session),
                             field("statusline", &Self::statusline)

@@ -20,19 +20,23 @@ bool nesting_within_limit(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
-    if (c == '"') in_string = true;
+    if (c == '"')
+      in_string = true;
     else if (c == '[' || c == '{') {
       if (++depth > kMaxJsonNesting) return false;
-    } else if (c == ']' || c == '}') --depth;
+    } else if (c == ']' || c == '}')
+      --depth;
   }
   return true;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<json::Value, std::string> parse_document(std::string_view text) {
   if (!nesting_within_limit(text)) return std::unexpected("recursion limit exceeded");
@@ -51,14 +55,19 @@ std::vector<std::string> split_path_list(std::string_view value) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t colon = value.find(':', start);
-    out.emplace_back(value.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    out.emplace_back(
+        value.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
     if (colon == std::string_view::npos) return out;
     start = colon + 1;
   }
 }
 
-bool is_utf8(std::string_view bytes) { return platform::is_utf8(bytes); }
+bool is_utf8(std::string_view bytes) {
+  return platform::is_utf8(bytes);
+}
 
-std::string display(const std::filesystem::path& path) { return platform::utf8_lossy(path.native()); }
+std::string display(const std::filesystem::path& path) {
+  return platform::utf8_lossy(path.native());
+}
 
-}  // namespace zel::setup::detail
+} // namespace zel::setup::detail

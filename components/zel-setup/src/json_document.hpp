@@ -29,4 +29,4 @@ std::vector<std::string> split_path_list(std::string_view value);
 // The path as text, invalid UTF-8 replaced.
 std::string display(const std::filesystem::path& path);
 
-}  // namespace zel::setup::detail
+} // namespace zel::setup::detail

@@ -5,17 +5,17 @@
 using namespace zel::json;
 using namespace zel::setup;
 
-ZEL_JSON_DEFINE(StatuslineVerdict,
-                tagged_enum<Self>("StatuslineVerdict", "zel_setup::statusline")
-                    .doc("Where the Claude Code statusLine stands relative to zel's integration.")
-                    .tag("kind")
-                    .rename_all(Rename::CamelCase)
-                    .variants(struct_variant<StatuslineInstalled>("Installed",
-                                                                  field("chained", &StatuslineInstalled::chained)),
-                              struct_variant<StatuslineCustomPresent>(
-                                  "CustomPresent", field("command", &StatuslineCustomPresent::command)),
-                              unit_variant<StatuslineMissing>("Missing"),
-                              unit_variant<StatuslineHostMissing>("HostMissing")))
+ZEL_JSON_DEFINE(
+    StatuslineVerdict,
+    tagged_enum<Self>("StatuslineVerdict", "zel_setup::statusline")
+        .doc("Where the Claude Code statusLine stands relative to zel's integration.")
+        .tag("kind")
+        .rename_all(Rename::CamelCase)
+        .variants(
+            struct_variant<StatuslineInstalled>("Installed", field("chained", &StatuslineInstalled::chained)),
+            struct_variant<StatuslineCustomPresent>("CustomPresent",
+                                                    field("command", &StatuslineCustomPresent::command)),
+            unit_variant<StatuslineMissing>("Missing"), unit_variant<StatuslineHostMissing>("HostMissing")))
 
 #include <algorithm>
 #include <fcntl.h>
@@ -35,20 +35,25 @@ namespace {
 constexpr std::string_view kOwnMarker = "statusline --pid";
 constexpr std::string_view kChainName = "zel-statusline-chain.sh";
 
-bool is_own(std::string_view command) { return command.find(kOwnMarker) != std::string_view::npos; }
+bool is_own(std::string_view command) {
+  return command.find(kOwnMarker) != std::string_view::npos;
+}
 
 const json::Value* statusline_command_value(const json::Value& root) {
   const json::Value* line = root.is_object() ? root.find("statusLine") : nullptr;
   return line != nullptr && line->is_object() ? line->find("command") : nullptr;
 }
 
-std::string system_text(const std::error_code& ec) { return ec.message(); }
+std::string system_text(const std::error_code& ec) {
+  return ec.message();
+}
 
-}  // namespace
+} // namespace
 
 std::string statusline_command(bool chained) {
   std::string c;
-  c += R"~(wpath(){ [ -n "${1:-}" ] || return 0; if command -v cygpath >/dev/null 2>&1; then cygpath -u "$1" 2>/dev/null || printf '%s\n' "$1"; else printf '%s\n' "$1"; fi; })~";
+  c +=
+      R"~(wpath(){ [ -n "${1:-}" ] || return 0; if command -v cygpath >/dev/null 2>&1; then cygpath -u "$1" 2>/dev/null || printf '%s\n' "$1"; else printf '%s\n' "$1"; fi; })~";
   for (std::string_view clause : {
            R"~(home="${HOME:-}")~",
            R"~(xdg="${XDG_DATA_HOME:-${home:+$home/.local/share}}")~",
@@ -112,8 +117,8 @@ std::expected<StatuslineWiring, std::string> install_claude_statusline(const fs:
       fs::create_directories(claude_dir, ec);
       if (ec) return std::unexpected(system_text(ec));
       const std::string script = "#!/bin/sh\n" + existing->as_string() + "\n";
-      if (auto written = platform::replace_file_contents(platform::final_link_target(chain), script, ".zel-statusline-chain.",
-                                                         ".tmp");
+      if (auto written = platform::replace_file_contents(platform::final_link_target(chain), script,
+                                                         ".zel-statusline-chain.", ".tmp");
           !written)
         return std::unexpected(system_text(written.error().code));
       chained = true;
@@ -128,8 +133,10 @@ std::expected<StatuslineWiring, std::string> install_claude_statusline(const fs:
   auto& members = root.members();
   auto at = std::ranges::lower_bound(members, std::string_view("statusLine"), {},
                                      [](const auto& m) { return std::string_view(m.first); });
-  if (at != members.end() && at->first == "statusLine") at->second = std::move(line);
-  else members.emplace(at, "statusLine", std::move(line));
+  if (at != members.end() && at->first == "statusLine")
+    at->second = std::move(line);
+  else
+    members.emplace(at, "statusLine", std::move(line));
 
   std::error_code ec;
   fs::create_directories(claude_dir, ec);
@@ -165,4 +172,4 @@ StatuslineVerdict read_statusline_state(const HomeEnvironment& env) {
   return StatuslineCustomPresent{command->as_string()};
 }
 
-}  // namespace zel::setup
+} // namespace zel::setup

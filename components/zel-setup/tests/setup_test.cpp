@@ -14,17 +14,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-}  // namespace
+} // namespace
 
-void PrintTo(const HookCliVerdict& v, std::ostream* os) { *os << json::to_compact_text(v); }
-void PrintTo(const TerminalCliVerdict& v, std::ostream* os) { *os << json::to_compact_text(v); }
-void PrintTo(const CurrentClaudeSessionVerdict& v, std::ostream* os) { *os << json::to_compact_text(v); }
-void PrintTo(const StatuslineVerdict& v, std::ostream* os) { *os << json::to_compact_text(v); }
+void PrintTo(const HookCliVerdict& v, std::ostream* os) {
+  *os << json::to_compact_text(v);
+}
+void PrintTo(const TerminalCliVerdict& v, std::ostream* os) {
+  *os << json::to_compact_text(v);
+}
+void PrintTo(const CurrentClaudeSessionVerdict& v, std::ostream* os) {
+  *os << json::to_compact_text(v);
+}
+void PrintTo(const StatuslineVerdict& v, std::ostream* os) {
+  *os << json::to_compact_text(v);
+}
 
 namespace {
 
 class SetupProbes : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     char pattern[] = "/tmp/zel-setup-XXXXXX";
     root_ = ::mkdtemp(pattern);
@@ -56,8 +64,8 @@ class SetupProbes : public ::testing::Test {
     write(cache() / version / "hooks/hooks.json", hooks);
     fs::create_directories(root_ / "market");
     write(claude() / "plugins/known_marketplaces.json",
-          "\xEF\xBB\xBF{\"zel\":{\"source\":{\"source\":\"directory\",\"path\":\"" + (root_ / "market").string() +
-              "\"}}}");
+          "\xEF\xBB\xBF{\"zel\":{\"source\":{\"source\":\"directory\",\"path\":\"" +
+              (root_ / "market").string() + "\"}}}");
   }
 
   fs::path root_, home_;
@@ -70,7 +78,9 @@ std::string current_hook_command() {
          R"(${up:+$up/zel/bin/zel.exe} ${up:+$up/Programs/zel/bin/zel.exe} command -v zel.exe)";
 }
 
-std::string hooks_with(std::string_view commands) { return R"({"hooks":{"Stop":[)" + std::string(commands) + "]}}"; }
+std::string hooks_with(std::string_view commands) {
+  return R"({"hooks":{"Stop":[)" + std::string(commands) + "]}}";
+}
 
 TEST_F(SetupProbes, PluginVerdicts) {
   EXPECT_EQ(probe_claude_integration({std::nullopt, std::nullopt}, std::nullopt),
@@ -80,8 +90,10 @@ TEST_F(SetupProbes, PluginVerdicts) {
   EXPECT_EQ(probe_claude_integration(env((root_ / "bin").string()), std::nullopt),
             HookCliVerdict(HookHostMissing{"claudecode", {claude().string(), "PATH: claude"}}));
   write(root_ / "bin2/claude", "");
-  EXPECT_EQ(probe_claude_integration(env((root_ / "bin").string() + ":" + (root_ / "bin2").string()), std::nullopt),
-            HookCliVerdict(HookMissing{{cache().string(), (claude() / "plugins/installed_plugins.json").string()}}));
+  EXPECT_EQ(
+      probe_claude_integration(env((root_ / "bin").string() + ":" + (root_ / "bin2").string()), std::nullopt),
+      HookCliVerdict(
+          HookMissing{{cache().string(), (claude() / "plugins/installed_plugins.json").string()}}));
 
   // Nothing recorded: the greatest cached version folder, links and files skipped.
   fs::create_directories(cache() / "0.9.9");
@@ -94,26 +106,30 @@ TEST_F(SetupProbes, PluginVerdicts) {
 
   const std::string hooks = (cache() / "0.4.0/hooks/hooks.json").string();
   const std::string current = R"({"command":)" + json::to_compact_text(current_hook_command()) + "}";
-  plugin("0.4.0", hooks_with(current + R"(,{"command":"zel","args":["hook","claudecode","--event","Stop","--ask"]})"));
+  plugin("0.4.0",
+         hooks_with(current + R"(,{"command":"zel","args":["hook","claudecode","--event","Stop","--ask"]})"));
   EXPECT_EQ(probe_claude_integration(env(), std::nullopt), HookCliVerdict(HookOk{"0.4.0", hooks}));
   EXPECT_EQ(probe_claude_integration(env(), "0.4"), HookCliVerdict(HookOk{"0.4.0", hooks}));
-  EXPECT_EQ(probe_claude_integration(env(), "0.4.0.1"), HookCliVerdict(HookOutdated{"0.4.0", "0.4.0.1", hooks}));
+  EXPECT_EQ(probe_claude_integration(env(), "0.4.0.1"),
+            HookCliVerdict(HookOutdated{"0.4.0", "0.4.0.1", hooks}));
 
   plugin("0.4.0", hooks_with(current + R"(,{"command":"  zel hook claudecode --event Stop"})"));
   EXPECT_EQ(probe_claude_integration(env(), std::nullopt), HookCliVerdict(HookStale{"0.4.0", hooks}));
   plugin("0.4.0", hooks_with(R"({"command":"zel","args":["hook","claudecode","--event",""]})"));
   EXPECT_EQ(probe_claude_integration(env(), std::nullopt),
-            HookCliVerdict(HookUnknown{"0.4.0", hooks, "hooks.json does not contain recognizable zel hook commands"}));
+            HookCliVerdict(
+                HookUnknown{"0.4.0", hooks, "hooks.json does not contain recognizable zel hook commands"}));
   plugin("0.4.0", hooks_with(R"({"command":5})"));
   EXPECT_TRUE(std::holds_alternative<HookUnknown>(probe_claude_integration(env(), std::nullopt)));
 
   fs::remove(claude() / "plugins/known_marketplaces.json");
   const auto broken = probe_claude_integration(env(), "9");
   ASSERT_TRUE(std::holds_alternative<HookUnknown>(broken));
-  EXPECT_EQ(std::get<HookUnknown>(broken).reason,
-            "zel marketplace registration is broken: " + (claude() / "plugins/known_marketplaces.json").string() +
-                " is missing; run `zel plugin update --source <zel marketplace path>` or `zel plugin install "
-                "--source <zel marketplace path>`");
+  EXPECT_EQ(
+      std::get<HookUnknown>(broken).reason,
+      "zel marketplace registration is broken: " + (claude() / "plugins/known_marketplaces.json").string() +
+          " is missing; run `zel plugin update --source <zel marketplace path>` or `zel plugin install "
+          "--source <zel marketplace path>`");
   write(claude() / "plugins/known_marketplaces.json", R"({"zel":{"source":{"source":"directory"}}})");
   EXPECT_NE(std::get<HookUnknown>(probe_claude_integration(env(), std::nullopt))
                 .reason.find("zel marketplace directory source has no path;"),
@@ -133,7 +149,8 @@ TEST(SetupVersions, SegmentsThenBytes) {
 }
 
 TEST(SetupSession, HostProbe) {
-  EXPECT_EQ(current_claude_session_verdict(std::nullopt, 1), CurrentClaudeSessionVerdict(SessionNotRequested{}));
+  EXPECT_EQ(current_claude_session_verdict(std::nullopt, 1),
+            CurrentClaudeSessionVerdict(SessionNotRequested{}));
   EXPECT_EQ(current_claude_session_verdict("   ", 1), CurrentClaudeSessionVerdict(SessionNotRequested{}));
   EXPECT_EQ(current_claude_session_verdict(" claudecode", 1),
             CurrentClaudeSessionVerdict(SessionUnsupportedHost{" claudecode"}));
@@ -148,8 +165,9 @@ TEST(SetupSession, HostProbe) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::usleep(200000);
-  EXPECT_EQ(current_claude_session_verdict("claudecode", static_cast<std::uint32_t>(child)),
-            CurrentClaudeSessionVerdict(SessionHostPidMissing{"claudecode", static_cast<std::uint32_t>(child)}));
+  EXPECT_EQ(
+      current_claude_session_verdict("claudecode", static_cast<std::uint32_t>(child)),
+      CurrentClaudeSessionVerdict(SessionHostPidMissing{"claudecode", static_cast<std::uint32_t>(child)}));
   int status = 0;
   ::waitpid(child, &status, 0);
 }
@@ -164,7 +182,8 @@ TEST_F(SetupProbes, StatuslineInstallAndRead) {
   EXPECT_EQ(wired->chain_script, claude() / "zel-statusline-chain.sh");
   EXPECT_EQ(read(claude() / "zel-statusline-chain.sh"), "#!/bin/sh\necho hi\n");
   EXPECT_EQ(read(settings()), "{\n  \"a\": [],\n  \"statusLine\": {\n    \"command\": " +
-                                  json::to_compact_text(statusline_command(true)) + ",\n    \"padding\": 0,\n"
+                                  json::to_compact_text(statusline_command(true)) +
+                                  ",\n    \"padding\": 0,\n"
                                   "    \"type\": \"command\"\n  },\n  \"z\": 2.5\n}\n");
   EXPECT_EQ(fs::status(settings()).permissions() & fs::perms::all, fs::perms(0600));
   EXPECT_EQ(read_statusline_state(env()), StatuslineVerdict(StatuslineInstalled{true}));
@@ -204,7 +223,7 @@ TEST_F(SetupProbes, StatuslineWritesThroughLinkAndRefusesBadSettings) {
   }
   fs::remove(settings());
   write(settings(), std::string(127, '[') + std::string(127, ']'));
-  EXPECT_FALSE(install_claude_statusline(home_, false));  // parses, but is no object
+  EXPECT_FALSE(install_claude_statusline(home_, false)); // parses, but is no object
 }
 
 TEST_F(SetupProbes, TerminalVerdicts) {
@@ -212,10 +231,11 @@ TEST_F(SetupProbes, TerminalVerdicts) {
   const std::string script = "#!/bin/sh\necho \"zel 0.4.0\"\n";
   write(a / "zel", "#!/bin/sh\nexit 1\n", fs::perms(0755));
   write(managed, script, fs::perms(0755));
-  fs::create_directories(b / "zel");  // a directory of that name is passed over
+  fs::create_directories(b / "zel"); // a directory of that name is passed over
   const ManagedCliPaths paths{root_ / "state/bin/zel", managed};
 
-  EXPECT_EQ(decide_terminal_verdict(b.string(), std::nullopt, std::nullopt), TerminalCliVerdict(TerminalMissing{}));
+  EXPECT_EQ(decide_terminal_verdict(b.string(), std::nullopt, std::nullopt),
+            TerminalCliVerdict(TerminalMissing{}));
   EXPECT_EQ(decide_terminal_verdict(b.string(), paths, std::nullopt), TerminalCliVerdict(TerminalMissing{}));
   const std::string path = b.string() + ":" + a.string() + "::" + managed.parent_path().string() + "/./";
   EXPECT_EQ(decide_terminal_verdict(path, paths, std::nullopt),
@@ -251,5 +271,5 @@ TEST_F(SetupProbes, VersionProbe) {
   EXPECT_EQ(probe_cli_version(root_ / "absent"), std::nullopt);
 }
 
-}  // namespace
-}  // namespace zel::setup
+} // namespace
+} // namespace zel::setup

@@ -11,17 +11,23 @@ Error error_of(sqlite3* db, int rc) {
   return Error{rc & 0xff, text != nullptr ? text : sqlite3_errstr(rc)};
 }
 
-}  // namespace
+} // namespace
 
-bool Error::unreadable() const { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+bool Error::unreadable() const {
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
 
 Statement::~Statement() {
   if (stmt_ != nullptr) sqlite3_finalize(stmt_);
 }
 
-Error Statement::failure(int rc) const { return error_of(db_, rc); }
+Error Statement::failure(int rc) const {
+  return error_of(db_, rc);
+}
 
-int Statement::parameter_count() const { return sqlite3_bind_parameter_count(stmt_); }
+int Statement::parameter_count() const {
+  return sqlite3_bind_parameter_count(stmt_);
+}
 
 Result<void> Statement::bind(int index, std::int64_t value) {
   const int rc = sqlite3_bind_int64(stmt_, index, value);
@@ -84,7 +90,9 @@ Result<std::string> Statement::text(int column) const {
   return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
-bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::is_null(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
 Result<Connection> Connection::open(std::string_view name, int flags) {
   if (name.find('\0') != std::string_view::npos) {
@@ -125,7 +133,7 @@ Result<void> Connection::exec(std::string_view sql) {
     int rc = sqlite3_prepare_v2(db_, rest, static_cast<int>(end - rest), &stmt, &tail);
     if (rc != SQLITE_OK) return std::unexpected(error_of(db_, rc));
     rest = tail;
-    if (stmt == nullptr) continue;  // white space or a comment
+    if (stmt == nullptr) continue; // white space or a comment
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
@@ -155,8 +163,12 @@ Result<void> Connection::run(std::string_view sql, std::initializer_list<Param> 
   return {};
 }
 
-std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+std::int64_t Connection::changes() const {
+  return sqlite3_changes64(db_);
+}
 
-std::string_view library_version() { return sqlite3_libversion(); }
+std::string_view library_version() {
+  return sqlite3_libversion();
+}
 
-}  // namespace zel::sqlcipher
+} // namespace zel::sqlcipher

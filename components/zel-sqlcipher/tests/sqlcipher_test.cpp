@@ -25,11 +25,14 @@ std::string contents(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-constexpr std::string_view key_a = "PRAGMA key = \"x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
-constexpr std::string_view key_b = "PRAGMA key = \"x'ff0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
+constexpr std::string_view key_a =
+    "PRAGMA key = \"x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
+constexpr std::string_view key_b =
+    "PRAGMA key = \"x'ff0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
 
 Connection open_rw(const fs::path& path) {
-  return Connection::open(path.string(), open_flags::read_write | open_flags::create | open_flags::no_mutex).value();
+  return Connection::open(path.string(), open_flags::read_write | open_flags::create | open_flags::no_mutex)
+      .value();
 }
 
 TEST(SqlCipher, IsVersionFourOnSqliteWithWindowFunctionsAndUpsert) {
@@ -74,7 +77,7 @@ TEST(SqlCipher, KeyedFileHoldsNoHeaderOrPlaintextAndRefusesAnotherKey) {
   auto read = right.prepare("SELECT body FROM notes").value();
   ASSERT_TRUE(read.step().value());
   EXPECT_EQ(read.text(0).value(), "plaintext-marker-4711");
-  EXPECT_FALSE(read.integer(0));  // another storage class is an error, not a conversion
+  EXPECT_FALSE(read.integer(0)); // another storage class is an error, not a conversion
 }
 
 TEST(SqlCipher, RefusesNamesWithNulAndReportsSyntaxErrors) {
@@ -86,5 +89,5 @@ TEST(SqlCipher, RefusesNamesWithNulAndReportsSyntaxErrors) {
   EXPECT_NE(bad.error().message.find("syntax error"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace zel::sqlcipher
+} // namespace
+} // namespace zel::sqlcipher

@@ -38,7 +38,8 @@ std::string percent_decode(std::string_view input) {
   std::string out;
   out.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '%' && i + 2 < input.size() && hex_value(input[i + 1]) >= 0 && hex_value(input[i + 2]) >= 0) {
+    if (input[i] == '%' && i + 2 < input.size() && hex_value(input[i + 1]) >= 0 &&
+        hex_value(input[i + 2]) >= 0) {
       out += static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2]));
       i += 2;
     } else {
@@ -62,7 +63,8 @@ std::string scrub_utf8(std::string_view in) {
     // Lengths and second-byte ranges of the well-formed sequences (Unicode table 3-7).
     std::size_t len = 0;
     unsigned char lo = 0x80, hi = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) len = 2;
+    if (c >= 0xc2 && c <= 0xdf)
+      len = 2;
     else if (c >= 0xe0 && c <= 0xef) {
       len = 3;
       if (c == 0xe0) lo = 0xa0;
@@ -82,8 +84,10 @@ std::string scrub_utf8(std::string_view in) {
       auto d = static_cast<unsigned char>(in[i + n]);
       if (n == 1 ? (d < lo || d > hi) : (d < 0x80 || d > 0xbf)) break;
     }
-    if (n == len) out.append(in.substr(i, len));
-    else out += replacement; // a maximal ill-formed prefix becomes one U+FFFD
+    if (n == len)
+      out.append(in.substr(i, len));
+    else
+      out += replacement; // a maximal ill-formed prefix becomes one U+FFFD
     i += n;
   }
   return out;

@@ -31,7 +31,7 @@ std::string decode_component(std::string_view text) {
   return detail::scrub_utf8(detail::percent_decode(plus));
 }
 
-}  // namespace
+} // namespace
 
 std::string form_urlencode(const FormPairs& pairs) {
   std::string out;
@@ -66,4 +66,4 @@ void append_query_pairs(Url& url, const FormPairs& pairs) {
   url.set_query(query);
 }
 
-}  // namespace zel::url
+} // namespace zel::url

@@ -14,21 +14,40 @@
 namespace zel::url::detail {
 namespace {
 
-bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 bool is_ascii_hex(char c) noexcept {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool forbidden_host(unsigned char c) noexcept {
   switch (c) {
-  case 0: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<': case '>':
-  case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+  case 0:
+  case '\t':
+  case '\n':
+  case '\r':
+  case ' ':
+  case '#':
+  case '/':
+  case ':':
+  case '<':
+  case '>':
+  case '?':
+  case '@':
+  case '[':
+  case '\\':
+  case ']':
+  case '^':
+  case '|':
     return true;
   default:
     return false;
   }
 }
-bool forbidden_domain(unsigned char c) noexcept { return forbidden_host(c) || c < 0x20 || c == '%' || c == 0x7f; }
+bool forbidden_domain(unsigned char c) noexcept {
+  return forbidden_host(c) || c < 0x20 || c == '%' || c == 0x7f;
+}
 
 // Split on '.' keeping empty parts.
 std::vector<std::string_view> split_dots(std::string_view s) {
@@ -56,10 +75,14 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   std::uint64_t value = 0;
   for (char c : part) {
     int digit;
-    if (radix == 16 && is_ascii_hex(c)) digit = hex_value(c);
-    else if (radix == 10 && is_ascii_digit(c)) digit = c - '0';
-    else if (radix == 8 && c >= '0' && c <= '7') digit = c - '0';
-    else return std::nullopt;
+    if (radix == 16 && is_ascii_hex(c))
+      digit = hex_value(c);
+    else if (radix == 10 && is_ascii_digit(c))
+      digit = c - '0';
+    else if (radix == 8 && c >= '0' && c <= '7')
+      digit = c - '0';
+    else
+      return std::nullopt;
     value = std::min<std::uint64_t>(value * radix + digit, std::uint64_t{1} << 40);
   }
   return value;
@@ -91,7 +114,8 @@ std::expected<ParsedHost, UrlError> parse_ipv4(std::string_view input) {
   if (numbers.back() >= (std::uint64_t{1} << (8 * (5 - numbers.size()))))
     return std::unexpected(UrlError::InvalidIpv4Address);
   std::uint64_t address = numbers.back();
-  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    address += numbers[i] << (8 * (3 - i));
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) {
     text += std::to_string((address >> shift) & 0xff);
@@ -135,15 +159,20 @@ std::expected<ParsedHost, UrlError> parse_ipv6(std::string_view in) {
       while (p < in.size()) {
         int ipv4_piece = -1;
         if (numbers_seen > 0) {
-          if (in[p] == '.' && numbers_seen < 4) ++p;
-          else return fail;
+          if (in[p] == '.' && numbers_seen < 4)
+            ++p;
+          else
+            return fail;
         }
         if (!is_ascii_digit(at(p))) return fail;
         while (is_ascii_digit(at(p))) {
           int number = at(p) - '0';
-          if (ipv4_piece == -1) ipv4_piece = number;
-          else if (ipv4_piece == 0) return fail;
-          else ipv4_piece = ipv4_piece * 10 + number;
+          if (ipv4_piece == -1)
+            ipv4_piece = number;
+          else if (ipv4_piece == 0)
+            return fail;
+          else
+            ipv4_piece = ipv4_piece * 10 + number;
           if (ipv4_piece > 255) return fail;
           ++p;
         }
@@ -182,7 +211,8 @@ std::expected<ParsedHost, UrlError> parse_ipv6(std::string_view in) {
       continue;
     }
     int j = i;
-    while (j < 8 && address[j] == 0) ++j;
+    while (j < 8 && address[j] == 0)
+      ++j;
     if (j - i > best_len) {
       best = i;
       best_len = j - i;
@@ -201,7 +231,8 @@ std::expected<ParsedHost, UrlError> parse_ipv6(std::string_view in) {
       continue;
     }
     std::string digits;
-    for (unsigned v = address[i]; v || digits.empty(); v >>= 4) digits.insert(digits.begin(), hex[v & 0xf]);
+    for (unsigned v = address[i]; v || digits.empty(); v >>= 4)
+      digits.insert(digits.begin(), hex[v & 0xf]);
     text += digits;
     if (i != 7) text += ':';
   }
@@ -247,17 +278,17 @@ std::expected<std::string, UrlError> domain_to_ascii(const std::string& domain) 
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                            static_cast<int32_t>(out.size()), &info, &status);
+    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                            out.data(), static_cast<int32_t>(out.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
       out.resize(static_cast<std::size_t>(length) + 1);
       continue;
     }
     if (U_FAILURE(status)) return std::unexpected(UrlError::IdnaError);
     // Hyphen placement and DNS lengths are not checked by the Standard's options.
-    constexpr uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
-                                 UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
-                                 UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+    constexpr uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
+                                 UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
+                                 UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
     if (info.errors & ~ignored) return std::unexpected(UrlError::IdnaError);
     out.resize(static_cast<std::size_t>(length));
     return out;

@@ -16,15 +16,24 @@ using detail::percent_encode;
 
 std::string_view describe(UrlError error) noexcept {
   switch (error) {
-  case UrlError::EmptyHost: return "empty host";
-  case UrlError::IdnaError: return "invalid international domain name";
-  case UrlError::InvalidPort: return "invalid port number";
-  case UrlError::InvalidIpv4Address: return "invalid IPv4 address";
-  case UrlError::InvalidIpv6Address: return "invalid IPv6 address";
-  case UrlError::InvalidDomainCharacter: return "invalid domain character";
-  case UrlError::RelativeUrlWithoutBase: return "relative URL without a base";
-  case UrlError::RelativeUrlWithCannotBeABaseBase: return "relative URL with a cannot-be-a-base base";
-  case UrlError::Overflow: return "URLs more than 4 GB are not supported";
+  case UrlError::EmptyHost:
+    return "empty host";
+  case UrlError::IdnaError:
+    return "invalid international domain name";
+  case UrlError::InvalidPort:
+    return "invalid port number";
+  case UrlError::InvalidIpv4Address:
+    return "invalid IPv4 address";
+  case UrlError::InvalidIpv6Address:
+    return "invalid IPv6 address";
+  case UrlError::InvalidDomainCharacter:
+    return "invalid domain character";
+  case UrlError::RelativeUrlWithoutBase:
+    return "relative URL without a base";
+  case UrlError::RelativeUrlWithCannotBeABaseBase:
+    return "relative URL with a cannot-be-a-base base";
+  case UrlError::Overflow:
+    return "URLs more than 4 GB are not supported";
   }
   return "invalid URL";
 }
@@ -47,8 +56,10 @@ std::size_t white_space_at(std::string_view s, bool back) noexcept {
 } // namespace
 
 std::string_view trim_whitespace(std::string_view text) noexcept {
-  while (auto n = white_space_at(text, false)) text.remove_prefix(n);
-  while (auto n = white_space_at(text, true)) text.remove_suffix(n);
+  while (auto n = white_space_at(text, false))
+    text.remove_prefix(n);
+  while (auto n = white_space_at(text, true))
+    text.remove_suffix(n);
   return text;
 }
 
@@ -65,9 +76,15 @@ bool special_scheme(std::string_view scheme) noexcept {
   return scheme == "file" || default_port(scheme).has_value();
 }
 
-bool is_alpha(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+bool is_alpha(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+char lower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool is_windows_drive_letter(std::string_view s) noexcept {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
@@ -88,22 +105,43 @@ bool equals_ci(std::string_view a, std::string_view b) noexcept {
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
 }
-bool is_single_dot(std::string_view s) noexcept { return s == "." || equals_ci(s, "%2e"); }
+bool is_single_dot(std::string_view s) noexcept {
+  return s == "." || equals_ci(s, "%2e");
+}
 bool is_double_dot(std::string_view s) noexcept {
   return s == ".." || equals_ci(s, ".%2e") || equals_ci(s, "%2e.") || equals_ci(s, "%2e%2e");
 }
 
 enum class State {
-  SchemeStart, Scheme, NoScheme, SpecialRelativeOrAuthority, PathOrAuthority, Relative, RelativeSlash,
-  SpecialAuthoritySlashes, SpecialAuthorityIgnoreSlashes, Authority, Host, Port, File, FileSlash, FileHost,
-  PathStart, Path, OpaquePath, Query, Fragment,
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  PathOrAuthority,
+  Relative,
+  RelativeSlash,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
 };
 
 // Leading and trailing C0 controls and spaces go; tabs and newlines go everywhere.
 std::string preprocess(std::string_view input) {
   std::size_t begin = 0, end = input.size();
-  while (begin < end && static_cast<unsigned char>(input[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 0x20) --end;
+  while (begin < end && static_cast<unsigned char>(input[begin]) <= 0x20)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 0x20)
+    --end;
   std::string out;
   out.reserve(end - begin);
   for (std::size_t i = begin; i < end; ++i)
@@ -345,8 +383,10 @@ std::expected<Url, UrlError> Parser::run() {
             if (port > 65535) return fail(UrlError::InvalidPort);
           }
           auto value = static_cast<std::uint16_t>(port);
-          if (default_port(url_.scheme_) == value) url_.port_.reset();
-          else url_.port_ = value;
+          if (default_port(url_.scheme_) == value)
+            url_.port_.reset();
+          else
+            url_.port_ = value;
           buffer_.clear();
         }
         state = PathStart;
@@ -375,8 +415,10 @@ std::expected<Url, UrlError> Parser::run() {
           state = Fragment;
         } else if (!end) {
           url_.query_.reset();
-          if (!starts_with_windows_drive_letter(std::string_view(in_).substr(p_))) shorten_path();
-          else url_.path_.clear();
+          if (!starts_with_windows_drive_letter(std::string_view(in_).substr(p_)))
+            shorten_path();
+          else
+            url_.path_.clear();
           state = Path;
           --p_;
         }
@@ -450,7 +492,8 @@ std::expected<Url, UrlError> Parser::run() {
         } else if (is_single_dot(buffer_) && !slash) {
           url_.path_.emplace_back();
         } else if (!is_single_dot(buffer_)) {
-          if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+          if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_))
+            buffer_[1] = ':';
           url_.path_.push_back(buffer_);
         }
         buffer_.clear();
@@ -511,9 +554,13 @@ std::expected<Url, UrlError> Url::parse(std::string_view input, const Url& base)
   return Parser(preprocess(input), &base).run();
 }
 
-bool Url::is_special() const noexcept { return special_scheme(scheme_); }
+bool Url::is_special() const noexcept {
+  return special_scheme(scheme_);
+}
 
-std::string Url::host() const { return host_.value_or(std::string{}); }
+std::string Url::host() const {
+  return host_.value_or(std::string{});
+}
 
 std::optional<std::uint16_t> Url::port_or_default() const noexcept {
   return port_ ? port_ : default_port(scheme_);
@@ -541,7 +588,8 @@ void Url::set_query(std::optional<std::string_view> query) {
     return;
   }
   std::string encoded;
-  percent_encode(encoded, detail::scrub_utf8(*query), is_special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
+  percent_encode(encoded, detail::scrub_utf8(*query),
+                 is_special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
   query_ = std::move(encoded);
 }
 

@@ -26,9 +26,12 @@ std::string unescape(std::string_view s) {
       continue;
     }
     char e = s[++i];
-    if (e == 't') out += '\t';
-    else if (e == 'n') out += '\n';
-    else if (e == 'r') out += '\r';
+    if (e == 't')
+      out += '\t';
+    else if (e == 'n')
+      out += '\n';
+    else if (e == 'r')
+      out += '\r';
     else if (e == 'x' && i + 2 < s.size()) {
       // The code point U+00HH, in UTF-8 (as Node reads the same table).
       auto cp = static_cast<unsigned>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
@@ -39,7 +42,8 @@ std::string unescape(std::string_view s) {
         out += static_cast<char>(0x80 | (cp & 0x3f));
       }
       i += 2;
-    } else out += e;
+    } else
+      out += e;
   }
   return out;
 }
@@ -54,7 +58,8 @@ std::vector<std::vector<std::string>> read_table(const std::string& name) {
     std::vector<std::string> columns;
     std::stringstream fields(line);
     std::string field;
-    while (std::getline(fields, field, '\t')) columns.push_back(field);
+    while (std::getline(fields, field, '\t'))
+      columns.push_back(field);
     rows.push_back(columns);
   }
   return rows;
@@ -142,7 +147,8 @@ TEST(Url, HugeAndHostileInputsDoNotCrash) {
   std::string dots = "https://h/" + std::string(100000, '.') + "/";
   EXPECT_TRUE(Url::parse(dots));
   std::string many_dots = "https://h";
-  for (int i = 0; i < 20000; ++i) many_dots += "/..";
+  for (int i = 0; i < 20000; ++i)
+    many_dots += "/..";
   EXPECT_EQ(Url::parse(many_dots)->serialize(), "https://h/");
   EXPECT_EQ(outcome("https://" + std::string(70000, 'a') + ".com/").size(), 70013u);
   EXPECT_EQ(outcome("https://" + std::string(5000, '\xc3') + "/"), "!invalid international domain name");
@@ -155,24 +161,28 @@ TEST(Url, AgreesWithNode) {
   std::vector<std::string> inputs;
   for (const auto& row : read_table("urls.tbl"))
     if (row.size() == 2) inputs.push_back(row[0]);
-  for (const auto& row : read_table("corpus.txt")) inputs.push_back(row[0]);
+  for (const auto& row : read_table("corpus.txt"))
+    inputs.push_back(row[0]);
   // Where Node departs from the Standard, our outcome is pinned instead.
   std::map<std::string, std::string> differences;
-  for (const auto& row : read_table("node_differences.txt")) differences[row[0]] = row[1];
+  for (const auto& row : read_table("node_differences.txt"))
+    differences[row[0]] = row[1];
   auto dir = std::filesystem::temp_directory_path() / ("zel-url-node-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto list = dir / "inputs.txt";
   {
     std::ofstream out(list);
-    for (const auto& input : inputs) out << input << '\n';
+    for (const auto& input : inputs)
+      out << input << '\n';
   }
-  std::string command = std::string(ZEL_NODE) + " " + ZEL_SOURCE_DIR + "/components/zel-url/tests/node_url.js " +
-                        list.string();
+  std::string command =
+      std::string(ZEL_NODE) + " " + ZEL_SOURCE_DIR + "/components/zel-url/tests/node_url.js " + list.string();
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_TRUE(pipe);
   std::string text;
   char chunk[4096];
-  while (auto n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+  while (auto n = std::fread(chunk, 1, sizeof chunk, pipe))
+    text.append(chunk, n);
   ASSERT_EQ(::pclose(pipe), 0);
   std::filesystem::remove_all(dir);
 

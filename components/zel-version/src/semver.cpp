@@ -16,7 +16,8 @@ bool is_digits(std::string_view s) {
 bool is_identifier(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-')) return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'))
+      return false;
   return true;
 }
 
@@ -39,7 +40,7 @@ std::vector<std::string_view> split(std::string_view s) {
   }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SemVer> parse_semver(std::string_view text) {
   if (auto plus = text.find('+'); plus != std::string_view::npos) {
@@ -88,4 +89,4 @@ std::strong_ordering compare_semver(const SemVer& a, const SemVer& b) {
   return a.pre.size() <=> b.pre.size();
 }
 
-}  // namespace zel
+} // namespace zel

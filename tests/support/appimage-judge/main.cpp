@@ -21,7 +21,7 @@ enum class Kind { File, Folder, Link };
 
 struct Entry {
   Kind kind;
-  std::string content;  // a file's bytes, a link's target
+  std::string content; // a file's bytes, a link's target
 };
 
 std::string read_file(const fs::path& path) {
@@ -45,9 +45,12 @@ std::map<std::string, Entry> appdir_entries(const fs::path& appdir) {
 
 const char* kind_name(Kind kind) {
   switch (kind) {
-    case Kind::File: return "file";
-    case Kind::Folder: return "folder";
-    case Kind::Link: return "link";
+  case Kind::File:
+    return "file";
+  case Kind::Folder:
+    return "folder";
+  case Kind::Link:
+    return "link";
   }
   return "?";
 }
@@ -69,15 +72,21 @@ int judge(const std::string& image, const fs::path& appdir, const fs::path& scra
   for (auto it = files.begin(); it != files.end(); ++it) {
     const std::string path = it.path();
     switch (it.type()) {
-      case PayloadEntryType::DIR: listed[path] = {Kind::Folder, {}}; break;
-      case PayloadEntryType::LINK: listed[path] = {Kind::Link, it.linkTarget()}; break;
-      case PayloadEntryType::REGULAR: {
-        std::ostringstream bytes;
-        bytes << it.read().rdbuf();
-        listed[path] = {Kind::File, bytes.str()};
-        break;
-      }
-      default: differ(path, "is of a kind libappimage does not know"); break;
+    case PayloadEntryType::DIR:
+      listed[path] = {Kind::Folder, {}};
+      break;
+    case PayloadEntryType::LINK:
+      listed[path] = {Kind::Link, it.linkTarget()};
+      break;
+    case PayloadEntryType::REGULAR: {
+      std::ostringstream bytes;
+      bytes << it.read().rdbuf();
+      listed[path] = {Kind::File, bytes.str()};
+      break;
+    }
+    default:
+      differ(path, "is of a kind libappimage does not know");
+      break;
     }
   }
   // Once more, each file as libappimage extracts it (an entry is read only once).
@@ -87,7 +96,8 @@ int judge(const std::string& image, const fs::path& appdir, const fs::path& scra
     if (it.type() != PayloadEntryType::REGULAR) continue;
     const fs::path copy = scratch / std::to_string(extracted++);
     it.extractTo(copy.string());
-    if (read_file(copy) != listed[it.path()].content) differ(it.path(), "extracts differently from how it reads");
+    if (read_file(copy) != listed[it.path()].content)
+      differ(it.path(), "extracts differently from how it reads");
     fs::remove(copy);
   }
 
@@ -99,8 +109,8 @@ int judge(const std::string& image, const fs::path& appdir, const fs::path& scra
       continue;
     }
     if (found->second.kind != entry.kind)
-      differ(path, std::string("is a ") + kind_name(found->second.kind) + " in the image, a " + kind_name(entry.kind) +
-                       " in the AppDir");
+      differ(path, std::string("is a ") + kind_name(found->second.kind) + " in the image, a " +
+                       kind_name(entry.kind) + " in the AppDir");
     else if (found->second.content != entry.content)
       differ(path, entry.kind == Kind::Link ? "links elsewhere" : "differs from the AppDir's bytes");
     ++counts[static_cast<int>(entry.kind)];
@@ -109,14 +119,15 @@ int judge(const std::string& image, const fs::path& appdir, const fs::path& scra
     if (!expected.contains(path)) differ(path, "is listed but not in the AppDir");
 
   if (differences) return 1;
-  std::printf("appimage-judge: %s: type 2, payload at byte %lld; %zu entries (%d files, %d folders, %d links), "
-              "each equal to %s\n",
-              image.c_str(), static_cast<long long>(reader.getPayloadOffset()), expected.size(), counts[0],
-              counts[1], counts[2], appdir.c_str());
+  std::printf(
+      "appimage-judge: %s: type 2, payload at byte %lld; %zu entries (%d files, %d folders, %d links), "
+      "each equal to %s\n",
+      image.c_str(), static_cast<long long>(reader.getPayloadOffset()), expected.size(), counts[0], counts[1],
+      counts[2], appdir.c_str());
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <map>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zel::bench {
@@ -25,7 +25,7 @@ struct Ratio {
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
- public:
+public:
   // Colours only on a terminal, so that the lines read cleanly from a pipe.
   RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
@@ -40,7 +40,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // A median, once there, stands for the repetitions.
       if (!median && slot.median) continue;
       slot = {run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit), median};
-      for (const auto& [counter, value] : run.counters) seconds_[name + ":" + counter] = {value.value, median};
+      for (const auto& [counter, value] : run.counters)
+        seconds_[name + ":" + counter] = {value.value, median};
     }
   }
 
@@ -54,14 +55,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double value = m->second.seconds / b->second.seconds;
       const bool met = value <= ratio.goal;
       short_of_goal += met ? 0 : 1;
-      std::printf("ratio %s / %s: %.2fx (goal <= %.2fx) %s\n", ratio.measured.c_str(), ratio.baseline.c_str(), value,
-                  ratio.goal, met ? "met" : "SHORT");
+      std::printf("ratio %s / %s: %.2fx (goal <= %.2fx) %s\n", ratio.measured.c_str(), ratio.baseline.c_str(),
+                  value, ratio.goal, met ? "met" : "SHORT");
     }
     std::fflush(stdout);
     return short_of_goal;
   }
 
- private:
+private:
   struct Seconds {
     double seconds = 0;
     bool median = false;
@@ -81,4 +82,4 @@ inline int run_with_ratios(int argc, char** argv, std::span<const Ratio> ratios)
   return 0;
 }
 
-}  // namespace zel::bench
+} // namespace zel::bench

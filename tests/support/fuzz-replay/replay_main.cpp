@@ -1,9 +1,9 @@
 // Runs a fuzz target's entry point over files and directories of inputs, so
 // the sanitizer build replays every seed and past finding as an ordinary test
 // without the fuzzing engine.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +27,7 @@ bool replay_file(const std::filesystem::path& path) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -26,7 +26,7 @@ TlsReply json(std::uint16_t status, std::string body) {
   return {.status = status, .body = std::move(body), .headers = {{"Content-Type", "application/json"}}};
 }
 
-}  // namespace
+} // namespace
 
 std::string loopback_get(std::uint16_t port, const std::string& target) {
   namespace asio = boost::asio;
@@ -62,8 +62,9 @@ IdpStub::IdpStub(std::string client_id) : client_id_(std::move(client_id)) {
       if (scripted_.count("service:" + r.path())) return std::nullopt;
     }
     if (r.path() != "/api/v1/auth/discovery") return std::nullopt;
-    return json(200, R"({"data":{"oidc_url":")" + issuer() + R"(","apps":{"other":{"client_id":"x"},"zel":{"client_id":")" +
-                         client_id_ + R"("}}}})");
+    return json(200, R"({"data":{"oidc_url":")" + issuer() +
+                         R"(","apps":{"other":{"client_id":"x"},"zel":{"client_id":")" + client_id_ +
+                         R"("}}}})");
   });
 }
 
@@ -118,14 +119,17 @@ std::optional<TlsReply> IdpStub::answer(const TlsRequest& request) {
   const std::string origin = issuer();
   if (path == "/.well-known/openid-configuration") {
     // A realistic document: the three endpoints among many members sign-in skips.
-    return json(200, R"({"issuer":")" + origin + R"(","authorization_endpoint":")" + origin +
-                         R"(/authorize","token_endpoint":")" + origin + R"(/token","device_authorization_endpoint":")" +
-                         origin + R"(/device","jwks_uri":")" + origin +
-                         R"(/.well-known/jwks.json","response_types_supported":["code"],"grant_types_supported":["authorization_code","refresh_token","urn:ietf:params:oauth:grant-type:device_code"],"code_challenge_methods_supported":["S256"]})");
+    return json(
+        200,
+        R"({"issuer":")" + origin + R"(","authorization_endpoint":")" + origin +
+            R"(/authorize","token_endpoint":")" + origin + R"(/token","device_authorization_endpoint":")" +
+            origin + R"(/device","jwks_uri":")" + origin +
+            R"(/.well-known/jwks.json","response_types_supported":["code"],"grant_types_supported":["authorization_code","refresh_token","urn:ietf:params:oauth:grant-type:device_code"],"code_challenge_methods_supported":["S256"]})");
   }
   if (path == "/authorize") {
-    const auto query = request.target.find('?') == std::string::npos ? std::string()
-                                                                      : request.target.substr(request.target.find('?') + 1);
+    const auto query = request.target.find('?') == std::string::npos
+                           ? std::string()
+                           : request.target.substr(request.target.find('?') + 1);
     const auto pairs = zel::url::form_urldecode(query);
     const std::string redirect = value_of(pairs, "redirect_uri");
     if (value_of(pairs, "client_id") != client_id_ || value_of(pairs, "response_type") != "code" ||
@@ -141,7 +145,8 @@ std::optional<TlsReply> IdpStub::answer(const TlsRequest& request) {
       codes_[code] = Grant{value_of(pairs, "code_challenge"), redirect, client_id_};
       back = {{"code", code}, {"state", authorize_ == Authorize::WrongState ? "not-" + state : state}};
     }
-    return TlsReply{.status = 302, .headers = {{"Location", redirect + "?" + zel::url::form_urlencode(back)}}};
+    return TlsReply{.status = 302,
+                    .headers = {{"Location", redirect + "?" + zel::url::form_urlencode(back)}}};
   }
   if (path == "/device" && request.method == "POST") {
     const auto pairs = zel::url::form_urldecode(request.body);
@@ -169,7 +174,8 @@ TlsReply IdpStub::token(const TlsRequest& request) {
     if (it == codes_.end() || it->second.used) return invalid("invalid_grant");
     it->second.used = true;
     if (it->second.redirect_uri != value_of(pairs, "redirect_uri")) return invalid("invalid_grant");
-    if (zel::auth::pkce_pair_from_verifier(value_of(pairs, "code_verifier")).challenge != it->second.challenge) {
+    if (zel::auth::pkce_pair_from_verifier(value_of(pairs, "code_verifier")).challenge !=
+        it->second.challenge) {
       return invalid("invalid_grant");
     }
   } else if (grant == "urn:ietf:params:oauth:grant-type:device_code") {
@@ -185,7 +191,8 @@ TlsReply IdpStub::token(const TlsRequest& request) {
   }
   const std::string id_token = "eyJhbGciOiJSUzI1NiJ9." + zel::auth::base64url(payload_) + ".c2lnbmF0dXJl";
   return json(200, R"({"access_token":"access-1","token_type":"Bearer","refresh_token":")" + refresh_token_ +
-                       R"(","id_token":")" + id_token + R"(","expires_in":)" + std::to_string(token_lifetime_) + "}");
+                       R"(","id_token":")" + id_token + R"(","expires_in":)" +
+                       std::to_string(token_lifetime_) + "}");
 }
 
-}  // namespace zel::test
+} // namespace zel::test

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "zel/test/tls_server.hpp"
@@ -23,11 +23,11 @@ std::string follow_authorization(const std::string& url);
 std::string loopback_get(std::uint16_t port, const std::string& target);
 
 class IdpStub {
- public:
+public:
   explicit IdpStub(std::string client_id = "zel-test-client");
 
-  std::string issuer() const { return issuer_.origin(); }    // https://localhost:<port>
-  std::string service() const { return service_.origin(); }  // auth discovery lives here
+  std::string issuer() const { return issuer_.origin(); }   // https://localhost:<port>
+  std::string service() const { return service_.origin(); } // auth discovery lives here
   TlsServer& issuer_server() { return issuer_; }
   TlsServer& service_server() { return service_; }
 
@@ -47,7 +47,7 @@ class IdpStub {
   void set_tokens(std::string refresh_token, std::string id_token_payload, std::uint64_t expires_in = 3600);
   std::string client_id() const { return client_id_; }
 
- private:
+private:
   std::optional<TlsReply> answer(const TlsRequest& request);
   TlsReply token(const TlsRequest& request);
 
@@ -71,4 +71,4 @@ class IdpStub {
   TlsServer service_;
 };
 
-}  // namespace zel::test
+} // namespace zel::test

@@ -31,7 +31,7 @@ std::optional<std::string> gunzip(const std::string& bytes) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 struct IngestStub::Impl {
   std::string api_key;
@@ -76,14 +76,21 @@ struct IngestStub::Impl {
 
 IngestStub::IngestStub(std::string api_key, Transport transport) : impl_(std::make_shared<Impl>()) {
   impl_->api_key = std::move(api_key);
-  if (transport == Transport::PlainHttp) impl_->server.emplace(PlainHttp{});
-  else impl_->server.emplace();
-  impl_->server->handle_with([impl = impl_.get()](const TlsRequest& request) { return impl->answer(request); });
+  if (transport == Transport::PlainHttp)
+    impl_->server.emplace(PlainHttp{});
+  else
+    impl_->server.emplace();
+  impl_->server->handle_with(
+      [impl = impl_.get()](const TlsRequest& request) { return impl->answer(request); });
 }
 
-IngestStub::~IngestStub() { impl_->server->stop(); }
+IngestStub::~IngestStub() {
+  impl_->server->stop();
+}
 
-std::string IngestStub::endpoint() const { return impl_->server->origin(); }
+std::string IngestStub::endpoint() const {
+  return impl_->server->origin();
+}
 
 void IngestStub::fail_next(int count, std::uint16_t status) {
   std::lock_guard lock(impl_->m);
@@ -121,4 +128,4 @@ bool IngestStub::wait_for_events(std::size_t count, std::chrono::milliseconds li
   return impl_->changed.wait_for(lock, limit, [&] { return impl_->event_count >= count; });
 }
 
-}  // namespace zel::test
+} // namespace zel::test

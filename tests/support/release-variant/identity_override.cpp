@@ -18,7 +18,7 @@ std::optional<std::string> setting(const char* name) {
   return std::string(value);
 }
 
-}  // namespace
+} // namespace
 
 ReleaseIdentity current_release_identity() {
   return ReleaseIdentity{
@@ -35,4 +35,4 @@ ReleaseIdentity current_release_identity() {
   };
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

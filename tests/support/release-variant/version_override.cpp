@@ -3,6 +3,8 @@
 
 namespace zel {
 
-std::string_view build_version() noexcept { return ZEL_VARIANT_VERSION; }
+std::string_view build_version() noexcept {
+  return ZEL_VARIANT_VERSION;
+}
 
-}  // namespace zel
+} // namespace zel

@@ -32,9 +32,10 @@ void zel_temp_root_remove() {
 __attribute__((constructor(101))) void zel_temp_root_make() {
   const char* base = std::getenv("TMPDIR");
   if (base == nullptr || *base == '\0') base = "/tmp";
-  if (std::snprintf(zel_temp_root, sizeof zel_temp_root, "%s/zel-test-XXXXXX", base) >= int(sizeof zel_temp_root) ||
+  if (std::snprintf(zel_temp_root, sizeof zel_temp_root, "%s/zel-test-XXXXXX", base) >=
+          int(sizeof zel_temp_root) ||
       ::mkdtemp(zel_temp_root) == nullptr) {
-    zel_temp_root[0] = '\0';  // tests then use TMPDIR as it is
+    zel_temp_root[0] = '\0'; // tests then use TMPDIR as it is
     return;
   }
   zel_temp_root_owner = ::getpid();
@@ -45,4 +46,4 @@ __attribute__((constructor(101))) void zel_temp_root_make() {
   std::atexit(zel_temp_root_remove);
 }
 
-}  // namespace
+} // namespace

@@ -45,12 +45,13 @@ int return_to_listener(const zel::url::Url& authorize, const zel::url::FormPairs
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (const char* record = std::getenv("ZEL_TEST_OPENER_RECORD"); record && *record) {
     std::string line;
-    for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i)
+      line += (i > 1 ? " " : "") + std::string(argv[i]);
     std::ofstream(record, std::ios::app) << line << "\n";
   }
   const std::string mode = env_or("ZEL_TEST_OPENER", "approve");
@@ -67,8 +68,10 @@ int main(int argc, char** argv) {
     auto page = zel::https::fetch({.url = target});
     return page && page->status == 200 ? 0 : 4;
   }
-  if (mode == "deny") return return_to_listener(*url, {{"error", "access_denied"}, {"state", query_value(*url, "state")}});
-  if (mode == "wrong-state") return return_to_listener(*url, {{"code", "code-x"}, {"state", "not-the-state"}});
+  if (mode == "deny")
+    return return_to_listener(*url, {{"error", "access_denied"}, {"state", query_value(*url, "state")}});
+  if (mode == "wrong-state")
+    return return_to_listener(*url, {{"code", "code-x"}, {"state", "not-the-state"}});
   auto reply = zel::https::fetch({.url = target});
   if (!reply || reply->status != 302) return 4;
   auto location = zel::url::Url::parse(reply->header("Location"));

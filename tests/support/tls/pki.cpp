@@ -15,8 +15,7 @@ namespace zel::test {
 
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Deleter {
+template <class T, void (*Free)(T*)> struct Deleter {
   void operator()(T* p) const { Free(p); }
 };
 using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
@@ -50,7 +49,8 @@ Cert make_cert(EVP_PKEY* key, const std::string& cn, X509* issuer, long serial) 
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1,
+                             -1, 0);
   X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
   return cert;
 }
@@ -71,7 +71,7 @@ std::string pem(EVP_PKEY* key) {
   return std::string(data, static_cast<std::size_t>(size));
 }
 
-}  // namespace
+} // namespace
 
 struct TestPki::Impl {
   Key key;
@@ -106,8 +106,10 @@ CertKey TestPki::issue(const std::vector<std::string>& dns, const std::vector<st
   Cert cert = make_cert(key.get(), dns.empty() ? (ips.empty() ? "zel test" : ips.front()) : dns.front(),
                         impl_->cert.get(), ++impl_->serial);
   std::string san;
-  for (const auto& name : dns) san += (san.empty() ? "DNS:" : ",DNS:") + name;
-  for (const auto& ip : ips) san += (san.empty() ? "IP:" : ",IP:") + ip;
+  for (const auto& name : dns)
+    san += (san.empty() ? "DNS:" : ",DNS:") + name;
+  for (const auto& ip : ips)
+    san += (san.empty() ? "IP:" : ",IP:") + ip;
   add_ext(cert.get(), impl_->cert.get(), NID_basic_constraints, "critical,CA:FALSE");
   add_ext(cert.get(), impl_->cert.get(), NID_ext_key_usage, "serverAuth");
   add_ext(cert.get(), impl_->cert.get(), NID_authority_key_identifier, "keyid");
@@ -128,4 +130,4 @@ const TestPki& shared_pki() {
   return pki;
 }
 
-}  // namespace zel::test
+} // namespace zel::test

@@ -46,7 +46,7 @@ struct TlsServer::Impl {
   std::vector<TlsRequest> seen;
   std::size_t accepted = 0;
   bool stopped = false;
-  bool plain = false;  // plain HTTP instead of TLS
+  bool plain = false; // plain HTTP instead of TLS
 
   TlsReply reply_for(const TlsRequest& request) {
     Handler h;
@@ -71,17 +71,19 @@ struct TlsServer::Impl {
         std::lock_guard lock(mutex);
         ++accepted;
       }
-      if (plain) asio::co_spawn(io, serve_plain(std::move(socket)), asio::detached);
-      else asio::co_spawn(io, serve_tls(std::move(socket)), asio::detached);
+      if (plain)
+        asio::co_spawn(io, serve_plain(std::move(socket)), asio::detached);
+      else
+        asio::co_spawn(io, serve_tls(std::move(socket)), asio::detached);
     }
   }
 
   // A reply written by hand: without a length, or cut short.
-  template <class Stream>
-  asio::awaitable<void> write_raw(Stream& stream, const TlsReply& reply) {
+  template <class Stream> asio::awaitable<void> write_raw(Stream& stream, const TlsReply& reply) {
     boost::system::error_code ec;
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nConnection: close\r\n";
-    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+      head += name + ": " + value + "\r\n";
     if (!reply.no_content_length) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     head += "\r\n";
     head.append(reply.body, 0, std::min(reply.cut_after, reply.body.size()));
@@ -92,7 +94,8 @@ struct TlsServer::Impl {
       co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
       co_return;
     }
-    if constexpr (!std::is_same_v<Stream, tcp::socket>) co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
+    if constexpr (!std::is_same_v<Stream, tcp::socket>)
+      co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
     boost::beast::get_lowest_layer(stream).shutdown(tcp::socket::shutdown_both, ec);
   }
 
@@ -106,8 +109,7 @@ struct TlsServer::Impl {
 
   asio::awaitable<void> serve_plain(tcp::socket socket) { co_await serve(socket); }
 
-  template <class Stream>
-  asio::awaitable<void> serve(Stream& stream) {
+  template <class Stream> asio::awaitable<void> serve(Stream& stream) {
     boost::system::error_code ec;
     boost::beast::flat_buffer buffer;
     http::request_parser<http::string_body> parser;
@@ -116,7 +118,8 @@ struct TlsServer::Impl {
     if (ec) co_return;
     const auto& in = parser.get();
     TlsRequest request{std::string(in.method_string()), std::string(in.target()), {}, in.body()};
-    for (const auto& field : in) request.headers.emplace_back(field.name_string(), field.value());
+    for (const auto& field : in)
+      request.headers.emplace_back(field.name_string(), field.value());
     {
       std::lock_guard lock(mutex);
       seen.push_back(request);
@@ -137,7 +140,8 @@ struct TlsServer::Impl {
       co_return;
     }
     http::response<http::string_body> response(static_cast<http::status>(reply.status), 11);
-    for (const auto& [name, value] : reply.headers) response.set(name, value);
+    for (const auto& [name, value] : reply.headers)
+      response.set(name, value);
     response.body() = std::move(reply.body);
     response.keep_alive(false);
     response.prepare_payload();
@@ -167,9 +171,13 @@ TlsServer::TlsServer(bool plain, std::optional<CertKey> cert) : impl_(std::make_
   impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
 }
 
-TlsServer::~TlsServer() { stop(); }
+TlsServer::~TlsServer() {
+  stop();
+}
 
-std::uint16_t TlsServer::port() const { return impl_->port; }
+std::uint16_t TlsServer::port() const {
+  return impl_->port;
+}
 
 std::string TlsServer::origin() const {
   if (impl_->plain) return "http://127.0.0.1:" + std::to_string(port());
@@ -193,8 +201,8 @@ std::vector<TlsRequest> TlsServer::requests() const {
 
 std::size_t TlsServer::request_count(std::string_view path) const {
   std::lock_guard lock(impl_->mutex);
-  return static_cast<std::size_t>(
-      std::count_if(impl_->seen.begin(), impl_->seen.end(), [&](const TlsRequest& r) { return r.path() == path; }));
+  return static_cast<std::size_t>(std::count_if(impl_->seen.begin(), impl_->seen.end(),
+                                                [&](const TlsRequest& r) { return r.path() == path; }));
 }
 
 std::size_t TlsServer::connections() const {
@@ -210,7 +218,6 @@ void TlsServer::stop() {
   }
   impl_->io.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
-
 }
 
-}  // namespace zel::test
+} // namespace zel::test

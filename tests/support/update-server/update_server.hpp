@@ -10,7 +10,7 @@
 namespace zel::test {
 
 class UpdateServer {
- public:
+public:
   // The update endpoint base a build under test carries.
   std::string endpoint_base() const { return server.origin() + "/desktop/latest/updater"; }
   std::string manifest_path(std::string_view ring) const {
@@ -22,16 +22,19 @@ class UpdateServer {
                const std::string& signature, TlsReply package_reply = {}) {
     const std::string path = "/packages/" + version + ".AppImage";
     server.on(manifest_path(ring),
-              {.body = R"({"version":")" + version + R"(","notes":"Fixes","pub_date":"2025-03-01T09:05:00Z",)"
-                       R"("platforms":{"linux-x86_64-appimage":{"url":")" + server.origin() + path +
-                       R"(","signature":")" + signature + R"("}}})"});
+              {.body = R"({"version":")" + version +
+                       R"(","notes":"Fixes","pub_date":"2025-03-01T09:05:00Z",)"
+                       R"("platforms":{"linux-x86_64-appimage":{"url":")" +
+                       server.origin() + path + R"(","signature":")" + signature + R"("}}})"});
     package_reply.body = package;
     server.on(path, std::move(package_reply));
   }
   // Any other answer for the release document of `ring` (a status, 204, a body).
-  void answer_manifest(std::string_view ring, TlsReply reply) { server.on(manifest_path(ring), std::move(reply)); }
+  void answer_manifest(std::string_view ring, TlsReply reply) {
+    server.on(manifest_path(ring), std::move(reply));
+  }
 
   TlsServer server;
 };
 
-}  // namespace zel::test
+} // namespace zel::test

@@ -95,7 +95,8 @@ ProviderDesiredState desired_of(desktop::IntegrationDesiredState desired) {
                                                               : ProviderDesiredState::Disabled;
 }
 
-TransactionResponse answer_for(const IntegrationInstallRecord& record, const std::vector<WorldProvider>& world,
+TransactionResponse answer_for(const IntegrationInstallRecord& record,
+                               const std::vector<WorldProvider>& world,
                                desktop::TransactionProviderOperation operation) {
   TransactionResponse answer;
   answer.install_record_revision = record.install_record_revision;
@@ -158,17 +159,21 @@ int reconcile(const std::string& request_text, const std::string& claude_source)
   auto operation = desktop::TransactionProviderOperation::Probe;
   auto check_revision = [&](std::uint64_t expected) {
     if (expected == record->install_record_revision) return true;
-    refused = IntegrationStateError{IntegrationStateError::Kind::StaleRevision, {}, {}, record->install_record_revision,
-                                    expected};
+    refused = IntegrationStateError{
+        IntegrationStateError::Kind::StaleRevision, {}, {}, record->install_record_revision, expected};
     return false;
   };
   std::visit(
       [&](const auto& r) {
         using R = std::decay_t<decltype(r)>;
         if constexpr (std::is_same_v<R, desktop::request::Probe>) {
-          if (r.claim_picker && r.claim_owner && !std::holds_alternative<FirstScanComplete>(changed.first_scan)) {
-            PickerClaim claim{r.claim_owner->claim_id, r.claim_owner->launch_nonce, r.claim_owner->pid,
-                              r.claim_owner->process_start_ms, {}};
+          if (r.claim_picker && r.claim_owner &&
+              !std::holds_alternative<FirstScanComplete>(changed.first_scan)) {
+            PickerClaim claim{r.claim_owner->claim_id,
+                              r.claim_owner->launch_nonce,
+                              r.claim_owner->pid,
+                              r.claim_owner->process_start_ms,
+                              {}};
             for (const auto& p : world)
               if (p.detected) claim.detected_providers.push_back(p.key);
             changed.first_scan = FirstScanPendingChoice{std::move(claim)};
@@ -176,11 +181,13 @@ int reconcile(const std::string& request_text, const std::string& claude_source)
         } else if constexpr (std::is_same_v<R, desktop::request::CompletePicker>) {
           if (!check_revision(r.expected_revision)) return;
           const auto* pending = std::get_if<FirstScanPendingChoice>(&changed.first_scan);
-          if (!pending || pending->claim.claim_id != r.claim_id || pending->claim.launch_nonce != r.launch_nonce) {
+          if (!pending || pending->claim.claim_id != r.claim_id ||
+              pending->claim.launch_nonce != r.launch_nonce) {
             refused = IntegrationStateError{IntegrationStateError::Kind::PickerClaimMismatch, {}, {}, 0, 0};
             return;
           }
-          for (const auto& [provider, desired] : r.decisions) changed.providers[key_of(provider)].desired = desired_of(desired);
+          for (const auto& [provider, desired] : r.decisions)
+            changed.providers[key_of(provider)].desired = desired_of(desired);
           changed.first_scan = FirstScanComplete{};
           operation = desktop::TransactionProviderOperation::Install;
         } else if constexpr (std::is_same_v<R, desktop::request::SetProvider>) {
@@ -198,7 +205,8 @@ int reconcile(const std::string& request_text, const std::string& claude_source)
   TransactionResponse answer;
   if (refused) {
     answer = answer_for(*record, world, desktop::TransactionProviderOperation::Skipped);
-    fail(answer, refused->kind == IntegrationStateError::Kind::StaleRevision ? "staleRevision" : "pickerClaim",
+    fail(answer,
+         refused->kind == IntegrationStateError::Kind::StaleRevision ? "staleRevision" : "pickerClaim",
          refused->text(), false);
   } else {
     if (changed != *record) {
@@ -213,8 +221,10 @@ int reconcile(const std::string& request_text, const std::string& claude_source)
     answer = answer_for(changed, world, operation);
   }
   sleep_ms(env_or("ZEL_STUB_DELAY_MS"));
-  if (const char* raw = std::getenv("ZEL_STUB_OUTPUT")) std::cout << raw;
-  else std::cout << json::to_compact_text(answer);
+  if (const char* raw = std::getenv("ZEL_STUB_OUTPUT"))
+    std::cout << raw;
+  else
+    std::cout << json::to_compact_text(answer);
   std::cout.flush();
   if (auto code = env_or("ZEL_STUB_EXIT"); !code.empty()) return std::stoi(code);
   return answer.failure ? 1 : 0;
@@ -225,12 +235,15 @@ int answer_plain(const std::vector<std::string>& args, const std::string& text) 
   if (auto log = env_or("ZEL_STUB_LOG"); !log.empty()) {
     std::ofstream out(log, std::ios::app);
     std::string line;
-    for (const auto& arg : args) line += (line.empty() ? "" : " ") + arg;
+    for (const auto& arg : args)
+      line += (line.empty() ? "" : " ") + arg;
     out << line << "\n";
   }
   sleep_ms(env_or("ZEL_STUB_DELAY_MS"));
-  if (const char* raw = std::getenv("ZEL_STUB_OUTPUT")) std::cout << raw;
-  else std::cout << text;
+  if (const char* raw = std::getenv("ZEL_STUB_OUTPUT"))
+    std::cout << raw;
+  else
+    std::cout << text;
   std::cout.flush();
   if (auto code = env_or("ZEL_STUB_EXIT"); !code.empty()) return std::stoi(code);
   return 0;
@@ -248,23 +261,26 @@ std::string copilot_report() {
          "\n";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args == std::vector<std::string>{"--version"})
     return answer_plain(args, "zel " + env_or("ZEL_STUB_VERSION", std::string(zel::build_version())) + "\n");
-  if (args == std::vector<std::string>{"copilot", "status", "--json"}) return answer_plain(args, copilot_report());
+  if (args == std::vector<std::string>{"copilot", "status", "--json"})
+    return answer_plain(args, copilot_report());
   if (args == std::vector<std::string>{"copilot", "install", "--json"}) {
     if (auto state = env_or("ZEL_STUB_STATE"); !state.empty()) std::ofstream(state) << "installed\n";
     return answer_plain(args, "{\"installed\":true}\n");
   }
-  const bool plugin = args.size() >= 2 && args[0] == "plugin" && (args[1] == "install" || args[1] == "update");
+  const bool plugin =
+      args.size() >= 2 && args[0] == "plugin" && (args[1] == "install" || args[1] == "update");
   if (plugin && (args.size() == 4 ? args[2] == "--source" : args.size() == 2 && args[1] == "update"))
     return answer_plain(args, "");
   if (args.size() >= 4 && args[0] == "integration" && args[1] == "reconcile" && args[2] == "--request-json") {
     std::string claude_source;
-    if (args.size() == 6 && args[4] == "--claude-source") claude_source = args[5];
+    if (args.size() == 6 && args[4] == "--claude-source")
+      claude_source = args[5];
     else if (args.size() != 4) {
       std::cerr << "usage: zel integration reconcile --request-json <json> [--claude-source <dir>]\n";
       return 2;

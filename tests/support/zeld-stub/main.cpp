@@ -1,7 +1,7 @@
 // zeld-stub: the stand-in daemon as a program.
-//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--refuse-stop] [--route PATH STATUS BODY]...
-//   zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock)
-//   zeld-stub --version  (prints the version it would answer with)
+//   zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--refuse-stop] [--route PATH
+//   STATUS BODY]... zeld-stub            (as `zeld`: serves $ZEL_CONFIG_DIR/zel.sock) zeld-stub --version
+//   (prints the version it would answer with)
 // Serves until it receives SIGINT or SIGTERM, or POST /v1/shutdown, or its
 // socket file is removed (its folder deleted included). Without
 // --version it answers with $ZELD_STUB_VERSION, else this build's version;
@@ -14,9 +14,9 @@
 // daemon that will not stop.
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,16 +24,18 @@
 #include <sys/stat.h>
 
 #include "world.hpp"
-#include "zeld_stub.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/managed_config/settings.hpp"
 #include "zel/version.hpp"
+#include "zeld_stub.hpp"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
-}  // namespace
+void on_signal(int) {
+  g_stop = 1;
+}
+} // namespace
 
 int main(int argc, char** argv) {
   const char* env_version = std::getenv("ZELD_STUB_VERSION");
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
   } else if (const char* config_dir = std::getenv("ZEL_CONFIG_DIR"); config_dir && *config_dir) {
     socket = std::string(config_dir) + "/zel.sock";
   } else {
-    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] [--refuse-stop] [--route PATH STATUS BODY]...\n");
+    std::fprintf(stderr, "usage: zeld-stub SOCKET [--version V] [--wire N] [--record FILE] [--world FILE] "
+                         "[--refuse-stop] [--route PATH STATUS BODY]...\n");
     return 2;
   }
   std::vector<std::pair<std::string, zel::stub::Reply>> routes;
@@ -116,9 +119,11 @@ int main(int argc, char** argv) {
     } else {
       zel::domain::DeploymentStatus status;
       status.fingerprint = fingerprint;
-      stub.on("/v1/deploymentStatus", zel::stub::Reply{200, "{\"status\":" + zel::json::to_compact_text(status) + "}"});
+      stub.on("/v1/deploymentStatus",
+              zel::stub::Reply{200, "{\"status\":" + zel::json::to_compact_text(status) + "}"});
     }
-    for (auto& [path, reply] : routes) stub.on(path, reply);
+    for (auto& [path, reply] : routes)
+      stub.on(path, reply);
     if (record) stub.record_to(*record);
     // It also ends once its socket file is gone or another took its place (a
     // test removed its folder), so no stand-in outlives the test that started it.

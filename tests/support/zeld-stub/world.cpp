@@ -45,7 +45,9 @@ void put(Value& object, std::string key, Value value) {
   object = Value::object(std::move(members));
 }
 
-Reply ok(const Value& value) { return Reply{200, json::to_compact_text(value)}; }
+Reply ok(const Value& value) {
+  return Reply{200, json::to_compact_text(value)};
+}
 Reply envelope(std::string key, Value value) {
   return ok(Value::object({{std::move(key), std::move(value)}}));
 }
@@ -64,9 +66,12 @@ Value sample(const client::OpSpec& op) {
 // The reply of a route the world knows nothing particular about.
 Reply empty_reply(const client::OpSpec& op) {
   switch (op.reply) {
-    case client::ReplyKind::Field: return envelope(std::string(op.reply_key), sample(op));
-    case client::ReplyKind::Whole: return ok(sample(op));
-    default: return Reply{200, "{}"};
+  case client::ReplyKind::Field:
+    return envelope(std::string(op.reply_key), sample(op));
+  case client::ReplyKind::Whole:
+    return ok(sample(op));
+  default:
+    return Reply{200, "{}"};
   }
 }
 
@@ -77,7 +82,7 @@ const client::OpSpec* route_operation(std::string_view route) {
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // The handlers of the routes the world answers from its data.
 struct World::Access {
@@ -134,7 +139,8 @@ struct World::Access {
 
   // An agent's work items, those of one room when a room is named.
   Value work_items_of(const Value& agent, const std::string& room) {
-    const Value& all = at(data("work_items").is_object() ? data("work_items") : kNull, text_at(agent, "handle"));
+    const Value& all =
+        at(data("work_items").is_object() ? data("work_items") : kNull, text_at(agent, "handle"));
     std::vector<Value> items;
     for (const auto& item : all.items()) {
       if (room.empty() || text_at(item, "origin_chat_id") == room) items.push_back(item);
@@ -174,7 +180,8 @@ struct World::Access {
     // with the mention tokens in front of the text.
     const Value& user = at(at(world.data_, "whoami"), text_at(body, "profile"));
     std::string name = text_at(user, "first_name");
-    if (const std::string last = text_at(user, "last_name"); !last.empty()) name += (name.empty() ? "" : " ") + last;
+    if (const std::string last = text_at(user, "last_name"); !last.empty())
+      name += (name.empty() ? "" : " ") + last;
     std::string content;
     for (const auto& mention : at(body, "mentions").items()) {
       if (mention.is_string()) content += "@[[" + mention.as_string() + "]] ";
@@ -198,8 +205,8 @@ struct World::Access {
     Value kind = Value::object({{"kind", Value::string("room_message")},
                                 {"chat_id", at(at(*found, "chat"), "id")},
                                 {"message", std::move(message)}});
-    Value event = Value::object({{"peer", Value::string("human/" + text_at(body, "profile"))},
-                                 {"kind", std::move(kind)}});
+    Value event = Value::object(
+        {{"peer", Value::string("human/" + text_at(body, "profile"))}, {"kind", std::move(kind)}});
     stub.push_event(json::to_compact_text(event));
     return envelope("id", Value::string(id));
   }
@@ -278,16 +285,20 @@ struct World::Access {
       if (!pending || !pending->is_array()) continue;
       auto& items = pending->items();
       for (auto it = items.begin(); it != items.end(); ++it) {
-        if (text_at(*it, "peer_key") != key || text_at(at(at(*it, "record"), "request"), "id") != id) continue;
+        if (text_at(*it, "peer_key") != key || text_at(at(at(*it, "record"), "request"), "id") != id)
+          continue;
         Value record = at(*it, "record");
         put(record, "status", Value::string("resolved"));
-        put(record, "decision", Value::object({{"id", Value::string(id)},
-                                               {"outcome", at(body, "outcome")},
-                                               {"decided_at", Value::integer(0)},
-                                               {"reason", Value::string("")}}));
+        put(record, "decision",
+            Value::object({{"id", Value::string(id)},
+                           {"outcome", at(body, "outcome")},
+                           {"decided_at", Value::integer(0)},
+                           {"reason", Value::string("")}}));
         items.erase(it);
-        Value kind = Value::object({{"kind", Value::string("runtime_permission_resolved")}, {"record", record}});
-        stub.push_event(json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
+        Value kind =
+            Value::object({{"kind", Value::string("runtime_permission_resolved")}, {"record", record}});
+        stub.push_event(
+            json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
         push_inbox(profile, snapshot);
         return envelope(std::string(op.reply_key), std::move(record));
       }
@@ -322,7 +333,8 @@ struct World::Access {
     peers.push_back(status);
     const std::string key = (profile.empty() ? "default" : profile) + "/" + scope;
     Value kind = Value::object({{"kind", Value::string("peer_added")}, {"status", status}});
-    stub.push_event(json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
+    stub.push_event(
+        json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
     return envelope("status", std::move(status));
   }
 
@@ -332,7 +344,8 @@ struct World::Access {
     Value* found = peer();
     if (!found) return not_found("peer");
     const Value& record = at(*found, "peer");
-    const Value& page = at(at(world.data_, "agent_pages"), text_at(record, "profile") + "/" + text_at(record, "scope"));
+    const Value& page =
+        at(at(world.data_, "agent_pages"), text_at(record, "profile") + "/" + text_at(record, "scope"));
     const Value& held = at(page, field);
     return held.is_null() ? empty_reply(op) : envelope(std::string(op.reply_key), held);
   }
@@ -396,7 +409,8 @@ struct World::Access {
       return ok(Value::object({{"items", items.is_array() ? items : Value::array()}, {"source", Value()}}));
     }
     if (name == "list_room_work_lanes") return room_work_lanes();
-    if (name == "usage_report" && !at(world.data_, "usage").is_null()) return envelope("report", at(world.data_, "usage"));
+    if (name == "usage_report" && !at(world.data_, "usage").is_null())
+      return envelope("report", at(world.data_, "usage"));
     if (name == "contacts_overview") {
       const Value& overview = at(at(at(world.data_, "contacts"), "overviews"), text_at(body, "profile"));
       return overview.is_null() ? empty_reply(op) : envelope("overview", overview);
@@ -405,7 +419,8 @@ struct World::Access {
       const Value& held = at(at(at(world.data_, "contacts"), "agents"), text_at(body, "agent_id"));
       return held.is_null() ? empty_reply(op) : envelope(std::string(op.reply_key), held);
     }
-    if (name == "contact_resolve" || name == "contact_request_create") return contact_lookup(name == "contact_resolve");
+    if (name == "contact_resolve" || name == "contact_request_create")
+      return contact_lookup(name == "contact_resolve");
     return empty_reply(op);
   }
 
@@ -474,7 +489,8 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
 
 void World::serve(ZeldStub& stub) {
   stub.serve_live_events();
-  stub.handle_with([world = shared_from_this(), &stub](const Request& request) { return world->answer(request, stub); });
+  stub.handle_with(
+      [world = shared_from_this(), &stub](const Request& request) { return world->answer(request, stub); });
 }
 
 std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
@@ -492,11 +508,12 @@ std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
     const Value& preferences = at(body, "preferences");
     if (!preferences.is_object()) return Reply{400, "{\"error\":\"preferences must be an object\"}"};
     if (!at(data_, "replies").is_object()) put(data_, "replies", Value::object({}));
-    put(*mutable_at(data_, "replies"), "/v1/notificationPreferences", Value::object({{"preferences", preferences}}));
+    put(*mutable_at(data_, "replies"), "/v1/notificationPreferences",
+        Value::object({{"preferences", preferences}}));
     return envelope("preferences", preferences);
   }
   if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return ok(fixed);
   return Access{*this, *op, body, stub}.answer();
 }
 
-}  // namespace zel::stub
+} // namespace zel::stub

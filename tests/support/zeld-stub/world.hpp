@@ -24,7 +24,7 @@
 namespace zel::stub {
 
 class World : public std::enable_shared_from_this<World> {
- public:
+public:
   // The fixture must be a JSON object; the error says why it is not.
   static std::expected<std::shared_ptr<World>, std::string> load(const std::filesystem::path& fixture);
   static std::expected<std::shared_ptr<World>, std::string> from_text(std::string_view fixture);
@@ -40,11 +40,11 @@ class World : public std::enable_shared_from_this<World> {
 
   struct Access;
 
- private:
+private:
   std::mutex mutex_;
   json::Value data_;
   std::uint64_t sent_ = 0;
   std::optional<std::string> fingerprint_;
 };
 
-}  // namespace zel::stub
+} // namespace zel::stub

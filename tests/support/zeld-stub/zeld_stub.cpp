@@ -9,8 +9,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -33,8 +33,9 @@ using asio::use_awaitable;
 
 std::string Request::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() &&
-        std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+    if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+          return std::tolower(a) == std::tolower(b);
+        })) {
       return value;
     }
   }
@@ -124,7 +125,8 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
     if (ec) co_return;
     const auto& request = parser.get();
     Request recorded{std::string(request.method_string()), std::string(request.target()), {}, request.body()};
-    for (const auto& field : request) recorded.headers.emplace_back(field.name_string(), field.value());
+    for (const auto& field : request)
+      recorded.headers.emplace_back(field.name_string(), field.value());
     {
       std::lock_guard lock(mutex);
       seen.push_back(recorded);
@@ -158,7 +160,8 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
           timer.expires_after(reply.chunk_interval);
           co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
         }
-        co_await asio::async_write(socket, http::make_chunk(asio::buffer(chunk)), asio::redirect_error(use_awaitable, ec));
+        co_await asio::async_write(socket, http::make_chunk(asio::buffer(chunk)),
+                                   asio::redirect_error(use_awaitable, ec));
       }
       if (reply.hold_open) {
         timer.expires_at(asio::steady_timer::time_point::max());
@@ -214,7 +217,8 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
       }
       for (const auto& line : lines) {
         if (ec) break;
-        co_await asio::async_write(socket, http::make_chunk(asio::buffer(line)), asio::redirect_error(use_awaitable, ec));
+        co_await asio::async_write(socket, http::make_chunk(asio::buffer(line)),
+                                   asio::redirect_error(use_awaitable, ec));
       }
       if (ec || !lines.empty()) continue;
       wake.expires_at(asio::steady_timer::time_point::max());
@@ -245,7 +249,9 @@ ZeldStub::ZeldStub(std::filesystem::path socket_path) : impl_(std::make_shared<I
   impl_->thread = std::thread([impl = impl_.get()] { impl->io->run(); });
 }
 
-ZeldStub::~ZeldStub() { stop(); }
+ZeldStub::~ZeldStub() {
+  stop();
+}
 
 void ZeldStub::stop() {
   {
@@ -317,7 +323,8 @@ std::vector<Request> ZeldStub::requests() const {
 std::size_t ZeldStub::request_count(std::string_view route) const {
   std::lock_guard lock(impl_->mutex);
   std::size_t n = 0;
-  for (const auto& r : impl_->seen) n += r.target == route ? 1 : 0;
+  for (const auto& r : impl_->seen)
+    n += r.target == route ? 1 : 0;
   return n;
 }
 
@@ -331,6 +338,8 @@ std::size_t ZeldStub::max_open_connections() const {
   return impl_->max_open;
 }
 
-const std::filesystem::path& ZeldStub::socket_path() const { return impl_->socket_path; }
+const std::filesystem::path& ZeldStub::socket_path() const {
+  return impl_->socket_path;
+}
 
-}  // namespace zel::stub
+} // namespace zel::stub

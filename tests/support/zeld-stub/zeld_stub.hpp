@@ -3,9 +3,9 @@
 // socket. It records every request and answers each route from a script.
 
 #include <chrono>
-#include <functional>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,14 +22,14 @@ inline constexpr std::uint64_t kMaxRequestBody = 64ull * 1024 * 1024;
 struct Reply {
   std::uint16_t status = 200;
   std::string body = "{}";
-  std::chrono::milliseconds delay{0};  // before the reply head
-  bool never_answer = false;           // hold the connection without a reply
+  std::chrono::milliseconds delay{0}; // before the reply head
+  bool never_answer = false;          // hold the connection without a reply
   // Send the head (with the whole body's length) and this many body bytes, then close.
   std::optional<std::size_t> close_after{};
   // Streamed replies: the body is sent as these chunks, one write each.
   std::vector<std::string> chunks{};
   std::chrono::milliseconds chunk_interval{0};
-  bool hold_open = false;  // after the chunks, keep the stream open until stop
+  bool hold_open = false; // after the chunks, keep the stream open until stop
 };
 
 struct Request {
@@ -41,7 +41,7 @@ struct Request {
 };
 
 class ZeldStub {
- public:
+public:
   // Starts listening on `socket_path` (on a thread of its own).
   explicit ZeldStub(std::filesystem::path socket_path);
   ~ZeldStub();
@@ -76,8 +76,8 @@ class ZeldStub {
 
   struct Impl;
 
- private:
+private:
   std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace zel::stub
+} // namespace zel::stub

@@ -17,7 +17,7 @@ struct walk {
   sqfs fs;
   volatile sig_atomic_t* stop;
   char* buffer;
-  char path[4096];  // the entry being written, for messages
+  char path[4096]; // the entry being written, for messages
 };
 
 static int fail(struct walk* w, const char* what) {
@@ -25,7 +25,9 @@ static int fail(struct walk* w, const char* what) {
   return -1;
 }
 
-static int fail_errno(struct walk* w) { return fail(w, strerror(errno)); }
+static int fail_errno(struct walk* w) {
+  return fail(w, strerror(errno));
+}
 
 static int safe_name(const char* name, size_t size) {
   return size > 0 && strlen(name) == size && strchr(name, '/') == NULL && strcmp(name, ".") != 0 &&
@@ -83,8 +85,9 @@ static int write_subdir(struct walk* w, sqfs_inode* inode, int dir_fd, const cha
   // Owner-writable while it fills; its own mode comes last.
   if (mkdirat(dir_fd, name, 0700) != 0 && errno != EEXIST) return fail_errno(w);
   int child = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (child < 0) return errno == ELOOP || errno == ENOTDIR ? fail(w, "a non-folder of that name is in the way")
-                                                          : fail_errno(w);
+  if (child < 0)
+    return errno == ELOOP || errno == ENOTDIR ? fail(w, "a non-folder of that name is in the way")
+                                              : fail_errno(w);
   struct stat info;
   if (fstat(child, &info) != 0 || ((info.st_mode & 0700) != 0700 && fchmod(child, 0700) != 0)) {
     close(child);
@@ -112,13 +115,21 @@ static int write_dir(struct walk* w, sqfs_inode* inode, int dir_fd, int depth) {
     if (!safe_name(entry_name, sqfs_dentry_name_size(&entry)))
       return fail(w, "the name could reach outside the folder");
     sqfs_inode child;
-    if (sqfs_inode_get(&w->fs, &child, sqfs_dentry_inode(&entry)) != SQFS_OK) return fail(w, "the entry is damaged");
+    if (sqfs_inode_get(&w->fs, &child, sqfs_dentry_inode(&entry)) != SQFS_OK)
+      return fail(w, "the entry is damaged");
     int result = 0;
     switch (child.base.mode & S_IFMT) {
-      case S_IFDIR: result = write_subdir(w, &child, dir_fd, entry_name, depth); break;
-      case S_IFREG: result = write_file(w, &child, dir_fd, entry_name); break;
-      case S_IFLNK: result = write_link(w, &child, dir_fd, entry_name); break;
-      default: break;  // devices, pipes and sockets have no place in an application
+    case S_IFDIR:
+      result = write_subdir(w, &child, dir_fd, entry_name, depth);
+      break;
+    case S_IFREG:
+      result = write_file(w, &child, dir_fd, entry_name);
+      break;
+    case S_IFLNK:
+      result = write_link(w, &child, dir_fd, entry_name);
+      break;
+    default:
+      break; // devices, pipes and sockets have no place in an application
     }
     if (result != 0) return result;
     w->path[base] = '\0';
@@ -127,7 +138,8 @@ static int write_dir(struct walk* w, sqfs_inode* inode, int dir_fd, int depth) {
   return 0;
 }
 
-int extract_image(int image_fd, int64_t offset, int target_fd, const char* shown, volatile sig_atomic_t* stop) {
+int extract_image(int image_fd, int64_t offset, int target_fd, const char* shown,
+                  volatile sig_atomic_t* stop) {
   struct walk* w = calloc(1, sizeof *w);
   if (!w || !(w->buffer = malloc(kChunk))) {
     free(w);

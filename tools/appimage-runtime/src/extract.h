@@ -11,4 +11,5 @@
 // folder `target_fd`; `shown` names the folder in messages. Existing files of
 // the same names are replaced. Stops early once `*stop` is set (by a signal).
 // Returns 0, or -1 after printing why.
-int extract_image(int image_fd, int64_t offset, int target_fd, const char* shown, volatile sig_atomic_t* stop);
+int extract_image(int image_fd, int64_t offset, int target_fd, const char* shown,
+                  volatile sig_atomic_t* stop);

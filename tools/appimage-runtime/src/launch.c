@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 volatile sig_atomic_t launch_pending_signal = 0;
-static volatile sig_atomic_t running_child = 0;  // a pid_t
+static volatile sig_atomic_t running_child = 0; // a pid_t
 
 static const int kForwarded[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
 enum { kForwardedCount = sizeof kForwarded / sizeof kForwarded[0] };
@@ -31,7 +31,8 @@ void launch_catch_signals(void) {
   action.sa_sigaction = on_signal;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < kForwardedCount; ++i) sigaction(kForwarded[i], &action, NULL);
+  for (int i = 0; i < kForwardedCount; ++i)
+    sigaction(kForwarded[i], &action, NULL);
 }
 
 static void set_environment(const char* appdir, const char* image, const char* argv0) {
@@ -54,7 +55,8 @@ int launch_apprun(const char* appdir, const char* image, const char* argv0, char
     return -1;
   }
   child_argv[0] = apprun;
-  for (int i = 0; i < count; ++i) child_argv[i + 1] = args[i];
+  for (int i = 0; i < count; ++i)
+    child_argv[i + 1] = args[i];
   set_environment(appdir, image, argv0);
 
   // Signals wait until the child's id is known, so none is lost in between.
@@ -66,7 +68,8 @@ int launch_apprun(const char* appdir, const char* image, const char* argv0, char
     struct sigaction plain;
     memset(&plain, 0, sizeof plain);
     plain.sa_handler = SIG_DFL;
-    for (int i = 0; i < kForwardedCount; ++i) sigaction(kForwarded[i], &plain, NULL);
+    for (int i = 0; i < kForwardedCount; ++i)
+      sigaction(kForwarded[i], &plain, NULL);
     sigprocmask(SIG_SETMASK, &previous, NULL);
     execv(apprun, child_argv);
     fprintf(stderr, "appimage: could not run %s: %s\n", apprun, strerror(errno));

@@ -85,7 +85,8 @@ static int run_mounted(const struct image* image, const char* tmp, const char* a
   return 0;
 }
 
-static int run_extracted(const struct image* image, const char* tmp, const char* argv0, char** args, int count) {
+static int run_extracted(const struct image* image, const char* tmp, const char* argv0, char** args,
+                         int count) {
   char dir[PATH_MAX];
   if (snprintf(dir, sizeof dir, "%s/appimage-run-XXXXXX", tmp) >= (int)sizeof dir || !mkdtemp(dir)) {
     fprintf(stderr, "appimage: cannot make a folder in %s: %s\n", tmp, strerror(errno));
@@ -95,7 +96,8 @@ static int run_extracted(const struct image* image, const char* tmp, const char*
   int status = -1;
   if (fd < 0)
     fprintf(stderr, "appimage: cannot open %s: %s\n", dir, strerror(errno));
-  else if (extract_image(image->fd, image->offset, fd, dir, &launch_pending_signal) == 0 && !launch_pending_signal)
+  else if (extract_image(image->fd, image->offset, fd, dir, &launch_pending_signal) == 0 &&
+           !launch_pending_signal)
     status = launch_apprun(dir, image->path, argv0, args, count);
   if (fd >= 0) close(fd);
   if (remove_tree(dir) != 0) fprintf(stderr, "appimage: could not remove %s: %s\n", dir, strerror(errno));
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
   launch_catch_signals();
   struct image image;
   if (strncmp(first, "--appimage-", 11) == 0 && strcmp(first, "--appimage-extract") != 0) {
-    fprintf(stderr, "appimage: unknown option %s (the runtime answers --appimage-extract and --appimage-version)\n",
+    fprintf(stderr,
+            "appimage: unknown option %s (the runtime answers --appimage-extract and --appimage-version)\n",
             first);
     return kUsage;
   }

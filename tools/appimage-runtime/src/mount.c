@@ -17,7 +17,8 @@
 static int detach_stdio(void) {
   int null = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null < 0) return -1;
-  for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+  for (int fd = 0; fd < 3; ++fd)
+    dup2(null, fd);
   close(null);
   return 0;
 }

@@ -9,8 +9,8 @@
 
 struct image_mount {
   pid_t server;
-  int control;  // closing it asks the server to unmount
-  int status;   // the server closes it once unmounted
+  int control; // closing it asks the server to unmount
+  int status;  // the server closes it once unmounted
   char dir[4096];
 };
 

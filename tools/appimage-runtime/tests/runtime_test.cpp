@@ -69,11 +69,14 @@ ProgramRun sh(const std::string& script, const EnvOverrides& env = {}) {
 
 std::string quoted(const fs::path& path) {
   std::string out = "'";
-  for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : path.string())
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
 
-bool empty_folder(const fs::path& dir) { return fs::is_directory(dir) && fs::is_empty(dir); }
+bool empty_folder(const fs::path& dir) {
+  return fs::is_directory(dir) && fs::is_empty(dir);
+}
 
 // Each entry of a tree: its kind and mode, a file's bytes, a link's target.
 std::map<std::string, std::string> tree_of(const fs::path& root) {
@@ -95,27 +98,30 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
 // Owner-writable again, so the test's temporary folder can be removed.
 void make_writable(const fs::path& root) {
   for (const auto& item : fs::recursive_directory_iterator(root))
-    if (!item.is_symlink() && item.is_directory()) fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add);
+    if (!item.is_symlink() && item.is_directory())
+      fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 class Runtime : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     base_ = fs::path(::testing::TempDir()) / "runtime";
     appdir_ = base_ / "AppDir";
     image_ = base_ / "images" / "Fixture.AppImage";
     write_file(appdir_ / "AppRun", kAppRun, fs::perms(0755));
     std::mt19937 random(7);
-    std::string blob(300000, '\0');  // several squashfs blocks
-    for (char& c : blob) c = static_cast<char>(random());
+    std::string blob(300000, '\0'); // several squashfs blocks
+    for (char& c : blob)
+      c = static_cast<char>(random());
     write_file(appdir_ / "usr/bin/blob", blob, fs::perms(0755));
     write_file(appdir_ / "d/e/private", "owner only\n", fs::perms(0600));
     write_file(appdir_ / "ro/inside", "in a read-only folder\n");
     fs::permissions(appdir_ / "ro", fs::perms(0555));
     fs::create_directories(appdir_ / "empty");
     fs::create_symlink("../usr/bin/blob", appdir_ / "d/link");
-    fs::create_symlink("/etc/hostname", appdir_ / "absolute");  // made as a link, never followed
-    const auto packed = sh(quoted(kPack) + " " + quoted(kRuntime) + " " + quoted(appdir_) + " " + quoted(image_));
+    fs::create_symlink("/etc/hostname", appdir_ / "absolute"); // made as a link, never followed
+    const auto packed =
+        sh(quoted(kPack) + " " + quoted(kRuntime) + " " + quoted(appdir_) + " " + quoted(image_));
     ASSERT_EQ(packed.exit_code, 0) << packed.err;
   }
   static void TearDownTestSuite() {
@@ -185,7 +191,8 @@ TEST_F(Runtime, PassesTerminationToAppRunAndStillRemovesItsCopy) {
   ProgramRun run;
   std::thread runner([&] { run = run_image("wait", {{"APPIMAGE_EXTRACT_AND_RUN", "1"}}); });
   const fs::path pid_file = work_ / "runtime.pid";
-  for (int i = 0; i < 600 && read_file(pid_file).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 600 && read_file(pid_file).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const pid_t runtime = static_cast<pid_t>(std::atoi(read_file(pid_file).c_str()));
   ASSERT_GT(runtime, 0);
   ::kill(runtime, SIGTERM);
@@ -215,7 +222,7 @@ TEST_F(Runtime, AnswersItsVersionAndRefusesOtherRuntimeOptions) {
 struct Hostile {
   const char* name;
   void (*fill)(const fs::path& tree, const fs::path& outside);
-  std::map<std::string, std::string> renames;  // placeholder -> hostile name, same length
+  std::map<std::string, std::string> renames; // placeholder -> hostile name, same length
 };
 
 const Hostile kHostile[] = {
@@ -245,8 +252,9 @@ TEST_F(Runtime, RefusesEntriesThatWouldLandOutsideItsFolder) {
     fs::create_directories(tree);
     hostile.fill(tree, outside);
     const fs::path squashfs = dir_ / "hostile.squashfs", image = dir_ / "Hostile.AppImage";
-    const auto made = sh("mksquashfs " + quoted(tree) + " " + quoted(squashfs) +
-                         " -noappend -noI -noD -noF -noX -all-time 0 -mkfs-time 0 -quiet -no-progress >/dev/null");
+    const auto made =
+        sh("mksquashfs " + quoted(tree) + " " + quoted(squashfs) +
+           " -noappend -noI -noD -noF -noX -all-time 0 -mkfs-time 0 -quiet -no-progress >/dev/null");
     ASSERT_EQ(made.exit_code, 0) << made.err;
     std::string bytes = read_file(squashfs);
     for (const auto& [placeholder, name] : hostile.renames) {
@@ -262,7 +270,8 @@ TEST_F(Runtime, RefusesEntriesThatWouldLandOutsideItsFolder) {
     EXPECT_NE(run.err.find("could not extract"), std::string::npos) << run.err;
     EXPECT_TRUE(empty_folder(outside));
     std::vector<std::string> in_box;
-    for (const auto& item : fs::directory_iterator(box)) in_box.push_back(item.path().filename().string());
+    for (const auto& item : fs::directory_iterator(box))
+      in_box.push_back(item.path().filename().string());
     EXPECT_EQ(in_box, std::vector<std::string>{"squashfs-root"});
     EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
     EXPECT_FALSE(fs::exists(dir_ / "ESCAPED"));
@@ -285,4 +294,4 @@ TEST_F(Runtime, LibappimageReadsTheImageAsItsAppDir) {
   EXPECT_NE(differs->out.find("d/e/private: differs"), std::string::npos) << differs->out;
 }
 
-}  // namespace
+} // namespace

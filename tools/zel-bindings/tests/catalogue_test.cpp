@@ -30,7 +30,9 @@ struct Catalogue {
   }
 };
 
-bool is_text(const DataType& t) { return t.form == DataType::Form::Reference && t.path == "String"; }
+bool is_text(const DataType& t) {
+  return t.form == DataType::Form::Reference && t.path == "String";
+}
 bool is_list_of_text(const DataType& t) {
   return t.form == DataType::Form::Reference && t.path == "List" && t.mode == RefMode::Inline &&
          t.generics.size() == 1 && is_text(t.generics[0].second);
@@ -70,28 +72,45 @@ TEST(Catalogue, ShellParametersAreNoPageArguments) {
   EXPECT_EQ(c.at("open_in_orvo").arguments.size(), 1u);
   // Second part: the 29 entries without page arguments.
   int without = 0;
-  for (std::size_t i = 78; i < c.commands.size(); ++i) without += c.commands[i].arguments.empty();
+  for (std::size_t i = 78; i < c.commands.size(); ++i)
+    without += c.commands[i].arguments.empty();
   EXPECT_EQ(without, 29);
 }
 
 TEST(Catalogue, ResultsCarryTheirErrorPartOrNone) {
   Catalogue c;
-  std::set<std::string> plain{"install_statusline", "app_version", "cli_version", "install_cli", "uninstall_cli",
-                              "daemon_autostart_status", "set_daemon_autostart", "reload_daemon_autostart",
-                              "copilot_status", "install_copilot_integration", "resolve_claude_plugin_installer",
-                              "install_claude_plugin", "cli_resolution", "desktop_update_eligibility",
-                              "desktop_update_check", "desktop_update_prepare", "desktop_update_ring"};
-  std::set<std::string> text_error{"desktop_update_install", "set_desktop_update_ring", "analytics_status",
-                                   "set_analytics_enabled", "export_local_analytics", "repair_local_analytics"};
+  std::set<std::string> plain{"install_statusline",
+                              "app_version",
+                              "cli_version",
+                              "install_cli",
+                              "uninstall_cli",
+                              "daemon_autostart_status",
+                              "set_daemon_autostart",
+                              "reload_daemon_autostart",
+                              "copilot_status",
+                              "install_copilot_integration",
+                              "resolve_claude_plugin_installer",
+                              "install_claude_plugin",
+                              "cli_resolution",
+                              "desktop_update_eligibility",
+                              "desktop_update_check",
+                              "desktop_update_prepare",
+                              "desktop_update_ring"};
+  std::set<std::string> text_error{"desktop_update_install", "set_desktop_update_ring",
+                                   "analytics_status",       "set_analytics_enabled",
+                                   "export_local_analytics", "repair_local_analytics"};
   for (const auto& f : c.commands) {
     if (f.name == "track_analytics_event" || f.name == "report_error") {
       EXPECT_FALSE(f.result) << f.name;
       continue;
     }
     ASSERT_TRUE(f.result) << f.name;
-    if (plain.contains(f.name)) EXPECT_NE(f.result->path, "Result") << f.name;
-    else if (text_error.contains(f.name)) EXPECT_TRUE(is_result(*f.result, "text")) << f.name;
-    else EXPECT_TRUE(is_result(*f.result, "zel_ipc::error::IpcError")) << f.name;
+    if (plain.contains(f.name))
+      EXPECT_NE(f.result->path, "Result") << f.name;
+    else if (text_error.contains(f.name))
+      EXPECT_TRUE(is_result(*f.result, "text")) << f.name;
+    else
+      EXPECT_TRUE(is_result(*f.result, "zel_ipc::error::IpcError")) << f.name;
   }
   const auto& cli = c.at("cli_version").result;
   ASSERT_EQ(cli->form, DataType::Form::Nullable);
@@ -110,8 +129,8 @@ TEST(Catalogue, AsynchronousExceptTenEntries) {
     if (!f.asynchronous) sync.insert(f.name);
   EXPECT_EQ(sync, (std::set<std::string>{"app_version", "desktop_update_eligibility", "desktop_update_ring",
                                          "set_window_background", "track_analytics_event", "report_error",
-                                         "analytics_status", "set_analytics_enabled", "export_local_analytics",
-                                         "repair_local_analytics"}));
+                                         "analytics_status", "set_analytics_enabled",
+                                         "export_local_analytics", "repair_local_analytics"}));
 }
 
 TEST(Catalogue, ArgumentTypesFollowTheNotation) {
@@ -151,7 +170,8 @@ TEST(Catalogue, DocumentationIsStoredWithLeadingBlanksOrEmpty) {
 TEST(Catalogue, EachNamedTypeIsRegisteredOnce) {
   Catalogue c;
   std::set<std::string> seen;
-  for (const auto& path : c.tc.order()) EXPECT_TRUE(seen.insert(path).second) << path;
+  for (const auto& path : c.tc.order())
+    EXPECT_TRUE(seen.insert(path).second) << path;
   EXPECT_EQ(std::count(c.tc.order().begin(), c.tc.order().end(), "zel_contract::Target"), 1);
   const auto& result = zel::testing::named(c.tc, "Result");
   EXPECT_EQ(result.generics, (std::vector<std::string>{"T", "E"}));
@@ -171,7 +191,8 @@ TEST(Catalogue, UnresolvedPathsAreRecordsNotYetDeclaredNotMisspelledOnes) {
 TEST(Catalogue, EventsInBindingKeyOrder) {
   Catalogue c;
   std::vector<std::string> names;
-  for (const auto& e : c.events) names.push_back(e.name);
+  for (const auto& e : c.events)
+    names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"conn-event", "daemon-event", "daemon-health-event",
                                              "desktop-update-progress", "integration-setup-event", "log-line",
                                              "open-chat", "resync-event", "sign-in-event"}));
@@ -188,4 +209,4 @@ TEST(Catalogue, CamelCaseKeys) {
   EXPECT_EQ(camel_case("open_in_orvo"), "openInOrvo");
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ struct Definition {
 };
 
 const Definition kDefinitions[] = {
-    {"DaemonEvent", "zel_desktop::events", " A daemon event forwarded to the WebView (peer state, inbound message, …)."},
+    {"DaemonEvent", "zel_desktop::events",
+     " A daemon event forwarded to the WebView (peer state, inbound message, …)."},
     {"DaemonAutostartStatus", "zel_desktop::daemon_autostart",
      " Whether the background-autostart service is on, and whether this build can install one."},
     {"ConnEvent", "zel_desktop::events", " A connection-status transition forwarded to the WebView."},
@@ -32,7 +33,8 @@ const Definition kDefinitions[] = {
     {"DaemonAutostart", "zel_desktop::daemon_autostart",
      " The outcome of flipping the toggle — mirrors `CliInstall`'s shape so the footer renders\n"
      " success and permission errors uniformly."},
-    {"LogLine", "zel_desktop::events", " One line of a peer's log, streamed to the WebView while a Logs pane is open."},
+    {"LogLine", "zel_desktop::events",
+     " One line of a peer's log, streamed to the WebView while a Logs pane is open."},
     {"IntegrationFailure", "zel_desktop::integration_setup", ""},
     {"ManagedSettingsStatusView", "zel_desktop::managed_settings", ""},
     {"HandoffResult", "zel_desktop::desktop_update::contracts", ""},
@@ -90,9 +92,10 @@ TEST(NamedDefinitions, PathsAndDocsOfThePageRecords) {
     EXPECT_EQ(named->doc, d.doc) << path;
   }
   std::string list;
-  for (const auto& path : missing) list += path + "\n";
+  for (const auto& path : missing)
+    list += path + "\n";
   RecordProperty("not_declared_yet", list);
   std::cout << "records not declared yet (" << missing.size() << "):\n" << list;
 }
 
-}  // namespace
+} // namespace

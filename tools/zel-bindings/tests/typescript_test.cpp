@@ -19,12 +19,14 @@ struct Generated {
 
 TEST(TypeScript, BindingsSendCamelCaseKeysAndWrapFallibleResults) {
   Generated g;
-  EXPECT_TRUE(g.has("  async addAccount(profile: string, baseUrl: string, userKey: string): "
-                    "Promise<Outcome<null, IpcError>> {\n"
-                    "    return settle<null, IpcError>(shell.invoke(\"add_account\", { profile, baseUrl, userKey }));"));
+  EXPECT_TRUE(g.has(
+      "  async addAccount(profile: string, baseUrl: string, userKey: string): "
+      "Promise<Outcome<null, IpcError>> {\n"
+      "    return settle<null, IpcError>(shell.invoke(\"add_account\", { profile, baseUrl, userKey }));"));
   EXPECT_TRUE(g.has("return settle<(PeerStatus)[], IpcError>(shell.invoke(\"list_peers\"));"));
-  EXPECT_TRUE(g.has("async installStatusline(force: boolean): Promise<StatuslineInstall> {\n"
-                    "    return (await shell.invoke(\"install_statusline\", { force })) as StatuslineInstall;"));
+  EXPECT_TRUE(
+      g.has("async installStatusline(force: boolean): Promise<StatuslineInstall> {\n"
+            "    return (await shell.invoke(\"install_statusline\", { force })) as StatuslineInstall;"));
   EXPECT_TRUE(g.has("async trackAnalyticsEvent(event: FrontendAnalyticsEvent): Promise<void> {"));
   EXPECT_TRUE(g.has("async appVersion(): Promise<string> {"));
   EXPECT_TRUE(g.has("async analyticsStatus(): Promise<Outcome<AnalyticsStatus, string>> {"));
@@ -61,12 +63,14 @@ TEST(TypeScript, RecordsShowTheirWireForm) {
   // Internally tagged, camelCase variants, snake_case fields; an unknown version is null.
   EXPECT_TRUE(g.has("{ kind: \"alreadyOurs\"; path: string; dir_on_path: boolean; }"));
   EXPECT_TRUE(g.has("{ kind: \"conflict\"; existing: string; version: string | null; }"));
-  EXPECT_TRUE(g.has("export type CliUninstall = { kind: \"removed\"; path: string; } | { kind: \"notInstalled\"; }"));
+  EXPECT_TRUE(
+      g.has("export type CliUninstall = { kind: \"removed\"; path: string; } | { kind: \"notInstalled\"; }"));
   EXPECT_TRUE(g.has("export type CliInstallScope = \"userLocal\";"));
   EXPECT_TRUE(g.has("export type Result<T, E> = { ok: T; err: E; };"));
   EXPECT_TRUE(g.has("export type SignInResult = { profile: string; base_url: string; handle: string; };"));
   // Adjacently tagged: NotFound alone, the other kinds with their message.
-  EXPECT_TRUE(g.has("export type IpcError = { kind: \"NotFound\" } | { kind: \"NotRunning\"; message: string }"));
+  EXPECT_TRUE(
+      g.has("export type IpcError = { kind: \"NotFound\" } | { kind: \"NotRunning\"; message: string }"));
   // The text and list built-ins are always written in place.
   EXPECT_FALSE(g.has("export type String"));
   EXPECT_FALSE(g.has("export type List"));
@@ -77,4 +81,4 @@ TEST(TypeScript, SameCatalogueSameModule) {
   EXPECT_EQ(a.text, b.text);
 }
 
-}  // namespace
+} // namespace

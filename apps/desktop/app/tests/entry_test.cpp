@@ -49,7 +49,8 @@ protected:
     // Every mode used here ends on its own; the bound only guards a hang (the
     // window's libraries load slowly on a busy machine, more so instrumented).
     // A started application installs the managed `zel` under HOME: a temporary one.
-    cmd += "env HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") + " ";
+    cmd +=
+        "env HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") + " ";
     cmd += "timeout 60 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
     for (const auto& a : args)
       cmd += " " + quote(a);
@@ -122,7 +123,8 @@ TEST_F(Entry, HelpAndVersionAnswerAndWriteNothing) {
     // A bare environment: no display, no session bus, a home and XDG folders
     // that must stay unmade.
     std::string cmd = "env -i HOME=" + quote(dir_ / "home");
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
       cmd += std::string(" ") + name + "=" + quote(dir_ / "home" / name);
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) cmd += std::string(" ") + name + "=" + quote(value);
@@ -135,8 +137,8 @@ TEST_F(Entry, HelpAndVersionAnswerAndWriteNothing) {
     const std::string out = slurp(dir_ / "out");
     if (c.help) {
       EXPECT_TRUE(out.starts_with("Usage: zel-desktop [OPTION]...\n")) << out;
-      for (const char* option : {"--config-dir DIR", "--tray", "--write-desktop-release-identity PATH", "--help",
-                                 "--version"})
+      for (const char* option :
+           {"--config-dir DIR", "--tray", "--write-desktop-release-identity PATH", "--help", "--version"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     } else {
       EXPECT_EQ(out, version);
@@ -151,12 +153,13 @@ TEST_F(Entry, HelpAndVersionAnswerAndWriteNothing) {
 }
 
 TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {
-  auto outcome =
-      run({"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"}, true);
+  auto outcome = run(
+      {"--tray", "--write-desktop-release-identity", dir_ / "x.json", "--config-dir", dir_ / "cfg"}, true);
   // A --tray start without this app's background service ends at once, with 0.
   EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_FALSE(fs::exists(dir_ / "x.json"));
-  EXPECT_NE(outcome.out.find("[zel_desktop][INFO] desktop core up version=0.4.0"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("[zel_desktop][INFO] desktop core up version=0.4.0"), std::string::npos)
+      << outcome.out;
   EXPECT_NE(outcome.out.find("desktop launch mode=tray"), std::string::npos);
   EXPECT_NE(outcome.out.find("config_dir=" + (dir_ / "cfg").string()), std::string::npos);
   // The same records in the configuration directory's log file.
@@ -170,24 +173,26 @@ TEST_F(Entry, ALaterLaunchWithTheSameConfigurationDirectoryHandsOverAndExits) {
   const fs::path cfg = dir_ / "cfg", other = dir_ / "other", rc = dir_ / "rc";
   const std::string desktop = quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
   std::string script =
-      "export HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") + "\n" +
-      desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1 & first=$!\n"
-      "for i in $(seq 1500); do [ -S " + quote(cfg / "desktop-instance.sock") + " ] && break; sleep 0.02; done\n" +
-      desktop + " --config-dir " + quote(cfg) + " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" +
-      desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo plain=$? >>" + quote(rc) + "\n" +
-      "timeout 8 " + desktop + " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
+      "export HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") +
+      "\n" + desktop + " --config-dir " + quote(cfg) +
+      " >/dev/null 2>&1 & first=$!\n"
+      "for i in $(seq 1500); do [ -S " +
+      quote(cfg / "desktop-instance.sock") + " ] && break; sleep 0.02; done\n" + desktop + " --config-dir " +
+      quote(cfg) + " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" + desktop +
+      " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo plain=$? >>" + quote(rc) + "\n" + "timeout 8 " +
+      desktop + " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
       "sleep 1; kill -9 $first; wait $first 2>/dev/null\n"
-      "[ -S " + quote(cfg / "desktop-instance.sock") + " ] && echo stale=left >>" + quote(rc) + "\n" +
-      "timeout 8 " + desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
-  {
-    std::ofstream(dir_ / "scenario.sh") << script;
-  }
+      "[ -S " +
+      quote(cfg / "desktop-instance.sock") + " ] && echo stale=left >>" + quote(rc) + "\n" + "timeout 8 " +
+      desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
+  { std::ofstream(dir_ / "scenario.sh") << script; }
   const char* display = std::getenv("DISPLAY");
   std::string cmd = (display && *display) ? "sh " : "xvfb-run -a sh ";
   ASSERT_EQ(std::system((cmd + quote(dir_ / "scenario.sh")).c_str()), 0);
   EXPECT_EQ(slurp(rc), "tray=0\nplain=0\nother=124\nstale=left\nafter_crash=124\n");
   const auto log = slurp(cfg / "logs" / "desktop.log");
-  EXPECT_NE(log.find("single-instance: redundant --tray duplicate absorbed (no focus)"), std::string::npos) << log;
+  EXPECT_NE(log.find("single-instance: redundant --tray duplicate absorbed (no focus)"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("single-instance: manual second launch"), std::string::npos) << log;
 }
 

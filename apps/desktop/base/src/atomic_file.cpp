@@ -32,13 +32,14 @@ ReplaceError replace_error(const fs::path& target, const platform::ReplaceFailur
       return failed(fmt::format("could not create replacement for {}: too many temporary files exist in {}",
                                 display(target), display(dir)));
     }
-    return failed(fmt::format("could not create replacement for {}: {}", display(target),
-                              os_error_text(failure.code)));
+    return failed(
+        fmt::format("could not create replacement for {}: {}", display(target), os_error_text(failure.code)));
   }
   case Step::Write:
     return failed(
         fmt::format("could not write replacement for {}: {}", display(target), os_error_text(failure.code)));
-  case Step::Sync: return sync_replacement_error(target, failure.code);
+  case Step::Sync:
+    return sync_replacement_error(target, failure.code);
   case Step::Rename:
     return failed(fmt::format("could not replace {}: {}", display(target), os_error_text(failure.code)));
   case Step::SyncDirectory:

@@ -45,8 +45,8 @@ private:
     const auto stamp = fmt::format("{:%Y-%m-%d_%H-%M-%S}", fmt::localtime(std::time(nullptr)));
     fs::path aside = path_.parent_path() / (path_.stem().string() + "_" + stamp + path_.extension().string());
     for (int n = 1; fs::exists(aside); ++n)
-      aside = path_.parent_path() / (path_.stem().string() + "_" + stamp + "_" + std::to_string(n) +
-                                     path_.extension().string());
+      aside = path_.parent_path() /
+              (path_.stem().string() + "_" + stamp + "_" + std::to_string(n) + path_.extension().string());
     std::error_code ec;
     fs::rename(path_, aside, ec);
     // When the rename fails the old content is kept and the file grows on.
@@ -65,22 +65,32 @@ constexpr const char* kPattern = "[%Y-%m-%d][%H:%M:%S]%v";
 
 spdlog::level::level_enum to_spdlog(LogLevel level) {
   switch (level) {
-    case LogLevel::Trace: return spdlog::level::trace;
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warn: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+  case LogLevel::Trace:
+    return spdlog::level::trace;
+  case LogLevel::Debug:
+    return spdlog::level::debug;
+  case LogLevel::Info:
+    return spdlog::level::info;
+  case LogLevel::Warn:
+    return spdlog::level::warn;
+  case LogLevel::Error:
+    return spdlog::level::err;
   }
   return spdlog::level::info;
 }
 
 std::string_view level_name(LogLevel level) {
   switch (level) {
-    case LogLevel::Trace: return "TRACE";
-    case LogLevel::Debug: return "DEBUG";
-    case LogLevel::Info: return "INFO";
-    case LogLevel::Warn: return "WARN";
-    case LogLevel::Error: return "ERROR";
+  case LogLevel::Trace:
+    return "TRACE";
+  case LogLevel::Debug:
+    return "DEBUG";
+  case LogLevel::Info:
+    return "INFO";
+  case LogLevel::Warn:
+    return "WARN";
+  case LogLevel::Error:
+    return "ERROR";
   }
   return "INFO";
 }
@@ -108,9 +118,10 @@ std::shared_ptr<spdlog::logger> current_logger() {
   return sink().logger;
 }
 
-}  // namespace
+} // namespace
 
-void log(LogLevel level, std::string_view target, std::string_view message, std::initializer_list<LogField> fields) {
+void log(LogLevel level, std::string_view target, std::string_view message,
+         std::initializer_list<LogField> fields) {
   auto logger = current_logger();
   if (!logger->should_log(to_spdlog(level))) return;
   std::string text;
@@ -151,12 +162,16 @@ std::expected<void, std::string> install_log_sink(const LogSinkConfig& config) {
   return {};
 }
 
-void set_log_level(LogLevel level) { current_logger()->set_level(to_spdlog(level)); }
+void set_log_level(LogLevel level) {
+  current_logger()->set_level(to_spdlog(level));
+}
 
-void flush_log() { current_logger()->flush(); }
+void flush_log() {
+  current_logger()->flush();
+}
 
 std::filesystem::path default_app_log_dir(const EnvLookup& env) {
   return unix_profile_base(env) / "com.quarnel.zel" / "logs";
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -15,10 +15,8 @@ namespace {
 
 // A relayed command's arguments: names from its row, descriptions from the
 // types of the function type `Signature`.
-template <const auto& Names, class Signature>
-struct RelayedArguments;
-template <const auto& Names, class... T>
-struct RelayedArguments<Names, void(T...)> {
+template <const auto& Names, class Signature> struct RelayedArguments;
+template <const auto& Names, class... T> struct RelayedArguments<Names, void(T...)> {
   static std::vector<ArgumentDescription> describe(json::TypeCollection& tc) {
     std::vector<ArgumentDescription> out;
     std::size_t i = 0;
@@ -27,16 +25,13 @@ struct RelayedArguments<Names, void(T...)> {
   }
 };
 
-template <class>
-struct OperationResult;
-template <class R, class... P>
-struct OperationResult<client::Op<R> (client::Control::*)(P...) const> {
+template <class> struct OperationResult;
+template <class R, class... P> struct OperationResult<client::Op<R> (client::Control::*)(P...) const> {
   using type = R;
 };
 
 // The result of the daemon operation `Operation`: "()" for nothing.
-template <auto Operation>
-json::DataType describe_result(json::TypeCollection& tc) {
+template <auto Operation> json::DataType describe_result(json::TypeCollection& tc) {
   using R = typename OperationResult<decltype(Operation)>::type;
   if constexpr (std::is_void_v<R>) {
     return json::DataType::tuple();
@@ -46,24 +41,24 @@ json::DataType describe_result(json::TypeCollection& tc) {
 }
 
 // Each relayed row's argument names, read from its row at compile time.
-#define ZEL_RELAYED(name, arguments, doc)                    \
-  constexpr std::string_view name##_arguments = #arguments; \
-  constexpr auto name##_names =                             \
+#define ZEL_RELAYED(name, arguments, doc)                                                                    \
+  constexpr std::string_view name##_arguments = #arguments;                                                  \
+  constexpr auto name##_names =                                                                              \
       client::row_argument_names<client::row_argument_count(name##_arguments)>(name##_arguments);
 #include "zel/desktop/catalogue/commands.def"
 
 // The order is the registration order and the order of the page's bindings.
 constexpr CommandRow kCommands[] = {
-#define ZEL_COMMAND(name, asynchronous, parameters, result, error, doc) \
+#define ZEL_COMMAND(name, asynchronous, parameters, result, error, doc)                                      \
   {#name, asynchronous, parameters, result, ErrorPart::error, doc},
-#define ZEL_RELAYED(name, arguments, doc)                                                       \
-  {#name,                                                                                       \
-   true,                                                                                        \
-   "",                                                                                          \
-   "",                                                                                          \
-   ErrorPart::Ipc,                                                                              \
-   doc,                                                                                         \
-   &RelayedArguments<name##_names, void(ZEL_OP_PARAMS(arguments))>::describe,                   \
+#define ZEL_RELAYED(name, arguments, doc)                                                                    \
+  {#name,                                                                                                    \
+   true,                                                                                                     \
+   "",                                                                                                       \
+   "",                                                                                                       \
+   ErrorPart::Ipc,                                                                                           \
+   doc,                                                                                                      \
+   &RelayedArguments<name##_names, void(ZEL_OP_PARAMS(arguments))>::describe,                                \
    &describe_result<&client::Control::name>},
 #include "zel/desktop/catalogue/commands.def"
 };
@@ -192,10 +187,16 @@ constexpr NamedTypeRow kNamedTypes[] = {
     {"WorkStatus", "zel_domain::workitem::WorkStatus"},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandRow> command_rows() { return kCommands; }
-std::span<const EventRow> event_rows() { return kEvents; }
-std::span<const NamedTypeRow> named_types() { return kNamedTypes; }
+std::span<const CommandRow> command_rows() {
+  return kCommands;
+}
+std::span<const EventRow> event_rows() {
+  return kEvents;
+}
+std::span<const NamedTypeRow> named_types() {
+  return kNamedTypes;
+}
 
-}  // namespace zel::desktop::catalogue
+} // namespace zel::desktop::catalogue

@@ -21,9 +21,9 @@ struct CommandRow {
   std::string_view name;
   bool asynchronous;
   std::string_view params;
-  std::string_view result;  // empty: the command returns nothing
+  std::string_view result; // empty: the command returns nothing
   ErrorPart error;
-  std::string_view doc;     // lines joined by "\n", without their leading blank
+  std::string_view doc; // lines joined by "\n", without their leading blank
   // A relayed command's arguments and result, described from the C++ types
   // that dispatch reads and the operation returns (in place of the notation).
   std::vector<ArgumentDescription> (*arguments)(json::TypeCollection&) = nullptr;
@@ -44,4 +44,4 @@ std::span<const CommandRow> command_rows();
 std::span<const EventRow> event_rows();
 std::span<const NamedTypeRow> named_types();
 
-}  // namespace zel::desktop::catalogue
+} // namespace zel::desktop::catalogue

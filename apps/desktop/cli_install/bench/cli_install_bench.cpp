@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 using namespace zel::desktop;
 using Clock = std::chrono::steady_clock;
 
-template <class F>
-double best_ms(int rounds, F&& f) {
+template <class F> double best_ms(int rounds, F&& f) {
   double best = 1e18;
   for (int i = 0; i < rounds; ++i) {
     const auto start = Clock::now();
@@ -62,37 +61,40 @@ void by_hand(const fs::path& root, const fs::path& shipped) {
   }
 }
 
-}  // namespace
+} // namespace
 
 int main() {
   char pattern[] = "/tmp/zel-cli-bench-XXXXXX";
   const fs::path root = ::mkdtemp(pattern);
 
-  const double runner = best_ms(200, [] { (void)run_command_captured("/bin/true", {}, std::chrono::seconds(10)); });
+  const double runner =
+      best_ms(200, [] { (void)run_command_captured("/bin/true", {}, std::chrono::seconds(10)); });
   const double raw = best_ms(200, raw_true);
-  std::printf("runner /bin/true: %.3f ms, raw posix_spawn + waitpid: %.3f ms, ratio %.2f (limit 1.5)\n", runner, raw,
-              runner / raw);
+  std::printf("runner /bin/true: %.3f ms, raw posix_spawn + waitpid: %.3f ms, ratio %.2f (limit 1.5)\n",
+              runner, raw, runner / raw);
 
   const fs::path shipped = root / "app" / "zel";
   fs::create_directories(shipped.parent_path());
   {
     std::mt19937_64 random(7);
     std::string bytes(20 << 20, '\0');
-    for (auto& c : bytes) c = static_cast<char>(random());
+    for (auto& c : bytes)
+      c = static_cast<char>(random());
     std::ofstream(shipped, std::ios::binary) << bytes;
   }
   ManagedCliInputs inputs{.shipped_cli = shipped, .version = "0.4.0", .environment = {}};
   inputs.environment.home = (root / "home").string();
   inputs.environment.install_state_dir_override = (root / "state").string();
   // The directory is already on PATH: no shell profile is touched.
-  inputs.environment.persistent_path = zel::setup::PersistentPath{(root / "home" / ".local" / "bin").string(), false};
+  inputs.environment.persistent_path =
+      zel::setup::PersistentPath{(root / "home" / ".local" / "bin").string(), false};
   (void)maintain_managed_cli(inputs);
   by_hand(root, shipped);
   const double maintenance = best_ms(7, [&] {
     if (!maintain_managed_cli(inputs)) std::abort();
   });
   const double hand = best_ms(7, [&] { by_hand(root, shipped); });
-  std::printf("maintenance, 20 MiB tool: %.1f ms, by hand: %.1f ms, ratio %.2f (limit 2)\n", maintenance, hand,
-              maintenance / hand);
+  std::printf("maintenance, 20 MiB tool: %.1f ms, by hand: %.1f ms, ratio %.2f (limit 2)\n", maintenance,
+              hand, maintenance / hand);
   fs::remove_all(root);
 }

@@ -17,16 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string errno_text(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 std::optional<fs::path> optional_path(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return fs::path(*text);
 }
 
-}  // namespace
+} // namespace
 
-std::string path_display_string(const fs::path& path) { return platform::utf8_lossy(path.native()); }
+std::string path_display_string(const fs::path& path) {
+  return platform::utf8_lossy(path.native());
+}
 
 std::optional<std::string> sha256_file_hex(const fs::path& path) {
   auto digest = platform::sha256_of_file(path);
@@ -35,12 +39,14 @@ std::optional<std::string> sha256_file_hex(const fs::path& path) {
 }
 
 CliArtifactState classify_cli_artifact(const fs::path& path, const std::optional<CliInstallRecord>& record,
-                                       const fs::path& shipped_cli, std::string_view version, CliArtifactRole role) {
+                                       const fs::path& shipped_cli, std::string_view version,
+                                       CliArtifactRole role) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return CliArtifactState::Missing;
   const bool target_role = role == CliArtifactRole::Target;
   std::optional<fs::path> recorded_path;
-  if (record) recorded_path = target_role ? optional_path(record->target) : std::optional<fs::path>(record->hook);
+  if (record)
+    recorded_path = target_role ? optional_path(record->target) : std::optional<fs::path>(record->hook);
   const bool recorded = recorded_path && setup::same_path_components(path, *recorded_path);
 
   if (!S_ISLNK(st.st_mode)) {
@@ -83,7 +89,8 @@ std::expected<void, std::string> copy_flushed(const fs::path& from, const fs::pa
   return flush_file_to_disk(to);
 }
 
-std::expected<ArtifactBackup, std::string> backup_artifact(const fs::path& path, const fs::path& backup_path) {
+std::expected<ArtifactBackup, std::string> backup_artifact(const fs::path& path,
+                                                           const fs::path& backup_path) {
   ArtifactBackup backup;
   backup.path = backup_path.string();
   struct stat st {};
@@ -99,7 +106,8 @@ std::expected<ArtifactBackup, std::string> backup_artifact(const fs::path& path,
     backup.symlink_target = link.string();
     return backup;
   }
-  if (!S_ISREG(st.st_mode)) return std::unexpected("unsupported CLI artifact type at " + path_display_string(path));
+  if (!S_ISREG(st.st_mode))
+    return std::unexpected("unsupported CLI artifact type at " + path_display_string(path));
   std::error_code ec;
   fs::copy_file(path, backup_path, fs::copy_options::overwrite_existing, ec);
   if (ec) return std::unexpected("backing up " + path_display_string(path) + ": " + ec.message());
@@ -131,34 +139,35 @@ std::expected<void, std::string> create_cli_symlink(const fs::path& link, const 
   return {};
 }
 
-std::expected<void, std::string> restore_artifact_from_backup(const fs::path& path, const ArtifactBackup& backup) {
+std::expected<void, std::string> restore_artifact_from_backup(const fs::path& path,
+                                                              const ArtifactBackup& backup) {
   const fs::path backup_path(backup.path);
   std::error_code ec;
   switch (backup.kind) {
-    case ArtifactBackupKind::Missing:
-      return remove_file_tolerant(path);
-    case ArtifactBackupKind::Regular: {
-      if (!backup.sha256) return std::unexpected("backup " + path_display_string(backup_path) + " has no hash");
-      if (sha256_file_hex(backup_path) != backup.sha256)
-        return std::unexpected("backup " + path_display_string(backup_path) + " failed hash verification");
-      if (auto removed = remove_file_tolerant(path); !removed) return removed;
-      if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) return std::unexpected(ec.message());
-      }
-      if (auto copied = copy_flushed(backup_path, path, backup.unix_mode); !copied) return copied;
-      return require_parent(path);
+  case ArtifactBackupKind::Missing:
+    return remove_file_tolerant(path);
+  case ArtifactBackupKind::Regular: {
+    if (!backup.sha256) return std::unexpected("backup " + path_display_string(backup_path) + " has no hash");
+    if (sha256_file_hex(backup_path) != backup.sha256)
+      return std::unexpected("backup " + path_display_string(backup_path) + " failed hash verification");
+    if (auto removed = remove_file_tolerant(path); !removed) return removed;
+    if (path.has_parent_path()) {
+      fs::create_directories(path.parent_path(), ec);
+      if (ec) return std::unexpected(ec.message());
     }
-    case ArtifactBackupKind::Symlink: {
-      if (!backup.symlink_target) return std::unexpected(std::string("symlink backup has no target"));
-      if (auto removed = remove_file_tolerant(path); !removed) return removed;
-      if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) return std::unexpected(ec.message());
-      }
-      if (auto linked = create_cli_symlink(path, *backup.symlink_target); !linked) return linked;
-      return require_parent(path);
+    if (auto copied = copy_flushed(backup_path, path, backup.unix_mode); !copied) return copied;
+    return require_parent(path);
+  }
+  case ArtifactBackupKind::Symlink: {
+    if (!backup.symlink_target) return std::unexpected(std::string("symlink backup has no target"));
+    if (auto removed = remove_file_tolerant(path); !removed) return removed;
+    if (path.has_parent_path()) {
+      fs::create_directories(path.parent_path(), ec);
+      if (ec) return std::unexpected(ec.message());
     }
+    if (auto linked = create_cli_symlink(path, *backup.symlink_target); !linked) return linked;
+    return require_parent(path);
+  }
   }
   return {};
 }
@@ -172,4 +181,4 @@ std::optional<fs::path> recorded_path_dir(const CliInstallRecord& record) {
   return std::nullopt;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

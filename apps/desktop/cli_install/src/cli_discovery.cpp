@@ -13,7 +13,8 @@ std::vector<fs::path> cli_candidate_paths(const InstallEnvironment& environment)
   std::vector<fs::path> out;
   if (auto bin = user_cli_bin_dir(environment)) out.push_back(*bin / kCliName);
   if (auto state = install_state_dir_from_environment(environment)) out.push_back(hook_anchor_path(*state));
-  if (environment.home && !environment.home->empty()) out.push_back(fs::path(*environment.home) / ".zel" / "bin" / kCliName);
+  if (environment.home && !environment.home->empty())
+    out.push_back(fs::path(*environment.home) / ".zel" / "bin" / kCliName);
   return out;
 }
 
@@ -43,7 +44,8 @@ claude_plugin_install_args(ClaudePluginAction action, const std::optional<std::s
   }
   if (!chosen && marketplace) chosen = path_display_string(*marketplace);
   const bool install = action == ClaudePluginAction::Install;
-  if (install && !chosen) return std::unexpected(std::string("Bundled Claude plugin marketplace was not found in this app build"));
+  if (install && !chosen)
+    return std::unexpected(std::string("Bundled Claude plugin marketplace was not found in this app build"));
   std::vector<std::string> args{"plugin", install ? "install" : "update"};
   if (chosen) {
     args.emplace_back("--source");
@@ -52,4 +54,4 @@ claude_plugin_install_args(ClaudePluginAction action, const std::optional<std::s
   return std::vector<std::vector<std::string>>{std::move(args)};
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

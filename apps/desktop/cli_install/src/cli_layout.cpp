@@ -1,9 +1,9 @@
 #include "zel/desktop/cli_install/cli_layout.hpp"
 
 #include "zel/install_state/store.hpp"
+#include "zel/platform/env.hpp"
 #include "zel/platform/replace_file.hpp"
 #include "zel/platform/utf8.hpp"
-#include "zel/platform/env.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -21,13 +21,14 @@ bool valid_utf8(const std::optional<std::string>& text) {
   return !text || platform::utf8_lossy(*text) == *text;
 }
 
-}  // namespace
+} // namespace
 
 InstallEnvironment capture_install_environment(bool persistent_path) {
   return InstallEnvironment{.home = env_text("HOME"),
                             .xdg_data_home = env_text("XDG_DATA_HOME"),
                             .install_state_dir_override = env_text("ZEL_INSTALL_STATE_DIR"),
-                            .persistent_path = persistent_path ? setup::read_persistent_path() : std::nullopt};
+                            .persistent_path =
+                                persistent_path ? setup::read_persistent_path() : std::nullopt};
 }
 
 std::optional<fs::path> install_state_dir_from_environment(const InstallEnvironment& environment) {
@@ -41,7 +42,9 @@ std::optional<fs::path> user_cli_bin_dir(const InstallEnvironment& environment) 
   return fs::path(*environment.home) / ".local" / "bin";
 }
 
-fs::path hook_anchor_path(const fs::path& install_state_dir) { return install_state_dir / "bin" / kCliName; }
+fs::path hook_anchor_path(const fs::path& install_state_dir) {
+  return install_state_dir / "bin" / kCliName;
+}
 
 std::optional<CliInstallRecord> read_cli_install_record(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,9 +57,11 @@ std::optional<CliInstallRecord> read_cli_install_record(const fs::path& path) {
   return std::move(*record);
 }
 
-std::expected<void, std::string> write_cli_install_record(const fs::path& path, const CliInstallRecord& record) {
+std::expected<void, std::string> write_cli_install_record(const fs::path& path,
+                                                          const CliInstallRecord& record) {
   const fs::path parent = path.parent_path();
-  if (parent.empty()) return std::unexpected("record path has no parent: " + platform::utf8_lossy(path.native()));
+  if (parent.empty())
+    return std::unexpected("record path has no parent: " + platform::utf8_lossy(path.native()));
   std::error_code ec;
   fs::create_directories(parent, ec);
   if (ec) return std::unexpected(ec.message());
@@ -68,4 +73,4 @@ std::expected<void, std::string> write_cli_install_record(const fs::path& path, 
   return {};
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -64,7 +64,8 @@ bool inside(const fs::path& path, const fs::path& dir) {
   auto p = path.begin();
   for (const auto& part : dir) {
     if (part.empty() || part == ".") continue;
-    while (p != path.end() && (p->empty() || *p == ".")) ++p;
+    while (p != path.end() && (p->empty() || *p == "."))
+      ++p;
     if (p == path.end() || *p != part) return false;
     ++p;
   }
@@ -78,7 +79,8 @@ std::expected<void, std::string> restore_record_bytes(const fs::path& record_pat
   bytes << in.rdbuf();
   if (in.bad()) return std::unexpected("reading " + path_display_string(backup) + " failed");
   const fs::path parent = record_path.parent_path();
-  if (parent.empty()) return std::unexpected("record path has no parent: " + path_display_string(record_path));
+  if (parent.empty())
+    return std::unexpected("record path has no parent: " + path_display_string(record_path));
   std::error_code ec;
   fs::create_directories(parent, ec);
   if (ec) return std::unexpected(ec.message());
@@ -96,7 +98,7 @@ std::expected<void, std::string> close_journal(const fs::path& state_dir, Integr
   return remove_transaction_backups(journal, keep);
 }
 
-}  // namespace
+} // namespace
 
 void set_install_state_save_observer(SaveObserver observer) {
   std::lock_guard lock(observer_mutex);
@@ -109,16 +111,18 @@ std::expected<fs::path, std::string> create_cli_transaction_dir(const fs::path& 
   fs::create_directories(parent, ec);
   if (ec) return std::unexpected(ec.message());
   const std::uint64_t counter = transaction_counter.fetch_add(1);
-  const auto nanos =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
   if (nanos < 0) return std::unexpected(std::string("the clock is before 1970"));
-  const fs::path dir = parent / (std::to_string(::getpid()) + "-" + std::to_string(nanos) + "-" + std::to_string(counter));
+  const fs::path dir =
+      parent / (std::to_string(::getpid()) + "-" + std::to_string(nanos) + "-" + std::to_string(counter));
   if (::mkdir(dir.c_str(), 0777) != 0) return std::unexpected(std::string(std::strerror(errno)));
   return dir;
 }
 
 std::expected<std::optional<fs::path>, std::string> backup_cli_install_record(const fs::path& record_path,
-                                                                             const fs::path& backup_path) {
+                                                                              const fs::path& backup_path) {
   struct stat st {};
   if (::lstat(record_path.c_str(), &st) != 0) {
     if (errno == ENOENT) return std::optional<fs::path>();
@@ -134,7 +138,8 @@ std::expected<std::optional<fs::path>, std::string> backup_cli_install_record(co
   return std::optional<fs::path>(backup_path);
 }
 
-std::expected<void, std::string> save_install_state(const fs::path& state_dir, IntegrationInstallRecord& record) {
+std::expected<void, std::string> save_install_state(const fs::path& state_dir,
+                                                    IntegrationInstallRecord& record) {
   if (record.install_record_revision < UINT64_MAX) ++record.install_record_revision;
   notify_save(InstallStateSave::Before, record);
   if (auto written = install_state::write_integration_install_record(state_dir, record); !written)
@@ -143,14 +148,16 @@ std::expected<void, std::string> save_install_state(const fs::path& state_dir, I
   return {};
 }
 
-std::expected<void, std::string> advance_cli_journal_stage(const fs::path& state_dir, IntegrationInstallRecord& record,
+std::expected<void, std::string> advance_cli_journal_stage(const fs::path& state_dir,
+                                                           IntegrationInstallRecord& record,
                                                            CliTransactionStage stage) {
   if (!record.cli_journal) return std::unexpected(std::string("CLI transaction journal is missing"));
   record.cli_journal->stage = stage;
   return save_install_state(state_dir, record);
 }
 
-std::expected<void, std::string> write_cli_artifact(bool copy, const fs::path& artifact, const fs::path& source) {
+std::expected<void, std::string> write_cli_artifact(bool copy, const fs::path& artifact,
+                                                    const fs::path& source) {
   std::error_code ec;
   if (artifact.has_parent_path()) {
     fs::create_directories(artifact.parent_path(), ec);
@@ -182,15 +189,18 @@ std::expected<void, std::string> verify_against(bool copy, const fs::path& artif
   return {};
 }
 
-}  // namespace
+} // namespace
 
-std::expected<void, std::string> verify_cli_artifact(bool copy, const fs::path& artifact, const fs::path& source) {
+std::expected<void, std::string> verify_cli_artifact(bool copy, const fs::path& artifact,
+                                                     const fs::path& source) {
   return verify_against(copy, artifact, source, copy ? sha256_file_hex(source) : std::nullopt);
 }
 
 std::expected<void, std::string> apply_cli_transaction(const CliTransactionInputs& in,
                                                        IntegrationInstallRecord& record) {
-  auto advance = [&](CliTransactionStage stage) { return advance_cli_journal_stage(in.state_dir, record, stage); };
+  auto advance = [&](CliTransactionStage stage) {
+    return advance_cli_journal_stage(in.state_dir, record, stage);
+  };
   if (auto w = write_cli_artifact(in.copy, in.hook, in.source); !w) return w;
   if (auto s = advance(CliTransactionStage::AnchorWritten); !s) return s;
   if (auto w = write_cli_artifact(in.copy, in.target, in.source); !w) return w;
@@ -215,7 +225,8 @@ std::expected<void, std::string> apply_cli_transaction(const CliTransactionInput
   if (auto w = write_cli_install_record(in.record_path, next); !w) return w;
 
   std::optional<std::string> installed_sha = in.copy ? target_hash : std::nullopt;
-  std::optional<std::string> installed_link = in.copy ? std::nullopt : std::optional<std::string>(in.source.string());
+  std::optional<std::string> installed_link =
+      in.copy ? std::nullopt : std::optional<std::string>(in.source.string());
   std::optional<DisplacedCliTarget> displaced;
   if (!in.may_replace_target && in.target_backup.kind != ArtifactBackupKind::Missing) {
     displaced = DisplacedCliTarget{in.target_backup, installed_sha, installed_link};
@@ -270,7 +281,8 @@ std::expected<void, std::string> remove_transaction_backups(const CliTransaction
   if (journal.previous_cli_record) files.emplace_back(*journal.previous_cli_record);
   for (const auto& file : files) {
     if (!inside(file, dir)) continue;
-    if (keep && keep->kind == ArtifactBackupKind::Regular && setup::same_path_components(file, keep->path)) continue;
+    if (keep && keep->kind == ArtifactBackupKind::Regular && setup::same_path_components(file, keep->path))
+      continue;
     if (auto removed = remove_file_tolerant(file); !removed) return removed;
   }
   std::error_code ec;
@@ -284,12 +296,14 @@ std::expected<void, std::string> remove_transaction_backups(const CliTransaction
   return {};
 }
 
-std::expected<void, std::string> discard_displaced_backup(const fs::path& state_dir, const ArtifactBackup& backup) {
+std::expected<void, std::string> discard_displaced_backup(const fs::path& state_dir,
+                                                          const ArtifactBackup& backup) {
   const fs::path file(backup.path);
   if (backup.kind == ArtifactBackupKind::Regular)
     if (auto removed = remove_file_tolerant(file); !removed) return removed;
   const fs::path dir = file.parent_path();
-  if (!inside(dir, state_dir / kTransactionsDir) || setup::same_path_components(dir, state_dir / kTransactionsDir))
+  if (!inside(dir, state_dir / kTransactionsDir) ||
+      setup::same_path_components(dir, state_dir / kTransactionsDir))
     return {};
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
@@ -300,8 +314,8 @@ std::expected<void, std::string> discard_displaced_backup(const fs::path& state_
   return {};
 }
 
-std::expected<void, std::string> remove_unreferenced_transaction_dirs(const fs::path& state_dir,
-                                                                      const IntegrationInstallRecord& record) {
+std::expected<void, std::string>
+remove_unreferenced_transaction_dirs(const fs::path& state_dir, const IntegrationInstallRecord& record) {
   const fs::path parent = state_dir / kTransactionsDir;
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(parent, ec))) return {};
@@ -350,7 +364,8 @@ void remove_empty_parent_dir(const fs::path& path) {
   fs::remove(parent, ec);
 }
 
-bool displaced_target_still_installed(const std::optional<DisplacedCliTarget>& displaced, const fs::path& target) {
+bool displaced_target_still_installed(const std::optional<DisplacedCliTarget>& displaced,
+                                      const fs::path& target) {
   if (!displaced) return false;
   if (displaced->installed_symlink_target) {
     std::error_code ec;
@@ -365,17 +380,17 @@ bool artifact_matches_backup(const fs::path& path, const ArtifactBackup& backup)
   struct stat st {};
   const bool present = ::lstat(path.c_str(), &st) == 0;
   switch (backup.kind) {
-    case ArtifactBackupKind::Missing:
-      return !present && errno == ENOENT;
-    case ArtifactBackupKind::Regular:
-      return present && S_ISREG(st.st_mode) && backup.sha256 && sha256_file_hex(path) == backup.sha256 &&
-             (!backup.unix_mode || *backup.unix_mode == (st.st_mode & 07777));
-    case ArtifactBackupKind::Symlink: {
-      if (!present || !S_ISLNK(st.st_mode) || !backup.symlink_target) return false;
-      std::error_code ec;
-      const fs::path link = fs::read_symlink(path, ec);
-      return !ec && setup::same_path_components(link, *backup.symlink_target);
-    }
+  case ArtifactBackupKind::Missing:
+    return !present && errno == ENOENT;
+  case ArtifactBackupKind::Regular:
+    return present && S_ISREG(st.st_mode) && backup.sha256 && sha256_file_hex(path) == backup.sha256 &&
+           (!backup.unix_mode || *backup.unix_mode == (st.st_mode & 07777));
+  case ArtifactBackupKind::Symlink: {
+    if (!present || !S_ISLNK(st.st_mode) || !backup.symlink_target) return false;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(path, ec);
+    return !ec && setup::same_path_components(link, *backup.symlink_target);
+  }
   }
   return false;
 }
@@ -394,4 +409,4 @@ CliArtifactState classify_recorded_target(const CliInstallRecord& record, const 
   return classify_cli_artifact(path, record, record.app_path, record.version, CliArtifactRole::Target);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

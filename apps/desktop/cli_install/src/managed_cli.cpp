@@ -1,9 +1,9 @@
 #include "zel/desktop/cli_install/managed_cli.hpp"
 
-#include "zel/desktop/cli_install/cli_transaction.hpp"
 #include "zel/desktop/base/log.hpp"
-#include "zel/desktop/supervision/side_programs.hpp"
+#include "zel/desktop/cli_install/cli_transaction.hpp"
 #include "zel/desktop/cli_install/user_path_entry.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/install_state/store.hpp"
 #include "zel/version.hpp"
 
@@ -14,7 +14,9 @@ using namespace cli_install;
 
 namespace {
 
-Failed failed(std::string reason) { return Failed{std::move(reason)}; }
+Failed failed(std::string reason) {
+  return Failed{std::move(reason)};
+}
 
 // Deletes a transaction directory that never got its journal.
 void drop_transaction_dir(const fs::path& dir) {
@@ -30,7 +32,8 @@ CliInstall install_locked(const ManagedCliInputs& in, const fs::path& state_dir,
   const fs::path record_path = install_state::cli_install_record_path(state_dir);
   const fs::path& source = *in.shipped_cli;
 
-  if (auto recovered = recover_cli_transaction(state_dir, hook, target); !recovered) return failed(recovered.error());
+  if (auto recovered = recover_cli_transaction(state_dir, hook, target); !recovered)
+    return failed(recovered.error());
   const auto previous = read_cli_install_record(record_path);
   auto loaded = install_state::read_integration_install_record(state_dir);
   if (!loaded) return failed(loaded.error().text());
@@ -41,9 +44,10 @@ CliInstall install_locked(const ManagedCliInputs& in, const fs::path& state_dir,
     log_warn("zel_desktop::cli_install", "could not remove abandoned CLI transaction backups",
              {{"reason", swept.error()}});
 
-  const bool may_replace_target =
-      (record.displaced_cli_target && displaced_target_still_installed(record.displaced_cli_target, target)) ||
-      classify_cli_artifact(target, previous, source, in.version, CliArtifactRole::Target) != CliArtifactState::Foreign;
+  const bool may_replace_target = (record.displaced_cli_target &&
+                                   displaced_target_still_installed(record.displaced_cli_target, target)) ||
+                                  classify_cli_artifact(target, previous, source, in.version,
+                                                        CliArtifactRole::Target) != CliArtifactState::Foreign;
 
   auto dir = create_cli_transaction_dir(state_dir);
   if (!dir) return failed(dir.error());
@@ -59,8 +63,10 @@ CliInstall install_locked(const ManagedCliInputs& in, const fs::path& state_dir,
       .transaction_dir = dir->string(),
       .anchor = *anchor_backup,
       .target = *target_backup,
-      .previous_cli_record = *record_backup ? std::optional<std::string>((*record_backup)->string()) : std::nullopt};
-  if (auto saved = save_install_state(state_dir, record); !saved) return drop_transaction_dir(*dir), failed(saved.error());
+      .previous_cli_record =
+          *record_backup ? std::optional<std::string>((*record_backup)->string()) : std::nullopt};
+  if (auto saved = save_install_state(state_dir, record); !saved)
+    return drop_transaction_dir(*dir), failed(saved.error());
 
   const CliTransactionInputs inputs{.copy = true,
                                     .hook = hook,
@@ -76,16 +82,20 @@ CliInstall install_locked(const ManagedCliInputs& in, const fs::path& state_dir,
                                     .may_replace_target = may_replace_target};
   if (auto applied = apply_cli_transaction(inputs, record); !applied) {
     auto rollback = recover_cli_transaction(state_dir, hook, target);
-    return failed(applied.error() +
-                  rollback_failure_suffix(rollback ? std::nullopt : std::optional<std::string>(rollback.error())));
+    return failed(
+        applied.error() +
+        rollback_failure_suffix(rollback ? std::nullopt : std::optional<std::string>(rollback.error())));
   }
-  if (auto finished = recover_cli_transaction(state_dir, hook, target); !finished) return failed(finished.error());
+  if (auto finished = recover_cli_transaction(state_dir, hook, target); !finished)
+    return failed(finished.error());
 
   const UserPathOutcome path = ensure_cli_dir_on_user_path(bin_dir, in.environment);
   if (path == UserPathOutcome::Added && (!previous || !previous->path_entry_added)) {
     std::expected<void, std::string> recorded;
-    if (auto committed = read_cli_install_record(record_path)) recorded = record_path_entry_added(record_path, *committed);
-    else recorded = std::unexpected(missing_committed_record_error());
+    if (auto committed = read_cli_install_record(record_path))
+      recorded = record_path_entry_added(record_path, *committed);
+    else
+      recorded = std::unexpected(missing_committed_record_error());
     if (!recorded) {
       auto removed = in.environment.home ? update_user_path(*in.environment.home, bin_dir, true)
                                          : std::unexpected(std::string(kNoHomeText));
@@ -119,7 +129,8 @@ CliUninstall uninstall_locked(const InstallEnvironment& environment, const fs::p
       classify_cli_artifact(hook, owner, owner->app_path, owner->version, CliArtifactRole::Hook);
 
   if (displaced && !terminal) return failed("displaced CLI target has no recorded terminal path");
-  if (!displaced && target_state == CliArtifactState::Foreign) return NotOurs{path_display_string(*owner->target)};
+  if (!displaced && target_state == CliArtifactState::Foreign)
+    return NotOurs{path_display_string(*owner->target)};
   if (displaced && !displaced_target_still_installed(displaced, *terminal) &&
       !artifact_matches_backup(*terminal, displaced->backup))
     return NotOurs{path_display_string(*terminal)};
@@ -133,7 +144,8 @@ CliUninstall uninstall_locked(const InstallEnvironment& environment, const fs::p
       CliInstallRecord without = *owner;
       without.target.reset();
       without.target_sha256.reset();
-      if (auto written = write_cli_install_record(record_path, without); !written) return failed(written.error());
+      if (auto written = write_cli_install_record(record_path, without); !written)
+        return failed(written.error());
     }
   } else if (owner->target && target_state) {
     if (auto removed = remove_file_tolerant(*owner->target); !removed) return failed(removed.error());
@@ -141,8 +153,9 @@ CliUninstall uninstall_locked(const InstallEnvironment& environment, const fs::p
   if (auto removed = remove_file_tolerant(hook); !removed) return failed(removed.error());
   if (owner->path_entry_added) {
     if (auto dir = recorded_path_dir(*owner)) {
-      auto removed = environment.home ? update_user_path(*environment.home, *dir, true)
-                                      : std::unexpected("could not update user PATH: " + std::string(kNoHomeText));
+      auto removed = environment.home
+                         ? update_user_path(*environment.home, *dir, true)
+                         : std::unexpected("could not update user PATH: " + std::string(kNoHomeText));
       if (!removed) return failed(removed.error());
     }
   }
@@ -152,7 +165,8 @@ CliUninstall uninstall_locked(const InstallEnvironment& environment, const fs::p
     auto saved = save_install_state(state_dir, record);
     auto reread = install_state::read_integration_install_record(state_dir);
     if (!saved) {
-      if (!reread) return failed(saved.error() + "; reading durable cleanup state failed: " + reread.error().text());
+      if (!reread)
+        return failed(saved.error() + "; reading durable cleanup state failed: " + reread.error().text());
       if (reread->displaced_cli_target) return failed(saved.error());
     } else {
       if (!reread) return failed("reading durable cleanup state failed: " + reread.error().text());
@@ -167,7 +181,7 @@ CliUninstall uninstall_locked(const InstallEnvironment& environment, const fs::p
   return Removed{path_display_string(owner->target ? fs::path(*owner->target) : hook)};
 }
 
-}  // namespace
+} // namespace
 
 ManagedCliInputs current_managed_cli_inputs() {
   return ManagedCliInputs{.shipped_cli = find_bundled_binary(kCliName, {"zel-desktop", "zeld"}),
@@ -188,7 +202,9 @@ CliInstall install_managed_cli(const ManagedCliInputs& in) {
   return result;
 }
 
-CliInstall install_managed_cli() { return install_managed_cli(current_managed_cli_inputs()); }
+CliInstall install_managed_cli() {
+  return install_managed_cli(current_managed_cli_inputs());
+}
 
 CliUninstall uninstall_managed_cli(const InstallEnvironment& environment) {
   const auto state_dir = install_state_dir_from_environment(environment);
@@ -200,13 +216,16 @@ CliUninstall uninstall_managed_cli(const InstallEnvironment& environment) {
   return result;
 }
 
-CliUninstall uninstall_managed_cli() { return uninstall_managed_cli(capture_install_environment()); }
+CliUninstall uninstall_managed_cli() {
+  return uninstall_managed_cli(capture_install_environment());
+}
 
 ManagedCliOutcome managed_cli_outcome(const CliInstall& install) {
   return std::visit(
       [](const auto& v) -> ManagedCliOutcome {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, Linked> || std::is_same_v<V, Copied> || std::is_same_v<V, AlreadyOurs>)
+        if constexpr (std::is_same_v<V, Linked> || std::is_same_v<V, Copied> ||
+                      std::is_same_v<V, AlreadyOurs>)
           return ManagedCliReady{v.path, v.dir_on_path};
         else if constexpr (std::is_same_v<V, Repaired>)
           return ManagedCliReady{v.path, true};
@@ -224,7 +243,9 @@ ManagedCliOutcome maintain_managed_cli(const ManagedCliInputs& inputs) {
   return managed_cli_outcome(install_managed_cli(inputs));
 }
 
-ManagedCliOutcome maintain_managed_cli() { return maintain_managed_cli(current_managed_cli_inputs()); }
+ManagedCliOutcome maintain_managed_cli() {
+  return maintain_managed_cli(current_managed_cli_inputs());
+}
 
 std::optional<setup::ManagedCliPaths> read_managed_cli_status(const InstallEnvironment& environment) {
   // The install's own rule: an empty variable does not count.
@@ -243,7 +264,8 @@ std::optional<setup::ManagedCliPaths> read_managed_cli_status() {
 
 std::string describe_managed_cli_outcome(const ManagedCliOutcome& outcome) {
   if (!outcome) return "error: " + outcome.error();
-  return "ok path=" + path_display_string(outcome->path) + " on_path=" + (outcome->on_path ? "true" : "false");
+  return "ok path=" + path_display_string(outcome->path) +
+         " on_path=" + (outcome->on_path ? "true" : "false");
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

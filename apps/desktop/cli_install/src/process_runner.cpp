@@ -21,7 +21,7 @@ bool continuation_byte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-}  // namespace
+} // namespace
 
 std::string command_display(std::string_view program, const std::vector<std::string>& args) {
   std::string text(program);
@@ -43,15 +43,17 @@ std::expected<CapturedOutput, std::string> run_command_captured(const std::strin
                                                                 std::chrono::nanoseconds limit) {
   const std::string display = command_display(program, args);
   auto limit_ms = std::chrono::ceil<std::chrono::milliseconds>(limit);
-  auto run = platform::run_program(program, args, {{"ZEL_CONFIG_DIR", resolve_config_dir().string()}}, limit_ms);
+  auto run =
+      platform::run_program(program, args, {{"ZEL_CONFIG_DIR", resolve_config_dir().string()}}, limit_ms);
   if (!run) return std::unexpected(fmt::format("running `{}`: {}", display, os_text(run.error())));
-  if (run->wait_error) return std::unexpected(fmt::format("waiting for `{}`: {}", display, os_text(run->wait_error)));
+  if (run->wait_error)
+    return std::unexpected(fmt::format("waiting for `{}`: {}", display, os_text(run->wait_error)));
   if (run->collect_error)
     return std::unexpected(fmt::format("collecting `{}` status: {}", display, os_text(run->collect_error)));
   if (run->timed_out) {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
-    return std::unexpected(
-        fmt::format("`{}` timed out after {}s{}", display, seconds, format_process_output_tail(run->out, run->err)));
+    return std::unexpected(fmt::format("`{}` timed out after {}s{}", display, seconds,
+                                       format_process_output_tail(run->out, run->err)));
   }
   CapturedOutput output{std::move(run->out), std::move(run->err), 0, run->signal};
   if (run->exit_code) output.status = static_cast<std::uint32_t>(*run->exit_code);
@@ -69,7 +71,8 @@ std::string format_process_output_tail(std::string_view stdout_bytes, std::strin
   if (tail.size() <= kTailBytes) return tail;
   // Cut forward to the next character boundary: the text stays valid UTF-8.
   std::size_t cut = tail.size() - kTailBytes;
-  while (cut < tail.size() && continuation_byte(tail[cut])) ++cut;
+  while (cut < tail.size() && continuation_byte(tail[cut]))
+    ++cut;
   return "\n..." + tail.substr(cut);
 }
 
@@ -83,13 +86,15 @@ run_copilot_status_probe(const std::string& program, const std::vector<std::stri
   if (!output) return std::unexpected(output.error());
   const std::string display = command_display(program, args);
   if (output->status != 0 || output->signal != 0)
-    return std::unexpected(fmt::format("`{}` failed with {}{}", display, exit_status_wording(*output),
-                                       format_process_output_tail(output->stdout_bytes, output->stderr_bytes)));
+    return std::unexpected(
+        fmt::format("`{}` failed with {}{}", display, exit_status_wording(*output),
+                    format_process_output_tail(output->stdout_bytes, output->stderr_bytes)));
   auto report = json::from_text<contract::copilot::CopilotStatusReport>(output->stdout_bytes);
   if (!report)
-    return std::unexpected(fmt::format("`{}` returned invalid JSON: {}{}", display, report.error().text(),
-                                       format_process_output_tail(output->stdout_bytes, output->stderr_bytes)));
+    return std::unexpected(
+        fmt::format("`{}` returned invalid JSON: {}{}", display, report.error().text(),
+                    format_process_output_tail(output->stdout_bytes, output->stderr_bytes)));
   return *report;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

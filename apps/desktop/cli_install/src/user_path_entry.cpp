@@ -1,7 +1,7 @@
 #include "zel/desktop/cli_install/user_path_entry.hpp"
 
-#include "zel/desktop/cli_install/cli_layout.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/cli_install/cli_layout.hpp"
 #include "zel/platform/user_path.hpp"
 #include "zel/setup/cli.hpp"
 
@@ -14,9 +14,12 @@ std::expected<UserPathOutcome, std::string> update_user_path(const std::filesyst
   return *change == platform::UserPathChange::Added ? UserPathOutcome::Added : UserPathOutcome::Present;
 }
 
-std::string missing_committed_record_error() { return "committed CLI ownership record is missing"; }
+std::string missing_committed_record_error() {
+  return "committed CLI ownership record is missing";
+}
 
-UserPathOutcome ensure_cli_dir_on_user_path(const std::filesystem::path& dir, const InstallEnvironment& environment) {
+UserPathOutcome ensure_cli_dir_on_user_path(const std::filesystem::path& dir,
+                                            const InstallEnvironment& environment) {
   if (const auto& path = environment.persistent_path) {
     for (const auto& entry : setup::path_list_entries(path->value)) {
       if (entry.empty() || !setup::same_path_components(entry, dir)) continue;
@@ -40,4 +43,4 @@ std::expected<void, std::string> record_path_entry_added(const std::filesystem::
   return write_cli_install_record(record_path, record);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -43,7 +43,7 @@ mode_t mode_of(const fs::path& p) {
 // A temporary HOME and install-state directory, and the stand-in `zel` as the
 // shipped tool of build "0.4.0".
 class ManagedCli : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     char pattern[] = "/tmp/zel-managed-cli-XXXXXX";
     root_ = ::mkdtemp(pattern);
@@ -55,10 +55,11 @@ class ManagedCli : public ::testing::Test {
     fs::copy_file(fs::path(ZEL_BIN_DIR) / "zel", shipped_);
     inputs_.shipped_cli = shipped_;
     inputs_.version = "0.4.0";
-    inputs_.environment = InstallEnvironment{.home = home_.string(),
-                                             .xdg_data_home = std::nullopt,
-                                             .install_state_dir_override = state_.string(),
-                                             .persistent_path = setup::PersistentPath{"/usr/bin:/bin", false}};
+    inputs_.environment =
+        InstallEnvironment{.home = home_.string(),
+                           .xdg_data_home = std::nullopt,
+                           .install_state_dir_override = state_.string(),
+                           .persistent_path = setup::PersistentPath{"/usr/bin:/bin", false}};
   }
   void TearDown() override {
     set_install_state_save_observer({});
@@ -68,7 +69,9 @@ class ManagedCli : public ::testing::Test {
   fs::path hook() const { return state_ / "bin" / "zel"; }
   fs::path record_path() const { return state_ / "cli-install.json"; }
   std::optional<CliInstallRecord> record() const { return read_cli_install_record(record_path()); }
-  install_state::IntegrationInstallRecord state_record() const { return *read_integration_install_record(state_); }
+  install_state::IntegrationInstallRecord state_record() const {
+    return *read_integration_install_record(state_);
+  }
   bool no_transactions() const { return !fs::exists(state_ / "cli-transactions"); }
   // A new shipped build: other bytes, other version.
   void ship(const std::string& bytes, const std::string& version) {
@@ -100,7 +103,7 @@ TEST_F(ManagedCli, FirstInstallPlacesBothCopiesRecordsThemAndAddsThePathEntry) {
   EXPECT_NE(read(home_ / ".profile").find(".local/bin"), std::string::npos);
   const auto state = state_record();
   EXPECT_FALSE(state.cli_journal);
-  EXPECT_EQ(state.install_record_revision, 6u);  // prepared, four stages, cleared
+  EXPECT_EQ(state.install_record_revision, 6u); // prepared, four stages, cleared
   EXPECT_TRUE(no_transactions());
 
   // The next start after an update replaces both copies; the claim stays.
@@ -207,7 +210,8 @@ TEST_F(ManagedCli, FailuresBeforeTheJournalLeaveNoTrace) {
 
   auto lock = install_state::lock_integration_install_state(state_);
   ASSERT_TRUE(lock);
-  EXPECT_EQ(maintain_managed_cli(inputs_), ManagedCliOutcome(std::unexpected("integration operation is busy")));
+  EXPECT_EQ(maintain_managed_cli(inputs_),
+            ManagedCliOutcome(std::unexpected("integration operation is busy")));
   EXPECT_FALSE(fs::exists(hook()));
 }
 
@@ -224,7 +228,8 @@ TEST_F(ManagedCli, StatusReadsTheRecordWithTheInstallsDirectoryRule) {
   empty.install_state_dir_override = "";
   empty.xdg_data_home = (root_ / "xdg").string();
   EXPECT_FALSE(read_managed_cli_status(empty));
-  write(root_ / "xdg" / "zel" / "cli-install.json", R"({"hook":"/h","kind":"copy","appPath":"/a","version":"1"})");
+  write(root_ / "xdg" / "zel" / "cli-install.json",
+        R"({"hook":"/h","kind":"copy","appPath":"/a","version":"1"})");
   status = read_managed_cli_status(empty);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->hook, "/h");
@@ -243,9 +248,10 @@ void crash_at(std::function<bool(InstallStateSave, const install_state::Integrat
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    set_install_state_save_observer([point](InstallStateSave when, const install_state::IntegrationInstallRecord& record) {
-      if (point(when, record)) ::_exit(0);
-    });
+    set_install_state_save_observer(
+        [point](InstallStateSave when, const install_state::IntegrationInstallRecord& record) {
+          if (point(when, record)) ::_exit(0);
+        });
     (void)install_managed_cli(inputs);
     ::_exit(3);
   }
@@ -257,25 +263,31 @@ void crash_at(std::function<bool(InstallStateSave, const install_state::Integrat
 
 // Ends the install right after the journal reached `stage` was saved.
 void crash_after(CliTransactionStage stage, const ManagedCliInputs& inputs) {
-  crash_at([stage](InstallStateSave when, const install_state::IntegrationInstallRecord& record) {
-    return when == InstallStateSave::After && record.cli_journal && record.cli_journal->stage == stage;
-  }, inputs);
+  crash_at(
+      [stage](InstallStateSave when, const install_state::IntegrationInstallRecord& record) {
+        return when == InstallStateSave::After && record.cli_journal && record.cli_journal->stage == stage;
+      },
+      inputs);
 }
 
 // The two places that leave backups no journal names: after the backups are
 // made but before the first journal save, and after the save that clears it.
-constexpr KillPoint kBeforeFirstJournal = +[](InstallStateSave when, const install_state::IntegrationInstallRecord& r) {
-  return when == InstallStateSave::Before && r.cli_journal && r.cli_journal->stage == CliTransactionStage::Prepared;
-};
-constexpr KillPoint kAfterClearingSave = +[](InstallStateSave when, const install_state::IntegrationInstallRecord& r) {
-  return when == InstallStateSave::After && !r.cli_journal;
-};
+constexpr KillPoint kBeforeFirstJournal =
+    +[](InstallStateSave when, const install_state::IntegrationInstallRecord& r) {
+      return when == InstallStateSave::Before && r.cli_journal &&
+             r.cli_journal->stage == CliTransactionStage::Prepared;
+    };
+constexpr KillPoint kAfterClearingSave =
+    +[](InstallStateSave when, const install_state::IntegrationInstallRecord& r) {
+      return when == InstallStateSave::After && !r.cli_journal;
+    };
 
 // The entries of `cli-transactions` and of each directory in it.
 std::vector<std::string> transaction_files(const fs::path& state) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(state / "cli-transactions", ec), end; !ec && it != end; it.increment(ec))
+  for (fs::recursive_directory_iterator it(state / "cli-transactions", ec), end; !ec && it != end;
+       it.increment(ec))
     out.push_back(fs::relative(it->path(), state / "cli-transactions").string());
   std::sort(out.begin(), out.end());
   return out;
@@ -293,7 +305,7 @@ TEST_F(ManagedCli, BackupsOfAKilledRunThatNoJournalNamesGoAtTheNextStart) {
     crash_at(point, inputs_);
     EXPECT_FALSE(state_record().cli_journal);
     const auto left = transaction_files(state_);
-    ASSERT_EQ(left.size(), 4u);  // the directory and its three backups
+    ASSERT_EQ(left.size(), 4u); // the directory and its three backups
     EXPECT_TRUE(left[1].ends_with("/anchor.backup")) << left[1];
     // Not ours to judge: an entry that is no transaction directory stays.
     write(state_ / "cli-transactions" / "notes", "kept");
@@ -313,7 +325,8 @@ TEST_F(ManagedCli, BackupsOfAKilledRunThatNoJournalNamesGoAtTheNextStart) {
   const auto displaced = state_record().displaced_cli_target;
   ASSERT_TRUE(displaced);
   const std::string dir = fs::path(displaced->backup.path).parent_path().filename().string();
-  EXPECT_EQ(transaction_files(state_), (std::vector<std::string>{dir, dir + "/anchor.backup", dir + "/target.backup"}));
+  EXPECT_EQ(transaction_files(state_),
+            (std::vector<std::string>{dir, dir + "/anchor.backup", dir + "/target.backup"}));
   ASSERT_TRUE(maintain_managed_cli(inputs_));
   EXPECT_EQ(transaction_files(state_), (std::vector<std::string>{dir, dir + "/target.backup"}));
   EXPECT_EQ(uninstall_managed_cli(inputs_.environment), CliUninstall(Removed{target().string()}));
@@ -322,9 +335,9 @@ TEST_F(ManagedCli, BackupsOfAKilledRunThatNoJournalNamesGoAtTheNextStart) {
 }
 
 TEST_F(ManagedCli, RecoveryAfterACrashAtEveryStage) {
-  for (auto stage : {CliTransactionStage::Prepared, CliTransactionStage::AnchorWritten,
-                     CliTransactionStage::TargetWritten, CliTransactionStage::Verified,
-                     CliTransactionStage::Committed}) {
+  for (auto stage :
+       {CliTransactionStage::Prepared, CliTransactionStage::AnchorWritten, CliTransactionStage::TargetWritten,
+        CliTransactionStage::Verified, CliTransactionStage::Committed}) {
     SCOPED_TRACE(static_cast<int>(stage));
     fs::remove_all(state_);
     fs::remove_all(home_ / ".local");
@@ -380,10 +393,12 @@ TEST(ManagedCliOutcomes, EachInstallResultInTheIntegrationViewsForm) {
       {AlreadyOurs{"/b/zel", true}, ManagedCliReady{"/b/zel", true}},
       {Repaired{"/b/zel"}, ManagedCliReady{"/b/zel", true}},
       {NeedsPathEntry{"/b"}, ManagedCliReady{"/b/zel", false}},
-      {Conflict{"/usr/local/bin/zel", "9.9.9"}, std::unexpected("Zel did not replace the command at /usr/local/bin/zel")},
+      {Conflict{"/usr/local/bin/zel", "9.9.9"},
+       std::unexpected("Zel did not replace the command at /usr/local/bin/zel")},
       {Failed{"integration operation is busy"}, std::unexpected("integration operation is busy")},
   };
-  for (const auto& [install, outcome] : cases) EXPECT_EQ(managed_cli_outcome(install), outcome);
+  for (const auto& [install, outcome] : cases)
+    EXPECT_EQ(managed_cli_outcome(install), outcome);
 }
 
 TEST(CliArtifacts, VerdictsBackupsAndRestores) {
@@ -397,9 +412,15 @@ TEST(CliArtifacts, VerdictsBackupsAndRestores) {
   write(path, "zel build", 0755);
   const auto hash = sha256_file_hex(shipped);
   EXPECT_EQ(hash->size(), 64u);
-  CliInstallRecord record{.target = path.string(), .hook = (root / "hook").string(), .kind = CliInstallKind::Copy,
-                          .app_path = shipped.string(), .version = "0.4.0", .target_sha256 = hash,
-                          .hook_sha256 = std::nullopt, .path_entry_added = false, .path_dir = std::nullopt};
+  CliInstallRecord record{.target = path.string(),
+                          .hook = (root / "hook").string(),
+                          .kind = CliInstallKind::Copy,
+                          .app_path = shipped.string(),
+                          .version = "0.4.0",
+                          .target_sha256 = hash,
+                          .hook_sha256 = std::nullopt,
+                          .path_entry_added = false,
+                          .path_dir = std::nullopt};
   auto verdict = [&](std::string_view version, const std::optional<CliInstallRecord>& r = std::nullopt) {
     return classify_cli_artifact(path, r, shipped, version, CliArtifactRole::Target);
   };
@@ -414,7 +435,7 @@ TEST(CliArtifacts, VerdictsBackupsAndRestores) {
   fs::remove(path);
   EXPECT_EQ(verdict("0.4.0", record), CliArtifactState::Missing);
   fs::create_symlink(shipped, path);
-  EXPECT_EQ(verdict("0.4.0"), CliArtifactState::Current);  // a link to the shipped tool, anywhere
+  EXPECT_EQ(verdict("0.4.0"), CliArtifactState::Current); // a link to the shipped tool, anywhere
   fs::remove(path);
   fs::create_symlink(root / "elsewhere", path);
   EXPECT_EQ(verdict("0.4.0", record), CliArtifactState::Stale);
@@ -452,5 +473,5 @@ TEST(CliArtifacts, VerdictsBackupsAndRestores) {
   EXPECT_NE(*a, *b);
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

@@ -17,7 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::expected<CapturedOutput, std::string> sh(const std::string& script, std::chrono::nanoseconds limit = 10s) {
+std::expected<CapturedOutput, std::string> sh(const std::string& script,
+                                              std::chrono::nanoseconds limit = 10s) {
   return run_command_captured("/bin/sh", {"-c", script}, limit);
 }
 
@@ -25,7 +26,8 @@ TEST(ProcessRunner, CapturesBothStreamsRawWithTheExitCodeAndConfigDir) {
   ::unsetenv("ZEL_CONFIG_DIR");
   auto run = sh("printf 'a\\377b'; printf \"$ZEL_CONFIG_DIR\" >&2; exit 3");
   ASSERT_TRUE(run) << run.error();
-  EXPECT_EQ(run->stdout_bytes, "a\xff" "b");
+  EXPECT_EQ(run->stdout_bytes, "a\xff"
+                               "b");
   EXPECT_EQ(run->stderr_bytes, resolve_config_dir().string());
   EXPECT_EQ(run->status, 3u);
   EXPECT_EQ(exit_status_wording(*run), "exit status: 3");
@@ -92,7 +94,8 @@ TEST(ProcessRunner, OutputTail) {
   EXPECT_EQ(format_process_output_tail("", "bad \xff"), "\nstderr:\nbad \xEF\xBF\xBD");
   // The cut lands inside a two-byte character: it moves to the next boundary.
   std::string long_text;
-  for (int i = 0; i < 900; ++i) long_text += "\xC3\xA9";
+  for (int i = 0; i < 900; ++i)
+    long_text += "\xC3\xA9";
   std::string tail = format_process_output_tail(long_text, "");
   EXPECT_TRUE(tail.starts_with("\n...\xC3\xA9")) << tail.substr(0, 8);
   EXPECT_EQ(tail.size(), 4u + 1600u);
@@ -118,5 +121,5 @@ TEST(ProcessRunner, CopilotProbe) {
   EXPECT_EQ(failed.error(), "`/bin/sh -c echo nope >&2; exit 1` failed with exit status: 1\nstderr:\nnope");
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

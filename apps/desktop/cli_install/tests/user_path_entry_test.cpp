@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class UserPathEntry : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     char pattern[] = "/tmp/zel-user-path-XXXXXX";
     home_ = ::mkdtemp(pattern);
@@ -28,8 +28,9 @@ class UserPathEntry : public ::testing::Test {
   }
   // PATH as a login shell that reads `profile` sees it.
   std::string login_path(const fs::path& profile) const {
-    auto run = platform::run_program("/bin/sh", {"-c", ". \"$1\"; printf %s \"$PATH\"", "sh", profile.string()},
-                                     {{"PATH", "/usr/bin"}}, std::chrono::seconds(5));
+    auto run =
+        platform::run_program("/bin/sh", {"-c", ". \"$1\"; printf %s \"$PATH\"", "sh", profile.string()},
+                              {{"PATH", "/usr/bin"}}, std::chrono::seconds(5));
     return run ? run->out : "";
   }
   fs::path home_;
@@ -38,9 +39,7 @@ class UserPathEntry : public ::testing::Test {
 TEST_F(UserPathEntry, AddsQuotedBlockOnceAndRemovesEveryBlock) {
   // A directory whose text would run code if it were not quoted.
   const fs::path dir = home_ / "it's $(touch pwned) `x`" / "bin";
-  {
-    std::ofstream(home_ / ".bash_profile") << "alias ll='ls -l'";
-  }
+  { std::ofstream(home_ / ".bash_profile") << "alias ll='ls -l'"; }
   fs::permissions(home_ / ".bash_profile", fs::perms(0600));
   EXPECT_EQ(update_user_path(home_, dir, false), UserPathOutcome::Added);
   EXPECT_EQ(update_user_path(home_, dir, false), UserPathOutcome::Present);
@@ -60,7 +59,7 @@ TEST_F(UserPathEntry, AddsQuotedBlockOnceAndRemovesEveryBlock) {
 TEST_F(UserPathEntry, ProfilesComeBackByteForByteAroundTheirBlocks) {
   const fs::path first = home_ / "first" / "bin", second = home_ / "second" / "bin";
   const std::string profiles[] = {
-      "# my profile\nexport FOO='bar'\numask 022",  // no line break at the end
+      "# my profile\nexport FOO='bar'\numask 022", // no line break at the end
       "umask 022\n",
       "umask 022\n\n",
       "a\r\nb",
@@ -68,9 +67,7 @@ TEST_F(UserPathEntry, ProfilesComeBackByteForByteAroundTheirBlocks) {
   };
   for (const auto& original : profiles) {
     SCOPED_TRACE(original);
-    {
-      std::ofstream(home_ / ".profile", std::ios::binary | std::ios::trunc) << original;
-    }
+    { std::ofstream(home_ / ".profile", std::ios::binary | std::ios::trunc) << original; }
     ASSERT_EQ(update_user_path(home_, first, false), UserPathOutcome::Added);
     // The last line still runs, and so does the block after it.
     EXPECT_EQ(login_path(home_ / ".profile"), "/usr/bin:" + first.string());
@@ -87,10 +84,11 @@ TEST_F(UserPathEntry, RefusesRelativeAndMultiLineDirectories) {
   for (const fs::path& bad : {fs::path("bin"), home_ / "a\nrm -rf ~" / "bin"}) {
     auto result = update_user_path(home_, bad, false);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().rfind("could not update user PATH: shell profile error: ", 0), 0u) << result.error();
+    EXPECT_EQ(result.error().rfind("could not update user PATH: shell profile error: ", 0), 0u)
+        << result.error();
   }
   EXPECT_FALSE(fs::exists(home_ / ".profile"));
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

@@ -54,10 +54,11 @@ ApplicationConfig build_application_config() {
   config.dev_url = "http://localhost:1420/";
   config.frontend_dist = "../dist";
   // Relative to the build's identity folder, where the build makes them.
-  config.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
+  config.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                  "icons/icon.ico"};
   config.side_programs = {"binaries/zeld", "binaries/zel"};
-  config.updater = UpdaterPluginSettings{
-      current_release_identity().updater_public_key.value_or(std::string{}), "passive"};
+  config.updater =
+      UpdaterPluginSettings{current_release_identity().updater_public_key.value_or(std::string{}), "passive"};
   return config;
 }
 
@@ -70,8 +71,9 @@ std::expected<ApplicationContext, std::string> build_application_context(const A
   context.assets = &assets;
   context.isolation_table = &isolation_table;
   context.window_icon = make_window_icon();
-  context.package = PackageInfo{context.config.product_name, std::string(build_version()),
-                                "The Orvo desktop: rooms, agents and the local daemon in one window.", "zel-desktop"};
+  context.package =
+      PackageInfo{context.config.product_name, std::string(build_version()),
+                  "The Orvo desktop: rooms, agents and the local daemon in one window.", "zel-desktop"};
   context.isolation = isolation_settings_for(isolation_table.digest, *key);
   context.permissions = build_command_permissions();
   return context;

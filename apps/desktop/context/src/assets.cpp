@@ -19,8 +19,9 @@ std::expected<std::string, std::string> decompress(const AssetTable& table, cons
     return std::unexpected("asset " + std::string(entry.key) + " lies outside its table");
   std::string plain(entry.plain_size, '\0');
   std::size_t plain_size = plain.size();
-  auto result = BrotliDecoderDecompress(entry.size, reinterpret_cast<const uint8_t*>(table.blob.data() + entry.offset),
-                                        &plain_size, reinterpret_cast<uint8_t*>(plain.data()));
+  auto result =
+      BrotliDecoderDecompress(entry.size, reinterpret_cast<const uint8_t*>(table.blob.data() + entry.offset),
+                              &plain_size, reinterpret_cast<uint8_t*>(plain.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || plain_size != entry.plain_size)
     return std::unexpected("asset " + std::string(entry.key) + " does not decompress");
   return plain;
@@ -70,7 +71,8 @@ std::string_view content_type_for(std::string_view key, std::string_view bytes) 
 std::expected<ServedAsset, std::string> serve_asset(const AssetTable& table, std::string_view request_path) {
   std::string path(request_path.starts_with('/') ? request_path.substr(1) : request_path);
   if (path.empty()) path = "index.html";
-  const std::string candidates[] = {"/" + path, "/" + path + ".html", "/" + path + "/index.html", "/index.html"};
+  const std::string candidates[] = {"/" + path, "/" + path + ".html", "/" + path + "/index.html",
+                                    "/index.html"};
   for (const auto& key : candidates) {
     const auto* entry = find_entry(table, key);
     if (!entry) continue;

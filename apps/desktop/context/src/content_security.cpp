@@ -51,7 +51,8 @@ Directive& directive_named(std::vector<Directive>& directives, std::string_view 
 void add_sources(std::vector<Directive>& directives, std::string_view name, HashKind kind,
                  const std::vector<std::string>& nonces, const PolicyAdditions& additions) {
   std::vector<std::string> sources;
-  for (const auto& nonce : nonces) sources.push_back("'nonce-" + nonce + "'");
+  for (const auto& nonce : nonces)
+    sources.push_back("'nonce-" + nonce + "'");
   for (auto list : {additions.table_hashes, additions.page_hashes})
     for (const auto& hash : list)
       if (hash.kind == kind) sources.emplace_back(hash.text);
@@ -75,7 +76,8 @@ std::string random_nonce() {
 std::string csp_hash_text(std::string_view bytes) {
   auto digest = platform::sha256(bytes);
   return "'sha256-" +
-         platform::base64_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size())) +
+         platform::base64_encode(
+             std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size())) +
          "'";
 }
 
@@ -99,7 +101,8 @@ std::string complete_policy(std::string_view policy, const PolicyAdditions& addi
   for (const auto& directive : directives) {
     if (!out.empty()) out += "; ";
     out += directive.name;
-    for (const auto& source : directive.sources) out.append(" ").append(source);
+    for (const auto& source : directive.sources)
+      out.append(" ").append(source);
   }
   return out;
 }
@@ -137,14 +140,16 @@ std::vector<InlineBlock> inline_blocks(std::string_view html) {
     auto attributes = std::string_view(folded).substr(name_end, tag_end - name_end);
     bool external = false;
     if (is_script) {
-      for (auto pos = attributes.find("src"); pos != std::string_view::npos; pos = attributes.find("src", pos + 3)) {
+      for (auto pos = attributes.find("src"); pos != std::string_view::npos;
+           pos = attributes.find("src", pos + 3)) {
         bool starts_word = pos == 0 || std::isspace(static_cast<unsigned char>(attributes[pos - 1]));
         auto after = attributes.find_first_not_of(' ', pos + 3);
         if (starts_word && after != std::string_view::npos && attributes[after] == '=') external = true;
       }
     }
     if (!external)
-      blocks.push_back({is_script ? HashKind::script : HashKind::style, html.substr(tag_end + 1, close - tag_end - 1)});
+      blocks.push_back(
+          {is_script ? HashKind::script : HashKind::style, html.substr(tag_end + 1, close - tag_end - 1)});
     at = close + 2 + tag_name.size();
   }
   return blocks;

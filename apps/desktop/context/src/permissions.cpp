@@ -23,10 +23,28 @@ const Group kGranted[] = {
     {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
     {"log", {"log"}},
     {"menu",
-     {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
-      "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-      "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-      "set_text", "text"}},
+     {"append",
+      "create_default",
+      "get",
+      "insert",
+      "is_checked",
+      "is_enabled",
+      "items",
+      "new",
+      "popup",
+      "prepend",
+      "remove",
+      "remove_at",
+      "set_accelerator",
+      "set_as_app_menu",
+      "set_as_help_menu_for_nsapp",
+      "set_as_window_menu",
+      "set_as_windows_menu_for_nsapp",
+      "set_checked",
+      "set_enabled",
+      "set_icon",
+      "set_text",
+      "text"}},
     {"notification",
      {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active", "get_pending",
       "is_permission_granted", "list_channels", "notify", "permission_state", "register_action_types",
@@ -43,12 +61,38 @@ const Group kGranted[] = {
      {"create_webview_window", "get_all_webviews", "internal_toggle_devtools", "webview_position",
       "webview_size"}},
     {"window",
-     {"activity_name", "available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows",
-      "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
-      "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
-      "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point", "outer_position",
-      "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "set_focus", "set_title",
-      "start_dragging", "theme", "title"}},
+     {"activity_name",
+      "available_monitors",
+      "close",
+      "current_monitor",
+      "cursor_position",
+      "get_all_windows",
+      "inner_position",
+      "inner_size",
+      "internal_toggle_maximize",
+      "is_always_on_top",
+      "is_closable",
+      "is_decorated",
+      "is_enabled",
+      "is_focused",
+      "is_fullscreen",
+      "is_maximizable",
+      "is_maximized",
+      "is_minimizable",
+      "is_minimized",
+      "is_resizable",
+      "is_visible",
+      "monitor_from_point",
+      "outer_position",
+      "outer_size",
+      "primary_monitor",
+      "scale_factor",
+      "scene_identifier",
+      "set_focus",
+      "set_title",
+      "start_dragging",
+      "theme",
+      "title"}},
 };
 
 bool any_match(const std::vector<std::string>& patterns, std::string_view text) {
@@ -72,10 +116,10 @@ CommandPermissions build_command_permissions() {
       permissions.allowed[std::string("plugin:").append(group.name).append("|").append(command)] = {grant};
   permissions.global_scopes["opener"] =
       ScopeRules{.allow = {"mailto:*", "tel:*", "http://*", "https://*"}, .deny = {}};
-  permissions.catalogue = {"autostart",     "core",      "core:app",      "core:event",
-                           "core:image",    "core:menu", "core:path",     "core:resources",
-                           "core:tray",     "core:webview", "core:window", "dialog",
-                           "log",           "notification", "opener",     "updater"};
+  permissions.catalogue = {"autostart",  "core",         "core:app",    "core:event",
+                           "core:image", "core:menu",    "core:path",   "core:resources",
+                           "core:tray",  "core:webview", "core:window", "dialog",
+                           "log",        "notification", "opener",      "updater"};
   return permissions;
 }
 
@@ -113,7 +157,8 @@ bool glob_match(std::string_view pattern, std::string_view text) {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
+  while (p < pattern.size() && pattern[p] == '*')
+    ++p;
   return p == pattern.size();
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zel::desktop {
-const AssetTable& test_site_assets();  // built from tests/site by the asset-table step
+const AssetTable& test_site_assets(); // built from tests/site by the asset-table step
 }
 
 using namespace zel::desktop;
@@ -32,13 +32,16 @@ TEST(AssetTable, RequestPathsFallBackToTheEntryPage) {
   EXPECT_EQ(served_key("/assets/app.css"), "/assets/app.css");
   EXPECT_EQ(served_key("/about"), "/about.html");
   EXPECT_EQ(served_key("/nested"), "/nested/index.html");
-  EXPECT_EQ(served_key("/nested/"), "/index.html");  // "/nested//index.html" is no key: straight to the entry page
+  EXPECT_EQ(served_key("/nested/"),
+            "/index.html"); // "/nested//index.html" is no key: straight to the entry page
   EXPECT_EQ(served_key("/no/such/page"), "/index.html");
-  EXPECT_EQ(served_key("/../../etc/passwd"), "/index.html");  // never a file of the disk
+  EXPECT_EQ(served_key("/../../etc/passwd"), "/index.html"); // never a file of the disk
 }
 
 TEST(AssetTable, ContentTypesFollowTheExtensionThenTheSignature) {
-  auto type = [](std::string_view path) { return std::string(serve_asset(test_site_assets(), path)->content_type); };
+  auto type = [](std::string_view path) {
+    return std::string(serve_asset(test_site_assets(), path)->content_type);
+  };
   EXPECT_EQ(type("/index.html"), "text/html");
   EXPECT_EQ(type("/assets/a.js"), "text/javascript");
   EXPECT_EQ(type("/assets/app.css"), "text/css");
@@ -52,7 +55,7 @@ TEST(AssetTable, ContentTypesFollowTheExtensionThenTheSignature) {
 
 TEST(AssetTable, ByteIdenticalScriptsKeepTwoEqualHashElements) {
   const auto& table = test_site_assets();
-  ASSERT_EQ(table.hashes.size(), 2u);  // a.js and twin.js; no style hash for the sheet
+  ASSERT_EQ(table.hashes.size(), 2u); // a.js and twin.js; no style hash for the sheet
   EXPECT_EQ(table.hashes[0].text, table.hashes[1].text);
   EXPECT_EQ(table.hashes[0].kind, HashKind::script);
   EXPECT_EQ(table.hashes[0].text, csp_hash_text("export const a = 1;\n"));

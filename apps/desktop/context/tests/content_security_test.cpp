@@ -12,15 +12,18 @@ constexpr CspHash kPage[] = {{HashKind::script, "'sha256-P'"}, {HashKind::style,
 } // namespace
 
 TEST(ContentSecurity, MainPageGetsScriptHashesAndTheFrameOrigin) {
-  auto policy = complete_policy(kContentSecurityPolicy, {.table_hashes = kTable, .frame_origin = "isolation-x://localhost"});
-  EXPECT_EQ(policy,
-            "default-src 'self' isolation-x://localhost; connect-src 'self' ipc: http://ipc.localhost; "
-            "img-src 'self' data:; style-src 'self' 'unsafe-inline'; script-src 'self' 'sha256-A' 'sha256-A'");
+  auto policy = complete_policy(kContentSecurityPolicy,
+                                {.table_hashes = kTable, .frame_origin = "isolation-x://localhost"});
+  EXPECT_EQ(
+      policy,
+      "default-src 'self' isolation-x://localhost; connect-src 'self' ipc: http://ipc.localhost; "
+      "img-src 'self' data:; style-src 'self' 'unsafe-inline'; script-src 'self' 'sha256-A' 'sha256-A'");
 }
 
 TEST(ContentSecurity, NoncesAndPageHashesLandInTheirDirectives) {
-  std::string page = "<script nonce=\"__ZEL_SCRIPT_NONCE__\"></script><script nonce=\"__ZEL_SCRIPT_NONCE__\"></script>"
-                     "<style nonce=\"__ZEL_STYLE_NONCE__\"></style>";
+  std::string page =
+      "<script nonce=\"__ZEL_SCRIPT_NONCE__\"></script><script nonce=\"__ZEL_SCRIPT_NONCE__\"></script>"
+      "<style nonce=\"__ZEL_STYLE_NONCE__\"></style>";
   auto script_nonces = fill_nonces(page, kScriptNoncePlaceholder);
   auto style_nonces = fill_nonces(page, kStyleNoncePlaceholder);
   ASSERT_EQ(script_nonces.size(), 2u);
@@ -29,12 +32,14 @@ TEST(ContentSecurity, NoncesAndPageHashesLandInTheirDirectives) {
   EXPECT_EQ(page.find("__ZEL_"), std::string::npos);
   EXPECT_NE(page.find(script_nonces[1]), std::string::npos);
 
-  auto policy = complete_policy(frame_page_policy("isolation-x://localhost"),
-                                {.table_hashes = kTable, .page_hashes = kPage, .script_nonces = script_nonces,
-                                 .style_nonces = style_nonces});
-  EXPECT_EQ(policy, "default-src 'none'; frame-src isolation-x://localhost; script-src 'nonce-" + script_nonces[0] +
-                        "' 'nonce-" + script_nonces[1] + "' 'sha256-A' 'sha256-A' 'sha256-P'; style-src 'nonce-" +
-                        style_nonces[0] + "' 'sha256-S'");
+  auto policy = complete_policy(frame_page_policy("isolation-x://localhost"), {.table_hashes = kTable,
+                                                                               .page_hashes = kPage,
+                                                                               .script_nonces = script_nonces,
+                                                                               .style_nonces = style_nonces});
+  EXPECT_EQ(policy, "default-src 'none'; frame-src isolation-x://localhost; script-src 'nonce-" +
+                        script_nonces[0] + "' 'nonce-" + script_nonces[1] +
+                        "' 'sha256-A' 'sha256-A' 'sha256-P'; style-src 'nonce-" + style_nonces[0] +
+                        "' 'sha256-S'");
 }
 
 TEST(ContentSecurity, APageWithoutPlaceholdersGetsNoNonce) {
@@ -45,8 +50,9 @@ TEST(ContentSecurity, APageWithoutPlaceholdersGetsNoNonce) {
 }
 
 TEST(ContentSecurity, InlineBlocksSkipExternalScriptsAndLookalikeTags) {
-  auto blocks = inline_blocks("<SCRIPT>a()</SCRIPT><script src=\"/x.js\"></script><scripts>no</scripts>"
-                              "<script data-src=\"1\">b()</script><style>p{}</style><stylesheet>no</stylesheet>");
+  auto blocks =
+      inline_blocks("<SCRIPT>a()</SCRIPT><script src=\"/x.js\"></script><scripts>no</scripts>"
+                    "<script data-src=\"1\">b()</script><style>p{}</style><stylesheet>no</stylesheet>");
   ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[0].text, "a()");
   EXPECT_EQ(blocks[1].text, "b()");

@@ -8,7 +8,8 @@ namespace {
 
 std::string numbers(const std::vector<std::uint8_t>& bytes) {
   std::string out = "[";
-  for (auto b : bytes) out += (out.size() > 1 ? "," : "") + std::to_string(b);
+  for (auto b : bytes)
+    out += (out.size() > 1 ? "," : "") + std::to_string(b);
   return out + "]";
 }
 
@@ -16,15 +17,15 @@ struct Sealer {
   FrameKey key = make_frame_key().value();
   std::uint8_t next_nonce = 0;
 
-  std::string message(std::string_view cmd, std::string_view args, std::uint32_t callback = 7, std::uint32_t error = 8,
-                      std::string_view content_type = "application/json") {
+  std::string message(std::string_view cmd, std::string_view args, std::uint32_t callback = 7,
+                      std::uint32_t error = 8, std::string_view content_type = "application/json") {
     std::array<std::uint8_t, 12> nonce{};
     nonce[0] = ++next_nonce;
     auto sealed = seal_call_payload(key, nonce, sealed_call_binding(cmd, callback, error), args);
     return R"({"cmd":")" + std::string(cmd) + R"(","callback":)" + std::to_string(callback) + R"(,"error":)" +
            std::to_string(error) + R"(,"options":{},"payload":{"nonce":)" +
-           numbers({nonce.begin(), nonce.end()}) + R"(,"payload":)" + numbers(sealed) + R"(,"contentType":")" +
-           std::string(content_type) + R"("}})";
+           numbers({nonce.begin(), nonce.end()}) + R"(,"payload":)" + numbers(sealed) +
+           R"(,"contentType":")" + std::string(content_type) + R"("}})";
   }
 };
 
@@ -49,7 +50,8 @@ TEST(CallOpener, RefusesWhatTheFrameDidNotSeal) {
   EXPECT_TRUE(opener.open(R"({"cmd":"app_version","callback":1,"error":2,"payload":{}})")
                   .error()
                   .starts_with("malformed call message: missing field `nonce`"));
-  EXPECT_TRUE(opener.open(R"({"cmd":7,"callback":1,"error":2,"payload":{}})").error().starts_with("malformed"));
+  EXPECT_TRUE(
+      opener.open(R"({"cmd":7,"callback":1,"error":2,"payload":{}})").error().starts_with("malformed"));
   EXPECT_TRUE(opener.open("not json").error().starts_with("malformed call message"));
   EXPECT_TRUE(opener.open("[]").error().starts_with("malformed call message"));
 
@@ -68,8 +70,10 @@ TEST(CallOpener, RefusesWhatTheFrameDidNotSeal) {
   short_nonce.replace(short_nonce.find("\"nonce\":["), 9, "\"nonce\":[1,");
   EXPECT_EQ(opener.open(short_nonce).error(), "call message nonce is not 12 bytes");
 
-  EXPECT_EQ(opener.open(sealer.message("app_version", "[1,2]")).error(), "call arguments are not a JSON object");
-  EXPECT_EQ(opener.open(sealer.message("app_version", "{", 1, 2)).error(), "call arguments are not a JSON object");
+  EXPECT_EQ(opener.open(sealer.message("app_version", "[1,2]")).error(),
+            "call arguments are not a JSON object");
+  EXPECT_EQ(opener.open(sealer.message("app_version", "{", 1, 2)).error(),
+            "call arguments are not a JSON object");
   EXPECT_EQ(opener.open(sealer.message("app_version", "\x01\x02", 1, 2, "application/octet-stream")).error(),
             "call arguments are application/octet-stream, not a JSON object");
 }

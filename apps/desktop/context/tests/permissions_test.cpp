@@ -22,7 +22,7 @@ TEST(CommandPermissions, MainAndRoomWindowsShareTheSameGrants) {
     EXPECT_TRUE(allowed(key, "room-")) << key;
     EXPECT_FALSE(allowed(key, "other")) << key;
     EXPECT_FALSE(allowed(key, "Main")) << key;
-    EXPECT_FALSE(allowed(key, "main", false)) << key;  // a remote origin is granted nothing
+    EXPECT_FALSE(allowed(key, "main", false)) << key; // a remote origin is granted nothing
   }
 }
 
@@ -35,7 +35,7 @@ TEST(CommandPermissions, OnlyTheListedChangesAreGranted) {
   EXPECT_FALSE(allowed("plugin:updater|check", "main"));
   EXPECT_FALSE(allowed("plugin:autostart|enable", "main"));
   EXPECT_FALSE(allowed("plugin:nothing|here", "main"));
-  EXPECT_FALSE(allowed("app_version", "main"));  // the application's own commands are not in these tables
+  EXPECT_FALSE(allowed("app_version", "main")); // the application's own commands are not in these tables
   EXPECT_EQ(tables().catalogue.size(), 16u);
 }
 
@@ -47,7 +47,7 @@ TEST(CommandPermissions, TheOpenerScopeAllowsWebMailAndPhoneLinksOnly) {
   EXPECT_FALSE(opener_may_open(tables(), "ftp://example.com"));
   EXPECT_FALSE(opener_may_open(tables(), "file:///etc/passwd"));
   EXPECT_FALSE(opener_may_open(tables(), "zel://localhost/index.html"));
-  EXPECT_FALSE(opener_may_open(tables(), "HTTPS://example.com"));  // patterns are exact apart from "*"
+  EXPECT_FALSE(opener_may_open(tables(), "HTTPS://example.com")); // patterns are exact apart from "*"
 }
 
 TEST(CommandPermissions, GlobStarMatchesAnyRunIncludingNone) {

@@ -33,7 +33,8 @@ std::atomic<const char*> fatal_file{nullptr};
   if (!reporting.exchange(true) && panic_client) {
     try {
       const char* file = fatal_file.load();
-      const std::optional<std::string_view> path = file ? std::optional<std::string_view>(file) : std::nullopt;
+      const std::optional<std::string_view> path =
+          file ? std::optional<std::string_view>(file) : std::nullopt;
       const a::report::ApplicationPanic report{panic_process, a::component_for_panic_path(path)};
       auto captured = a::capture_error_report(*panic_client, report);
       if (captured && captured->outcome == a::CaptureOutcome::Captured && captured->flush_now)
@@ -46,7 +47,7 @@ std::atomic<const char*> fatal_file{nullptr};
   std::abort();
 }
 
-}  // namespace
+} // namespace
 
 void fatal_error(std::string_view what, std::source_location where) {
   log_error("zel_desktop", "fatal error", {{"error", std::string(what)}, {"at", where.file_name()}});
@@ -57,9 +58,12 @@ void fatal_error(std::string_view what, std::source_location where) {
 
 std::string_view analytics_mode_text(AnalyticsMode mode) {
   switch (mode) {
-    case AnalyticsMode::Off: return "off";
-    case AnalyticsMode::Posthog: return "posthog";
-    case AnalyticsMode::Local: return "local";
+  case AnalyticsMode::Off:
+    return "off";
+  case AnalyticsMode::Posthog:
+    return "posthog";
+  case AnalyticsMode::Local:
+    return "local";
   }
   return "off";
 }
@@ -88,7 +92,8 @@ void AnalyticsState::queue_error_report(const a::FrontendErrorReport& report) co
     debug("could not queue error report", captured.error().text());
 }
 
-std::expected<void, a::AnalyticsError> queue_event_step(const a::AnalyticsClient& client, const a::ProductEvent& event) {
+std::expected<void, a::AnalyticsError> queue_event_step(const a::AnalyticsClient& client,
+                                                        const a::ProductEvent& event) {
   auto captured = a::capture_product_event(client, event);
   if (captured && *captured == a::CaptureOutcome::NotCaptured) return {};
   std::expected<void, a::AnalyticsError> report_result;
@@ -102,22 +107,25 @@ std::expected<void, a::AnalyticsError> queue_event_step(const a::AnalyticsClient
   return report_result;
 }
 
-std::expected<bool, a::AnalyticsError> track_step(const a::AnalyticsClient& client, const a::ProductEvent& event,
-                                                  const platform::Uuid& event_id, std::int64_t occurred_at_ms) {
+std::expected<bool, a::AnalyticsError> track_step(const a::AnalyticsClient& client,
+                                                  const a::ProductEvent& event,
+                                                  const platform::Uuid& event_id,
+                                                  std::int64_t occurred_at_ms) {
   auto captured = a::capture_product_event(client, event, a::GivenIdentity{event_id, occurred_at_ms});
   if (!captured) return std::unexpected(captured.error());
   return *captured == a::CaptureOutcome::Captured;
 }
 
 void install_panic_hook(std::shared_ptr<a::AnalyticsClient> client, a::PanicProcess process) {
-  if (panic_hook_installed.exchange(true)) return;  // a later call only drops its reference
+  if (panic_hook_installed.exchange(true)) return; // a later call only drops its reference
   panic_client = std::move(client);
   panic_process = process;
   previous_terminate = std::set_terminate(on_terminate);
 }
 
 AnalyticsDeployment compiled_analytics_deployment() {
-  const a::PostHogTransportConfig config = a::default_transport_config(std::string(a::compiled_project_key()));
+  const a::PostHogTransportConfig config =
+      a::default_transport_config(std::string(a::compiled_project_key()));
   return {std::string(managed_config::compiled_service_url()), config.project_key, config.endpoint};
 }
 
@@ -138,7 +146,8 @@ void log_local_store(const zel::analytics_local::LogLine& line) {
 }
 
 // The one destination of this deployment, or nothing (logged).
-std::shared_ptr<a::AnalyticsSink> start_destination(AnalyticsMode mode, const std::filesystem::path& config_dir,
+std::shared_ptr<a::AnalyticsSink> start_destination(AnalyticsMode mode,
+                                                    const std::filesystem::path& config_dir,
                                                     const AnalyticsDeployment& deployment) {
   if (mode == AnalyticsMode::Local) {
     // A customer-hosted server: events stay in the encrypted store on this machine.
@@ -162,13 +171,15 @@ std::shared_ptr<a::AnalyticsSink> start_destination(AnalyticsMode mode, const st
   return *transport;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& config_dir, bool tray,
                                                const AnalyticsDeployment& deployment) {
   a::set_analytics_log([](std::string_view target, std::string_view message, std::string_view error) {
-    if (error.empty()) log(LogLevel::Debug, target, message);
-    else log(LogLevel::Debug, target, message, {{"error", std::string(error)}});
+    if (error.empty())
+      log(LogLevel::Debug, target, message);
+    else
+      log(LogLevel::Debug, target, message, {{"error", std::string(error)}});
   });
   zel::analytics_local::set_local_analytics_log(log_local_store);
 
@@ -182,7 +193,8 @@ std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& conf
   const auto server = managed_config::resolve_server_base_url(managed, deployment.cloud_url);
   const AnalyticsMode mode =
       server.server_url_differs(deployment.cloud_url) ? AnalyticsMode::Local : AnalyticsMode::Posthog;
-  const bool managed_disabled = managed.analytics_product_enabled && !managed.analytics_product_enabled->value;
+  const bool managed_disabled =
+      managed.analytics_product_enabled && !managed.analytics_product_enabled->value;
   const auto without_client = [&] {
     return std::make_shared<AnalyticsState>(config_dir, mode, nullptr, policy, managed_disabled);
   };
@@ -196,7 +208,8 @@ std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& conf
   }
   std::shared_ptr<a::AnalyticsSink> sink = start_destination(mode, config_dir, deployment);
   if (!sink) return without_client();
-  auto client = a::AnalyticsClient::create(*identity, sink, a::AnalyticsSurface::Full, a::AnalyticsEmitter::Desktop);
+  auto client =
+      a::AnalyticsClient::create(*identity, sink, a::AnalyticsSurface::Full, a::AnalyticsEmitter::Desktop);
   if (!client) {
     debug("could not initialize product analytics client", client.error().text());
     sink->shutdown();
@@ -212,7 +225,8 @@ std::shared_ptr<AnalyticsState> init_analytics(const std::filesystem::path& conf
 void track_analytics_event(const AnalyticsState& state, const a::FrontendAnalyticsEvent& event) {
   const auto* observed = std::get_if<a::frontend_event::SetupStateObserved>(&event);
   auto client = state.client();
-  if (observed && std::holds_alternative<a::setup_state::Ready>(observed->state) && client && state.policy()) {
+  if (observed && std::holds_alternative<a::setup_state::Ready>(observed->state) && client &&
+      state.policy()) {
     const platform::Uuid generation = client->identity()->load();
     auto reserved = state.policy()->reserve_setup_ready(generation);
     if (!reserved) {
@@ -247,4 +261,4 @@ void shutdown_analytics(AnalyticsState& state) {
   if (auto client = state.take_client()) client->shutdown();
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -26,7 +26,7 @@ LocalAnalyticsStatus view_of(const local::LocalStoreStatus& s) {
   return view;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<AnalyticsStatus, std::string> analytics_status_view(const AnalyticsSettings& settings) {
   bool consent = false;
@@ -50,8 +50,10 @@ std::expected<AnalyticsStatus, std::string> analytics_status_view(const Analytic
 }
 
 std::expected<void, std::string> set_analytics_enabled(const AnalyticsSettings& settings, bool enabled) {
-  if (enabled && settings.managed_disabled) return std::unexpected("analytics is disabled by administrator policy");
-  if (enabled && settings.mode == "off") return std::unexpected("analytics is unavailable for this deployment");
+  if (enabled && settings.managed_disabled)
+    return std::unexpected("analytics is disabled by administrator policy");
+  if (enabled && settings.mode == "off")
+    return std::unexpected("analytics is unavailable for this deployment");
   if (!settings.policy) return std::unexpected("analytics policy is unavailable");
   if (auto set = settings.policy->set_product_analytics_enabled(enabled); !set) {
     return std::unexpected(set.error().text());
@@ -60,11 +62,14 @@ std::expected<void, std::string> set_analytics_enabled(const AnalyticsSettings& 
 }
 
 std::expected<double, std::string> export_local_analytics(const AnalyticsSettings& settings,
-                                                          const PickedFiles& picked, const std::string& output) {
-  if (settings.mode != "local") return std::unexpected("local analytics export is available only for customer-hosted Orvo");
+                                                          const PickedFiles& picked,
+                                                          const std::string& output) {
+  if (settings.mode != "local")
+    return std::unexpected("local analytics export is available only for customer-hosted Orvo");
   // The page names the file; only one the user chose in the save dialog is written.
   if (!picked.is_save_target(output)) {
-    return std::unexpected("local analytics export writes only to a file chosen in the save dialog: " + output);
+    return std::unexpected("local analytics export writes only to a file chosen in the save dialog: " +
+                           output);
   }
   auto store = local::open_store_for_export(settings.config_dir);
   if (!store) return std::unexpected(store.error().text());
@@ -74,10 +79,11 @@ std::expected<double, std::string> export_local_analytics(const AnalyticsSetting
 }
 
 std::expected<std::string, std::string> repair_local_analytics(const AnalyticsSettings& settings) {
-  if (settings.mode != "local") return std::unexpected("local analytics repair is available only for customer-hosted Orvo");
+  if (settings.mode != "local")
+    return std::unexpected("local analytics repair is available only for customer-hosted Orvo");
   auto outcome = local::repair_local_store(settings.config_dir, "settings repair", false);
   if (!outcome) return std::unexpected(outcome.error().text());
   return outcome->recovery.quarantined_name;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

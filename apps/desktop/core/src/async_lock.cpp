@@ -28,7 +28,8 @@ asio::awaitable<AsyncLock::Guard> AsyncLock::lock() {
     }
     client::detail::complete_later(client::detail::Parked<void()>(std::move(handler)));
   };
-  co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(std::move(initiate), asio::use_awaitable);
+  co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(std::move(initiate),
+                                                                       asio::use_awaitable);
   co_return Guard(state_);
 }
 
@@ -49,4 +50,4 @@ void AsyncLock::Guard::release() {
   state_.reset();
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

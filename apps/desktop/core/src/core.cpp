@@ -21,7 +21,7 @@ boost::asio::awaitable<void> argless_task(AsyncHandler handler, Core& core, Repl
   co_await std::move(task);
 }
 
-}  // namespace
+} // namespace
 
 Core::Core(Runtime& runtime, EventSink& events, WindowHost* windows, CommandTable commands)
     : runtime_(runtime), events_(events), windows_(windows), table_(std::move(commands)) {}
@@ -36,16 +36,16 @@ bool Core::dispatch(Invoke& call) {
   const CommandEntry* entry = table_.find(call.command);
   if (!entry) return false;
   switch (entry->kind) {
-    case HandlerKind::Sync:
-      entry->sync(*this, call);
-      break;
-    case HandlerKind::ArglessAsync:
-      // Only the reply handle goes on; any arguments are dropped.
-      runtime_.spawn(argless_task(entry->async, *this, std::move(call.reply)));
-      break;
-    case HandlerKind::Async:
-      runtime_.spawn(entry->async(*this, std::move(call)));
-      break;
+  case HandlerKind::Sync:
+    entry->sync(*this, call);
+    break;
+  case HandlerKind::ArglessAsync:
+    // Only the reply handle goes on; any arguments are dropped.
+    runtime_.spawn(argless_task(entry->async, *this, std::move(call.reply)));
+    break;
+  case HandlerKind::Async:
+    runtime_.spawn(entry->async(*this, std::move(call)));
+    break;
   }
   return true;
 }
@@ -64,7 +64,8 @@ void Core::expect_state(std::chrono::milliseconds bound) {
   state_deadline_.store(std::chrono::steady_clock::now() + bound);
 }
 
-boost::asio::awaitable<std::shared_ptr<AppState>> Core::state_for(ReplyHandle& reply, std::string_view command) const {
+boost::asio::awaitable<std::shared_ptr<AppState>> Core::state_for(ReplyHandle& reply,
+                                                                  std::string_view command) const {
   auto state = state_.load();
   if (!state && std::chrono::steady_clock::now() < state_deadline_.load()) {
     boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
@@ -100,4 +101,4 @@ Args::Args(std::string_view args_json) {
   bytes_ = !json::parse_value(args_json, value_, error);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

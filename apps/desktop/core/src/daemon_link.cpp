@@ -15,26 +15,29 @@ namespace zel::desktop {
 
 namespace asio = boost::asio;
 
-asio::awaitable<bool> sleep_unless_cancelled(std::chrono::nanoseconds pause, const client::CancelSignal& cancel) {
+asio::awaitable<bool> sleep_unless_cancelled(std::chrono::nanoseconds pause,
+                                             const client::CancelSignal& cancel) {
   auto executor = co_await asio::this_coro::executor;
   auto timer = std::make_shared<asio::steady_timer>(executor, pause);
   // Posted to this task's own strand, so it runs once the wait has begun.
-  const auto hook = cancel.on_trigger([timer, executor] { asio::post(executor, [timer] { timer->cancel(); }); });
+  const auto hook =
+      cancel.on_trigger([timer, executor] { asio::post(executor, [timer] { timer->cancel(); }); });
   boost::system::error_code ignored;
   co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ignored));
   cancel.remove(hook);
   co_return !cancel.triggered();
 }
 
-asio::awaitable<std::expected<ipc::ConnOnline, contract::ControlError>> ping_daemon_async(
-    const client::DaemonClient& client) {
+asio::awaitable<std::expected<ipc::ConnOnline, contract::ControlError>>
+ping_daemon_async(const client::DaemonClient& client) {
   auto reply = co_await client.get_json<client::PingResp>("/v1/ping");
   if (!reply) co_return std::unexpected(std::move(reply).error());
   co_return ipc::ConnOnline{std::move(reply->version), reply->wire, reply->wire > 5};
 }
 
-asio::awaitable<void> connection_task(std::shared_ptr<const client::DaemonClient> client, ipc::ConnStatusSink sink,
-                                      client::CancelSignal cancel, LinkTiming timing) {
+asio::awaitable<void> connection_task(std::shared_ptr<const client::DaemonClient> client,
+                                      ipc::ConnStatusSink sink, client::CancelSignal cancel,
+                                      LinkTiming timing) {
   std::optional<ipc::ConnStatus> last_published;
   co_await ipc::publish_conn_status(last_published, ipc::ConnConnecting{}, sink);
   for (;;) {
@@ -63,11 +66,11 @@ asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* obs
   if (observer) co_await observer->after_forward();
 }
 
-}  // namespace
+} // namespace
 
 asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> client, Core& core,
-                                      std::shared_ptr<DaemonEventObserver> observer, client::CancelSignal cancel,
-                                      LinkTiming timing) {
+                                      std::shared_ptr<DaemonEventObserver> observer,
+                                      client::CancelSignal cancel, LinkTiming timing) {
   bool resync_pending = false;
   while (!cancel.triggered()) {
     auto subscription_cancel = cancel.derive();
@@ -94,8 +97,8 @@ asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> cli
   }
 }
 
-asio::awaitable<void> start_daemon_link(Core& core, std::filesystem::path endpoint, client::CancelSignal link_cancel,
-                                        LinkHooks hooks, LinkTiming timing,
+asio::awaitable<void> start_daemon_link(Core& core, std::filesystem::path endpoint,
+                                        client::CancelSignal link_cancel, LinkHooks hooks, LinkTiming timing,
                                         std::chrono::nanoseconds request_timeout) {
   auto client = std::make_shared<const client::DaemonClient>(core.runtime().executor(), std::move(endpoint),
                                                              request_timeout);
@@ -104,13 +107,15 @@ asio::awaitable<void> start_daemon_link(Core& core, std::filesystem::path endpoi
   core.runtime().spawn_serial(event_pump_task(client, core, hooks.observer, link_cancel.derive(), timing));
 
   auto refresh = hooks.refresh_preferences;
-  ipc::ConnStatusSink forward_conn_events = [&core, refresh](ipc::ConnStatus status) -> asio::awaitable<void> {
+  ipc::ConnStatusSink forward_conn_events = [&core,
+                                             refresh](ipc::ConnStatus status) -> asio::awaitable<void> {
     auto state = core.state();
     if (state) state->conn_status.send(status);
     core.events().conn_event(status);
     if (state && refresh && std::holds_alternative<ipc::ConnOnline>(status)) co_await refresh(*state->client);
   };
-  core.runtime().spawn_serial(connection_task(client, std::move(forward_conn_events), link_cancel.derive(), timing));
+  core.runtime().spawn_serial(
+      connection_task(client, std::move(forward_conn_events), link_cancel.derive(), timing));
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -32,13 +32,15 @@ std::expected<CommandTable, std::string> CommandTable::build(std::vector<Command
     for (const auto& e : family.entries) {
       if (e.name.size() < kMinName || e.name.size() > kMaxName)
         return std::unexpected("the command name `" + std::string(e.name) + "` is not of 3 to 31 bytes");
-      if (table.find(e.name)) return std::unexpected("the command `" + std::string(e.name) + "` is given twice");
+      if (table.find(e.name))
+        return std::unexpected("the command `" + std::string(e.name) + "` is given twice");
       table.by_length_[e.name.size()].push_back(e);
     }
     if (!family.context.has_value()) continue;
     const std::type_index type(family.context.type());
     if (std::ranges::find(context_types, type) != context_types.end())
-      return std::unexpected(std::string("two command families bring a context of one type (") + type.name() + ")");
+      return std::unexpected(std::string("two command families bring a context of one type (") + type.name() +
+                             ")");
     context_types.push_back(type);
     table.contexts_.push_back(std::move(family.context));
   }
@@ -56,20 +58,21 @@ const CommandEntry* CommandTable::find(std::string_view name) const {
 std::vector<std::string_view> CommandTable::names() const {
   std::vector<std::string_view> out;
   for (const auto& group : by_length_)
-    for (const auto& e : group) out.push_back(e.name);
+    for (const auto& e : group)
+      out.push_back(e.name);
   std::ranges::sort(out);
   return out;
 }
 
 std::vector<CommandFamily> core_command_families() {
   std::vector<CommandFamily> families;
-  for (auto entries : {relayed_commands(), app_commands(), daemon_commands(), log_commands(), room_commands(),
-                       managed_commands(), agent_commands(), runtime_commands(), account_commands(),
-                       task_commands(), plan_commands(), artifact_commands(), link_commands(),
-                       statusline_commands(), notification_commands(), autostart_commands(),
-                       analytics_commands()})
+  for (auto entries :
+       {relayed_commands(), app_commands(), daemon_commands(), log_commands(), room_commands(),
+        managed_commands(), agent_commands(), runtime_commands(), account_commands(), task_commands(),
+        plan_commands(), artifact_commands(), link_commands(), statusline_commands(), notification_commands(),
+        autostart_commands(), analytics_commands()})
     families.push_back({entries, {}});
   return families;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -10,8 +10,8 @@ namespace zel::desktop {
 bool is_legal_event_name(std::string_view name) {
   if (name.empty()) return false;
   return std::ranges::all_of(name, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-           c == ':' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '/' || c == ':' || c == '_';
   });
 }
 
@@ -29,14 +29,20 @@ void TypedEvents::emit(EventName name, std::string payload_json) const {
   sink_.emit(EmittedEvent{std::string(event_name(name)), std::move(payload_json), {}});
 }
 
-void TypedEvents::daemon_event(std::string event_json) const { emit(EventName::DaemonEvent, std::move(event_json)); }
+void TypedEvents::daemon_event(std::string event_json) const {
+  emit(EventName::DaemonEvent, std::move(event_json));
+}
 
 void TypedEvents::conn_event(const ipc::ConnStatus& status) const {
   emit(EventName::ConnEvent, ipc::conn_status_json(status));
 }
 
-void TypedEvents::log_line(std::string_view line) const { emit(EventName::LogLine, json_string(line)); }
+void TypedEvents::log_line(std::string_view line) const {
+  emit(EventName::LogLine, json_string(line));
+}
 
-void TypedEvents::resync_event() const { emit(EventName::ResyncEvent, "null"); }
+void TypedEvents::resync_event() const {
+  emit(EventName::ResyncEvent, "null");
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -19,20 +19,21 @@ managed_settings::ManagedSettingsValue view_value(const managed_config::ManagedV
 }
 
 constexpr std::array<std::string_view, 8> kTopLevelScreens = {
-    "screen.home.enabled",  "screen.inbox.enabled",     "screen.rooms.enabled",    "screen.agents.enabled",
+    "screen.home.enabled",      "screen.inbox.enabled", "screen.rooms.enabled",    "screen.agents.enabled",
     "screen.analytics.enabled", "screen.sonar.enabled", "screen.contacts.enabled", "screen.sessions.enabled"};
 
-constexpr std::array<std::string_view, 3> kDiscoveryKeys = {"discovery.lan.enabled", "discovery.lan.room_titles.enabled",
-                                                            "discovery.lan.cost.enabled"};
+constexpr std::array<std::string_view, 3> kDiscoveryKeys = {
+    "discovery.lan.enabled", "discovery.lan.room_titles.enabled", "discovery.lan.cost.enabled"};
 
 bool is_false(const ManagedSettingView& view) {
   auto* flag = std::get_if<managed_settings::setting_value::Boolean>(&view.effective_value);
   return flag && !flag->value;
 }
 
-}  // namespace
+} // namespace
 
-managed_settings::ManagedSettingErrorView map_managed_setting_error(const managed_config::ManagedConfigError& error) {
+managed_settings::ManagedSettingErrorView
+map_managed_setting_error(const managed_config::ManagedConfigError& error) {
   using Kind = managed_config::ManagedConfigErrorKind;
   // A source's own failure text can name paths and system errors: the page gets a fixed sentence.
   return {error.key, error.source, error.kind,
@@ -47,8 +48,8 @@ ManagedSettingsStatusView load_managed_settings_view(const std::filesystem::path
   auto settings = managed_config::resolve_effective_settings(config_dir, service, inputs, policy);
   ManagedSettingsStatusView view;
   for (const auto& [key, setting] : settings.values)
-    view.values.emplace(key, ManagedSettingView{view_value(setting.effective_value), setting.source,
-                                                setting.locked});
+    view.values.emplace(
+        key, ManagedSettingView{view_value(setting.effective_value), setting.source, setting.locked});
 
   // Without a managed analytics setting the entry shows where the service comes from.
   auto config = managed_config::load_managed_sources(config_dir, policy);
@@ -58,7 +59,8 @@ ManagedSettingsStatusView load_managed_settings_view(const std::filesystem::path
         ManagedSettingView{managed_settings::setting_value::Boolean{true}, server.source, false};
   }
 
-  for (const auto& error : settings.errors) view.errors.push_back(map_managed_setting_error(error));
+  for (const auto& error : settings.errors)
+    view.errors.push_back(map_managed_setting_error(error));
   const bool all_screens_off = std::ranges::all_of(kTopLevelScreens, [&](std::string_view key) {
     auto it = view.values.find(std::string(key));
     return it != view.values.end() && is_false(it->second);
@@ -102,4 +104,4 @@ std::string managed_settings_status_to_json(const ManagedSettingsStatusView& vie
   return json::to_compact_text(view);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

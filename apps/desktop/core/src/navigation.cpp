@@ -11,23 +11,25 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(out, out.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
 bool valid_scheme(std::string_view s) {
   if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
-  return std::ranges::all_of(s, [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+  return std::ranges::all_of(
+      s, [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
-}  // namespace
+} // namespace
 
 std::optional<UrlOrigin> parse_url_origin(std::string_view url) {
   const auto colon = url.find(':');
   if (colon == std::string_view::npos || !valid_scheme(url.substr(0, colon))) return std::nullopt;
   UrlOrigin origin{lower(url.substr(0, colon)), {}, std::nullopt};
   std::string_view rest = url.substr(colon + 1);
-  if (!rest.starts_with("//")) return origin;  // no authority (mailto:, data:, about:)
+  if (!rest.starts_with("//")) return origin; // no authority (mailto:, data:, about:)
   rest.remove_prefix(2);
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
   if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
@@ -68,4 +70,4 @@ bool block_non_app_navigation(std::string_view url) {
   return false;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -30,7 +30,7 @@ std::optional<std::filesystem::path> save_target_key(const std::filesystem::path
   if (ec) return std::nullopt;
   return folder / path.filename();
 }
-}  // namespace
+} // namespace
 
 void PickedFiles::remember_save_target(const std::string& path) {
   auto key = save_target_key(path);
@@ -46,4 +46,4 @@ bool PickedFiles::is_save_target(const std::filesystem::path& path) const {
   return save_targets_.contains(*key);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -8,7 +8,8 @@ namespace {
 
 bool is_white_space(std::uint32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The code point starting at `at` and its length; a malformed byte reads as
@@ -29,11 +30,12 @@ std::pair<std::uint32_t, std::size_t> decode(std::string_view s, std::size_t at)
 // The start of the code point that ends at `end` (exclusive).
 std::size_t previous_start(std::string_view s, std::size_t end) {
   std::size_t at = end - 1;
-  while (at > 0 && end - at < 4 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  while (at > 0 && end - at < 4 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+    --at;
   return at;
 }
 
-}  // namespace
+} // namespace
 
 std::string profile_or_default(std::string_view profile) {
   std::size_t begin = 0, end = profile.size();
@@ -52,4 +54,4 @@ std::string profile_or_default(std::string_view profile) {
   return std::string(profile.substr(begin, end - begin));
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -23,9 +23,13 @@ void ReplyHandle::when_taken(std::function<void()> taken) {
   taken();
 }
 
-void ReplyHandle::reject_text(std::string_view text) { reject(json_string(text)); }
+void ReplyHandle::reject_text(std::string_view text) {
+  reject(json_string(text));
+}
 
-void reject_argument(ReplyHandle& reply, std::string_view text) { reply.reject_text(text); }
+void reject_argument(ReplyHandle& reply, std::string_view text) {
+  reply.reject_text(text);
+}
 
 void reject_refusal(ReplyHandle& reply, std::string message) {
   reject_error(reply, ipc::IpcError::make(ipc::IpcErrorKind::Invalid, std::move(message)));
@@ -37,7 +41,9 @@ void reject_internal(ReplyHandle& reply, std::string_view command, std::string m
   reject_error(reply, ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(message)));
 }
 
-void reject_error(ReplyHandle& reply, const ipc::IpcError& error) { reply.reject(error.to_json()); }
+void reject_error(ReplyHandle& reply, const ipc::IpcError& error) {
+  reply.reject(error.to_json());
+}
 
 std::string json_string(std::string_view text) {
   std::string out;
@@ -46,4 +52,4 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -9,10 +9,13 @@ Runtime::Runtime(std::size_t workers, std::size_t blocking)
     : guard_(std::in_place, io_.get_executor()), blocking_(std::max<std::size_t>(blocking, 1)) {
   workers = std::max<std::size_t>(workers, 1);
   threads_.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { io_.run(); });
+  for (std::size_t i = 0; i < workers; ++i)
+    threads_.emplace_back([this] { io_.run(); });
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime() {
+  shutdown();
+}
 
 void Runtime::shutdown() {
   blocking_.stop();
@@ -37,4 +40,4 @@ std::string join_error_text(std::exception_ptr failure) {
   }
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -24,10 +24,9 @@
 
 using namespace zel::json;
 
-ZEL_JSON_DEFINE(zel::desktop::SecondLaunch,
-                record<Self>("SecondLaunch", "zel_desktop::single_instance")
-                    .doc("A later launch handed to the running instance.")
-                    .fields(field("args", &Self::args), field("cwd", &Self::cwd)))
+ZEL_JSON_DEFINE(zel::desktop::SecondLaunch, record<Self>("SecondLaunch", "zel_desktop::single_instance")
+                                                .doc("A later launch handed to the running instance.")
+                                                .fields(field("args", &Self::args), field("cwd", &Self::cwd)))
 
 namespace zel::desktop {
 
@@ -59,7 +58,8 @@ bool wait_fd(int fd, short events) {
   pollfd p{fd, events, 0};
   const int ms = static_cast<int>(std::chrono::milliseconds(kAnswerTimeout).count());
   int r;
-  do r = ::poll(&p, 1, ms);
+  do
+    r = ::poll(&p, 1, ms);
   while (r < 0 && errno == EINTR);
   return r > 0;
 }
@@ -89,7 +89,7 @@ std::expected<void, std::string> hand_over(int fd, const fs::path& address, cons
   return {};
 }
 
-}  // namespace
+} // namespace
 
 struct InstanceListener::State {
   explicit State(asio::any_io_executor executor) : acceptor(asio::make_strand(executor)) {}
@@ -108,7 +108,8 @@ InstanceListener::~InstanceListener() {
 
 namespace {
 
-asio::awaitable<void> serve_launch(std::shared_ptr<InstanceListener::State> state, stream_protocol::socket peer) {
+asio::awaitable<void> serve_launch(std::shared_ptr<InstanceListener::State> state,
+                                   stream_protocol::socket peer) {
   // Another user's process may not steer this instance.
   if (!platform::check_peer_is_same_user(peer.native_handle(), state->address)) co_return;
   asio::steady_timer deadline(peer.get_executor(), kAnswerTimeout);
@@ -140,12 +141,15 @@ asio::awaitable<void> accept_launches(std::shared_ptr<InstanceListener::State> s
   }
 }
 
-}  // namespace
+} // namespace
 
-fs::path instance_socket_path(const fs::path& config_dir) { return config_dir / "desktop-instance.sock"; }
+fs::path instance_socket_path(const fs::path& config_dir) {
+  return config_dir / "desktop-instance.sock";
+}
 
 std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime, const fs::path& config_dir,
-                                                                const SecondLaunch& self, LaunchHandler on_launch) {
+                                                                const SecondLaunch& self,
+                                                                LaunchHandler on_launch) {
   std::error_code ec;
   fs::create_directories(config_dir, ec);
   auto address = platform::unix_socket_address(instance_socket_path(config_dir));
@@ -154,7 +158,8 @@ std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime
 
   LaunchLock lock(config_dir / "desktop-instance.lock");
   if (auto running = platform::connect_unix_once(*address)) {
-    if (auto handed = hand_over(running->get(), *address, self); !handed) return std::unexpected(handed.error());
+    if (auto handed = hand_over(running->get(), *address, self); !handed)
+      return std::unexpected(handed.error());
     return InstanceClaim{.forwarded = true, .listener = nullptr};
   }
   // Nobody answers: a stale socket is replaced.
@@ -169,4 +174,4 @@ std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime
   return InstanceClaim{.forwarded = false, .listener = std::make_unique<InstanceListener>(state)};
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -10,4 +10,4 @@ void AppState::clear_sign_in_attempt(std::string_view attempt) {
   });
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -23,7 +23,8 @@ protected:
   void serve_world() {
     daemon.reset();
     daemon.emplace(socket);
-    auto loaded = stub::World::load(std::filesystem::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
+    auto loaded =
+        stub::World::load(std::filesystem::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
     ASSERT_TRUE(loaded.has_value()) << loaded.error();
     world = std::move(*loaded);
     world->serve(*daemon);
@@ -42,8 +43,8 @@ protected:
 
 struct Case {
   std::string command, args;
-  std::string request;  // what the daemon receives
-  Outcome page;         // what the page gets; a long one is given by its start and "..."
+  std::string request; // what the daemon receives
+  Outcome page;        // what the page gets; a long one is given by its start and "..."
 };
 
 // `actual` is `expected`, or starts with it when that ends in "...".
@@ -56,183 +57,194 @@ const std::string kAda = R"({"profile":"","scope":"","handle":"ada/claude-deskto
 const std::string kNobody = R"({"profile":"","scope":"","handle":"ada/nobody"})";
 
 TEST_F(AgentCommandsTest, EachCommandSendsItsRequestAndAnswersFromTheWorld) {
-  const std::vector<Case> cases = {
-      {"list_peers", R"({})",
-       R"(GET /v1/list)",
-       resolved(R"([{"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent...)")},
-      {"peer_status", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/status {"target":)" + kAda + R"(})",
-       resolved(R"({"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent_...)")},
-      {"peer_status", R"({"target":["work","orvo-desktop",""]})",
-       R"(POST /v1/status {"target":{"profile":"work","scope":"orvo-desktop","handle":""}})",
-       resolved(R"({"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent_...)")},
-      {"peer_status", R"({"target":{"profile":"","scope":"","handle":"ada/nobody"}})",
-       R"(POST /v1/status {"target":{"profile":"","scope":"","handle":"ada/nobody"}})",
-       rejected(R"({"kind":"NotFound"})")},
-      {"ensure_peer", R"({"opts":{"profile":"work","scope":"","cwd":"/","agent_name":"A","host":"","team_name":"","teammate_name":"","host_pid":0,"agent_session_provider":"","agent_session_id":"","agent_session_path":"","runtime_spawn_command":"codex","runtime_spawn_args":["--model","o3; rm -rf /"],"runtime_spawn_cwd":"/tmp","runtime_env_allowlist":["OPENAI_API_KEY"]}})",
-       R"(POST /v1/ensure {"opts":{"profile":"work","scope":"","cwd":"/","agent_name":"A","agent_description":"",)"
-       R"("host":"","team_name":"","teammate_name":"","host_pid":0,"agent_session_provider":"","agent_session_id":"",)"
-       R"("agent_session_path":"","auto_session":false,"room":"","host_session":"","runtime_mode":"",)"
-       R"("runtime_transport":"","runtime_spawn_command":"codex","runtime_spawn_args":["--model","o3; rm -rf /"],)"
-       R"("runtime_spawn_cwd":"/tmp","runtime_env_allowlist":["OPENAI_API_KEY"],"runtime_auth_mode":"",...)",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"stop_peer", R"({"target":)" + kAda + R"(,"keep":true})",
-       R"(POST /v1/stop {"target":)" + kAda + R"(,"keep":true})",
-       resolved(R"(null)")},
-      {"restart_peer", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/restart {"target":)" + kAda + R"(})",
-       resolved(R"({"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent_...)")},
-      {"runtime_permissions", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/runtimePermissions {"target":)" + kAda + R"(})",
-       resolved(R"([])")},
-      {"decide_runtime_permission", R"({"target":)" + kAda + R"(,"id":"rp-1","outcome":"expired"})",
-       R"(POST /v1/decideRuntimePermission {"target":)" + kAda + R"(,"id":"rp-1","outcome":"expired"})",
-       resolved(R"({"request":{"id":"","session_id":"","chat_id":"","agent_session_id":"","turn_id":"","source_message_id":null,"provider":...)")},
-      {"clear_runtime_permission_rules", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/clearRuntimePermissionRules {"target":)" + kAda + R"(})",
-       resolved(R"(2)")},
-      {"accounts", R"({})",
-       R"(GET /v1/accounts)",
-       resolved(R"([{"profile":"work","base_url":"https://orvo.example","signed_in":true,"auth_kind":"api_key","auth_state":"active"},{"pro...)")},
-      {"whoami", R"({"profile":" work "})",
-       R"(POST /v1/whoami {"profile":" work "})",
-       resolved(R"({"id":"","email":"","first_name":"","last_name":"","role":"","handle":""})")},
-      {"sign_out_account", R"({"profile":"  "})",
-       R"(POST /v1/signOutAccount {"profile":"default"})",
-       resolved(R"(null)")},
-      {"delete_local_account_data", R"({"profile":" work\u3000"})",
-       R"(POST /v1/deleteLocalAccountData {"profile":"work"})",
-       resolved(R"(null)")},
-      {"delete_account", R"({"profile":" work "})",
-       R"(POST /v1/deleteAccount {"profile":" work "})",
-       resolved(R"(null)")},
-      {"cancel_sign_in", R"({"attempt":"a1"})",
-       "",
-       resolved(R"(null)")},
-      {"list_sessions", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/listSessions {"target":)" + kAda + R"(})",
-       resolved(R"([{"id":"default","room":"c-launch","provider":"claude-code","agent_session_id":"s-default","runtime_template_id":"","hos...)")},
-      {"detach_session", R"({"target":)" + kAda + R"(,"hostSession":""})",
-       R"(POST /v1/detachSession {"target":)" + kAda + R"(,"host_session":""})",
-       resolved(R"(null)")},
-      {"restart_session", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
-       R"(POST /v1/restartSession {"target":)" + kAda + R"(,"host_session":"default"})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"interrupt_runtime_turn", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
-       R"(POST /v1/interruptRuntimeTurn {"target":)" + kAda + R"(,"host_session":"default"})",
-       resolved(R"(null)")},
-      {"compact_runtime_session", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
-       R"(POST /v1/compactRuntimeSession {"target":)" + kAda + R"(,"host_session":"default"})",
-       resolved(R"(null)")},
-      {"runtime_gauges", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/runtimeGauges {"target":)" + kAda + R"(})",
-       resolved(R"([])")},
-      {"runtime_settings", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
-       R"(POST /v1/runtimeSettings {"target":)" + kAda + R"(,"host_session":"default"})",
-       resolved(R"({"model":null,"reasoning_effort":null,"approval_policy":null,"sandbox_mode":null,"web_search":null,"compact_at_tokens":null})")},
-      {"set_runtime_settings", R"({"target":)" + kAda + R"(,"hostSession":"default","settings":{"compact_at_tokens":0}})",
-       R"(POST /v1/setRuntimeSettings {"target":)" + kAda + R"(,"host_session":"default","settings":{"model":null,"reasoning_effort":null,"approval_policy":null,"sandbox_mode":null,"web_search":null,"compact_at_tokens":0}})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"runtime_models", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
-       R"(POST /v1/runtimeModels {"target":)" + kAda + R"(,"host_session":"default"})",
-       resolved(R"([{"id":"o3","display_name":"o3","is_default":true},{"id":"gpt-5","display_name":"","is_default":false}])")},
-      {"runtime_defaults", R"({})",
-       R"(POST /v1/runtimeDefaults {})",
-       resolved(R"({"compact_at_tokens":null,"permission_timeout_secs":null,"resume":null,"idle_secs":null,"question_timeout_secs":null,"ro...)")},
-      {"set_runtime_defaults", R"({"defaults":{"room_activity":"tools","resume":true}})",
-       R"(POST /v1/setRuntimeDefaults {"defaults":{"compact_at_tokens":null,"permission_timeout_secs":null,"resume":true,"idle_secs":null,"question_timeout_secs":null,"room_activity":"tools","room_owner_approvals":null,"docker_sandbox":null}})",
-       resolved(R"({"compact_at_tokens":null,"permission_timeout_secs":null,"resume":null,"idle_secs":null,"question_timeout_secs":null,"ro...)")},
-      {"save_runtime_template", R"({"target":)" + kAda + R"(,"template":{"host_session":"default","provider":"codex","transport":"stdio","spawn_command":"codex-acp","spawn_args":["--x"],"spawn_cwd":"/tmp","env_allowlist":["HOME"]}})",
-       R"(POST /v1/saveRuntimeTemplate {"target":)" + kAda + R"(,"template":{"host_session":"default","provider":"codex","transport":"stdio","spawn_command":"codex-acp","spawn_args":["--x"],"spawn_cwd":"/tmp","env_allowlist":["HOME"],"auth_mode":"","runtime_version":"","sandbox":null,"codex":{"control_channel":"stdio","disposition_tools_version":0},"apply_mode":"new_sessions_only"}})",
-       resolved(R"({"status":{"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"...)")},
-      {"disable_runtime_template", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
-       R"(POST /v1/disableRuntimeTemplate {"target":)" + kAda + R"(,"host_session":"default"})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"reset_runtime_sandbox", R"({"target":)" + kAda + R"(,"hostSession":"","discardChanges":false})",
-       R"(POST /v1/resetRuntimeSandbox {"target":)" + kAda + R"(,"host_session":"","discard_changes":false})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"test_runtime", R"({"template":{"host_session":"","provider":"claude","transport":"stdio","spawn_command":""}})",
-       R"(POST /v1/testRuntime {"template":{"host_session":"","provider":"claude","transport":"stdio","spawn_command":"","spawn_args":[],"spawn_cwd":"","env_allowlist":[],"auth_mode":"","runtime_version":"","sandbox":null,"codex":{"control_channel":"stdio","disposition_tools_version":0},"apply_mode":"new_sessions_only"}})",
-       resolved(R"({"ok":false,"message":"","child_pid":0})")},
-      {"docker_sandbox_support", R"({})",
-       R"(POST /v1/dockerSandboxSupport {})",
-       resolved(R"({"installed":false,"usable":false,"executable":"","version":"","message":""})")},
-      {"operator_instructions", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/operatorInstructions {"target":)" + kAda + R"(})",
-       resolved(R"({"source":null,"picked_at":null,"has_content":false})")},
-      {"set_operator_instructions", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/setOperatorInstructions {"target":)" + kAda + R"(,"briefing":null})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"set_operator_instructions", R"({"target":)" + kAda + R"(,"briefing":{"content":"Be brief.","source":"brief.md","picked_at":17}})",
-       R"(POST /v1/setOperatorInstructions {"target":)" + kAda + R"(,"briefing":{"content":"Be brief.","source":"brief.md","picked_at":17}})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"read_operator_briefing_file", R"({"path":"notes/brief.md"})",
-       R"(POST /v1/readOperatorBriefingFile {"path":"notes/brief.md"})",
-       resolved(R"({"content":"","filename":""})")},
-      {"reveal_agent_api_key", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/revealAgentApiKey {"target":)" + kAda + R"(})",
-       resolved(R"("")")},
-      {"replace_agent_api_key", R"({"target":)" + kAda + R"(,"apiKey":" sk-new "})",
-       R"(POST /v1/replaceAgentApiKey {"target":)" + kAda + R"(,"api_key":" sk-new "})",
-       resolved(R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
-      {"inbox", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/inbox {"target":)" + kAda + R"(})",
-       resolved(R"([])")},
-      {"send", R"({"target":)" + kAda + R"(,"chatId":"c-launch","content":"","recipientIds":[]})",
-       R"(POST /v1/send {"target":)" + kAda + R"(,"chat_id":"c-launch","content":"","recipient_ids":[]})",
-       resolved(R"({"message_id":"","warnings":[]})")},
-      {"reply", R"({"target":)" + kAda + R"(,"msgId":"m-1","text":"ok"})",
-       R"(POST /v1/reply {"target":)" + kAda + R"(,"msg_id":"m-1","text":"ok"})",
-       resolved(R"({"message_id":"","warnings":[]})")},
-      {"ack", R"({"target":)" + kAda + R"(,"msgId":"m-1"})",
-       R"(POST /v1/ack {"target":)" + kAda + R"(,"msg_id":"m-1"})",
-       resolved(R"(null)")},
-      {"chats", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/chats {"target":)" + kAda + R"(})",
-       resolved(R"([])")},
-      {"chat_history", R"({"target":)" + kAda + R"(,"chatId":"c-launch","page":0,"pageSize":4294967295})",
-       R"(POST /v1/chatHistory {"target":)" + kAda + R"(,"chat_id":"c-launch","page":0,"page_size":4294967295})",
-       resolved(R"([])")},
-      {"participants", R"({"target":)" + kAda + R"(,"chatId":"c-launch"})",
-       R"(POST /v1/participants {"target":)" + kAda + R"(,"chat_id":"c-launch"})",
-       resolved(R"([{"id":"u-ada","handle":"ada","name":"Ada Lovelace","kind":"user","role":"owner","status":"active","room_service":null},...)")},
-      {"peers", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/peers {"target":)" + kAda + R"(})",
-       resolved(R"([])")},
-      {"start_chat", R"({"target":)" + kAda + R"(})",
-       R"(POST /v1/startChat {"target":)" + kAda + R"(})",
-       resolved(R"({"id":"","title":"","task_id":"","updated_at":"","last_message_at":null})")},
-      {"add_participant", R"({"target":)" + kAda + R"(,"chatId":"c-launch","participantId":"u-grace","role":""})",
-       R"(POST /v1/addParticipant {"target":)" + kAda + R"(,"chat_id":"c-launch","participant_id":"u-grace","role":""})",
-       resolved(R"(null)")},
-      {"remove_participant", R"({"target":)" + kAda + R"(,"chatId":"c-launch","participantId":"u-grace"})",
-       R"(POST /v1/removeParticipant {"target":)" + kAda + R"(,"chat_id":"c-launch","participant_id":"u-grace"})",
-       resolved(R"(null)")},
-      {"rooms", R"({"profile":"personal"})",
-       R"(POST /v1/rooms {"profile":"personal"})",
-       resolved(R"([])")},
-      {"account_room_snapshot", R"({"profile":"work"})",
-       R"(POST /v1/accountRoomSnapshot {"profile":"work"})",
-       resolved(R"({"rooms":[{"id":"c-launch","title":"Desktop launch","task_id":"","updated_at":"2026-12-17T08:42:00Z","last_message_at":"...)")},
-      {"refresh_account_rooms", R"({"profile":"work","reason":"direct_open"})",
-       R"(POST /v1/refreshAccountRooms {"profile":"work","reason":"direct_open"})",
-       resolved(R"({"rooms":[{"id":"c-launch","title":"Desktop launch","task_id":"","updated_at":"2026-12-17T08:42:00Z","last_message_at":"...)")},
-      {"default_agent", R"({"profile":"work"})",
-       R"(POST /v1/defaultAgent {"profile":"work"})",
-       resolved(R"("work/orvo-desktop")")},
-      {"set_default_agent", R"({"profile":"work","peer":""})",
-       R"(POST /v1/setDefaultAgent {"profile":"work","peer":""})",
-       resolved(R"(null)")},
-      {"archive_peer", R"({"target":)" + kAda + R"(,"opts":{"reason":"manual","remote_presence":""}})",
-       R"(POST /v1/archive {"target":)" + kAda + R"(,"opts":{"reason":"manual","remote_presence":"","force":false}})",
-       resolved(R"({"id":"","reason":"manual","archived_at":0,"profile":"","scope":"","cwd":"","handle":"","agent_id":"","agent_name":"","remote_presence":""})")},
-      {"archives", R"({})",
-       R"(GET /v1/archives)",
-       resolved(R"([])")},
-      {"purge_archive", R"({"id":""})",
-       R"(POST /v1/purgeArchive {"id":""})",
-       resolved(R"(null)")},
-  };
+  const std::vector<Case> cases =
+      {
+          {"list_peers", R"({})", R"(GET /v1/list)",
+           resolved(
+               R"([{"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent...)")},
+          {"peer_status", R"({"target":)" + kAda + R"(})", R"(POST /v1/status {"target":)" + kAda + R"(})",
+           resolved(
+               R"({"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent_...)")},
+          {"peer_status", R"({"target":["work","orvo-desktop",""]})",
+           R"(POST /v1/status {"target":{"profile":"work","scope":"orvo-desktop","handle":""}})",
+           resolved(
+               R"({"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent_...)")},
+          {"peer_status", R"({"target":{"profile":"","scope":"","handle":"ada/nobody"}})",
+           R"(POST /v1/status {"target":{"profile":"","scope":"","handle":"ada/nobody"}})",
+           rejected(R"({"kind":"NotFound"})")},
+          {"ensure_peer",
+           R"({"opts":{"profile":"work","scope":"","cwd":"/","agent_name":"A","host":"","team_name":"","teammate_name":"","host_pid":0,"agent_session_provider":"","agent_session_id":"","agent_session_path":"","runtime_spawn_command":"codex","runtime_spawn_args":["--model","o3; rm -rf /"],"runtime_spawn_cwd":"/tmp","runtime_env_allowlist":["OPENAI_API_KEY"]}})",
+           R"(POST /v1/ensure {"opts":{"profile":"work","scope":"","cwd":"/","agent_name":"A","agent_description":"",)"
+           R"("host":"","team_name":"","teammate_name":"","host_pid":0,"agent_session_provider":"","agent_session_id":"",)"
+           R"("agent_session_path":"","auto_session":false,"room":"","host_session":"","runtime_mode":"",)"
+           R"("runtime_transport":"","runtime_spawn_command":"codex","runtime_spawn_args":["--model","o3; rm -rf /"],)"
+           R"("runtime_spawn_cwd":"/tmp","runtime_env_allowlist":["OPENAI_API_KEY"],"runtime_auth_mode":"",...)",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"stop_peer", R"({"target":)" + kAda + R"(,"keep":true})",
+           R"(POST /v1/stop {"target":)" + kAda + R"(,"keep":true})", resolved(R"(null)")},
+          {"restart_peer", R"({"target":)" + kAda + R"(})", R"(POST /v1/restart {"target":)" + kAda + R"(})",
+           resolved(
+               R"({"peer":{"scope":"orvo-desktop","profile":"work","cwd":"/home/ada/src/orvo-desktop","agent_id":"ag-orvo-desktop","agent_...)")},
+          {"runtime_permissions", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/runtimePermissions {"target":)" + kAda + R"(})", resolved(R"([])")},
+          {"decide_runtime_permission", R"({"target":)" + kAda + R"(,"id":"rp-1","outcome":"expired"})",
+           R"(POST /v1/decideRuntimePermission {"target":)" + kAda + R"(,"id":"rp-1","outcome":"expired"})",
+           resolved(
+               R"({"request":{"id":"","session_id":"","chat_id":"","agent_session_id":"","turn_id":"","source_message_id":null,"provider":...)")},
+          {"clear_runtime_permission_rules", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/clearRuntimePermissionRules {"target":)" + kAda + R"(})", resolved(R"(2)")},
+          {"accounts", R"({})", R"(GET /v1/accounts)",
+           resolved(
+               R"([{"profile":"work","base_url":"https://orvo.example","signed_in":true,"auth_kind":"api_key","auth_state":"active"},{"pro...)")},
+          {"whoami", R"({"profile":" work "})", R"(POST /v1/whoami {"profile":" work "})",
+           resolved(R"({"id":"","email":"","first_name":"","last_name":"","role":"","handle":""})")},
+          {"sign_out_account", R"({"profile":"  "})", R"(POST /v1/signOutAccount {"profile":"default"})",
+           resolved(R"(null)")},
+          {"delete_local_account_data", R"({"profile":" work\u3000"})",
+           R"(POST /v1/deleteLocalAccountData {"profile":"work"})", resolved(R"(null)")},
+          {"delete_account", R"({"profile":" work "})", R"(POST /v1/deleteAccount {"profile":" work "})",
+           resolved(R"(null)")},
+          {"cancel_sign_in", R"({"attempt":"a1"})", "", resolved(R"(null)")},
+          {"list_sessions", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/listSessions {"target":)" + kAda + R"(})",
+           resolved(
+               R"([{"id":"default","room":"c-launch","provider":"claude-code","agent_session_id":"s-default","runtime_template_id":"","hos...)")},
+          {"detach_session", R"({"target":)" + kAda + R"(,"hostSession":""})",
+           R"(POST /v1/detachSession {"target":)" + kAda + R"(,"host_session":""})", resolved(R"(null)")},
+          {"restart_session", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
+           R"(POST /v1/restartSession {"target":)" + kAda + R"(,"host_session":"default"})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"interrupt_runtime_turn", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
+           R"(POST /v1/interruptRuntimeTurn {"target":)" + kAda + R"(,"host_session":"default"})",
+           resolved(R"(null)")},
+          {"compact_runtime_session", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
+           R"(POST /v1/compactRuntimeSession {"target":)" + kAda + R"(,"host_session":"default"})",
+           resolved(R"(null)")},
+          {"runtime_gauges", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/runtimeGauges {"target":)" + kAda + R"(})", resolved(R"([])")},
+          {"runtime_settings", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
+           R"(POST /v1/runtimeSettings {"target":)" + kAda + R"(,"host_session":"default"})",
+           resolved(
+               R"({"model":null,"reasoning_effort":null,"approval_policy":null,"sandbox_mode":null,"web_search":null,"compact_at_tokens":null})")},
+          {"set_runtime_settings",
+           R"({"target":)" + kAda + R"(,"hostSession":"default","settings":{"compact_at_tokens":0}})",
+           R"(POST /v1/setRuntimeSettings {"target":)" + kAda +
+               R"(,"host_session":"default","settings":{"model":null,"reasoning_effort":null,"approval_policy":null,"sandbox_mode":null,"web_search":null,"compact_at_tokens":0}})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"runtime_models", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
+           R"(POST /v1/runtimeModels {"target":)" + kAda + R"(,"host_session":"default"})",
+           resolved(
+               R"([{"id":"o3","display_name":"o3","is_default":true},{"id":"gpt-5","display_name":"","is_default":false}])")},
+          {"runtime_defaults", R"({})", R"(POST /v1/runtimeDefaults {})",
+           resolved(
+               R"({"compact_at_tokens":null,"permission_timeout_secs":null,"resume":null,"idle_secs":null,"question_timeout_secs":null,"ro...)")},
+          {"set_runtime_defaults", R"({"defaults":{"room_activity":"tools","resume":true}})",
+           R"(POST /v1/setRuntimeDefaults {"defaults":{"compact_at_tokens":null,"permission_timeout_secs":null,"resume":true,"idle_secs":null,"question_timeout_secs":null,"room_activity":"tools","room_owner_approvals":null,"docker_sandbox":null}})",
+           resolved(
+               R"({"compact_at_tokens":null,"permission_timeout_secs":null,"resume":null,"idle_secs":null,"question_timeout_secs":null,"ro...)")},
+          {"save_runtime_template",
+           R"({"target":)" + kAda +
+               R"(,"template":{"host_session":"default","provider":"codex","transport":"stdio","spawn_command":"codex-acp","spawn_args":["--x"],"spawn_cwd":"/tmp","env_allowlist":["HOME"]}})",
+           R"(POST /v1/saveRuntimeTemplate {"target":)" + kAda +
+               R"(,"template":{"host_session":"default","provider":"codex","transport":"stdio","spawn_command":"codex-acp","spawn_args":["--x"],"spawn_cwd":"/tmp","env_allowlist":["HOME"],"auth_mode":"","runtime_version":"","sandbox":null,"codex":{"control_channel":"stdio","disposition_tools_version":0},"apply_mode":"new_sessions_only"}})",
+           resolved(
+               R"({"status":{"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"...)")},
+          {"disable_runtime_template", R"({"target":)" + kAda + R"(,"hostSession":"default"})",
+           R"(POST /v1/disableRuntimeTemplate {"target":)" + kAda + R"(,"host_session":"default"})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"reset_runtime_sandbox", R"({"target":)" + kAda + R"(,"hostSession":"","discardChanges":false})",
+           R"(POST /v1/resetRuntimeSandbox {"target":)" + kAda +
+               R"(,"host_session":"","discard_changes":false})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"test_runtime",
+           R"({"template":{"host_session":"","provider":"claude","transport":"stdio","spawn_command":""}})", R"(POST /v1/testRuntime {"template":{"host_session":"","provider":"claude","transport":"stdio","spawn_command":"","spawn_args":[],"spawn_cwd":"","env_allowlist":[],"auth_mode":"","runtime_version":"","sandbox":null,"codex":{"control_channel":"stdio","disposition_tools_version":0},"apply_mode":"new_sessions_only"}})",
+           resolved(R"({"ok":false,"message":"","child_pid":0})")},
+          {"docker_sandbox_support", R"({})", R"(POST /v1/dockerSandboxSupport {})",
+           resolved(R"({"installed":false,"usable":false,"executable":"","version":"","message":""})")},
+          {"operator_instructions", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/operatorInstructions {"target":)" + kAda + R"(})",
+           resolved(R"({"source":null,"picked_at":null,"has_content":false})")},
+          {"set_operator_instructions", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/setOperatorInstructions {"target":)" + kAda + R"(,"briefing":null})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"set_operator_instructions",
+           R"({"target":)" + kAda +
+               R"(,"briefing":{"content":"Be brief.","source":"brief.md","picked_at":17}})",
+           R"(POST /v1/setOperatorInstructions {"target":)" + kAda +
+               R"(,"briefing":{"content":"Be brief.","source":"brief.md","picked_at":17}})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"read_operator_briefing_file", R"({"path":"notes/brief.md"})",
+           R"(POST /v1/readOperatorBriefingFile {"path":"notes/brief.md"})",
+           resolved(R"({"content":"","filename":""})")},
+          {"reveal_agent_api_key", R"({"target":)" + kAda + R"(})",
+           R"(POST /v1/revealAgentApiKey {"target":)" + kAda + R"(})", resolved(R"("")")},
+          {"replace_agent_api_key", R"({"target":)" + kAda + R"(,"apiKey":" sk-new "})",
+           R"(POST /v1/replaceAgentApiKey {"target":)" + kAda + R"(,"api_key":" sk-new "})",
+           resolved(
+               R"({"peer":{"scope":"","profile":"","cwd":"","agent_id":"","agent_name":"","handle":"","host":"","started_at":0,"host_sessi...)")},
+          {"inbox", R"({"target":)" + kAda + R"(})", R"(POST /v1/inbox {"target":)" + kAda + R"(})",
+           resolved(R"([])")},
+          {"send", R"({"target":)" + kAda + R"(,"chatId":"c-launch","content":"","recipientIds":[]})",
+           R"(POST /v1/send {"target":)" + kAda + R"(,"chat_id":"c-launch","content":"","recipient_ids":[]})",
+           resolved(R"({"message_id":"","warnings":[]})")},
+          {"reply", R"({"target":)" + kAda + R"(,"msgId":"m-1","text":"ok"})",
+           R"(POST /v1/reply {"target":)" + kAda + R"(,"msg_id":"m-1","text":"ok"})",
+           resolved(R"({"message_id":"","warnings":[]})")},
+          {"ack", R"({"target":)" + kAda + R"(,"msgId":"m-1"})",
+           R"(POST /v1/ack {"target":)" + kAda + R"(,"msg_id":"m-1"})", resolved(R"(null)")},
+          {"chats", R"({"target":)" + kAda + R"(})", R"(POST /v1/chats {"target":)" + kAda + R"(})",
+           resolved(R"([])")},
+          {"chat_history", R"({"target":)" + kAda + R"(,"chatId":"c-launch","page":0,"pageSize":4294967295})",
+           R"(POST /v1/chatHistory {"target":)" + kAda +
+               R"(,"chat_id":"c-launch","page":0,"page_size":4294967295})",
+           resolved(R"([])")},
+          {"participants", R"({"target":)" + kAda + R"(,"chatId":"c-launch"})",
+           R"(POST /v1/participants {"target":)" + kAda + R"(,"chat_id":"c-launch"})",
+           resolved(
+               R"([{"id":"u-ada","handle":"ada","name":"Ada Lovelace","kind":"user","role":"owner","status":"active","room_service":null},...)")},
+          {"peers", R"({"target":)" + kAda + R"(})", R"(POST /v1/peers {"target":)" + kAda + R"(})",
+           resolved(R"([])")},
+          {"start_chat", R"({"target":)" + kAda + R"(})", R"(POST /v1/startChat {"target":)" + kAda + R"(})",
+           resolved(R"({"id":"","title":"","task_id":"","updated_at":"","last_message_at":null})")},
+          {"add_participant",
+           R"({"target":)" + kAda + R"(,"chatId":"c-launch","participantId":"u-grace","role":""})",
+           R"(POST /v1/addParticipant {"target":)" + kAda +
+               R"(,"chat_id":"c-launch","participant_id":"u-grace","role":""})",
+           resolved(R"(null)")},
+          {"remove_participant",
+           R"({"target":)" + kAda + R"(,"chatId":"c-launch","participantId":"u-grace"})",
+           R"(POST /v1/removeParticipant {"target":)" + kAda +
+               R"(,"chat_id":"c-launch","participant_id":"u-grace"})",
+           resolved(R"(null)")},
+          {"rooms", R"({"profile":"personal"})", R"(POST /v1/rooms {"profile":"personal"})",
+           resolved(R"([])")},
+          {"account_room_snapshot", R"({"profile":"work"})",
+           R"(POST /v1/accountRoomSnapshot {"profile":"work"})",
+           resolved(
+               R"({"rooms":[{"id":"c-launch","title":"Desktop launch","task_id":"","updated_at":"2026-12-17T08:42:00Z","last_message_at":"...)")},
+          {"refresh_account_rooms", R"({"profile":"work","reason":"direct_open"})",
+           R"(POST /v1/refreshAccountRooms {"profile":"work","reason":"direct_open"})",
+           resolved(
+               R"({"rooms":[{"id":"c-launch","title":"Desktop launch","task_id":"","updated_at":"2026-12-17T08:42:00Z","last_message_at":"...)")},
+          {"default_agent", R"({"profile":"work"})", R"(POST /v1/defaultAgent {"profile":"work"})",
+           resolved(R"("work/orvo-desktop")")},
+          {"set_default_agent", R"({"profile":"work","peer":""})",
+           R"(POST /v1/setDefaultAgent {"profile":"work","peer":""})", resolved(R"(null)")},
+          {"archive_peer", R"({"target":)" + kAda + R"(,"opts":{"reason":"manual","remote_presence":""}})",
+           R"(POST /v1/archive {"target":)" + kAda +
+               R"(,"opts":{"reason":"manual","remote_presence":"","force":false}})",
+           resolved(
+               R"({"id":"","reason":"manual","archived_at":0,"profile":"","scope":"","cwd":"","handle":"","agent_id":"","agent_name":"","remote_presence":""})")},
+          {"archives", R"({})", R"(GET /v1/archives)", resolved(R"([])")},
+          {"purge_archive", R"({"id":""})", R"(POST /v1/purgeArchive {"id":""})", resolved(R"(null)")},
+      };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command + " " + c.args);
     serve_world();
@@ -242,7 +254,6 @@ TEST_F(AgentCommandsTest, EachCommandSendsItsRequestAndAnswersFromTheWorld) {
     EXPECT_PRED2(matches, requests(), c.request);
   }
 }
-
 
 // Arguments that do not read are refused with the frame's text, the first
 // failing argument in reading order; the daemon is never asked.
@@ -255,7 +266,8 @@ TEST_F(AgentCommandsTest, ArgumentsThatDoNotReadAreRefusedBeforeTheDaemon) {
       {"stop_peer", R"({"target":{"profile":"","scope":""},"keep":7})",
        "invalid args `target` for command `stop_peer`: missing field `handle`"},
       {"decide_runtime_permission", R"({"target":)" + kAda + R"(,"id":"r","outcome":"allow"})",
-       "invalid args `outcome` for command `decide_runtime_permission`: unknown variant `allow`, expected one of "
+       "invalid args `outcome` for command `decide_runtime_permission`: unknown variant `allow`, expected "
+       "one of "
        "`allow_once`, `allow_always`, `deny_once`, `deny_always`, `cancelled`, `expired`"},
       {"chat_history", R"({"target":)" + kAda + R"(,"chatId":"c","page":-1,"pageSize":1})",
        "invalid args `page` for command `chat_history`: invalid value: integer `-1`, expected u32"},
@@ -268,23 +280,28 @@ TEST_F(AgentCommandsTest, ArgumentsThatDoNotReadAreRefusedBeforeTheDaemon) {
       {"set_default_agent", R"({"profile":"work","peer":null})",
        "invalid args `peer` for command `set_default_agent`: invalid type: null, expected a string"},
       {"refresh_account_rooms", R"({"profile":"work","reason":"directOpen"})",
-       "invalid args `reason` for command `refresh_account_rooms`: unknown variant `directOpen`, expected one of "
+       "invalid args `reason` for command `refresh_account_rooms`: unknown variant `directOpen`, expected "
+       "one of "
        "`startup`, `reconnect`, `inbox`, `direct_open`, `foreground`, `retry`"},
       {"set_operator_instructions", R"({"target":)" + kAda + R"(,"briefing":{"content":"c","source":"s"}})",
        "invalid args `briefing` for command `set_operator_instructions`: missing field `picked_at`"},
       {"archive_peer", R"({"target":)" + kAda + R"(,"opts":{"remote_presence":""}})",
        "invalid args `opts` for command `archive_peer`: missing field `reason`"},
-      {"set_runtime_settings", R"({"target":)" + kAda + R"(,"hostSession":"h","settings":{"web_search":"yes"}})",
+      {"set_runtime_settings",
+       R"({"target":)" + kAda + R"(,"hostSession":"h","settings":{"web_search":"yes"}})",
        "invalid args `settings` for command `set_runtime_settings`: invalid type: string \"yes\", expected a "
        "boolean"},
       {"reset_runtime_sandbox", R"({"target":)" + kAda + R"(,"hostSession":"h","discardChanges":1})",
-       "invalid args `discardChanges` for command `reset_runtime_sandbox`: invalid type: integer `1`, expected a "
+       "invalid args `discardChanges` for command `reset_runtime_sandbox`: invalid type: integer `1`, "
+       "expected a "
        "boolean"},
       {"replace_agent_api_key", R"({"target":)" + kAda + "}",
-       "invalid args `apiKey` for command `replace_agent_api_key`: command replace_agent_api_key missing required "
+       "invalid args `apiKey` for command `replace_agent_api_key`: command replace_agent_api_key missing "
+       "required "
        "key apiKey"},
       {"sign_out_account", "\x01raw",
-       "invalid args `profile` for command `sign_out_account`: command sign_out_account expected a value for key "
+       "invalid args `profile` for command `sign_out_account`: command sign_out_account expected a value for "
+       "key "
        "profile but the IPC call used a bytes payload"},
       {"cancel_sign_in", R"({"attempt":3})",
        "invalid args `attempt` for command `cancel_sign_in`: invalid type: integer `3`, expected a string"},
@@ -314,19 +331,27 @@ TEST_F(AgentCommandsTest, HostileSpawnChoicesAreRefusedBeforeTheDaemon) {
   const std::string file = (dir.path / "file").string();
   const std::string invalid = R"({"kind":"Invalid","message":")";
   const std::vector<std::pair<std::string, std::string>> ensure_cases = {
-      {R"(,"runtime_spawn_command":"/bin/sh")", "runtime command must be one of claude, codex, codex-acp, copilot "
-                                                 "(a bare name, no path): /bin/sh"},
-      {R"(,"runtime_spawn_command":"sh")", "runtime command must be one of claude, codex, codex-acp, copilot (a "
-                                            "bare name, no path): sh"},
-      {R"(,"runtime_spawn_command":"codex; rm -rf ~")", "runtime command must be one of claude, codex, codex-acp, "
-                                                         "copilot (a bare name, no path): codex; rm -rf ~"},
-      {R"(,"runtime_spawn_command":"../bin/codex")", "runtime command must be one of claude, codex, codex-acp, "
-                                                      "copilot (a bare name, no path): ../bin/codex"},
-      {R"(,"runtime_spawn_command":" codex")", "runtime command must be one of claude, codex, codex-acp, copilot "
-                                                "(a bare name, no path):  codex"},
-      {R"(,"runtime_spawn_cwd":"relative/dir")", "runtime working directory must be an absolute path: relative/dir"},
-      {R"(,"runtime_spawn_cwd":"/no/such/dir")", "runtime working directory is not an existing directory: /no/such/dir"},
-      {R"(,"runtime_spawn_cwd":")" + file + R"(")", "runtime working directory is not an existing directory: " + file},
+      {R"(,"runtime_spawn_command":"/bin/sh")",
+       "runtime command must be one of claude, codex, codex-acp, copilot "
+       "(a bare name, no path): /bin/sh"},
+      {R"(,"runtime_spawn_command":"sh")",
+       "runtime command must be one of claude, codex, codex-acp, copilot (a "
+       "bare name, no path): sh"},
+      {R"(,"runtime_spawn_command":"codex; rm -rf ~")",
+       "runtime command must be one of claude, codex, codex-acp, "
+       "copilot (a bare name, no path): codex; rm -rf ~"},
+      {R"(,"runtime_spawn_command":"../bin/codex")",
+       "runtime command must be one of claude, codex, codex-acp, "
+       "copilot (a bare name, no path): ../bin/codex"},
+      {R"(,"runtime_spawn_command":" codex")",
+       "runtime command must be one of claude, codex, codex-acp, copilot "
+       "(a bare name, no path):  codex"},
+      {R"(,"runtime_spawn_cwd":"relative/dir")",
+       "runtime working directory must be an absolute path: relative/dir"},
+      {R"(,"runtime_spawn_cwd":"/no/such/dir")",
+       "runtime working directory is not an existing directory: /no/such/dir"},
+      {R"(,"runtime_spawn_cwd":")" + file + R"(")",
+       "runtime working directory is not an existing directory: " + file},
       {R"(,"cwd":"/no/such/dir")", "agent working directory is not an existing directory: /no/such/dir"},
       {R"(,"runtime_env_allowlist":["PATH","A=B"])", "not an environment variable name: A=B"},
       {R"(,"runtime_env_allowlist":["1X"])", "not an environment variable name: 1X"},
@@ -337,10 +362,12 @@ TEST_F(AgentCommandsTest, HostileSpawnChoicesAreRefusedBeforeTheDaemon) {
     EXPECT_EQ(call("ensure_peer", ensure_with(fields)), rejected(invalid + message + R"("})"));
   }
   EXPECT_EQ(call("test_runtime", R"({"template":)" + template_with(R"(,"spawn_command":"bash")") + "}"),
-            rejected(invalid + R"(runtime command must be one of claude, codex, codex-acp, copilot (a bare name, )"
-                               R"(no path): bash"})"));
+            rejected(invalid +
+                     R"(runtime command must be one of claude, codex, codex-acp, copilot (a bare name, )"
+                     R"(no path): bash"})"));
   EXPECT_EQ(call("save_runtime_template",
-                 R"({"target":)" + kAda + R"(,"template":)" + template_with(R"(,"spawn_command":"codex","spawn_cwd":"/no/such")") + "}"),
+                 R"({"target":)" + kAda + R"(,"template":)" +
+                     template_with(R"(,"spawn_command":"codex","spawn_cwd":"/no/such")") + "}"),
             rejected(invalid + R"(runtime working directory is not an existing directory: /no/such"})"));
   EXPECT_EQ(requests(), "");
 
@@ -348,15 +375,15 @@ TEST_F(AgentCommandsTest, HostileSpawnChoicesAreRefusedBeforeTheDaemon) {
   // an empty choice pass, arguments as data.
   for (auto command : {"claude", "codex", "codex-acp", "copilot", ""}) {
     serve_world();
-    auto outcome = call("test_runtime", R"({"template":{"host_session":"","provider":"p","transport":"stdio",)"
-                                        R"("spawn_command":")" + std::string(command) +
-                                            R"x(","spawn_args":["$(id)","; ls"],"spawn_cwd":")x" +
-                                            dir.path.string() + R"(/."}})");
+    auto outcome =
+        call("test_runtime", R"({"template":{"host_session":"","provider":"p","transport":"stdio",)"
+                             R"("spawn_command":")" +
+                                 std::string(command) + R"x(","spawn_args":["$(id)","; ls"],"spawn_cwd":")x" +
+                                 dir.path.string() + R"(/."}})");
     EXPECT_TRUE(outcome.resolved) << command << " " << outcome.json;
     EXPECT_EQ(daemon->request_count("/v1/testRuntime"), 1u);
   }
 }
-
 
 // The daemon's refusals keep its status mapping; the desktop adds no text.
 TEST_F(AgentCommandsTest, DaemonRefusalsReachThePageAsIpcErrors) {
@@ -365,7 +392,8 @@ TEST_F(AgentCommandsTest, DaemonRefusalsReachThePageAsIpcErrors) {
   daemon->on("/v1/stop", stub::Reply{.status = 404, .body = R"({"error":"peer has no running worker"})"});
   EXPECT_EQ(call("stop_peer", R"({"target":)" + kAda + R"(,"keep":false})"),
             rejected(R"({"kind":"NotRunning","message":"peer has no running worker"})"));
-  daemon->on("/v1/replaceAgentApiKey", stub::Reply{.status = 400, .body = R"({"error":"key belongs to another agent"})"});
+  daemon->on("/v1/replaceAgentApiKey",
+             stub::Reply{.status = 400, .body = R"({"error":"key belongs to another agent"})"});
   EXPECT_EQ(call("replace_agent_api_key", R"({"target":)" + kAda + R"(,"apiKey":"zk-secret"})"),
             rejected(R"({"kind":"Invalid","message":"key belongs to another agent"})"));
   daemon->on("/v1/archive", stub::Reply{.status = 409, .body = R"({"error":"agent still looks alive"})"});
@@ -389,7 +417,8 @@ TEST_F(AgentCommandsTest, DaemonRefusalsReachThePageAsIpcErrors) {
            {"docker_sandbox_support", "{}"},
        }) {
     auto outcome = call(command, args);
-    EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"DaemonOffline","message":)")) << command << " " << outcome.json;
+    EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"DaemonOffline","message":)"))
+        << command << " " << outcome.json;
   }
 }
 
@@ -419,8 +448,6 @@ TEST_F(AgentCommandsTest, CommandsNeedTheState) {
   EXPECT_EQ(requests(), "");
 }
 
-
-
 // Restores PATH when the test ends.
 struct PathFor {
   std::string saved;
@@ -444,10 +471,11 @@ TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   PathFor path(bin);
 
-  const std::string refusal = R"({"kind":"Invalid","message":"refusing to open non-web URL (http/https/mailto only): )";
-  for (std::string url : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "ftp://h/x",
-                          "zel://localhost/", "vscode://open", "/etc/passwd", "relative/page", "", "http//x",
-                          "  fIlE:///x"}) {
+  const std::string refusal =
+      R"({"kind":"Invalid","message":"refusing to open non-web URL (http/https/mailto only): )";
+  for (std::string url :
+       {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "ftp://h/x", "zel://localhost/",
+        "vscode://open", "/etc/passwd", "relative/page", "", "http//x", "  fIlE:///x"}) {
     SCOPED_TRACE(url);
     EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json_string(url) + "}"), rejected(refusal + url + R"("})"));
   }
@@ -460,14 +488,17 @@ TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
   }
   std::ifstream lines(seen);
   std::string all((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(all, "https://orvo.example/a/ada\nHTTP://Orvo.example/R\n http://x.example/ \nmailto:grace@example.com\n");
+  EXPECT_EQ(
+      all,
+      "https://orvo.example/a/ada\nHTTP://Orvo.example/R\n http://x.example/ \nmailto:grace@example.com\n");
 
   auto failed = call("open_in_orvo", R"({"url":"https://fail.example/"})");
   EXPECT_FALSE(failed.resolved);
   EXPECT_TRUE(failed.json.starts_with(R"({"kind":"Internal","message":"internal error: )")) << failed.json;
-  EXPECT_EQ(call("open_in_orvo", R"({"link":"https://x"})"),
-            rejected(json_string("invalid args `url` for command `open_in_orvo`: command open_in_orvo missing "
-                                 "required key url")));
+  EXPECT_EQ(
+      call("open_in_orvo", R"({"link":"https://x"})"),
+      rejected(json_string("invalid args `url` for command `open_in_orvo`: command open_in_orvo missing "
+                           "required key url")));
 }
 
 // Sets the home variables for one test and puts them back when it ends.
@@ -484,8 +515,10 @@ struct HomeFor {
   }
   ~HomeFor() {
     for (std::size_t i = 0; i < saved.size(); ++i) {
-      if (saved[i]) ::setenv(kNames[i], saved[i]->c_str(), 1);
-      else ::unsetenv(kNames[i]);
+      if (saved[i])
+        ::setenv(kNames[i], saved[i]->c_str(), 1);
+      else
+        ::unsetenv(kNames[i]);
     }
   }
 };
@@ -499,18 +532,22 @@ TEST_F(AgentCommandsTest, InstallStatuslineAnswersEveryOutcomeAsAValue) {
   HomeFor env(home);
 
   EXPECT_EQ(call("install_statusline", "{}"),
-            rejected(json_string("invalid args `force` for command `install_statusline`: command install_statusline "
-                                 "missing required key force")));
+            rejected(json_string(
+                "invalid args `force` for command `install_statusline`: command install_statusline "
+                "missing required key force")));
   EXPECT_FALSE(std::filesystem::exists(settings));
 
-  EXPECT_EQ(call("install_statusline", R"({"force":false})"), resolved(R"({"kind":"installed","chained":false})"));
+  EXPECT_EQ(call("install_statusline", R"({"force":false})"),
+            resolved(R"({"kind":"installed","chained":false})"));
   EXPECT_TRUE(std::filesystem::exists(settings));
 
   // Another tool's status line is kept behind ours unless forced out.
   std::ofstream(settings) << R"({"statusLine":{"type":"command","command":"my-line"}})";
-  EXPECT_EQ(call("install_statusline", R"({"force":false})"), resolved(R"({"kind":"installed","chained":true})"));
+  EXPECT_EQ(call("install_statusline", R"({"force":false})"),
+            resolved(R"({"kind":"installed","chained":true})"));
   std::ofstream(settings) << R"({"statusLine":{"type":"command","command":"my-line"}})";
-  EXPECT_EQ(call("install_statusline", R"({"force":true})"), resolved(R"({"kind":"installed","chained":false})"));
+  EXPECT_EQ(call("install_statusline", R"({"force":true})"),
+            resolved(R"({"kind":"installed","chained":false})"));
 
   std::ofstream(settings) << "{not json";
   auto broken = call("install_statusline", R"({"force":false})");
@@ -522,5 +559,5 @@ TEST_F(AgentCommandsTest, InstallStatuslineAnswersEveryOutcomeAsAValue) {
             resolved(R"({"kind":"failed","reason":"Claude Code home is not set"})"));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

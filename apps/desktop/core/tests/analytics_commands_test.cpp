@@ -13,7 +13,7 @@ namespace {
 constexpr char kKey[] = "phc_DesktopTestKey42";
 
 class AnalyticsCommands : public CoreTest {
- protected:
+protected:
   // As at the application's exit: the delivery thread stops before the process ends.
   void TearDown() override {
     if (auto state = core.analytics()) shutdown_analytics(*state);
@@ -31,7 +31,8 @@ class AnalyticsCommands : public CoreTest {
   std::vector<std::string> delivered_names() {
     std::vector<std::string> names;
     for (const auto& batch : stub.batches())
-      for (const auto& e : batch.events) names.push_back(e.find("event")->as_string());
+      for (const auto& e : batch.events)
+        names.push_back(e.find("event")->as_string());
     return names;
   }
 };
@@ -40,13 +41,15 @@ TEST_F(AnalyticsCommands, CloudModeDeliversAppStartedAndAnErrorReport) {
   auto state = start(true);
   ASSERT_EQ(state->mode(), AnalyticsMode::Posthog);
   ASSERT_TRUE(state->client());
-  EXPECT_EQ(call("report_error", R"({"report":{"kind":"reactRenderCrash","area":"settings","class":"typeError"}})"),
-            resolved("null"));
+  EXPECT_EQ(
+      call("report_error", R"({"report":{"kind":"reactRenderCrash","area":"settings","class":"typeError"}})"),
+      resolved("null"));
   EXPECT_EQ(call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})"),
             resolved("null"));
   shutdown_analytics(*state);
   EXPECT_FALSE(state->client());
-  EXPECT_EQ(delivered_names(), (std::vector<std::string>{"app_started", "$exception", "product_area_opened"}));
+  EXPECT_EQ(delivered_names(),
+            (std::vector<std::string>{"app_started", "$exception", "product_area_opened"}));
   const auto batches = stub.batches();
   const auto& first = batches.front().events.front();
   EXPECT_EQ(first.find("properties")->find("launch_mode")->as_string(), "tray");
@@ -63,20 +66,25 @@ TEST_F(AnalyticsCommands, ASuccessfulAutostartChangeIsReportedWithTheRequestedVa
     return AutostartDisabled{};
   };
   app->autostart.sync_login_item = [] {};
-  EXPECT_TRUE(call("set_daemon_autostart", R"({"enabled":true})").resolved);  // failed: not reported
+  EXPECT_TRUE(call("set_daemon_autostart", R"({"enabled":true})").resolved); // failed: not reported
   EXPECT_TRUE(call("set_daemon_autostart", R"({"enabled":false})").resolved);
   shutdown_analytics(*analytics);
-  EXPECT_EQ(delivered_names(), (std::vector<std::string>{"app_started", "daemon_background_setting_changed"}));
+  EXPECT_EQ(delivered_names(),
+            (std::vector<std::string>{"app_started", "daemon_background_setting_changed"}));
   const auto batches = stub.batches();
   EXPECT_FALSE(batches.back().events.back().find("properties")->find("enabled")->as_bool());
 }
 
 TEST_F(AnalyticsCommands, BadArgumentsAreRefusedWithTheReadersText) {
   start();
-  EXPECT_EQ(call("report_error", R"({"report":{"kind":"crash"}})"),
-            rejected(R"("invalid args `report` for command `report_error`: unknown variant `crash`, expected `reactRenderCrash` or `javascriptUnhandled`")"));
-  EXPECT_EQ(call("track_analytics_event", "{}"),
-            rejected(R"("invalid args `event` for command `track_analytics_event`: command track_analytics_event missing required key event")"));
+  EXPECT_EQ(
+      call("report_error", R"({"report":{"kind":"crash"}})"),
+      rejected(
+          R"("invalid args `report` for command `report_error`: unknown variant `crash`, expected `reactRenderCrash` or `javascriptUnhandled`")"));
+  EXPECT_EQ(
+      call("track_analytics_event", "{}"),
+      rejected(
+          R"("invalid args `event` for command `track_analytics_event`: command track_analytics_event missing required key event")"));
 }
 
 // The page's payloads, as its own test lists them: each one goes through the
@@ -97,17 +105,20 @@ TEST_F(AnalyticsCommands, EveryPayloadThePageBuildsIsRead) {
 }
 
 TEST_F(AnalyticsCommands, WithoutTheStateTheCommandsAreRefused) {
-  const Outcome refused = call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})");
+  const Outcome refused =
+      call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})");
   EXPECT_FALSE(refused.resolved);
   EXPECT_NE(refused.json.find("state not managed for field `analytics`"), std::string::npos);
 }
 
 TEST_F(AnalyticsCommands, ConsentOffStopsCaptureAndSetupReadyIsSentOncePerGeneration) {
   auto state = start();
-  EXPECT_EQ(call("track_analytics_event", R"({"event":{"kind":"setupStateObserved","state":{"kind":"ready"}}})"),
-            resolved("null"));
-  EXPECT_EQ(call("track_analytics_event", R"({"event":{"kind":"setupStateObserved","state":{"kind":"ready"}}})"),
-            resolved("null"));
+  EXPECT_EQ(
+      call("track_analytics_event", R"({"event":{"kind":"setupStateObserved","state":{"kind":"ready"}}})"),
+      resolved("null"));
+  EXPECT_EQ(
+      call("track_analytics_event", R"({"event":{"kind":"setupStateObserved","state":{"kind":"ready"}}})"),
+      resolved("null"));
   ASSERT_TRUE(state->policy()->set_product_analytics_enabled(false));
   EXPECT_EQ(call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})"),
             resolved("null"));
@@ -126,7 +137,7 @@ TEST_F(AnalyticsCommands, CustomerHostedModeStoresEventsEncryptedAndNeverSendsTh
   ASSERT_TRUE(state->client());
   EXPECT_EQ(call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})"),
             resolved("null"));
-  shutdown_analytics(*state);  // drains the writer: app_started and the page's event are stored
+  shutdown_analytics(*state); // drains the writer: app_started and the page's event are stored
   const Outcome status = call("analytics_status");
   ASSERT_TRUE(status.resolved) << status.json;
   EXPECT_TRUE(status.json.starts_with(
@@ -138,8 +149,10 @@ TEST_F(AnalyticsCommands, CustomerHostedModeStoresEventsEncryptedAndNeverSendsTh
   ASSERT_GT(bytes.size(), 16u);
   EXPECT_FALSE(bytes.starts_with("SQLite format 3"));
   EXPECT_EQ(bytes.find("product_area_opened"), std::string::npos);
-  EXPECT_EQ(call("export_local_analytics", R"({"output":"/tmp/not-picked.jsonl"})"),
-            rejected(R"("local analytics export writes only to a file chosen in the save dialog: /tmp/not-picked.jsonl")"));
+  EXPECT_EQ(
+      call("export_local_analytics", R"({"output":"/tmp/not-picked.jsonl"})"),
+      rejected(
+          R"("local analytics export writes only to a file chosen in the save dialog: /tmp/not-picked.jsonl")"));
   EXPECT_EQ(stub.requests(), 0u);
 }
 
@@ -169,5 +182,5 @@ TEST(AnalyticsCommandTable, TheSettingsCommandsRunOnTheBlockingPool) {
   }
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AnalyticsStore : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ::unsetenv("ZEL_SECRET_STORE");
     ::unsetenv("ZEL_ANALYTICS_KEY_HEX");
@@ -38,7 +38,8 @@ class AnalyticsStore : public ::testing::Test {
 
 TEST_F(AnalyticsStore, CloudDeploymentHasNoLocalPartAndRefusesExportAndRepair) {
   auto status = analytics_status_view(settings("posthog")).value();
-  EXPECT_EQ(json::to_compact_text(status), R"({"mode":"posthog","enabled":true,"managedDisabled":false,"local":null})");
+  EXPECT_EQ(json::to_compact_text(status),
+            R"({"mode":"posthog","enabled":true,"managedDisabled":false,"local":null})");
   EXPECT_EQ(export_local_analytics(settings("posthog"), picked_, (root_ / "x.jsonl").string()).error(),
             "local analytics export is available only for customer-hosted Orvo");
   EXPECT_EQ(repair_local_analytics(settings("posthog")).error(),
@@ -53,7 +54,8 @@ TEST_F(AnalyticsStore, ConsentSwitchHonoursPolicyAndMode) {
   auto status = analytics_status_view(settings("posthog", true)).value();
   EXPECT_FALSE(status.enabled);
   EXPECT_TRUE(status.managed_disabled);
-  EXPECT_EQ(set_analytics_enabled(settings("off"), true).error(), "analytics is unavailable for this deployment");
+  EXPECT_EQ(set_analytics_enabled(settings("off"), true).error(),
+            "analytics is unavailable for this deployment");
   AnalyticsSettings no_policy{"posthog", false, dir_, nullptr};
   EXPECT_EQ(set_analytics_enabled(no_policy, false).error(), "analytics policy is unavailable");
   EXPECT_FALSE(analytics_status_view(no_policy).value().enabled);
@@ -74,15 +76,21 @@ TEST_F(AnalyticsStore, LocalStatusCountsStoredEventsAndExportNeedsAPickedTarget)
     }
     // The status opens its own connection beside the running writer.
     EXPECT_EQ(analytics_status_view(settings("local")).value().local->event_count, 12.0);
-    EXPECT_TRUE(repair_local_analytics(settings("local")).error().starts_with(
-        "local analytics recovery is unavailable while another Zel process has the store open: "));
+    EXPECT_TRUE(
+        repair_local_analytics(settings("local"))
+            .error()
+            .starts_with(
+                "local analytics recovery is unavailable while another Zel process has the store open: "));
   }
   const std::string text = json::to_compact_text(analytics_status_view(settings("local")).value());
-  EXPECT_TRUE(text.starts_with(R"({"mode":"local","enabled":true,"managedDisabled":false,"local":{"eventCount":12.0,)"))
+  EXPECT_TRUE(text.starts_with(
+      R"({"mode":"local","enabled":true,"managedDisabled":false,"local":{"eventCount":12.0,)"))
       << text;
-  EXPECT_NE(text.find(R"("retentionDays":365,"maxLogicalBytes":104857600.0,"keyProtection":"same_root_file_degraded",)"
-                      R"("droppedEvents":0.0,"writeErrors":0.0,"lastRecovery":null})"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          R"("retentionDays":365,"maxLogicalBytes":104857600.0,"keyProtection":"same_root_file_degraded",)"
+          R"("droppedEvents":0.0,"writeErrors":0.0,"lastRecovery":null})"),
+      std::string::npos)
       << text;
 
   const fs::path out = root_ / "exports" / "events.jsonl";
@@ -95,12 +103,13 @@ TEST_F(AnalyticsStore, LocalStatusCountsStoredEventsAndExportNeedsAPickedTarget)
   const fs::path inside = dir_ / "events.jsonl";
   picked_.remember_save_target(inside.string());
   EXPECT_EQ(export_local_analytics(settings("local"), picked_, inside.string()).error(),
-            "refusing to export local analytics into Zel's config directory " + fs::canonical(dir_).string() + ": " +
-                inside.string());
+            "refusing to export local analytics into Zel's config directory " + fs::canonical(dir_).string() +
+                ": " + inside.string());
   EXPECT_EQ(repair_local_analytics(settings("local")).error(),
-            "local analytics database failed: the local analytics database is healthy \u2014 pass force to discard it "
+            "local analytics database failed: the local analytics database is healthy \u2014 pass force to "
+            "discard it "
             "anyway");
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

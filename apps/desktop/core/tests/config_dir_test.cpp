@@ -1,5 +1,5 @@
-#include "zel/desktop/core/command_line.hpp"
 #include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/command_line.hpp"
 
 #include <gtest/gtest.h>
 

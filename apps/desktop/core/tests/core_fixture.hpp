@@ -37,16 +37,19 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-inline Outcome resolved(std::string json) { return {true, std::move(json)}; }
-inline Outcome rejected(std::string json) { return {false, std::move(json)}; }
+inline Outcome resolved(std::string json) {
+  return {true, std::move(json)};
+}
+inline Outcome rejected(std::string json) {
+  return {false, std::move(json)};
+}
 
 inline void PrintTo(const Outcome& o, std::ostream* os) {
   *os << (o.resolved ? "resolved " : "rejected ") << o.json;
 }
 
 // Polls `done` until it holds or the time is up.
-template <class F>
-bool eventually(F done, std::chrono::milliseconds timeout = 5s) {
+template <class F> bool eventually(F done, std::chrono::milliseconds timeout = 5s) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -81,7 +84,8 @@ public:
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] {
       std::size_t n = 0;
-      for (const auto& e : events_) n += e.name == name;
+      for (const auto& e : events_)
+        n += e.name == name;
       return n >= count;
     });
   }
@@ -101,7 +105,7 @@ public:
     bool shown = false, focused = false;
   };
   std::map<std::string, Window> windows{{"main", {}}};
-  std::optional<std::string> refuse;  // the step to refuse: "background", "webview", "theme"
+  std::optional<std::string> refuse; // the step to refuse: "background", "webview", "theme"
   std::optional<int> exit_code;
 
   std::expected<void, std::string> step(const std::string& name, const std::string& label) {
@@ -198,4 +202,4 @@ protected:
   }
 };
 
-}  // namespace zel::desktop::testing
+} // namespace zel::desktop::testing

@@ -45,7 +45,8 @@ TEST_F(DaemonLinkTest, ConnEventsFollowADaemonThatStartsStopsAndChangesVersion) 
   ASSERT_TRUE(events.wait_for("conn-event", 2));
   // Stays online with the same version and wire: no further event.
   std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(events.payloads("conn-event"), (std::vector<std::string>{kConnecting, online("1.0.0", 5, false)}));
+  EXPECT_EQ(events.payloads("conn-event"),
+            (std::vector<std::string>{kConnecting, online("1.0.0", 5, false)}));
   EXPECT_EQ(call("connection_status"), resolved(online("1.0.0", 5, false)));
   // The link start and the change to Online each refreshed the preferences.
   EXPECT_TRUE(eventually([&] { return refreshes.load() == 2; }));
@@ -57,8 +58,8 @@ TEST_F(DaemonLinkTest, ConnEventsFollowADaemonThatStartsStopsAndChangesVersion) 
   daemon.emplace(socket);
   daemon->set_ping("2.0.0", 6);
   ASSERT_TRUE(events.wait_for("conn-event", 4));
-  EXPECT_EQ(events.payloads("conn-event"),
-            (std::vector<std::string>{kConnecting, online("1.0.0", 5, false), kOffline, online("2.0.0", 6, true)}));
+  EXPECT_EQ(events.payloads("conn-event"), (std::vector<std::string>{kConnecting, online("1.0.0", 5, false),
+                                                                     kOffline, online("2.0.0", 6, true)}));
   EXPECT_TRUE(eventually([&] { return refreshes.load() == 3; }));
 }
 
@@ -67,7 +68,7 @@ TEST_F(DaemonLinkTest, ADaemonThatNeverAnswersGivesOneOfflineAfterConnecting) {
   daemon->on("/v1/ping", {.never_answer = true});
   start_link({}, 100ms);
   ASSERT_TRUE(events.wait_for("conn-event", 2));
-  std::this_thread::sleep_for(400ms);  // several more failed probes
+  std::this_thread::sleep_for(400ms); // several more failed probes
   EXPECT_EQ(events.payloads("conn-event"), (std::vector<std::string>{kConnecting, kOffline}));
   EXPECT_GE(daemon->request_count("/v1/ping"), 2u);
 }
@@ -97,22 +98,26 @@ stub::Reply event_stream(std::vector<std::string> chunks, bool hold_open = true)
 TEST_F(DaemonLinkTest, EventsAreForwardedInTheirWrittenForm) {
   daemon.emplace(socket);
   const std::string a = R"({"peer":"p/s","kind":{"kind":"peer_state","state":"connected"}})";
-  const std::string b = R"({"kind":{"x":[1], "profile":"w\u00e9","kind":"stats_changed"},  "peer":"human/default"})";
+  const std::string b =
+      R"({"kind":{"x":[1], "profile":"w\u00e9","kind":"stats_changed"},  "peer":"human/default"})";
   const std::string unknown = R"({"peer":"p/s","kind":{"kind":"from_a_newer_daemon"}})";
-  daemon->on("/v1/events", event_stream({a + "\n" + unknown + "\n" + b.substr(0, 10), b.substr(10) + "\n\n"}));
+  daemon->on("/v1/events",
+             event_stream({a + "\n" + unknown + "\n" + b.substr(0, 10), b.substr(10) + "\n\n"}));
   start_link();
   ASSERT_TRUE(events.wait_for("daemon-event", 2));
-  EXPECT_EQ(events.payloads("daemon-event"),
-            (std::vector<std::string>{a, R"({"peer":"human/default","kind":{"kind":"stats_changed","profile":"w)"
-                                         "\xc3\xa9"
-                                         R"("}})"}));
+  EXPECT_EQ(
+      events.payloads("daemon-event"),
+      (std::vector<std::string>{a, R"({"peer":"human/default","kind":{"kind":"stats_changed","profile":"w)"
+                                   "\xc3\xa9"
+                                   R"("}})"}));
   EXPECT_TRUE(events.payloads("resync-event").empty());
 }
 
 TEST_F(DaemonLinkTest, AnOversizedLineBecomesAResyncAndNoDaemonEvent) {
   daemon.emplace(socket);
   const std::string a = R"({"peer":"p/s","kind":{"kind":"peer_removed"}})";
-  const std::string huge = R"({"peer":"p/s","kind":{"kind":"warning","message":")" + std::string(1100000, 'x') + "\"}}";
+  const std::string huge =
+      R"({"peer":"p/s","kind":{"kind":"warning","message":")" + std::string(1100000, 'x') + "\"}}";
   daemon->on("/v1/events", event_stream({a + "\n", huge + "\n", a + "\n"}));
   start_link();
   ASSERT_TRUE(events.wait_for("daemon-event", 2));
@@ -158,8 +163,8 @@ TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
   start_link({.refresh_preferences = {}, .observer = observer});
   ASSERT_TRUE(events.wait_for("daemon-event", 1));
 
-  daemon.reset();  // the daemon dies with the stream open
-  std::this_thread::sleep_for(150ms);  // re-subscriptions fail while it is down
+  daemon.reset();                     // the daemon dies with the stream open
+  std::this_thread::sleep_for(150ms); // re-subscriptions fail while it is down
   daemon.emplace(socket);
   daemon->on("/v1/events", event_stream({changed + "\n" + first + "\n"}));
   ASSERT_TRUE(events.wait_for("daemon-event", 3));
@@ -168,17 +173,20 @@ TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
   for (const auto& e : events.events())
     if (e.name != "conn-event") names.push_back(e.name);
   // Exactly one resync, before the first event of the new subscription.
-  EXPECT_EQ(names, (std::vector<std::string>{"daemon-event", "resync-event", "daemon-event", "daemon-event"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"daemon-event", "resync-event", "daemon-event", "daemon-event"}));
   // The page receives the event as the observer left it.
-  EXPECT_EQ(events.payloads("daemon-event")[1],
-            R"({"peer":"human/p","kind":{"kind":"notification_preferences_changed","preferences":{"version":99,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})");
+  EXPECT_EQ(
+      events.payloads("daemon-event")[1],
+      R"({"peer":"human/p","kind":{"kind":"notification_preferences_changed","preferences":{"version":99,"direct_mentions":true,"human_requests":false,"task_updates":"off"}}})");
   EXPECT_TRUE(eventually([&] {
     std::lock_guard lock(observer->mutex);
     return observer->calls.size() == 7;
   }));
   std::lock_guard lock(observer->mutex);
-  EXPECT_EQ(observer->calls, (std::vector<std::string>{"before " + first, "after", "resync", "before " + changed,
-                                                       "after", "before " + first, "after"}));
+  EXPECT_EQ(observer->calls,
+            (std::vector<std::string>{"before " + first, "after", "resync", "before " + changed, "after",
+                                      "before " + first, "after"}));
 }
 
 // The stream's body has no deadline, but its reply head is an ordinary reply:
@@ -196,5 +204,5 @@ TEST_F(DaemonLinkTest, AStreamWhoseReplyHeadNeverComesIsSubscribedAgain) {
   EXPECT_EQ(events.payloads("resync-event"), (std::vector<std::string>{"null"}));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -45,7 +45,8 @@ TEST(CommandTable, IsNotBuiltOverAShadowedCommandOrContext) {
   EXPECT_EQ(refusal({{family, {}}, {send_again, {}}}), "the command `send` is given twice");
   EXPECT_EQ(refusal({{ack_twice, {}}}), "the command `ack` is given twice");
   EXPECT_EQ(refusal({{too_short, {}}}), "the command name `ac` is not of 3 to 31 bytes");
-  EXPECT_EQ(refusal({{too_long, {}}}), "the command name `resolve_claude_plugin_installer_` is not of 3 to 31 bytes");
+  EXPECT_EQ(refusal({{too_long, {}}}),
+            "the command name `resolve_claude_plugin_installer_` is not of 3 to 31 bytes");
   EXPECT_EQ(refusal({{family, std::string("a")}, {other, std::string("b")}}).substr(0, 50),
             "two command families bring a context of one type (");
   EXPECT_EQ(refusal({{family, std::string("a")}, {other, 7}}), "built");
@@ -71,7 +72,8 @@ TEST(CommandTable, TheCoreHandsOutEachFamilysContext) {
 }
 
 TEST_F(CoreTest, UnknownNamesAreRejectedWithTheNameAsSent) {
-  for (std::string name : std::vector<std::string>{"Send", "send ", "sen", "", "no_such_command", std::string(64, 'x'), "plugin:x|y"})
+  for (std::string name : std::vector<std::string>{"Send", "send ", "sen", "", "no_such_command",
+                                                   std::string(64, 'x'), "plugin:x|y"})
     EXPECT_EQ(call(name), rejected(json_string("Command " + name + " not found")));
 }
 
@@ -108,10 +110,11 @@ TEST_F(CoreTest, SetWindowBackgroundInputErrorsChangeNothing) {
   EXPECT_EQ(call("set_window_background", R"({"dark":"true"})"),
             rejected(json_string("invalid args `dark` for command `set_window_background`: invalid type: "
                                  "string \"true\", expected a boolean")));
-  EXPECT_EQ(call("set_window_background", "\x01raw"),
-            rejected(json_string("invalid args `dark` for command `set_window_background`: command "
-                                 "set_window_background expected a value for key dark but the IPC call used a "
-                                 "bytes payload")));
+  EXPECT_EQ(
+      call("set_window_background", "\x01raw"),
+      rejected(json_string("invalid args `dark` for command `set_window_background`: command "
+                           "set_window_background expected a value for key dark but the IPC call used a "
+                           "bytes payload")));
   EXPECT_FALSE(windows.windows["main"].background);
 }
 
@@ -184,9 +187,10 @@ TEST_F(CoreTest, AsyncTasksReadTheirArgumentsAfterDispatchReturns) {
   Core test_core(runtime, events, &windows, table_of(entries));
 
   auto [missing, missing_reply] = make_invoke("echo", "{}");
-  EXPECT_TRUE(test_core.dispatch(missing));  // handled, even though `text` is absent
+  EXPECT_TRUE(test_core.dispatch(missing)); // handled, even though `text` is absent
   EXPECT_EQ(await_outcome(missing_reply),
-            rejected(json_string("invalid args `text` for command `echo`: command echo missing required key text")));
+            rejected(json_string(
+                "invalid args `text` for command `echo`: command echo missing required key text")));
 
   auto [bare, bare_reply] = make_invoke("bare", R"({"ignored":true})", "room-1");
   EXPECT_TRUE(test_core.dispatch(bare));
@@ -199,7 +203,8 @@ TEST_F(CoreTest, AsyncTasksReadTheirArgumentsAfterDispatchReturns) {
     test_core.invoke(std::move(call));
     replies.push_back(std::move(reply));
   }
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(await_outcome(replies[i]), resolved(json_string(std::to_string(i))));
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(await_outcome(replies[i]), resolved(json_string(std::to_string(i))));
 }
 
 TEST_F(CoreTest, AnOversizedArgumentObjectIsReadOrRefusedWithoutHarm) {
@@ -226,7 +231,7 @@ TEST(ReplyHandle, OnlyTheFirstReplyIsSentAndAReplyToAGonePageIsHarmless) {
   reply.resolve("3");
   EXPECT_EQ(resolves, 1);
   EXPECT_EQ(rejects, 0);
-  ReplyHandle gone(Reply{});  // the shell left both callbacks empty
+  ReplyHandle gone(Reply{}); // the shell left both callbacks empty
   gone.resolve("null");
   EXPECT_TRUE(gone.replied());
 }
@@ -249,5 +254,5 @@ TEST(ReplyShapes, ValueOrErrorAndValueOrText) {
                                         rejected(R"("analytics policy is unavailable")"), resolved("null")}));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

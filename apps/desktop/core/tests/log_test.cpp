@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> lines_of(const fs::path& file) {
   std::ifstream in(file);
   std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
   return out;
 }
 
@@ -30,8 +31,8 @@ protected:
 };
 
 TEST_F(LogSinkTest, FilesAreSetAsideAtTheLimitAndNothingIsLostOrDeleted) {
-  ASSERT_TRUE(install_log_sink({.to_stdout = false, .app_log_dir = app_dir, .config_log_dir = cfg_dir,
-                                .max_file_size = 2000}));
+  ASSERT_TRUE(install_log_sink(
+      {.to_stdout = false, .app_log_dir = app_dir, .config_log_dir = cfg_dir, .max_file_size = 2000}));
   for (int i = 0; i < 200; ++i) {
     log_info("zel_desktop", "record " + std::to_string(i), {{"n", std::to_string(i)}});
     log(LogLevel::Debug, "zel_desktop::analytics", "dropped at Info");
@@ -41,13 +42,15 @@ TEST_F(LogSinkTest, FilesAreSetAsideAtTheLimitAndNothingIsLostOrDeleted) {
   for (const auto& folder : {app_dir, cfg_dir}) {
     std::set<std::string> records;
     int files = 0;
-    const std::regex layout(R"(\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[zel_desktop\]\[INFO\] record (\d+) n=\1)");
+    const std::regex layout(
+        R"(\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[zel_desktop\]\[INFO\] record (\d+) n=\1)");
     for (const auto& entry : fs::directory_iterator(folder)) {
       ++files;
       EXPECT_LE(fs::file_size(entry.path()), 2000u) << entry.path();
       const auto name = entry.path().filename().string();
-      EXPECT_TRUE(name == "desktop.log" || name == "zel-desktop.log" ||
-                  std::regex_match(name, std::regex(R"((zel-)?desktop_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.log)")))
+      EXPECT_TRUE(
+          name == "desktop.log" || name == "zel-desktop.log" ||
+          std::regex_match(name, std::regex(R"((zel-)?desktop_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.log)")))
           << name;
       for (const auto& line : lines_of(entry.path())) {
         std::smatch m;
@@ -63,8 +66,8 @@ TEST_F(LogSinkTest, FilesAreSetAsideAtTheLimitAndNothingIsLostOrDeleted) {
 }
 
 TEST_F(LogSinkTest, TheLevelIsSettableAtRunTime) {
-  ASSERT_TRUE(install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = cfg_dir,
-                                .max_file_size = kMaxLogFileSize}));
+  ASSERT_TRUE(install_log_sink(
+      {.to_stdout = false, .app_log_dir = {}, .config_log_dir = cfg_dir, .max_file_size = kMaxLogFileSize}));
   log(LogLevel::Debug, "zel_desktop", "hidden");
   set_log_level(LogLevel::Debug);
   log(LogLevel::Debug, "zel_desktop", "shown");
@@ -73,7 +76,8 @@ TEST_F(LogSinkTest, TheLevelIsSettableAtRunTime) {
   auto lines = lines_of(cfg_dir / "desktop.log");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("[zel_desktop][DEBUG] shown"));
-  EXPECT_TRUE(lines[1].ends_with("[zel_desktop][WARN] blocked webview navigation to non-app origin url=https://example.com/"));
+  EXPECT_TRUE(lines[1].ends_with(
+      "[zel_desktop][WARN] blocked webview navigation to non-app origin url=https://example.com/"));
 }
 
 TEST(LogSink, AppLogDirFollowsTheDataHome) {
@@ -88,5 +92,5 @@ TEST(LogSink, AppLogDirFollowsTheDataHome) {
   EXPECT_EQ(default_app_log_dir(env({{"HOME", "/h"}})), "/h/.local/share/com.quarnel.zel/logs");
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

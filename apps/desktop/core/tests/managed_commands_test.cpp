@@ -26,7 +26,8 @@ protected:
   MachinePolicy policy{dir.path / "policy.json", ::getuid()};
   void write_policy(std::string_view text) {
     write_file(policy.file, text);
-    std::filesystem::permissions(policy.file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(policy.file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
   ms::ManagedSettingsStatusView view(const managed_config::DesktopPreferenceInputs& inputs = {}) {
     return load_managed_settings_view(dir.path, inputs, policy);
@@ -40,10 +41,12 @@ TEST_F(ManagedViewTest, DefaultsAndTheAnalyticsEntry) {
   auto v = view();
   EXPECT_EQ(v.values.size(), 19u);
   EXPECT_TRUE(v.errors.empty());
-  EXPECT_EQ(v.values.at("analytics.product.enabled"), (ms::ManagedSettingView{kTrue, ms::ManagedSettingsSource::CompiledCloud, false}));
+  EXPECT_EQ(v.values.at("analytics.product.enabled"),
+            (ms::ManagedSettingView{kTrue, ms::ManagedSettingsSource::CompiledCloud, false}));
   EXPECT_EQ(v.fingerprint, json::to_compact_text(v.values));
   auto text = managed_settings_status_to_json(v);
-  EXPECT_TRUE(text.starts_with(R"({"fingerprint":"{\"analytics.product.enabled\":{\"effectiveValue\":true,)")) << text;
+  EXPECT_TRUE(text.starts_with(R"({"fingerprint":"{\"analytics.product.enabled\":{\"effectiveValue\":true,)"))
+      << text;
   EXPECT_TRUE(text.ends_with(R"("errors":[],"unknownKeys":[]})")) << text;
 
   // The analytics entry follows the server's source when no source sets it...
@@ -51,7 +54,8 @@ TEST_F(ManagedViewTest, DefaultsAndTheAnalyticsEntry) {
   EXPECT_EQ(view().values.at("analytics.product.enabled").source, ms::ManagedSettingsSource::LocalOnPrem);
   ::setenv("ZEL_ORVO_URL", "https://orvo.example/", 1);
   std::filesystem::remove(dir.path / "onprem" / "server.json");
-  EXPECT_EQ(view().values.at("analytics.product.enabled").source, ms::ManagedSettingsSource::DevelopmentEnvironment);
+  EXPECT_EQ(view().values.at("analytics.product.enabled").source,
+            ms::ManagedSettingsSource::DevelopmentEnvironment);
   ::unsetenv("ZEL_ORVO_URL");
   // ...and keeps policy's own entry when one does.
   write_policy(R"({"analytics.product.enabled": false})");
@@ -60,16 +64,18 @@ TEST_F(ManagedViewTest, DefaultsAndTheAnalyticsEntry) {
 }
 
 TEST_F(ManagedViewTest, HomeFallbackAndErrors) {
-  std::string seven = R"({"screen.home.enabled": false, "screen.inbox.enabled": false, "screen.rooms.enabled": false,
+  std::string seven =
+      R"({"screen.home.enabled": false, "screen.inbox.enabled": false, "screen.rooms.enabled": false,
     "screen.agents.enabled": false, "screen.analytics.enabled": false, "screen.sonar.enabled": false,
     "screen.contacts.enabled": false, "screen.documentation.enabled": false, "x.y": 1)";
   write_policy(seven + "}");
   write_file(dir.path / "managed-config.json", "not json");
   auto v = view();
   ASSERT_EQ(v.errors.size(), 1u);
-  EXPECT_EQ(v.errors[0], (ms::ManagedSettingErrorView{std::nullopt, ms::ManagedSettingsSource::UserConfigurationFile,
-                                                      ms::ManagedSettingErrorViewKind::SourceUnreadable,
-                                                      "Managed settings source could not be read."}));
+  EXPECT_EQ(v.errors[0],
+            (ms::ManagedSettingErrorView{std::nullopt, ms::ManagedSettingsSource::UserConfigurationFile,
+                                         ms::ManagedSettingErrorViewKind::SourceUnreadable,
+                                         "Managed settings source could not be read."}));
   EXPECT_EQ(v.unknown_keys, std::vector<std::string>{"x.y"});
   EXPECT_NE(managed_settings_status_to_json(v).find(R"({"key":null,"source":"userConfigurationFile")"),
             std::string::npos);
@@ -77,9 +83,10 @@ TEST_F(ManagedViewTest, HomeFallbackAndErrors) {
   write_policy(seven + R"(, "screen.sessions.enabled": false})");
   v = view();
   ASSERT_EQ(v.errors.size(), 2u);
-  EXPECT_EQ(v.errors[1], (ms::ManagedSettingErrorView{"screen.home.enabled", ms::ManagedSettingsSource::LinuxMachinePolicy,
-                                                      ms::ManagedSettingErrorViewKind::InvalidValue,
-                                                      "Home remains available because policy disabled every top-level screen."}));
+  EXPECT_EQ(v.errors[1], (ms::ManagedSettingErrorView{
+                             "screen.home.enabled", ms::ManagedSettingsSource::LinuxMachinePolicy,
+                             ms::ManagedSettingErrorViewKind::InvalidValue,
+                             "Home remains available because policy disabled every top-level screen."}));
   EXPECT_EQ(v.values.at("screen.home.enabled").effective_value, kFalse);
 }
 
@@ -125,11 +132,14 @@ TEST_F(ManagedViewTest, SignInServerSelection) {
       {"corp.example:8443", "Custom https://corp.example:8443"},
       {"http://corp.example", R"(!{"kind":"Invalid","message":"server URL must use HTTPS"})"},
       {"https://corp.example/api", R"(!{"kind":"Invalid","message":"server URL path must be `/`"})"},
-      {"https://u@corp.example", R"(!{"kind":"Invalid","message":"server URL must not include credentials"})"},
-      {"https://corp.example?", R"(!{"kind":"Invalid","message":"server URL must not include a query or fragment"})"},
+      {"https://u@corp.example",
+       R"(!{"kind":"Invalid","message":"server URL must not include credentials"})"},
+      {"https://corp.example?",
+       R"(!{"kind":"Invalid","message":"server URL must not include a query or fragment"})"},
   };
   for (const auto& c : unmanaged)
-    EXPECT_EQ(selection_text(check_managed_server_url("p", c.requested, dir.path, policy)), c.outcome) << c.requested;
+    EXPECT_EQ(selection_text(check_managed_server_url("p", c.requested, dir.path, policy)), c.outcome)
+        << c.requested;
 
   write_file(dir.path / "onprem" / "server.json", R"({"server.base_url":"https://corp.example"})");
   EXPECT_EQ(selection_text(check_managed_server_url("p", "https://orvo.example/", dir.path, policy)),
@@ -149,8 +159,9 @@ TEST_F(ManagedViewTest, SignInServerSelection) {
   // Account commands compare as text and always answer the effective server.
   EXPECT_EQ(check_custom_base_url("https://orvo.example", dir.path, policy), "https://corp.example/");
   EXPECT_EQ(check_custom_base_url("https://corp.example//", dir.path, policy), "https://corp.example/");
-  EXPECT_EQ(check_custom_base_url("https://CORP.example", dir.path, policy).error().to_json(),
-            R"({"kind":"Internal","message":"custom Orvo base URL selection is not compiled into this desktop build"})");
+  EXPECT_EQ(
+      check_custom_base_url("https://CORP.example", dir.path, policy).error().to_json(),
+      R"({"kind":"Internal","message":"custom Orvo base URL selection is not compiled into this desktop build"})");
 }
 
 class ManagedCommandsTest : public CoreTest {
@@ -176,12 +187,17 @@ TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
              R"({"discovery.lan.enabled": false, "discovery.lan.room_titles.enabled": true,
                  "discovery.lan.cost.enabled": "off", "updates.enabled": false})");
   auto before = requests();
-  EXPECT_EQ(call("set_discoverable", R"({"on":true})"),
-            rejected(R"({"kind":"Conflict","message":"discovery.lan.enabled is disabled by administrator policy"})"));
-  EXPECT_EQ(call("set_share_room_titles", R"({"on":false})"),
-            rejected(R"({"kind":"Conflict","message":"discovery.lan.room_titles.enabled is disabled by administrator policy"})"));
-  EXPECT_EQ(call("update_check"),
-            rejected(R"({"kind":"Conflict","message":"updates.enabled is disabled by administrator policy"})"));
+  EXPECT_EQ(
+      call("set_discoverable", R"({"on":true})"),
+      rejected(
+          R"({"kind":"Conflict","message":"discovery.lan.enabled is disabled by administrator policy"})"));
+  EXPECT_EQ(
+      call("set_share_room_titles", R"({"on":false})"),
+      rejected(
+          R"({"kind":"Conflict","message":"discovery.lan.room_titles.enabled is disabled by administrator policy"})"));
+  EXPECT_EQ(
+      call("update_check"),
+      rejected(R"({"kind":"Conflict","message":"updates.enabled is disabled by administrator policy"})"));
   EXPECT_EQ(requests(), before);
 
   // The locked value itself, and a key whose policy value is not a Boolean, pass.
@@ -190,9 +206,10 @@ TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
   EXPECT_EQ(call("set_share_cost", R"({"on":true})"), resolved("null"));
   EXPECT_EQ(requests(), before + 2);
 
-  EXPECT_EQ(call("set_discoverable", R"({"on":"yes"})"),
-            rejected(json_string("invalid args `on` for command `set_discoverable`: invalid type: string \"yes\", "
-                                 "expected a boolean")));
+  EXPECT_EQ(
+      call("set_discoverable", R"({"on":"yes"})"),
+      rejected(json_string("invalid args `on` for command `set_discoverable`: invalid type: string \"yes\", "
+                           "expected a boolean")));
 
   std::filesystem::remove(dir.path / "managed-config.json");
   daemon.reset();
@@ -200,5 +217,5 @@ TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
   EXPECT_EQ(call("update_check").json.find(R"("kind":"DaemonOffline")"), 1u);
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -7,13 +7,14 @@ namespace {
 
 TEST(Navigation, OnlyTheApplicationsOwnOriginsAreAllowed) {
   for (const char* url : {"zel://localhost/index.html", "ZEL://LocalHost/#room=a", "http://zel.localhost/x",
-                          "https://zel.localhost:8443/", "http://localhost:1420/", "http://LOCALHOST:1420/index.html",
-                          "http://user@localhost:1420/"})
+                          "https://zel.localhost:8443/", "http://localhost:1420/",
+                          "http://LOCALHOST:1420/index.html", "http://user@localhost:1420/"})
     EXPECT_TRUE(block_non_app_navigation(url)) << url;
-  for (const char* url : {"https://localhost:1420/", "http://127.0.0.1:1420/", "http://localhost/",
-                          "http://localhost:14200/", "https://example.com/", "zel://evil.com/", "zel:localhost",
-                          "http://zel.localhost.evil.com/", "http://localhost:1420@evil.com/", "javascript:alert(1)",
-                          "", "not a url", "http://[::1]:1420/", "http://localhost:99999/"})
+  for (const char* url :
+       {"https://localhost:1420/", "http://127.0.0.1:1420/", "http://localhost/", "http://localhost:14200/",
+        "https://example.com/", "zel://evil.com/", "zel:localhost", "http://zel.localhost.evil.com/",
+        "http://localhost:1420@evil.com/", "javascript:alert(1)", "", "not a url", "http://[::1]:1420/",
+        "http://localhost:99999/"})
     EXPECT_FALSE(block_non_app_navigation(url)) << url;
 }
 
@@ -26,5 +27,5 @@ TEST(Navigation, OriginsAreParsedFromTheAuthority) {
   EXPECT_EQ(parse_url_origin("http://localhost/")->port, std::nullopt);
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

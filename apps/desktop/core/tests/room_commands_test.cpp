@@ -8,9 +8,9 @@
 
 #include "core_fixture.hpp"
 #include "world.hpp"
-#include "zeld_stub.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/tree.hpp"
+#include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
 namespace {
@@ -61,9 +61,9 @@ protected:
 
 struct Relayed {
   std::string command, args;
-  std::string request;  // what the daemon receives
-  std::string result;   // what the page receives
-  bool prefix = false;  // request and result are checked by their start
+  std::string request; // what the daemon receives
+  std::string result;  // what the page receives
+  bool prefix = false; // request and result are checked by their start
 };
 
 const std::string kAda = R"({"profile":"work","scope":"orvo-desktop","handle":"ada/claude-desktop"})";
@@ -73,15 +73,19 @@ const std::string kEmptyOrg = R"({"folders":[],"assignments":{},"pinned":[],"col
 const std::string kPlan =
     R"({"chat_id":"","source":null,"cache":null,"last_error":"","live_source_state":"snapshot","watch_error":"",)"
     R"("overlay":{"states":{},"focus":""},"updated_at":0,"doc_rev":0})";
-const std::string kArtifact = R"({"id":"","profile":"","chat_id":null,"name":"","mime":"","bytes":0,"sha256":"",)"
-                              R"("path":"","has_thumb":false,"created_by":"","created_at":0})";
-const std::string kTask = R"({"uid":"","subject":"","detail":"","overall":"pending","assignments":[],)"
-                          R"("created_by":null,"created_at":0,"updated_at":0,"started_at":0,"completed_at":0})";
-const std::string kHead = R"({"chat_id":"c-review","account_instance":"","last_included_mutation_sequence":0,)"
-                          R"("messages":[],"next_cursor":null,"has_more":false,"recovery":{"state":"idle",)"
-                          R"("detail":"","completed_rooms":0,"total_rooms":0}})";
-const std::string kEmptyPage = R"({"messages":[],"page":0,"total_pages":0,"next_cursor":null,"has_more":false,)"
-                               R"("limit":0,"account_instance":"","last_included_mutation_sequence":0})";
+const std::string kArtifact =
+    R"({"id":"","profile":"","chat_id":null,"name":"","mime":"","bytes":0,"sha256":"",)"
+    R"("path":"","has_thumb":false,"created_by":"","created_at":0})";
+const std::string kTask =
+    R"({"uid":"","subject":"","detail":"","overall":"pending","assignments":[],)"
+    R"("created_by":null,"created_at":0,"updated_at":0,"started_at":0,"completed_at":0})";
+const std::string kHead =
+    R"({"chat_id":"c-review","account_instance":"","last_included_mutation_sequence":0,)"
+    R"("messages":[],"next_cursor":null,"has_more":false,"recovery":{"state":"idle",)"
+    R"("detail":"","completed_rooms":0,"total_rooms":0}})";
+const std::string kEmptyPage =
+    R"({"messages":[],"page":0,"total_pages":0,"next_cursor":null,"has_more":false,)"
+    R"("limit":0,"account_instance":"","last_included_mutation_sequence":0})";
 
 TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
   const std::vector<Relayed> cases = {
@@ -89,33 +93,39 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
       // The organisation goes whole: unknown rooms kept, other keys dropped, absent keys empty.
       {"set_room_org", R"({"profile":"work","org":)" + kOrg.substr(0, kOrg.size() - 1) + R"(,"x":1}})",
        R"(POST /v1/setRoomOrg {"profile":"work","org":)" + kOrg + "}", "null"},
-      {"set_room_org", R"({"profile":"","org":{}})", R"(POST /v1/setRoomOrg {"profile":"","org":)" + kEmptyOrg + "}",
-       "null"},
+      {"set_room_org", R"({"profile":"","org":{}})",
+       R"(POST /v1/setRoomOrg {"profile":"","org":)" + kEmptyOrg + "}", "null"},
       // A query without cursor and cache flag reads as the empty cursor and false; the array form reads too.
-      {"room_messages", R"({"profile":"work","chatId":"c-review","query":{"page":1,"page_size":100,"message_type":"","since":""}})",
+      {"room_messages",
+       R"({"profile":"work","chatId":"c-review","query":{"page":1,"page_size":100,"message_type":"","since":""}})",
        R"(POST /v1/roomMessages {"profile":"work","chat_id":"c-review","query":{"page":1,"page_size":100,)"
        R"("message_type":"","since":"","cursor":"","cache_only":false}})",
        kEmptyPage},
-      {"room_messages", R"({"profile":"work","chatId":"c-review","query":[2,50,"text","2026-01-01","cur",true]})",
+      {"room_messages",
+       R"({"profile":"work","chatId":"c-review","query":[2,50,"text","2026-01-01","cur",true]})",
        R"(POST /v1/roomMessages {"profile":"work","chat_id":"c-review","query":{"page":2,"page_size":50,)"
        R"("message_type":"text","since":"2026-01-01","cursor":"cur","cache_only":true}})",
        kEmptyPage},
       {"room_message_snapshot", R"({"profile":"work","chatId":"c-review"})",
        R"(POST /v1/roomMessageSnapshot {"profile":"work","chat_id":"c-review"})", kHead},
       {"refresh_room_messages", R"({"profile":"work","chatId":"c-review","reason":"direct_open"})",
-       R"(POST /v1/refreshRoomMessages {"profile":"work","chat_id":"c-review","reason":"direct_open"})", kHead},
+       R"(POST /v1/refreshRoomMessages {"profile":"work","chat_id":"c-review","reason":"direct_open"})",
+       kHead},
       // Content and mentions go exactly as typed: empty, padded, repeated.
       {"room_send", R"({"profile":"work","chatId":"c-review","content":"","mentions":[]})",
-       R"(POST /v1/roomSend {"profile":"work","chat_id":"c-review","content":"","mentions":[]})", R"("m-stub-1")"},
+       R"(POST /v1/roomSend {"profile":"work","chat_id":"c-review","content":"","mentions":[]})",
+       R"("m-stub-1")"},
       {"room_send", R"({"profile":"","chatId":"c-review","content":" hi ","mentions":["a","a",""]})",
        R"(POST /v1/roomSend {"profile":"","chat_id":"c-review","content":" hi ","mentions":["a","a",""]})",
        R"("m-stub-1")"},
       {"set_inbox_item_state", R"({"profile":"work","itemId":"i1","read":false,"done":false,"extra":1})",
        R"(POST /v1/setInboxItemState {"profile":"work","item_id":"i1","read":false,"done":false})", "null"},
-      {"resolve_inbox_attention", R"({"profile":"work","itemId":"i1","mutationSequence":42.0,"resolution":"dismissed"})",
+      {"resolve_inbox_attention",
+       R"({"profile":"work","itemId":"i1","mutationSequence":42.0,"resolution":"dismissed"})",
        R"(POST /v1/resolveInboxAttention {"profile":"work","item_id":"i1","mutation_sequence":42,"resolution":"dismissed"})",
        "false"},
-      {"resolve_inbox_attention", R"({"profile":"work","itemId":"i1","mutationSequence":-0.0,"resolution":"seen"})",
+      {"resolve_inbox_attention",
+       R"({"profile":"work","itemId":"i1","mutationSequence":-0.0,"resolution":"seen"})",
        R"(POST /v1/resolveInboxAttention {"profile":"work","item_id":"i1","mutation_sequence":0,"resolution":"seen"})",
        "false"},
       {"resolve_inbox_attention",
@@ -123,7 +133,8 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"(POST /v1/resolveInboxAttention {"profile":"work","item_id":"i1","mutation_sequence":9007199254740991,)"
        R"("resolution":"mention_removed"})",
        "false"},
-      {"create_room", R"({"profile":"work","taskId":""})", R"(POST /v1/createRoom {"profile":"work","task_id":""})",
+      {"create_room", R"({"profile":"work","taskId":""})",
+       R"(POST /v1/createRoom {"profile":"work","task_id":""})",
        R"({"id":"","title":"","task_id":"","updated_at":"","last_message_at":null})"},
       {"delete_room", R"({"profile":"work","chatId":"c-review"})",
        R"(POST /v1/deleteRoom {"profile":"work","chat_id":"c-review"})", "null"},
@@ -134,7 +145,8 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"("role":"member","status":"active","room_service":null}])"},
       {"room_peers", R"({"profile":"work","chatId":"c-daemon","kind":""})",
        R"(POST /v1/roomPeers {"profile":"work","chat_id":"c-daemon","kind":""})", "[]"},
-      {"add_room_participant", R"({"profile":"work","chatId":"c-daemon","participantId":"u-grace","role":""})",
+      {"add_room_participant",
+       R"({"profile":"work","chatId":"c-daemon","participantId":"u-grace","role":""})",
        R"(POST /v1/addRoomParticipant {"profile":"work","chat_id":"c-daemon","participant_id":"u-grace","role":""})",
        R"({"id":"","handle":null,"name":"","kind":"","role":"","status":"","room_service":null})"},
       {"remove_room_participant", R"({"profile":"work","chatId":"c-daemon","participantId":"u-grace"})",
@@ -153,19 +165,24 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"("chat_id":"c-launch","subject":"S","detail":"D","component_node_ids":["n1"]})",
        kTask},
       {"room_task_take", R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1"})",
-       R"(POST /v1/roomTaskTake {"target":)" + kAda + R"(,"chat_id":"c-launch","uid":"#1","linked_native_id":""})",
+       R"(POST /v1/roomTaskTake {"target":)" + kAda +
+           R"(,"chat_id":"c-launch","uid":"#1","linked_native_id":""})",
        kTask},
-      {"room_task_set_status", R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1","status":"in_progress"})",
-       R"(POST /v1/roomTaskSetStatus {"target":)" + kAda + R"(,"chat_id":"c-launch","uid":"#1","status":"in_progress"})",
+      {"room_task_set_status",
+       R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1","status":"in_progress"})",
+       R"(POST /v1/roomTaskSetStatus {"target":)" + kAda +
+           R"(,"chat_id":"c-launch","uid":"#1","status":"in_progress"})",
        kTask},
       {"room_task_remove", R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1"})",
        R"(POST /v1/roomTaskRemove {"target":)" + kAda + R"(,"chat_id":"c-launch","uid":"#1"})", "null"},
       // Absent and null leave a field unchanged; the empty text and the empty list are values.
       {"room_task_edit", R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1"})",
-       R"(POST /v1/roomTaskEdit {"target":)" + kAda + R"(,"chat_id":"c","uid":"#1","subject":null,"detail":null})",
+       R"(POST /v1/roomTaskEdit {"target":)" + kAda +
+           R"(,"chat_id":"c","uid":"#1","subject":null,"detail":null})",
        kTask},
       {"room_task_edit",
-       R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1","subject":"","detail":null,"componentNodeIds":[]})",
+       R"({"target":)" + kAda +
+           R"(,"chatId":"c","uid":"#1","subject":"","detail":null,"componentNodeIds":[]})",
        R"(POST /v1/roomTaskEdit {"target":)" + kAda +
            R"(,"chat_id":"c","uid":"#1","subject":"","detail":null,"component_node_ids":[]})",
        kTask},
@@ -182,17 +199,21 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"(POST /v1/listWorkItems {"target":)" + kAda + R"(,"room":""})", R"({"items":[{"id":"t-1",)", true},
       {"list_room_work_lanes", R"({"profile":"work","chatId":"c-launch"})",
        R"(POST /v1/roomWorkLanes {"profile":"work","chat_id":"c-launch"})",
-       R"([{"peer_id":"work/orvo-desktop","lane_id":"lane-work/orvo-desktop-c-launch","active":true,"items":[)", true},
+       R"([{"peer_id":"work/orvo-desktop","lane_id":"lane-work/orvo-desktop-c-launch","active":true,"items":[)",
+       true},
       {"work_item_history", R"({"target":)" + kAda + R"(,"room":null,"storageLane":null,"itemId":"t-1"})",
-       R"(POST /v1/workItemHistory {"target":)" + kAda + R"(,"room":null,"storage_lane":null,"item_id":"t-1"})",
+       R"(POST /v1/workItemHistory {"target":)" + kAda +
+           R"(,"room":null,"storage_lane":null,"item_id":"t-1"})",
        "[]"},
       {"set_work_items", R"({"target":)" + kAda + R"(,"room":"c-launch","items":[]})",
        R"(POST /v1/setWorkItems {"target":)" + kAda + R"(,"room":"c-launch","items":[]})", "null"},
       // The legacy key of the linked task reads as the linked task's uid.
       {"set_work_items",
-       R"({"target":)" + kAda + R"(,"items":[{"id":"t-1","subject":"S","status":"pending","room_uid":"#4"}]})",
-       R"(POST /v1/setWorkItems {"target":)" + kAda + R"(,"room":null,"items":[{"id":"t-1","subject":"S",)"
-       R"("status":"pending","active_form":"","owner":"","detail":"","linked_room_task_uid":"#4")",
+       R"({"target":)" + kAda +
+           R"(,"items":[{"id":"t-1","subject":"S","status":"pending","room_uid":"#4"}]})",
+       R"(POST /v1/setWorkItems {"target":)" + kAda +
+           R"(,"room":null,"items":[{"id":"t-1","subject":"S",)"
+           R"("status":"pending","active_form":"","owner":"","detail":"","linked_room_task_uid":"#4")",
        "null", true},
       {"room_plan", R"({"chatId":"c-launch"})", R"(POST /v1/getRoomPlan {"chat_id":"c-launch"})", kPlan},
       {"set_plan", R"({"profile":"work","chatId":"c-launch","source":"no/such.md","label":""})",
@@ -204,7 +225,8 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
       {"refresh_plan", R"({"profile":"work","chatId":"c-launch"})",
        R"(POST /v1/refreshPlan {"profile":"work","chat_id":"c-launch"})", kPlan},
       {"room_locality", R"({"profile":"work","chatId":"c-launch"})",
-       R"(POST /v1/roomLocality {"profile":"work","chat_id":"c-launch"})", R"({"all_local":false,"remote":[]})"},
+       R"(POST /v1/roomLocality {"profile":"work","chat_id":"c-launch"})",
+       R"({"all_local":false,"remote":[]})"},
       {"plan_focus", R"({"profile":"work","chatId":"c-launch","nodeId":"n1","note":""})",
        R"(POST /v1/planFocus {"profile":"work","chat_id":"c-launch","node_id":"n1","note":""})", kPlan},
       {"plan_status", R"({"profile":"work","chatId":"c-launch","nodeId":"n1","status":"done","note":"ok"})",
@@ -215,12 +237,14 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
       {"contacts", R"({"profile":"","agentId":""})", R"(POST /v1/contacts {"profile":"","agent_id":""})",
        R"({"contacts":[],"received":[],"sent":[],"contacts_truncated":false,"received_truncated":false,)"
        R"("sent_truncated":false})"},
-      {"contacts_overview", R"({"profile":""})", R"(POST /v1/contactsOverview {"profile":""})", R"({"scopes":[]})"},
+      {"contacts_overview", R"({"profile":""})", R"(POST /v1/contactsOverview {"profile":""})",
+       R"({"scopes":[]})"},
       {"contact_request_create", R"({"profile":"","agentId":"","handle":"grace","message":""})",
        R"(POST /v1/contactRequestCreate {"profile":"","agent_id":"","handle":"grace","message":""})",
        R"({"id":"","status":"","message":"","kind":"","name":"","handle":""})"},
       {"contact_request_respond", R"({"profile":"","agentId":"","requestId":"r1","action":"shrug"})",
-       R"(POST /v1/contactRequestRespond {"profile":"","agent_id":"","request_id":"r1","action":"shrug"})", "null"},
+       R"(POST /v1/contactRequestRespond {"profile":"","agent_id":"","request_id":"r1","action":"shrug"})",
+       "null"},
       {"contact_remove", R"({"profile":"","agentId":"a1","contactId":"k1"})",
        R"(POST /v1/contactRemove {"profile":"","agent_id":"a1","contact_id":"k1"})", "null"},
       {"contact_resolve", R"({"profile":"","handle":"grace"})",
@@ -231,10 +255,10 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"(POST /v1/artifactStore {"profile":"work","chat_id":"","name":"_.._etc_pa_ss.png","mime":"",)"
        R"("source":{"kind":"bytes","value":"aGk="},"created_by":""})",
        kArtifact},
-      {"artifact_list", R"({"profile":"work","chatId":""})", R"(POST /v1/artifactList {"profile":"work","chat_id":""})",
-       "[]"},
-      {"artifact_get", R"({"profile":"work","id":"a1"})", R"(POST /v1/artifactGet {"profile":"work","id":"a1"})",
-       kArtifact},
+      {"artifact_list", R"({"profile":"work","chatId":""})",
+       R"(POST /v1/artifactList {"profile":"work","chat_id":""})", "[]"},
+      {"artifact_get", R"({"profile":"work","id":"a1"})",
+       R"(POST /v1/artifactGet {"profile":"work","id":"a1"})", kArtifact},
       {"artifact_delete", R"({"profile":"work","id":"a1"})",
        R"(POST /v1/artifactDelete {"profile":"work","id":"a1"})", "null"},
       {"artifact_set_thumb", R"({"profile":"work","id":"a1","thumbB64":"/9j/"})",
@@ -262,39 +286,51 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
 TEST_F(RoomCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"room_messages", R"({"profile":"work"})",
-       "invalid args `chatId` for command `room_messages`: command room_messages missing required key chatId"},
+       "invalid args `chatId` for command `room_messages`: command room_messages missing required key "
+       "chatId"},
       {"room_messages", R"({"profile":"work","chat_id":"c"})",
-       "invalid args `chatId` for command `room_messages`: command room_messages missing required key chatId"},
-      {"room_messages", R"({"profile":"work","chatId":"c","query":{"page_size":1,"message_type":"","since":""}})",
+       "invalid args `chatId` for command `room_messages`: command room_messages missing required key "
+       "chatId"},
+      {"room_messages",
+       R"({"profile":"work","chatId":"c","query":{"page_size":1,"message_type":"","since":""}})",
        "invalid args `query` for command `room_messages`: missing field `page`"},
       {"room_send", R"({"profile":"w","chatId":"c","content":"x","mentions":"a"})",
        "invalid args `mentions` for command `room_send`: invalid type: string \"a\", expected a sequence"},
       {"room_send", R"({"profile":"w","chatId":"c","content":null,"mentions":[]})",
        "invalid args `content` for command `room_send`: invalid type: null, expected a string"},
       {"refresh_room_messages", R"({"profile":"w","chatId":"c","reason":"Startup"})",
-       "invalid args `reason` for command `refresh_room_messages`: unknown variant `Startup`, expected one of "
+       "invalid args `reason` for command `refresh_room_messages`: unknown variant `Startup`, expected one "
+       "of "
        "`startup`, `reconnect`, `inbox`, `direct_open`, `foreground`, `retry`"},
       {"set_inbox_item_state", R"({"profile":"w","itemId":"i","read":1,"done":false})",
-       "invalid args `read` for command `set_inbox_item_state`: invalid type: integer `1`, expected a boolean"},
-      {"resolve_inbox_attention", R"({"profile":"w","itemId":"i","mutationSequence":"42","resolution":"seen"})",
+       "invalid args `read` for command `set_inbox_item_state`: invalid type: integer `1`, expected a "
+       "boolean"},
+      {"resolve_inbox_attention",
+       R"({"profile":"w","itemId":"i","mutationSequence":"42","resolution":"seen"})",
        "invalid args `mutationSequence` for command `resolve_inbox_attention`: invalid type: string \"42\", "
        "expected f64"},
       // An argument error wins over a bad sequence.
       {"resolve_inbox_attention", R"({"profile":"w","itemId":"i","mutationSequence":-1,"resolution":"gone"})",
-       "invalid args `resolution` for command `resolve_inbox_attention`: unknown variant `gone`, expected one of "
+       "invalid args `resolution` for command `resolve_inbox_attention`: unknown variant `gone`, expected "
+       "one of "
        "`seen`, `dismissed`, `deleted`, `mention_removed`"},
       {"room_peers", R"({"profile":"w","chatId":"c"})",
        "invalid args `kind` for command `room_peers`: command room_peers missing required key kind"},
       {"add_room_participant", R"({"profile":"w","chatId":"c","participantId":"p","role":7})",
-       "invalid args `role` for command `add_room_participant`: invalid type: integer `7`, expected a string"},
+       "invalid args `role` for command `add_room_participant`: invalid type: integer `7`, expected a "
+       "string"},
       {"set_room_org", R"({"profile":"w","org":{"folders":[{"id":"f"}]}})",
        "invalid args `org` for command `set_room_org`: missing field `name`"},
-      {"room_task_create", R"({"target":)" + kAda + R"(,"chatId":"c","subject":"s","detail":"d","componentNodeIds":null})",
-       "invalid args `componentNodeIds` for command `room_task_create`: invalid type: null, expected a sequence"},
+      {"room_task_create",
+       R"({"target":)" + kAda + R"(,"chatId":"c","subject":"s","detail":"d","componentNodeIds":null})",
+       "invalid args `componentNodeIds` for command `room_task_create`: invalid type: null, expected a "
+       "sequence"},
       {"room_task_take", R"({"target":)" + kAda + "}",
-       "invalid args `chatId` for command `room_task_take`: command room_task_take missing required key chatId"},
+       "invalid args `chatId` for command `room_task_take`: command room_task_take missing required key "
+       "chatId"},
       {"room_task_set_status", R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1","status":"Completed"})",
-       "invalid args `status` for command `room_task_set_status`: unknown variant `Completed`, expected one of "
+       "invalid args `status` for command `room_task_set_status`: unknown variant `Completed`, expected one "
+       "of "
        "`pending`, `in_progress`, `completed`"},
       {"room_task_edit", R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1","detail":5})",
        "invalid args `detail` for command `room_task_edit`: invalid type: integer `5`, expected a string"},
@@ -304,7 +340,8 @@ TEST_F(RoomCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
       {"list_room_work_lanes", R"({"profile":"w","chatId":null})",
        "invalid args `chatId` for command `list_room_work_lanes`: invalid type: null, expected a string"},
       {"work_item_history", R"({"target":)" + kAda + R"(,"room":null,"storageLane":3})",
-       "invalid args `storageLane` for command `work_item_history`: invalid type: integer `3`, expected a string"},
+       "invalid args `storageLane` for command `work_item_history`: invalid type: integer `3`, expected a "
+       "string"},
       {"set_work_items", R"({"target":)" + kAda + R"(,"items":null})",
        "invalid args `items` for command `set_work_items`: invalid type: null, expected a sequence"},
       {"set_plan", R"({"profile":"w","chatId":"c","source":"s","label":null})",
@@ -317,13 +354,16 @@ TEST_F(RoomCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
       {"contact_request_create", R"({"profile":"","agentId":"","handle":"h","message":null})",
        "invalid args `message` for command `contact_request_create`: invalid type: null, expected a string"},
       {"artifact_list", R"({"profile":"w"})",
-       "invalid args `chatId` for command `artifact_list`: command artifact_list missing required key chatId"},
+       "invalid args `chatId` for command `artifact_list`: command artifact_list missing required key "
+       "chatId"},
       {"artifact_store", R"({"upload":{"profile":"w","name":"n","source":{"kind":"url","value":"x"}}})",
-       "invalid args `upload` for command `artifact_store`: unknown variant `url`, expected `bytes` or `path`"},
+       "invalid args `upload` for command `artifact_store`: unknown variant `url`, expected `bytes` or "
+       "`path`"},
       {"artifact_store", R"({"upload":{"profile":"w","source":{"kind":"bytes","value":""}}})",
        "invalid args `upload` for command `artifact_store`: missing field `name`"},
       {"artifact_preview", "{}",
-       "invalid args `path` for command `artifact_preview`: command artifact_preview missing required key path"},
+       "invalid args `path` for command `artifact_preview`: command artifact_preview missing required key "
+       "path"},
   };
   for (const auto& [command, args, text] : cases) {
     SCOPED_TRACE(command + " " + args);
@@ -336,9 +376,10 @@ TEST_F(RoomCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
 TEST_F(RoomCommandsTest, AMutationSequenceOutsideTheSafeIntegersIsInvalid) {
   for (std::string number : {"-1", "0.5", "9007199254740992", "9007199254740993", "1e300"}) {
     SCOPED_TRACE(number);
-    EXPECT_EQ(call("resolve_inbox_attention",
-                   R"({"profile":"w","itemId":"i","mutationSequence":)" + number + R"(,"resolution":"seen"})"),
-              rejected(R"({"kind":"Invalid","message":"mutation sequence must be a non-negative safe integer"})"));
+    EXPECT_EQ(
+        call("resolve_inbox_attention",
+             R"({"profile":"w","itemId":"i","mutationSequence":)" + number + R"(,"resolution":"seen"})"),
+        rejected(R"({"kind":"Invalid","message":"mutation sequence must be a non-negative safe integer"})"));
   }
   EXPECT_EQ(requests(), "");
 }
@@ -348,11 +389,14 @@ TEST_F(RoomCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
   daemon.reset();
   daemon.emplace(socket);
   daemon->on("/v1/roomWorkLanes", stub::Reply{.status = 404, .body = R"({"error":"no such route"})"});
-  EXPECT_EQ(call("list_room_work_lanes", R"({"profile":"w","chatId":"c"})"), rejected(R"({"kind":"NotFound"})"));
-  daemon->on("/v1/kickoffWork",
-             stub::Reply{.status = 400, .body = R"({"error":"post message failed; room c-9 and task #1 exist"})"});
-  EXPECT_EQ(call("kickoff_work", R"({"profile":"w","agent":)" + kAda + R"(,"message":"m","artifactIds":["a"]})"),
-            rejected(R"({"kind":"Invalid","message":"post message failed; room c-9 and task #1 exist"})"));
+  EXPECT_EQ(call("list_room_work_lanes", R"({"profile":"w","chatId":"c"})"),
+            rejected(R"({"kind":"NotFound"})"));
+  daemon->on(
+      "/v1/kickoffWork",
+      stub::Reply{.status = 400, .body = R"({"error":"post message failed; room c-9 and task #1 exist"})"});
+  EXPECT_EQ(
+      call("kickoff_work", R"({"profile":"w","agent":)" + kAda + R"(,"message":"m","artifactIds":["a"]})"),
+      rejected(R"({"kind":"Invalid","message":"post message failed; room c-9 and task #1 exist"})"));
   daemon->on("/v1/roomLocality", stub::Reply{.status = 409, .body = R"({"error":"participants unknown"})"});
   EXPECT_EQ(call("room_locality", R"({"profile":"w","chatId":"c"})"),
             rejected(R"({"kind":"Conflict","message":"participants unknown"})"));
@@ -365,7 +409,8 @@ TEST_F(RoomCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
        }) {
     auto outcome = call(command, args);
     EXPECT_FALSE(outcome.resolved) << command;
-    EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"DaemonOffline","message":)")) << command << " " << outcome.json;
+    EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"DaemonOffline","message":)"))
+        << command << " " << outcome.json;
   }
 }
 
@@ -417,13 +462,16 @@ TEST_F(RoomCommandsTest, ADiagramFileMustBeARegularJsonFileOfAtMostTwoMebibytes)
             refused("cannot resolve diagram file \"\": Invalid argument"));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "over.json").string())),
             refused("diagram file " + q + "/over.json\" is too large (2097153 bytes; max 2097152)"));
-  EXPECT_EQ(call("set_diagram_from_path", args((d / "bad\n\"x\".json").string())),
-            refused("cannot resolve diagram file " + q + "/bad\\n\\\"x\\\".json\": No such file or directory"));
+  EXPECT_EQ(
+      call("set_diagram_from_path", args((d / "bad\n\"x\".json").string())),
+      refused("cannot resolve diagram file " + q + "/bad\\n\\\"x\\\".json\": No such file or directory"));
   EXPECT_EQ(requests(), "");
 
-  for (const auto& [given, sent] : std::vector<std::pair<fs::path, fs::path>>{
-           {d / "ARCH.JSON", d / "ARCH.JSON"}, {d / "a.txt", d / "b.json"}, {d / "max.json", d / "max.json"},
-           {d / "plan.json" / ".." / "b.json", d / "b.json"}}) {
+  for (const auto& [given, sent] :
+       std::vector<std::pair<fs::path, fs::path>>{{d / "ARCH.JSON", d / "ARCH.JSON"},
+                                                  {d / "a.txt", d / "b.json"},
+                                                  {d / "max.json", d / "max.json"},
+                                                  {d / "plan.json" / ".." / "b.json", d / "b.json"}}) {
     SCOPED_TRACE(given);
     serve_world();
     EXPECT_EQ(call("set_diagram_from_path", args(given.string())), resolved(kPlan));
@@ -445,7 +493,9 @@ protected:
     write_file(stored, 3, 'A');
   }
   void TearDown() override { ::unsetenv("ZEL_CONFIG_DIR"); }
-  Outcome preview(const std::string& path) { return call("artifact_preview", R"({"path":)" + json_string(path) + "}"); }
+  Outcome preview(const std::string& path) {
+    return call("artifact_preview", R"({"path":)" + json_string(path) + "}");
+  }
   static Outcome invalid(const std::string& message) {
     return rejected(R"({"kind":"Invalid","message":)" + json_string(message) + "}");
   }
@@ -457,7 +507,8 @@ TEST_F(ArtifactFilesTest, APreviewIsTheThumbnailElseTheFileItselfUpToTwoMebibyte
   write_file(root / "0a1b" / "Empty.SVG", 0);
   EXPECT_EQ(preview((root / "0a1b" / "Empty.SVG").string()), resolved(R"("data:image/svg+xml;base64,")"));
   write_file(root / "0a1b" / "report.", 1);
-  EXPECT_EQ(preview((root / "0a1b" / "report.").string()), resolved(R"("data:application/octet-stream;base64,eA==")"));
+  EXPECT_EQ(preview((root / "0a1b" / "report.").string()),
+            resolved(R"("data:application/octet-stream;base64,eA==")"));
   fs::create_directories(root / "big");
   write_file(root / "big" / "max.bin", 2097152);
   EXPECT_TRUE(preview((root / "big" / "max.bin").string()).resolved);
@@ -488,23 +539,25 @@ TEST_F(ArtifactFilesTest, TheGuardConfinesPathsToRegularFilesInsideTheStore) {
   EXPECT_EQ(preview("a\\b.png"), invalid("artifact path must be absolute, got \"a\\\\b.png\""));
   EXPECT_EQ(preview(""), invalid("artifact path must be absolute, got \"\""));
   const std::string escape = (root / "0a1b" / ".." / ".." / ".." / ".." / "secret.png").string();
-  for (const std::string& path : {outside.string(), escape, (root / "0a1b" / "link.png").string(),
-                                  (root / "0a1b" / "zero.png").string(),
-                                  (config / "cfg" / "artifacts-old" / "x.png").string()}) {
+  for (const std::string& path :
+       {outside.string(), escape, (root / "0a1b" / "link.png").string(),
+        (root / "0a1b" / "zero.png").string(), (config / "cfg" / "artifacts-old" / "x.png").string()}) {
     EXPECT_EQ(preview(path), invalid("refusing a path outside the artifacts store: " + path));
   }
-  for (const std::string& path : {root.string(), (root / "0a1b").string(), (root / "0a1b" / "pipe.png").string()}) {
+  for (const std::string& path :
+       {root.string(), (root / "0a1b").string(), (root / "0a1b" / "pipe.png").string()}) {
     EXPECT_EQ(preview(path), invalid("artifact path is not a regular file: " + path));
   }
   const std::string missing = (root / "0a1b" / "gone.png").string();
-  EXPECT_EQ(preview(missing), invalid("artifact file not found (" + missing + "): No such file or directory"));
+  EXPECT_EQ(preview(missing),
+            invalid("artifact file not found (" + missing + "): No such file or directory"));
   // A path through ".." that stays inside is accepted.
   EXPECT_EQ(preview((root / "t" / ".." / "0a1b" / "." / "photo.png").string()),
             resolved(R"("data:image/png;base64,QUFB")"));
   // Before the first artifact is stored every guarded path fails on the root.
   fs::remove_all(root);
-  EXPECT_EQ(preview(outside.string()), invalid("artifacts store not initialized (" + root.string() +
-                                               "): No such file or directory"));
+  EXPECT_EQ(preview(outside.string()),
+            invalid("artifacts store not initialized (" + root.string() + "): No such file or directory"));
 }
 
 // A file offered for the store must be one the user chose in the native
@@ -520,20 +573,25 @@ TEST_F(ArtifactFilesTest, TheStoreTakesOnlyFilesChosenInTheDialog) {
   core.files_picked({chosen.string(), (dir.path / "pipe").string(), (dir.path / "folder").string(),
                      (dir.path / "never-existed").string()});
   auto store = [&](const std::string& path) {
-    return call("artifact_store", R"({"upload":{"profile":"w","name":"r.pdf","source":{"kind":"path","value":)" +
-                                      json_string(path) + "}}}");
+    return call("artifact_store",
+                R"({"upload":{"profile":"w","name":"r.pdf","source":{"kind":"path","value":)" +
+                    json_string(path) + "}}}");
   };
   auto sent = [](const fs::path& path) {
     return R"(POST /v1/artifactStore {"profile":"w","chat_id":"","name":"r.pdf","mime":"","source":{"kind":"path",)"
-           R"("value":)" + json_string(path.string()) + R"(},"created_by":""})";
+           R"("value":)" +
+           json_string(path.string()) + R"(},"created_by":""})";
   };
-  for (const std::string& path : {other.string(), std::string("/etc/passwd"), (dir.path / "never-existed").string()}) {
+  for (const std::string& path :
+       {other.string(), std::string("/etc/passwd"), (dir.path / "never-existed").string()}) {
     auto outcome = store(path);
     EXPECT_FALSE(outcome.resolved) << path;
     EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"Invalid")")) << outcome.json;
   }
-  EXPECT_EQ(store(other.string()), invalid("refusing a file that was not chosen in the file dialog: " + other.string()));
-  for (const std::string& path : {(dir.path / "pipe").string(), (dir.path / "folder").string(), std::string("/dev/null")})
+  EXPECT_EQ(store(other.string()),
+            invalid("refusing a file that was not chosen in the file dialog: " + other.string()));
+  for (const std::string& path :
+       {(dir.path / "pipe").string(), (dir.path / "folder").string(), std::string("/dev/null")})
     EXPECT_EQ(store(path), invalid("artifact source is not a regular file: " + path));
   EXPECT_EQ(requests(), "");
 
@@ -596,5 +654,5 @@ TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   EXPECT_FALSE(std::getline(in, more));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

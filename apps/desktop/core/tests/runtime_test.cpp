@@ -12,8 +12,7 @@
 namespace zel::desktop {
 namespace {
 
-template <class T>
-T run_on(Runtime& runtime, boost::asio::awaitable<T> op) {
+template <class T> T run_on(Runtime& runtime, boost::asio::awaitable<T> op) {
   std::promise<T> done;
   auto future = done.get_future();
   runtime.spawn([](boost::asio::awaitable<T> op, std::promise<T>& done) -> boost::asio::awaitable<void> {
@@ -25,7 +24,8 @@ T run_on(Runtime& runtime, boost::asio::awaitable<T> op) {
 TEST(Runtime, BlockingWorkRunsOffTheWorkersAndReturnsItsResult) {
   Runtime runtime(2, 2);
   auto caller = std::this_thread::get_id();
-  auto result = run_on(runtime, runtime.run_blocking([caller] { return std::this_thread::get_id() != caller ? 7 : 0; }));
+  auto result = run_on(
+      runtime, runtime.run_blocking([caller] { return std::this_thread::get_id() != caller ? 7 : 0; }));
   EXPECT_EQ(result, (std::expected<int, std::string>(7)));
 }
 
@@ -33,7 +33,8 @@ TEST(Runtime, AFailedJoinBecomesThePrefixedText) {
   Runtime runtime(2, 2);
   auto failed = run_on(runtime, runtime.run_blocking([]() -> int { throw std::runtime_error("boom"); }));
   EXPECT_EQ(with_join_prefix(failed, "desktop updater handoff task failed: "),
-            (std::expected<int, std::string>(std::unexpected("desktop updater handoff task failed: task panicked: boom"))));
+            (std::expected<int, std::string>(
+                std::unexpected("desktop updater handoff task failed: task panicked: boom"))));
   auto void_ok = run_on(runtime, runtime.run_blocking([] {}));
   EXPECT_TRUE(void_ok);
 }
@@ -50,7 +51,8 @@ TEST(AsyncLock, TriedLocksRefuseWhileHeldAndAwaitedLocksRunOneAfterAnother) {
   std::atomic<int> inside{0}, most{0}, finished{0};
   std::promise<void> all_done;
   for (int i = 0; i < 20; ++i)
-    runtime.spawn([](AsyncLock& lock, std::atomic<int>& inside, std::atomic<int>& most, std::atomic<int>& finished,
+    runtime.spawn([](AsyncLock& lock, std::atomic<int>& inside, std::atomic<int>& most,
+                     std::atomic<int>& finished,
                      std::promise<void>& all_done) -> boost::asio::awaitable<void> {
       auto guard = co_await lock.lock();
       int now = ++inside;
@@ -64,5 +66,5 @@ TEST(AsyncLock, TriedLocksRefuseWhileHeldAndAwaitedLocksRunOneAfterAnother) {
   EXPECT_EQ(most.load(), 1);
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

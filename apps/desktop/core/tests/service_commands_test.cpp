@@ -252,9 +252,9 @@ TEST_F(ServiceCommandsTest, AUsageReportTheDaemonDoesNotAnswerTimesOutAsDaemonOf
 
 TEST_F(ServiceCommandsTest, CommandsNeedTheState) {
   Core bare{runtime, events, &windows, command_table()};
-  for (std::string command : {"usage_report", "usage_active_block", "list_experiments", "list_discovered",
-                              "activity_list", "update_status", "deployment_status", "read_log", "daemon_health",
-                              "start_daemon"}) {
+  for (std::string command :
+       {"usage_report", "usage_active_block", "list_experiments", "list_discovered", "activity_list",
+        "update_status", "deployment_status", "read_log", "daemon_health", "start_daemon"}) {
     auto [invoke, reply] = make_invoke(command, "{}");
     bare.invoke(std::move(invoke));
     EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));
@@ -271,7 +271,8 @@ TEST_F(ServiceCommandsTest, LogFollowForwardsLinesAndOneFollowIsCurrent) {
   EXPECT_EQ(call("start_logs", target), resolved("null"));
   ASSERT_TRUE(events.wait_for("log-line", 2));
   EXPECT_EQ(events.payloads("log-line"), (std::vector<std::string>{R"("abc\r")", R"("second line")"}));
-  EXPECT_EQ(only_request(), R"(POST /v1/logs {"target":{"profile":"","scope":"","handle":"@ada"},"follow":true})");
+  EXPECT_EQ(only_request(),
+            R"(POST /v1/logs {"target":{"profile":"","scope":"","handle":"@ada"},"follow":true})");
 
   auto state = core.state();
   auto first = state->log_follow.get();
@@ -300,8 +301,10 @@ TEST_F(ServiceCommandsTest, LogFollowForwardsLinesAndOneFollowIsCurrent) {
 TEST_F(ServiceCommandsTest, StartDaemonPublishesItsHealthAndAFailureKeepsTheStoredOne) {
   auto state = core.state();
   EXPECT_EQ(call("daemon_health"), resolved(R"({"kind":"healthy"})"));
-  EXPECT_EQ(call("start_daemon"),
-            rejected(R"({"kind":"Internal","message":"Zel could not start the daemon. Reopen Zel or check the desktop logs."})"));
+  EXPECT_EQ(
+      call("start_daemon"),
+      rejected(
+          R"({"kind":"Internal","message":"Zel could not start the daemon. Reopen Zel or check the desktop logs."})"));
 
   state->start_daemon = [] { return std::expected<DaemonHealth, std::string>(HealthForeignDaemon{"2.0.0"}); };
   const std::string foreign = R"({"kind":"foreignDaemon","runningVersion":"2.0.0"})";
@@ -324,8 +327,9 @@ protected:
   void SetUp() override {
     ServiceCommandsTest::SetUp();
     std::filesystem::create_directories(dir.path / "bin");
-    std::ofstream(dir.path / "bin/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << (dir.path / "opened").string()
-                                             << "\"\nexit \"${OPENER_EXIT:-0}\"\n";
+    std::ofstream(dir.path / "bin/xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << (dir.path / "opened").string()
+        << "\"\nexit \"${OPENER_EXIT:-0}\"\n";
     std::filesystem::permissions(dir.path / "bin/xdg-open", std::filesystem::perms::owner_all);
     saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", ((dir.path / "bin").string() + ":" + saved_path).c_str(), 1);
@@ -360,11 +364,13 @@ TEST_F(RevealLogsTest, AnInternalFailureIsLoggedWithItsCommand) {
           {.to_stdout = false, .app_log_dir = {}, .config_log_dir = dir, .max_file_size = kMaxLogFileSize}));
     }
     ~Sink() {
-      (void)install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = {}, .max_file_size = 0});
+      (void)install_log_sink(
+          {.to_stdout = false, .app_log_dir = {}, .config_log_dir = {}, .max_file_size = 0});
     }
   } sink(dir.path / "desktop-logs");
   ::setenv("OPENER_EXIT", "4", 1);
-  EXPECT_EQ(call("reveal_logs_dir"), rejected(R"({"kind":"Internal","message":"xdg-open failed: the handler failed"})"));
+  EXPECT_EQ(call("reveal_logs_dir"),
+            rejected(R"({"kind":"Internal","message":"xdg-open failed: the handler failed"})"));
   flush_log();
   std::ifstream in(dir.path / "desktop-logs" / "desktop.log");
   std::stringstream text;
@@ -377,7 +383,8 @@ TEST_F(RevealLogsTest, AnInternalFailureIsLoggedWithItsCommand) {
 
 TEST_F(RevealLogsTest, AFileInTheWayOrAFailingOpenerIsAnInternalError) {
   ::setenv("OPENER_EXIT", "4", 1);
-  EXPECT_EQ(call("reveal_logs_dir"), rejected(R"({"kind":"Internal","message":"xdg-open failed: the handler failed"})"));
+  EXPECT_EQ(call("reveal_logs_dir"),
+            rejected(R"({"kind":"Internal","message":"xdg-open failed: the handler failed"})"));
 
   std::filesystem::remove_all(config / "logs");
   std::ofstream(config / "logs") << "kept";
@@ -385,8 +392,8 @@ TEST_F(RevealLogsTest, AFileInTheWayOrAFailingOpenerIsAnInternalError) {
   EXPECT_FALSE(outcome.resolved);
   EXPECT_NE(outcome.json.find(R"("kind":"Internal")"), std::string::npos) << outcome.json;
   EXPECT_TRUE(std::filesystem::is_regular_file(config / "logs"));
-  EXPECT_EQ(opened(), (config / "logs").string() + "\n");  // only the first call reached the opener
+  EXPECT_EQ(opened(), (config / "logs").string() + "\n"); // only the first call reached the opener
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -28,7 +28,8 @@ protected:
       return DaemonStartup{"Healthy", {0, 1, 0}};
     };
     hooks.queue_startup_event = [note](const DaemonStartup& s) {
-      note("startup_event " + std::to_string(s.codes[0]) + std::to_string(s.codes[1]) + std::to_string(s.codes[2]));
+      note("startup_event " + std::to_string(s.codes[0]) + std::to_string(s.codes[1]) +
+           std::to_string(s.codes[2]));
     };
     hooks.sync_login_item = [note](const auto&) { note("login_item"); };
     hooks.launch_integration_reconciliation = [note] { note("reconciliation"); };
@@ -78,7 +79,9 @@ TEST_F(SetupTest, APageCallDuringASlowStartIsAnsweredOnceTheStateIsRegistered) {
 }
 
 TEST_F(SetupTest, ABlockingUpdateVerdictSkipsTheDaemonButNotTheStateTrayOrLink) {
-  hooks.recover_update = [](const auto&, const auto&) { return UpdateRecovery{true, "Blocked { error: \"x\" }"}; };
+  hooks.recover_update = [](const auto&, const auto&) {
+    return UpdateRecovery{true, "Blocked { error: \"x\" }"};
+  };
   ASSERT_TRUE(setup_hook(core, inputs(), hooks));
   EXPECT_EQ(steps, (std::vector<std::string>{"startup_event 225", "fill_state", "tray registered"}));
   EXPECT_TRUE(windows.windows["main"].shown);
@@ -121,9 +124,9 @@ TEST_F(SetupTest, ASecondLaunchFocusesTheMainWindowUnlessItWasATrayOne) {
   single_instance_callback(&windows, {"zel-desktop", "--tray"}, "/");
   EXPECT_FALSE(windows.windows["main"].shown);
   single_instance_callback(&windows, {"zel-desktop", "--config-dir", "/other"}, "/");
-  single_instance_callback(nullptr, {"zel-desktop"}, "/");  // no window yet: nothing to focus
+  single_instance_callback(nullptr, {"zel-desktop"}, "/"); // no window yet: nothing to focus
   EXPECT_TRUE(windows.windows["main"].shown && windows.windows["main"].focused);
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -31,7 +31,8 @@ TEST_F(SingleInstanceTest, ALaterLaunchIsHandedToTheRunningInstance) {
   auto first = claim_single_instance(runtime, dir.path, {{"zel-desktop"}, "/"}, record());
   ASSERT_TRUE(first) << first.error();
   EXPECT_FALSE(first->forwarded);
-  EXPECT_EQ(fs::status(instance_socket_path(dir.path)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(instance_socket_path(dir.path)).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   const SecondLaunch later{{"zel-desktop", "--tray", "--config-dir", "/elsewhere"}, "/home/u/work"};
   auto second = claim_single_instance(runtime, dir.path, later, record());
@@ -88,5 +89,5 @@ TEST_F(SingleInstanceTest, GarbageFromAPeerIsRefusedAndTheInstanceKeepsServing) 
   }));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -36,9 +36,11 @@ long peak_rss_kib() {
   return usage.ru_maxrss;
 }
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
-}  // namespace
+} // namespace
 
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("zel-update-bench-" + std::to_string(::getpid()));
@@ -51,7 +53,7 @@ int main() {
       fs::remove_all(dir, ignored);
     }
   } remove_at_end{dir};
-  test::shared_pki();  // one CA, trusted here and inherited by the service
+  test::shared_pki(); // one CA, trusted here and inherited by the service
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return 1;
   const pid_t child = ::fork();
@@ -68,7 +70,8 @@ int main() {
     test::UpdateServer updates;
     updates.publish("stable", "9.0.0", package, signature);
     updates.server.on("/plain", {.body = package});
-    const std::string hello = updates.endpoint_base() + "\n" + keys.public_key() + "\n" + updates.server.origin() + "\n";
+    const std::string hello =
+        updates.endpoint_base() + "\n" + keys.public_key() + "\n" + updates.server.origin() + "\n";
     (void)!::write(pipe_fds[1], hello.data(), hello.size());
     ::pause();
     _exit(0);
@@ -87,9 +90,9 @@ int main() {
 
   desktop_update::UpdateHost host;
   host.build = {.version = "0.4.0", .endpoint_base = base, .public_key = key};
-  const desktop_update::EligibleReady ready{key, base + "/full/stable/latest.json", desktop_update::DesktopUpdateSurface::Full,
-                                            true, desktop_update::DesktopUpdateRing::Stable,
-                                            desktop_update::DesktopPackageKind::LinuxAppImage};
+  const desktop_update::EligibleReady ready{
+      key,  base + "/full/stable/latest.json",         desktop_update::DesktopUpdateSurface::Full,
+      true, desktop_update::DesktopUpdateRing::Stable, desktop_update::DesktopPackageKind::LinuxAppImage};
   const long rss_before = peak_rss_kib();
   double update_ms = 1e9, plain_ms = 1e9;
   for (int round = 0; round < 3; ++round) {
@@ -100,7 +103,8 @@ int main() {
       ::kill(child, SIGTERM);
       return 1;
     }
-    auto bytes = desktop_update::download_desktop_update(**checked, [](const auto&) {}, host);
+    auto bytes = desktop_update::download_desktop_update(
+        **checked, [](const auto&) {}, host);
     if (!bytes) {
       std::fprintf(stderr, "download failed: %s\n", bytes.error().message.c_str());
       ::kill(child, SIGTERM);
@@ -127,7 +131,8 @@ int main() {
   std::printf("check + download + verify of 64 MiB: %.1f ms (best of 3)\n", update_ms);
   std::printf("plain GET of the same 64 MiB:        %.1f ms (best of 3)\n", plain_ms);
   std::printf("ratio: %.2fx (limit 1.25x)\n", update_ms / plain_ms);
-  std::printf("peak RSS: %.1f MiB before, %.1f MiB after the update path (limit: start + package + 32 MiB = %.1f MiB)\n",
+  std::printf("peak RSS: %.1f MiB before, %.1f MiB after the update path (limit: start + package + 32 MiB = "
+              "%.1f MiB)\n",
               rss_before / 1024.0, rss_update / 1024.0, rss_before / 1024.0 + 64 + 32);
   return 0;
 }

@@ -8,11 +8,11 @@
 
 #include "zel/desktop/base/config_dir.hpp"
 #include "zel/desktop/core/command_kit.hpp"
-#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/desktop/desktop_update/eligibility.hpp"
 #include "zel/desktop/desktop_update/engine.hpp"
 #include "zel/desktop/desktop_update/handoff.hpp"
 #include "zel/desktop/desktop_update/install.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 
 namespace zel::desktop_update {
 
@@ -29,7 +29,9 @@ constexpr std::string_view kEngine = "zel_desktop::desktop_update::engine";
 // the relaunch goes ahead regardless.
 constexpr std::chrono::milliseconds kAnswerTakenWait{5000};
 
-UpdateCommandHooks hooks(const Core& core) { return core.family_context<UpdateCommandHooks>(); }
+UpdateCommandHooks hooks(const Core& core) {
+  return core.family_context<UpdateCommandHooks>();
+}
 
 std::string ring_debug(DesktopUpdateRing ring) {
   std::string name(wire_name(ring));
@@ -49,7 +51,8 @@ void desktop_update_ring(Core& core, Invoke& call) {
 }
 
 // The blocking part of set_desktop_update_ring, with its log lines.
-std::expected<DesktopUpdateEligibility, std::string> store_ring(DesktopUpdateRing ring, const UpdateHost& host) {
+std::expected<DesktopUpdateEligibility, std::string> store_ring(DesktopUpdateRing ring,
+                                                                const UpdateHost& host) {
   return write_desktop_update_ring(desktop::resolve_config_dir(), ring, host);
 }
 
@@ -69,7 +72,8 @@ void log_ring_write(const std::expected<DesktopUpdateEligibility, std::string>& 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 boost::asio::awaitable<void> set_desktop_update_ring(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto ring = desktop::read_args<desktop::Arg<"ring", DesktopUpdateRing>>(reply, call.args_json, call.command);
+  auto ring =
+      desktop::read_args<desktop::Arg<"ring", DesktopUpdateRing>>(reply, call.args_json, call.command);
   if (!ring) co_return;
   const auto start = std::chrono::steady_clock::now();
   desktop::log_line(LogLevel::Info, kCommandsTarget, "desktop updater ring write started",
@@ -77,7 +81,9 @@ boost::asio::awaitable<void> set_desktop_update_ring(Core& core, Invoke call) {
   auto job = [ring = std::get<0>(*ring), host = hooks(core).host()] { return store_ring(ring, host); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   auto written = desktop::with_join_prefix(std::move(joined), "Updater ring write task failed: ");
-  auto result = written ? std::move(*written) : std::expected<DesktopUpdateEligibility, std::string>(std::unexpect, written.error());
+  auto result = written
+                    ? std::move(*written)
+                    : std::expected<DesktopUpdateEligibility, std::string>(std::unexpect, written.error());
   log_ring_write(result, start);
   desktop::reply_text(reply, result);
 }
@@ -114,27 +120,32 @@ boost::asio::awaitable<DesktopUpdateCheckResult> run_check(Core& core, const Upd
   }
   const EligibleReady ready = std::get<EligibleReady>(eligibility);
   desktop::log_line(LogLevel::Info, kEngine, "desktop update check configured",
-                    {{"surface", std::string(wire_name(ready.surface))}, {"ring", std::string(wire_name(ready.ring))},
+                    {{"surface", std::string(wire_name(ready.surface))},
+                     {"ring", std::string(wire_name(ready.ring))},
                      {"endpoint", ready.manifest_url}});
   auto job = [=] { return check_for_desktop_update(ready, host); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
-  auto checked = joined ? std::move(*joined)
-                        : std::unexpected(DesktopUpdateError{"Desktop updater check failed: " + joined.error(),
-                                                             DesktopUpdateErrorCode::DownloadFailed});
+  auto checked = joined
+                     ? std::move(*joined)
+                     : std::unexpected(DesktopUpdateError{"Desktop updater check failed: " + joined.error(),
+                                                          DesktopUpdateErrorCode::DownloadFailed});
   DesktopUpdateCheckResult result = check::NoUpdate{ready.surface, ready.ring};
   if (!checked) {
-    desktop::log_line(LogLevel::Warn, kEngine, "desktop update check failed",
-                      {{"error.code", std::string(code_name(checked.error().code))}, {"message", checked.error().message}});
-    desktop::log_line(LogLevel::Warn, kEngine, "desktop update check failed",
-                      {{"code", std::string(code_name(checked.error().code))}, {"elapsed_ms", ms_since(start)}});
+    desktop::log_line(
+        LogLevel::Warn, kEngine, "desktop update check failed",
+        {{"error.code", std::string(code_name(checked.error().code))}, {"message", checked.error().message}});
+    desktop::log_line(
+        LogLevel::Warn, kEngine, "desktop update check failed",
+        {{"code", std::string(code_name(checked.error().code))}, {"elapsed_ms", ms_since(start)}});
     co_return check::Error{checked.error().code, checked.error().message, ready.surface, ready.ring};
   }
   if (!*checked) {
     desktop::log_line(LogLevel::Info, kEngine, "desktop update check found no newer version");
   } else {
     const CheckedUpdate& update = **checked;
-    desktop::log_line(LogLevel::Info, kEngine, "desktop update available",
-                      {{"version", update.version}, {"target", update.target}, {"signature_present", "true"}});
+    desktop::log_line(
+        LogLevel::Info, kEngine, "desktop update available",
+        {{"version", update.version}, {"target", update.target}, {"signature_present", "true"}});
     result = check::Available{update.version, update.notes, update.pub_date, ready.surface, ready.ring};
   }
   desktop::log_line(LogLevel::Info, kEngine, "desktop update check completed",
@@ -170,7 +181,8 @@ boost::asio::awaitable<void> desktop_update_install(Core& core, Invoke call) {
   auto wait = [answered] { return answered.wait_for(kAnswerTakenWait) == std::future_status::ready; };
   auto waited = co_await core.runtime().run_blocking(std::move(wait));
   if (!waited || !*waited)
-    desktop::log_line(LogLevel::Warn, kEngine, "desktop update relaunch without the page taking the install answer",
+    desktop::log_line(LogLevel::Warn, kEngine,
+                      "desktop update relaunch without the page taking the install answer",
                       {{"waited_ms", std::to_string(kAnswerTakenWait.count())}});
   configured.relaunch();
 }
@@ -184,10 +196,10 @@ constexpr desktop::CommandEntry kCommands[] = {
     desktop::async_command("desktop_update_install", desktop_update_install),
 };
 
-}  // namespace
+} // namespace
 
 desktop::CommandFamily update_command_family(UpdateCommandHooks configured) {
   return {kCommands, std::move(configured)};
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "zel/desktop/base/atomic_file.hpp"
-#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/desktop/desktop_update/update_policy.hpp"
+#include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/json/define.hpp"
 #include "zel/url.hpp"
 
@@ -13,14 +13,14 @@ namespace zel::desktop_update {
 struct RingState {
   DesktopUpdateRing ring = DesktopUpdateRing::Stable;
 };
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update
 
 ZEL_JSON_DECLARE(zel::desktop_update::RingState)
 
 using namespace zel::json;
 
-ZEL_JSON_DEFINE(zel::desktop_update::RingState,
-                record<Self>("RingState", "zel_desktop::desktop_update::ring").fields(field("ring", &Self::ring)))
+ZEL_JSON_DEFINE(zel::desktop_update::RingState, record<Self>("RingState", "zel_desktop::desktop_update::ring")
+                                                    .fields(field("ring", &Self::ring)))
 
 namespace zel::desktop_update {
 
@@ -43,22 +43,28 @@ bool regular_file(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
-}  // namespace
+} // namespace
 
 std::string_view package_kind_name(DesktopPackageKind kind) {
   switch (kind) {
-    case DesktopPackageKind::Macos: return "macos_app";
-    case DesktopPackageKind::Windows: return "windows_installed";
-    case DesktopPackageKind::LinuxAppImage: return "linux_appimage";
+  case DesktopPackageKind::Macos:
+    return "macos_app";
+  case DesktopPackageKind::Windows:
+    return "windows_installed";
+  case DesktopPackageKind::LinuxAppImage:
+    return "linux_appimage";
   }
   return "linux_appimage";
 }
 
 std::string_view package_kind_debug(DesktopPackageKind kind) {
   switch (kind) {
-    case DesktopPackageKind::Macos: return "Macos";
-    case DesktopPackageKind::Windows: return "Windows";
-    case DesktopPackageKind::LinuxAppImage: return "LinuxAppImage";
+  case DesktopPackageKind::Macos:
+    return "Macos";
+  case DesktopPackageKind::Windows:
+    return "Windows";
+  case DesktopPackageKind::LinuxAppImage:
+    return "LinuxAppImage";
   }
   return "LinuxAppImage";
 }
@@ -102,8 +108,10 @@ UpdaterEligibility check_desktop_update_eligibility(const fs::path& config_dir, 
   const auto kind = installed_bundle_kind(host);
   const UpdatePolicy policy = read_update_policy(config_dir);
   DesktopUpdateRing ring = host.build.default_ring;
-  if (policy.ring) ring = *policy.ring;
-  else if (auto stored = load_ring_state(config_dir)) ring = *stored;
+  if (policy.ring)
+    ring = *policy.ring;
+  else if (auto stored = load_ring_state(config_dir))
+    ring = *stored;
   const DesktopUpdateSurface surface = host.build.surface;
 
   const bool endpoint_configured = !blank(host.build.endpoint_base) && !blank(host.build.public_key);
@@ -111,16 +119,23 @@ UpdaterEligibility check_desktop_update_eligibility(const fs::path& config_dir, 
   bool updater_enabled = !policy_off;
   if (updater_enabled) updater_enabled = env("ZEL_DESKTOP_UPDATER") != std::optional<std::string>("0");
   const auto no_check = env("ZEL_NO_UPDATE_CHECK");
-  const bool passive = endpoint_configured && updater_enabled && (!no_check || no_check->empty() || *no_check == "0");
+  const bool passive =
+      endpoint_configured && updater_enabled && (!no_check || no_check->empty() || *no_check == "0");
 
   if (!updater_enabled)
-    return EligibleDisabled{std::string(policy_off ? kPolicyDisabled : kEnvDisabled), surface, endpoint_configured,
-                            updater_enabled, passive, ring, kind};
-  if (!endpoint_configured)
-    return EligibleDisabled{std::string(kNotConfigured), surface, endpoint_configured, updater_enabled, passive, ring,
+    return EligibleDisabled{std::string(policy_off ? kPolicyDisabled : kEnvDisabled),
+                            surface,
+                            endpoint_configured,
+                            updater_enabled,
+                            passive,
+                            ring,
                             kind};
+  if (!endpoint_configured)
+    return EligibleDisabled{
+        std::string(kNotConfigured), surface, endpoint_configured, updater_enabled, passive, ring, kind};
   if (!kind)
-    return EligibleUnsupported{std::string(kNotBundle), surface, endpoint_configured, updater_enabled, passive, ring};
+    return EligibleUnsupported{std::string(kNotBundle), surface, endpoint_configured,
+                               updater_enabled,         passive, ring};
   std::string url = *host.build.endpoint_base + "/" + std::string(wire_name(surface)) + "/" +
                     std::string(wire_name(ring)) + "/latest.json";
   return EligibleReady{*host.build.public_key, std::move(url), surface, passive, ring, *kind};
@@ -129,25 +144,43 @@ UpdaterEligibility check_desktop_update_eligibility(const fs::path& config_dir, 
 DesktopUpdateEligibility eligibility_view(const UpdaterEligibility& eligibility) {
   DesktopUpdateEligibility view;
   if (const auto* ready = std::get_if<EligibleReady>(&eligibility)) {
-    view = {.can_install = true, .desktop_is_app_bundle = true, .desktop_updater_supported = true,
-            .endpoint_configured = true, .updater_enabled = true, .passive_check_enabled = ready->passive_check_enabled,
-            .package_kind = std::string(package_kind_name(ready->package_kind)), .surface = ready->surface,
-            .ring = ready->ring, .code = std::nullopt, .reason = std::nullopt};
+    view = {.can_install = true,
+            .desktop_is_app_bundle = true,
+            .desktop_updater_supported = true,
+            .endpoint_configured = true,
+            .updater_enabled = true,
+            .passive_check_enabled = ready->passive_check_enabled,
+            .package_kind = std::string(package_kind_name(ready->package_kind)),
+            .surface = ready->surface,
+            .ring = ready->ring,
+            .code = std::nullopt,
+            .reason = std::nullopt};
   } else if (const auto* disabled = std::get_if<EligibleDisabled>(&eligibility)) {
     const bool bundle = disabled->package_kind.has_value();
-    view = {.can_install = false, .desktop_is_app_bundle = bundle, .desktop_updater_supported = bundle,
-            .endpoint_configured = disabled->endpoint_configured, .updater_enabled = disabled->updater_enabled,
+    view = {.can_install = false,
+            .desktop_is_app_bundle = bundle,
+            .desktop_updater_supported = bundle,
+            .endpoint_configured = disabled->endpoint_configured,
+            .updater_enabled = disabled->updater_enabled,
             .passive_check_enabled = disabled->passive_check_enabled,
             .package_kind = bundle ? std::optional(std::string(package_kind_name(*disabled->package_kind)))
                                    : std::nullopt,
-            .surface = disabled->surface, .ring = disabled->ring, .code = DesktopUpdateErrorCode::Disabled,
+            .surface = disabled->surface,
+            .ring = disabled->ring,
+            .code = DesktopUpdateErrorCode::Disabled,
             .reason = disabled->reason};
   } else {
     const auto& unsupported = std::get<EligibleUnsupported>(eligibility);
-    view = {.can_install = false, .desktop_is_app_bundle = false, .desktop_updater_supported = false,
-            .endpoint_configured = unsupported.endpoint_configured, .updater_enabled = unsupported.updater_enabled,
-            .passive_check_enabled = unsupported.passive_check_enabled, .package_kind = std::nullopt,
-            .surface = unsupported.surface, .ring = unsupported.ring, .code = DesktopUpdateErrorCode::Unsupported,
+    view = {.can_install = false,
+            .desktop_is_app_bundle = false,
+            .desktop_updater_supported = false,
+            .endpoint_configured = unsupported.endpoint_configured,
+            .updater_enabled = unsupported.updater_enabled,
+            .passive_check_enabled = unsupported.passive_check_enabled,
+            .package_kind = std::nullopt,
+            .surface = unsupported.surface,
+            .ring = unsupported.ring,
+            .code = DesktopUpdateErrorCode::Unsupported,
             .reason = unsupported.reason};
   }
   return view;
@@ -157,15 +190,15 @@ DesktopUpdateEligibility desktop_update_eligibility_view(const fs::path& config_
   return eligibility_view(check_desktop_update_eligibility(config_dir, host));
 }
 
-std::expected<DesktopUpdateEligibility, std::string> write_desktop_update_ring(const fs::path& config_dir,
-                                                                              DesktopUpdateRing ring,
-                                                                              const UpdateHost& host) {
+std::expected<DesktopUpdateEligibility, std::string>
+write_desktop_update_ring(const fs::path& config_dir, DesktopUpdateRing ring, const UpdateHost& host) {
   const UpdatePolicy policy = read_update_policy(config_dir);
-  if (policy.enabled == false) return std::unexpected(std::string("updates.enabled is disabled by administrator policy"));
+  if (policy.enabled == false)
+    return std::unexpected(std::string("updates.enabled is disabled by administrator policy"));
   if (policy.ring) return std::unexpected(std::string("updates.ring is locked by administrator policy"));
   if (auto written = desktop::write_json_atomically(config_dir / kRingFileName, RingState{ring}); !written)
     return std::unexpected(written.error().text());
   return desktop_update_eligibility_view(config_dir, host);
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

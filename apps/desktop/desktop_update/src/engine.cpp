@@ -46,43 +46,48 @@ https::Options network_options(const UpdateHost& host, std::size_t body_limit) {
   return options;
 }
 
-std::string fetch_failure_text(const https::Error& error) { return error.message; }
+std::string fetch_failure_text(const https::Error& error) {
+  return error.message;
+}
 
 const json::Value* member(const json::Value& object, std::string_view key) {
   const json::Value* found = object.find(key);
   return found && !found->is_null() ? found : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> render_pub_date(std::string_view s) {
   auto read = platform::read_rfc3339(s);
   if (!read || read->fraction_digits > 9) return std::nullopt;
   // The fraction without its trailing zeros, at least one digit.
   std::string fraction = fmt::format("{:09}", read->fraction.count());
-  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+  while (fraction.size() > 1 && fraction.back() == '0')
+    fraction.pop_back();
   const auto offset = read->offset.count();
-  return fmt::format("{:04}-{:02}-{:02} {}:{:02}:{:02}.{} {}{:02}:{:02}:00", static_cast<int>(read->date.year()),
-                     static_cast<unsigned>(read->date.month()), static_cast<unsigned>(read->date.day()),
-                     read->hour.count(), read->minute.count(), read->second.count(), fraction,
-                     offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+  return fmt::format("{:04}-{:02}-{:02} {}:{:02}:{:02}.{} {}{:02}:{:02}:00",
+                     static_cast<int>(read->date.year()), static_cast<unsigned>(read->date.month()),
+                     static_cast<unsigned>(read->date.day()), read->hour.count(), read->minute.count(),
+                     read->second.count(), fraction, offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                     std::abs(offset) % 60);
 }
 
-std::expected<std::optional<CheckedUpdate>, DesktopUpdateError> check_for_desktop_update(const EligibleReady& ready,
-                                                                                       const UpdateHost& host,
-                                                                                       std::stop_token stop) {
+std::expected<std::optional<CheckedUpdate>, DesktopUpdateError>
+check_for_desktop_update(const EligibleReady& ready, const UpdateHost& host, std::stop_token stop) {
   auto endpoint = url::Url::parse(ready.manifest_url);
   if (!endpoint)
-    return std::unexpected(DesktopUpdateError{"Updater endpoint is invalid: " + std::string(url::describe(endpoint.error())),
-                                              DesktopUpdateErrorCode::ManifestInvalid});
+    return std::unexpected(
+        DesktopUpdateError{"Updater endpoint is invalid: " + std::string(url::describe(endpoint.error())),
+                           DesktopUpdateErrorCode::ManifestInvalid});
   if (endpoint->scheme() != "https")
     return std::unexpected(check_failed(DesktopUpdateErrorCode::ManifestInvalid,
                                         "the update endpoint does not use a secure protocol"));
 
   auto reply = https::fetch({.url = endpoint->serialize()}, network_options(host, kManifestLimit), stop);
   if (!reply) {
-    const auto code = reply.error().kind == https::ErrorKind::BodyTooLarge ? DesktopUpdateErrorCode::ManifestInvalid
-                                                                            : DesktopUpdateErrorCode::DownloadFailed;
+    const auto code = reply.error().kind == https::ErrorKind::BodyTooLarge
+                          ? DesktopUpdateErrorCode::ManifestInvalid
+                          : DesktopUpdateErrorCode::DownloadFailed;
     return std::unexpected(check_failed(code, fetch_failure_text(reply.error())));
   }
   if (reply->status == 204) return std::nullopt;
@@ -94,9 +99,11 @@ std::expected<std::optional<CheckedUpdate>, DesktopUpdateError> check_for_deskto
   json::Value document;
   json::Error error;
   if (!json::parse_value(reply->body, document, error))
-    return std::unexpected(check_failed(DesktopUpdateErrorCode::ManifestInvalid, "the release document is not JSON: " + error.text()));
+    return std::unexpected(check_failed(DesktopUpdateErrorCode::ManifestInvalid,
+                                        "the release document is not JSON: " + error.text()));
   auto invalid = [](std::string what) {
-    return std::unexpected(check_failed(DesktopUpdateErrorCode::ManifestInvalid, "the release document " + what));
+    return std::unexpected(
+        check_failed(DesktopUpdateErrorCode::ManifestInvalid, "the release document " + what));
   };
   if (!document.is_object()) return invalid("is not an object");
   const json::Value* version = member(document, "version");
@@ -109,14 +116,19 @@ std::expected<std::optional<CheckedUpdate>, DesktopUpdateError> check_for_deskto
   const json::Value* date = member(document, "pub_date");
   std::optional<std::string> pub_date;
   if (date) {
-    if (!date->is_string() || !(pub_date = render_pub_date(date->as_string()))) return invalid("has a malformed pub_date");
+    if (!date->is_string() || !(pub_date = render_pub_date(date->as_string())))
+      return invalid("has a malformed pub_date");
   }
   const json::Value* platforms = member(document, "platforms");
   if (!platforms || !platforms->is_object()) return invalid("has no platforms");
 
-  CheckedUpdate update{.version = version->as_string(), .target = {},
-                       .notes = notes ? std::optional(notes->as_string()) : std::nullopt, .pub_date = pub_date,
-                       .url = {}, .signature = {}, .public_key = ready.public_key};
+  CheckedUpdate update{.version = version->as_string(),
+                       .target = {},
+                       .notes = notes ? std::optional(notes->as_string()) : std::nullopt,
+                       .pub_date = pub_date,
+                       .url = {},
+                       .signature = {},
+                       .public_key = ready.public_key};
   for (auto target : kTargets) {
     const json::Value* entry = member(*platforms, target);
     if (!entry) continue;
@@ -143,7 +155,7 @@ std::expected<std::string, DesktopUpdateError> download_desktop_update(const Che
   auto failed = [](DesktopUpdateErrorCode code, std::string cause) {
     return std::unexpected(DesktopUpdateError{"Could not download the desktop update: " + cause, code});
   };
-  std::mutex mutex;  // the sink and the head callback may run on the client's thread
+  std::mutex mutex; // the sink and the head callback may run on the client's thread
   bool started = false, success = false;
   std::uint64_t downloaded = 0;
   std::optional<std::uint64_t> length;
@@ -163,7 +175,8 @@ std::expected<std::string, DesktopUpdateError> download_desktop_update(const Che
   options.sink = [&](std::string_view chunk) -> std::expected<void, std::string> {
     std::lock_guard lock(mutex);
     if (!success) return {};
-    if (length && bytes.size() + chunk.size() > *length) return std::unexpected(std::string("body is longer than its Content-Length"));
+    if (length && bytes.size() + chunk.size() > *length)
+      return std::unexpected(std::string("body is longer than its Content-Length"));
     bytes.append(chunk);
     if (!started) {
       progress(progress::DownloadStarted{length});
@@ -175,7 +188,8 @@ std::expected<std::string, DesktopUpdateError> download_desktop_update(const Che
     progress(progress::DownloadProgress{downloaded, length});
     return {};
   };
-  auto reply = https::fetch({.url = update.url, .headers = {{"Accept", "application/octet-stream"}}}, options, stop);
+  auto reply =
+      https::fetch({.url = update.url, .headers = {{"Accept", "application/octet-stream"}}}, options, stop);
   if (!reply) return failed(DesktopUpdateErrorCode::DownloadFailed, fetch_failure_text(reply.error()));
   if (reply->status < 200 || reply->status > 299)
     return failed(DesktopUpdateErrorCode::DownloadFailed,
@@ -189,7 +203,8 @@ std::expected<std::string, DesktopUpdateError> download_desktop_update(const Che
   return bytes;
 }
 
-std::expected<void, DesktopUpdateError> install_downloaded_update(const std::string& package, const UpdateHost& host) {
+std::expected<void, DesktopUpdateError> install_downloaded_update(const std::string& package,
+                                                                  const UpdateHost& host) {
   auto failed = [](std::string cause) {
     return std::unexpected(DesktopUpdateError{"Could not apply the desktop update: " + cause,
                                               DesktopUpdateErrorCode::InstallFailed});
@@ -211,4 +226,4 @@ std::expected<void, DesktopUpdateError> install_downloaded_update(const std::str
   return {};
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -12,7 +12,8 @@ inline constexpr std::string_view kTransaction = "zel_desktop::desktop_update::t
 // Milliseconds since `start`, as a log field.
 inline std::string ms_since(std::chrono::steady_clock::time_point start) {
   return std::to_string(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+          .count());
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

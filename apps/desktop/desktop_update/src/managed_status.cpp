@@ -16,9 +16,12 @@ using desktop::Invoke;
 
 managed_config::UpdateRing managed_ring(DesktopUpdateRing ring) {
   switch (ring) {
-    case DesktopUpdateRing::Stable: return managed_config::UpdateRing::Stable;
-    case DesktopUpdateRing::Beta: return managed_config::UpdateRing::Beta;
-    case DesktopUpdateRing::Nightly: return managed_config::UpdateRing::Nightly;
+  case DesktopUpdateRing::Stable:
+    return managed_config::UpdateRing::Stable;
+  case DesktopUpdateRing::Beta:
+    return managed_config::UpdateRing::Beta;
+  case DesktopUpdateRing::Nightly:
+    return managed_config::UpdateRing::Nightly;
   }
   return managed_config::UpdateRing::Stable;
 }
@@ -48,8 +51,10 @@ constexpr desktop::CommandEntry kManagedStatusCommands[] = {
     desktop::async_command("managed_settings_status", managed_settings_status),
 };
 
-}  // namespace
+} // namespace
 
-desktop::CommandFamily managed_status_command_family() { return {kManagedStatusCommands, {}}; }
+desktop::CommandFamily managed_status_command_family() {
+  return {kManagedStatusCommands, {}};
+}
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -20,18 +20,17 @@ namespace {
 using json::Content;
 using json::Kind;
 
-constexpr std::array<std::string_view, 4> kRecoveryNames = {"none", "restartUnsupervisedDaemon", "restoreService",
-                                                            "reloadAppOwnedService"};
-constexpr std::array<std::string_view, 5> kPhaseNames = {"snapshot", "serviceSuspensionPending", "handoffComplete",
-                                                         "applyStarted", "postApplyFailed"};
+constexpr std::array<std::string_view, 4> kRecoveryNames = {"none", "restartUnsupervisedDaemon",
+                                                            "restoreService", "reloadAppOwnedService"};
+constexpr std::array<std::string_view, 5> kPhaseNames = {
+    "snapshot", "serviceSuspensionPending", "handoffComplete", "applyStarted", "postApplyFailed"};
 constexpr std::array<std::string_view, 4> kSupervisorNames = {"None", "AppOwned", "Foreign", "Unknown"};
 constexpr std::array<std::string_view, 4> kLegacyPhaseNames = {"snapshot", "handoffComplete", "applyStarted",
                                                                "postApplyFailed"};
 constexpr std::array<std::string_view, 3> kRingNames = {"stable", "beta", "nightly"};
 constexpr std::array<std::string_view, 2> kSurfaceNames = {"public", "full"};
 
-template <std::size_t N>
-std::string one_of(const std::array<std::string_view, N>& names) {
+template <std::size_t N> std::string one_of(const std::array<std::string_view, N>& names) {
   std::string out;
   for (std::size_t i = 0; i < N; ++i) {
     if (i) out += i + 1 == N ? " or " : ", ";
@@ -42,14 +41,17 @@ std::string one_of(const std::array<std::string_view, N>& names) {
 
 // A name given as a string, or as an object whose one member is the name with null.
 template <std::size_t N>
-std::expected<std::size_t, std::string> read_name(const Content& value, const std::array<std::string_view, N>& names) {
+std::expected<std::size_t, std::string> read_name(const Content& value,
+                                                  const std::array<std::string_view, N>& names) {
   const std::string* text = nullptr;
   if (value.is_string()) {
     text = &value.as_string();
   } else if (value.is_object()) {
-    if (value.members().size() != 1) return std::unexpected(std::string("invalid length, expected exactly one variant"));
+    if (value.members().size() != 1)
+      return std::unexpected(std::string("invalid length, expected exactly one variant"));
     if (!value.members()[0].second.is_null())
-      return std::unexpected("invalid type: " + value.members()[0].second.found_text() + ", expected unit variant");
+      return std::unexpected("invalid type: " + value.members()[0].second.found_text() +
+                             ", expected unit variant");
     text = &value.members()[0].first;
   } else {
     return std::unexpected("invalid type: " + value.found_text() + ", expected string or map");
@@ -61,35 +63,38 @@ std::expected<std::size_t, std::string> read_name(const Content& value, const st
 
 std::expected<std::uint64_t, std::string> read_u64(const Content& value, std::string_view field) {
   if (value.kind() != Kind::Unsigned)
-    return std::unexpected("invalid type: " + value.found_text() + ", expected u64 for `" + std::string(field) + "`");
+    return std::unexpected("invalid type: " + value.found_text() + ", expected u64 for `" +
+                           std::string(field) + "`");
   return value.as_unsigned();
 }
 
 std::expected<std::string, std::string> read_text(const Content& value, std::string_view field) {
   if (!value.is_string())
-    return std::unexpected("invalid type: " + value.found_text() + ", expected a string for `" + std::string(field) +
-                           "`");
+    return std::unexpected("invalid type: " + value.found_text() + ", expected a string for `" +
+                           std::string(field) + "`");
   return value.as_string();
 }
 
 std::expected<bool, std::string> read_bool(const Content& value, std::string_view field) {
   if (!value.is_bool())
-    return std::unexpected("invalid type: " + value.found_text() + ", expected a boolean for `" + std::string(field) +
-                           "`");
+    return std::unexpected("invalid type: " + value.found_text() + ", expected a boolean for `" +
+                           std::string(field) + "`");
   return value.as_bool();
 }
 
 // The members of an object by name: each allowed once, unknown ones refused
 // unless `ignore_unknown`.
 template <std::size_t N>
-std::expected<std::array<const Content*, N>, std::string> members_of(const Content& object, std::string_view what,
-                                                                     const std::array<std::string_view, N>& keys,
-                                                                     bool ignore_unknown) {
-  if (!object.is_object()) return std::unexpected("invalid type: " + object.found_text() + ", expected " + std::string(what));
+std::expected<std::array<const Content*, N>, std::string>
+members_of(const Content& object, std::string_view what, const std::array<std::string_view, N>& keys,
+           bool ignore_unknown) {
+  if (!object.is_object())
+    return std::unexpected("invalid type: " + object.found_text() + ", expected " + std::string(what));
   std::array<const Content*, N> found{};
   for (const auto& [key, value] : object.members()) {
     std::size_t i = 0;
-    while (i < N && keys[i] != key) ++i;
+    while (i < N && keys[i] != key)
+      ++i;
     if (i == N) {
       if (ignore_unknown) continue;
       return std::unexpected("unknown field `" + key + "`");
@@ -151,7 +156,7 @@ std::expected<UpdateTransaction, std::string> read_current(const Content& value)
 
 std::expected<UpdateTransaction, std::string> read_legacy(const Content& value) {
   static constexpr std::array<std::string_view, 8> kKeys = {
-      "target_version",     "surface",    "ring", "phase", "supervisor", "daemon_was_running",
+      "target_version",        "surface",   "ring", "phase", "supervisor", "daemon_was_running",
       "service_was_suspended", "created_at"};
   auto m = members_of(value, "struct LegacyTransaction", kKeys, false);
   if (!m) return std::unexpected(m.error());
@@ -174,30 +179,39 @@ std::expected<UpdateTransaction, std::string> read_legacy(const Content& value) 
   auto created = read_u64(*(*m)[7], "created_at");
   if (!created) return std::unexpected(created.error());
 
-  static constexpr std::array<TransactionPhase, 4> kPhases = {TransactionPhase::Snapshot,
-                                                               TransactionPhase::HandoffComplete,
-                                                               TransactionPhase::ApplyStarted,
-                                                               TransactionPhase::PostApplyFailed};
-  UpdateTransaction record{.schema_version = 1, .target_version = std::move(*target),
+  static constexpr std::array<TransactionPhase, 4> kPhases = {
+      TransactionPhase::Snapshot, TransactionPhase::HandoffComplete, TransactionPhase::ApplyStarted,
+      TransactionPhase::PostApplyFailed};
+  UpdateTransaction record{.schema_version = 1,
+                           .target_version = std::move(*target),
                            .surface = static_cast<DesktopUpdateSurface>(*surface),
-                           .ring = static_cast<DesktopUpdateRing>(*ring), .state = {}, .created_at = *created};
+                           .ring = static_cast<DesktopUpdateRing>(*ring),
+                           .state = {},
+                           .created_at = *created};
   const auto sup = static_cast<SupervisorClass>(*supervisor);
   if (*suspended) {
-    record.state = *phase == 0 ? TransactionState{TransactionPhase::ServiceSuspensionPending, RecoveryAction::None}
-                               : TransactionState{kPhases[*phase], RecoveryAction::RestoreService};
+    record.state = *phase == 0
+                       ? TransactionState{TransactionPhase::ServiceSuspensionPending, RecoveryAction::None}
+                       : TransactionState{kPhases[*phase], RecoveryAction::RestoreService};
   } else {
     RecoveryAction recovery = RecoveryAction::None;
-    if (sup == SupervisorClass::AppOwned) recovery = RecoveryAction::ReloadAppOwnedService;
-    else if (sup == SupervisorClass::None && *was_running) recovery = RecoveryAction::RestartUnsupervisedDaemon;
+    if (sup == SupervisorClass::AppOwned)
+      recovery = RecoveryAction::ReloadAppOwnedService;
+    else if (sup == SupervisorClass::None && *was_running)
+      recovery = RecoveryAction::RestartUnsupervisedDaemon;
     record.state = {kPhases[*phase], recovery};
   }
   return record;
 }
 
-}  // namespace
+} // namespace
 
-std::string_view recovery_name(RecoveryAction action) { return kRecoveryNames[static_cast<std::size_t>(action)]; }
-std::string_view phase_name(TransactionPhase phase) { return kPhaseNames[static_cast<std::size_t>(phase)]; }
+std::string_view recovery_name(RecoveryAction action) {
+  return kRecoveryNames[static_cast<std::size_t>(action)];
+}
+std::string_view phase_name(TransactionPhase phase) {
+  return kPhaseNames[static_cast<std::size_t>(phase)];
+}
 std::string_view supervisor_name(SupervisorClass supervisor) {
   return kSupervisorNames[static_cast<std::size_t>(supervisor)];
 }
@@ -216,8 +230,11 @@ UpdateTransaction new_update_transaction(std::string target_version, DesktopUpda
                                          DesktopUpdateRing ring, RecoveryAction recovery) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  return UpdateTransaction{.schema_version = 1, .target_version = std::move(target_version), .surface = surface,
-                           .ring = ring, .state = {TransactionPhase::Snapshot, recovery},
+  return UpdateTransaction{.schema_version = 1,
+                           .target_version = std::move(target_version),
+                           .surface = surface,
+                           .ring = ring,
+                           .state = {TransactionPhase::Snapshot, recovery},
                            .created_at = millis < 0 ? 0 : static_cast<std::uint64_t>(millis)};
 }
 
@@ -251,10 +268,11 @@ std::string marker_document(const UpdateTransaction& record) {
 std::expected<void, MarkerWriteError> write_update_transaction_marker(const fs::path& config_dir,
                                                                       const UpdateTransaction& record) {
   auto written = desktop::replace_file_atomically(
-      config_dir / kMarkerFileName, [&]() -> std::expected<std::string, std::string> { return marker_document(record); });
+      config_dir / kMarkerFileName,
+      [&]() -> std::expected<std::string, std::string> { return marker_document(record); });
   if (written) return {};
-  return std::unexpected(MarkerWriteError{written.error().kind == desktop::ReplaceError::Kind::CommittedNotDurable,
-                                          written.error().message});
+  return std::unexpected(MarkerWriteError{
+      written.error().kind == desktop::ReplaceError::Kind::CommittedNotDurable, written.error().message});
 }
 
 std::expected<UpdateTransaction, TransactionMarkerError> parse_update_transaction(std::string_view text) {
@@ -279,8 +297,8 @@ std::expected<UpdateTransaction, TransactionMarkerError> parse_update_transactio
   return *legacy;
 }
 
-std::expected<std::optional<UpdateTransaction>, TransactionMarkerError> read_update_transaction_file(
-    const fs::path& config_dir) {
+std::expected<std::optional<UpdateTransaction>, TransactionMarkerError>
+read_update_transaction_file(const fs::path& config_dir) {
   const fs::path path = config_dir / kMarkerFileName;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
@@ -290,8 +308,10 @@ std::expected<std::optional<UpdateTransaction>, TransactionMarkerError> read_upd
     char buffer[4096];
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-      else if (n == 0) break;
+      if (n > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+      else if (n == 0)
+        break;
       else if (errno != EINTR) {
         err = errno;
         break;
@@ -299,31 +319,38 @@ std::expected<std::optional<UpdateTransaction>, TransactionMarkerError> read_upd
     }
     ::close(fd);
   }
-  if (err) return std::unexpected(MarkerUnreadable{desktop::os_error_text(std::error_code(err, std::generic_category()))});
+  if (err)
+    return std::unexpected(
+        MarkerUnreadable{desktop::os_error_text(std::error_code(err, std::generic_category()))});
   auto record = parse_update_transaction(text);
   if (!record) return std::unexpected(record.error());
   return std::optional(std::move(*record));
 }
 
-std::expected<void, std::string> advance_update_transaction(UpdateTransaction& record, const fs::path& config_dir,
+std::expected<void, std::string> advance_update_transaction(UpdateTransaction& record,
+                                                            const fs::path& config_dir,
                                                             std::initializer_list<TransactionPhase> allowed,
                                                             TransactionPhase next, RecoveryAction recovery) {
   bool permitted = false;
-  for (auto phase : allowed) permitted = permitted || phase == record.state.phase;
+  for (auto phase : allowed)
+    permitted = permitted || phase == record.state.phase;
   if (!permitted)
-    return std::unexpected("invalid updater transaction transition: " + std::string(phase_name(record.state.phase)) +
-                           " -> " + std::string(phase_name(next)));
+    return std::unexpected(
+        "invalid updater transaction transition: " + std::string(phase_name(record.state.phase)) + " -> " +
+        std::string(phase_name(next)));
   UpdateTransaction moved = record;
   moved.schema_version = 1;
   moved.state = {next, next == TransactionPhase::ServiceSuspensionPending ? RecoveryAction::None : recovery};
   auto written = write_update_transaction_marker(config_dir, moved);
   if (!written && !written.error().committed) return std::unexpected(written.error().text);
   record = std::move(moved);
-  if (!written) return std::unexpected(written.error().text + "; replacement committed but is not confirmed durable");
+  if (!written)
+    return std::unexpected(written.error().text + "; replacement committed but is not confirmed durable");
   return {};
 }
 
-std::expected<void, std::string> advance_to_apply_started(UpdateTransaction& record, const fs::path& config_dir) {
+std::expected<void, std::string> advance_to_apply_started(UpdateTransaction& record,
+                                                          const fs::path& config_dir) {
   return advance_update_transaction(record, config_dir, {TransactionPhase::HandoffComplete},
                                     TransactionPhase::ApplyStarted, record.state.recovery());
 }
@@ -335,4 +362,4 @@ std::expected<void, std::string> clear_update_transaction_marker(const fs::path&
   return {};
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

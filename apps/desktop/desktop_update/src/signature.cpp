@@ -31,7 +31,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 struct PublicKey {
   std::string key_id;
-  std::string key;  // 32 bytes
+  std::string key; // 32 bytes
 };
 
 std::expected<PublicKey, std::string> read_public_key(std::string_view file_base64) {
@@ -52,7 +52,7 @@ bool verify(std::string_view signature, std::string_view message, const std::str
                                      reinterpret_cast<const unsigned char*>(key.data())) == 0;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<void, std::string> verify_minisign(std::string_view data, std::string_view signature_base64,
                                                  std::string_view public_key_base64) {
@@ -78,9 +78,10 @@ std::expected<void, std::string> verify_minisign(std::string_view data, std::str
   bool valid = false;
   if (algorithm == "ED") {
     std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
-    valid = verify(signature, std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()), key->key);
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), nullptr, 0);
+    valid = verify(signature, std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()),
+                   key->key);
   } else {
     valid = verify(signature, data, key->key);
   }
@@ -96,4 +97,4 @@ std::expected<void, std::string> verify_minisign(std::string_view data, std::str
   return {};
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

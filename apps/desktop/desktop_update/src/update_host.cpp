@@ -23,4 +23,4 @@ UpdateHost process_update_host() {
   return host;
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

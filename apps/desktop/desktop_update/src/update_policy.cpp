@@ -12,12 +12,18 @@ UpdatePolicy read_update_policy(const std::filesystem::path& config_dir) {
   const managed_config::ManagedConfig config = managed_config::load_managed_sources(config_dir);
   if (config.updates_ring) {
     switch (config.updates_ring->value) {
-      case managed_config::UpdateRing::Stable: policy.ring = DesktopUpdateRing::Stable; break;
-      case managed_config::UpdateRing::Beta: policy.ring = DesktopUpdateRing::Beta; break;
-      case managed_config::UpdateRing::Nightly: policy.ring = DesktopUpdateRing::Nightly; break;
+    case managed_config::UpdateRing::Stable:
+      policy.ring = DesktopUpdateRing::Stable;
+      break;
+    case managed_config::UpdateRing::Beta:
+      policy.ring = DesktopUpdateRing::Beta;
+      break;
+    case managed_config::UpdateRing::Nightly:
+      policy.ring = DesktopUpdateRing::Nightly;
+      break;
     }
   }
   return policy;
 }
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

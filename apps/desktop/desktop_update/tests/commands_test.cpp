@@ -11,8 +11,8 @@
 #include "minisign_keys.hpp"
 #include "update_fixture.hpp"
 #include "update_server.hpp"
-#include "zel/desktop/supervision/daemon_control.hpp"
 #include "zel/desktop/desktop_update/marker.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
 
 namespace zel::desktop_update {
 namespace {
@@ -22,10 +22,12 @@ using desktop::testing::Outcome;
 using desktop::testing::resolved;
 
 // The new build: a script that records that it was started.
-std::string new_build(const fs::path& record) { return "#!/bin/sh\necho started >> '" + record.string() + "'\n"; }
+std::string new_build(const fs::path& record) {
+  return "#!/bin/sh\necho started >> '" + record.string() + "'\n";
+}
 
 class UpdateCommands : public testing::UpdateHome {
- protected:
+protected:
   void SetUp() override {
     UpdateHome::SetUp();
     ::setenv("ZEL_CONFIG_DIR", config_dir.c_str(), 1);
@@ -73,7 +75,7 @@ class UpdateCommands : public testing::UpdateHome {
   std::string package;
   desktop::testing::RecordingEvents events;
   desktop::testing::FakeWindows windows;
-  std::string endpoint_base;  // none: the stand-in update service's
+  std::string endpoint_base; // none: the stand-in update service's
   desktop::Runtime runtime{2, 2};
   desktop::Core core{runtime, events, &windows,
                      desktop::testing::command_table({update_command_family(hooks())})};
@@ -91,17 +93,22 @@ TEST_F(UpdateCommands, RingEligibilityCheckAndPrepare) {
   updates.answer_manifest("beta", {.status = 204});
   EXPECT_EQ(call("desktop_update_check"), resolved(R"({"kind":"noUpdate","surface":"full","ring":"beta"})"));
   updates.answer_manifest("beta", {.status = 404});
-  EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"));
+  EXPECT_TRUE(
+      call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"));
   updates.answer_manifest("beta", {.body = std::string(2 << 20, ' ')});
   EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"ManifestInvalid")"));
   updates.answer_manifest("beta", {.body = R"({"version":5,"platforms":{}})"});
   EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"ManifestInvalid")"));
-  updates.answer_manifest("beta", {.body = R"({"version":"9.0.0","platforms":{"darwin-aarch64":{"url":"x","signature":"y"}}})"});
-  EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"));
+  updates.answer_manifest(
+      "beta", {.body = R"({"version":"9.0.0","platforms":{"darwin-aarch64":{"url":"x","signature":"y"}}})"});
+  EXPECT_TRUE(
+      call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"));
   updates.publish("beta", "0.5.0", "pkg", "sig");
-  EXPECT_EQ(call("desktop_update_check"),
-            resolved(R"({"kind":"available","version":"0.5.0","notes":"Fixes","pubDate":"2025-03-01 9:05:00.0 +00:00:00",)"
-                     R"("surface":"full","ring":"beta"})"));
+  EXPECT_EQ(
+      call("desktop_update_check"),
+      resolved(
+          R"({"kind":"available","version":"0.5.0","notes":"Fixes","pubDate":"2025-03-01 9:05:00.0 +00:00:00",)"
+          R"("surface":"full","ring":"beta"})"));
   EXPECT_EQ(call("desktop_update_prepare"), resolved(R"({"kind":"ready"})"));
 
   // An endpoint over plain HTTP is refused before any request.
@@ -113,9 +120,10 @@ TEST_F(UpdateCommands, InstallsReplacesTheAppImageAndRelaunches) {
   publish("0.5.0");
   ASSERT_TRUE(desktop::spawn_bundled_daemon(config_dir, endpoint, host().supervision, host().waits));
   EXPECT_EQ(call("desktop_update_install"), resolved(R"({"kind":"installed","version":"0.5.0"})"));
-  EXPECT_EQ(progress(), (std::vector<std::string>{"checking", "preparing", "downloadStarted", "downloadProgress",
-                                                  "downloadFinished", "verified", "snapshotting", "handoffStopping",
-                                                  "installing", "relaunching"}));
+  EXPECT_EQ(progress(),
+            (std::vector<std::string>{"checking", "preparing", "downloadStarted", "downloadProgress",
+                                      "downloadFinished", "verified", "snapshotting", "handoffStopping",
+                                      "installing", "relaunching"}));
   EXPECT_EQ(read_file(appimage), package);
   EXPECT_EQ(fs::status(appimage).permissions(), fs::perms::owner_all | fs::perms::group_read);
   EXPECT_TRUE(desktop::testing::eventually([&] { return read_file(relaunched) == "started\n"; }));
@@ -128,9 +136,11 @@ TEST_F(UpdateCommands, InstallsReplacesTheAppImageAndRelaunches) {
 
   // A second install while a marker waits is refused and leaves it alone.
   const std::string before = read_file(config_dir / kMarkerFileName);
-  EXPECT_EQ(call("desktop_update_install"),
-            resolved(R"({"kind":"error","code":"InstallFailed","message":"A previous desktop update to 0.5.0 still )"
-                     R"(requires recovery. Restart zel before trying another update."})"));
+  EXPECT_EQ(
+      call("desktop_update_install"),
+      resolved(
+          R"({"kind":"error","code":"InstallFailed","message":"A previous desktop update to 0.5.0 still )"
+          R"(requires recovery. Restart zel before trying another update."})"));
   EXPECT_EQ(read_file(config_dir / kMarkerFileName), before);
 }
 
@@ -167,9 +177,11 @@ TEST_F(UpdateCommands, RefusalsChangeNothing) {
   EXPECT_TRUE(logged("desktop update download failed version=0.5.0 code=SignatureRejected"));
 
   // Bodies cut short, stalled, or larger than their length fail the download.
-  for (test::TlsReply reply : {test::TlsReply{.cut_after = 5}, test::TlsReply{.cut_after = 5, .stall_at_cut = true}}) {
+  for (test::TlsReply reply :
+       {test::TlsReply{.cut_after = 5}, test::TlsReply{.cut_after = 5, .stall_at_cut = true}}) {
     publish("0.5.0", reply);
-    EXPECT_TRUE(call("desktop_update_install").json.starts_with(R"({"kind":"error","code":"DownloadFailed")"));
+    EXPECT_TRUE(
+        call("desktop_update_install").json.starts_with(R"({"kind":"error","code":"DownloadFailed")"));
   }
   EXPECT_FALSE(fs::exists(config_dir / kMarkerFileName));
   EXPECT_EQ(read_file(appimage), "#!/bin/sh\necho old\n");
@@ -191,7 +203,8 @@ TEST_F(UpdateCommands, AFailedApplyRestartsTheDaemonOrKeepsTheMarker) {
   // A file no one may replace stands in for the AppImage.
   env["APPIMAGE"] = "/proc/version";
   Outcome failed = call("desktop_update_install");
-  EXPECT_TRUE(failed.json.starts_with(R"({"kind":"error","code":"InstallFailed","message":"Could not apply the desktop update: )"))
+  EXPECT_TRUE(failed.json.starts_with(
+      R"({"kind":"error","code":"InstallFailed","message":"Could not apply the desktop update: )"))
       << failed.json;
   EXPECT_EQ(progress().back(), "rollingBack");
   EXPECT_TRUE(std::holds_alternative<desktop::DaemonIdentity>(desktop::ping_daemon(endpoint, host().waits)));
@@ -201,7 +214,8 @@ TEST_F(UpdateCommands, AFailedApplyRestartsTheDaemonOrKeepsTheMarker) {
   fs::remove(side / "zeld");
   write_file(side / "zeld", "#!/bin/sh\nexit 1\n", fs::perms::owner_all);
   Outcome unrestored = call("desktop_update_install");
-  EXPECT_TRUE(unrestored.json.starts_with(R"({"kind":"error","code":"PreApplyRestoreFailed")")) << unrestored.json;
+  EXPECT_TRUE(unrestored.json.starts_with(R"({"kind":"error","code":"PreApplyRestoreFailed")"))
+      << unrestored.json;
   EXPECT_NE(unrestored.json.find("; the previous daemon state could not be restored: "), std::string::npos);
   EXPECT_TRUE(fs::exists(config_dir / kMarkerFileName));
 }
@@ -210,12 +224,15 @@ TEST_F(UpdateCommands, OneInstallAtATime) {
   publish("0.5.0", {.delay = std::chrono::milliseconds(500)});
   auto [first, first_reply] = desktop::testing::make_invoke("desktop_update_install");
   core.invoke(std::move(first));
-  ASSERT_TRUE(desktop::testing::eventually([&] { return updates.server.request_count("/packages/0.5.0.AppImage") > 0; }));
-  EXPECT_EQ(call("desktop_update_install"),
-            resolved(R"({"kind":"error","code":"AlreadyInstalling","message":"A desktop update install is already running."})"));
+  ASSERT_TRUE(desktop::testing::eventually(
+      [&] { return updates.server.request_count("/packages/0.5.0.AppImage") > 0; }));
+  EXPECT_EQ(
+      call("desktop_update_install"),
+      resolved(
+          R"({"kind":"error","code":"AlreadyInstalling","message":"A desktop update install is already running."})"));
   EXPECT_EQ(desktop::testing::await_outcome(first_reply, std::chrono::seconds(30)),
             resolved(R"({"kind":"installed","version":"0.5.0"})"));
 }
 
-}  // namespace
-}  // namespace zel::desktop_update
+} // namespace
+} // namespace zel::desktop_update

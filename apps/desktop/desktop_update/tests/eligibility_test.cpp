@@ -19,10 +19,11 @@ TEST_F(Eligibility, AnAppImageWithItsSideProgramsIsReadyOnTheStableRingByDefault
   ASSERT_NE(ready, nullptr);
   EXPECT_EQ(ready->manifest_url, "https://127.0.0.1:1/desktop/latest/updater/full/stable/latest.json");
   EXPECT_EQ(ready->package_kind, DesktopPackageKind::LinuxAppImage);
-  EXPECT_EQ(json::to_compact_text(eligibility_view(answer)),
-            R"({"canInstall":true,"desktopIsAppBundle":true,"desktopUpdaterSupported":true,"endpointConfigured":true,)"
-            R"("updaterEnabled":true,"passiveCheckEnabled":true,"packageKind":"linux_appimage","surface":"full",)"
-            R"("ring":"stable","code":null,"reason":null})");
+  EXPECT_EQ(
+      json::to_compact_text(eligibility_view(answer)),
+      R"({"canInstall":true,"desktopIsAppBundle":true,"desktopUpdaterSupported":true,"endpointConfigured":true,)"
+      R"("updaterEnabled":true,"passiveCheckEnabled":true,"packageKind":"linux_appimage","surface":"full",)"
+      R"("ring":"stable","code":null,"reason":null})");
 }
 
 TEST_F(Eligibility, NotAnInstalledBundle) {
@@ -53,7 +54,8 @@ TEST_F(Eligibility, SwitchesAndTheirPrecedence) {
       {"", "", "", "https://x", true, true, ""},
       {"", "false", "1", "https://x", true, false, ""},
       {"", "", "0", "https://x", true, true, ""},
-      {policy_off, "0", "", "https://x", false, false, "In-app desktop updates are disabled by administrator policy."},
+      {policy_off, "0", "", "https://x", false, false,
+       "In-app desktop updates are disabled by administrator policy."},
       {R"({"updates.enabled": "no"})", "", "", "https://x", true, true, ""},
       {"", "", "", " \t\xC2\xA0", false, false,
        "This build does not contain updater endpoint and public-key configuration."},
@@ -139,5 +141,5 @@ TEST(BuildConstants, AgreeWithTheReleaseIdentity) {
   EXPECT_EQ(wire_name(build.default_ring), identity.default_ring);
 }
 
-}  // namespace
-}  // namespace zel::desktop_update
+} // namespace
+} // namespace zel::desktop_update

@@ -34,9 +34,11 @@ TEST(HandoffDecision, OneActionPerSituation) {
       {{P::LinuxAppImage, D::Identified, U::Outside, S::None}, "WarnSharedDaemon"},
       {{P::LinuxAppImage, D::Identified, U::Unknown, S::None}, "StopDaemon"},
   };
-  for (const auto& c : cases) EXPECT_EQ(action_name(handoff_verdict_code(c.in)), c.action) << c.action;
+  for (const auto& c : cases)
+    EXPECT_EQ(action_name(handoff_verdict_code(c.in)), c.action) << c.action;
   EXPECT_EQ(handoff_block_error({K::Blocked, DesktopUpdateErrorCode::ForeignSupervisor})->message,
-            "A foreign daemon supervisor owns the zel socket. Run `zel daemon uninstall` from that install or switch "
+            "A foreign daemon supervisor owns the zel socket. Run `zel daemon uninstall` from that install "
+            "or switch "
             "the daemon to the app.");
   EXPECT_EQ(snapshot_recovery({P::LinuxAppImage, D::Uninspectable, U::Unknown, S::None}),
             RecoveryAction::RestartUnsupervisedDaemon);
@@ -45,7 +47,8 @@ TEST(HandoffDecision, OneActionPerSituation) {
 
 TEST_F(Handoff, StopsTheAppsDaemonAndRestoresItFromTheMarker) {
   ASSERT_TRUE(desktop::spawn_bundled_daemon(config_dir, endpoint, host().supervision, host().waits));
-  const auto inspection = inspect_update_handoff(DesktopPackageKind::LinuxAppImage, config_dir, endpoint, host());
+  const auto inspection =
+      inspect_update_handoff(DesktopPackageKind::LinuxAppImage, config_dir, endpoint, host());
   EXPECT_EQ(inspection.daemon, DaemonPresence::Identified);
   EXPECT_EQ(inspection.supervisor, SupervisorClass::None);
   const HandoffAction action = handoff_verdict_code(inspection);
@@ -80,9 +83,11 @@ TEST_F(Handoff, AFailedRestoreKeepsTheMarkerAndBlocksStartup) {
   h.supervision.side_program_dir = root / "nowhere";
   auto verdict = recover_desktop_update(config_dir, endpoint, h);
   ASSERT_TRUE(std::holds_alternative<verdict::Failed>(verdict)) << verdict_text(verdict);
-  EXPECT_TRUE(std::get<verdict::Failed>(verdict).message.starts_with("desktop update pre-apply recovery failed: "));
+  EXPECT_TRUE(
+      std::get<verdict::Failed>(verdict).message.starts_with("desktop update pre-apply recovery failed: "));
   EXPECT_TRUE(verdict_blocks_startup(verdict));
-  EXPECT_TRUE(logged("ERROR zel_desktop::desktop_update::recovery: desktop update transaction recovery failed"));
+  EXPECT_TRUE(
+      logged("ERROR zel_desktop::desktop_update::recovery: desktop update transaction recovery failed"));
   EXPECT_TRUE(fs::exists(config_dir / kMarkerFileName));
 }
 
@@ -93,20 +98,23 @@ TEST_F(Handoff, RecoveryFromEveryMarkerState) {
     std::string verdict;
     bool marker_stays;
     RecoveryAction recovery = RecoveryAction::None;
-    std::string zel = "#!/bin/sh\n";  // the `zel` that restores the background service
+    std::string zel = "#!/bin/sh\n"; // the `zel` that restores the background service
   };
   // Something takes the marker's place while the service is being restored.
   const std::string marker = (config_dir / kMarkerFileName).string();
   const std::string zel_holding_the_marker =
       "#!/bin/sh\nrm '" + marker + "' && mkdir -p '" + marker + "/held'\n";
   const Case cases[] = {
-      {"0.4.0", TransactionPhase::ApplyStarted, R"(AppliedRecoveryCompleted { target_version: "0.4.0" })", false},
-      {"0.3.9", TransactionPhase::ApplyStarted, R"(AppliedRecoveryCompleted { target_version: "0.3.9" })", false},
+      {"0.4.0", TransactionPhase::ApplyStarted, R"(AppliedRecoveryCompleted { target_version: "0.4.0" })",
+       false},
+      {"0.3.9", TransactionPhase::ApplyStarted, R"(AppliedRecoveryCompleted { target_version: "0.3.9" })",
+       false},
       {"0.10.0", TransactionPhase::ApplyStarted,
        R"(PostApplyFailureRecorded { target_version: "0.10.0", current_version: "0.4.0" })", true},
       {"nightly build", TransactionPhase::ApplyStarted,
        R"(PostApplyFailureRecorded { target_version: "nightly build", current_version: "0.4.0" })", true},
-      {"0.5.0", TransactionPhase::PostApplyFailed, R"(ManualRecoveryRequired { target_version: "0.5.0" })", true},
+      {"0.5.0", TransactionPhase::PostApplyFailed, R"(ManualRecoveryRequired { target_version: "0.5.0" })",
+       true},
       {"0.5.0", TransactionPhase::Snapshot, R"(PreApplyRestored { target_version: "0.5.0" })", false},
       {"0.5.0", TransactionPhase::Snapshot,
        R"(Failed { target_version: "0.5.0", message: "desktop update recovery could not clear marker: could not )"
@@ -115,23 +123,26 @@ TEST_F(Handoff, RecoveryFromEveryMarkerState) {
   };
   for (const auto& c : cases) {
     write_file(side / "zel", c.zel, fs::perms::owner_all);
-    auto written = new_update_transaction(c.target, DesktopUpdateSurface::Full, DesktopUpdateRing::Stable, c.recovery);
+    auto written =
+        new_update_transaction(c.target, DesktopUpdateSurface::Full, DesktopUpdateRing::Stable, c.recovery);
     written.state.phase = c.phase;
     ASSERT_TRUE(write_update_transaction_marker(config_dir, written));
     EXPECT_EQ(verdict_text(recover_desktop_update(config_dir, endpoint, host())), c.verdict);
     EXPECT_EQ(fs::exists(config_dir / kMarkerFileName), c.marker_stays) << c.verdict;
     if (c.phase == TransactionPhase::ApplyStarted && c.marker_stays) {
-      EXPECT_TRUE(verdict_text(recover_desktop_update(config_dir, endpoint, host())).starts_with("ManualRecoveryRequired"));
+      EXPECT_TRUE(verdict_text(recover_desktop_update(config_dir, endpoint, host()))
+                      .starts_with("ManualRecoveryRequired"));
     }
     fs::remove_all(config_dir / kMarkerFileName);
   }
   write_file(config_dir / kMarkerFileName, R"({"schema_version": 2})");
   auto blocked = recover_desktop_update(config_dir, endpoint, host());
   EXPECT_TRUE(verdict_blocks_startup(blocked));
-  EXPECT_TRUE(logged("desktop update transaction recovery blocked error=updater transaction schema 2 is not supported "
-                     "(expected 1)"));
+  EXPECT_TRUE(logged(
+      "desktop update transaction recovery blocked error=updater transaction schema 2 is not supported "
+      "(expected 1)"));
   EXPECT_EQ(read_file(config_dir / kMarkerFileName), R"({"schema_version": 2})");
 }
 
-}  // namespace
-}  // namespace zel::desktop_update
+} // namespace
+} // namespace zel::desktop_update

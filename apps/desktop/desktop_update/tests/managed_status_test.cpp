@@ -20,7 +20,7 @@ const std::string kDiscoverySnapshot =
     R"({"snapshot":{"discoverable":false,"users":[],"multicast":"unknown","share_room_titles":true,"share_cost":false}})";
 
 class ManagedStatus : public desktop::testing::CoreTest {
- protected:
+protected:
   ManagedStatus() : CoreTest({managed_status_command_family()}) {}
   void SetUp() override {
     ::setenv("ZEL_CONFIG_DIR", dir.path.c_str(), 1);
@@ -52,7 +52,8 @@ class ManagedStatus : public desktop::testing::CoreTest {
 TEST_F(ManagedStatus, TakesTheDaemonTogglesOrPrunesThem) {
   put("managed-config.json", R"({"discovery.lan.cost.enabled": true})");
   daemon->on("/v1/listDiscovered", stub::Reply{.body = kDiscoverySnapshot});
-  EXPECT_EQ(entry("discovery.lan.enabled"), R"({"effectiveValue":false,"source":"userPreference","locked":false})");
+  EXPECT_EQ(entry("discovery.lan.enabled"),
+            R"({"effectiveValue":false,"source":"userPreference","locked":false})");
   EXPECT_EQ(entry("discovery.lan.cost.enabled"),
             R"({"effectiveValue":true,"source":"userConfigurationFile","locked":true})");
 
@@ -71,18 +72,21 @@ TEST_F(ManagedStatus, TheStoredRingIsTheUsersBeneathPolicy) {
   };
   const Case cases[] = {
       {std::nullopt, std::nullopt, R"({"effectiveValue":"stable","source":"compiledCloud","locked":false})"},
-      {R"({"ring":"beta"})", std::nullopt, R"({"effectiveValue":"beta","source":"userPreference","locked":false})"},
+      {R"({"ring":"beta"})", std::nullopt,
+       R"({"effectiveValue":"beta","source":"userPreference","locked":false})"},
       {R"({"ring":"nightly"})", R"({"updates.ring":"stable"})",
        R"({"effectiveValue":"stable","source":"userConfigurationFile","locked":true})"},
-      {R"({"ring":"Beta"})", std::nullopt, R"({"effectiveValue":"stable","source":"compiledCloud","locked":false})"},
+      {R"({"ring":"Beta"})", std::nullopt,
+       R"({"effectiveValue":"stable","source":"compiledCloud","locked":false})"},
   };
   daemon->on("/v1/listDiscovered", stub::Reply{.body = kDiscoverySnapshot});
   for (const auto& c : cases) {
     put("desktop-updater.json", c.stored);
     put("managed-config.json", c.policy);
-    EXPECT_EQ(entry("updates.ring"), c.ring) << c.stored.value_or("no ring") << ' ' << c.policy.value_or("no policy");
+    EXPECT_EQ(entry("updates.ring"), c.ring)
+        << c.stored.value_or("no ring") << ' ' << c.policy.value_or("no policy");
   }
 }
 
-}  // namespace
-}  // namespace zel::desktop_update
+} // namespace
+} // namespace zel::desktop_update

@@ -50,36 +50,43 @@ TEST_F(Marker, EveryMarkerForm) {
       {"not json", "updater transaction marker is corrupt: "},
       {R"({"schema_version":2})", "updater transaction schema 2 is not supported (expected 1)"},
       {R"({"schema_version":0})", "updater transaction schema 0 is not supported (expected 1)"},
-      {R"({"schema_version":-1})", "updater transaction marker is corrupt: schema_version must be an unsigned integer"},
-      {R"({"schema_version":1.5})", "updater transaction marker is corrupt: schema_version must be an unsigned integer"},
-      {R"({"schema_version":"1"})", "updater transaction marker is corrupt: schema_version must be an unsigned integer"},
+      {R"({"schema_version":-1})",
+       "updater transaction marker is corrupt: schema_version must be an unsigned integer"},
+      {R"({"schema_version":1.5})",
+       "updater transaction marker is corrupt: schema_version must be an unsigned integer"},
+      {R"({"schema_version":"1"})",
+       "updater transaction marker is corrupt: schema_version must be an unsigned integer"},
       {"{" + body + R"({"state":"snapshot","recovery":"none"}})", "read"},
       {R"({"schema_version":1,"extra":0,)" + body + R"({"state":"snapshot","recovery":"none"}})",
        "updater transaction marker is corrupt: unknown field `extra`"},
-      {"{" + body + R"({"state":"applyStarted"}})", "updater transaction marker is corrupt: unknown field `state`"},
+      {"{" + body + R"({"state":"applyStarted"}})",
+       "updater transaction marker is corrupt: unknown field `state`"},
       {R"({"schema_version":1,)" + body + R"({"state":"applyStarted"}})",
        "updater transaction marker is corrupt: missing field `recovery`"},
       {R"({"schema_version":1,)" + body + R"({"state":"applyStarted","recovery":"none","recovery":"none"}})",
        "updater transaction marker is corrupt: duplicate field `recovery`"},
       {"{" + body + R"({"state":"serviceSuspensionPending","recovery":"none","x":1}})", "read"},
       {"{" + body + R"({"state":"handoffComplete","recovery":{"reloadAppOwnedService":null}}})", "read"},
-      {R"({"schema_version":1,)" + body + R"({"state":"handoffComplete","recovery":{"reloadAppOwnedService":1}}})",
+      {R"({"schema_version":1,)" + body +
+           R"({"state":"handoffComplete","recovery":{"reloadAppOwnedService":1}}})",
        "updater transaction marker is corrupt: invalid type: integer `1`, expected unit variant"},
       {R"({"schema_version":1,)" + body + R"({"state":"handoffComplete","recovery":"later"}})",
        "updater transaction marker is corrupt: unknown variant `later`, expected one of `none`, "
        "`restartUnsupervisedDaemon`, `restoreService` or `reloadAppOwnedService`"},
       {R"({"schema_version":1,"created_at":18446744073709551616)", "updater transaction marker is corrupt: "},
   };
-  for (const auto& [text, expected] : cases) EXPECT_TRUE(read_error(text).starts_with(expected)) << text << "\n" << read_error(text);
+  for (const auto& [text, expected] : cases)
+    EXPECT_TRUE(read_error(text).starts_with(expected)) << text << "\n" << read_error(text);
 
-  auto pending = parse_update_transaction("{" + body + R"({"state":"serviceSuspensionPending","recovery":"none"}})");
+  auto pending =
+      parse_update_transaction("{" + body + R"({"state":"serviceSuspensionPending","recovery":"none"}})");
   EXPECT_EQ(pending->state.recovery(), RecoveryAction::RestoreService);
 }
 
 TEST_F(Marker, LegacyMarkersAreConvertedAndRewrittenOnAdvance) {
   auto legacy = [](std::string phase, std::string supervisor, bool running, bool suspended) {
-    return R"({"target_version":"0.4.0","surface":"full","ring":"beta","phase":")" + phase + R"(","supervisor":")" +
-           supervisor + R"(","daemon_was_running":)" + (running ? "true" : "false") +
+    return R"({"target_version":"0.4.0","surface":"full","ring":"beta","phase":")" + phase +
+           R"(","supervisor":")" + supervisor + R"(","daemon_was_running":)" + (running ? "true" : "false") +
            R"(,"service_was_suspended":)" + (suspended ? "true" : "false") + R"(,"created_at":1})";
   };
   struct Case {
@@ -88,8 +95,10 @@ TEST_F(Marker, LegacyMarkersAreConvertedAndRewrittenOnAdvance) {
     RecoveryAction recovery;
   };
   const Case cases[] = {
-      {legacy("snapshot", "None", true, true), TransactionPhase::ServiceSuspensionPending, RecoveryAction::RestoreService},
-      {legacy("applyStarted", "None", false, true), TransactionPhase::ApplyStarted, RecoveryAction::RestoreService},
+      {legacy("snapshot", "None", true, true), TransactionPhase::ServiceSuspensionPending,
+       RecoveryAction::RestoreService},
+      {legacy("applyStarted", "None", false, true), TransactionPhase::ApplyStarted,
+       RecoveryAction::RestoreService},
       {legacy("handoffComplete", "AppOwned", false, false), TransactionPhase::HandoffComplete,
        RecoveryAction::ReloadAppOwnedService},
       {legacy("snapshot", "Foreign", true, false), TransactionPhase::Snapshot, RecoveryAction::None},
@@ -102,7 +111,8 @@ TEST_F(Marker, LegacyMarkersAreConvertedAndRewrittenOnAdvance) {
     EXPECT_EQ(record->state.phase, c.phase) << c.text;
     EXPECT_EQ(record->state.recovery(), c.recovery) << c.text;
   }
-  EXPECT_EQ(read_error(R"({"target_version":"0.4.0"})"), "updater transaction marker is corrupt: missing field `surface`");
+  EXPECT_EQ(read_error(R"({"target_version":"0.4.0"})"),
+            "updater transaction marker is corrupt: missing field `surface`");
 
   write_file(config_dir / kMarkerFileName, legacy("handoffComplete", "None", true, false));
   auto record = read_update_transaction_file(config_dir);
@@ -117,9 +127,10 @@ TEST_F(Marker, AMarkerThatCannotBeReadIsReportedAndKept) {
   auto read = read_update_transaction_file(config_dir);
   ASSERT_FALSE(read);
   EXPECT_TRUE(marker_error_text(read.error()).starts_with("updater transaction marker is unreadable: "));
-  EXPECT_TRUE(clear_update_transaction_marker(config_dir).error().starts_with(
-      "could not clear updater transaction marker: "));
+  EXPECT_TRUE(clear_update_transaction_marker(config_dir)
+                  .error()
+                  .starts_with("could not clear updater transaction marker: "));
 }
 
-}  // namespace
-}  // namespace zel::desktop_update
+} // namespace
+} // namespace zel::desktop_update

@@ -11,11 +11,12 @@
 namespace zel::desktop_update::testing {
 
 class MinisignKeys {
- public:
+public:
   // Generates a password-less key pair in `dir`.
   explicit MinisignKeys(std::filesystem::path dir) : dir_(std::move(dir)) {
     std::filesystem::create_directories(dir_);
-    run("minisign -G -W -f -p '" + (dir_ / "key.pub").string() + "' -s '" + (dir_ / "key.sec").string() + "'");
+    run("minisign -G -W -f -p '" + (dir_ / "key.pub").string() + "' -s '" + (dir_ / "key.sec").string() +
+        "'");
   }
 
   // The public-key file, base64 (the form a build carries).
@@ -41,7 +42,7 @@ class MinisignKeys {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
- private:
+private:
   static void run(const std::string& command) {
     if (std::system((command + " >/dev/null 2>&1 </dev/null").c_str()) != 0)
       throw std::runtime_error("failed: " + command);
@@ -49,4 +50,4 @@ class MinisignKeys {
   std::filesystem::path dir_;
 };
 
-}  // namespace zel::desktop_update::testing
+} // namespace zel::desktop_update::testing

@@ -13,30 +13,35 @@
 #include <string>
 #include <vector>
 
-#include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/desktop/desktop_update/update_host.hpp"
+#include "zel/desktop/supervision/supervision_log.hpp"
 
 namespace zel::desktop_update::testing {
 
 namespace fs = std::filesystem;
 
 class UpdateHome : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     static int counter = 0;
-    root = fs::temp_directory_path() / ("zel-upd-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    root = fs::temp_directory_path() /
+           ("zel-upd-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(root);
     config_dir = root / "cfg";
     appdir = root / "mnt";
     side = appdir / "usr/bin";
-    for (const auto& d : {config_dir, side, root / "xdg"}) fs::create_directories(d);
+    for (const auto& d : {config_dir, side, root / "xdg"})
+      fs::create_directories(d);
     fs::permissions(config_dir, fs::perms::owner_all);
     endpoint = config_dir / "zel.sock";
     appimage = root / "Orvo.AppImage";
     write_file(appimage, "#!/bin/sh\necho old\n", fs::perms::owner_all | fs::perms::group_read);
-    for (auto name : {"zel-desktop", "zel"}) write_file(side / name, "#!/bin/sh\n", fs::perms::owner_all);
+    for (auto name : {"zel-desktop", "zel"})
+      write_file(side / name, "#!/bin/sh\n", fs::perms::owner_all);
     fs::create_symlink(fs::path(ZEL_BIN_DIR) / "zeld", side / "zeld");
-    env = {{"APPIMAGE", appimage.string()}, {"APPDIR", appdir.string()}, {"XDG_CONFIG_HOME", (root / "xdg").string()}};
+    env = {{"APPIMAGE", appimage.string()},
+           {"APPDIR", appdir.string()},
+           {"XDG_CONFIG_HOME", (root / "xdg").string()}};
     desktop::watch_supervision_log([this](const std::string& line) {
       std::lock_guard lock(log_mutex);
       logs.push_back(line);
@@ -62,16 +67,19 @@ class UpdateHome : public ::testing::Test {
                        return it->second;
                      }};
     h.executable = side / "zel-desktop";
-    h.waits = {.request_timeout = std::chrono::milliseconds(500), .release = std::chrono::milliseconds(1500),
-               .release_poll = std::chrono::milliseconds(20), .identity = std::chrono::milliseconds(3000),
-               .identity_poll = std::chrono::milliseconds(20), .stop = std::chrono::milliseconds(1500),
+    h.waits = {.request_timeout = std::chrono::milliseconds(500),
+               .release = std::chrono::milliseconds(1500),
+               .release_poll = std::chrono::milliseconds(20),
+               .identity = std::chrono::milliseconds(3000),
+               .identity_poll = std::chrono::milliseconds(20),
+               .stop = std::chrono::milliseconds(1500),
                .return_watch = std::chrono::milliseconds(300)};
     h.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
     return h;
   }
 
-  static void write_file(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_read |
-                                                                                          fs::perms::owner_write) {
+  static void write_file(const fs::path& path, const std::string& text,
+                         fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, perms);
   }
@@ -98,4 +106,4 @@ class UpdateHome : public ::testing::Test {
   std::vector<std::string> logs;
 };
 
-}  // namespace zel::desktop_update::testing
+} // namespace zel::desktop_update::testing

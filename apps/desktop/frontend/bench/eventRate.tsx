@@ -11,9 +11,21 @@ import "../src/styles.css";
 import "../src/app/shell/app.css";
 
 const status = (scope: string, i: number) => ({
-  peer: { scope, profile: "default", cwd: "", agent_id: scope, agent_name: `Agent ${scope}`, handle: "", host: "",
-    started_at: 0, host_sessions: [{ id: "h", last_activity_at: i }], identity_class: null },
-  state: i % 7 ? "connected" : "degraded", running: true, warning: "",
+  peer: {
+    scope,
+    profile: "default",
+    cwd: "",
+    agent_id: scope,
+    agent_name: `Agent ${scope}`,
+    handle: "",
+    host: "",
+    started_at: 0,
+    host_sessions: [{ id: "h", last_activity_at: i }],
+    identity_class: null,
+  },
+  state: i % 7 ? "connected" : "degraded",
+  running: true,
+  warning: "",
 });
 
 // One kind of each sort the cache sees often: a peer changing, activity, markers.
@@ -21,17 +33,22 @@ function event(i: number, visible: boolean) {
   const scope = `peer-${i % 40}`;
   const peer = `default/${scope}`;
   switch (visible ? i % 4 : 1 + (i % 2) * 2) {
-    case 0: return { peer, kind: { kind: "peer_updated", status: status(scope, i) } };
-    case 1: return { peer, kind: { kind: "activity", session: "s", room: "r", activity: { n: i } } };
-    case 2: return { peer, kind: { kind: "peer_activity", last_activity_at: i } };
-    default: return { peer, kind: { kind: "stats_changed", profile: "default" } };
+    case 0:
+      return { peer, kind: { kind: "peer_updated", status: status(scope, i) } };
+    case 1:
+      return { peer, kind: { kind: "activity", session: "s", room: "r", activity: { n: i } } };
+    case 2:
+      return { peer, kind: { kind: "peer_activity", last_activity_at: i } };
+    default:
+      return { peer, kind: { kind: "stats_changed", profile: "default" } };
   }
 }
 
 // `visible` false: only events that change no row (activity, markers).
 export async function run(rate: number, seconds: number, visible = true) {
   resetDaemonCache();
-  for (let i = 0; i < 40; i++) applyEvents([{ peer: `default/peer-${i}`, kind: { kind: "peer_added", status: status(`peer-${i}`, 0) } }]);
+  for (let i = 0; i < 40; i++)
+    applyEvents([{ peer: `default/peer-${i}`, kind: { kind: "peer_added", status: status(`peer-${i}`, 0) } }]);
   const host = document.createElement("div");
   host.style.cssText = "position:fixed;inset:0;background:var(--bg);z-index:5;overflow:auto";
   document.body.appendChild(host);
@@ -39,11 +56,14 @@ export async function run(rate: number, seconds: number, visible = true) {
   await new Promise((r) => setTimeout(r, 300));
 
   const flushes: number[] = [];
-  const push = eventBatcher((batch) => {
-    const t = performance.now();
-    applyEvents(batch);
-    flushes.push(performance.now() - t);
-  }, (flush) => requestAnimationFrame(flush));
+  const push = eventBatcher(
+    (batch) => {
+      const t = performance.now();
+      applyEvents(batch);
+      flushes.push(performance.now() - t);
+    },
+    (flush) => requestAnimationFrame(flush),
+  );
 
   const frames: number[] = [];
   let last = performance.now();

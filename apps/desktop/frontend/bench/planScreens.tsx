@@ -20,14 +20,24 @@ const CONTACTS = world.contacts.overviews.default as unknown as ContactsOverview
 const DISCOVERED = world.replies["/v1/listDiscovered"].snapshot as unknown as DiscoverySnapshot;
 
 export const PLAN_ANSWERS: Record<string, () => unknown> = {
-  room_plan: () => PLAN, contacts_overview: () => CONTACTS, list_discovered: () => DISCOVERED,
+  room_plan: () => PLAN,
+  contacts_overview: () => CONTACTS,
+  list_discovered: () => DISCOVERED,
 };
 
 export const PLAN_SCREENS: Record<string, () => React.ReactNode> = {
   plan: () => <RoomsScreen />,
   "plan-diagram": () => <RoomsScreen />,
-  contacts: () => <div className="content" style={{ flex: 1 }}><ContactsScreen /></div>,
-  sonar: () => <div className="content" style={{ flex: 1 }}><SonarScreen /></div>,
+  contacts: () => (
+    <div className="content" style={{ flex: 1 }}>
+      <ContactsScreen />
+    </div>
+  ),
+  sonar: () => (
+    <div className="content" style={{ flex: 1 }}>
+      <SonarScreen />
+    </div>
+  ),
 };
 
 // A screen is ready for its screenshot once its data is drawn.
@@ -54,11 +64,22 @@ const frame = () => new Promise<number>((r) => requestAnimationFrame(r));
 // Laying out and drawing an architecture diagram of `layers` layers of `perLayer`
 // items each (layers count as nodes), with one flow from every item.
 export async function archBench(layers: number, perLayer: number) {
-  const doc = (parseArchDoc(JSON.stringify({
-    kind: "layered",
-    layers: Array.from({ length: layers }, (_, l) => ({ id: `L${l}`, title: `Layer ${l}`, items: Array.from({ length: perLayer }, (_, i) => ({ id: `L${l}-${i}`, label: `Component ${l}.${i}` })) })),
-    flows: Array.from({ length: layers * perLayer }, (_, k) => ({ from: `L${Math.floor(k / perLayer)}-${k % perLayer}`, to: `L${(Math.floor(k / perLayer) + 1) % layers}-${(k * 7) % perLayer}` })),
-  })) as { doc: ArchDoc }).doc;
+  const doc = (
+    parseArchDoc(
+      JSON.stringify({
+        kind: "layered",
+        layers: Array.from({ length: layers }, (_, l) => ({
+          id: `L${l}`,
+          title: `Layer ${l}`,
+          items: Array.from({ length: perLayer }, (_, i) => ({ id: `L${l}-${i}`, label: `Component ${l}.${i}` })),
+        })),
+        flows: Array.from({ length: layers * perLayer }, (_, k) => ({
+          from: `L${Math.floor(k / perLayer)}-${k % perLayer}`,
+          to: `L${(Math.floor(k / perLayer) + 1) % layers}-${(k * 7) % perLayer}`,
+        })),
+      }),
+    ) as { doc: ArchDoc }
+  ).doc;
   const merged = mergeOverlay(doc, { states: { "L0-0": { status: "active", note: "", at: 0 } }, focus: "L0-0" });
   const host = document.createElement("div");
   host.style.cssText = "position:fixed;left:0;top:0;width:900px;height:700px;z-index:60;background:#fff";
@@ -74,7 +95,13 @@ export async function archBench(layers: number, perLayer: number) {
   // The graph library draws in its own frame callbacks: they settle first.
   await frame();
   await frame();
-  const result = { nodes: cy.nodes().length, flows: cy.edges().length, layoutMs, drawnMs, worstStretchMs: worst(monitor.stop()) };
+  const result = {
+    nodes: cy.nodes().length,
+    flows: cy.edges().length,
+    layoutMs,
+    drawnMs,
+    worstStretchMs: worst(monitor.stop()),
+  };
   cy.destroy();
   host.remove();
   return result;

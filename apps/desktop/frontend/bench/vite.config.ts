@@ -13,6 +13,11 @@ export default defineConfig({
     outDir: process.env.ZEL_BENCH_OUT ?? "dist-bench",
     emptyOutDir: true,
     cssCodeSplit: false,
-    lib: { entry: `bench/${entry}.tsx`, formats: ["iife"], name: "zelBench", fileName: () => (entry === "eventRate" ? "event-rate.js" : `${entry}.js`) },
+    lib: {
+      entry: `bench/${entry}.tsx`,
+      formats: ["iife"],
+      name: "zelBench",
+      fileName: () => (entry === "eventRate" ? "event-rate.js" : `${entry}.js`),
+    },
   },
 });

@@ -6,9 +6,22 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "./bridge";
 import {
-  artifactShared, CLI_INSTALL_KINDS, cliInstallCompleted, cliInstallStarted, ERROR_AREAS, ERROR_CLASSES, ERROR_MECHANISMS,
-  INSTALL_ACTIONS, PRODUCT_AREAS, productAreaOpened, renderCrash, SIGN_IN_METHODS, SIGN_IN_OUTCOMES, signInCompleted,
-  signInStarted, unhandledError,
+  artifactShared,
+  CLI_INSTALL_KINDS,
+  cliInstallCompleted,
+  cliInstallStarted,
+  ERROR_AREAS,
+  ERROR_CLASSES,
+  ERROR_MECHANISMS,
+  INSTALL_ACTIONS,
+  PRODUCT_AREAS,
+  productAreaOpened,
+  renderCrash,
+  SIGN_IN_METHODS,
+  SIGN_IN_OUTCOMES,
+  signInCompleted,
+  signInStarted,
+  unhandledError,
 } from "./analyticsEvents";
 import { installFakeShell, tick } from "./test/fakeShell";
 import { resetDaemonCache } from "./app/shared/stores/daemonCache";
@@ -53,7 +66,10 @@ describe("analytics payloads", () => {
     ["failed", { kind: "failed", detail: "transportFailed" }],
     [null, { kind: "failed", detail: "transportFailed" }],
   ] as const)("a command-line install answered %s completes as %j", (kind, result) => {
-    expect(cliInstallCompleted("repair", kind)).toEqual({ kind: "setupStepCompleted", step: { kind: "cliInstall", action: "repair", result } });
+    expect(cliInstallCompleted("repair", kind)).toEqual({
+      kind: "setupStepCompleted",
+      step: { kind: "cliInstall", action: "repair", result },
+    });
   });
 
   // The flows send the builders' payloads: what each sign-in ends in is what
@@ -72,9 +88,11 @@ describe("analytics payloads", () => {
     shell.answer("accounts", []);
     shell.answer("cancel_sign_in", null);
     const answer = (command: string) =>
-      outcome === "success" ? shell.answer(command, { profile: "default", base_url: "", handle: "ada" })
-        : outcome === "failed" ? shell.reject(command, { kind: "Upstream", message: "invalid_grant" })
-        : shell.answer(command, () => new Promise(() => {}));
+      outcome === "success"
+        ? shell.answer(command, { profile: "default", base_url: "", handle: "ada" })
+        : outcome === "failed"
+          ? shell.reject(command, { kind: "Upstream", message: "invalid_grant" })
+          : shell.answer(command, () => new Promise(() => {}));
     if (method === "browser") {
       answer("sign_in");
       const run = startBrowserSignIn("default");

@@ -22,43 +22,85 @@ import type {
 export const SIGN_IN_METHODS: readonly SignInMethod[] = ["browser", "apiKey"];
 export const SIGN_IN_OUTCOMES: readonly SignInOutcome[] = ["success", "failed", "cancelled"];
 export const INSTALL_ACTIONS: readonly InstallAction[] = ["install", "repair"];
-export const PRODUCT_AREAS: readonly ProductArea[] = ["overview", "inbox", "rooms", "analytics", "sessions", "agents", "sonar", "contacts", "settings"];
+export const PRODUCT_AREAS: readonly ProductArea[] = [
+  "overview",
+  "inbox",
+  "rooms",
+  "analytics",
+  "sessions",
+  "agents",
+  "sonar",
+  "contacts",
+  "settings",
+];
 export const ERROR_AREAS: readonly ErrorArea[] = ["app", "settings", "agents", "accounts"];
-export const ERROR_CLASSES: readonly FrontendErrorClass[] = ["error", "typeError", "rangeError", "referenceError", "syntaxError", "unknown"];
+export const ERROR_CLASSES: readonly FrontendErrorClass[] = [
+  "error",
+  "typeError",
+  "rangeError",
+  "referenceError",
+  "syntaxError",
+  "unknown",
+];
 export const ERROR_MECHANISMS: readonly JavascriptErrorMechanism[] = ["windowError", "unhandledRejection"];
 // What a command-line tool install can answer, and null for a call that failed.
 export const CLI_INSTALL_KINDS: readonly (CliInstall["kind"] | null)[] = [
-  "linked", "copied", "alreadyOurs", "repaired", "conflict", "needsPathEntry", "failed", null,
+  "linked",
+  "copied",
+  "alreadyOurs",
+  "repaired",
+  "conflict",
+  "needsPathEntry",
+  "failed",
+  null,
 ];
 
-export const signInStarted = (method: SignInMethod): FrontendAnalyticsEvent =>
-  ({ kind: "setupStepStarted", step: { kind: "signIn", method } });
+export const signInStarted = (method: SignInMethod): FrontendAnalyticsEvent => ({
+  kind: "setupStepStarted",
+  step: { kind: "signIn", method },
+});
 
-export const signInCompleted = (method: SignInMethod, outcome: SignInOutcome): FrontendAnalyticsEvent =>
-  ({ kind: "setupStepCompleted", step: { kind: "signIn", method, outcome } });
+export const signInCompleted = (method: SignInMethod, outcome: SignInOutcome): FrontendAnalyticsEvent => ({
+  kind: "setupStepCompleted",
+  step: { kind: "signIn", method, outcome },
+});
 
-export const cliInstallStarted = (action: InstallAction): FrontendAnalyticsEvent =>
-  ({ kind: "setupStepStarted", step: { kind: "cliInstall", action } });
+export const cliInstallStarted = (action: InstallAction): FrontendAnalyticsEvent => ({
+  kind: "setupStepStarted",
+  step: { kind: "cliInstall", action },
+});
 
 // A conflict or a missing PATH entry waits on the user; anything that is not
 // an answer of the install itself counts as a failed transport.
 export function cliInstallCompleted(action: InstallAction, kind: CliInstall["kind"] | null): FrontendAnalyticsEvent {
   const result =
-    kind === null || kind === "failed" ? { kind: "failed" as const, detail: "transportFailed" as const }
-      : kind === "conflict" || kind === "needsPathEntry" ? { kind: "needsUserAction" as const, detail: kind }
-      : { kind: "success" as const, detail: kind };
+    kind === null || kind === "failed"
+      ? { kind: "failed" as const, detail: "transportFailed" as const }
+      : kind === "conflict" || kind === "needsPathEntry"
+        ? { kind: "needsUserAction" as const, detail: kind }
+        : { kind: "success" as const, detail: kind };
   return { kind: "setupStepCompleted", step: { kind: "cliInstall", action, result } };
 }
 
 export const productAreaOpened = (area: ProductArea): FrontendAnalyticsEvent => ({ kind: "productAreaOpened", area });
 
-export const artifactShared = (): FrontendAnalyticsEvent => ({ kind: "artifactShared", artifact: "file", source: "ui" });
+export const artifactShared = (): FrontendAnalyticsEvent => ({
+  kind: "artifactShared",
+  artifact: "file",
+  source: "ui",
+});
 
-export const renderCrash = (area: ErrorArea, cls: FrontendErrorClass): FrontendErrorReport =>
-  ({ kind: "reactRenderCrash", area, class: cls });
+export const renderCrash = (area: ErrorArea, cls: FrontendErrorClass): FrontendErrorReport => ({
+  kind: "reactRenderCrash",
+  area,
+  class: cls,
+});
 
-export const unhandledError = (mechanism: JavascriptErrorMechanism, cls: FrontendErrorClass): FrontendErrorReport =>
-  ({ kind: "javascriptUnhandled", mechanism, class: cls });
+export const unhandledError = (mechanism: JavascriptErrorMechanism, cls: FrontendErrorClass): FrontendErrorReport => ({
+  kind: "javascriptUnhandled",
+  mechanism,
+  class: cls,
+});
 
 // Analytics never gets in the user's way: a refused or failed send is dropped.
 export function track(event: FrontendAnalyticsEvent): void {

@@ -1,5 +1,15 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { api, CommandRefused, errorText, FAILURE_TEXTS, failureDetails, failureKind, FrameRefused, IpcFailure, toIpcError } from "./api";
+import {
+  api,
+  CommandRefused,
+  errorText,
+  FAILURE_TEXTS,
+  failureDetails,
+  failureKind,
+  FrameRefused,
+  IpcFailure,
+  toIpcError,
+} from "./api";
 import { commands, events } from "./bindings";
 import { setShellInterface } from "./bridge";
 import { installFakeShell } from "./test/fakeShell";
@@ -49,7 +59,10 @@ describe("bindings", () => {
 describe("facade", () => {
   it.each([
     [{ kind: "NotFound" }, "Peer not found."],
-    [{ kind: "NotRunning", message: "peer a has no running worker" }, "Peer has no running worker: peer a has no running worker"],
+    [
+      { kind: "NotRunning", message: "peer a has no running worker" },
+      "Peer has no running worker: peer a has no running worker",
+    ],
     [{ kind: "DaemonOffline", message: "pipe closed" }, "Daemon offline: pipe closed"],
     [{ kind: "Startup", message: "no zeld" }, "Startup failed: no zeld"],
     [{ kind: "Host", message: "x" }, "Zel could not prepare this coding agent. Check Logs and try again."],
@@ -72,13 +85,36 @@ describe("facade", () => {
   // Each way a call can fail reads differently, and none shows a socket path or
   // a chain of causes: those stay in the details and the log.
   it.each([
-    ["the daemon out of reach", { kind: "DaemonOffline", message: "dialing daemon: /run/u/zel.sock: No such file or directory" },
-      "offline", "Daemon offline: dialing daemon: /run/u/zel.sock: No such file or directory"],
-    ["the isolation frame refusing the call", Object.assign(new Error("isolation: command not allow-listed: update_status"), { name: "IsolationRefusal" }),
-      "frame", "isolation: command not allow-listed: update_status"],
-    ["the core refusing the call as sent", "Command update_status not found", "refused", "Command update_status not found"],
-    ["the command's own error", { kind: "Conflict", message: "That room is locked by another agent." }, "command", null],
-    ["the command's own error behind a general wording", { kind: "Internal", message: "no such route" }, "command", "no such route"],
+    [
+      "the daemon out of reach",
+      { kind: "DaemonOffline", message: "dialing daemon: /run/u/zel.sock: No such file or directory" },
+      "offline",
+      "Daemon offline: dialing daemon: /run/u/zel.sock: No such file or directory",
+    ],
+    [
+      "the isolation frame refusing the call",
+      Object.assign(new Error("isolation: command not allow-listed: update_status"), { name: "IsolationRefusal" }),
+      "frame",
+      "isolation: command not allow-listed: update_status",
+    ],
+    [
+      "the core refusing the call as sent",
+      "Command update_status not found",
+      "refused",
+      "Command update_status not found",
+    ],
+    [
+      "the command's own error",
+      { kind: "Conflict", message: "That room is locked by another agent." },
+      "command",
+      null,
+    ],
+    [
+      "the command's own error behind a general wording",
+      { kind: "Internal", message: "no such route" },
+      "command",
+      "no such route",
+    ],
   ])("tells %s apart", async (_name, rejection, kind, details) => {
     const shell = installFakeShell();
     shell.answer("plugin:log|log", null);
@@ -88,8 +124,13 @@ describe("facade", () => {
     expect(failure instanceof FrameRefused).toBe(kind === "frame");
     expect(failure instanceof CommandRefused).toBe(kind === "refused");
     const text = errorText(failure);
-    expect(text).toBe(kind !== "command" ? FAILURE_TEXTS[kind as "offline"] : details ? "Zel could not complete that action. Check Logs and try again."
-      : "That room is locked by another agent.");
+    expect(text).toBe(
+      kind !== "command"
+        ? FAILURE_TEXTS[kind as "offline"]
+        : details
+          ? "Zel could not complete that action. Check Logs and try again."
+          : "That room is locked by another agent.",
+    );
     expect(text).not.toMatch(/sock|isolation:|Command /);
     expect(failureDetails(failure)).toBe(details);
     // Worded by its kind, the failure is logged with what it hides, once however often it repeats.
@@ -171,8 +212,22 @@ describe("room windows", () => {
     await openRoomWindow("c", "", { x: 10.6, y: 20.2 });
     expect(shell.calls.filter((c) => c.command !== "plugin:window|get_all_windows")).toEqual([
       { command: "plugin:window|set_focus", args: { label: "room-a_002fb" } },
-      { command: "plugin:webview|create_webview_window", args: { options: expect.objectContaining({
-        label: "room-c", url: "index.html#room=c", title: "Room", width: 760, height: 820, minWidth: 480, minHeight: 400, x: 11, y: 20 }) } },
+      {
+        command: "plugin:webview|create_webview_window",
+        args: {
+          options: expect.objectContaining({
+            label: "room-c",
+            url: "index.html#room=c",
+            title: "Room",
+            width: 760,
+            height: 820,
+            minWidth: 480,
+            minHeight: 400,
+            x: 11,
+            y: 20,
+          }),
+        },
+      },
     ]);
   });
 });

@@ -120,7 +120,8 @@ export function errorText(e: unknown): string {
 // wording); null when the shown text is the whole story.
 export function failureDetails(e: unknown): string | null {
   if (failureKind(e) !== "command") return e instanceof Error ? e.message : describe(e);
-  if (e instanceof IpcFailure && "message" in e.err && e.err.message && !e.message.includes(e.err.message)) return e.err.message;
+  if (e instanceof IpcFailure && "message" in e.err && e.err.message && !e.message.includes(e.err.message))
+    return e.err.message;
   return null;
 }
 

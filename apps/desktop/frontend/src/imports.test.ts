@@ -7,8 +7,11 @@
 import { describe, expect, it } from "vitest";
 
 // The tree's sources as text, keyed "./app/x.ts".
-const SOURCES = import.meta.glob(["./**/*.ts", "./**/*.tsx", "!./**/*.test.ts", "!./**/*.test.tsx", "!./**/*.d.ts"],
-  { query: "?raw", import: "default", eager: true }) as Record<string, string>;
+const SOURCES = import.meta.glob(["./**/*.ts", "./**/*.tsx", "!./**/*.test.ts", "!./**/*.test.tsx", "!./**/*.d.ts"], {
+  query: "?raw",
+  import: "default",
+  eager: true,
+}) as Record<string, string>;
 
 function dirname(path: string): string {
   return path.slice(0, path.lastIndexOf("/")) || ".";
@@ -91,12 +94,17 @@ describe("imports", () => {
 
   it("resolves relative, re-exported and lazy imports and ignores packages", () => {
     const known = new Set(["./app/a.ts", "./app/b.tsx", "./app/ui/index.ts", "./store.ts"]);
-    const text = 'import { x } from "./b";\nexport type { Y } from "../store";\nconst L = lazy(() => import("./ui"));\nimport React from "react";';
+    const text =
+      'import { x } from "./b";\nexport type { Y } from "../store";\nconst L = lazy(() => import("./ui"));\nimport React from "react";';
     expect(importsOf("./app/a.ts", text, known).sort()).toEqual(["./app/b.tsx", "./app/ui/index.ts", "./store.ts"]);
   });
 
   it.each([
-    ["a feature importing its own files and shared", { "./app/rooms/a.ts": ["./app/rooms/b.ts", "./app/shared/ui/c.ts", "./store.ts"] }, 0],
+    [
+      "a feature importing its own files and shared",
+      { "./app/rooms/a.ts": ["./app/rooms/b.ts", "./app/shared/ui/c.ts", "./store.ts"] },
+      0,
+    ],
     ["a feature importing another feature", { "./app/inbox/a.ts": ["./app/rooms/b.ts"] }, 1],
     ["shared importing a feature", { "./app/shared/stores/a.ts": ["./app/plans/b.ts"] }, 1],
     ["a feature importing the shell", { "./app/home/a.ts": ["./app/shell/b.ts"] }, 1],

@@ -14,10 +14,13 @@ describe("screen policy", () => {
   });
 
   it("replaces a disabled screen by the first enabled one", () => {
-    const p = view({ "screen.home.enabled": { effectiveValue: false }, "screen.rooms.enabled": { effectiveValue: "no" } });
+    const p = view({
+      "screen.home.enabled": { effectiveValue: false },
+      "screen.rooms.enabled": { effectiveValue: "no" },
+    });
     expect(enabledScreens(p)[0]).toBe("agents");
     expect(resolveScreen(p, "overview")).toBe("agents");
-    expect(resolveScreen(p, "chat")).toBe("chat");  // only the boolean false turns a screen off
+    expect(resolveScreen(p, "chat")).toBe("chat"); // only the boolean false turns a screen off
     expect(enabledScreens(null)).toHaveLength(9);
   });
 
@@ -28,10 +31,15 @@ describe("screen policy", () => {
 
   it("shows a server only from an administrator or local configuration", () => {
     const key = "server.base_url";
-    expect(shownServer(view({ [key]: { effectiveValue: "https://orvo.example", source: "compiledCloud" } }))).toBeNull();
-    expect(shownServer(view({ [key]: { effectiveValue: "https://acme.example:8443/x", source: "linuxMachinePolicy" } })))
-      .toEqual({ host: "acme.example:8443", source: "linuxMachinePolicy", editable: false });
-    expect(shownServer(view({ [key]: { effectiveValue: "https://acme.example", source: "localOnPrem" } }))?.editable).toBe(true);
+    expect(
+      shownServer(view({ [key]: { effectiveValue: "https://orvo.example", source: "compiledCloud" } })),
+    ).toBeNull();
+    expect(
+      shownServer(view({ [key]: { effectiveValue: "https://acme.example:8443/x", source: "linuxMachinePolicy" } })),
+    ).toEqual({ host: "acme.example:8443", source: "linuxMachinePolicy", editable: false });
+    expect(
+      shownServer(view({ [key]: { effectiveValue: "https://acme.example", source: "localOnPrem" } }))?.editable,
+    ).toBe(true);
     expect(shownServer(view({ [key]: { effectiveValue: "not a url", source: "localOnPrem" } }))).toBeNull();
   });
 });

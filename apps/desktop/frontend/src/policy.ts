@@ -4,7 +4,17 @@ import type { ManagedSettingsStatusView } from "./bindings";
 import { api, errorText } from "./api";
 import { createStore } from "./store";
 
-export const SCREENS = ["overview", "agents", "chat", "dashboard", "nearby", "contacts", "sessions", "inbox", "documentation"] as const;
+export const SCREENS = [
+  "overview",
+  "agents",
+  "chat",
+  "dashboard",
+  "nearby",
+  "contacts",
+  "sessions",
+  "inbox",
+  "documentation",
+] as const;
 export type Screen = (typeof SCREENS)[number];
 
 export const SCREEN_KEYS: Record<Screen, string> = {
@@ -96,7 +106,8 @@ export function shownServer(status: unknown): { host: string; source: string; ed
   const entry = setting(status, POLICY_KEYS.server);
   const value = entry?.effectiveValue;
   const source = entry?.source ?? "";
-  if (typeof value !== "string" || ["compiledCloud", "developmentEnvironment", "userPreference"].includes(source)) return null;
+  if (typeof value !== "string" || ["compiledCloud", "developmentEnvironment", "userPreference"].includes(source))
+    return null;
   try {
     const host = new URL(value).host;
     return host ? { host, source, editable: source === "localOnPrem" && !entry?.locked } : null;

@@ -7,7 +7,11 @@ export function roomWindowLabel(chatId: string): string {
   return `room-${[...chatId].map((c) => (/[A-Za-z0-9-]/.test(c) ? c : `_${c.charCodeAt(0).toString(16).padStart(4, "0")}`)).join("")}`;
 }
 
-export async function openRoomWindow(chatId: string, title: string, position?: { x: number; y: number }): Promise<void> {
+export async function openRoomWindow(
+  chatId: string,
+  title: string,
+  position?: { x: number; y: number },
+): Promise<void> {
   const label = roomWindowLabel(chatId);
   try {
     const open = (await invoke("plugin:window|get_all_windows")) as string[];
@@ -17,8 +21,15 @@ export async function openRoomWindow(chatId: string, title: string, position?: {
     }
     await invoke("plugin:webview|create_webview_window", {
       options: {
-        label, url: `index.html#room=${encodeURIComponent(chatId)}`, title: title || "Room",
-        width: 760, height: 820, minWidth: 480, minHeight: 400, titleBarStyle: "overlay", hiddenTitle: true,
+        label,
+        url: `index.html#room=${encodeURIComponent(chatId)}`,
+        title: title || "Room",
+        width: 760,
+        height: 820,
+        minWidth: 480,
+        minHeight: 400,
+        titleBarStyle: "overlay",
+        hiddenTitle: true,
         ...(position ? { x: Math.round(position.x), y: Math.round(position.y) } : {}),
       },
     });
@@ -32,7 +43,11 @@ export function setWindowTitle(title: string): void {
 }
 
 // The title strips move the window: WebKitGTK has no drag regions of its own.
-export function startWindowDrag(e: { button: number; target: EventTarget | null; currentTarget: EventTarget | null }): void {
+export function startWindowDrag(e: {
+  button: number;
+  target: EventTarget | null;
+  currentTarget: EventTarget | null;
+}): void {
   if (e.button !== 0 || e.target !== e.currentTarget) return;
   invoke("plugin:window|start_dragging").catch(() => {});
 }
@@ -46,7 +61,9 @@ export async function userHomeDirectory(): Promise<string> {
 }
 
 export async function selectDirectory(start?: string): Promise<string | null> {
-  const picked = await invoke("plugin:dialog|open", { options: { directory: true, multiple: false, defaultPath: start } });
+  const picked = await invoke("plugin:dialog|open", {
+    options: { directory: true, multiple: false, defaultPath: start },
+  });
   return typeof picked === "string" ? picked : null;
 }
 

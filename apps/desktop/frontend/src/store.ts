@@ -15,7 +15,11 @@ export function createStore<S extends object>(initial: S): Store<S> {
     get: () => state,
     set(patch) {
       const next = typeof patch === "function" ? patch(state) : patch;
-      if (Object.keys(next).every((k) => Object.is((state as Record<string, unknown>)[k], (next as Record<string, unknown>)[k])))
+      if (
+        Object.keys(next).every((k) =>
+          Object.is((state as Record<string, unknown>)[k], (next as Record<string, unknown>)[k]),
+        )
+      )
         return;
       state = { ...state, ...next };
       for (const l of [...listeners]) l();
@@ -28,5 +32,9 @@ export function createStore<S extends object>(initial: S): Store<S> {
 }
 
 export function useStore<S extends object, T>(store: Store<S>, select: (state: S) => T): T {
-  return useSyncExternalStore(store.subscribe, () => select(store.get()), () => select(store.get()));
+  return useSyncExternalStore(
+    store.subscribe,
+    () => select(store.get()),
+    () => select(store.get()),
+  );
 }

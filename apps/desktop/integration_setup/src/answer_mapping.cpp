@@ -64,22 +64,26 @@ IntegrationObservedState copilot_state(const json::Value& status) {
 
 IntegrationProvider view_provider(install_state::ProviderKey key) {
   switch (key) {
-  case install_state::ProviderKey::Claude: return IntegrationProvider::Claude;
-  case install_state::ProviderKey::Copilot: return IntegrationProvider::Copilot;
-  case install_state::ProviderKey::Codex: return IntegrationProvider::Codex;
+  case install_state::ProviderKey::Claude:
+    return IntegrationProvider::Claude;
+  case install_state::ProviderKey::Copilot:
+    return IntegrationProvider::Copilot;
+  case install_state::ProviderKey::Codex:
+    return IntegrationProvider::Codex;
   }
   return IntegrationProvider::Claude;
 }
 
-}  // namespace
+} // namespace
 
 IntegrationObservedState observed_state_from_answer(const json::Value& observed) {
   static const json::Value none;
   const auto* status_member = member(observed, "status");
   const json::Value& status = status_member ? *status_member : none;
   const auto kind = text_of(observed, "kind");
-  if (kind == "codex") return is_true(observed, "detected") ? IntegrationObservedState(observed::Ready{})
-                                                            : IntegrationObservedState(observed::Missing{});
+  if (kind == "codex")
+    return is_true(observed, "detected") ? IntegrationObservedState(observed::Ready{})
+                                         : IntegrationObservedState(observed::Missing{});
   if (kind == "claude") return claude_state(status);
   if (kind == "copilot") return copilot_state(status);
   if (kind == "unavailable")
@@ -91,20 +95,23 @@ ProviderIntegrationStatus provider_status_from_answer_row(const TransactionProvi
   ProviderIntegrationStatus status;
   status.provider = view_provider(row.provider);
   status.detected = row.detected;
-  if (row.desired == install_state::ProviderDesiredState::Enabled) status.desired = IntegrationDesiredState::Enabled;
-  if (row.desired == install_state::ProviderDesiredState::Disabled) status.desired = IntegrationDesiredState::Disabled;
+  if (row.desired == install_state::ProviderDesiredState::Enabled)
+    status.desired = IntegrationDesiredState::Enabled;
+  if (row.desired == install_state::ProviderDesiredState::Disabled)
+    status.desired = IntegrationDesiredState::Disabled;
   status.observed = observed_state_from_answer(row.observed);
   status.operation = IntegrationOperation::Idle;
   if (row.failure)
-    status.failure =
-        IntegrationFailure{std::string(provider_wire_name(status.provider)), row.failure->message, row.failure->remedy};
+    status.failure = IntegrationFailure{std::string(provider_wire_name(status.provider)),
+                                        row.failure->message, row.failure->remedy};
   status.reload_required = row.reload_required;
   status.managed = status.provider != IntegrationProvider::Codex && row.ownership &&
                    std::holds_alternative<install_state::OwnershipManaged>(*row.ownership);
   return status;
 }
 
-bool claim_is_ours(const install_state::PickerClaim& claim, const install_state::ProcessStartProbe& identity) {
+bool claim_is_ours(const install_state::PickerClaim& claim,
+                   const install_state::ProcessStartProbe& identity) {
   const auto* live = std::get_if<install_state::ProcessLive>(&identity);
   if (!live || claim.pid != live->pid) return false;
   // The distance in unsigned arithmetic, which cannot overflow.
@@ -118,7 +125,8 @@ bool answer_reports_contention(const TransactionResponse& answer) {
   return answer.failure && answer.failure->kind == "lock" && answer.failure->retryable;
 }
 
-IntegrationSetupSnapshot snapshot_from_answer(const TransactionResponse& answer, const IntegrationSetupSnapshot& stored,
+IntegrationSetupSnapshot snapshot_from_answer(const TransactionResponse& answer,
+                                              const IntegrationSetupSnapshot& stored,
                                               const install_state::ProcessStartProbe& identity) {
   IntegrationSetupSnapshot snapshot;
   if (std::holds_alternative<install_state::FirstScanComplete>(answer.first_scan)) {
@@ -126,10 +134,12 @@ IntegrationSetupSnapshot snapshot_from_answer(const TransactionResponse& answer,
   } else if (const auto* pending = std::get_if<install_state::FirstScanPendingChoice>(&answer.first_scan);
              pending && claim_is_ours(pending->claim, identity)) {
     first_scan::PendingChoice choice{pending->claim.claim_id, pending->claim.launch_nonce, {}};
-    for (auto key : pending->claim.detected_providers) choice.providers.push_back(view_provider(key));
+    for (auto key : pending->claim.detected_providers)
+      choice.providers.push_back(view_provider(key));
     snapshot.first_scan = std::move(choice);
   }
-  for (const auto& row : answer.providers) snapshot.providers.push_back(provider_status_from_answer_row(row));
+  for (const auto& row : answer.providers)
+    snapshot.providers.push_back(provider_status_from_answer_row(row));
   if (std::holds_alternative<first_scan::Complete>(snapshot.first_scan)) {
     for (const auto& row : snapshot.providers) {
       if (row.detected && !row.desired) {
@@ -141,7 +151,8 @@ IntegrationSetupSnapshot snapshot_from_answer(const TransactionResponse& answer,
   for (const auto& row : snapshot.providers)
     if (row.failure) snapshot.failures.push_back(*row.failure);
   if (answer.failure)
-    snapshot.failures.push_back({answer.failure->kind, answer.failure->message, "Retry the integration from Settings."});
+    snapshot.failures.push_back(
+        {answer.failure->kind, answer.failure->message, "Retry the integration from Settings."});
   if (stored.cli.failure) snapshot.failures.push_back(*stored.cli.failure);
   snapshot.cli = stored.cli;
   snapshot.install_record_revision = static_cast<double>(answer.install_record_revision);
@@ -164,4 +175,4 @@ std::optional<ClaimOwner> current_picker_claim_owner() {
   return ClaimOwner{platform::random_uuid_v4(), platform::random_uuid_v4(), live->pid, live->start_ms};
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

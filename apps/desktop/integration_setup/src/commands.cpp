@@ -25,7 +25,7 @@ std::optional<std::uint64_t> revision_of(double x) {
 }
 
 boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, std::string_view command,
-                                             TransactionRequest request) {
+                                              TransactionRequest request) {
   auto snapshot = co_await run_integration_operation(core, std::move(request));
   if (!snapshot) co_return reject_internal(reply, command, std::move(snapshot.error()));
   reply.resolve(json::to_compact_text(*snapshot));
@@ -87,13 +87,15 @@ boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, kName);
   if (!state) co_return;
-  auto args = read_args<Arg<"expectedRevision", double>, Arg<"claimId", std::string>, Arg<"launchNonce", std::string>,
-                        Arg<"decisions", Decisions>>(reply, call.args_json, kName);
+  auto args =
+      read_args<Arg<"expectedRevision", double>, Arg<"claimId", std::string>, Arg<"launchNonce", std::string>,
+                Arg<"decisions", Decisions>>(reply, call.args_json, kName);
   if (!args) co_return;
   auto& [x, claim_id, launch_nonce, decisions] = *args;
   // The page's last decision per provider wins.
   std::map<IntegrationProvider, IntegrationDesiredState> folded;
-  for (const auto& d : decisions) folded[d.provider] = d.desired;
+  for (const auto& d : decisions)
+    folded[d.provider] = d.desired;
   auto revision = revision_of(x);
   if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
   TransactionRequest request =
@@ -108,10 +110,10 @@ constexpr CommandEntry kCommands[] = {
     async_command("retry_integration_setup", retry_integration_setup),
 };
 
-}  // namespace
+} // namespace
 
 CommandFamily integration_command_family(IntegrationEnvironment environment) {
   return {kCommands, std::move(environment)};
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -2,8 +2,8 @@
 // change reaches the page.
 #include "zel/desktop/integration_setup/integration_setup.hpp"
 
-#include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/platform/utf8.hpp"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ IntegrationOperation operation_for(IntegrationDesiredState desired) {
                                                      : IntegrationOperation::Disabling;
 }
 
-}  // namespace
+} // namespace
 
 void mark_operation(IntegrationSetupSnapshot& snapshot, const TransactionRequest& request) {
   snapshot.busy = true;
@@ -67,11 +67,13 @@ void record_transaction_failure(IntegrationSetupSnapshot& snapshot, const std::s
   snapshot.failures.push_back({component, reason, "Zel could not finish automatic integration maintenance."});
 }
 
-void integration_update_blocked_failure(IntegrationSetupSnapshot& snapshot, const ManagedCliOutcome& outcome) {
+void integration_update_blocked_failure(IntegrationSetupSnapshot& snapshot,
+                                        const ManagedCliOutcome& outcome) {
   remove_component(snapshot.failures, "cli");
   snapshot.cli = ManagedCliStatus{};
   if (!outcome) {
-    IntegrationFailure failure{"cli", outcome.error(), "Zel-managed coding-agent integrations cannot update."};
+    IntegrationFailure failure{"cli", outcome.error(),
+                               "Zel-managed coding-agent integrations cannot update."};
     snapshot.cli.failure = failure;
     snapshot.failures.push_back(std::move(failure));
     return;
@@ -123,8 +125,10 @@ void store_integration_snapshot(Core& core, const TransactionRequest& request) {
   emit_integration_setup_event(core, std::move(snapshot));
 }
 
-void report_integration_transaction_failure(Core& core, const std::string& component, const std::string& reason) {
-  log_warn(kIntegrationTarget, "integration transaction failed", {{"component", component}, {"reason", reason}});
+void report_integration_transaction_failure(Core& core, const std::string& component,
+                                            const std::string& reason) {
+  log_warn(kIntegrationTarget, "integration transaction failed",
+           {{"component", component}, {"reason", reason}});
   auto snapshot = integration_setup_snapshot(core);
   record_transaction_failure(snapshot, component, reason);
   emit_integration_setup_event(core, std::move(snapshot));
@@ -144,4 +148,4 @@ void publish_cli_removal_failure(Core& core, const std::expected<void, std::stri
   emit_integration_setup_event(core, std::move(snapshot));
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

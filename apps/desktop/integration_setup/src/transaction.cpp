@@ -2,9 +2,9 @@
 // lock contention, and the operations and tasks that publish around it.
 #include "zel/desktop/integration_setup/integration_setup.hpp"
 
-#include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/cli_install/process_runner.hpp"
+#include "zel/desktop/core/core.hpp"
 #include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/ipc/commands.hpp"
@@ -39,12 +39,14 @@ asio::awaitable<void> pause(std::chrono::milliseconds duration) {
   co_await timer.async_wait(asio::use_awaitable);
 }
 
-asio::awaitable<TransactionOutcome> join_integration_transaction(Core& core, TransactionRequest request, bool retry) {
+asio::awaitable<TransactionOutcome> join_integration_transaction(Core& core, TransactionRequest request,
+                                                                 bool retry) {
   auto work = [&core, request = std::move(request)]() { return run_integration_transaction(core, request); };
   auto joined = co_await core.runtime().run_blocking(std::move(work));
   if (!joined)
     co_return std::unexpected(
-        (retry ? "joining integration transaction retry: " : "joining integration transaction: ") + joined.error());
+        (retry ? "joining integration transaction retry: " : "joining integration transaction: ") +
+        joined.error());
   co_return std::move(*joined);
 }
 
@@ -63,7 +65,9 @@ asio::awaitable<void> busy_recovery_step(Core& core) {
   co_await pause(kContentionPause);
   auto work = [maintain]() { return maintain(); };
   auto outcome = co_await core.runtime().run_blocking(std::move(work));
-  ManagedCliOutcome published = outcome ? *outcome : ManagedCliOutcome(std::unexpected("joining managed CLI refresh: " + outcome.error()));
+  ManagedCliOutcome published =
+      outcome ? *outcome
+              : ManagedCliOutcome(std::unexpected("joining managed CLI refresh: " + outcome.error()));
   auto state = core.state();
   auto guard = co_await state->integration_lock.lock();
   publish_integration_failure(core, published);
@@ -94,7 +98,7 @@ TransactionRequest probe(std::optional<ClaimOwner> owner) {
   return request::Probe{claim, std::move(owner)};
 }
 
-}  // namespace
+} // namespace
 
 IntegrationEnvironment default_integration_environment() {
   IntegrationEnvironment environment;
@@ -124,16 +128,20 @@ TransactionOutcome run_integration_transaction(Core& core, const TransactionRequ
   auto output = run_command_captured(zel->string(), args, kTransactionLimit);
   if (!output) return std::unexpected(output.error());
   auto answer = json::from_text<TransactionResponse>(output->stdout_bytes);
-  if (!answer) return std::unexpected("integration transaction returned invalid JSON: " + answer.error().text());
+  if (!answer)
+    return std::unexpected("integration transaction returned invalid JSON: " + answer.error().text());
   const bool contention = answer_reports_contention(*answer);
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  log_info(kIntegrationTarget, "integration transaction completed", {{"elapsed_ms", std::to_string(elapsed.count())}});
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  log_info(kIntegrationTarget, "integration transaction completed",
+           {{"elapsed_ms", std::to_string(elapsed.count())}});
   auto snapshot = snapshot_from_answer(*answer, integration_setup_snapshot(core),
                                        install_state::current_process_identity());
   return std::pair{std::move(snapshot), contention};
 }
 
-asio::awaitable<TransactionOutcome> run_integration_transaction_with_retry(Core& core, TransactionRequest request) {
+asio::awaitable<TransactionOutcome> run_integration_transaction_with_retry(Core& core,
+                                                                           TransactionRequest request) {
   TransactionRequest copy = request;
   auto first = co_await join_integration_transaction(core, std::move(copy), false);
   if (!first || !first->second) co_return first;
@@ -178,7 +186,8 @@ asio::awaitable<void> account_integration_reconciliation(Core& core) {
   TransactionRequest request = probe(current_picker_claim_owner());
   auto result = co_await run_integration_operation(core, std::move(request));
   if (!result)
-    log_warn(kIntegrationTarget, "account-triggered integration reconciliation failed", {{"reason", result.error()}});
+    log_warn(kIntegrationTarget, "account-triggered integration reconciliation failed",
+             {{"reason", result.error()}});
 }
 
 void spawn_account_integration_reconciliation(Core& core) {
@@ -193,7 +202,8 @@ asio::awaitable<void> fresh_integration_probe(Core& core) {
   store_integration_snapshot(core, request);
   auto outcome = co_await run_integration_transaction_with_retry(core, std::move(request));
   if (!outcome) {
-    log_warn(kIntegrationTarget, "fresh integration probe failed after lock contention", {{"reason", outcome.error()}});
+    log_warn(kIntegrationTarget, "fresh integration probe failed after lock contention",
+             {{"reason", outcome.error()}});
     publish_not_busy(core);
   } else if (!outcome->second) {
     emit_integration_setup_event(core, std::move(outcome->first));
@@ -202,4 +212,4 @@ asio::awaitable<void> fresh_integration_probe(Core& core) {
   }
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -4,8 +4,8 @@
 #include "core_fixture.hpp"
 #include "zeld_stub.hpp"
 
-#include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/cli_install/process_runner.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -26,7 +26,8 @@ const std::string kWorld = R"({"providers":[
 std::vector<std::string> lines(const fs::path& path) {
   std::vector<std::string> out;
   std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
   return out;
 }
 
@@ -57,13 +58,16 @@ protected:
     ::setenv("ZEL_INSTALL_STATE_DIR", state_dir.c_str(), 1);
     ::setenv("ZEL_STUB_WORLD", (dir.path / "world.json").c_str(), 1);
     ::setenv("ZEL_STUB_LOG", log.c_str(), 1);
-    for (const char* name : {"ZEL_STUB_OUTPUT", "ZEL_STUB_EXIT", "ZEL_STUB_DELAY_MS", "ZEL_STUB_HOLD_LOCK_MS"})
+    for (const char* name :
+         {"ZEL_STUB_OUTPUT", "ZEL_STUB_EXIT", "ZEL_STUB_DELAY_MS", "ZEL_STUB_HOLD_LOCK_MS"})
       ::unsetenv(name);
     state = manage_state();
     daemon.emplace(socket);
   }
 
-  void accounts(std::string list) { daemon->on("/v1/accounts", stub::Reply{200, R"({"accounts":)" + list + "}"}); }
+  void accounts(std::string list) {
+    daemon->on("/v1/accounts", stub::Reply{200, R"({"accounts":)" + list + "}"});
+  }
   std::vector<std::string> snapshots() const { return events.payloads("integration-setup-event"); }
   std::string stored() const { return json::to_compact_text(state->integration_setup.get()); }
   void launch() { runtime.spawn(launch_integration_reconciliation(core)); }
@@ -83,19 +87,24 @@ const std::string kCli = R"("cli":{"ready":false,"failure":null,"terminal_shadow
 
 TEST_F(IntegrationSetupTest, LaunchWithoutAccountsProbesWithoutClaim) {
   accounts("[]");
-  EXPECT_EQ(call("integration_setup_status"),
-            resolved(R"({"snapshot_revision":0.0,"install_record_revision":0.0,"first_scan":{"kind":"unscanned"},)" +
-                     kCli + R"(,"providers":[],"pending_later_provider":null,"failures":[],"busy":false})"));
+  EXPECT_EQ(
+      call("integration_setup_status"),
+      resolved(
+          R"({"snapshot_revision":0.0,"install_record_revision":0.0,"first_scan":{"kind":"unscanned"},)" +
+          kCli + R"(,"providers":[],"pending_later_provider":null,"failures":[],"busy":false})"));
   launch();
   ASSERT_TRUE(events.wait_for("integration-setup-event", 2));
-  EXPECT_EQ(lines(log), std::vector<std::string>{R"({"kind":"probe","claim_picker":false,"claim_owner":null})"});
+  EXPECT_EQ(lines(log),
+            std::vector<std::string>{R"({"kind":"probe","claim_picker":false,"claim_owner":null})"});
   // The marking (no rows yet), then the answer.
-  EXPECT_EQ(snapshots(), (std::vector<std::string>{
-                             R"({"snapshot_revision":1.0,"install_record_revision":0.0,"first_scan":{"kind":"unscanned"},)" +
-                                 kCli + R"(,"providers":[],"pending_later_provider":null,"failures":[],"busy":true})",
-                             R"({"snapshot_revision":2.0,"install_record_revision":0.0,"first_scan":{"kind":"unscanned"},)" +
-                                 kCli + R"(,"providers":)" + kRows +
-                                 R"(,"pending_later_provider":null,"failures":[],"busy":false})"}));
+  EXPECT_EQ(
+      snapshots(),
+      (std::vector<std::string>{
+          R"({"snapshot_revision":1.0,"install_record_revision":0.0,"first_scan":{"kind":"unscanned"},)" +
+              kCli + R"(,"providers":[],"pending_later_provider":null,"failures":[],"busy":true})",
+          R"({"snapshot_revision":2.0,"install_record_revision":0.0,"first_scan":{"kind":"unscanned"},)" +
+              kCli + R"(,"providers":)" + kRows +
+              R"(,"pending_later_provider":null,"failures":[],"busy":false})"}));
   EXPECT_EQ(call("integration_setup_status"), resolved(snapshots().back()));
 }
 
@@ -113,7 +122,8 @@ TEST_F(IntegrationSetupTest, LaunchWhileTheDaemonIsStillStartingClaimsThePickerO
   ASSERT_TRUE(events.wait_for("integration-setup-event", 2, std::chrono::seconds(15)));
   const auto sent = lines(log);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_TRUE(sent[0].starts_with(R"({"kind":"probe","claim_picker":true,"claim_owner":{"claim_id":")")) << sent[0];
+  EXPECT_TRUE(sent[0].starts_with(R"({"kind":"probe","claim_picker":true,"claim_owner":{"claim_id":")"))
+      << sent[0];
 }
 
 TEST_F(IntegrationSetupTest, PickerClaimCompletionAndProviderChanges) {
@@ -128,37 +138,45 @@ TEST_F(IntegrationSetupTest, PickerClaimCompletionAndProviderChanges) {
   EXPECT_EQ(snapshot.install_record_revision, 1.0);
 
   // A stale view is refused by the tool; the refusal is shown, not thrown.
-  auto stale = call("set_provider_integration", R"({"expectedRevision":0,"provider":"codex","desired":"enabled"})");
+  auto stale =
+      call("set_provider_integration", R"({"expectedRevision":0,"provider":"codex","desired":"enabled"})");
   ASSERT_TRUE(stale.resolved) << stale.json;
-  EXPECT_NE(stale.json.find(R"({"component":"staleRevision","reason":"stale integration install revision: expected 0, found 1","consequence":"Retry the integration from Settings."})"),
-            std::string::npos)
+  EXPECT_NE(
+      stale.json.find(
+          R"({"component":"staleRevision","reason":"stale integration install revision: expected 0, found 1","consequence":"Retry the integration from Settings."})"),
+      std::string::npos)
       << stale.json;
 
-  auto done = call("complete_integration_picker",
-                   R"({"expectedRevision":1,"claimId":")" + pending->claim_id + R"(","launchNonce":")" +
-                       pending->launch_nonce +
-                       R"(","decisions":[["codex","enabled"],{"provider":"claude","desired":"enabled"},["codex","disabled"]]})");
+  auto done = call(
+      "complete_integration_picker",
+      R"({"expectedRevision":1,"claimId":")" + pending->claim_id + R"(","launchNonce":")" +
+          pending->launch_nonce +
+          R"(","decisions":[["codex","enabled"],{"provider":"claude","desired":"enabled"},["codex","disabled"]]})");
   ASSERT_TRUE(done.resolved) << done.json;
   EXPECT_NE(done.json.find(R"("first_scan":{"kind":"complete"})"), std::string::npos) << done.json;
   EXPECT_NE(done.json.find(R"("install_record_revision":2.0)"), std::string::npos) << done.json;
-  EXPECT_EQ(lines(log).back(), R"({"kind":"completePicker","expected_revision":1,"claim_id":")" + pending->claim_id +
-                                   R"(","launch_nonce":")" + pending->launch_nonce +
+  EXPECT_EQ(lines(log).back(), R"({"kind":"completePicker","expected_revision":1,"claim_id":")" +
+                                   pending->claim_id + R"(","launch_nonce":")" + pending->launch_nonce +
                                    R"(","decisions":{"claude":"enabled","codex":"disabled"}})");
   auto record = install_state::read_integration_install_record(state_dir);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->providers.at(install_state::ProviderKey::Codex).desired,
             install_state::ProviderDesiredState::Disabled);
 
-  auto set = call("set_provider_integration", R"({"expectedRevision":2,"provider":"codex","desired":"enabled"})");
+  auto set =
+      call("set_provider_integration", R"({"expectedRevision":2,"provider":"codex","desired":"enabled"})");
   ASSERT_TRUE(set.resolved) << set.json;
   EXPECT_EQ(record_revision(), 3u);
   // Marking showed only codex enabling; revisions rise by one per publication.
   auto all = snapshots();
-  EXPECT_NE(all[all.size() - 2].find(R"("provider":"codex","detected":true,"desired":"disabled","observed":{"kind":"ready","version":null},"operation":"enabling")"),
-            std::string::npos)
+  EXPECT_NE(
+      all[all.size() - 2].find(
+          R"("provider":"codex","detected":true,"desired":"disabled","observed":{"kind":"ready","version":null},"operation":"enabling")"),
+      std::string::npos)
       << all[all.size() - 2];
   for (std::size_t i = 0; i < all.size(); ++i)
-    EXPECT_NE(all[i].find(R"({"snapshot_revision":)" + std::to_string(i + 1) + ".0,"), std::string::npos) << all[i];
+    EXPECT_NE(all[i].find(R"({"snapshot_revision":)" + std::to_string(i + 1) + ".0,"), std::string::npos)
+        << all[i];
   EXPECT_EQ(set.json, all.back());
 }
 
@@ -174,7 +192,7 @@ TEST_F(IntegrationSetupTest, ContentionTwiceThenOneFreshProbe) {
   release.join();
   ASSERT_TRUE(reply.resolved) << reply.json;
   EXPECT_NE(reply.json.find(R"("busy":false)"), std::string::npos);
-  ASSERT_TRUE(events.wait_for("integration-setup-event", 4));  // mark, not busy, fresh mark, fresh answer
+  ASSERT_TRUE(events.wait_for("integration-setup-event", 4)); // mark, not busy, fresh mark, fresh answer
   auto log_lines = lines(log);
   ASSERT_EQ(log_lines.size(), 3u);
   EXPECT_EQ(log_lines[2], R"({"kind":"probe","claim_picker":false,"claim_owner":null})");
@@ -185,8 +203,8 @@ TEST(IntegrationAnswer, ReadsALargeObservedValueWholeAndRefusesInvalidUtf8) {
   const std::string blob(1 << 20, 'a');
   const std::string text =
       R"({"installRecordRevision":1,"firstScan":{"kind":"complete"},"providers":[{"provider":"claude","detected":true,)"
-      R"("desired":"undecided","observed":{"kind":"claude","blob":")" + blob +
-      R"("},"operation":"probe","reloadRequired":false}]})";
+      R"("desired":"undecided","observed":{"kind":"claude","blob":")" +
+      blob + R"("},"operation":"probe","reloadRequired":false}]})";
   auto answer = json::from_text<TransactionResponse>(text);
   ASSERT_TRUE(answer) << answer.error().text();
   ASSERT_EQ(answer->providers.size(), 1u);
@@ -201,25 +219,33 @@ TEST_F(IntegrationSetupTest, FailuresOfTheRun) {
   ::setenv("ZEL_STUB_EXIT", "1", 1);
   EXPECT_TRUE(call("retry_integration_setup", R"({"expectedRevision":0,"provider":null})").resolved);
   // The last: invalid UTF-8 inside an otherwise valid answer.
-  for (std::string output : {std::string(), std::string("{} {}"), std::string("[0,{\"kind\":\"complete\"},[],null] x"), std::string(200, '[') + "0",
-                             std::string("[0,{\"kind\":\"complete\"},[[\"claude\",true,\"undecided\",\"\xff\",\"probe\",null,false]],null]")}) {
+  for (std::string output :
+       {std::string(), std::string("{} {}"), std::string("[0,{\"kind\":\"complete\"},[],null] x"),
+        std::string(200, '[') + "0",
+        std::string("[0,{\"kind\":\"complete\"},[[\"claude\",true,\"undecided\",\"\xff\",\"probe\",null,"
+                    "false]],null]")}) {
     ::setenv("ZEL_STUB_OUTPUT", output.c_str(), 1);
     auto bad = call("retry_integration_setup", R"({"expectedRevision":0})");
     ASSERT_FALSE(bad.resolved);
-    EXPECT_NE(bad.json.find("integration transaction returned invalid JSON: "), std::string::npos) << bad.json;
-    EXPECT_NE(stored().find(R"({"component":"provider","reason":"integration transaction returned invalid JSON: )"),
-              std::string::npos);
+    EXPECT_NE(bad.json.find("integration transaction returned invalid JSON: "), std::string::npos)
+        << bad.json;
+    EXPECT_NE(
+        stored().find(R"({"component":"provider","reason":"integration transaction returned invalid JSON: )"),
+        std::string::npos);
   }
-  EXPECT_EQ(call("set_provider_integration", R"({"expectedRevision":-1,"provider":"codex","desired":"enabled"})"),
-            rejected(ipc::IpcError::make(ipc::IpcErrorKind::Invalid,
-                                         "integration revision must be a non-negative integer")
-                         .to_json()));
-  EXPECT_FALSE(call("set_provider_integration", R"({"expectedRevision":1.5,"provider":"codex","desired":"on"})").resolved);
+  EXPECT_EQ(
+      call("set_provider_integration", R"({"expectedRevision":-1,"provider":"codex","desired":"enabled"})"),
+      rejected(ipc::IpcError::make(ipc::IpcErrorKind::Invalid,
+                                   "integration revision must be a non-negative integer")
+                   .to_json()));
+  EXPECT_FALSE(
+      call("set_provider_integration", R"({"expectedRevision":1.5,"provider":"codex","desired":"on"})")
+          .resolved);
 
   zel_shipped = false;
   auto missing = call("retry_integration_setup", R"({"expectedRevision":0})");
   EXPECT_EQ(missing, rejected(ipc::IpcError::make(ipc::IpcErrorKind::Internal,
-                                                 "The bundled zel CLI was not found in this app build")
+                                                  "The bundled zel CLI was not found in this app build")
                                   .to_json()));
 }
 
@@ -243,8 +269,10 @@ TEST_F(IntegrationMaintenance, BusyRecoveryRerunsTheMaintenanceOnce) {
   ASSERT_TRUE(events.wait_for("integration-setup-event", 3));
   EXPECT_EQ(runs, 1);
   auto first = snapshots()[0];
-  EXPECT_NE(first.find(R"("cli":{"ready":true,"failure":null,"terminal_shadowing":"Your terminal may not search /home/u/.local/bin. Zel-managed integrations still use this app's command."})"),
-            std::string::npos)
+  EXPECT_NE(
+      first.find(
+          R"("cli":{"ready":true,"failure":null,"terminal_shadowing":"Your terminal may not search /home/u/.local/bin. Zel-managed integrations still use this app's command."})"),
+      std::string::npos)
       << first;
   EXPECT_NE(first.find(R"("failures":[])"), std::string::npos) << first;
 }
@@ -267,11 +295,15 @@ TEST(IntegrationMapping, ObservedStates) {
             R"({"kind":"unknown","reason":"Claude integration returned an unknown state"})");
   EXPECT_EQ(observed(R"({"kind":"claude","status":{"kind":"inactiveCache","version":"9"}})"),
             R"({"kind":"inactiveCache","version":"9"})");
-  EXPECT_EQ(observed(R"({"kind":"copilot","status":{"version":"3","extension":{"installed":true},"skill":{"installed":true,"stale":true}}})"),
-            R"({"kind":"needsUpdate","installed":null,"bundled":"3"})");
-  EXPECT_EQ(observed(R"({"kind":"copilot","status":{"extension":{"installed":true},"skill":{}}})"), R"({"kind":"missing"})");
-  EXPECT_EQ(observed(R"({"kind":"copilot","status":{"extension":{"installed":true},"skill":{"installed":true}}})"),
-            R"({"kind":"ready","version":null})");
+  EXPECT_EQ(
+      observed(
+          R"({"kind":"copilot","status":{"version":"3","extension":{"installed":true},"skill":{"installed":true,"stale":true}}})"),
+      R"({"kind":"needsUpdate","installed":null,"bundled":"3"})");
+  EXPECT_EQ(observed(R"({"kind":"copilot","status":{"extension":{"installed":true},"skill":{}}})"),
+            R"({"kind":"missing"})");
+  EXPECT_EQ(
+      observed(R"({"kind":"copilot","status":{"extension":{"installed":true},"skill":{"installed":true}}})"),
+      R"({"kind":"ready","version":null})");
   EXPECT_EQ(observed(R"({"kind":"unavailable","message":""})"), R"({"kind":"unknown","reason":""})");
   EXPECT_EQ(observed(R"({"kind":"unavailable","message":5})"),
             R"({"kind":"unknown","reason":"Provider status is unavailable"})");
@@ -304,15 +336,18 @@ TEST(IntegrationMapping, ClaimOwnershipFailuresAndRows) {
   EXPECT_EQ(snapshot.pending_later_provider, IntegrationProvider::Codex);
   EXPECT_FALSE(snapshot.providers[0].managed);
   EXPECT_TRUE(snapshot.providers[1].managed);
-  EXPECT_EQ(json::to_compact_text(snapshot.failures),
-            R"([{"component":"claude","reason":"m","consequence":"r"},)"
-            R"({"component":"Lock","reason":"held","consequence":"Retry the integration from Settings."},)"
-            R"({"component":"cli","reason":"no zel","consequence":"Zel-managed coding-agent integrations cannot update."}])");
+  EXPECT_EQ(
+      json::to_compact_text(snapshot.failures),
+      R"([{"component":"claude","reason":"m","consequence":"r"},)"
+      R"({"component":"Lock","reason":"held","consequence":"Retry the integration from Settings."},)"
+      R"({"component":"cli","reason":"no zel","consequence":"Zel-managed coding-agent integrations cannot update."}])");
   EXPECT_EQ(snapshot.install_record_revision, 5.0);
 
   // Marking by request kind.
   snapshot.busy = false;
-  mark_operation(snapshot, request::CompletePicker{0, "c", "n", {{IntegrationProvider::Claude, IntegrationDesiredState::Enabled}}});
+  mark_operation(snapshot,
+                 request::CompletePicker{
+                     0, "c", "n", {{IntegrationProvider::Claude, IntegrationDesiredState::Enabled}}});
   EXPECT_TRUE(snapshot.busy);
   EXPECT_EQ(snapshot.providers[0].operation, IntegrationOperation::Idle);
   EXPECT_EQ(snapshot.providers[1].operation, IntegrationOperation::Enabling);
@@ -321,11 +356,12 @@ TEST(IntegrationMapping, ClaimOwnershipFailuresAndRows) {
   record_transaction_failure(snapshot, "provider", "a");
   record_transaction_failure(snapshot, "provider", "b");
   EXPECT_EQ(snapshot.failures.back().reason, "b");
-  EXPECT_EQ(std::ranges::count(snapshot.failures, std::string("provider"), &IntegrationFailure::component), 1);
+  EXPECT_EQ(std::ranges::count(snapshot.failures, std::string("provider"), &IntegrationFailure::component),
+            1);
   EXPECT_EQ(integration_transaction_args(request::Retry{1, std::nullopt}, fs::path("/m")),
             (std::vector<std::string>{"integration", "reconcile", "--request-json",
-                                      R"({"kind":"retry","expected_revision":1,"provider":null})", "--claude-source",
-                                      "/m"}));
+                                      R"({"kind":"retry","expected_revision":1,"provider":null})",
+                                      "--claude-source", "/m"}));
 }
 
 // Desktop overhead of one operation over the bare run of the same command.
@@ -351,13 +387,13 @@ TEST_F(IntegrationSetupTest, OperationOverheadOverTheBareRun) {
     std::ranges::nth_element(v, v.begin() + v.size() / 2);
     return v[v.size() / 2];
   };
-  std::printf("integration operation %.2f ms, bare zel run %.2f ms (medians), overhead %.2f ms\n", median(operation),
-              median(bare), median(operation) - median(bare));
+  std::printf("integration operation %.2f ms, bare zel run %.2f ms (medians), overhead %.2f ms\n",
+              median(operation), median(bare), median(operation) - median(bare));
   // 25 ms is the goal on an optimised build (the figure is printed above); this
   // unoptimised, instrumented build on a shared machine is held to the goal plus
   // the bare run's own time, which still catches an extra child run or a wait.
   EXPECT_LT(median(operation) - median(bare), 25.0 + median(bare));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -15,7 +15,8 @@ ZEL_JSON_DEFINE(zel::desktop::LocalAnalyticsRecovery,
 ZEL_JSON_DEFINE(zel::desktop::LocalAnalyticsStatus,
                 record<Self>("LocalAnalyticsStatus", "zel_desktop::analytics")
                     .rename_all(Rename::CamelCase)
-                    .fields(field("event_count", &Self::event_count), field("logical_bytes", &Self::logical_bytes),
+                    .fields(field("event_count", &Self::event_count),
+                            field("logical_bytes", &Self::logical_bytes),
                             field("physical_bytes", &Self::physical_bytes),
                             field("retention_days", &Self::retention_days),
                             field("max_logical_bytes", &Self::max_logical_bytes),

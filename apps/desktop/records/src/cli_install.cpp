@@ -15,15 +15,15 @@ ZEL_JSON_DEFINE(CliInstallRecord,
                     .rename_all(Rename::CamelCase)
                     .fields(field("target", &Self::target).defaulted(), field("hook", &Self::hook),
                             field("kind", &Self::kind), field("app_path", &Self::app_path),
-                            field("version", &Self::version), field("target_sha256", &Self::target_sha256).defaulted(),
+                            field("version", &Self::version),
+                            field("target_sha256", &Self::target_sha256).defaulted(),
                             field("hook_sha256", &Self::hook_sha256).defaulted(),
                             field("path_entry_added", &Self::path_entry_added).defaulted(),
                             field("path_dir", &Self::path_dir).defaulted()))
 
-ZEL_JSON_DEFINE(CliInstallScope,
-                unit_enum<Self>("CliInstallScope", "zel_desktop::cli_install")
-                    .rename_all(Rename::CamelCase)
-                    .variants(variant(Self::UserLocal, "UserLocal")))
+ZEL_JSON_DEFINE(CliInstallScope, unit_enum<Self>("CliInstallScope", "zel_desktop::cli_install")
+                                     .rename_all(Rename::CamelCase)
+                                     .variants(variant(Self::UserLocal, "UserLocal")))
 
 ZEL_JSON_DEFINE(CliInstall,
                 tagged_enum<Self>("CliInstall", "zel_desktop::cli_install")
@@ -39,7 +39,8 @@ ZEL_JSON_DEFINE(CliInstall,
                               struct_variant<Repaired>("Repaired", field("path", &Repaired::path)),
                               struct_variant<Conflict>("Conflict", field("existing", &Conflict::existing),
                                                        field("version", &Conflict::version)),
-                              struct_variant<NeedsPathEntry>("NeedsPathEntry", field("dir", &NeedsPathEntry::dir)),
+                              struct_variant<NeedsPathEntry>("NeedsPathEntry",
+                                                             field("dir", &NeedsPathEntry::dir)),
                               struct_variant<Failed>("Failed", field("reason", &Failed::reason))))
 
 ZEL_JSON_DEFINE(CliUninstall,

@@ -15,14 +15,15 @@ ZEL_JSON_DEFINE(
              "runs in setup *before* the WebView subscribes, so a fired event would be lost.")
         .tag("kind")
         .rename_all(Rename::CamelCase)
-        .variants(unit_variant<HealthHealthy>("Healthy")
-                      .doc("A daemon of our version is serving the socket (or we just spawned/replaced one),\n"
-                           "or an unsupervised drift the red tray \"Drift\" face already covers — no banner."),
-                  struct_variant<HealthForeignDaemon>(
-                      "ForeignDaemon",
-                      field("running_version", &HealthForeignDaemon::running_version).rename("runningVersion"))
-                      .doc("A different-version daemon is running under an external supervisor; the app\n"
-                           "connects to it as-is and the banner guides `zel daemon uninstall` (`bg-destructive`)."),
-                  unit_variant<HealthStopBlocked>("StopBlocked")
-                      .doc("A \"Stop daemon\" attempt was defeated — the daemon went down then a supervisor\n"
-                           "brought it back. The banner guides `zel daemon uninstall` (`bg-warning`).")))
+        .variants(
+            unit_variant<HealthHealthy>("Healthy").doc(
+                "A daemon of our version is serving the socket (or we just spawned/replaced one),\n"
+                "or an unsupervised drift the red tray \"Drift\" face already covers — no banner."),
+            struct_variant<HealthForeignDaemon>(
+                "ForeignDaemon",
+                field("running_version", &HealthForeignDaemon::running_version).rename("runningVersion"))
+                .doc("A different-version daemon is running under an external supervisor; the app\n"
+                     "connects to it as-is and the banner guides `zel daemon uninstall` (`bg-destructive`)."),
+            unit_variant<HealthStopBlocked>("StopBlocked")
+                .doc("A \"Stop daemon\" attempt was defeated — the daemon went down then a supervisor\n"
+                     "brought it back. The banner guides `zel daemon uninstall` (`bg-warning`).")))

@@ -4,8 +4,8 @@
 //   zel_first_paint_bench bare PAGE_FILE   a plain GTK window with a WebKit view loading the file
 //
 // Prints "first-paint <ms since the epoch>" when the page's first contentful
-// paint is recorded (or its first frame with content, see kFirstPaintProbe), then, after two idle seconds, "rss-kib <this process>
-// <its descendants (WebKit's processes)>", and exits.
+// paint is recorded (or its first frame with content, see kFirstPaintProbe), then, after two idle seconds,
+// "rss-kib <this process> <its descendants (WebKit's processes)>", and exits.
 
 #include "entry.hpp"
 #include "zel/desktop/shell/shell.hpp"
@@ -68,11 +68,14 @@ long descendants_rss_kib(int root) {
 void report_and_exit_later(double first_paint) {
   std::printf("first-paint %.3f\n", first_paint);
   std::fflush(stdout);
-  g_timeout_add(2000, [](gpointer) -> gboolean {
-    std::printf("rss-kib %ld %ld\n", rss_kib(getpid()), descendants_rss_kib(getpid()));
-    std::fflush(stdout);
-    std::_Exit(0);
-  }, nullptr);
+  g_timeout_add(
+      2000,
+      [](gpointer) -> gboolean {
+        std::printf("rss-kib %ld %ld\n", rss_kib(getpid()), descendants_rss_kib(getpid()));
+        std::fflush(stdout);
+        std::_Exit(0);
+      },
+      nullptr);
 }
 
 int bare(const char* page_file) {
@@ -89,24 +92,28 @@ int bare(const char* page_file) {
   webkit_web_view_load_uri(view, uri);
   g_free(uri);
   gtk_widget_show_all(window);
-  g_timeout_add(5, [](gpointer data) -> gboolean {
-    static bool reported = false;
-    if (reported) return G_SOURCE_REMOVE;
-    webkit_web_view_evaluate_javascript(
-        WEBKIT_WEB_VIEW(data), zel::desktop::kFirstPaintProbe.data(),
-        static_cast<gssize>(zel::desktop::kFirstPaintProbe.size()), nullptr, nullptr, nullptr,
-        [](GObject* object, GAsyncResult* result, gpointer) {
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
-          double at = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;
-          if (value) g_object_unref(value);
-          if (at > 0 && !reported) {
-            reported = true;
-            report_and_exit_later(at);
-          }
-        },
-        nullptr);
-    return G_SOURCE_CONTINUE;
-  }, view);
+  g_timeout_add(
+      5,
+      [](gpointer data) -> gboolean {
+        static bool reported = false;
+        if (reported) return G_SOURCE_REMOVE;
+        webkit_web_view_evaluate_javascript(
+            WEBKIT_WEB_VIEW(data), zel::desktop::kFirstPaintProbe.data(),
+            static_cast<gssize>(zel::desktop::kFirstPaintProbe.size()), nullptr, nullptr, nullptr,
+            [](GObject* object, GAsyncResult* result, gpointer) {
+              JSCValue* value =
+                  webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
+              double at = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;
+              if (value) g_object_unref(value);
+              if (at > 0 && !reported) {
+                reported = true;
+                report_and_exit_later(at);
+              }
+            },
+            nullptr);
+        return G_SOURCE_CONTINUE;
+      },
+      view);
   gtk_main();
   return 0;
 }

@@ -204,7 +204,8 @@ std::string bridge_script(std::string_view window_label, std::string_view frame_
   std::string allowed = "null";
   if (!frame_allowed.empty()) {
     allowed = "new Set([";
-    for (const auto& name : frame_allowed) allowed += js_string(name) + ",";
+    for (const auto& name : frame_allowed)
+      allowed += js_string(name) + ",";
     allowed.back() = ']';
     allowed += ")";
   }

@@ -37,16 +37,17 @@ void finish_with_error(WebKitURISchemeRequest* request, int code, const std::str
 void finish_with_bytes(WebKitURISchemeRequest* request, std::string bytes, std::string_view content_type,
                        const std::string& policy, bool no_store = false) {
   auto* owned = new std::string(std::move(bytes));
-  GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GBytes* data = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
   webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", std::string(content_type).c_str());
   if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   if (no_store) soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_response_set_http_headers(response, headers); // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -65,7 +66,9 @@ bool is_app_page(std::string_view url) {
   return origin && is_app_origin(*origin);
 }
 
-void PageReply::reject_text(std::string_view text) const { reject(json_string(text)); }
+void PageReply::reject_text(std::string_view text) const {
+  reject(json_string(text));
+}
 
 void PageReply::Delivery::add(std::function<void()> taken) {
   {
@@ -85,7 +88,8 @@ void PageReply::Delivery::finish() {
     over = true;
     taken.swap(waiting);
   }
-  for (auto& call : taken) call();
+  for (auto& call : taken)
+    call();
 }
 
 void PageReply::when_taken(std::function<void()> taken) const {
@@ -95,11 +99,12 @@ void PageReply::when_taken(std::function<void()> taken) const {
 
 void PageReply::settle(std::uint32_t id, std::string json) const {
   if (!shell_ || done_->exchange(true)) return;
-  GtkShell::post([shell = shell_, label = label_, id, json = std::move(json), delivery = delivery_]() mutable {
-    auto* window = shell->find_window(label);
-    if (!window) return delivery->finish();  // the page has gone
-    shell->settle(*window, id, std::move(json), [delivery] { delivery->finish(); });
-  });
+  GtkShell::post(
+      [shell = shell_, label = label_, id, json = std::move(json), delivery = delivery_]() mutable {
+        auto* window = shell->find_window(label);
+        if (!window) return delivery->finish(); // the page has gone
+        shell->settle(*window, id, std::move(json), [delivery] { delivery->finish(); });
+      });
 }
 
 void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
@@ -108,9 +113,12 @@ void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::f
   // fetch from it.
   constexpr std::size_t kHeldReplyBytes = 64 * 1024;
   const char* uri = webkit_web_view_get_uri(window.view);
-  if (json.size() >= kHeldReplyBytes && uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/")) {
+  if (json.size() >= kHeldReplyBytes && uri &&
+      std::string_view(uri).starts_with(std::string(kAppOrigin) + "/")) {
     const auto reply_id = held_replies_.hold(window.label, std::move(json), HeldReplies::Clock::now());
-    evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" + reply_id + "')",
+    evaluate(window,
+             "window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" + reply_id +
+                 "')",
              std::move(taken));
     return;
   }
@@ -147,14 +155,16 @@ struct Callbacks {
     auto* shell = static_cast<GtkShell*>(self);
     const std::string frame_origin = shell->context().isolation.origin() + "/";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (uri.starts_with(frame_origin) || block_non_app_navigation(uri)) return FALSE;  // default: allow
+      if (uri.starts_with(frame_origin) || block_non_app_navigation(uri)) return FALSE; // default: allow
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       // Pages open windows through the shell's command; links go to the system browser.
       log_warn("zel_desktop", "blocked webview new window",
                {{"url", webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))}});
@@ -186,7 +196,8 @@ struct Callbacks {
   // Runs before the window hands the key to the web view.
   static gboolean key_press(GtkWidget*, GdkEventKey* key, gpointer data) {
     auto* window = static_cast<Window*>(data);
-    return static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->shortcut(*window, *key);
+    return static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))
+        ->shortcut(*window, *key);
   }
   static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer data) {
     auto* window = static_cast<Window*>(data);
@@ -199,8 +210,8 @@ struct Callbacks {
   // the page has their paths (the web view hides them from its drop event)
   // before the page hears of the drop. Only a drag from another application
   // counts: a drag the page itself starts carries whatever its script set.
-  static void drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
-                                 guint, gpointer data_window) {
+  static void drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data,
+                                 guint, guint, gpointer data_window) {
     if (gtk_drag_get_source_widget(context)) return;
     gchar** uris = gtk_selection_data_get_uris(data);
     if (!uris) return;
@@ -211,14 +222,15 @@ struct Callbacks {
     auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
     shell->core().files_picked(paths);
     std::string payload = "{\"paths\":[";
-    for (const auto& path : paths) payload += (payload.back() == '[' ? "" : ",") + json_string(path);
+    for (const auto& path : paths)
+      payload += (payload.back() == '[' ? "" : ",") + json_string(path);
     shell->deliver_event(std::string(kDragDropEvent), payload + "]}", {window->label});
   }
 
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<Window*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    window->listeners.clear();  // a new page has its own listeners
+    window->listeners.clear(); // a new page has its own listeners
     // and the old page's held replies will never be fetched
     auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
     shell->held_replies_.drop_window(window->label);
@@ -252,8 +264,8 @@ struct Callbacks {
 };
 
 GtkShell::GtkShell(ApplicationContext context, CommandSink& core, ShellOptions options)
-    : context_(std::move(context)), core_(core), options_(std::move(options)), opener_(context_.isolation.key),
-      held_replies_(random_nonce) {}
+    : context_(std::move(context)), core_(core), options_(std::move(options)),
+      opener_(context_.isolation.key), held_replies_(random_nonce) {}
 
 GtkShell::~GtkShell() {
   for (auto& window : windows_)
@@ -266,10 +278,10 @@ bool GtkShell::start() {
   // Secure schemes give the pages and the frame Web Crypto.
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAssetScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_secure(security, context_.isolation.scheme.c_str());
-  webkit_web_context_register_uri_scheme(web_context_, std::string(kAssetScheme).c_str(), Callbacks::app_request, this,
-                                         nullptr);
-  webkit_web_context_register_uri_scheme(web_context_, context_.isolation.scheme.c_str(), Callbacks::frame_request,
-                                         this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context_, std::string(kAssetScheme).c_str(),
+                                         Callbacks::app_request, this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context_, context_.isolation.scheme.c_str(),
+                                         Callbacks::frame_request, this, nullptr);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(Callbacks::automation_started), this);
@@ -297,21 +309,23 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   window->label = settings.label;
 
   auto* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message), window.get());
+  g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message),
+                   window.get());
   webkit_user_content_manager_register_script_message_handler(content, "zel");
   const gchar* app_pages[] = {"zel://localhost/*", "http://localhost:1420/*", nullptr};
   std::vector<std::string> frame_allowed;
   if (context_.isolation_table)
-    if (auto hook = lookup_asset(*context_.isolation_table, "/index.js")) frame_allowed = frame_allow_list(*hook);
+    if (auto hook = lookup_asset(*context_.isolation_table, "/index.js"))
+      frame_allowed = frame_allow_list(*hook);
   auto source = bridge_script(settings.label, context_.isolation.origin(), frame_allowed);
   auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 
-  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                              content, "is-controlled-by-automation", for_automation ? TRUE : FALSE,
-                                              nullptr));
+  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                              "user-content-manager", content, "is-controlled-by-automation",
+                                              for_automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
   g_object_set_data(G_OBJECT(window->view), "zel-shell", this);
   auto* settings_object = webkit_web_view_get_settings(window->view);
@@ -320,7 +334,8 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   webkit_settings_set_enable_developer_extras(settings_object, FALSE);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(Callbacks::decide_policy), this);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(Callbacks::load_changed), window.get());
-  g_signal_connect(window->view, "drag-data-received", G_CALLBACK(Callbacks::drag_data_received), window.get());
+  g_signal_connect(window->view, "drag-data-received", G_CALLBACK(Callbacks::drag_data_received),
+                   window.get());
   g_signal_connect(window->view, "close", G_CALLBACK(Callbacks::view_close), window.get());
   webkit_web_view_set_zoom_level(window->view, zoom_);
 
@@ -335,8 +350,8 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   if (settings.position)
     gtk_window_move(GTK_WINDOW(window->gtk), static_cast<int>(settings.position->first),
                     static_cast<int>(settings.position->second));
-  GdkPixbuf* icon = gdk_pixbuf_new_from_data(context_.window_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4,
-                                             nullptr, nullptr);
+  GdkPixbuf* icon = gdk_pixbuf_new_from_data(context_.window_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32,
+                                             32 * 4, nullptr, nullptr);
   gtk_window_set_icon(GTK_WINDOW(window->gtk), icon);
   g_object_unref(icon);
   gtk_container_add(GTK_CONTAINER(window->gtk), GTK_WIDGET(window->view));
@@ -371,7 +386,8 @@ void GtkShell::quit(int code) {
   post([this, code] {
     exit_code_ = code;
     // The windows go at once; what the process still does before it ends is not the user's to wait for.
-    for (auto& window : windows_) gtk_widget_hide(window->gtk);
+    for (auto& window : windows_)
+      gtk_widget_hide(window->gtk);
     gdk_display_flush(gdk_display_get_default());
     gtk_main_quit();
   });
@@ -399,15 +415,21 @@ Shortcut shortcut_of(guint keyval, bool shift) {
   switch (keyval) {
   case GDK_KEY_plus:
   case GDK_KEY_equal:
-  case GDK_KEY_KP_Add: return Shortcut::ZoomIn;
+  case GDK_KEY_KP_Add:
+    return Shortcut::ZoomIn;
   case GDK_KEY_minus:
-  case GDK_KEY_KP_Subtract: return shift ? Shortcut::None : Shortcut::ZoomOut;
+  case GDK_KEY_KP_Subtract:
+    return shift ? Shortcut::None : Shortcut::ZoomOut;
   case GDK_KEY_0:
   case GDK_KEY_KP_0:
-  case GDK_KEY_KP_Insert: return shift ? Shortcut::None : Shortcut::ZoomReset;
-  case GDK_KEY_q: return shift ? Shortcut::None : Shortcut::Quit;
-  case GDK_KEY_w: return shift ? Shortcut::None : Shortcut::Close;
-  default: return Shortcut::None;
+  case GDK_KEY_KP_Insert:
+    return shift ? Shortcut::None : Shortcut::ZoomReset;
+  case GDK_KEY_q:
+    return shift ? Shortcut::None : Shortcut::Quit;
+  case GDK_KEY_w:
+    return shift ? Shortcut::None : Shortcut::Close;
+  default:
+    return Shortcut::None;
   }
 }
 
@@ -421,29 +443,39 @@ bool GtkShell::shortcut(Window& window, const GdkEventKey& key) {
   if (action == Shortcut::None && key.keyval > 0xff) {
     // Another script's layout: the key where a Latin layout has the letter.
     guint latin = 0;
-    if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gtk_widget_get_display(window.gtk)),
-                                            key.hardware_keycode, static_cast<GdkModifierType>(key.state & GDK_SHIFT_MASK),
-                                            0, &latin, nullptr, nullptr, nullptr))
+    if (gdk_keymap_translate_keyboard_state(
+            gdk_keymap_get_for_display(gtk_widget_get_display(window.gtk)), key.hardware_keycode,
+            static_cast<GdkModifierType>(key.state & GDK_SHIFT_MASK), 0, &latin, nullptr, nullptr, nullptr))
       action = shortcut_of(gdk_keyval_to_lower(latin), shift);
   }
   switch (action) {
-  case Shortcut::None: return false;
-  case Shortcut::Quit: quit(0); return true;
+  case Shortcut::None:
+    return false;
+  case Shortcut::Quit:
+    quit(0);
+    return true;
   case Shortcut::Close:
     // Only a room window closes this way; the main window leaves Ctrl+W to the page.
     if (window.label == kMainWindowLabel) return false;
     close_requested(window);
     return true;
-  case Shortcut::ZoomIn: set_zoom(zoom_in(zoom_)); return true;
-  case Shortcut::ZoomOut: set_zoom(zoom_out(zoom_)); return true;
-  case Shortcut::ZoomReset: set_zoom(1.0); return true;
+  case Shortcut::ZoomIn:
+    set_zoom(zoom_in(zoom_));
+    return true;
+  case Shortcut::ZoomOut:
+    set_zoom(zoom_out(zoom_));
+    return true;
+  case Shortcut::ZoomReset:
+    set_zoom(1.0);
+    return true;
   }
   return false;
 }
 
 void GtkShell::set_zoom(double level) {
   zoom_ = level;
-  for (auto& window : windows_) webkit_web_view_set_zoom_level(window->view, level);
+  for (auto& window : windows_)
+    webkit_web_view_set_zoom_level(window->view, level);
   if (options_.zoom_file.empty()) return;
   if (auto kept = write_zoom(options_.zoom_file, level); !kept)
     log_warn(kTarget, "could not keep the page zoom", {{"err", json_string(kept.error())}});
@@ -456,11 +488,11 @@ void GtkShell::post(std::function<void()> fn) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      new std::function<void()>(std::move(fn)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-template <class T>
-T GtkShell::on_main(std::function<T()> fn) {
+template <class T> T GtkShell::on_main(std::function<T()> fn) {
   if (g_main_context_is_owner(g_main_context_default())) return fn();
   std::promise<T> done;
   auto result = done.get_future();
@@ -486,8 +518,8 @@ std::expected<void, std::string> GtkShell::set_background(const std::string& lab
     if (!window) return no_window(label);
     auto* css = gtk_css_provider_new();
     char rule[96];
-    std::snprintf(rule, sizeof rule, "window { background-color: rgba(%d,%d,%d,%.3f); }", colour.r, colour.g, colour.b,
-                  colour.a / 255.0);
+    std::snprintf(rule, sizeof rule, "window { background-color: rgba(%d,%d,%d,%.3f); }", colour.r, colour.g,
+                  colour.b, colour.a / 255.0);
     gtk_css_provider_load_from_data(css, rule, -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(window->gtk), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -510,7 +542,8 @@ std::expected<void, std::string> GtkShell::set_theme(const std::string& label, T
   return on_main<std::expected<void, std::string>>([&]() -> std::expected<void, std::string> {
     if (!find_window(label)) return no_window(label);
     // GTK 3 has one theme preference per process.
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == Theme::Dark, nullptr);
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == Theme::Dark,
+                 nullptr);
     return {};
   });
 }
@@ -545,8 +578,8 @@ bool GtkShell::has_focus(const std::string& label) {
 }
 
 void GtkShell::evaluate(Window& window, const std::string& script) {
-  webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkShell::evaluate(Window& window, const std::string& script, std::function<void()> done) {
@@ -572,10 +605,12 @@ void GtkShell::deliver_event(const std::string& name, const std::string& payload
   std::string script;
   for (auto& window : windows_) {
     if (!targets.empty() && std::ranges::find(targets, window->label) == targets.end()) continue;
-    bool listening = std::ranges::any_of(window->listeners, [&](const auto& entry) { return entry.second == name; });
+    bool listening =
+        std::ranges::any_of(window->listeners, [&](const auto& entry) { return entry.second == name; });
     if (!listening) continue;
     if (script.empty())
-      script = "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliver(" + json_string(name) + "," + payload_json + ")";
+      script =
+          "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliver(" + json_string(name) + "," + payload_json + ")";
     evaluate(*window, script);
   }
 }
@@ -589,14 +624,15 @@ void GtkShell::on_page_message(Window& window, std::string_view text) {
   }
   auto call = opener_.open(text);
   if (!call) {
-    log_warn(kTarget, "refused call message", {{"reason", json_string(call.error())}, {"window", window.label}});
+    log_warn(kTarget, "refused call message",
+             {{"reason", json_string(call.error())}, {"window", window.label}});
     return;
   }
   PageReply reply(this, window.label, call->callback, call->error);
   if (call->command.starts_with("plugin:")) {
     json::Value args;
     json::Error error;
-    json::parse_value(call->args_json, args, error);  // already checked to be an object
+    json::parse_value(call->args_json, args, error); // already checked to be an object
     run_shell_command(window, call->command, args, reply);
     return;
   }
@@ -628,7 +664,8 @@ void GtkShell::serve_app_request(WebKitURISchemeRequest* request) {
     return;
   }
   if (std::string_view path = webkit_uri_scheme_request_get_path(request); served->key != path && path != "/")
-    log(LogLevel::Debug, kTarget, "asset not found, served a fallback", {{"path", std::string(path)}, {"asset", served->key}});
+    log(LogLevel::Debug, kTarget, "asset not found, served a fallback",
+        {{"path", std::string(path)}, {"asset", served->key}});
   std::string policy;
   if (served->key.ends_with(".html")) {
     auto hashes = hashes_for_page(*context_.assets, served->key);
@@ -681,12 +718,14 @@ void GtkShell::serve_frame_request(WebKitURISchemeRequest* request) {
   }
   auto page_template = lookup_asset(table, "/index.html");
   auto hook = lookup_asset(table, "/index.js");
-  if (!page_template || !hook) return finish_with_error(request, 500, "the isolation frame is missing from the build");
+  if (!page_template || !hook)
+    return finish_with_error(request, 500, "the isolation frame is missing from the build");
   std::string html = std::move(*page_template);
   std::string key = "[";
-  for (auto byte : context_.isolation.key) key += (key.size() > 1 ? "," : "") + std::to_string(byte);
+  for (auto byte : context_.isolation.key)
+    key += (key.size() > 1 ? "," : "") + std::to_string(byte);
   key += "]";
-  replace_all(html, "__ZEL_ISOLATION_HOOK_SCRIPT__", *hook);  // the hook inline: its hash is index.js's
+  replace_all(html, "__ZEL_ISOLATION_HOOK_SCRIPT__", *hook); // the hook inline: its hash is index.js's
   replace_all(html, "__ZEL_PAGE_ORIGIN__", kAppOrigin);
   replace_all(html, "__ZEL_FRAME_KEY__", key);
   auto hashes = hashes_for_page(table, "/index.html");
@@ -704,26 +743,30 @@ void GtkShell::serve_frame_request(WebKitURISchemeRequest* request) {
 // lives as long as the process), never the probe.
 void GtkShell::watch_first_paint(Window& window) {
   first_paint_view_ = window.view;
-  g_timeout_add(5, [](gpointer data) -> gboolean {
-    auto* shell = static_cast<GtkShell*>(data);
-    if (!shell->options_.on_first_paint) return G_SOURCE_REMOVE;
-    webkit_web_view_evaluate_javascript(
-        shell->first_paint_view_, kFirstPaintProbe.data(), static_cast<gssize>(kFirstPaintProbe.size()), nullptr,
-        nullptr, nullptr,
-        [](GObject* object, GAsyncResult* result, gpointer data) {
-          auto* shell = static_cast<GtkShell*>(data);
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
-          double at = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;
-          if (value) g_object_unref(value);
-          if (at > 0 && shell->options_.on_first_paint) {
-            auto report = std::move(shell->options_.on_first_paint);
-            shell->options_.on_first_paint = nullptr;
-            report(at);
-          }
-        },
-        shell);
-    return G_SOURCE_CONTINUE;
-  }, this);
+  g_timeout_add(
+      5,
+      [](gpointer data) -> gboolean {
+        auto* shell = static_cast<GtkShell*>(data);
+        if (!shell->options_.on_first_paint) return G_SOURCE_REMOVE;
+        webkit_web_view_evaluate_javascript(
+            shell->first_paint_view_, kFirstPaintProbe.data(), static_cast<gssize>(kFirstPaintProbe.size()),
+            nullptr, nullptr, nullptr,
+            [](GObject* object, GAsyncResult* result, gpointer data) {
+              auto* shell = static_cast<GtkShell*>(data);
+              JSCValue* value =
+                  webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
+              double at = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;
+              if (value) g_object_unref(value);
+              if (at > 0 && shell->options_.on_first_paint) {
+                auto report = std::move(shell->options_.on_first_paint);
+                shell->options_.on_first_paint = nullptr;
+                report(at);
+              }
+            },
+            shell);
+        return G_SOURCE_CONTINUE;
+      },
+      this);
 }
 
 } // namespace zel::desktop::shell

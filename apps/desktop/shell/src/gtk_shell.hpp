@@ -10,10 +10,10 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <future>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,7 +28,7 @@ struct Window {
   std::string label;
   GtkWidget* gtk = nullptr;
   WebKitWebView* view = nullptr;
-  std::map<std::uint32_t, std::string> listeners;  // handler id -> event name
+  std::map<std::uint32_t, std::string> listeners; // handler id -> event name
 };
 
 // One answer to the page: resolve or reject with JSON text, once.
@@ -40,7 +40,7 @@ public:
         done_(std::make_shared<std::atomic<bool>>(false)), delivery_(std::make_shared<Delivery>()) {}
   void resolve(std::string json) const { settle(callback_, std::move(json)); }
   void reject(std::string json) const { settle(error_, std::move(json)); }
-  void reject_text(std::string_view text) const;  // a JSON string
+  void reject_text(std::string_view text) const; // a JSON string
   // Calls `taken` once the page's web process has run the settled reply, or
   // the page has gone (at once when it already has).
   void when_taken(std::function<void()> taken) const;
@@ -94,7 +94,8 @@ public:
   Window* find_window(std::string_view label);
   const std::vector<std::unique_ptr<Window>>& all_windows() const { return windows_; }
   Window* create_window(const WindowSettings& settings, bool for_automation = false);
-  void deliver_event(const std::string& name, const std::string& payload_json, const std::vector<std::string>& targets);
+  void deliver_event(const std::string& name, const std::string& payload_json,
+                     const std::vector<std::string>& targets);
   void evaluate(Window& window, const std::string& script);
   // The same; `done` runs on the loop once the page has run the script (or could not).
   void evaluate(Window& window, const std::string& script, std::function<void()> done);
@@ -104,8 +105,7 @@ public:
   // Queues fn for the main thread.
   static void post(std::function<void()> fn);
   // Runs fn on the main thread and waits for it (at once when already there).
-  template <class T>
-  static T on_main(std::function<T()> fn);
+  template <class T> static T on_main(std::function<T()> fn);
 
   // The page's message for its window: opened, judged and handed on.
   void on_page_message(Window& window, std::string_view text);
@@ -116,7 +116,8 @@ public:
 
 private:
   friend struct Callbacks;
-  void run_shell_command(Window& window, const std::string& command, const json::Value& args, const PageReply& reply);
+  void run_shell_command(Window& window, const std::string& command, const json::Value& args,
+                         const PageReply& reply);
   void serve_app_request(WebKitURISchemeRequest* request);
   void serve_frame_request(WebKitURISchemeRequest* request);
   void serve_held_reply(WebKitURISchemeRequest* request, std::string_view id);
@@ -140,8 +141,8 @@ private:
   bool automation_view_taken_ = false;
   WebKitWebView* first_paint_view_ = nullptr;
   int exit_code_ = 0;
-  std::function<bool()> tray_shown_;  // main thread
-  double zoom_ = 1.0;                 // every window's page zoom
+  std::function<bool()> tray_shown_; // main thread
+  double zoom_ = 1.0;                // every window's page zoom
 };
 
 // The shell commands ("plugin:<group>|<name>") after the permission check;

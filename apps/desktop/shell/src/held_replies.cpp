@@ -7,13 +7,15 @@ HeldReplies::HeldReplies(std::function<std::string()> make_id) : make_id_(std::m
 std::string HeldReplies::hold(std::string label, std::string json, Clock::time_point now) {
   expire(now);
   std::string id;
-  do id = make_id_();
+  do
+    id = make_id_();
   while (held_.contains(id));
   held_.emplace(id, Held{std::move(label), std::move(json), now + kLifetime});
   return id;
 }
 
-std::optional<std::string> HeldReplies::take(std::string_view id, std::string_view label, Clock::time_point now) {
+std::optional<std::string> HeldReplies::take(std::string_view id, std::string_view label,
+                                             Clock::time_point now) {
   expire(now);
   auto found = held_.find(id);
   // Another window's id is refused and stays for its own window.

@@ -42,9 +42,12 @@ std::optional<double> number_arg(const json::Value& args, std::string_view key) 
   const auto* value = args.find(key);
   if (!value || !value->is_number()) return std::nullopt;
   switch (value->kind()) {
-  case json::Kind::Unsigned: return static_cast<double>(value->as_unsigned());
-  case json::Kind::Signed: return static_cast<double>(value->as_signed());
-  default: return value->as_float();
+  case json::Kind::Unsigned:
+    return static_cast<double>(value->as_unsigned());
+  case json::Kind::Signed:
+    return static_cast<double>(value->as_signed());
+  default:
+    return value->as_float();
   }
 }
 
@@ -53,7 +56,9 @@ bool bool_arg(const json::Value& args, std::string_view key) {
   return value && value->is_bool() && value->as_bool();
 }
 
-std::string boolean(bool value) { return value ? "true" : "false"; }
+std::string boolean(bool value) {
+  return value ? "true" : "false";
+}
 
 std::string size_json(int width, int height) {
   return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
@@ -103,7 +108,8 @@ void event_unlisten(GtkShell&, Window& caller, const json::Value& args, const Pa
   reply.resolve("null");
 }
 
-void event_emit(GtkShell& shell, const json::Value& args, const PageReply& reply, std::vector<std::string> targets) {
+void event_emit(GtkShell& shell, const json::Value& args, const PageReply& reply,
+                std::vector<std::string> targets) {
   auto event = text_arg(args, "event");
   if (!event) return reply.reject_text("invalid args: emit takes `event`");
   const auto* payload = args.find("payload");
@@ -119,13 +125,15 @@ void create_webview_window(GtkShell& shell, Window&, const json::Value& args, co
   auto label = text_arg(*options, "label");
   if (!label || !valid_label(*label))
     return reply.reject_text("window labels use letters, digits, `-`, `/`, `:` and `_` only");
-  if (shell.find_window(*label)) return reply.reject_text("a window with the label `" + *label + "` already exists");
+  if (shell.find_window(*label))
+    return reply.reject_text("a window with the label `" + *label + "` already exists");
   auto url = text_arg(*options, "url").value_or("index.html");
   if (url.find("://") != std::string::npos) {
     if (!is_app_page(url)) return reply.reject_text("windows open pages of the application only");
     url = url.substr(url.find('/', url.find("://") + 3) + 1);
   }
-  while (url.starts_with('/')) url.erase(0, 1);
+  while (url.starts_with('/'))
+    url.erase(0, 1);
   WindowSettings settings{.label = *label,
                           .url = url,
                           .title = text_arg(*options, "title").value_or("Zel"),
@@ -144,7 +152,8 @@ void create_webview_window(GtkShell& shell, Window&, const json::Value& args, co
 
 void list_windows(GtkShell& shell, Window&, const json::Value&, const PageReply& reply) {
   std::string out = "[";
-  for (const auto& window : shell.all_windows()) out += (out.size() > 1 ? "," : "") + json_text(window->label);
+  for (const auto& window : shell.all_windows())
+    out += (out.size() > 1 ? "," : "") + json_text(window->label);
   reply.resolve(out + "]");
 }
 
@@ -153,7 +162,7 @@ void list_windows(GtkShell& shell, Window&, const json::Value&, const PageReply&
 struct DialogRequest {
   PageReply reply;
   bool multiple = false;
-  CommandSink* picks = nullptr;  // told the chosen files of an open or save dialog
+  CommandSink* picks = nullptr; // told the chosen files of an open or save dialog
   bool save = false;
 };
 
@@ -166,12 +175,14 @@ void add_filters(GtkFileChooser* chooser, const json::Value& options) {
     gtk_file_filter_set_name(filter, text_arg(item, "name").value_or("").c_str());
     if (const auto* extensions = item.find("extensions"); extensions && extensions->is_array())
       for (const auto& extension : extensions->items())
-        if (extension.is_string()) gtk_file_filter_add_pattern(filter, ("*." + extension.as_string()).c_str());
+        if (extension.is_string())
+          gtk_file_filter_add_pattern(filter, ("*." + extension.as_string()).c_str());
     gtk_file_chooser_add_filter(chooser, filter);
   }
 }
 
-void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const PageReply& reply, bool save) {
+void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const PageReply& reply,
+                 bool save) {
   const json::Value empty = json::Value::object();
   const auto* options = object_arg(args, "options");
   if (!options) options = &empty;
@@ -196,8 +207,7 @@ void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const
   }
   add_filters(chooser, *options);
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
         auto* request = static_cast<DialogRequest*>(data);
         if (response != GTK_RESPONSE_ACCEPT) {
           request->reply.resolve("null");
@@ -212,18 +222,21 @@ void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const
           }
           g_slist_free(files);
           if (request->picks && request->save) {
-            for (const auto& target : chosen) request->picks->save_target_picked(target);
+            for (const auto& target : chosen)
+              request->picks->save_target_picked(target);
           } else if (request->picks) {
             request->picks->files_picked(chosen);
           }
           list += "]";
-          if (request->multiple) request->reply.resolve(list);
-          else request->reply.resolve(list == "[]" ? "null" : list.substr(1, list.size() - 2));
+          if (request->multiple)
+            request->reply.resolve(list);
+          else
+            request->reply.resolve(list == "[]" ? "null" : list.substr(1, list.size() - 2));
         }
         g_object_unref(dialog);
       }),
-      new DialogRequest{reply, multiple, directory ? nullptr : &shell.core(), save}, [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); },
-      GConnectFlags{});
+      new DialogRequest{reply, multiple, directory ? nullptr : &shell.core(), save},
+      [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); }, GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
@@ -242,7 +255,8 @@ void notify(GtkShell& shell, Window&, const json::Value& args, const PageReply& 
   bool shown = notify_notification_show(note, &error);
   g_object_unref(note);
   if (!shown) {
-    std::string text = std::string("the notification could not be shown: ") + (error ? error->message : "unknown");
+    std::string text =
+        std::string("the notification could not be shown: ") + (error ? error->message : "unknown");
     if (error) g_error_free(error);
     return reply.reject_text(text);
   }
@@ -339,56 +353,87 @@ void write_log(GtkShell&, Window& caller, const json::Value& args, const PageRep
                                         LogLevel::Info,  LogLevel::Warn,  LogLevel::Error};
   auto level = number_arg(args, "level").value_or(3);
   auto index = level >= 1 && level <= 5 ? static_cast<std::size_t>(level) : 3;
-  log(levels[index], "zel_desktop::webview", text_arg(args, "message").value_or(""), {{"window", caller.label}});
+  log(levels[index], "zel_desktop::webview", text_arg(args, "message").value_or(""),
+      {{"window", caller.label}});
   reply.resolve("null");
 }
 
 const std::map<std::string, Handler, std::less<>>& handlers() {
   static const std::map<std::string, Handler, std::less<>> table = {
-      {"plugin:app|identifier", [](GtkShell& s, Window&, const json::Value&, const PageReply& r) {
-         r.resolve(json_text(s.context().config.identifier)); }},
-      {"plugin:app|name", [](GtkShell& s, Window&, const json::Value&, const PageReply& r) {
-         r.resolve(json_text(s.context().package.name)); }},
-      {"plugin:app|version", [](GtkShell& s, Window&, const json::Value&, const PageReply& r) {
-         r.resolve(json_text(s.context().package.version)); }},
-      {"plugin:app|shell_version", [](GtkShell&, Window&, const json::Value&, const PageReply& r) {
-         r.resolve(json_text(std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
-                          "." + std::to_string(webkit_get_micro_version()))); }},
+      {"plugin:app|identifier",
+       [](GtkShell& s, Window&, const json::Value&, const PageReply& r) {
+         r.resolve(json_text(s.context().config.identifier));
+       }},
+      {"plugin:app|name", [](GtkShell& s, Window&, const json::Value&,
+                             const PageReply& r) { r.resolve(json_text(s.context().package.name)); }},
+      {"plugin:app|version", [](GtkShell& s, Window&, const json::Value&,
+                                const PageReply& r) { r.resolve(json_text(s.context().package.version)); }},
+      {"plugin:app|shell_version",
+       [](GtkShell&, Window&, const json::Value&, const PageReply& r) {
+         r.resolve(json_text(std::to_string(webkit_get_major_version()) + "." +
+                             std::to_string(webkit_get_minor_version()) + "." +
+                             std::to_string(webkit_get_micro_version())));
+       }},
       {"plugin:app|supports_multiple_windows",
        [](GtkShell&, Window&, const json::Value&, const PageReply& r) { r.resolve("true"); }},
       {"plugin:event|listen", event_listen},
       {"plugin:event|unlisten", event_unlisten},
-      {"plugin:event|emit", [](GtkShell& s, Window&, const json::Value& a, const PageReply& r) { event_emit(s, a, r, {}); }},
-      {"plugin:event|emit_to", [](GtkShell& s, Window&, const json::Value& a, const PageReply& r) {
+      {"plugin:event|emit",
+       [](GtkShell& s, Window&, const json::Value& a, const PageReply& r) { event_emit(s, a, r, {}); }},
+      {"plugin:event|emit_to",
+       [](GtkShell& s, Window&, const json::Value& a, const PageReply& r) {
          auto target = text_arg(a, "target");
          if (!target) return r.reject_text("invalid args: emit_to takes `target`");
-         event_emit(s, a, r, {*target}); }},
+         event_emit(s, a, r, {*target});
+       }},
       {"plugin:webview|create_webview_window", create_webview_window},
       {"plugin:webview|get_all_webviews", list_windows},
       {"plugin:window|get_all_windows", list_windows},
-      {"plugin:window|close", on_window([](Window& w, const PageReply& r) { gtk_window_close(GTK_WINDOW(w.gtk)); r.resolve("null"); })},
+      {"plugin:window|close", on_window([](Window& w, const PageReply& r) {
+         gtk_window_close(GTK_WINDOW(w.gtk));
+         r.resolve("null");
+       })},
       {"plugin:window|set_focus", on_window([](Window& w, const PageReply& r) {
          gtk_widget_show_all(w.gtk);
          gtk_window_present(GTK_WINDOW(w.gtk));
-         r.resolve("null"); })},
-      {"plugin:window|set_title", [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) {
+         r.resolve("null");
+       })},
+      {"plugin:window|set_title",
+       [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) {
          auto title = text_arg(a, "value");
          if (!title) return r.reject_text("invalid args: set_title takes `value`");
-         window_command([&](Window& w, const PageReply& rr) { gtk_window_set_title(GTK_WINDOW(w.gtk), title->c_str()); rr.resolve("null"); }, s, c, a, r); }},
+         window_command(
+             [&](Window& w, const PageReply& rr) {
+               gtk_window_set_title(GTK_WINDOW(w.gtk), title->c_str());
+               rr.resolve("null");
+             },
+             s, c, a, r);
+       }},
       {"plugin:window|title", on_window([](Window& w, const PageReply& r) {
          const char* title = gtk_window_get_title(GTK_WINDOW(w.gtk));
-         r.resolve(json_text(title ? title : "")); })},
-      {"plugin:window|is_focused", on_window([](Window& w, const PageReply& r) { r.resolve(boolean(gtk_window_is_active(GTK_WINDOW(w.gtk)))); })},
-      {"plugin:window|is_visible", on_window([](Window& w, const PageReply& r) { r.resolve(boolean(gtk_widget_get_visible(w.gtk))); })},
-      {"plugin:window|is_maximized", on_window([](Window& w, const PageReply& r) { r.resolve(boolean(gtk_window_is_maximized(GTK_WINDOW(w.gtk)))); })},
-      {"plugin:window|scale_factor", on_window([](Window& w, const PageReply& r) { r.resolve(std::to_string(gtk_widget_get_scale_factor(w.gtk))); })},
+         r.resolve(json_text(title ? title : ""));
+       })},
+      {"plugin:window|is_focused", on_window([](Window& w, const PageReply& r) {
+         r.resolve(boolean(gtk_window_is_active(GTK_WINDOW(w.gtk))));
+       })},
+      {"plugin:window|is_visible",
+       on_window([](Window& w, const PageReply& r) { r.resolve(boolean(gtk_widget_get_visible(w.gtk))); })},
+      {"plugin:window|is_maximized", on_window([](Window& w, const PageReply& r) {
+         r.resolve(boolean(gtk_window_is_maximized(GTK_WINDOW(w.gtk))));
+       })},
+      {"plugin:window|scale_factor", on_window([](Window& w, const PageReply& r) {
+         r.resolve(std::to_string(gtk_widget_get_scale_factor(w.gtk)));
+       })},
       {"plugin:window|inner_size", on_window([](Window& w, const PageReply& r) {
          int scale = gtk_widget_get_scale_factor(w.gtk);
-         r.resolve(size_json(gtk_widget_get_allocated_width(GTK_WIDGET(w.view)) * scale, gtk_widget_get_allocated_height(GTK_WIDGET(w.view)) * scale)); })},
+         r.resolve(size_json(gtk_widget_get_allocated_width(GTK_WIDGET(w.view)) * scale,
+                             gtk_widget_get_allocated_height(GTK_WIDGET(w.view)) * scale));
+       })},
       {"plugin:window|outer_size", on_window([](Window& w, const PageReply& r) {
          int width = 0, height = 0, scale = gtk_widget_get_scale_factor(w.gtk);
          gtk_window_get_size(GTK_WINDOW(w.gtk), &width, &height);
-         r.resolve(size_json(width * scale, height * scale)); })},
+         r.resolve(size_json(width * scale, height * scale));
+       })},
       {"plugin:window|start_dragging", on_window([](Window& w, const PageReply& r) {
          GdkDisplay* display = gtk_widget_get_display(w.gtk);
          GdkSeat* seat = gdk_display_get_default_seat(display);
@@ -396,9 +441,12 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
          int x = 0, y = 0;
          if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
          gtk_window_begin_move_drag(GTK_WINDOW(w.gtk), 1, x, y, GDK_CURRENT_TIME);
-         r.resolve("null"); })},
-      {"plugin:dialog|open", [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) { file_dialog(s, c, a, r, false); }},
-      {"plugin:dialog|save", [](GtkShell& s, Window& c, const json::Value& a, const PageReply& r) { file_dialog(s, c, a, r, true); }},
+         r.resolve("null");
+       })},
+      {"plugin:dialog|open", [](GtkShell& s, Window& c, const json::Value& a,
+                                const PageReply& r) { file_dialog(s, c, a, r, false); }},
+      {"plugin:dialog|save", [](GtkShell& s, Window& c, const json::Value& a,
+                                const PageReply& r) { file_dialog(s, c, a, r, true); }},
       {"plugin:notification|notify", notify},
       {"plugin:notification|show", notify},
       {"plugin:notification|is_permission_granted", notification_permission_granted},
@@ -412,9 +460,11 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
       {"plugin:path|dirname", on_path([](const fs::path& p) { return json_text(p.parent_path().string()); })},
       {"plugin:path|extname", on_path([](const fs::path& p) {
          auto extension = p.extension().string();
-         return json_text(extension.empty() ? extension : extension.substr(1)); })},
+         return json_text(extension.empty() ? extension : extension.substr(1));
+       })},
       {"plugin:path|is_absolute", on_path([](const fs::path& p) { return boolean(p.is_absolute()); })},
-      {"plugin:path|normalize", on_path([](const fs::path& p) { return json_text(p.lexically_normal().string()); })},
+      {"plugin:path|normalize",
+       on_path([](const fs::path& p) { return json_text(p.lexically_normal().string()); })},
       {"plugin:log|log", write_log},
   };
   return table;

@@ -27,9 +27,9 @@ bool session_service_present(const char* name) {
     g_clear_error(&error);
     return false;
   }
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
   gboolean owned = FALSE;
   if (reply) {
     g_variant_get(reply, "(b)", &owned);
@@ -51,9 +51,9 @@ bool status_notifier_host_registered() {
     return false;
   }
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &error);
+      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties",
+      "Get", g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &error);
   bool registered = false;
   if (reply) {
     GVariant* value = nullptr;
@@ -74,8 +74,7 @@ bool status_notifier_host_registered() {
 }
 
 // Runs `work` on the GTK loop.
-template <class F>
-void on_gtk_loop(F work) {
+template <class F> void on_gtk_loop(F work) {
   auto* boxed = new F(std::move(work));
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
@@ -87,8 +86,7 @@ void on_gtk_loop(F work) {
 }
 
 // Runs `work` on the GTK loop and waits for it (directly when already there).
-template <class R, class F>
-R on_gtk_loop_and_wait(F work) {
+template <class R, class F> R on_gtk_loop_and_wait(F work) {
   if (g_main_context_is_owner(g_main_context_default())) return work();
   std::promise<R> done;
   auto result = done.get_future();
@@ -97,9 +95,10 @@ R on_gtk_loop_and_wait(F work) {
 }
 
 class NoTray final : public TrayBackend {
- public:
-  std::expected<void, std::string> create(std::string_view, const std::vector<TrayMenuEntry>&, const RgbaImage&,
-                                          const std::string&, std::function<void(std::string)>) override {
+public:
+  std::expected<void, std::string> create(std::string_view, const std::vector<TrayMenuEntry>&,
+                                          const RgbaImage&, const std::string&,
+                                          std::function<void(std::string)>) override {
     return {};
   }
   void set_image(const RgbaImage&) override {}
@@ -110,7 +109,7 @@ class NoTray final : public TrayBackend {
 };
 
 class IndicatorTray final : public TrayBackend {
- public:
+public:
   ~IndicatorTray() override {
     if (indicator_) g_object_unref(indicator_);
   }
@@ -119,28 +118,32 @@ class IndicatorTray final : public TrayBackend {
                                           const RgbaImage& face, const std::string& tooltip,
                                           std::function<void(std::string)> on_menu) override {
     using Result = std::expected<void, std::string>;
-    return on_gtk_loop_and_wait<Result>([&] { return create_here(id, menu, face, tooltip, std::move(on_menu)); });
+    return on_gtk_loop_and_wait<Result>(
+        [&] { return create_here(id, menu, face, tooltip, std::move(on_menu)); });
   }
 
- private:
+private:
   std::expected<void, std::string> create_here(std::string_view id, const std::vector<TrayMenuEntry>& menu,
                                                const RgbaImage& face, const std::string& tooltip,
                                                std::function<void(std::string)> on_menu) {
     on_menu_ = std::move(on_menu);
     auto icon = face_file(face);
     if (!icon) return std::unexpected(icon.error());
-    indicator_ = app_indicator_new(std::string(id).c_str(), icon->c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    indicator_ =
+        app_indicator_new(std::string(id).c_str(), icon->c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     if (!indicator_) return std::unexpected(std::string("could not create the tray icon"));
     GtkWidget* gtk_menu = gtk_menu_new();
     for (const auto& entry : menu) {
-      GtkWidget* item = entry.id.empty() ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(entry.label.c_str());
+      GtkWidget* item = entry.id.empty() ? gtk_separator_menu_item_new()
+                                         : gtk_menu_item_new_with_label(entry.label.c_str());
       if (!entry.id.empty()) {
         gtk_widget_set_sensitive(item, entry.enabled);
         items_[entry.id] = item;
         g_object_set_data_full(G_OBJECT(item), "zel-id", g_strdup(entry.id.c_str()), g_free);
         g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* clicked, gpointer self) {
                            auto* tray = static_cast<IndicatorTray*>(self);
-                           const char* clicked_id = static_cast<const char*>(g_object_get_data(G_OBJECT(clicked), "zel-id"));
+                           const char* clicked_id =
+                               static_cast<const char*>(g_object_get_data(G_OBJECT(clicked), "zel-id"));
                            if (tray->on_menu_ && clicked_id) tray->on_menu_(clicked_id);
                          }),
                          this);
@@ -155,8 +158,7 @@ class IndicatorTray final : public TrayBackend {
     return {};
   }
 
- public:
-
+public:
   void set_image(const RgbaImage& face) override {
     auto icon = face_file(face);
     if (!icon) return;
@@ -167,7 +169,8 @@ class IndicatorTray final : public TrayBackend {
   }
   void set_label(std::string_view id, const std::string& label) override {
     on_gtk_loop([this, id = std::string(id), label] {
-      if (auto it = items_.find(id); it != items_.end()) gtk_menu_item_set_label(GTK_MENU_ITEM(it->second), label.c_str());
+      if (auto it = items_.find(id); it != items_.end())
+        gtk_menu_item_set_label(GTK_MENU_ITEM(it->second), label.c_str());
     });
   }
   void set_enabled(std::string_view id, bool enabled) override {
@@ -178,15 +181,17 @@ class IndicatorTray final : public TrayBackend {
   // Asked afresh each time: a panel may come or go while the desktop runs.
   bool shown() override { return indicator_ && status_notifier_host_registered(); }
 
- private:
+private:
   // AppIndicator takes icons by file: each face is written once as a PNG.
   std::expected<std::string, std::string> face_file(const RgbaImage& face) {
     std::uint64_t hash = 1469598103934665603ull;
-    for (auto b : face.pixels) hash = (hash ^ b) * 1099511628211ull;
+    for (auto b : face.pixels)
+      hash = (hash ^ b) * 1099511628211ull;
     std::lock_guard lock(mutex_);
     if (auto it = files_.find(hash); it != files_.end()) return it->second;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    fs::path dir = fs::path(runtime && *runtime ? runtime : g_get_tmp_dir()) / ("zel-tray-" + std::to_string(::getpid()));
+    fs::path dir = fs::path(runtime && *runtime ? runtime : g_get_tmp_dir()) /
+                   ("zel-tray-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::create_directories(dir, ec);
     fs::permissions(dir, fs::perms::owner_all, ec);
@@ -214,12 +219,12 @@ class IndicatorTray final : public TrayBackend {
 };
 
 class NoNotifications final : public NotificationPresenter {
- public:
+public:
   void show(const Notification&) override {}
 };
 
 class LibnotifyPresenter final : public NotificationPresenter {
- public:
+public:
   void show(const Notification& notification) override {
     on_gtk_loop([notification] {
       NotifyNotification* shown = shell::new_app_notification(notification.title, notification.body);
@@ -234,11 +239,12 @@ class LibnotifyPresenter final : public NotificationPresenter {
   }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<TrayBackend> make_indicator_tray() {
   if (!session_service_present("org.kde.StatusNotifierWatcher")) {
-    log_line(LogLevel::Info, "zel_desktop::tray", "no tray host on this session; running without a tray icon");
+    log_line(LogLevel::Info, "zel_desktop::tray",
+             "no tray host on this session; running without a tray icon");
     return std::make_unique<NoTray>();
   }
   return std::make_unique<IndicatorTray>();
@@ -247,10 +253,11 @@ std::unique_ptr<TrayBackend> make_indicator_tray() {
 std::unique_ptr<NotificationPresenter> make_notification_presenter() {
   // Asking for the server's identity starts an activatable service, or fails without one.
   if (!notify_init("zel") || !notify_get_server_info(nullptr, nullptr, nullptr, nullptr)) {
-    log_line(LogLevel::Info, "zel_desktop::notify", "no notification service on this session; notifications are off");
+    log_line(LogLevel::Info, "zel_desktop::notify",
+             "no notification service on this session; notifications are off");
     return std::make_unique<NoNotifications>();
   }
   return std::make_unique<LibnotifyPresenter>();
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

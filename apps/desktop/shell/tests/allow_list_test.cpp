@@ -50,6 +50,7 @@ TEST(IsolationAllowList, TheBridgeKnowsTheFramesList) {
   EXPECT_NE(script.find("'resolve_claude_plugin_installer'"), std::string::npos);
   // Without a list (a hook of another shape) every call goes to the frame.
   EXPECT_TRUE(zel::desktop::shell::frame_allow_list("window.hook = (m) => m;").empty());
-  EXPECT_NE(zel::desktop::shell::bridge_script("main", "isolation-x://localhost").find("const FRAME_ALLOWED = null;"),
+  EXPECT_NE(zel::desktop::shell::bridge_script("main", "isolation-x://localhost")
+                .find("const FRAME_ALLOWED = null;"),
             std::string::npos);
 }

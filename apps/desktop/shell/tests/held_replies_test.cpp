@@ -58,4 +58,4 @@ TEST(HeldReplies, ExpireAndGoWithTheirWindowsPage) {
   EXPECT_EQ(held.take(other, "room-1", now), "other window");
 }
 
-}  // namespace
+} // namespace

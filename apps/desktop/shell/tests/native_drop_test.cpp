@@ -36,7 +36,8 @@ TEST(NativeDrop, KeepsOnlyLocalFiles) {
       {"/etc/passwd", {}},
       {"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(paths_of({c.uri}), c.want) << c.uri;
+  for (const auto& c : cases)
+    EXPECT_EQ(paths_of({c.uri}), c.want) << c.uri;
   EXPECT_EQ(paths_of({"file:///a", "smb://host/b", "file:///c"}), (std::vector<std::string>{"/a", "/c"}));
   EXPECT_TRUE(dropped_file_paths(nullptr).empty());
 }

@@ -32,8 +32,14 @@ TEST(WindowZoom, KeptLevelSurvivesAndBadFilesReadAsOne) {
   struct Case {
     const char* text;
     double level;
-  } cases[] = {{"", 1.0},           {"{\"zoom\":", 1.0},    {"[1.5]", 1.0},        {"{\"zoom\":\"2\"}", 1.0},
-               {"{\"zoom\":2}", 2.0}, {"{\"zoom\":-4}", 0.5}, {"{\"zoom\":1e300}", 3.0}, {"{\"zoom\":0.1}", 0.5}};
+  } cases[] = {{"", 1.0},
+               {"{\"zoom\":", 1.0},
+               {"[1.5]", 1.0},
+               {"{\"zoom\":\"2\"}", 1.0},
+               {"{\"zoom\":2}", 2.0},
+               {"{\"zoom\":-4}", 0.5},
+               {"{\"zoom\":1e300}", 3.0},
+               {"{\"zoom\":0.1}", 0.5}};
   for (const auto& c : cases) {
     std::ofstream(file, std::ios::trunc) << c.text;
     EXPECT_DOUBLE_EQ(read_zoom(file), c.level) << c.text;

@@ -1,17 +1,17 @@
 // The `sign_in` and `add_account` commands. The refresh token and the user
 // key travel only to the daemon; no log line carries them, a code or an identity.
+#include "zel/ipc/commands.hpp"
 #include "sign_in_parts.hpp"
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/client/daemon_client.hpp"
-#include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/base/config_dir.hpp"
-#include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/managed_view.hpp"
 #include "zel/desktop/core/profile.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/records/command_records.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/domain/deployment.hpp"
-#include "zel/ipc/commands.hpp"
 
 namespace zel::desktop {
 
@@ -20,7 +20,9 @@ namespace {
 using ipc::IpcError;
 using ipc::IpcErrorKind;
 
-IpcError cancelled_before_flow() { return IpcError::make(IpcErrorKind::Upstream, "sign-in was cancelled"); }
+IpcError cancelled_before_flow() {
+  return IpcError::make(IpcErrorKind::Upstream, "sign-in was cancelled");
+}
 
 // The daemon's wire version through a client of its own, as a fresh client sees the endpoint.
 boost::asio::awaitable<std::expected<std::uint32_t, std::string>> ping_daemon_wire(Core& core) {
@@ -42,8 +44,8 @@ struct Registration {
 };
 
 // Refuses a change to another server while accounts of another server exist.
-boost::asio::awaitable<std::expected<void, IpcError>> check_other_server_accounts(const AppState& state,
-                                                                                 const std::string& base_url) {
+boost::asio::awaitable<std::expected<void, IpcError>>
+check_other_server_accounts(const AppState& state, const std::string& base_url) {
   auto accounts = co_await ipc::ipc_accounts(*state.client);
   if (!accounts) co_return std::unexpected(std::move(accounts).error());
   std::string others;
@@ -52,8 +54,9 @@ boost::asio::awaitable<std::expected<void, IpcError>> check_other_server_account
     others += (others.empty() ? "" : ", ") + account.profile;
   }
   if (others.empty()) co_return std::expected<void, IpcError>{};
-  co_return std::unexpected(IpcError::make(IpcErrorKind::Conflict, "This device already has an account for another Orvo server: " +
-                                                                      others + ". Delete its local data before changing organizations."));
+  co_return std::unexpected(IpcError::make(
+      IpcErrorKind::Conflict, "This device already has an account for another Orvo server: " + others +
+                                  ". Delete its local data before changing organizations."));
 }
 
 // Opens the device flow's verification page, logged as the browser thread logs.
@@ -75,11 +78,13 @@ struct SignInRequest {
 };
 
 boost::asio::awaitable<std::expected<SignInResult, IpcError>> run_sign_in(Core& core, AppState& state,
-                                                                         SignInRequest request) {
+                                                                          SignInRequest request) {
   auto permit = state.sign_in_lock.try_lock();
-  if (!permit) co_return std::unexpected(IpcError::make(IpcErrorKind::Conflict, "sign-in is already in progress"));
+  if (!permit)
+    co_return std::unexpected(IpcError::make(IpcErrorKind::Conflict, "sign-in is already in progress"));
   const auto config_dir = resolve_config_dir();
-  auto selection = check_managed_server_url(profile_or_default(request.profile), request.base_url, config_dir);
+  auto selection =
+      check_managed_server_url(profile_or_default(request.profile), request.base_url, config_dir);
   if (!selection) co_return std::unexpected(std::move(selection).error());
 
   client::CancelSignal signal;
@@ -88,8 +93,8 @@ boost::asio::awaitable<std::expected<SignInResult, IpcError>> run_sign_in(Core& 
 
   auto wire = co_await ping_daemon_wire(core);
   if (!wire) {
-    co_return std::unexpected(
-        IpcError::make(IpcErrorKind::DaemonOffline, "can't reach the local daemon to sign in: " + wire.error()));
+    co_return std::unexpected(IpcError::make(IpcErrorKind::DaemonOffline,
+                                             "can't reach the local daemon to sign in: " + wire.error()));
   }
   if (auto notice = old_background_service_notice(*wire)) co_return std::unexpected(std::move(*notice));
   if (signal.triggered()) co_return std::unexpected(cancelled_before_flow());
@@ -103,9 +108,9 @@ boost::asio::awaitable<std::expected<SignInResult, IpcError>> run_sign_in(Core& 
   }
   if (signal.triggered()) co_return std::unexpected(cancelled_before_flow());
 
-  const bool customer_hosted = selection->selection == ServerSelection::Custom ||
-                               (selection->selection == ServerSelection::Unchanged &&
-                                server_base_url_is_managed(config_dir));
+  const bool customer_hosted =
+      selection->selection == ServerSelection::Custom ||
+      (selection->selection == ServerSelection::Unchanged && server_base_url_is_managed(config_dir));
   log_info(kCommandsTarget, "desktop token sign-in started",
            {{"profile", selection->profile}, {"device", request.device ? "true" : "false"}});
 
@@ -136,9 +141,11 @@ boost::asio::awaitable<std::expected<SignInResult, IpcError>> run_sign_in(Core& 
     auto restarted = co_await ping_daemon_wire(core);
     if (!restarted) {
       co_return std::unexpected(IpcError::make(
-          IpcErrorKind::DaemonOffline, "can't reach the local daemon after changing the Orvo server: " + restarted.error()));
+          IpcErrorKind::DaemonOffline,
+          "can't reach the local daemon after changing the Orvo server: " + restarted.error()));
     }
-    if (auto notice = old_background_service_notice(*restarted)) co_return std::unexpected(std::move(*notice));
+    if (auto notice = old_background_service_notice(*restarted))
+      co_return std::unexpected(std::move(*notice));
     auto verified = co_await verify_daemon_server(state, config_dir, *restarted);
     if (!verified) co_return std::unexpected(std::move(verified).error());
   }
@@ -150,8 +157,9 @@ boost::asio::awaitable<std::expected<SignInResult, IpcError>> run_sign_in(Core& 
                                                                     std::move(*flow->tokens.refresh_token)));
   if (!saved) {
     if (!changes_server) co_return std::unexpected(std::move(saved).error());
-    co_return std::unexpected(IpcError::make(IpcErrorKind::Internal, "Zel changed the Orvo server, but could not save your account: " +
-                                                                        saved.error().display() + ". Try sign-in again."));
+    co_return std::unexpected(IpcError::make(
+        IpcErrorKind::Internal, "Zel changed the Orvo server, but could not save your account: " +
+                                    saved.error().display() + ". Try sign-in again."));
   }
   log_info(kCommandsTarget, "desktop token sign-in completed", {{"profile", selection->profile}});
   spawn_account_integration_reconciliation(core);
@@ -178,20 +186,21 @@ struct AccountRequest {
 };
 
 boost::asio::awaitable<std::expected<void, IpcError>> run_add_account(Core& core, const AppState& state,
-                                                                     AccountRequest request) {
+                                                                      AccountRequest request) {
   const auto config_dir = resolve_config_dir();
   auto base_url = check_custom_base_url(request.base_url, config_dir);
   if (!base_url) co_return std::unexpected(std::move(base_url).error());
   auto wire = co_await ping_daemon_wire(core);
   if (!wire) {
-    co_return std::unexpected(
-        IpcError::make(IpcErrorKind::DaemonOffline, "can't reach the local daemon to save this account: " + wire.error()));
+    co_return std::unexpected(IpcError::make(
+        IpcErrorKind::DaemonOffline, "can't reach the local daemon to save this account: " + wire.error()));
   }
   auto verified = co_await verify_daemon_server(state, config_dir, *wire);
   if (!verified) co_return std::unexpected(std::move(verified).error());
-  log_info(kCommandsTarget, "desktop manual account save requested", {{"profile", profile_or_default(request.profile)}});
-  auto saved = co_await ipc::to_ipc(state.client->add_account(std::move(request.profile), std::move(*base_url),
-                                                              std::move(request.user_key), std::nullopt));
+  log_info(kCommandsTarget, "desktop manual account save requested",
+           {{"profile", profile_or_default(request.profile)}});
+  auto saved = co_await ipc::to_ipc(state.client->add_account(
+      std::move(request.profile), std::move(*base_url), std::move(request.user_key), std::nullopt));
   if (!saved) co_return std::unexpected(std::move(saved).error());
   spawn_account_integration_reconciliation(core);
   co_return std::expected<void, IpcError>{};
@@ -201,8 +210,9 @@ boost::asio::awaitable<void> add_account(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
-  auto args = read_args<Arg<"profile", std::string>, Arg<"baseUrl", std::string>, Arg<"userKey", std::string>>(
-      reply, call.args_json, call.command);
+  auto args =
+      read_args<Arg<"profile", std::string>, Arg<"baseUrl", std::string>, Arg<"userKey", std::string>>(
+          reply, call.args_json, call.command);
   if (!args) co_return;
   auto& [profile, base_url, user_key] = *args;
   AccountRequest request{std::move(profile), std::move(base_url), std::move(user_key)};
@@ -215,8 +225,10 @@ constexpr CommandEntry kCommands[] = {
     async_command("sign_in", sign_in),
 };
 
-}  // namespace
+} // namespace
 
-CommandFamily sign_in_command_family(SignInWaits waits) { return {kCommands, waits}; }
+CommandFamily sign_in_command_family(SignInWaits waits) {
+  return {kCommands, waits};
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -3,8 +3,8 @@
 
 #include "sign_in_parts.hpp"
 #include "zel/auth/addresses.hpp"
-#include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/records/command_records.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/platform/opener.hpp"
 #include "zel/secure_store/secure_store.hpp"
@@ -37,7 +37,7 @@ boost::asio::awaitable<void> open_sign_in_page(Core& core, std::string url, std:
   emit_sign_in_event(core, sign_in_event::BrowserUrl{std::move(attempt), std::move(url), !failure});
 }
 
-}  // namespace
+} // namespace
 
 std::optional<ipc::IpcError> open_with_opener(const std::string& url) {
   auto opened = platform::open_with_desktop(url);
@@ -74,13 +74,20 @@ void SignInProgressReporter::report(auth::SignInProgress progress) {
 void route_sign_in_logs() {
   auth::set_auth_log([](auth::LogLevel level, std::string_view message, auth::LogFields fields) {
     std::vector<LogField> written;
-    for (const auto& [key, value] : fields) written.push_back({key, std::to_string(value)});
+    for (const auto& [key, value] : fields)
+      written.push_back({key, std::to_string(value)});
     const LogLevel desktop_level = level == auth::LogLevel::Warn ? LogLevel::Warn : LogLevel::Info;
     // The flows log at most two numbers (status, elapsed time) per line.
     switch (written.size()) {
-      case 0: log(desktop_level, "zel_auth", message); break;
-      case 1: log(desktop_level, "zel_auth", message, {written[0]}); break;
-      default: log(desktop_level, "zel_auth", message, {written[0], written[1]}); break;
+    case 0:
+      log(desktop_level, "zel_auth", message);
+      break;
+    case 1:
+      log(desktop_level, "zel_auth", message, {written[0]});
+      break;
+    default:
+      log(desktop_level, "zel_auth", message, {written[0], written[1]});
+      break;
     }
   });
   secure_store::set_secure_store_log([](std::string_view message, std::string_view error) {
@@ -88,4 +95,4 @@ void route_sign_in_logs() {
   });
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -8,8 +8,8 @@
 
 #include "sign_in_parts.hpp"
 #include "zel/desktop/base/config_dir.hpp"
-#include "zel/desktop/supervision/daemon_ensure.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/supervision/daemon_ensure.hpp"
 #include "zel/domain/account.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/ipc/commands.hpp"
@@ -24,7 +24,9 @@ using Change = std::expected<void, ipc::IpcError>;
 constexpr int kServerWaitTries = 50;
 constexpr std::string_view kStopRefused = "zeld did not stop, so Zel could not apply the Orvo server";
 
-ipc::IpcError internal(std::string message) { return ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(message)); }
+ipc::IpcError internal(std::string message) {
+  return ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(message));
+}
 
 // Writes `url` as the setting, or removes it when there is none.
 std::expected<void, std::string> put_setting(const std::filesystem::path& config_dir,
@@ -49,8 +51,8 @@ bool restart_daemon(const std::filesystem::path& config_dir, const std::filesyst
 
 // The restart on the blocking pool: the refusal to stop as Internal; a failed
 // task as its text (no roll-back for that one).
-boost::asio::awaitable<std::expected<std::optional<ipc::IpcError>, std::string>> restart_on_pool(
-    Core& core, const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
+boost::asio::awaitable<std::expected<std::optional<ipc::IpcError>, std::string>>
+restart_on_pool(Core& core, const std::filesystem::path& config_dir, const std::filesystem::path& endpoint) {
   auto work = [config_dir, endpoint, waits = core.family_context<SignInWaits>().restart] {
     return restart_daemon(config_dir, endpoint, waits);
   };
@@ -78,14 +80,15 @@ boost::asio::awaitable<Change> wait_for_server(const AppState& state, const std:
     } else {
       // The wait fails as DaemonOffline, whose display adds "daemon offline: " itself.
       const ipc::IpcError& failure = deployment.error();
-      last_problem = failure.kind() == ipc::IpcErrorKind::DaemonOffline ? failure.message() : failure.display();
+      last_problem =
+          failure.kind() == ipc::IpcErrorKind::DaemonOffline ? failure.message() : failure.display();
     }
     co_await pause(poll);
   }
   co_return std::unexpected(ipc::IpcError::make(ipc::IpcErrorKind::DaemonOffline, last_problem));
 }
 
-}  // namespace
+} // namespace
 
 boost::asio::awaitable<Change> apply_server_change(Core& core, const AppState& state, std::string base_url,
                                                    ServerSelection change) {
@@ -117,21 +120,22 @@ boost::asio::awaitable<Change> apply_server_change(Core& core, const AppState& s
   const ipc::IpcError failure = outcome.error();
   auto restore = [config_dir, previous] { return put_setting(config_dir, previous); };
   auto restored = co_await core.runtime().run_blocking(std::move(restore));
-  const std::string restore_error =
-      !restored ? restored.error() : !*restored ? restored->error() : std::string();
+  const std::string restore_error = !restored    ? restored.error()
+                                    : !*restored ? restored->error()
+                                                 : std::string();
   if (!restore_error.empty()) {
     log_warn(kCommandsTarget, "could not restore the previous Orvo server after restart failure",
              {{"error", restore_error}});
-    co_return std::unexpected(
-        internal(failure.display() + ". Zel also could not restore the previous Orvo server: " + restore_error));
+    co_return std::unexpected(internal(
+        failure.display() + ". Zel also could not restore the previous Orvo server: " + restore_error));
   }
   auto again = co_await restart_on_pool(core, config_dir, endpoint);
   if (!again || *again) {
-    co_return std::unexpected(internal(failure.display() +
-                                       ". Zel restored the previous server setting but could not restart zeld. "
-                                       "Restart Zel and zeld."));
+    co_return std::unexpected(
+        internal(failure.display() + ". Zel restored the previous server setting but could not restart zeld. "
+                                     "Restart Zel and zeld."));
   }
   co_return std::unexpected(failure);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -41,15 +41,13 @@ private:
 // Does the running daemon serve the server this device selects? A daemon
 // below wire 4 cannot say: accepted unless the server comes from a
 // deployment source. Otherwise its deployment fingerprint must match.
-boost::asio::awaitable<std::expected<void, ipc::IpcError>> verify_daemon_server(const AppState& state,
-                                                                               const std::filesystem::path& config_dir,
-                                                                               std::uint32_t wire);
+boost::asio::awaitable<std::expected<void, ipc::IpcError>>
+verify_daemon_server(const AppState& state, const std::filesystem::path& config_dir, std::uint32_t wire);
 
 // Moves the device to `base_url` (Custom) or back to the compiled service
 // (Cloud): the on-premises setting, a daemon restart, a wait for the daemon
 // on the new server, and the previous setting restored when that fails.
-boost::asio::awaitable<std::expected<void, ipc::IpcError>> apply_server_change(Core& core, const AppState& state,
-                                                                              std::string base_url,
-                                                                              ServerSelection change);
+boost::asio::awaitable<std::expected<void, ipc::IpcError>>
+apply_server_change(Core& core, const AppState& state, std::string base_url, ServerSelection change);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

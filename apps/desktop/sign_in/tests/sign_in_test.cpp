@@ -7,9 +7,9 @@
 #include "zeld_stub.hpp"
 
 #include "zel/desktop/integration_setup/integration_setup.hpp"
+#include "zel/desktop/sign_in/sign_in.hpp"
 #include "zel/domain/deployment.hpp"
 #include "zel/json/codec.hpp"
-#include "zel/desktop/sign_in/sign_in.hpp"
 #include "zel/managed_config/server_url.hpp"
 #include "zel/managed_config/settings.hpp"
 #include "zel/version.hpp"
@@ -34,9 +34,10 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-std::string sign_in_args(std::string_view profile, std::string_view base_url, bool device, std::string_view attempt) {
-  return R"({"profile":")" + std::string(profile) + R"(","baseUrl":")" + std::string(base_url) + R"(","device":)" +
-         (device ? "true" : "false") + R"(,"attempt":")" + std::string(attempt) + R"("})";
+std::string sign_in_args(std::string_view profile, std::string_view base_url, bool device,
+                         std::string_view attempt) {
+  return R"({"profile":")" + std::string(profile) + R"(","baseUrl":")" + std::string(base_url) +
+         R"(","device":)" + (device ? "true" : "false") + R"(,"attempt":")" + std::string(attempt) + R"("})";
 }
 
 // Short waits for the daemon restarts of a server change.
@@ -61,7 +62,7 @@ protected:
   std::optional<stub::ZeldStub> daemon;
   std::shared_ptr<stub::World> world;
   std::shared_ptr<AppState> state;
-  std::size_t saves = 0;  // accounts saved outside the in-process daemon
+  std::size_t saves = 0; // accounts saved outside the in-process daemon
 
   void SetUp() override {
     ::setenv("ZEL_CONFIG_DIR", dir.path.c_str(), 1);
@@ -77,8 +78,10 @@ protected:
     state = manage_state();
   }
   void TearDown() override {
-    // Each save starts a reconciliation (two snapshot events without a `zel`); it ends before the runtime does.
-    if (daemon) saves += daemon->request_count("/v1/addAccount") + daemon->request_count("/v1/addOauthAccount");
+    // Each save starts a reconciliation (two snapshot events without a `zel`); it ends before the runtime
+    // does.
+    if (daemon)
+      saves += daemon->request_count("/v1/addAccount") + daemon->request_count("/v1/addOauthAccount");
     EXPECT_TRUE(events.wait_for("integration-setup-event", 2 * saves));
     ::setenv("PATH", saved_path.c_str(), 1);
   }
@@ -114,19 +117,23 @@ TEST_F(SignInTest, BrowserSignInRunsThroughTheDesktopOpenerAndSavesTheTokenWithT
             resolved(R"({"profile":"default","base_url":"https://orvo.example","handle":""})"));
   const auto saved = daemon_bodies("/v1/addOauthAccount");
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_NE(saved[0].find(R"("profile":"default","base_url":"https://orvo.example")"), std::string::npos) << saved[0];
+  EXPECT_NE(saved[0].find(R"("profile":"default","base_url":"https://orvo.example")"), std::string::npos)
+      << saved[0];
   EXPECT_NE(saved[0].find(R"("refresh_token":"refresh-1")"), std::string::npos) << saved[0];
   EXPECT_NE(saved[0].find(R"("user_id":"user-1")"), std::string::npos) << saved[0];
   // The opener got the authorization page; the page got progress only.
   EXPECT_TRUE(read_file(opened).starts_with(idp.issuer() + "/authorize?")) << read_file(opened);
   const auto progress = sign_in_events();
   ASSERT_GE(progress.size(), 3u);
-  EXPECT_TRUE(progress[0].starts_with(R"({"kind":"browserUrl","attempt":"a-1","url":")" + idp.issuer() + "/authorize?"))
+  EXPECT_TRUE(progress[0].starts_with(R"({"kind":"browserUrl","attempt":"a-1","url":")" + idp.issuer() +
+                                      "/authorize?"))
       << progress[0];
   EXPECT_TRUE(progress[0].ends_with(R"(","opened":false})"));
   EXPECT_NE(std::ranges::find(progress, R"({"kind":"waitingForBrowser","attempt":"a-1"})"), progress.end());
-  EXPECT_NE(std::ranges::find(progress, R"({"kind":"signedIn","attempt":"a-1","handle":""})"), progress.end());
-  for (const auto& event : progress) EXPECT_EQ(event.find("refresh-1"), std::string::npos);
+  EXPECT_NE(std::ranges::find(progress, R"({"kind":"signedIn","attempt":"a-1","handle":""})"),
+            progress.end());
+  for (const auto& event : progress)
+    EXPECT_EQ(event.find("refresh-1"), std::string::npos);
   EXPECT_EQ(daemon_bodies("/v1/deploymentStatus").size(), 1u);
   // The account is the daemon's now, and the slot is free for the next attempt.
   EXPECT_NE(call("accounts").json.find(R"("profile":"default")"), std::string::npos);
@@ -144,7 +151,8 @@ TEST_F(SignInTest, DeviceSignInShowsTheCodeAndTheFlowOpensTheVerificationPage) {
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress[0], R"({"kind":"deviceCode","attempt":"d-1","verification_url":")" + link +
                              R"(","user_code":"WDJB-MJHT"})");
-  for (const auto& event : progress) EXPECT_EQ(event.find("browserUrl"), std::string::npos) << event;
+  for (const auto& event : progress)
+    EXPECT_EQ(event.find("browserUrl"), std::string::npos) << event;
 }
 
 TEST_F(SignInTest, OneAttemptAtATimeAndCancellationByItsOwnId) {
@@ -157,9 +165,11 @@ TEST_F(SignInTest, OneAttemptAtATimeAndCancellationByItsOwnId) {
             rejected(R"({"kind":"Conflict","message":"sign-in is already in progress"})"));
   // A failing opener: both browser events say it was not opened.
   auto progress = sign_in_events();
-  EXPECT_EQ(std::ranges::count_if(progress, [](const std::string& e) {
-              return e.starts_with(R"({"kind":"browserUrl","attempt":"a-1")") && e.ends_with(R"("opened":false})");
-            }),
+  EXPECT_EQ(std::ranges::count_if(progress,
+                                  [](const std::string& e) {
+                                    return e.starts_with(R"({"kind":"browserUrl","attempt":"a-1")") &&
+                                           e.ends_with(R"("opened":false})");
+                                  }),
             2);
   EXPECT_EQ(call("cancel_sign_in", R"({"attempt":"A-1"})"), resolved("null"));
   EXPECT_EQ(first.wait_for(300ms), std::future_status::timeout);
@@ -176,9 +186,11 @@ TEST_F(SignInTest, OneAttemptAtATimeAndCancellationByItsOwnId) {
 
 TEST_F(SignInTest, ArgumentsAndTheDaemonAreCheckedBeforeTheFlow) {
   EXPECT_EQ(call("sign_in", R"({"profile":"","baseUrl":"","device":"true","attempt":"x"})").resolved, false);
-  EXPECT_NE(call("sign_in", R"({"profile":"","baseUrl":"","device":"true","attempt":"x"})").json.find("device"),
+  EXPECT_NE(
+      call("sign_in", R"({"profile":"","baseUrl":"","device":"true","attempt":"x"})").json.find("device"),
+      std::string::npos);
+  EXPECT_NE(call("sign_in", R"({"profile":"","baseUrl":"","device":false})").json.find("attempt"),
             std::string::npos);
-  EXPECT_NE(call("sign_in", R"({"profile":"","baseUrl":"","device":false})").json.find("attempt"), std::string::npos);
   // No daemon.
   const auto offline = call("sign_in", sign_in_args("", "", false, "x"));
   EXPECT_TRUE(offline.json.starts_with(
@@ -190,8 +202,10 @@ TEST_F(SignInTest, ArgumentsAndTheDaemonAreCheckedBeforeTheFlow) {
 
   serve_daemon(kTwoAccounts, 1);
   EXPECT_EQ(call("sign_in", sign_in_args("", "", false, "x")),
-            rejected(std::string(R"({"kind":"Upstream","message":"this app's background service predates Orvo ID )") +
-                     "sign-in \xE2\x80\x94 update it (Settings \xE2\x86\x92 Update background service), then try again\"}"));
+            rejected(std::string(
+                         R"({"kind":"Upstream","message":"this app's background service predates Orvo ID )") +
+                     "sign-in \xE2\x80\x94 update it (Settings \xE2\x86\x92 Update background service), then "
+                     "try again\"}"));
   // Wire 3 with the compiled server: accepted without asking for the deployment.
   daemon->set_ping(std::string(build_version()), 3);
   ::setenv("ZEL_TEST_OPENER", "deny", 1);
@@ -204,9 +218,10 @@ TEST_F(SignInTest, ArgumentsAndTheDaemonAreCheckedBeforeTheFlow) {
   EXPECT_EQ(call("sign_in", sign_in_args("", "", false, "x")),
             rejected(R"({"kind":"Conflict","message":"Zel must restart before it can use orvo.example"})"));
   // A move to another server while accounts of this one exist.
-  EXPECT_EQ(call("sign_in", sign_in_args("", idp.service(), false, "x")),
-            rejected(R"({"kind":"Conflict","message":"This device already has an account for another Orvo server: )"
-                     R"(work, personal. Delete its local data before changing organizations."})"));
+  EXPECT_EQ(
+      call("sign_in", sign_in_args("", idp.service(), false, "x")),
+      rejected(R"({"kind":"Conflict","message":"This device already has an account for another Orvo server: )"
+               R"(work, personal. Delete its local data before changing organizations."})"));
   EXPECT_FALSE(fs::exists(managed_config::onprem_server_file(dir.path)));
   EXPECT_TRUE(read_file(opened).find("activate") == std::string::npos);
   EXPECT_FALSE(state->sign_in_attempt.get().has_value());
@@ -225,7 +240,8 @@ TEST_F(SignInTest, ServerChangeRestartsTheDaemonOntoTheNewServer) {
   auto setting = managed_config::read_onprem_server_url(dir.path);
   ASSERT_TRUE(setting);
   EXPECT_EQ(setting->serialize(), idp.service() + "/");
-  EXPECT_NE(call("accounts").json.find(R"("profile":"ops","base_url":")" + idp.service() + R"(")"), std::string::npos);
+  EXPECT_NE(call("accounts").json.find(R"("profile":"ops","base_url":")" + idp.service() + R"(")"),
+            std::string::npos);
   saves = 1;
   ::unsetenv("ZELD_STUB_WORLD");
 }
@@ -234,9 +250,11 @@ TEST_F(SignInTest, AServerChangeTheDaemonRefusesIsRolledBack) {
   // The in-process daemon never stops: both restarts fail and the setting goes back.
   serve_daemon(R"({"accounts":[]})");
   const auto result = call("sign_in", sign_in_args("", idp.service(), false, "r-1"), "main");
-  EXPECT_EQ(result, rejected(R"({"kind":"Internal","message":"internal error: zeld did not stop, so Zel could not )"
-                             R"(apply the Orvo server. Zel restored the previous server setting but could not restart )"
-                             R"(zeld. Restart Zel and zeld."})"));
+  EXPECT_EQ(
+      result,
+      rejected(R"({"kind":"Internal","message":"internal error: zeld did not stop, so Zel could not )"
+               R"(apply the Orvo server. Zel restored the previous server setting but could not restart )"
+               R"(zeld. Restart Zel and zeld."})"));
   EXPECT_FALSE(fs::exists(managed_config::onprem_server_file(dir.path)));
   EXPECT_EQ(daemon->request_count("/v1/shutdown"), 2u);
   EXPECT_TRUE(daemon_bodies("/v1/addOauthAccount").empty());
@@ -262,12 +280,14 @@ TEST_F(SignInTest, AFailedMoveBackToTheCloudRestoresTheCustomerHostedServer) {
 
 TEST_F(SignInTest, ADaemonUnreadableAfterTheServerChangeIsReportedOfflineOnce) {
   // A deployment reply the client cannot decode is a transport failure: the wait ends offline.
-  std::ofstream(dir.path / "world.json") << R"({"accounts":[],"replies":{"/v1/deploymentStatus":{"status":5}}})";
+  std::ofstream(dir.path / "world.json")
+      << R"({"accounts":[],"replies":{"/v1/deploymentStatus":{"status":5}}})";
   ::setenv("ZELD_STUB_WORLD", (dir.path / "world.json").c_str(), 1);
   ASSERT_TRUE(launch_daemon_process(fs::path(ZEL_BIN_DIR) / "zeld", dir.path, build_version()));
   ASSERT_TRUE(wait_for_daemon_identity(socket));
   const auto result = call("sign_in", sign_in_args("", idp.service(), false, "o-1"));
-  EXPECT_TRUE(result.json.starts_with(R"({"kind":"DaemonOffline","message":"decoding response: )")) << result.json;
+  EXPECT_TRUE(result.json.starts_with(R"({"kind":"DaemonOffline","message":"decoding response: )"))
+      << result.json;
   EXPECT_EQ(result.json.find("daemon offline"), std::string::npos) << result.json;
   EXPECT_FALSE(fs::exists(managed_config::onprem_server_file(dir.path)));
   ::unsetenv("ZELD_STUB_WORLD");
@@ -294,8 +314,10 @@ TEST_F(SignInTest, AddAccountSavesTheKeyForTheEffectiveServerOnly) {
                 R"({"profile":"  ","base_url":"https://orvo.example","user_key":" key-1 "})",
                 R"({"profile":"work","base_url":"https://orvo.example","user_key":"key-2"})"}));
   const std::size_t pings = daemon->request_count("/v1/ping");
-  EXPECT_EQ(call("add_account", R"({"profile":"x","baseUrl":"https://other.example","userKey":"k"})"),
-            rejected(R"({"kind":"Internal","message":"custom Orvo base URL selection is not compiled into this desktop build"})"));
+  EXPECT_EQ(
+      call("add_account", R"({"profile":"x","baseUrl":"https://other.example","userKey":"k"})"),
+      rejected(
+          R"({"kind":"Internal","message":"custom Orvo base URL selection is not compiled into this desktop build"})"));
   EXPECT_EQ(daemon->request_count("/v1/ping"), pings);
   EXPECT_NE(call("add_account", R"({"profile":"x","baseUrl":""})").json.find("userKey"), std::string::npos);
   world->set_fingerprint("sha256:00");
@@ -316,14 +338,16 @@ TEST_F(SignInTest, AddAccountSavesTheKeyForTheEffectiveServerOnly) {
 TEST_F(SignInTest, AddAccountWithAServerFromPolicyNeedsANewEnoughDaemon) {
   ASSERT_TRUE(managed_config::write_onprem_server_config(dir.path, idp.service()));
   serve_daemon(R"({"accounts":[]})", 3);
-  EXPECT_EQ(call("add_account", R"({"profile":"x","baseUrl":"https://orvo.example","userKey":"k"})"),
-            rejected(R"({"kind":"Upstream","message":"this app's background service predates customer-hosted Orvo )"
-                     R"(support; update it in Settings, then try again"})"));
+  EXPECT_EQ(
+      call("add_account", R"({"profile":"x","baseUrl":"https://orvo.example","userKey":"k"})"),
+      rejected(R"({"kind":"Upstream","message":"this app's background service predates customer-hosted Orvo )"
+               R"(support; update it in Settings, then try again"})"));
   daemon->set_ping(std::string(build_version()), 4);
-  EXPECT_EQ(call("add_account", R"({"profile":"x","baseUrl":"https://orvo.example","userKey":"k"})"), resolved("null"));
+  EXPECT_EQ(call("add_account", R"({"profile":"x","baseUrl":"https://orvo.example","userKey":"k"})"),
+            resolved("null"));
   EXPECT_EQ(daemon_bodies("/v1/addAccount").at(0),
             R"({"profile":"x","base_url":")" + idp.service() + R"(/","user_key":"k"})");
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

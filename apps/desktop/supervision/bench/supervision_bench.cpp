@@ -27,8 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <class F>
-void time_it(const char* name, int runs, F body) {
+template <class F> void time_it(const char* name, int runs, F body) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
     auto start = Clock::now();
@@ -36,30 +35,32 @@ void time_it(const char* name, int runs, F body) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("%-40s median %8.3f ms  p90 %8.3f ms  (%d runs)\n", name, ms[ms.size() / 2], ms[ms.size() * 9 / 10], runs);
+  std::printf("%-40s median %8.3f ms  p90 %8.3f ms  (%d runs)\n", name, ms[ms.size() / 2],
+              ms[ms.size() * 9 / 10], runs);
 }
 
 class CountingHost : public NotifyHost {
- public:
+public:
   void show_notification(const Notification&) override { ++shown; }
   bool main_window_focused() override { return false; }
   asio::awaitable<std::expected<void, std::string>> resolve_seen(const OutstandingMention&) override {
     co_return std::expected<void, std::string>{};
   }
-  asio::awaitable<std::expected<zel::domain::NotificationPreferences, std::string>> fetch_preferences() override {
+  asio::awaitable<std::expected<zel::domain::NotificationPreferences, std::string>>
+  fetch_preferences() override {
     co_return std::unexpected(std::string("none"));
   }
   int shown = 0;
 };
 
 class NoEvents : public EventSink {
- public:
+public:
   void emit(EmittedEvent) override {}
 };
 
 // Every window has the focus; nothing else is asked of them here.
 class FocusedWindows : public WindowHost {
- public:
+public:
   std::expected<void, std::string> set_background(const std::string&, Rgba) override { return {}; }
   std::expected<void, std::string> set_webview_background(const std::string&, Rgba) override { return {}; }
   std::expected<void, std::string> set_theme(const std::string&, Theme) override { return {}; }
@@ -87,20 +88,23 @@ void window_attention_reports(const fs::path& dir) {
   core.manage(state);
   for (int i = 0; i < kPending; ++i) {
     notifications->restore_outstanding_mention({"p", "pending-" + std::to_string(i),
-                                                zel::domain::ChatId{"room-" + std::to_string(i % kRooms)}, "i1", 1});
+                                                zel::domain::ChatId{"room-" + std::to_string(i % kRooms)},
+                                                "i1", 1});
   }
   std::string rooms;
   for (int r = 0; r < kRooms; ++r) {
-    rooms += (r ? "," : "") + std::string(R"({"chat_id":"room-)") + std::to_string(r) + R"(","visible_message_ids":[)";
+    rooms += (r ? "," : "") + std::string(R"({"chat_id":"room-)") + std::to_string(r) +
+             R"(","visible_message_ids":[)";
     for (int v = 0; v < kVisible; ++v)
       rooms += (v ? ",\"" : "\"") + std::string("seen-") + std::to_string(r) + "-" + std::to_string(v) + "\"";
     rooms += R"(],"applied_mutation_sequence":5})";
   }
   int revision = 0;
   auto report = [&] {
-    std::string args = R"({"snapshot":{"profile":"p","account_instance":"i1","focused":true,"observed_at_micros":1,)"
-                       R"("renderer_epoch":1,"report_revision":)" +
-                       std::to_string(++revision) + R"(,"rooms":[)" + rooms + "]}}";
+    std::string args =
+        R"({"snapshot":{"profile":"p","account_instance":"i1","focused":true,"observed_at_micros":1,)"
+        R"("renderer_epoch":1,"report_revision":)" +
+        std::to_string(++revision) + R"(,"rooms":[)" + rooms + "]}}";
     auto promise = std::make_shared<std::promise<bool>>();
     auto done = promise->get_future();
     core.invoke(Invoke{"set_window_attention", std::move(args), "main",
@@ -109,8 +113,10 @@ void window_attention_reports(const fs::path& dir) {
     if (!done.get()) std::fprintf(stderr, "set_window_attention failed\n");
   };
   time_it("set_window_attention, 50x200 vs 10,000", 200, report);
-  const std::string args = R"({"snapshot":{"profile":"p","account_instance":"i1","focused":true,"observed_at_micros":1,)"
-                           R"("renderer_epoch":1,"report_revision":1,"rooms":[)" + rooms + "]}}";
+  const std::string args =
+      R"({"snapshot":{"profile":"p","account_instance":"i1","focused":true,"observed_at_micros":1,)"
+      R"("renderer_epoch":1,"report_revision":1,"rooms":[)" +
+      rooms + "]}}";
   time_it("  of which reading the argument", 200, [&] {
     auto read = Args(args).get<zel::domain::WindowAttentionSnapshot>("set_window_attention", "snapshot");
     if (!read) std::fprintf(stderr, "%s\n", read.error().c_str());
@@ -118,7 +124,8 @@ void window_attention_reports(const fs::path& dir) {
   zel::domain::WindowAttentionSnapshot snapshot{"p", "i1", true, 1, 2, 0, {}};
   for (int r = 0; r < kRooms; ++r) {
     zel::domain::RoomViewportEvidence room{zel::domain::ChatId{"room-" + std::to_string(r)}, {}, 5};
-    for (int v = 0; v < kVisible; ++v) room.visible_message_ids.push_back("seen-" + std::to_string(r) + "-" + std::to_string(v));
+    for (int v = 0; v < kVisible; ++v)
+      room.visible_message_ids.push_back("seen-" + std::to_string(r) + "-" + std::to_string(v));
     snapshot.rooms.push_back(std::move(room));
   }
   time_it("  of which the state's apply alone", 200, [&] {
@@ -128,7 +135,7 @@ void window_attention_reports(const fs::path& dir) {
   runtime.shutdown();
 }
 
-}  // namespace
+} // namespace
 
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("zel-sup-bench-" + std::to_string(::getpid()));
@@ -143,7 +150,8 @@ int main() {
   } remove_at_end{dir};
   fs::permissions(dir, fs::perms::owner_all);
   const fs::path endpoint = dir / "zel.sock";
-  SupervisionHost host{fs::path(ZEL_BIN_DIR), [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  SupervisionHost host{fs::path(ZEL_BIN_DIR),
+                       [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
 
   auto first = ensure_running(dir, endpoint, host);
   if (first.outcome != DaemonStartupOutcome::Started || !wait_for_daemon_identity(endpoint)) {
@@ -157,24 +165,27 @@ int main() {
 
   // 10,000 events: mentions, work lists, presence and other kinds, as the pump hands them over.
   std::vector<std::string> events;
-  events.push_back(R"({"peer":"human/p","kind":{"kind":"inbox_attention_changed","profile":"p","account_instance":"i1"}})");
+  events.push_back(
+      R"({"peer":"human/p","kind":{"kind":"inbox_attention_changed","profile":"p","account_instance":"i1"}})");
   for (int i = 0; events.size() < 10'000; ++i) {
     const std::string n = std::to_string(i);
     switch (i % 4) {
-      case 0:
-        events.push_back(R"({"peer":"human/p","kind":{"kind":"attention_candidate","candidate":{"profile":"p","account_instance":"i1","chat_id":"c1","message_id":"m)" +
-                         n + R"(","sender_name":"Ana","excerpt":"ping","mutation_sequence":)" + n + "}}}");
-        break;
-      case 1:
-        events.push_back(R"({"peer":"p/s","kind":{"kind":"work_items","room":"c1","items":[{"id":"t)" + n +
-                         R"(","subject":"Task","status":"completed"}]}})");
-        break;
-      case 2:
-        events.push_back(R"({"peer":"human/p","kind":{"kind":"room_message","chat_id":"c1","message":{"id":"x)" + n +
-                         R"(","chat_id":"c1","content":"hello","message_type":"text","sender_id":"s","sender_name":"S","sender_type":"human","inserted_at":"2026-01-01T00:00:00Z","updated_at":""}}})");
-        break;
-      default:
-        events.push_back(R"({"peer":"p/s","kind":{"kind":"peer_activity","last_activity_at":)" + n + "}}");
+    case 0:
+      events.push_back(
+          R"({"peer":"human/p","kind":{"kind":"attention_candidate","candidate":{"profile":"p","account_instance":"i1","chat_id":"c1","message_id":"m)" +
+          n + R"(","sender_name":"Ana","excerpt":"ping","mutation_sequence":)" + n + "}}}");
+      break;
+    case 1:
+      events.push_back(R"({"peer":"p/s","kind":{"kind":"work_items","room":"c1","items":[{"id":"t)" + n +
+                       R"(","subject":"Task","status":"completed"}]}})");
+      break;
+    case 2:
+      events.push_back(
+          R"({"peer":"human/p","kind":{"kind":"room_message","chat_id":"c1","message":{"id":"x)" + n +
+          R"(","chat_id":"c1","content":"hello","message_type":"text","sender_id":"s","sender_name":"S","sender_type":"human","inserted_at":"2026-01-01T00:00:00Z","updated_at":""}}})");
+      break;
+    default:
+      events.push_back(R"({"peer":"p/s","kind":{"kind":"peer_activity","last_activity_at":)" + n + "}}");
     }
   }
   // The pump hands the rules typed events, read from the stream beforehand.
@@ -194,19 +205,22 @@ int main() {
   notifier->notification_setup();
   NotificationObserver observer(notifier);
   auto start = Clock::now();
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    for (auto& event : typed) {
-      co_await observer.before_forward(event);
-      co_await observer.after_forward();
-    }
-  }, asio::detached);
+  asio::co_spawn(
+      io,
+      [&]() -> asio::awaitable<void> {
+        for (auto& event : typed) {
+          co_await observer.before_forward(event);
+          co_await observer.after_forward();
+        }
+      },
+      asio::detached);
   io.run_for(std::chrono::milliseconds(1));
   while (io.poll() > 0) {
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("%-40s %zu events in %.3f s: %.0f events/s (%zu candidates queued for one batch)\n",
-              "notification rules, burst", events.size(), seconds, static_cast<double>(events.size()) / seconds,
-              state->queued_count());
+              "notification rules, burst", events.size(), seconds,
+              static_cast<double>(events.size()) / seconds, state->queued_count());
   window_attention_reports(dir);
   return 0;
 }

@@ -35,14 +35,18 @@ std::optional<T> run_private(const fs::path& endpoint, std::chrono::milliseconds
   return result;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view stop_outcome_name(StopOutcome outcome) {
   switch (outcome) {
-    case StopOutcome::NotRunning: return "NotRunning";
-    case StopOutcome::Stopped: return "Stopped";
-    case StopOutcome::StillRunning: return "StillRunning";
-    case StopOutcome::Supervised: return "Supervised";
+  case StopOutcome::NotRunning:
+    return "NotRunning";
+  case StopOutcome::Stopped:
+    return "Stopped";
+  case StopOutcome::StillRunning:
+    return "StillRunning";
+  case StopOutcome::Supervised:
+    return "Supervised";
   }
   return "NotRunning";
 }
@@ -80,7 +84,8 @@ bool wait_for_endpoint_release(const fs::path& endpoint, const DaemonWaits& wait
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(waits.release_poll);
   }
-  log_line(LogLevel::Warn, kControlTarget, "daemon endpoint is still occupied after shutdown deadline; refusing a competing spawn",
+  log_line(LogLevel::Warn, kControlTarget,
+           "daemon endpoint is still occupied after shutdown deadline; refusing a competing spawn",
            {{"socket", endpoint.string()}});
   return false;
 }
@@ -105,7 +110,8 @@ std::expected<void, std::string> launch_daemon_process(const fs::path& program, 
       daemon_stdio_log(config_dir));
   if (!pid) {
     std::string cause = pid.error().message();
-    log_line(LogLevel::Warn, kControlTarget, "could not spawn daemon", {{"zeld", program.string()}, {"error", cause}});
+    log_line(LogLevel::Warn, kControlTarget, "could not spawn daemon",
+             {{"zeld", program.string()}, {"error", cause}});
     return std::unexpected("could not spawn daemon " + program.string() + ": " + cause);
   }
   log_line(LogLevel::Info, kControlTarget, "spawned daemon",
@@ -116,7 +122,8 @@ std::expected<void, std::string> launch_daemon_process(const fs::path& program, 
 std::expected<void, std::string> spawn_bundled_daemon(const fs::path& config_dir, const fs::path& endpoint,
                                                       const SupervisionHost& host, const DaemonWaits& waits) {
   if (!wait_for_endpoint_release(endpoint, waits)) {
-    return std::unexpected("daemon endpoint " + endpoint.string() + " remained occupied after the shutdown deadline");
+    return std::unexpected("daemon endpoint " + endpoint.string() +
+                           " remained occupied after the shutdown deadline");
   }
   if (auto launched = launch_daemon_process(app_daemon_path(host), config_dir, build_version()); !launched) {
     return launched;
@@ -149,4 +156,4 @@ StopOutcome stop_daemon(const fs::path& endpoint, const DaemonWaits& waits) {
   }
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

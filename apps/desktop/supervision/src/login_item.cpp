@@ -23,7 +23,7 @@ std::string quoted_exec_argument(std::string_view text) {
   return out + "\"";
 }
 
-}  // namespace
+} // namespace
 
 std::optional<fs::path> login_item_path(const EnvLookup& env) {
   auto config_home = user_config_home(env);
@@ -48,9 +48,11 @@ std::string login_item_entry(const fs::path& program) {
 std::expected<void, std::string> enable_login_item(const SupervisionHost& host) {
   auto path = login_item_path(host.env);
   if (!path) return std::unexpected(std::string("neither XDG_CONFIG_HOME nor HOME is set"));
-  if (!host.side_program_dir) return std::unexpected(std::string("the desktop executable's location is unknown"));
+  if (!host.side_program_dir)
+    return std::unexpected(std::string("the desktop executable's location is unknown"));
   const std::string entry = login_item_entry(*host.side_program_dir / "zel-desktop");
-  auto written = replace_file_atomically(*path, [&]() -> std::expected<std::string, std::string> { return entry; });
+  auto written =
+      replace_file_atomically(*path, [&]() -> std::expected<std::string, std::string> { return entry; });
   if (!written) return std::unexpected(written.error().text());
   return {};
 }
@@ -58,21 +60,22 @@ std::expected<void, std::string> enable_login_item(const SupervisionHost& host) 
 void sync_login_item_at_startup(const fs::path& config_dir, const SupervisionHost& host) {
   if (appimage_autostart_refusal(host.env)) return;
   switch (background_service_install_state(config_dir, host)) {
-    case ServiceInstallState::Ours:
-      if (auto enabled = enable_login_item(host); enabled) {
-        log_line(LogLevel::Info, kLoginItemTarget, "login_item: enabled (background service installed for us)");
-      } else {
-        log_line(LogLevel::Warn, kLoginItemTarget, "login_item: enable failed: " + enabled.error());
-      }
-      return;
-    case ServiceInstallState::Unreadable:
-      log_line(LogLevel::Info, kLoginItemTarget, "login_item: install state unknown (read error) — leaving it as-is");
-      return;
-    case ServiceInstallState::NotInstalled:
-    case ServiceInstallState::Foreign:
-      log_line(LogLevel::Info, kLoginItemTarget, "login_item: disabled (no background service for us)");
-      return;
+  case ServiceInstallState::Ours:
+    if (auto enabled = enable_login_item(host); enabled) {
+      log_line(LogLevel::Info, kLoginItemTarget, "login_item: enabled (background service installed for us)");
+    } else {
+      log_line(LogLevel::Warn, kLoginItemTarget, "login_item: enable failed: " + enabled.error());
+    }
+    return;
+  case ServiceInstallState::Unreadable:
+    log_line(LogLevel::Info, kLoginItemTarget,
+             "login_item: install state unknown (read error) — leaving it as-is");
+    return;
+  case ServiceInstallState::NotInstalled:
+  case ServiceInstallState::Foreign:
+    log_line(LogLevel::Info, kLoginItemTarget, "login_item: disabled (no background service for us)");
+    return;
   }
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -40,7 +40,7 @@ std::size_t char_len(std::string_view s, std::size_t i) {
   return std::min(len, s.size() - i);
 }
 
-}  // namespace
+} // namespace
 
 NotifySwitches read_notify_switches(const EnvLookup& env) {
   NotifySwitches s;
@@ -63,7 +63,7 @@ std::string truncate_notification_body(std::string_view text) {
   std::string joined;
   std::string_view rest = text;
   while (!rest.empty()) {
-    rest = service::trim_unicode_space(rest);  // drops leading blanks of the next piece
+    rest = service::trim_unicode_space(rest); // drops leading blanks of the next piece
     if (rest.empty()) break;
     // The piece ends at the next white space: find it by trimming a growing prefix.
     std::size_t end = 0;
@@ -98,7 +98,8 @@ bool CandidateQueue::push(AttentionCandidate candidate) {
 
 std::vector<AttentionCandidate> CandidateQueue::drain() {
   std::lock_guard lock(mutex_);
-  std::vector<AttentionCandidate> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+  std::vector<AttentionCandidate> out(std::make_move_iterator(items_.begin()),
+                                      std::make_move_iterator(items_.end()));
   items_.clear();
   return out;
 }
@@ -124,10 +125,8 @@ void CandidateQueue::set_waker(std::function<void()> waker) {
 }
 
 NotificationState::NotificationState(NotifySwitches switches)
-    : switches_(switches),
-      worker_inbox_(std::make_shared<CandidateQueue>()),
-      candidates_(worker_inbox_),
-      preferences_{1, true, true, TaskNotificationMode::CompletedOnly} {}
+    : switches_(switches), worker_inbox_(std::make_shared<CandidateQueue>()),
+      candidates_(worker_inbox_), preferences_{1, true, true, TaskNotificationMode::CompletedOnly} {}
 
 NotificationState::~NotificationState() {
   candidates_->close();
@@ -153,11 +152,13 @@ std::optional<ChatId> NotificationState::active_chat() const {
   return active_chat_;
 }
 
-std::vector<OutstandingMention> NotificationState::apply_window_attention(
-    const std::string& label, const domain::WindowAttentionSnapshot& snapshot) {
+std::vector<OutstandingMention>
+NotificationState::apply_window_attention(const std::string& label,
+                                          const domain::WindowAttentionSnapshot& snapshot) {
   if (snapshot.focused) {
     std::lock_guard lock(blur_mutex_);
-    if (auto it = blur_stamps_.find(label); it != blur_stamps_.end() && it->second >= snapshot.observed_at_micros) {
+    if (auto it = blur_stamps_.find(label);
+        it != blur_stamps_.end() && it->second >= snapshot.observed_at_micros) {
       return {};
     }
   }
@@ -173,8 +174,10 @@ std::vector<OutstandingMention> NotificationState::apply_window_attention(
   }
   {
     std::lock_guard lock(windows_mutex_);
-    if (snapshot.focused) window_attention_[label] = snapshot;
-    else window_attention_.erase(label);
+    if (snapshot.focused)
+      window_attention_[label] = snapshot;
+    else
+      window_attention_.erase(label);
   }
   return take_visible_mentions();
 }
@@ -276,7 +279,8 @@ std::optional<OutstandingMention> NotificationState::outstanding(const std::stri
   return it->second;
 }
 
-void NotificationState::note_account_instance(const std::string& profile, const std::string& account_instance) {
+void NotificationState::note_account_instance(const std::string& profile,
+                                              const std::string& account_instance) {
   if (profile.empty() || account_instance.empty()) return;
   std::optional<std::string> previous;
   {
@@ -293,16 +297,17 @@ void NotificationState::note_account_instance(const std::string& profile, const 
   std::erase_if(queued_, [&](const auto& entry) { return entry.second.profile == profile; });
 }
 
-std::vector<OutstandingMention> NotificationState::collect_attention(
-    const std::string& profile, const std::string& account_instance, std::uint64_t account_generation,
-    const std::vector<domain::DirectMentionAttention>& mentions) {
+std::vector<OutstandingMention>
+NotificationState::collect_attention(const std::string& profile, const std::string& account_instance,
+                                     std::uint64_t account_generation,
+                                     const std::vector<domain::DirectMentionAttention>& mentions) {
   {
     std::lock_guard lock(generations_mutex_);
     if (auto it = generations_.find(profile); it != generations_.end()) {
       const auto& [g0, a0] = it->second;
-      bool accepted = account_generation > g0 ||
-                      (account_generation == g0 &&
-                       (account_instance.empty() || a0.empty() || account_instance == a0));
+      bool accepted =
+          account_generation > g0 ||
+          (account_generation == g0 && (account_instance.empty() || a0.empty() || account_instance == a0));
       if (!accepted) return {};
     }
     generations_[profile] = {account_generation, account_instance};
@@ -353,8 +358,9 @@ bool NotificationState::queue_candidate(const AttentionCandidate& candidate) {
   return candidates_->push(candidate);
 }
 
-std::vector<Notification> NotificationState::task_update_notifications(const std::string& peer, const ChatId& room,
-                                                                      const std::vector<domain::WorkItem>& items) {
+std::vector<Notification>
+NotificationState::task_update_notifications(const std::string& peer, const ChatId& room,
+                                             const std::vector<domain::WorkItem>& items) {
   std::optional<std::vector<domain::WorkItem>> previous;
   {
     std::lock_guard lock(tasks_mutex_);
@@ -366,7 +372,8 @@ std::vector<Notification> NotificationState::task_update_notifications(const std
   if (mode == TaskNotificationMode::Off) return {};
 
   std::map<std::string, WorkStatus> before;
-  for (const auto& item : *previous) before[item.id] = item.status;
+  for (const auto& item : *previous)
+    before[item.id] = item.status;
   const std::string title = "zel — " + peer;
   std::vector<Notification> out;
   for (const auto& item : items) {
@@ -388,9 +395,10 @@ std::vector<Notification> NotificationState::task_update_notifications(const std
   return out;
 }
 
-std::optional<Notification> NotificationState::presence_notification(bool main_focused, Instant now,
-                                                                     std::optional<std::chrono::milliseconds> age,
-                                                                     const domain::RoomMessage& m) {
+std::optional<Notification>
+NotificationState::presence_notification(bool main_focused, Instant now,
+                                         std::optional<std::chrono::milliseconds> age,
+                                         const domain::RoomMessage& m) {
   using Presence = NotifySwitches::Presence;
   if (switches_.presence == Presence::Off) return std::nullopt;
   const std::string event = m.system_event.value_or("");
@@ -412,8 +420,8 @@ std::optional<Notification> NotificationState::presence_notification(bool main_f
     std::lock_guard lock(throttle_mutex_);
     auto key = std::make_tuple(m.sender_id, m.chat_id, event);
     if (auto it = presence_throttle_.find(key);
-        it != presence_throttle_.end() && std::chrono::duration_cast<std::chrono::seconds>(now - it->second) <
-                                              std::chrono::seconds(120)) {
+        it != presence_throttle_.end() &&
+        std::chrono::duration_cast<std::chrono::seconds>(now - it->second) < std::chrono::seconds(120)) {
       return std::nullopt;
     }
     presence_throttle_[key] = now;
@@ -445,7 +453,8 @@ std::shared_ptr<CandidateQueue> NotificationState::take_worker_inbox() {
   return std::exchange(worker_inbox_, nullptr);
 }
 
-std::optional<AttentionCandidate> NotificationState::revalidate_queued_candidate(const AttentionCandidate& c) {
+std::optional<AttentionCandidate>
+NotificationState::revalidate_queued_candidate(const AttentionCandidate& c) {
   AttentionCandidate q;
   {
     std::lock_guard lock(queued_mutex_);
@@ -482,17 +491,20 @@ std::optional<Notification> build_mention_notification(const std::vector<Attenti
     return Notification{"zel — mention from " + kept.front().sender_name,
                         truncate_notification_body(kept.front().excerpt)};
   }
-  return Notification{"zel — Inbox updated", std::to_string(kept.size()) + " new mentions need your attention."};
+  return Notification{"zel — Inbox updated",
+                      std::to_string(kept.size()) + " new mentions need your attention."};
 }
 
 Notification daemon_stop_hint(const std::optional<std::string>& version) {
   if (!version) {
-    return {"zel — daemon",
-            "Couldn't stop zel — a background service keeps it alive. Run `zel daemon uninstall` to remove it."};
+    return {
+        "zel — daemon",
+        "Couldn't stop zel — a background service keeps it alive. Run `zel daemon uninstall` to remove it."};
   }
-  return {"zel — daemon", "A different zel (v" + *version +
-                              ") is running, managed by the zel CLI background service. Run `zel daemon uninstall` "
-                              "and relaunch zel."};
+  return {"zel — daemon",
+          "A different zel (v" + *version +
+              ") is running, managed by the zel CLI background service. Run `zel daemon uninstall` "
+              "and relaunch zel."};
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

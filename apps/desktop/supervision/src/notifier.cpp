@@ -11,9 +11,9 @@
 
 #include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/domain/agent_event.hpp"
+#include "zel/domain/event.hpp"
 #include "zel/domain/inbox.hpp"
 #include "zel/domain/permission.hpp"
-#include "zel/domain/event.hpp"
 #include "zel/platform/rfc3339.hpp"
 
 namespace zel::desktop {
@@ -31,9 +31,10 @@ std::string profile_of_peer(std::string_view peer) {
   return peer.starts_with(prefix) ? std::string(peer.substr(prefix.size())) : std::string();
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::chrono::milliseconds> message_age(std::string_view t, std::chrono::system_clock::time_point now) {
+std::optional<std::chrono::milliseconds> message_age(std::string_view t,
+                                                     std::chrono::system_clock::time_point now) {
   auto read = platform::read_rfc3339(t);
   if (!read) return std::nullopt;
   auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - read->instant());
@@ -55,7 +56,8 @@ std::vector<AttentionCandidate> MentionBatch::take() {
   return std::exchange(items_, {});
 }
 
-void flush_mention_batch(NotificationState& state, NotifyHost& host, const std::vector<AttentionCandidate>& batch) {
+void flush_mention_batch(NotificationState& state, NotifyHost& host,
+                         const std::vector<AttentionCandidate>& batch) {
   std::vector<AttentionCandidate> kept;
   for (const auto& candidate : batch) {
     if (auto still = state.revalidate_queued_candidate(candidate)) kept.push_back(std::move(*still));
@@ -65,7 +67,8 @@ void flush_mention_batch(NotificationState& state, NotifyHost& host, const std::
 
 asio::awaitable<void> run_notification_batch_worker(std::shared_ptr<NotificationState> state,
                                                     std::shared_ptr<NotifyHost> host,
-                                                    std::shared_ptr<CandidateQueue> inbox, BatchTiming timing) {
+                                                    std::shared_ptr<CandidateQueue> inbox,
+                                                    BatchTiming timing) {
   auto executor = co_await asio::this_coro::executor;
   auto timer = std::make_shared<asio::steady_timer>(executor);
   inbox->set_waker([executor, weak = std::weak_ptr<asio::steady_timer>(timer)] {
@@ -77,14 +80,15 @@ asio::awaitable<void> run_notification_batch_worker(std::shared_ptr<Notification
   while (true) {
     auto arrived = inbox->drain();
     const auto now = Clock::now();
-    for (auto& candidate : arrived) batch.add(std::move(candidate), now);
+    for (auto& candidate : arrived)
+      batch.add(std::move(candidate), now);
     const bool closed = inbox->closed() && arrived.empty();
     if (!batch.empty() && (closed || now >= *batch.deadline())) {
       flush_mention_batch(*state, *host, batch.take());
       continue;
     }
     if (closed) break;
-    if (!arrived.empty()) continue;  // drain again before sleeping
+    if (!arrived.empty()) continue; // drain again before sleeping
     timer->expires_at(batch.empty() ? Clock::time_point::max() : *batch.deadline());
     boost::system::error_code ec;
     co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -99,8 +103,8 @@ Notifier::Notifier(std::shared_ptr<NotificationState> state, std::shared_ptr<Not
 void Notifier::notification_setup() {
   auto inbox = state_->take_worker_inbox();
   if (!inbox) return;
-  asio::co_spawn(asio::make_strand(executor_), run_notification_batch_worker(state_, host_, std::move(inbox), timing_),
-                 asio::detached);
+  asio::co_spawn(asio::make_strand(executor_),
+                 run_notification_batch_worker(state_, host_, std::move(inbox), timing_), asio::detached);
 }
 
 void Notifier::admit_attention_candidate(const AttentionCandidate& candidate) {
@@ -122,7 +126,8 @@ void Notifier::resolve_visible_candidate(OutstandingMention mention) {
         auto resolved = co_await host->resolve_seen(mention);
         if (!resolved) {
           state->restore_outstanding_mention(mention);
-          log_line(LogLevel::Warn, kNotifyTarget, "visible attention resolution failed", {{"err", resolved.error()}});
+          log_line(LogLevel::Warn, kNotifyTarget, "visible attention resolution failed",
+                   {{"err", resolved.error()}});
         }
       },
       asio::detached);
@@ -133,7 +138,8 @@ asio::awaitable<void> Notifier::resolve_seen_mentions(std::vector<OutstandingMen
     auto resolved = co_await host_->resolve_seen(mention);
     if (!resolved) {
       state_->restore_outstanding_mention(mention);
-      log_line(LogLevel::Warn, kNotifyTarget, "visible attention resolution failed", {{"err", resolved.error()}});
+      log_line(LogLevel::Warn, kNotifyTarget, "visible attention resolution failed",
+               {{"err", resolved.error()}});
     }
   }
 }
@@ -147,7 +153,8 @@ void Notifier::notify_task_updates(const std::string& peer, const domain::ChatId
 
 void Notifier::notify_presence(const domain::RoomMessage& message) {
   auto age = message_age(message.inserted_at, std::chrono::system_clock::now());
-  if (auto notification = state_->presence_notification(host_->main_window_focused(), Clock::now(), age, message)) {
+  if (auto notification =
+          state_->presence_notification(host_->main_window_focused(), Clock::now(), age, message)) {
     host_->show_notification(*notification);
   }
 }
@@ -173,8 +180,7 @@ struct NotificationObserver::Held {
 namespace {
 
 // The steps before the event reaches the page, apart from a preferences change.
-template <class Held>
-void prepare_event(const domain::Event& event, Held& held, NotificationState& state) {
+template <class Held> void prepare_event(const domain::Event& event, Held& held, NotificationState& state) {
   namespace events = domain::events;
   const std::string& peer = event.peer.value;
   if (const auto* changed = std::get_if<events::InboxAttentionChanged>(&event.kind)) {
@@ -197,7 +203,7 @@ void prepare_event(const domain::Event& event, Held& held, NotificationState& st
   }
 }
 
-}  // namespace
+} // namespace
 
 // A preferences change: the daemon's current answer is stored and forwarded
 // in place of the event's own; without an answer the event's own are kept.
@@ -235,11 +241,13 @@ asio::awaitable<void> NotificationObserver::after_forward() {
 // a failed fetch keeps the cached ones, unlogged.
 asio::awaitable<void> NotificationObserver::on_resync() {
   notifier_->state().on_resync();
-  if (auto fetched = co_await notifier_->fetch_preferences()) notifier_->state().set_preferences(std::move(*fetched));
+  if (auto fetched = co_await notifier_->fetch_preferences())
+    notifier_->state().set_preferences(std::move(*fetched));
 }
 
-asio::awaitable<void> refresh_notification_preferences(NotificationState& state, const client::Control& client) {
+asio::awaitable<void> refresh_notification_preferences(NotificationState& state,
+                                                       const client::Control& client) {
   if (auto fetched = co_await client.notification_preferences()) state.set_preferences(std::move(*fetched));
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

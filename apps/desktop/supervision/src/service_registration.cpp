@@ -32,10 +32,11 @@ FileRead read_file(const fs::path& path, std::string& out) {
 }
 
 ServiceRegistration registration_from(std::string_view command_line) {
-  return {service::config_dir_from_command_line(command_line), service::program_from_command_line(command_line)};
+  return {service::config_dir_from_command_line(command_line),
+          service::program_from_command_line(command_line)};
 }
 
-}  // namespace
+} // namespace
 
 SupervisionHost process_supervision_host() {
   return {executable_dir(), process_environment()};
@@ -64,9 +65,12 @@ UnitQuery query_zel_service_unit(const SupervisionHost& host) {
   const fs::path user_units = *config_home / "systemd/user";
   std::string text;
   switch (read_file(user_units / service::unit_file_name(), text)) {
-    case FileRead::Missing: return UnitNotRegistered{};
-    case FileRead::Failed: return UnitQueryFailed{};
-    case FileRead::Ok: break;
+  case FileRead::Missing:
+    return UnitNotRegistered{};
+  case FileRead::Failed:
+    return UnitQueryFailed{};
+  case FileRead::Ok:
+    break;
   }
   if (service::trim_unicode_space(text).empty()) return UnitNotRegistered{};
   auto link = platform::path_presence(user_units / "default.target.wants" / service::unit_file_name());
@@ -82,9 +86,14 @@ ServiceRegistrationRead read_background_service_registration(const SupervisionHo
   if (auto config_home = user_config_home(host.env)) {
     std::string text;
     switch (read_file(*config_home / "autostart" / service::daemon_autostart_file_name(), text)) {
-      case FileRead::Ok: entry_exec = service::ini_value(text, "Desktop Entry", "Exec"); break;
-      case FileRead::Missing: break;
-      case FileRead::Failed: entry_failed = true; break;
+    case FileRead::Ok:
+      entry_exec = service::ini_value(text, "Desktop Entry", "Exec");
+      break;
+    case FileRead::Missing:
+      break;
+    case FileRead::Failed:
+      entry_failed = true;
+      break;
     }
   } else {
     entry_failed = true;
@@ -100,7 +109,8 @@ ServiceRegistrationRead read_background_service_registration(const SupervisionHo
   return RegistrationUnreadable{};
 }
 
-std::optional<ScheduledTask> read_supervised_daemon_task(const fs::path& config_dir, const SupervisionHost& host) {
+std::optional<ScheduledTask> read_supervised_daemon_task(const fs::path& config_dir,
+                                                         const SupervisionHost& host) {
   auto unit = query_zel_service_unit(host);
   auto* found = std::get_if<UnitText>(&unit);
   if (!found) return std::nullopt;
@@ -112,7 +122,8 @@ std::optional<ScheduledTask> read_supervised_daemon_task(const fs::path& config_
   return ScheduledTask{std::string(service::kServiceLabel), service::program_from_command_line(*exec)};
 }
 
-std::optional<std::string> registered_daemon_for_config_dir(const fs::path& config_dir, const SupervisionHost& host) {
+std::optional<std::string> registered_daemon_for_config_dir(const fs::path& config_dir,
+                                                            const SupervisionHost& host) {
   auto read = read_background_service_registration(host);
   auto* registration = std::get_if<ServiceRegistration>(&read);
   if (!registration || !registration->config_dir) return std::nullopt;
@@ -120,7 +131,8 @@ std::optional<std::string> registered_daemon_for_config_dir(const fs::path& conf
   return registration->program;
 }
 
-ServiceInstallState background_service_install_state(const fs::path& config_dir, const SupervisionHost& host) {
+ServiceInstallState background_service_install_state(const fs::path& config_dir,
+                                                     const SupervisionHost& host) {
   const std::string stable = bundled_daemon_path(host);
   auto read = read_background_service_registration(host);
   if (std::holds_alternative<RegistrationNotRegistered>(read)) return ServiceInstallState::NotInstalled;
@@ -133,4 +145,4 @@ ServiceInstallState background_service_install_state(const fs::path& config_dir,
   return ServiceInstallState::Foreign;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -16,22 +16,23 @@ bool is_file(const fs::path& path) {
 
 bool target_chars_ok(std::string_view target) {
   return std::all_of(target.begin(), target.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
   });
 }
 
 bool accepts(std::string_view stem, std::string_view name, const std::vector<std::string_view>& excluded) {
   if (stem == name) return true;
   for (auto ex : excluded) {
-    if (stem == ex || (stem.starts_with(ex) && stem.size() > ex.size() && stem[ex.size()] == '-')) return false;
+    if (stem == ex || (stem.starts_with(ex) && stem.size() > ex.size() && stem[ex.size()] == '-'))
+      return false;
   }
   if (!(stem.starts_with(name) && stem.size() > name.size() && stem[name.size()] == '-')) return false;
   std::string_view target = stem.substr(name.size() + 1);
   return std::count(target.begin(), target.end(), '-') >= 2 && target_chars_ok(target);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<fs::path> executable_dir() {
   std::error_code ec;
@@ -62,10 +63,11 @@ std::optional<fs::path> find_side_program_in(const fs::path& dir, std::string_vi
   return *std::min_element(kept.begin(), kept.end());
 }
 
-std::optional<fs::path> find_bundled_binary(std::string_view name, const std::vector<std::string_view>& excluded) {
+std::optional<fs::path> find_bundled_binary(std::string_view name,
+                                            const std::vector<std::string_view>& excluded) {
   auto dir = executable_dir();
   if (!dir) return std::nullopt;
   return find_side_program_in(*dir, name, excluded);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

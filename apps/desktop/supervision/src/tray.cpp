@@ -33,7 +33,7 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-}  // namespace
+} // namespace
 
 std::expected<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> data) {
   png_image image{};
@@ -79,7 +79,7 @@ TrayState tray_state_of(const ipc::ConnStatus& status, std::string_view build_ve
 
 std::string truncate_tray_text(std::string_view text, std::size_t max_chars) {
   std::size_t chars = 0;
-  std::size_t cut = 0;  // byte offset after max_chars - 1 characters
+  std::size_t cut = 0; // byte offset after max_chars - 1 characters
   for (std::size_t i = 0; i < text.size(); i += char_len(text, i)) {
     if (chars + 1 == max_chars) cut = i;
     ++chars;
@@ -110,11 +110,15 @@ std::string tray_display_version(std::string_view version) {
 std::string tray_status_line(TrayState state, std::string_view version, bool cli_managed) {
   std::string line;
   switch (state) {
-    case TrayState::VersionMismatch: line = "Version mismatch — restart the daemon"; break;
-    case TrayState::Offline: line = "Daemon offline — start it to connect"; break;
-    case TrayState::Connected:
-      line = "Connected — daemon v" + truncate_tray_text(tray_display_version(version), 24);
-      break;
+  case TrayState::VersionMismatch:
+    line = "Version mismatch — restart the daemon";
+    break;
+  case TrayState::Offline:
+    line = "Daemon offline — start it to connect";
+    break;
+  case TrayState::Connected:
+    line = "Connected — daemon v" + truncate_tray_text(tray_display_version(version), 24);
+    break;
   }
   if (cli_managed) line += " · CLI-managed";
   return truncate_tray_text(line, 64);
@@ -122,16 +126,20 @@ std::string tray_status_line(TrayState state, std::string_view version, bool cli
 
 std::string tray_tooltip(TrayState state, const ipc::ConnStatus& status, std::string_view build_version) {
   switch (state) {
-    case TrayState::Connected: return "zel — Orvo bridge";
-    case TrayState::Offline: return "zel — daemon offline";
-    case TrayState::VersionMismatch: break;
+  case TrayState::Connected:
+    return "zel — Orvo bridge";
+  case TrayState::Offline:
+    return "zel — daemon offline";
+  case TrayState::VersionMismatch:
+    break;
   }
   const auto* online = std::get_if<ipc::ConnOnline>(&status);
   return "zel — version mismatch: daemon " + (online ? online->version : std::string("?")) + ", app " +
          std::string(build_version) + " (relaunch to fix)";
 }
 
-std::vector<TrayMenuEntry> tray_menu(const ipc::ConnStatus& status, std::string_view build_version, bool cli_managed) {
+std::vector<TrayMenuEntry> tray_menu(const ipc::ConnStatus& status, std::string_view build_version,
+                                     bool cli_managed) {
   const TrayState state = tray_state_of(status, build_version);
   const bool online = state != TrayState::Offline;
   return {{"status", tray_status_line(state, build_version, cli_managed), false},
@@ -148,21 +156,22 @@ void report_tray_stop_outcome(TrayHost& host, StopOutcome outcome, const fs::pat
                               const SupervisionHost& supervision) {
   const bool scheduled = read_supervised_daemon_task(config_dir, supervision).has_value();
   switch (outcome) {
-    case StopOutcome::NotRunning:
-      if (!scheduled) host.publish_daemon_health(HealthHealthy{});
+  case StopOutcome::NotRunning:
+    if (!scheduled) host.publish_daemon_health(HealthHealthy{});
+    return;
+  case StopOutcome::Stopped:
+    if (!scheduled) {
+      host.publish_daemon_health(HealthHealthy{});
       return;
-    case StopOutcome::Stopped:
-      if (!scheduled) {
-        host.publish_daemon_health(HealthHealthy{});
-        return;
-      }
-      break;
-    case StopOutcome::StillRunning:
-      log_line(LogLevel::Warn, kTrayTarget,
-               "daemon didn't stop in time — it may be busy, wedged, or an older build; try again, or check "
-               "~/.zel/logs");
-      return;
-    case StopOutcome::Supervised: break;
+    }
+    break;
+  case StopOutcome::StillRunning:
+    log_line(LogLevel::Warn, kTrayTarget,
+             "daemon didn't stop in time — it may be busy, wedged, or an older build; try again, or check "
+             "~/.zel/logs");
+    return;
+  case StopOutcome::Supervised:
+    break;
   }
   host.publish_daemon_health(HealthStopBlocked{});
   host.show_daemon_stop_hint(std::nullopt);
@@ -172,7 +181,8 @@ fs::path Tray::config_dir_of(const fs::path& endpoint) {
   return endpoint.has_parent_path() ? endpoint.parent_path() : fs::path(".");
 }
 
-std::expected<std::unique_ptr<Tray>, std::string> Tray::setup(TrayBackend& backend, TrayHost& host, fs::path endpoint,
+std::expected<std::unique_ptr<Tray>, std::string> Tray::setup(TrayBackend& backend, TrayHost& host,
+                                                              fs::path endpoint,
                                                               WatchValue<ipc::ConnStatus>& status,
                                                               SupervisionHost supervision) {
   const ipc::ConnStatus current = status.current();
@@ -184,10 +194,12 @@ std::expected<std::unique_ptr<Tray>, std::string> Tray::setup(TrayBackend& backe
   if (!asleep) return std::unexpected(asleep.error());
   RgbaImage drift = recolour_drift_face(*awake);
 
-  std::unique_ptr<Tray> tray(new Tray(backend, host, std::move(endpoint), status, std::move(supervision), cli_managed,
-                                      std::move(*awake), std::move(*asleep), std::move(drift)));
+  std::unique_ptr<Tray> tray(new Tray(backend, host, std::move(endpoint), status, std::move(supervision),
+                                      cli_managed, std::move(*awake), std::move(*asleep), std::move(drift)));
   const TrayState state = tray_state_of(current, version);
-  const RgbaImage& face = state == TrayState::Connected ? tray->awake_ : state == TrayState::Offline ? tray->asleep_ : tray->drift_;
+  const RgbaImage& face = state == TrayState::Connected ? tray->awake_
+                          : state == TrayState::Offline ? tray->asleep_
+                                                        : tray->drift_;
   Tray* self = tray.get();
   auto created = backend.create("zel-tray", tray_menu(current, version, cli_managed), face,
                                 tray_tooltip(state, current, version),
@@ -201,15 +213,9 @@ std::expected<std::unique_ptr<Tray>, std::string> Tray::setup(TrayBackend& backe
 
 Tray::Tray(TrayBackend& backend, TrayHost& host, fs::path endpoint, WatchValue<ipc::ConnStatus>& status,
            SupervisionHost supervision, bool cli_managed, RgbaImage awake, RgbaImage asleep, RgbaImage drift)
-    : backend_(backend),
-      host_(host),
-      endpoint_(std::move(endpoint)),
-      status_(status),
-      supervision_(std::move(supervision)),
-      cli_managed_(cli_managed),
-      awake_(std::move(awake)),
-      asleep_(std::move(asleep)),
-      drift_(std::move(drift)) {}
+    : backend_(backend), host_(host), endpoint_(std::move(endpoint)), status_(status),
+      supervision_(std::move(supervision)), cli_managed_(cli_managed), awake_(std::move(awake)),
+      asleep_(std::move(asleep)), drift_(std::move(drift)) {}
 
 Tray::~Tray() {
   if (subscription_) status_.unsubscribe(subscription_);
@@ -236,7 +242,8 @@ void Tray::on_menu_event(std::string_view id) {
   } else if (id == "stop-daemon") {
     std::thread([this, endpoint = endpoint_, supervision = supervision_] {
       StopOutcome outcome = stop_daemon(endpoint);
-      log_line(LogLevel::Info, kTrayTarget, "stop daemon", {{"outcome", std::string(stop_outcome_name(outcome))}});
+      log_line(LogLevel::Info, kTrayTarget, "stop daemon",
+               {{"outcome", std::string(stop_outcome_name(outcome))}});
       report_tray_stop_outcome(host_, outcome, config_dir_of(endpoint), supervision);
     }).detach();
   } else if (id == "quit") {
@@ -244,4 +251,4 @@ void Tray::on_menu_event(std::string_view id) {
   }
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

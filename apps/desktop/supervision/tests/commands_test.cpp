@@ -44,7 +44,8 @@ protected:
   }
 };
 
-const std::string kStored = R"({"version":3,"direct_mentions":true,"human_requests":true,"task_updates":"off"})";
+const std::string kStored =
+    R"({"version":3,"direct_mentions":true,"human_requests":true,"task_updates":"off"})";
 
 TEST_F(SupervisionCommandsTest, PreferencesAnswerTheDaemonsRecordBesideWhatTheEnvironmentForces) {
   struct Case {
@@ -59,32 +60,39 @@ TEST_F(SupervisionCommandsTest, PreferencesAnswerTheDaemonsRecordBesideWhatTheEn
       {{{"ZEL_NOTIFY", "OFF"}, {"ZEL_NOTIFY_TASKS", " off"}},
        R"({"version":3,"direct_mentions":false,"human_requests":true,"task_updates":"completed_only"})",
        R"({"direct_mentions":true,"human_requests":false,"task_updates":true})"},
-      {{{"ZEL_NOTIFY", ""}}, kStored, R"({"direct_mentions":true,"human_requests":false,"task_updates":false})"},
+      {{{"ZEL_NOTIFY", ""}},
+       kStored,
+       R"({"direct_mentions":true,"human_requests":false,"task_updates":false})"},
   };
   daemon->on("/v1/notificationPreferences", stub::Reply{.body = R"({"preferences":)" + kStored + "}"});
   for (const auto& c : cases) {
     use_switches(c.env);
-    EXPECT_EQ(call("notification_preferences"),
-              resolved(R"({"persisted":)" + kStored + R"(,"effective":)" + c.effective + R"(,"managed":)" + c.managed +
-                       "}"));
-    EXPECT_EQ(notifications->preferences().version, 3u);  // the cache holds the daemon's record
+    EXPECT_EQ(call("notification_preferences"), resolved(R"({"persisted":)" + kStored + R"(,"effective":)" +
+                                                         c.effective + R"(,"managed":)" + c.managed + "}"));
+    EXPECT_EQ(notifications->preferences().version, 3u); // the cache holds the daemon's record
   }
 }
 
 TEST_F(SupervisionCommandsTest, SavingStoresWhatTheDaemonReturnsAndAFailureKeepsTheCache) {
   use_switches({{"ZEL_NOTIFY", "off"}});
-  const std::string sent = R"({"version":1,"direct_mentions":true,"human_requests":false,"task_updates":"off"})";
-  const std::string saved = R"({"version":2,"direct_mentions":true,"human_requests":false,"task_updates":"off"})";
+  const std::string sent =
+      R"({"version":1,"direct_mentions":true,"human_requests":false,"task_updates":"off"})";
+  const std::string saved =
+      R"({"version":2,"direct_mentions":true,"human_requests":false,"task_updates":"off"})";
   daemon->on("/v1/setNotificationPreferences", stub::Reply{.body = R"({"preferences":)" + saved + "}"});
-  EXPECT_EQ(call("set_notification_preferences", R"({"preferences":)" + sent + "}"),
-            resolved(R"({"persisted":)" + saved +
-                     R"(,"effective":{"version":2,"direct_mentions":false,"human_requests":false,"task_updates":"off"},)"
-                     R"("managed":{"direct_mentions":true,"human_requests":false,"task_updates":false}})"));
+  EXPECT_EQ(
+      call("set_notification_preferences", R"({"preferences":)" + sent + "}"),
+      resolved(
+          R"({"persisted":)" + saved +
+          R"(,"effective":{"version":2,"direct_mentions":false,"human_requests":false,"task_updates":"off"},)"
+          R"("managed":{"direct_mentions":true,"human_requests":false,"task_updates":false}})"));
   // The record goes as the page sent it: the override is not written back.
-  EXPECT_EQ(requests_to("/v1/setNotificationPreferences"), std::vector<std::string>{R"({"preferences":)" + sent + "}"});
+  EXPECT_EQ(requests_to("/v1/setNotificationPreferences"),
+            std::vector<std::string>{R"({"preferences":)" + sent + "}"});
   EXPECT_EQ(notifications->preferences().version, 2u);
 
-  daemon->on("/v1/setNotificationPreferences", stub::Reply{.status = 400, .body = R"({"error":"stale version"})"});
+  daemon->on("/v1/setNotificationPreferences",
+             stub::Reply{.status = 400, .body = R"({"error":"stale version"})"});
   EXPECT_EQ(call("set_notification_preferences", R"({"preferences":)" + sent + "}"),
             rejected(R"({"kind":"Invalid","message":"stale version"})"));
   EXPECT_EQ(notifications->preferences().version, 2u);
@@ -94,8 +102,9 @@ TEST_F(SupervisionCommandsTest, SavingStoresWhatTheDaemonReturnsAndAFailureKeeps
 
   auto outcome = call("set_notification_preferences",
                       R"({"preferences":{"version":1,"direct_mentions":true,"human_requests":false}})");
-  EXPECT_EQ(outcome, rejected(json_string("invalid args `preferences` for command `set_notification_preferences`: "
-                                          "missing field `task_updates`")))
+  EXPECT_EQ(outcome,
+            rejected(json_string("invalid args `preferences` for command `set_notification_preferences`: "
+                                 "missing field `task_updates`")))
       << outcome.json;
   EXPECT_EQ(requests_to("/v1/setNotificationPreferences").size(), 2u);
 }
@@ -105,15 +114,17 @@ TEST_F(SupervisionCommandsTest, RoomActivityPassesTheTargetAndLevel) {
   daemon->on("/v1/roomActivity", stub::Reply{.body = R"({"level":null})"});
   EXPECT_EQ(call("room_activity", R"({"target":)" + target + "}"), resolved("null"));
   daemon->on("/v1/setRoomActivity", stub::Reply{.body = R"({"level":"tools"})"});
-  EXPECT_EQ(call("set_room_activity", R"({"target":)" + target + R"(,"level":"tools"})"), resolved(R"("tools")"));
+  EXPECT_EQ(call("set_room_activity", R"({"target":)" + target + R"(,"level":"tools"})"),
+            resolved(R"("tools")"));
   daemon->on("/v1/setRoomActivity", stub::Reply{.body = R"({"level":null})"});
-  EXPECT_EQ(call("set_room_activity", R"({"target":)" + target + "}"), resolved("null"));  // no key clears
+  EXPECT_EQ(call("set_room_activity", R"({"target":)" + target + "}"), resolved("null")); // no key clears
   EXPECT_EQ(requests_to("/v1/setRoomActivity"),
             (std::vector<std::string>{R"({"target":)" + target + R"(,"level":"tools"})",
                                       R"({"target":)" + target + R"(,"level":null})"}));
   auto refused = call("set_room_activity", R"({"target":)" + target + R"(,"level":"Full"})");
   EXPECT_FALSE(refused.resolved);
-  EXPECT_TRUE(refused.json.starts_with(R"("invalid args `level` for command `set_room_activity`: )")) << refused.json;
+  EXPECT_TRUE(refused.json.starts_with(R"("invalid args `level` for command `set_room_activity`: )"))
+      << refused.json;
   EXPECT_EQ(requests_to("/v1/setRoomActivity").size(), 2u);
 }
 
@@ -131,15 +142,18 @@ TEST_F(SupervisionCommandsTest, ActiveChatIsLocalState) {
 
 std::string report(bool focused, std::uint64_t epoch, std::uint64_t revision, std::string visible,
                    std::uint64_t observed = 2'000'000'000'000'000) {
-  return R"({"snapshot":{"profile":"p","account_instance":"i1","focused":)" + std::string(focused ? "true" : "false") +
-         R"(,"observed_at_micros":)" + std::to_string(observed) + R"(,"renderer_epoch":)" + std::to_string(epoch) +
-         R"(,"report_revision":)" + std::to_string(revision) +
-         R"(,"rooms":[{"chat_id":"c1","visible_message_ids":[)" + visible + R"(],"applied_mutation_sequence":10}]}})";
+  return R"({"snapshot":{"profile":"p","account_instance":"i1","focused":)" +
+         std::string(focused ? "true" : "false") + R"(,"observed_at_micros":)" + std::to_string(observed) +
+         R"(,"renderer_epoch":)" + std::to_string(epoch) + R"(,"report_revision":)" +
+         std::to_string(revision) + R"(,"rooms":[{"chat_id":"c1","visible_message_ids":[)" + visible +
+         R"(],"applied_mutation_sequence":10}]}})";
 }
 
 TEST_F(SupervisionCommandsTest, WindowAttentionResolvesWhatAFocusedWindowShows) {
-  for (const char* id : {"m1", "m2", "m3"}) notifications->restore_outstanding_mention({"p", id, ChatId{"c1"}, "i1", 5});
-  notifications->restore_outstanding_mention({"p", "m4", ChatId{"c1"}, std::nullopt, 11});  // newer than the room
+  for (const char* id : {"m1", "m2", "m3"})
+    notifications->restore_outstanding_mention({"p", id, ChatId{"c1"}, "i1", 5});
+  notifications->restore_outstanding_mention(
+      {"p", "m4", ChatId{"c1"}, std::nullopt, 11}); // newer than the room
   std::atomic<int> calls = 0;
   daemon->handle_with([&](const stub::Request& r) -> std::optional<stub::Reply> {
     if (r.target != "/v1/resolveInboxAttention") return std::nullopt;
@@ -154,13 +168,14 @@ TEST_F(SupervisionCommandsTest, WindowAttentionResolvesWhatAFocusedWindowShows) 
   windows.windows["main"].focused = true;
   EXPECT_EQ(call("set_window_attention", report(true, 1, 2, R"("m1","m2","m3","m4")")),
             rejected(R"({"kind":"Conflict","message":"moved on"})"));
-  EXPECT_EQ(calls, 2);  // stopped at the failure
+  EXPECT_EQ(calls, 2); // stopped at the failure
   const auto sent = requests_to("/v1/resolveInboxAttention");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(sent[0].find(R"("resolution":"seen")") != std::string::npos) << sent[0];
   int pending = 0;
-  for (const char* id : {"m1", "m2", "m3"}) pending += notifications->outstanding("p", id).has_value();
-  EXPECT_EQ(pending, 2);  // the failed one and the one not yet sent
+  for (const char* id : {"m1", "m2", "m3"})
+    pending += notifications->outstanding("p", id).has_value();
+  EXPECT_EQ(pending, 2); // the failed one and the one not yet sent
   EXPECT_TRUE(notifications->outstanding("p", "m4").has_value());
 
   // A stale report changes nothing; the next accepted one retries the rest.
@@ -216,7 +231,7 @@ TEST_F(AutostartCommandsTest, AChangeClearsTheHealthAndSyncsTheLoginItem) {
             resolved(R"({"kind":"failed","reason":"no user manager"})"));
   state->autostart.reload = [] { return DaemonAutostart{AutostartFailed{"nothing to reload"}}; };
   EXPECT_EQ(call("reload_daemon_autostart"), resolved(R"({"kind":"failed","reason":"nothing to reload"})"));
-  EXPECT_EQ(state->daemon_health.get(), DaemonHealth{HealthStopBlocked{}});  // failures change nothing
+  EXPECT_EQ(state->daemon_health.get(), DaemonHealth{HealthStopBlocked{}}); // failures change nothing
   EXPECT_EQ(synced, 1);
 
   state->autostart.reload = [] { return DaemonAutostart{AutostartEnabled{}}; };
@@ -224,15 +239,17 @@ TEST_F(AutostartCommandsTest, AChangeClearsTheHealthAndSyncsTheLoginItem) {
   EXPECT_EQ(state->daemon_health.get(), DaemonHealth{HealthHealthy{}});
   EXPECT_EQ(synced, 2);
 
-  EXPECT_TRUE(call("set_daemon_autostart", R"({"enabled":1})").json.starts_with(
-      R"("invalid args `enabled` for command `set_daemon_autostart`: invalid type: )"));
+  EXPECT_TRUE(
+      call("set_daemon_autostart", R"({"enabled":1})")
+          .json.starts_with(R"("invalid args `enabled` for command `set_daemon_autostart`: invalid type: )"));
 }
 
 TEST_F(AutostartCommandsTest, StatusAndJoinFailuresAreValues) {
   state->autostart.status = [] {
     return DaemonAutostartStatus{.enabled = true, .supported = false, .reason = "AppImage"};
   };
-  EXPECT_EQ(call("daemon_autostart_status"), resolved(R"({"enabled":true,"supported":false,"reason":"AppImage"})"));
+  EXPECT_EQ(call("daemon_autostart_status"),
+            resolved(R"({"enabled":true,"supported":false,"reason":"AppImage"})"));
 
   auto fail = [](auto) -> DaemonAutostart { throw std::runtime_error("boom"); };
   state->autostart.status = []() -> DaemonAutostartStatus { throw std::runtime_error("boom"); };
@@ -247,5 +264,5 @@ TEST_F(AutostartCommandsTest, StatusAndJoinFailuresAreValues) {
   EXPECT_TRUE(events.payloads("daemon-health-event").empty());
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "supervision_fixture.hpp"
-#include "zeld_stub.hpp"
 #include "zel/desktop/supervision/daemon_ensure.hpp"
 #include "zel/version.hpp"
+#include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
 namespace {
@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 
 const std::string kOurs(build_version());
 
-EnsureOutcome outcome(DaemonHealth health, DaemonAvailability a, DaemonSupervision s, DaemonStartupOutcome o) {
+EnsureOutcome outcome(DaemonHealth health, DaemonAvailability a, DaemonSupervision s,
+                      DaemonStartupOutcome o) {
   return {std::move(health), a, s, o};
 }
 
@@ -49,7 +50,8 @@ TEST_F(Supervision, ReplacesAnUnsupervisedDaemonOfAnotherVersion) {
   EXPECT_EQ(ensure_running(config_dir, endpoint, host(), fast),
             outcome(HealthHealthy{}, DaemonAvailability::Unknown, DaemonSupervision::Unsupervised,
                     DaemonStartupOutcome::Started));
-  EXPECT_TRUE(logged("daemon version drift — stopping the stale daemon and spawning our bundled one running=0.3.9"));
+  EXPECT_TRUE(
+      logged("daemon version drift — stopping the stale daemon and spawning our bundled one running=0.3.9"));
   ASSERT_TRUE(wait_for_daemon_identity(endpoint, fast));
   EXPECT_EQ(running_version(), kOurs);
 }
@@ -80,8 +82,8 @@ TEST_F(Supervision, NeverReplacesADaemonUnderTheBackgroundService) {
   write_unit("/opt/zel/zeld --config-dir " + config_dir.string(), true);
   launch_stand_in("0.3.9");
   EXPECT_EQ(ensure_running(config_dir, endpoint, host(), fast),
-            outcome(HealthForeignDaemon{"0.3.9"}, DaemonAvailability::Available, DaemonSupervision::BackgroundService,
-                    DaemonStartupOutcome::Foreign));
+            outcome(HealthForeignDaemon{"0.3.9"}, DaemonAvailability::Available,
+                    DaemonSupervision::BackgroundService, DaemonStartupOutcome::Foreign));
   EXPECT_TRUE(logged("zeld is owned by an external supervisor (zel daemon install) sup=ScheduledTask"));
   EXPECT_EQ(running_version(), "0.3.9");
 }
@@ -101,11 +103,13 @@ TEST_F(Supervision, RestartsAfterACrash) {
   ASSERT_TRUE(wait_for_daemon_identity(endpoint, fast));
   std::string pid;
   for (const auto& line : log_lines()) {
-    if (auto at = line.find("spawned daemon pid="); at != std::string::npos) pid = line.substr(at + 19, line.find(' ', at + 19) - at - 19);
+    if (auto at = line.find("spawned daemon pid="); at != std::string::npos)
+      pid = line.substr(at + 19, line.find(' ', at + 19) - at - 19);
   }
   ASSERT_FALSE(pid.empty());
   ::kill(std::stoi(pid), SIGKILL);
-  for (int i = 0; i < 100 && daemon_endpoint_reachable(endpoint) != EndpointPresence::Absent; ++i) std::this_thread::sleep_for(20ms);
+  for (int i = 0; i < 100 && daemon_endpoint_reachable(endpoint) != EndpointPresence::Absent; ++i)
+    std::this_thread::sleep_for(20ms);
   // The dead daemon's socket file is left behind; nobody listens on it.
   EXPECT_TRUE(fs::exists(endpoint));
   EXPECT_EQ(ensure_running(config_dir, endpoint, host(), fast).outcome, DaemonStartupOutcome::Started);
@@ -124,7 +128,8 @@ TEST_F(Supervision, StopOutcomesOfADaemonThatIgnoresOrComesBack) {
   place_stand_in_daemon();
   launch_stand_in(kOurs);
   std::thread supervisor([&] {
-    for (int i = 0; i < 2000 && daemon_endpoint_reachable(endpoint) != EndpointPresence::Absent; ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 2000 && daemon_endpoint_reachable(endpoint) != EndpointPresence::Absent; ++i)
+      std::this_thread::sleep_for(5ms);
     launch_stand_in(kOurs);
   });
   auto waits = fast;
@@ -147,7 +152,8 @@ TEST_F(Supervision, BadDaemonsFailWithTheSentenceAndLeaveTheDesktopUsable) {
       {"missing", [] {}, DaemonStartupOutcome::Failed},
       {"not executable", [&] { write_script(side / "zeld", "exit 0", false); }, DaemonStartupOutcome::Failed},
       {"exits at once", [&] { write_script(side / "zeld", "exit 1"); }, DaemonStartupOutcome::Started},
-      {"never opens its socket", [&] { write_script(side / "zeld", "sleep 1"); }, DaemonStartupOutcome::Started},
+      {"never opens its socket", [&] { write_script(side / "zeld", "sleep 1"); },
+       DaemonStartupOutcome::Started},
   };
   for (const auto& c : cases) {
     fs::remove(side / "zeld");
@@ -155,7 +161,8 @@ TEST_F(Supervision, BadDaemonsFailWithTheSentenceAndLeaveTheDesktopUsable) {
     EXPECT_EQ(ensure_running(config_dir, endpoint, host(), waits).outcome, c.ensured) << c.name;
     auto started = start_daemon_blocking(config_dir, endpoint, host(), waits);
     ASSERT_FALSE(started.has_value()) << c.name;
-    EXPECT_EQ(started.error(), "Zel could not start the daemon. Reopen Zel or check the desktop logs.") << c.name;
+    EXPECT_EQ(started.error(), "Zel could not start the daemon. Reopen Zel or check the desktop logs.")
+        << c.name;
   }
   EXPECT_TRUE(logged("WARN zel_desktop::daemon: could not spawn daemon zeld="));
 }
@@ -178,5 +185,5 @@ TEST(DaemonHealthJson, KindFirstThenRunningVersion) {
   EXPECT_EQ(json::to_compact_text(DaemonHealth{HealthStopBlocked{}}), R"({"kind":"stopBlocked"})");
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

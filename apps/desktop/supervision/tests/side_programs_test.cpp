@@ -21,9 +21,9 @@ TEST(SidePrograms, ExactNameThenSidecarsByTheRules) {
   const std::vector<std::string_view> tool_excluded{"zel-desktop", "zeld"};
 
   touch("zeld-old");
-  EXPECT_EQ(find_side_program_in(dir, "zeld", none), std::nullopt);  // "old" has no two dashes
+  EXPECT_EQ(find_side_program_in(dir, "zeld", none), std::nullopt); // "old" has no two dashes
   fs::create_directory(dir / "zeld");
-  EXPECT_EQ(find_side_program_in(dir, "zeld", none), std::nullopt);  // a directory never counts
+  EXPECT_EQ(find_side_program_in(dir, "zeld", none), std::nullopt); // a directory never counts
   touch("zeld-x86_64-unknown-linux-gnu");
   touch("zeld-aarch64-unknown-linux-gnu");
   EXPECT_EQ(find_side_program_in(dir, "zeld", none), dir / "zeld-aarch64-unknown-linux-gnu");
@@ -47,5 +47,5 @@ TEST(SidePrograms, TheStandInDaemonLiesBesideTheBinaries) {
   EXPECT_EQ(find_bundled_binary("zeld", {}), fs::path(ZEL_BIN_DIR) / "zeld");
 }
 
-}  // namespace
-}  // namespace zel::desktop
+} // namespace
+} // namespace zel::desktop

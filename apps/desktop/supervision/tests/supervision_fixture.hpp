@@ -22,15 +22,17 @@ namespace zel::desktop::testing {
 namespace fs = std::filesystem;
 
 class SupervisionHome : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     static int counter = 0;
-    root = fs::temp_directory_path() / ("zel-sup-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    root = fs::temp_directory_path() /
+           ("zel-sup-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(root);
     config_dir = root / "cfg";
     xdg = root / "xdg";
     side = root / "side";
-    for (const auto& d : {config_dir, xdg, side}) fs::create_directories(d);
+    for (const auto& d : {config_dir, xdg, side})
+      fs::create_directories(d);
     fs::permissions(config_dir, fs::perms::owner_all);
     endpoint = config_dir / "zel.sock";
     env["XDG_CONFIG_HOME"] = xdg.string();
@@ -67,13 +69,17 @@ class SupervisionHome : public ::testing::Test {
     fs::path units = xdg / "systemd/user";
     fs::create_directories(units / "default.target.wants");
     std::ofstream(units / "com.quarnel.zel.service")
-        << "[Unit]\nDescription=zel daemon\n[Service]\nExecStart=" << exec_start << "\n[Install]\nWantedBy=default.target\n";
+        << "[Unit]\nDescription=zel daemon\n[Service]\nExecStart=" << exec_start
+        << "\n[Install]\nWantedBy=default.target\n";
     fs::remove(units / "default.target.wants/com.quarnel.zel.service");
-    if (enabled) fs::create_symlink(units / "com.quarnel.zel.service", units / "default.target.wants/com.quarnel.zel.service");
+    if (enabled)
+      fs::create_symlink(units / "com.quarnel.zel.service",
+                         units / "default.target.wants/com.quarnel.zel.service");
   }
   void write_daemon_entry(const std::string& exec) {
     fs::create_directories(xdg / "autostart");
-    std::ofstream(xdg / "autostart/com.quarnel.zel.daemon.desktop") << "[Desktop Entry]\nType=Application\nExec=" << exec << "\n";
+    std::ofstream(xdg / "autostart/com.quarnel.zel.daemon.desktop")
+        << "[Desktop Entry]\nType=Application\nExec=" << exec << "\n";
   }
 
   bool logged(std::string_view needle) {
@@ -113,9 +119,9 @@ class SupervisionHome : public ::testing::Test {
                    .stop = std::chrono::milliseconds(2000),
                    .return_watch = std::chrono::milliseconds(300)};
 
- private:
+private:
   std::mutex log_mutex;
   std::vector<std::string> logs;
 };
 
-}  // namespace zel::desktop::testing
+} // namespace zel::desktop::testing

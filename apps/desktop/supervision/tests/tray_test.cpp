@@ -22,13 +22,16 @@ TEST(TrayText, DisplayVersions) {
       {"0.4.0-g", "0.4.0-g"},
       {"-dirty", "*"},
   };
-  for (const auto& [version, display] : cases) EXPECT_EQ(tray_display_version(version), display) << version;
+  for (const auto& [version, display] : cases)
+    EXPECT_EQ(tray_display_version(version), display) << version;
 }
 
 TEST(TrayText, StatusLinesTooltipsAndTruncation) {
   EXPECT_EQ(tray_status_line(TrayState::Connected, "0.4.0", false), "Connected — daemon v0.4.0");
-  EXPECT_EQ(tray_status_line(TrayState::Offline, "0.4.0", true), "Daemon offline — start it to connect · CLI-managed");
-  EXPECT_EQ(tray_status_line(TrayState::VersionMismatch, "0.4.0", false), "Version mismatch — restart the daemon");
+  EXPECT_EQ(tray_status_line(TrayState::Offline, "0.4.0", true),
+            "Daemon offline — start it to connect · CLI-managed");
+  EXPECT_EQ(tray_status_line(TrayState::VersionMismatch, "0.4.0", false),
+            "Version mismatch — restart the daemon");
   EXPECT_EQ(tray_status_line(TrayState::Connected, std::string(30, '9'), false),
             "Connected — daemon v" + std::string(23, '9') + "…");
   EXPECT_EQ(truncate_tray_text(std::string(64, 'x'), 64), std::string(64, 'x'));
@@ -56,14 +59,17 @@ TEST(TrayFaces, DecodedAndRecoloured) {
   auto cyan_pixels = [](const RgbaImage& face) {
     int count = 0;
     for (std::size_t i = 0; i + 4 <= face.pixels.size(); i += 4)
-      count += face.pixels[i] < 100 && face.pixels[i + 1] > 180 && face.pixels[i + 2] > 200 && face.pixels[i + 3] == 255;
+      count += face.pixels[i] < 100 && face.pixels[i + 1] > 180 && face.pixels[i + 2] > 200 &&
+               face.pixels[i + 3] == 255;
     return count;
   };
   EXPECT_GT(cyan_pixels(*awake), 1000);
   EXPECT_EQ(cyan_pixels(*asleep), 0);
   const std::size_t centre_below_eyes = (200 * 256 + 128) * 4;
-  EXPECT_EQ(std::vector(awake->pixels.begin() + centre_below_eyes, awake->pixels.begin() + centre_below_eyes + 4),
-            std::vector(asleep->pixels.begin() + centre_below_eyes, asleep->pixels.begin() + centre_below_eyes + 4));
+  EXPECT_EQ(
+      std::vector(awake->pixels.begin() + centre_below_eyes, awake->pixels.begin() + centre_below_eyes + 4),
+      std::vector(asleep->pixels.begin() + centre_below_eyes,
+                  asleep->pixels.begin() + centre_below_eyes + 4));
   EXPECT_FALSE(decode_png(std::span<const std::uint8_t>(awake_face_png().data(), 20)).has_value());
 
   RgbaImage one{1, 2, {46, 204, 113, 255, 9, 9, 9, 0}};
@@ -73,9 +79,10 @@ TEST(TrayFaces, DecodedAndRecoloured) {
 }
 
 class FakeBackend : public TrayBackend {
- public:
-  std::expected<void, std::string> create(std::string_view id, const std::vector<TrayMenuEntry>& m, const RgbaImage& face,
-                                          const std::string& tip, std::function<void(std::string)> on_menu) override {
+public:
+  std::expected<void, std::string> create(std::string_view id, const std::vector<TrayMenuEntry>& m,
+                                          const RgbaImage& face, const std::string& tip,
+                                          std::function<void(std::string)> on_menu) override {
     icon_id = id;
     menu = m;
     image = face;
@@ -98,7 +105,7 @@ class FakeBackend : public TrayBackend {
 };
 
 class FakeTrayHost : public TrayHost {
- public:
+public:
   void show_main_window() override { ++shown; }
   void quit() override { ++quits; }
   void publish_daemon_health(const DaemonHealth& h) override { health.push_back(h); }
@@ -161,5 +168,5 @@ TEST_F(TrayFollows, StopOutcomesReachTheHealthBanner) {
   EXPECT_EQ(Tray::config_dir_of("zel.sock"), fs::path("."));
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

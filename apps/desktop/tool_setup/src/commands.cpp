@@ -1,12 +1,12 @@
 // The page's commands over the `zel` tool: where it resolves, its version, the
 // managed install and its removal, the Claude Code plug-in and Copilot set-up.
 // Every failure is a value of the command's result record.
-#include "zel/desktop/cli_install/cli_discovery.hpp"
-#include "zel/desktop/core/command_kit.hpp"
-#include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/cli_install/cli_discovery.hpp"
 #include "zel/desktop/cli_install/managed_cli.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/reply.hpp"
+#include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/desktop/tool_setup/tool_setup.hpp"
 #include "zel/json/args.hpp"
@@ -47,7 +47,8 @@ asio::awaitable<void> cli_resolution(Core& core, Invoke call) {
   auto work = [plugin_version] {
     const auto managed = read_managed_cli_status();
     const auto shipped = find_bundled_binary("zel", {"zel-desktop", "zeld"});
-    return setup::resolve_terminal_cli(managed, shipped, setup::CliResolutionRequest{std::nullopt, std::nullopt, plugin_version});
+    return setup::resolve_terminal_cli(
+        managed, shipped, setup::CliResolutionRequest{std::nullopt, std::nullopt, plugin_version});
   };
   auto resolved = co_await core.runtime().run_blocking(std::move(work));
   if (!resolved) {
@@ -77,7 +78,8 @@ asio::awaitable<void> install_cli(Core& core, Invoke call) {
   auto guard = co_await state->integration_lock.lock();
   auto work = [] { return install_managed_cli(); };
   auto joined = co_await core.runtime().run_blocking(std::move(work));
-  CliInstall result = joined ? *joined : CliInstall(cli_install::Failed{"CLI install task failed: " + joined.error()});
+  CliInstall result =
+      joined ? *joined : CliInstall(cli_install::Failed{"CLI install task failed: " + joined.error()});
   publish_integration_failure(core, managed_cli_outcome(result));
   resolve_value(reply, result);
 }
@@ -106,8 +108,8 @@ struct PluginArgs {
 };
 
 std::optional<PluginArgs> plugin_args(ReplyHandle& reply, const Invoke& call) {
-  auto args = read_args<Arg<"action", ClaudePluginAction>, OptArg<"source", std::string>>(reply, call.args_json,
-                                                                                          call.command);
+  auto args = read_args<Arg<"action", ClaudePluginAction>, OptArg<"source", std::string>>(
+      reply, call.args_json, call.command);
   if (!args) return std::nullopt;
   auto& [action, source] = *args;
   return PluginArgs{action, std::move(source)};
@@ -120,15 +122,18 @@ asio::awaitable<void> install_claude_plugin(Core& core, Invoke call) {
   const std::string action(action_name(args->action));
   log_info(kTarget, "claude plugin install requested", {{"action", action}});
   auto marketplace = bundled_plugin_marketplace_dir();
-  auto work = [args = *args, marketplace] { return run_claude_plugin_install(args.action, args.source, marketplace); };
+  auto work = [args = *args, marketplace] {
+    return run_claude_plugin_install(args.action, args.source, marketplace);
+  };
   auto joined = co_await core.runtime().run_blocking(std::move(work));
   ClaudePluginInstall result =
       joined ? *joined
-             : ClaudePluginInstall(claude_plugin::InstallFailed{ClaudePluginStage::Install,
-                                                                "Claude plugin install task failed: " + joined.error()});
+             : ClaudePluginInstall(claude_plugin::InstallFailed{
+                   ClaudePluginStage::Install, "Claude plugin install task failed: " + joined.error()});
   if (const auto* failed = std::get_if<claude_plugin::InstallFailed>(&result))
-    log_warn(kTarget, "claude plugin install failed",
-             {{"action", action}, {"stage", std::string(stage_name(failed->stage))}, {"reason", failed->reason}});
+    log_warn(
+        kTarget, "claude plugin install failed",
+        {{"action", action}, {"stage", std::string(stage_name(failed->stage))}, {"reason", failed->reason}});
   else
     log_info(kTarget, "claude plugin install finished", {{"action", action}});
   resolve_value(reply, result);
@@ -138,14 +143,16 @@ asio::awaitable<void> resolve_claude_plugin_installer(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto args = plugin_args(reply, call);
   if (!args) co_return;
-  log_info(kTarget, "claude plugin installer resolve requested", {{"action", std::string(action_name(args->action))}});
+  log_info(kTarget, "claude plugin installer resolve requested",
+           {{"action", std::string(action_name(args->action))}});
   auto marketplace = bundled_plugin_marketplace_dir();
   auto work = [args = *args, marketplace] {
     return locate_claude_plugin_installer(args.action, args.source, marketplace);
   };
   auto joined = co_await core.runtime().run_blocking(std::move(work));
-  ClaudePluginResolve result =
-      joined ? *joined : ClaudePluginResolve(claude_plugin::Failed{"Claude plugin resolve task failed: " + joined.error()});
+  ClaudePluginResolve result = joined ? *joined
+                                      : ClaudePluginResolve(claude_plugin::Failed{
+                                            "Claude plugin resolve task failed: " + joined.error()});
   if (const auto* resolved = std::get_if<claude_plugin::Resolved>(&result))
     log_info(kTarget, "claude plugin installer resolved", {{"installer", resolved->installer}});
   else
@@ -159,7 +166,8 @@ asio::awaitable<void> copilot_status(Core& core, Invoke call) {
   auto work = [] { return read_copilot_setup_status(); };
   auto joined = co_await core.runtime().run_blocking(std::move(work));
   resolve_value(reply, joined ? *joined
-                              : CopilotSetupStatus(copilot_setup::Failed{"Copilot status task failed: " + joined.error()}));
+                              : CopilotSetupStatus(
+                                    copilot_setup::Failed{"Copilot status task failed: " + joined.error()}));
 }
 
 asio::awaitable<void> install_copilot_integration(Core& core, Invoke call) {
@@ -183,8 +191,10 @@ constexpr CommandEntry kCommands[] = {
     argless_command("install_copilot_integration", install_copilot_integration),
 };
 
-}  // namespace
+} // namespace
 
-CommandFamily tool_command_family() { return {kCommands, {}}; }
+CommandFamily tool_command_family() {
+  return {kCommands, {}};
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kCopilotInstallLimit = 75s;
-constexpr auto kPluginInstallLimit = 480s;  // the plug-in installer's own 450 s, plus 30 s
+constexpr auto kPluginInstallLimit = 480s; // the plug-in installer's own 450 s, plus 30 s
 constexpr std::string_view kToolMissing = "The bundled zel CLI was not found in this app build";
 
 std::string exit_failure(const std::string& display, const CapturedOutput& output) {
@@ -27,14 +27,17 @@ std::string exit_failure(const std::string& display, const CapturedOutput& outpu
                      format_process_output_tail(output.stdout_bytes, output.stderr_bytes));
 }
 
-bool exited_zero(const CapturedOutput& output) { return output.status == 0 && output.signal == 0; }
+bool exited_zero(const CapturedOutput& output) {
+  return output.status == 0 && output.signal == 0;
+}
 
 // A run that exits 0, or its failure text.
-std::expected<CapturedOutput, std::string> run_to_success(const fs::path& tool, const std::vector<std::string>& args,
-                                                          std::chrono::seconds limit) {
+std::expected<CapturedOutput, std::string>
+run_to_success(const fs::path& tool, const std::vector<std::string>& args, std::chrono::seconds limit) {
   auto output = run_command_captured(tool.string(), args, limit);
   if (!output) return std::unexpected(output.error());
-  if (!exited_zero(*output)) return std::unexpected(exit_failure(command_display(tool.string(), args), *output));
+  if (!exited_zero(*output))
+    return std::unexpected(exit_failure(command_display(tool.string(), args), *output));
   return output;
 }
 
@@ -43,7 +46,7 @@ bool regular_file(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
-}  // namespace
+} // namespace
 
 std::expected<fs::path, std::string> locate_setup_tool() {
   if (auto shipped = find_bundled_binary("zel", {"zel-desktop", "zeld"})) return *shipped;
@@ -70,15 +73,16 @@ CopilotInstall run_copilot_integration_install() {
   // One JSON value, only blanks around it; the value itself is not used.
   if (auto value = json::from_text<json::Value>(output->stdout_bytes); !value)
     return InstallFailed{CopilotInstallStage::Install,
-                         fmt::format("`{}` returned invalid JSON: {}{}", command_display(tool->string(), args),
-                                     value.error().text(),
+                         fmt::format("`{}` returned invalid JSON: {}{}",
+                                     command_display(tool->string(), args), value.error().text(),
                                      format_process_output_tail(output->stdout_bytes, output->stderr_bytes))};
   auto report = run_copilot_status_probe(tool->string(), copilot_status_args());
   if (!report) return InstallFailed{CopilotInstallStage::VerifyStatus, report.error()};
   return copilot_setup::Done{std::move(*report)};
 }
 
-ClaudePluginInstall run_claude_plugin_install(ClaudePluginAction action, const std::optional<std::string>& source,
+ClaudePluginInstall run_claude_plugin_install(ClaudePluginAction action,
+                                              const std::optional<std::string>& source,
                                               const std::optional<fs::path>& marketplace) {
   using claude_plugin::InstallFailed;
   auto tool = locate_setup_tool();
@@ -91,7 +95,8 @@ ClaudePluginInstall run_claude_plugin_install(ClaudePluginAction action, const s
   return claude_plugin::Done{};
 }
 
-ClaudePluginResolve locate_claude_plugin_installer(ClaudePluginAction action, const std::optional<std::string>& source,
+ClaudePluginResolve locate_claude_plugin_installer(ClaudePluginAction action,
+                                                   const std::optional<std::string>& source,
                                                    const std::optional<fs::path>& marketplace) {
   auto tool = locate_setup_tool();
   if (!tool) return claude_plugin::Failed{tool.error()};
@@ -119,7 +124,8 @@ std::optional<fs::path> bundled_plugin_marketplace_dir() {
 }
 
 std::optional<std::string> plugin_marketplace_version(const fs::path& marketplace) {
-  std::ifstream in(marketplace / "plugins" / "orvo-peer" / ".claude-plugin" / "plugin.json", std::ios::binary);
+  std::ifstream in(marketplace / "plugins" / "orvo-peer" / ".claude-plugin" / "plugin.json",
+                   std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
@@ -136,4 +142,4 @@ std::optional<std::string> bundled_plugin_version() {
   return plugin_marketplace_version(*dir);
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

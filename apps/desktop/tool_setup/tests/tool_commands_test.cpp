@@ -26,8 +26,9 @@ void write(const fs::path& p, const std::string& text) {
 }
 
 class ToolCommands : public CoreTest {
- protected:
-  ToolCommands() : CoreTest({tool_command_family(), integration_command_family(default_integration_environment())}) {}
+protected:
+  ToolCommands()
+      : CoreTest({tool_command_family(), integration_command_family(default_integration_environment())}) {}
 
   fs::path home = dir.path / "home";
   fs::path zel = fs::path(ZEL_BIN_DIR) / "zel";
@@ -41,7 +42,8 @@ class ToolCommands : public CoreTest {
     ::setenv("ZEL_INSTALL_STATE_DIR", (dir.path / "state").c_str(), 1);
     ::setenv("ZEL_STUB_LOG", log.c_str(), 1);
     ::setenv("ZEL_STUB_STATE", (dir.path / "copilot-installed").c_str(), 1);
-    for (const char* name : {"ZEL_STUB_OUTPUT", "ZEL_STUB_EXIT", "ZEL_STUB_VERSION", "XDG_DATA_HOME"}) ::unsetenv(name);
+    for (const char* name : {"ZEL_STUB_OUTPUT", "ZEL_STUB_EXIT", "ZEL_STUB_VERSION", "XDG_DATA_HOME"})
+      ::unsetenv(name);
     state = manage_state();
   }
   // The value of a resolved call, else its rejection.
@@ -54,13 +56,15 @@ class ToolCommands : public CoreTest {
 TEST_F(ToolCommands, CopilotStatusAndInstall) {
   EXPECT_NE(value("copilot_status").find(R"({"kind":"ready","report":{"copilot_cli":{"installed":false)"),
             std::string::npos);
-  EXPECT_NE(value("install_copilot_integration").find(R"({"kind":"done","report":{"copilot_cli":{"installed":true)"),
+  EXPECT_NE(value("install_copilot_integration")
+                .find(R"({"kind":"done","report":{"copilot_cli":{"installed":true)"),
             std::string::npos);
 
   ::setenv("ZEL_STUB_OUTPUT", "{} x", 1);
-  EXPECT_EQ(value("install_copilot_integration"),
-            R"({"kind":"failed","stage":"install","reason":"`)" + zel.string() +
-                R"( copilot install --json` returned invalid JSON: trailing characters at line 1 column 4\nstdout:\n{} x"})");
+  EXPECT_EQ(
+      value("install_copilot_integration"),
+      R"({"kind":"failed","stage":"install","reason":"`)" + zel.string() +
+          R"( copilot install --json` returned invalid JSON: trailing characters at line 1 column 4\nstdout:\n{} x"})");
   ::setenv("ZEL_STUB_OUTPUT", "", 1);
   ::setenv("ZEL_STUB_EXIT", "3", 1);
   EXPECT_EQ(value("copilot_status"), R"({"kind":"failed","reason":"`)" + zel.string() +
@@ -71,13 +75,16 @@ TEST_F(ToolCommands, CopilotStatusAndInstall) {
 
 TEST_F(ToolCommands, ClaudePluginRunsTheToolWithTheSource) {
   // No marketplace ships beside the test: an install needs a source.
-  EXPECT_EQ(value("resolve_claude_plugin_installer", R"({"action":"install","source":"  "})"),
-            R"({"kind":"failed","reason":"Bundled Claude plugin marketplace was not found in this app build"})");
-  EXPECT_EQ(value("install_claude_plugin", R"({"action":"install"})"),
-            R"({"kind":"failed","stage":"resolveInstaller","reason":"Bundled Claude plugin marketplace was not found in this app build"})");
+  EXPECT_EQ(
+      value("resolve_claude_plugin_installer", R"({"action":"install","source":"  "})"),
+      R"({"kind":"failed","reason":"Bundled Claude plugin marketplace was not found in this app build"})");
+  EXPECT_EQ(
+      value("install_claude_plugin", R"({"action":"install"})"),
+      R"({"kind":"failed","stage":"resolveInstaller","reason":"Bundled Claude plugin marketplace was not found in this app build"})");
   EXPECT_EQ(value("resolve_claude_plugin_installer", R"({"action":"update","source":null})"),
             R"({"kind":"resolved","installer":")" + zel.string() + R"("})");
-  EXPECT_EQ(value("install_claude_plugin", R"({"action":"install","source":" /m p "})"), R"({"kind":"done"})");
+  EXPECT_EQ(value("install_claude_plugin", R"({"action":"install","source":" /m p "})"),
+            R"({"kind":"done"})");
   EXPECT_EQ(value("install_claude_plugin", R"({"action":"update"})"), R"({"kind":"done"})");
   ::setenv("ZEL_STUB_EXIT", "1", 1);
   EXPECT_EQ(value("install_claude_plugin", R"({"action":"update","source":"/m"})"),
@@ -99,7 +106,8 @@ TEST_F(ToolCommands, PluginArgumentsAndMarketplace) {
   write(market / "plugins" / "orvo-peer" / ".claude-plugin" / "plugin.json", R"({"version":2})");
   EXPECT_TRUE(is_plugin_marketplace_dir(market));
   EXPECT_FALSE(plugin_marketplace_version(market));
-  write(market / "plugins" / "orvo-peer" / ".claude-plugin" / "plugin.json", R"({"name":"orvo-peer","version":"1.2.0"})");
+  write(market / "plugins" / "orvo-peer" / ".claude-plugin" / "plugin.json",
+        R"({"name":"orvo-peer","version":"1.2.0"})");
   EXPECT_EQ(plugin_marketplace_version(market), "1.2.0");
 }
 
@@ -115,18 +123,21 @@ TEST_F(ToolCommands, VersionAndResolution) {
 TEST_F(ToolCommands, InstallAndUninstallPublishTheManagedStatus) {
   const fs::path target = home / ".local" / "bin" / "zel";
   EXPECT_TRUE(value("install_cli", R"({"scope":"user"})").starts_with("rejected: "));
-  EXPECT_EQ(value("install_cli", R"({"scope":"userLocal"})"), R"({"kind":"repaired","path":")" + target.string() + R"("})");
+  EXPECT_EQ(value("install_cli", R"({"scope":"userLocal"})"),
+            R"({"kind":"repaired","path":")" + target.string() + R"("})");
   EXPECT_EQ(read(target), read(zel));
   auto published = events.payloads("integration-setup-event");
   ASSERT_EQ(published.size(), 1u);
-  EXPECT_NE(published[0].find(R"("cli":{"ready":true,"failure":null,"terminal_shadowing":null})"), std::string::npos)
+  EXPECT_NE(published[0].find(R"("cli":{"ready":true,"failure":null,"terminal_shadowing":null})"),
+            std::string::npos)
       << published[0];
   EXPECT_EQ(value("install_cli"), R"({"kind":"repaired","path":")" + target.string() + R"("})");
 
   write(target, "mine");
   EXPECT_EQ(value("uninstall_cli"), R"({"kind":"notOurs","existing":")" + target.string() + R"("})");
   published = events.payloads("integration-setup-event");
-  EXPECT_NE(published.back().find("Zel did not remove the command at " + target.string() + "."), std::string::npos)
+  EXPECT_NE(published.back().find("Zel did not remove the command at " + target.string() + "."),
+            std::string::npos)
       << published.back();
   fs::remove(target);
   EXPECT_EQ(value("uninstall_cli"), R"({"kind":"removed","path":")" + target.string() + R"("})");
@@ -134,5 +145,5 @@ TEST_F(ToolCommands, InstallAndUninstallPublishTheManagedStatus) {
   EXPECT_EQ(read(home / ".profile").find(".local/bin"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace zel::desktop::testing
+} // namespace
+} // namespace zel::desktop::testing

@@ -171,7 +171,7 @@ struct Holder {
   zel::json::Value data;
 };
 
-}  // namespace proof
+} // namespace proof
 
 ZEL_JSON_DECLARE(proof::Target)
 ZEL_JSON_DECLARE(proof::ArchiveReason)

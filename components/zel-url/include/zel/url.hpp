@@ -12,15 +12,15 @@ namespace zel::url {
 // Why a text is not a URL. The texts of `describe` reach users inside other
 // messages, so they are fixed.
 enum class UrlError {
-  EmptyHost,                       // "empty host"
-  IdnaError,                       // "invalid international domain name"
-  InvalidPort,                     // "invalid port number"
-  InvalidIpv4Address,              // "invalid IPv4 address"
-  InvalidIpv6Address,              // "invalid IPv6 address"
-  InvalidDomainCharacter,          // "invalid domain character"
-  RelativeUrlWithoutBase,          // "relative URL without a base"
+  EmptyHost,                        // "empty host"
+  IdnaError,                        // "invalid international domain name"
+  InvalidPort,                      // "invalid port number"
+  InvalidIpv4Address,               // "invalid IPv4 address"
+  InvalidIpv6Address,               // "invalid IPv6 address"
+  InvalidDomainCharacter,           // "invalid domain character"
+  RelativeUrlWithoutBase,           // "relative URL without a base"
   RelativeUrlWithCannotBeABaseBase, // "relative URL with a cannot-be-a-base base"
-  Overflow,                        // "URLs more than 4 GB are not supported"
+  Overflow,                         // "URLs more than 4 GB are not supported"
 };
 
 std::string_view describe(UrlError error) noexcept;

@@ -19,4 +19,4 @@ FormPairs form_urldecode(std::string_view text);
 // Appends the pairs to the URL's query, keeping what is there ("?" or "&" as needed).
 void append_query_pairs(Url& url, const FormPairs& pairs);
 
-}  // namespace zel::url
+} // namespace zel::url

@@ -13,4 +13,4 @@ std::string base64_encode(std::string_view bytes);
 // alphabet, a length that is not a multiple of four, or misplaced padding.
 std::optional<std::string> base64_decode(std::string_view text);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -13,13 +13,13 @@
 namespace zel::platform {
 
 class FileLock {
- public:
+public:
   FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   FileLock& operator=(FileLock&& other) noexcept;
   ~FileLock();
   int fd() const { return fd_; }
 
- private:
+private:
   friend struct FileLockAccess;
   explicit FileLock(int fd) : fd_(fd) {}
   int fd_;
@@ -28,7 +28,7 @@ class FileLock {
 struct FileLockError {
   enum class Kind { Open, Lock, Timeout };
   Kind kind = Kind::Open;
-  std::error_code code;  // for Open and Lock
+  std::error_code code; // for Open and Lock
 };
 
 // Opens (creating, never truncating) the lock file for reading and writing.
@@ -38,7 +38,8 @@ std::expected<FileLock, std::error_code> open_lock_file(const std::filesystem::p
 // Opens the lock file and tries an exclusive (or shared) lock without
 // blocking: at once, then after each `step` of sleep until `limit` has passed
 // since the first try (a zero limit tries once).
-std::expected<FileLock, FileLockError> lock_file(const std::filesystem::path& path, std::chrono::milliseconds step,
+std::expected<FileLock, FileLockError> lock_file(const std::filesystem::path& path,
+                                                 std::chrono::milliseconds step,
                                                  std::chrono::milliseconds limit, bool shared = false,
                                                  int mode = 0666);
 

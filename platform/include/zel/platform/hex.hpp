@@ -13,4 +13,4 @@ std::string hex(std::span<const std::uint8_t> bytes);
 // The bytes of a string (each char taken as an unsigned byte).
 std::string hex(std::string_view bytes);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -17,4 +17,4 @@ inline constexpr std::chrono::milliseconds kOpenerPatience{10'000};
 std::expected<void, std::string> open_with_desktop(const std::string& target,
                                                    std::chrono::milliseconds patience = kOpenerPatience);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -19,9 +19,9 @@ using EnvOverrides = std::vector<std::pair<std::string, std::string>>;
 
 // How a captured run ended.
 struct ProgramRun {
-  std::optional<int> exit_code;  // none when a signal ended it
+  std::optional<int> exit_code; // none when a signal ended it
   int signal = 0;
-  bool timed_out = false;  // killed at the time limit
+  bool timed_out = false; // killed at the time limit
   // Waiting failed: the child was left running, nothing else is set.
   std::error_code wait_error;
   // The child ended but its status could not be collected.
@@ -57,7 +57,8 @@ std::expected<pid_t, std::error_code> spawn_child(const std::filesystem::path& p
 // inherited environment plus `env`, default signal handling. Returns the new
 // process id, or the error that kept it from starting (program not found or
 // not executable included). Nothing waits for or stops the process.
-std::expected<pid_t, std::error_code> spawn_detached(const std::filesystem::path& program, const EnvOverrides& env,
+std::expected<pid_t, std::error_code> spawn_detached(const std::filesystem::path& program,
+                                                     const EnvOverrides& env,
                                                      const std::filesystem::path& stdio_log);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -40,8 +40,9 @@ struct TempFile {
 // Creates `<dir>/<prefix>XXXXXX<suffix>` exclusively, XXXXXX being six random
 // letters or digits; up to 65,536 names are tried before giving up with
 // EEXIST. The file gets `mode` (before the umask).
-std::expected<TempFile, std::error_code> create_temp_file(const std::filesystem::path& dir, std::string_view prefix,
-                                                          std::string_view suffix, mode_t mode = 0666);
+std::expected<TempFile, std::error_code> create_temp_file(const std::filesystem::path& dir,
+                                                          std::string_view prefix, std::string_view suffix,
+                                                          mode_t mode = 0666);
 
 // Which step of a replacement failed. Up to and including `Rename` the target
 // is untouched and no temporary file is left; after a failed `SyncDirectory`
@@ -50,7 +51,7 @@ struct ReplaceFailure {
   enum class Step { Create, Write, Sync, Rename, SyncDirectory };
   Step step = Step::Create;
   std::error_code code;
-  std::filesystem::path temp_path;  // once created
+  std::filesystem::path temp_path; // once created
 };
 
 // Replaces `target` whole with `bytes`: a temporary file beside it (named as
@@ -59,7 +60,8 @@ struct ReplaceFailure {
 // With `mode` the new file gets exactly that mode (umask ignored), else 0666
 // less the umask.
 std::expected<void, ReplaceFailure> replace_file_contents(const std::filesystem::path& target,
-                                                          std::string_view bytes, std::string_view temp_prefix,
+                                                          std::string_view bytes,
+                                                          std::string_view temp_prefix,
                                                           std::string_view temp_suffix,
                                                           std::optional<mode_t> mode = std::nullopt);
 

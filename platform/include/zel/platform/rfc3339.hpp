@@ -14,10 +14,10 @@ struct DateTime {
   std::chrono::year_month_day date;
   std::chrono::hours hour{};
   std::chrono::minutes minute{};
-  std::chrono::seconds second{};  // 60 for a leap second
+  std::chrono::seconds second{}; // 60 for a leap second
   std::chrono::nanoseconds fraction{};
-  int fraction_digits = 0;  // as written; digits beyond nine do not change `fraction`
-  std::chrono::minutes offset{};  // east of UTC; "Z" is zero
+  int fraction_digits = 0;       // as written; digits beyond nine do not change `fraction`
+  std::chrono::minutes offset{}; // east of UTC; "Z" is zero
 
   // The instant named (a leap second is the first instant of the next minute).
   std::chrono::sys_time<std::chrono::nanoseconds> instant() const;
@@ -30,4 +30,4 @@ std::optional<DateTime> read_rfc3339(std::string_view text);
 // `YYYY-MM-DDTHH:MM:SS.mmmZ` in UTC; nothing outside the years 0 to 9999.
 std::optional<std::string> format_rfc3339_millis(std::chrono::sys_time<std::chrono::milliseconds> time);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -19,4 +19,4 @@ std::optional<std::array<std::uint8_t, 32>> sha256_of_file(const std::filesystem
 // The first `count` bytes of a digest as lowercase, zero-padded hex.
 std::string hex_prefix(const std::array<std::uint8_t, 32>& digest, std::size_t count);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -4,7 +4,7 @@ namespace zel::platform {
 
 // Owns one file descriptor and closes it when dropped.
 class UniqueFd {
- public:
+public:
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
   UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
@@ -21,8 +21,8 @@ class UniqueFd {
   }
   explicit operator bool() const { return fd_ >= 0; }
 
- private:
+private:
   int fd_ = -1;
 };
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -16,7 +16,8 @@ namespace zel::platform {
 // digits being the first 16 bytes of the SHA-256 of the socket's absolute,
 // normalised parent directory. Fails with an actionable sentence when the
 // path is too long and XDG_RUNTIME_DIR is not set.
-std::expected<std::filesystem::path, std::string> unix_socket_address(const std::filesystem::path& socket_path);
+std::expected<std::filesystem::path, std::string>
+unix_socket_address(const std::filesystem::path& socket_path);
 
 // Connects a non-blocking AF_UNIX stream socket the caller opened; the errors
 // are those of connect_unix_once.
@@ -38,4 +39,4 @@ std::expected<void, std::string> check_peer_is_same_user(int fd, const std::file
 // file left by a dead server is replaced; anything else in the way is an error.
 std::expected<UniqueFd, std::string> listen_unix(const std::filesystem::path& address, int backlog);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -20,4 +20,4 @@ std::expected<UserPathChange, std::string> add_to_user_path(const std::filesyste
 // Drops every block of ours from the profiles.
 std::expected<UserPathChange, std::string> remove_from_user_path(const std::filesystem::path& home);
 
-}  // namespace zel::platform
+} // namespace zel::platform

@@ -1,9 +1,9 @@
 // Accounts: sign-out and local data deletion, logged by account name (no log
 // line carries a key), and cancelling a waiting sign-in. The other account
 // commands are relayed (commands.def of the catalogue).
+#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
-#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/profile.hpp"
 
 namespace zel::desktop {
@@ -47,16 +47,19 @@ boost::asio::awaitable<void> cancel_sign_in(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kAccountCommands[] = {
-    async_command("sign_out_account", account_change<&Control::sign_out_account, LogLevel::Info,
-                                                     "desktop account sign-out requested">),
-    async_command("delete_local_account_data", account_change<&Control::delete_local_account_data,
-                                                              LogLevel::Warn,
-                                                              "desktop local account data deletion requested">),
+    async_command(
+        "sign_out_account",
+        account_change<&Control::sign_out_account, LogLevel::Info, "desktop account sign-out requested">),
+    async_command("delete_local_account_data",
+                  account_change<&Control::delete_local_account_data, LogLevel::Warn,
+                                 "desktop local account data deletion requested">),
     async_command("cancel_sign_in", cancel_sign_in),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> account_commands() { return kAccountCommands; }
+std::span<const CommandEntry> account_commands() {
+  return kAccountCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -1,8 +1,8 @@
 // Bringing a local agent (peer) up: `ensure_peer` first holds the page's spawn
 // choice to a safe shape. The agents' other commands are relayed.
-#include "zel/desktop/core/command_kit.hpp"
 #include "runtime_spawn.hpp"
 #include "zel/contract/ensure_opts.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/domain/status.hpp"
 
@@ -13,14 +13,17 @@ namespace {
 using client::Control;
 
 constexpr CommandEntry kAgentCommands[] = {
-    async_command("ensure_peer",
-                  checked_pass_through<&Control::ensure_peer,
-                                       [](const contract::EnsureOpts& opts) { return check_spawn_choice(opts); },
-                                       Arg<"opts", contract::EnsureOpts>>),
+    async_command(
+        "ensure_peer",
+        checked_pass_through<&Control::ensure_peer,
+                             [](const contract::EnsureOpts& opts) { return check_spawn_choice(opts); },
+                             Arg<"opts", contract::EnsureOpts>>),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> agent_commands() { return kAgentCommands; }
+std::span<const CommandEntry> agent_commands() {
+  return kAgentCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -6,11 +6,11 @@
 
 #include "zel/desktop/core/analytics.hpp"
 #include "zel/desktop/core/analytics_store.hpp"
-#include "zel/desktop/core/reply.hpp"
-#include "zel/json/args.hpp"
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/core/dispatch.hpp"
+#include "zel/desktop/core/reply.hpp"
+#include "zel/json/args.hpp"
 
 namespace zel::desktop {
 
@@ -18,8 +18,7 @@ namespace {
 
 // A required argument read by its record's strict reader `Reader`, failures
 // in the shell's argument-error form.
-template <ArgKey Key, auto Reader>
-struct StrictArg {
+template <ArgKey Key, auto Reader> struct StrictArg {
   using type = typename std::invoke_result_t<decltype(Reader), const json::Value&>::value_type;
   static std::expected<type, std::string> read(const Args& args, std::string_view command) {
     auto found = json::detail::find_arg(args.payload(), command, Key.view(), false);
@@ -35,7 +34,7 @@ boost::asio::awaitable<void> track_analytics_event_command(Core& core, Invoke ca
   auto state = core.analytics_for(reply, "track_analytics_event");
   if (!state) co_return;
   auto args = read_args<StrictArg<"event", analytics::read_frontend_analytics_event>>(reply, call.args_json,
-                                                                                       call.command);
+                                                                                      call.command);
   if (!args) co_return;
   auto job = [state, event = std::move(std::get<0>(*args))] {
     track_analytics_event(*state, event);
@@ -49,8 +48,8 @@ boost::asio::awaitable<void> report_error_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = core.analytics_for(reply, "report_error");
   if (!state) co_return;
-  auto args =
-      read_args<StrictArg<"report", analytics::read_frontend_error_report>>(reply, call.args_json, call.command);
+  auto args = read_args<StrictArg<"report", analytics::read_frontend_error_report>>(reply, call.args_json,
+                                                                                    call.command);
   if (!args) co_return;
   auto job = [state, report = std::move(std::get<0>(*args))] {
     state->queue_error_report(report);
@@ -62,8 +61,7 @@ boost::asio::awaitable<void> report_error_command(Core& core, Invoke call) {
 
 // Runs a settings body on the blocking pool (it waits on lock files and reads
 // the whole store) and answers with its value, null for none, or its refusal text.
-template <class Job>
-boost::asio::awaitable<void> answer_blocking(Core& core, ReplyHandle& reply, Job job) {
+template <class Job> boost::asio::awaitable<void> answer_blocking(Core& core, ReplyHandle& reply, Job job) {
   using Value = typename std::invoke_result_t<Job&>::value_type;
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   if (!joined) {
@@ -71,8 +69,10 @@ boost::asio::awaitable<void> answer_blocking(Core& core, ReplyHandle& reply, Job
   } else if (!*joined) {
     reply.reject_text(joined->error());
   } else {
-    if constexpr (std::is_void_v<Value>) resolve_null(reply);
-    else resolve_value(reply, **joined);
+    if constexpr (std::is_void_v<Value>)
+      resolve_null(reply);
+    else
+      resolve_value(reply, **joined);
   }
 }
 
@@ -125,8 +125,10 @@ constexpr CommandEntry kAnalyticsCommands[] = {
     async_command("repair_local_analytics", repair_local_analytics_command),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> analytics_commands() { return kAnalyticsCommands; }
+std::span<const CommandEntry> analytics_commands() {
+  return kAnalyticsCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

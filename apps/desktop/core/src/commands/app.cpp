@@ -26,8 +26,10 @@ constexpr CommandEntry kAppCommands[] = {
     sync_command("set_window_background", set_window_background),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> app_commands() { return kAppCommands; }
+std::span<const CommandEntry> app_commands() {
+  return kAppCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

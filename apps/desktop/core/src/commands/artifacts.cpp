@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/artifact_upload.hpp"
 #include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/domain/artifact.hpp"
 #include "zel/json/error.hpp"
 #include "zel/platform/base64.hpp"
@@ -36,9 +36,13 @@ constexpr std::size_t kMaxNameBytes = 200;
 // The largest file the store takes, however it was given (picked, dropped or pasted).
 constexpr std::uintmax_t kMaxUploadBytes = 32ull * 1024 * 1024;
 
-fs::path artifacts_root_dir() { return resolve_config_dir() / "cfg" / "artifacts"; }
+fs::path artifacts_root_dir() {
+  return resolve_config_dir() / "cfg" / "artifacts";
+}
 
-std::string os_error(int error) { return std::generic_category().message(error); }
+std::string os_error(int error) {
+  return std::generic_category().message(error);
+}
 
 // Component by component, so that a sibling "artifacts-old" is outside.
 bool lies_within(const fs::path& path, const fs::path& root) {
@@ -73,10 +77,13 @@ std::expected<std::string, std::string> read_regular_file(const fs::path& path) 
 // The canonical path of a stored file, or why `path` is refused: it must be
 // absolute and resolve (links followed) to a regular file inside the store.
 std::expected<fs::path, std::string> guard_artifact_path(const fs::path& root, std::string_view path) {
-  if (!fs::path(path).is_absolute()) return std::unexpected("artifact path must be absolute, got " + json::msg::debug_quoted(path));
+  if (!fs::path(path).is_absolute())
+    return std::unexpected("artifact path must be absolute, got " + json::msg::debug_quoted(path));
   std::error_code ec;
   const fs::path canonical_root = fs::canonical(root, ec);
-  if (ec) return std::unexpected("artifacts store not initialized (" + platform::utf8_lossy(root.string()) + "): " + ec.message());
+  if (ec)
+    return std::unexpected("artifacts store not initialized (" + platform::utf8_lossy(root.string()) +
+                           "): " + ec.message());
   const fs::path canonical = fs::canonical(fs::path(path), ec);
   if (ec) return std::unexpected("artifact file not found (" + std::string(path) + "): " + ec.message());
   if (!lies_within(canonical, canonical_root))
@@ -152,10 +159,12 @@ std::string safe_file_name(std::string_view name) {
   }
   const auto first = out.find_first_not_of(". ");
   out = first == std::string::npos ? std::string() : out.substr(first);
-  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  while (!out.empty() && (out.back() == '.' || out.back() == ' '))
+    out.pop_back();
   if (out.size() > kMaxNameBytes) {
     std::size_t cut = kMaxNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+      --cut; // whole characters only
     out.resize(cut);
   }
   out = platform::utf8_lossy(out);
@@ -208,7 +217,7 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
       too_large();
       co_return;
     }
-    file->value = vetted->string();  // the daemon copies the file that was vetted
+    file->value = vetted->string(); // the daemon copies the file that was vetted
   }
   co_await relay(reply, state->client->artifact_store(std::move(upload)));
 }
@@ -246,25 +255,33 @@ boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
   auto open = [target] { return platform::open_with_desktop(target); };
   auto opened = co_await core.runtime().run_blocking(std::move(open));
   std::optional<std::string> failure;
-  if (!opened) failure = "background task failed";
-  else if (!*opened) failure = opened->error();
-  if (failure) reject_internal(reply, call.command, std::move(*failure));
-  else resolve_null(reply);
+  if (!opened)
+    failure = "background task failed";
+  else if (!*opened)
+    failure = opened->error();
+  if (failure)
+    reject_internal(reply, call.command, std::move(*failure));
+  else
+    resolve_null(reply);
 }
 
-boost::asio::awaitable<void> open_artifact(Core& core, Invoke call) { return open_stored(core, std::move(call), false); }
-boost::asio::awaitable<void> reveal_artifact(Core& core, Invoke call) { return open_stored(core, std::move(call), true); }
+boost::asio::awaitable<void> open_artifact(Core& core, Invoke call) {
+  return open_stored(core, std::move(call), false);
+}
+boost::asio::awaitable<void> reveal_artifact(Core& core, Invoke call) {
+  return open_stored(core, std::move(call), true);
+}
 
 constexpr CommandEntry kArtifactCommands[] = {
-    async_command("artifact_store", artifact_store),
-    argless_command("artifacts_root", artifacts_root),
-    async_command("artifact_preview", artifact_preview),
-    async_command("open_artifact", open_artifact),
+    async_command("artifact_store", artifact_store),     argless_command("artifacts_root", artifacts_root),
+    async_command("artifact_preview", artifact_preview), async_command("open_artifact", open_artifact),
     async_command("reveal_artifact", reveal_artifact),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> artifact_commands() { return kArtifactCommands; }
+std::span<const CommandEntry> artifact_commands() {
+  return kArtifactCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/analytics.hpp"
 #include "zel/desktop/core/command_kit.hpp"
-#include "zel/desktop/base/log.hpp"
 
 namespace zel::desktop {
 
@@ -50,7 +50,9 @@ boost::asio::awaitable<void> set_daemon_autostart(Core& core, Invoke call) {
   const bool enabled = std::get<0>(*args);
   auto job = [set = state->autostart.set, wanted = enabled] { return set(wanted); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
-  DaemonAutostart outcome = joined ? std::move(*joined) : DaemonAutostart{AutostartFailed{"autostart task failed: " + joined.error()}};
+  DaemonAutostart outcome =
+      joined ? std::move(*joined)
+             : DaemonAutostart{AutostartFailed{"autostart task failed: " + joined.error()}};
   if (!std::holds_alternative<AutostartFailed>(outcome)) {
     if (auto analytics = core.analytics())
       analytics->queue_event(analytics::product::DaemonBackgroundSettingChanged{enabled});
@@ -67,7 +69,8 @@ boost::asio::awaitable<void> reload_daemon_autostart(Core& core, Invoke call) {
   auto job = [reload = state->autostart.reload] { return reload(); };
   auto joined = co_await core.runtime().run_blocking(std::move(job));
   DaemonAutostart outcome =
-      joined ? std::move(*joined) : DaemonAutostart{AutostartFailed{"autostart reload task failed: " + joined.error()}};
+      joined ? std::move(*joined)
+             : DaemonAutostart{AutostartFailed{"autostart reload task failed: " + joined.error()}};
   if (std::holds_alternative<AutostartEnabled>(outcome)) co_await after_autostart_change(core, *state);
   resolve_value(reply, outcome);
 }
@@ -78,8 +81,10 @@ constexpr CommandEntry kAutostartCommands[] = {
     async_command("reload_daemon_autostart", reload_daemon_autostart),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> autostart_commands() { return kAutostartCommands; }
+std::span<const CommandEntry> autostart_commands() {
+  return kAutostartCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -46,8 +46,10 @@ constexpr CommandEntry kDaemonCommands[] = {
     async_command("start_daemon", start_daemon),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> daemon_commands() { return kDaemonCommands; }
+std::span<const CommandEntry> daemon_commands() {
+  return kDaemonCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -1,9 +1,9 @@
 // External links from the page: only web and mail links reach the desktop's
 // opener, so a link in rendered markdown cannot open a local file or start a
 // program through another scheme handler.
+#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
-#include "zel/desktop/base/log.hpp"
 #include "zel/platform/opener.hpp"
 #include "zel/url.hpp"
 
@@ -46,8 +46,10 @@ constexpr CommandEntry kLinkCommands[] = {
     async_command("open_in_orvo", open_in_orvo),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> link_commands() { return kLinkCommands; }
+std::span<const CommandEntry> link_commands() {
+  return kLinkCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

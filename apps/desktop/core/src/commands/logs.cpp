@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <system_error>
+#include <utility>
 
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/log.hpp"
 #include "zel/contract/target.hpp"
 #include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/platform/opener.hpp"
 
@@ -21,14 +21,14 @@ namespace {
 // Forwards a follow's lines to the page until its channel closes; the lines
 // still queued after a cancellation are delivered too.
 boost::asio::awaitable<void> forward_log_lines(Core& core, client::Receiver<std::string> lines) {
-  while (auto line = co_await lines.receive()) core.events().log_line(*line);
+  while (auto line = co_await lines.receive())
+    core.events().log_line(*line);
 }
 
 // Ends the current follow, if any, and makes `next` the current one.
 void replace_follow(AppState& state, std::optional<client::CancelSignal> next) {
-  auto previous = state.log_follow.with([&](std::optional<client::CancelSignal>& slot) {
-    return std::exchange(slot, std::move(next));
-  });
+  auto previous = state.log_follow.with(
+      [&](std::optional<client::CancelSignal>& slot) { return std::exchange(slot, std::move(next)); });
   if (previous) previous->trigger();
 }
 
@@ -73,15 +73,21 @@ boost::asio::awaitable<void> reveal_logs_dir(Core& core, Invoke call) {
   auto open = [logs] { return platform::open_with_desktop(logs); };
   std::optional<std::string> failure;
   auto created = co_await core.runtime().run_blocking(std::move(create));
-  if (!created) failure = "background task failed";
-  else if (!*created) failure = created->error();
+  if (!created)
+    failure = "background task failed";
+  else if (!*created)
+    failure = created->error();
   if (!failure) {
     auto opened = co_await core.runtime().run_blocking(std::move(open));
-    if (!opened) failure = "background task failed";
-    else if (!*opened) failure = opened->error();
+    if (!opened)
+      failure = "background task failed";
+    else if (!*opened)
+      failure = opened->error();
   }
-  if (failure) reject_internal(reply, call.command, std::move(*failure));
-  else reply.resolve("null");
+  if (failure)
+    reject_internal(reply, call.command, std::move(*failure));
+  else
+    reply.resolve("null");
 }
 
 constexpr CommandEntry kLogCommands[] = {
@@ -90,8 +96,10 @@ constexpr CommandEntry kLogCommands[] = {
     async_command("stop_logs", stop_logs),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> log_commands() { return kLogCommands; }
+std::span<const CommandEntry> log_commands() {
+  return kLogCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

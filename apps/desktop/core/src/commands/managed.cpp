@@ -3,8 +3,8 @@
 // asked. (The managed-settings view is the updater's, which keeps the ring.)
 #include <string_view>
 
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/core/managed_view.hpp"
 #include "zel/domain/discovery.hpp"
@@ -15,7 +15,8 @@ namespace zel::desktop {
 namespace {
 
 ipc::IpcError disabled_by_policy(std::string_view key) {
-  return ipc::IpcError::make(ipc::IpcErrorKind::Conflict, std::string(key) + " is disabled by administrator policy");
+  return ipc::IpcError::make(ipc::IpcErrorKind::Conflict,
+                             std::string(key) + " is disabled by administrator policy");
 }
 
 // A toggle reaches the daemon unless policy locks its key to the other value.
@@ -43,17 +44,22 @@ boost::asio::awaitable<void> update_check(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kManagedCommands[] = {
-    async_command("set_discoverable",
-                  policy_toggle<&client::Control::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
-    async_command("set_share_room_titles", policy_toggle<&client::Control::set_share_room_titles,
-                                                         "set_share_room_titles", "discovery.lan.room_titles.enabled">),
-    async_command("set_share_cost",
-                  policy_toggle<&client::Control::set_share_cost, "set_share_cost", "discovery.lan.cost.enabled">),
+    async_command(
+        "set_discoverable",
+        policy_toggle<&client::Control::set_discoverable, "set_discoverable", "discovery.lan.enabled">),
+    async_command("set_share_room_titles",
+                  policy_toggle<&client::Control::set_share_room_titles, "set_share_room_titles",
+                                "discovery.lan.room_titles.enabled">),
+    async_command(
+        "set_share_cost",
+        policy_toggle<&client::Control::set_share_cost, "set_share_cost", "discovery.lan.cost.enabled">),
     async_command("update_check", update_check),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> managed_commands() { return kManagedCommands; }
+std::span<const CommandEntry> managed_commands() {
+  return kManagedCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

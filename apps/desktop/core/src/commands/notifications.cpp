@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/target.hpp"
-#include "zel/desktop/records/command_records.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
+#include "zel/desktop/records/command_records.hpp"
 #include "zel/domain/attention.hpp"
 
 namespace zel::desktop {
@@ -61,13 +61,15 @@ boost::asio::awaitable<void> set_notification_preferences(Core& core, Invoke cal
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "set_notification_preferences");
   if (!state) co_return;
-  auto args = read_args<Arg<"preferences", domain::NotificationPreferences>>(reply, call.args_json, call.command);
+  auto args =
+      read_args<Arg<"preferences", domain::NotificationPreferences>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto& [preferences] = *args;
   NotificationAccess* notifications = notifications_for(reply, call.command, *state);
   if (!notifications) co_return;
-  answer_preferences(reply, *notifications,
-                     co_await ipc::to_ipc(state->client->set_notification_preferences(std::move(preferences))));
+  answer_preferences(
+      reply, *notifications,
+      co_await ipc::to_ipc(state->client->set_notification_preferences(std::move(preferences))));
 }
 
 // Local state only: the daemon is not called.
@@ -91,7 +93,8 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, "set_window_attention");
   if (!state) co_return;
-  auto args = read_args<Arg<"snapshot", domain::WindowAttentionSnapshot>>(reply, call.args_json, call.command);
+  auto args =
+      read_args<Arg<"snapshot", domain::WindowAttentionSnapshot>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto& [snapshot] = *args;
   NotificationAccess* notifications = notifications_for(reply, call.command, *state);
@@ -99,15 +102,17 @@ boost::asio::awaitable<void> set_window_attention(Core& core, Invoke call) {
   // The page may believe it has the focus when the window has lost it.
   WindowHost* windows = core.windows();
   snapshot.focused = snapshot.focused && windows && windows->has_focus(call.window_label);
-  std::vector<OutstandingMention> visible = notifications->apply_window_attention(call.window_label, snapshot);
+  std::vector<OutstandingMention> visible =
+      notifications->apply_window_attention(call.window_label, snapshot);
   for (std::size_t i = 0; i < visible.size(); ++i) {
     const OutstandingMention& mention = visible[i];
-    auto resolved = co_await ipc::ipc_resolve_inbox_attention(*state->client, mention.profile, mention.message_id,
-                                                              mention.mutation_sequence, domain::AttentionResolution::Seen);
+    auto resolved = co_await ipc::ipc_resolve_inbox_attention(*state->client, mention.profile,
+                                                              mention.message_id, mention.mutation_sequence,
+                                                              domain::AttentionResolution::Seen);
     if (!resolved) {
-      notifications->restore_outstanding_mentions(
-          std::vector<OutstandingMention>(std::make_move_iterator(visible.begin() + static_cast<std::ptrdiff_t>(i)),
-                                          std::make_move_iterator(visible.end())));
+      notifications->restore_outstanding_mentions(std::vector<OutstandingMention>(
+          std::make_move_iterator(visible.begin() + static_cast<std::ptrdiff_t>(i)),
+          std::make_move_iterator(visible.end())));
       reject_error(reply, resolved.error());
       co_return;
     }
@@ -122,8 +127,10 @@ constexpr CommandEntry kNotificationCommands[] = {
     async_command("set_window_attention", set_window_attention),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> notification_commands() { return kNotificationCommands; }
+std::span<const CommandEntry> notification_commands() {
+  return kNotificationCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -42,14 +42,15 @@ std::expected<fs::path, std::string> check_diagram_file(std::string_view path) {
   if (ec) return std::unexpected("cannot resolve diagram file " + debug_quoted(path) + ": " + ec.message());
   const auto status = fs::status(resolved, ec);
   if (ec) return std::unexpected("cannot read diagram file " + debug_quoted(path) + ": " + ec.message());
-  if (!fs::is_regular_file(status)) return std::unexpected("a diagram must be a regular file, got " + debug_quoted(path));
+  if (!fs::is_regular_file(status))
+    return std::unexpected("a diagram must be a regular file, got " + debug_quoted(path));
   const std::string shown = debug_quoted(platform::utf8_lossy(resolved.string()));
   if (!has_json_extension(resolved)) return std::unexpected("a diagram must be a .json file, got " + shown);
   const auto size = fs::file_size(resolved, ec);
   if (ec) return std::unexpected("cannot read diagram file " + debug_quoted(path) + ": " + ec.message());
   if (size > kMaxDiagramBytes)
-    return std::unexpected("diagram file " + shown + " is too large (" + std::to_string(size) + " bytes; max " +
-                           std::to_string(kMaxDiagramBytes) + ")");
+    return std::unexpected("diagram file " + shown + " is too large (" + std::to_string(size) +
+                           " bytes; max " + std::to_string(kMaxDiagramBytes) + ")");
   return resolved;
 }
 
@@ -72,8 +73,10 @@ constexpr CommandEntry kPlanCommands[] = {
     async_command("set_diagram_from_path", set_diagram_from_path),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> plan_commands() { return kPlanCommands; }
+std::span<const CommandEntry> plan_commands() {
+  return kPlanCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/client/operation_rows.hpp"
 #include "zel/client/operation_types.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 
 namespace zel::desktop {
 

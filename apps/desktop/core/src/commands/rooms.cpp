@@ -17,7 +17,7 @@ using Text = std::string;
 constexpr double kMaxSafeInteger = 9007199254740991.0;
 
 std::optional<std::uint64_t> mutation_sequence(double value) {
-  if (value == 0) return 0;  // either sign
+  if (value == 0) return 0; // either sign
   if (!(value > 0) || !std::isfinite(value) || value > kMaxSafeInteger || value != std::trunc(value))
     return std::nullopt;
   return static_cast<std::uint64_t>(value);
@@ -33,15 +33,18 @@ boost::asio::awaitable<void> resolve_inbox_attention(Core& core, Invoke call) {
   auto& [profile, item_id, number, resolution] = *args;
   auto sequence = mutation_sequence(number);
   if (!sequence) co_return reject_refusal(reply, "mutation sequence must be a non-negative safe integer");
-  co_await relay(reply, state->client->resolve_inbox_attention(std::string(profile), item_id, *sequence, resolution));
+  co_await relay(
+      reply, state->client->resolve_inbox_attention(std::string(profile), item_id, *sequence, resolution));
 }
 
 constexpr CommandEntry kRoomCommands[] = {
     async_command("resolve_inbox_attention", resolve_inbox_attention),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> room_commands() { return kRoomCommands; }
+std::span<const CommandEntry> room_commands() {
+  return kRoomCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kRuntimeCommands = {"claude", "codex", "codex-acp", "copilot"};
 
-ipc::IpcError refused(std::string message) { return ipc::IpcError::make(ipc::IpcErrorKind::Invalid, std::move(message)); }
+ipc::IpcError refused(std::string message) {
+  return ipc::IpcError::make(ipc::IpcErrorKind::Invalid, std::move(message));
+}
 
 bool is_env_name(std::string_view name) {
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
@@ -41,16 +43,20 @@ std::expected<void, ipc::IpcError> check_directory(std::string_view what, std::s
   return {};
 }
 
-}  // namespace
+} // namespace
 
-std::span<const std::string_view> known_runtime_commands() { return kRuntimeCommands; }
+std::span<const std::string_view> known_runtime_commands() {
+  return kRuntimeCommands;
+}
 
 std::expected<void, ipc::IpcError> check_spawn_choice(const SpawnChoice& choice) {
-  if (!choice.command.empty() && std::ranges::find(kRuntimeCommands, choice.command) == kRuntimeCommands.end())
-    return std::unexpected(refused("runtime command must be one of " + command_list() + " (a bare name, no path): " +
-                                   std::string(choice.command)));
+  if (!choice.command.empty() &&
+      std::ranges::find(kRuntimeCommands, choice.command) == kRuntimeCommands.end())
+    return std::unexpected(refused("runtime command must be one of " + command_list() +
+                                   " (a bare name, no path): " + std::string(choice.command)));
   for (const auto& arg : choice.args)
-    if (arg.find('\0') != std::string::npos) return std::unexpected(refused("runtime argument contains a NUL byte"));
+    if (arg.find('\0') != std::string::npos)
+      return std::unexpected(refused("runtime argument contains a NUL byte"));
   if (auto dir = check_directory("runtime working directory", choice.cwd); !dir) return dir;
   for (const auto& name : choice.env_names)
     if (!is_env_name(name)) return std::unexpected(refused("not an environment variable name: " + name));
@@ -60,12 +66,13 @@ std::expected<void, ipc::IpcError> check_spawn_choice(const SpawnChoice& choice)
 std::expected<void, ipc::IpcError> check_spawn_choice(const contract::EnsureOpts& opts) {
   // The peer's own directory is where its runtime starts when no override is given.
   if (auto dir = check_directory("agent working directory", opts.cwd); !dir) return dir;
-  return check_spawn_choice(SpawnChoice{opts.runtime_spawn_command, opts.runtime_spawn_args, opts.runtime_spawn_cwd,
-                                        opts.runtime_env_allowlist});
+  return check_spawn_choice(SpawnChoice{opts.runtime_spawn_command, opts.runtime_spawn_args,
+                                        opts.runtime_spawn_cwd, opts.runtime_env_allowlist});
 }
 
 std::expected<void, ipc::IpcError> check_spawn_choice(const contract::RuntimeTemplateOpts& opts) {
-  return check_spawn_choice(SpawnChoice{opts.spawn_command, opts.spawn_args, opts.spawn_cwd, opts.env_allowlist});
+  return check_spawn_choice(
+      SpawnChoice{opts.spawn_command, opts.spawn_args, opts.spawn_cwd, opts.env_allowlist});
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

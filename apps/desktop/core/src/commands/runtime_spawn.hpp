@@ -33,4 +33,4 @@ std::expected<void, ipc::IpcError> check_spawn_choice(const SpawnChoice& choice)
 std::expected<void, ipc::IpcError> check_spawn_choice(const contract::EnsureOpts& opts);
 std::expected<void, ipc::IpcError> check_spawn_choice(const contract::RuntimeTemplateOpts& opts);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -4,14 +4,14 @@
 // commands are relayed.
 #include <chrono>
 
-#include "zel/desktop/core/command_kit.hpp"
 #include "runtime_spawn.hpp"
 #include "zel/contract/runtime_probe.hpp"
 #include "zel/contract/runtime_template.hpp"
 #include "zel/contract/runtime_template_save.hpp"
 #include "zel/contract/target.hpp"
-#include "zel/desktop/core/core.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/command_kit.hpp"
+#include "zel/desktop/core/core.hpp"
 
 namespace zel::desktop {
 
@@ -28,7 +28,8 @@ using TemplateArg = Arg<"template", contract::RuntimeTemplateOpts>;
 std::expected<void, ipc::IpcError> check_template(const contract::RuntimeTemplateOpts& opts) {
   return check_spawn_choice(opts);
 }
-std::expected<void, ipc::IpcError> check_target_template(const Target&, const contract::RuntimeTemplateOpts& opts) {
+std::expected<void, ipc::IpcError> check_target_template(const Target&,
+                                                         const contract::RuntimeTemplateOpts& opts) {
   return check_spawn_choice(opts);
 }
 
@@ -56,15 +57,17 @@ boost::asio::awaitable<void> docker_sandbox_support(Core& core, Invoke call) {
 }
 
 constexpr CommandEntry kRuntimeCommandTable[] = {
-    async_command("save_runtime_template",
-                  checked_pass_through<&Control::save_runtime_template, check_target_template, TargetArg,
-                                       TemplateArg>),
+    async_command(
+        "save_runtime_template",
+        checked_pass_through<&Control::save_runtime_template, check_target_template, TargetArg, TemplateArg>),
     async_command("test_runtime", checked_pass_through<&Control::test_runtime, check_template, TemplateArg>),
     async_command("docker_sandbox_support", docker_sandbox_support),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> runtime_commands() { return kRuntimeCommandTable; }
+std::span<const CommandEntry> runtime_commands() {
+  return kRuntimeCommandTable;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -1,11 +1,11 @@
 // Wiring the `zel` tool into Claude Code's status line from the page. The
 // file work is the setup engine's (the same as `zel statusline install`); every
 // outcome, a failure included, is a value for the page.
-#include "zel/desktop/core/command_kit.hpp"
-#include "zel/desktop/records/command_records.hpp"
-#include "zel/desktop/core/core.hpp"
-#include "zel/setup/claude.hpp"
 #include "zel/setup/statusline.hpp"
+#include "zel/desktop/core/command_kit.hpp"
+#include "zel/desktop/core/core.hpp"
+#include "zel/desktop/records/command_records.hpp"
+#include "zel/setup/claude.hpp"
 
 namespace zel::desktop {
 
@@ -27,7 +27,8 @@ boost::asio::awaitable<void> install_statusline(Core& core, Invoke call) {
   auto install = [force = std::get<0>(*args)] { return install_for_current_user(force); };
   auto outcome = co_await core.runtime().run_blocking(std::move(install));
   if (!outcome) {
-    resolve_value(reply, StatuslineInstall{statusline::Failed{"statusline install task failed: " + outcome.error()}});
+    resolve_value(
+        reply, StatuslineInstall{statusline::Failed{"statusline install task failed: " + outcome.error()}});
     co_return;
   }
   resolve_value(reply, *outcome);
@@ -37,8 +38,10 @@ constexpr CommandEntry kStatuslineCommands[] = {
     async_command("install_statusline", install_statusline),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> statusline_commands() { return kStatuslineCommands; }
+std::span<const CommandEntry> statusline_commands() {
+  return kStatuslineCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

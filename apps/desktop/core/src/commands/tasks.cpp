@@ -1,7 +1,7 @@
 // Taking a task of the room task board. The board, the work kickoff and the
 // agents' work items are otherwise relayed commands.
-#include "zel/desktop/core/command_kit.hpp"
 #include "zel/contract/target.hpp"
+#include "zel/desktop/core/command_kit.hpp"
 #include "zel/domain/roomboard.hpp"
 
 namespace zel::desktop {
@@ -23,8 +23,10 @@ constexpr CommandEntry kTaskCommands[] = {
                   pass_through<&take_task, Arg<"target", Target>, Arg<"chatId", Text>, Arg<"uid", Text>>),
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CommandEntry> task_commands() { return kTaskCommands; }
+std::span<const CommandEntry> task_commands() {
+  return kTaskCommands;
+}
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -122,12 +122,13 @@ std::string_view provider_key_name(ProviderKey key);
 
 // The record's pretty JSON text; fails with "path contains invalid UTF-8
 // characters" when a path in it is not valid UTF-8.
-std::expected<std::string, std::string> encode_integration_install_record(const IntegrationInstallRecord& record);
+std::expected<std::string, std::string>
+encode_integration_install_record(const IntegrationInstallRecord& record);
 
 // Reads the whole file content as one record (blanks around it allowed).
 std::expected<IntegrationInstallRecord, json::Error> parse_integration_install_record(std::string_view text);
 
-}  // namespace zel::install_state
+} // namespace zel::install_state
 
 ZEL_JSON_DECLARE(zel::install_state::ProviderKey)
 ZEL_JSON_DECLARE(zel::install_state::ProviderDesiredState)

@@ -21,7 +21,8 @@ enum class PlatformKind { MacOs, Unix, Windows };
 
 // The directory by the rule of `platform`; unset and empty values don't count.
 // The override is taken as is, else a per-user data location joined with "zel".
-std::optional<std::filesystem::path> platform_data_dir(PlatformKind platform, const std::optional<std::string>& home,
+std::optional<std::filesystem::path> platform_data_dir(PlatformKind platform,
+                                                       const std::optional<std::string>& home,
                                                        const std::optional<std::string>& xdg_data_home,
                                                        const std::optional<std::string>& local_app_data,
                                                        const std::optional<std::string>& user_profile,
@@ -34,10 +35,10 @@ std::optional<std::filesystem::path> install_state_dir();
 struct IntegrationStateError {
   enum class Kind { Read, Parse, UnsupportedSchema, Write, StaleRevision, PickerClaimMismatch };
   Kind kind = Kind::Read;
-  std::filesystem::path path;  // Read, Parse, Write
-  std::string cause;           // Read, Parse: the cause's text; Write: the message
-  std::uint64_t found = 0;     // UnsupportedSchema, StaleRevision
-  std::uint64_t expected = 0;  // UnsupportedSchema (supported), StaleRevision
+  std::filesystem::path path; // Read, Parse, Write
+  std::string cause;          // Read, Parse: the cause's text; Write: the message
+  std::uint64_t found = 0;    // UnsupportedSchema, StaleRevision
+  std::uint64_t expected = 0; // UnsupportedSchema (supported), StaleRevision
 
   std::string text() const;
 };
@@ -78,8 +79,8 @@ read_integration_install_record(const std::filesystem::path& dir);
 
 // Replaces the record file whole with the record as it is (no revision bump),
 // creating `dir` when missing. Write on failure; the old file then stands.
-std::expected<void, IntegrationStateError> write_integration_install_record(const std::filesystem::path& dir,
-                                                                            const IntegrationInstallRecord& record);
+std::expected<void, IntegrationStateError>
+write_integration_install_record(const std::filesystem::path& dir, const IntegrationInstallRecord& record);
 
 // Takes the lock without waiting; Busy when any other open file holds it,
 // in this process too.
@@ -93,7 +94,7 @@ std::filesystem::path cli_install_record_path(const std::filesystem::path& dir);
 
 struct ProcessLive {
   std::uint32_t pid = 0;
-  std::int64_t start_ms = 0;  // milliseconds since the Unix epoch
+  std::int64_t start_ms = 0; // milliseconds since the Unix epoch
   bool operator==(const ProcessLive&) const = default;
 };
 struct ProcessDead {
@@ -115,4 +116,4 @@ ProcessStartProbe current_process_identity();
 std::optional<std::int64_t> start_ms_from_proc(std::string_view pid_stat, std::string_view proc_stat,
                                                long ticks_per_second);
 
-}  // namespace zel::install_state
+} // namespace zel::install_state

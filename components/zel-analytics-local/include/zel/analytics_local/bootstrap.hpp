@@ -21,7 +21,7 @@ inline constexpr std::string_view store_lock_name = "product-analytics.store.loc
 enum class StoreHealthKind { Missing, Healthy, Unreadable, KeyUnavailable, CheckFailed };
 struct StoreHealth {
   StoreHealthKind kind = StoreHealthKind::Missing;
-  std::string check_failure;  // for CheckFailed
+  std::string check_failure; // for CheckFailed
 };
 
 Result<StoreLock> lock_store_shared(const std::filesystem::path& config_dir);
@@ -38,4 +38,4 @@ StoreHealth check_store_health(const std::filesystem::path& config_dir);
 Result<RecoveryOutcome> repair_local_store(const std::filesystem::path& config_dir, std::string_view reason,
                                            bool force);
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

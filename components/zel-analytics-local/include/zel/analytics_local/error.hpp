@@ -29,12 +29,12 @@ struct KeyUnavailable {
   std::filesystem::path path;
 };
 struct IoFailure {
-  std::filesystem::path path;  // or a label such as "zel-local-analytics thread"
+  std::filesystem::path path; // or a label such as "zel-local-analytics thread"
   std::error_code error;
 };
 struct ExportIntoConfigDir {
   std::filesystem::path output;
-  std::filesystem::path config_dir;  // canonical
+  std::filesystem::path config_dir; // canonical
 };
 struct EncodingFailure {
   std::string message;
@@ -44,20 +44,18 @@ struct RecoveryBusy {
 };
 
 struct LocalAnalyticsError {
-  std::variant<SecureStoreFailure, DatabaseFailure, UnreadableDatabase, KeyUnavailable, IoFailure, ExportIntoConfigDir,
-               EncodingFailure, RecoveryBusy>
+  std::variant<SecureStoreFailure, DatabaseFailure, UnreadableDatabase, KeyUnavailable, IoFailure,
+               ExportIntoConfigDir, EncodingFailure, RecoveryBusy>
       kind;
   std::string text() const;
-  template <class K>
-  bool is() const {
-    return std::holds_alternative<K>(kind);
-  }
+  template <class K> bool is() const { return std::holds_alternative<K>(kind); }
 };
 
-template <class T>
-using Result = std::expected<T, LocalAnalyticsError>;
+template <class T> using Result = std::expected<T, LocalAnalyticsError>;
 
-inline LocalAnalyticsError database_error(std::string message) { return {DatabaseFailure{std::move(message)}}; }
+inline LocalAnalyticsError database_error(std::string message) {
+  return {DatabaseFailure{std::move(message)}};
+}
 inline LocalAnalyticsError io_error(std::filesystem::path path, std::error_code error) {
   return {IoFailure{std::move(path), error}};
 }
@@ -72,4 +70,4 @@ struct LogLine {
 void set_local_analytics_log(std::function<void(const LogLine&)> log);
 void log_line(const LogLine& line);
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

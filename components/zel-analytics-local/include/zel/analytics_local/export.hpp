@@ -18,9 +18,10 @@ struct ExportSummary {
 };
 
 Result<ExportSummary> export_local_store(LocalAnalyticsStore& store, const std::filesystem::path& output,
-                                         std::optional<std::int64_t> from_ms, std::optional<std::int64_t> to_ms);
+                                         std::optional<std::int64_t> from_ms,
+                                         std::optional<std::int64_t> to_ms);
 
 // Refuses an output inside the store's directory (also through links).
 Result<void> check_export_target(const std::filesystem::path& database, const std::filesystem::path& output);
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

@@ -22,18 +22,18 @@ enum class RecoveryPhase { Quarantining, Quarantined };
 
 struct PendingRecovery {
   RecoveryMarker marker;
-  std::vector<std::string> files;  // suffixes after "product-analytics.db": "", "-wal", "-shm"
+  std::vector<std::string> files; // suffixes after "product-analytics.db": "", "-wal", "-shm"
   RecoveryPhase phase = RecoveryPhase::Quarantining;
   bool operator==(const PendingRecovery&) const = default;
 };
 
 struct PendingRecoveryJournal {
   std::vector<PendingRecovery> recoveries;
-  std::vector<RecoveryMarker> markers;  // older layout: read, never written
+  std::vector<RecoveryMarker> markers; // older layout: read, never written
   bool operator==(const PendingRecoveryJournal&) const = default;
 };
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local
 
 ZEL_JSON_DECLARE(zel::analytics_local::RecoveryMarker)
 ZEL_JSON_DECLARE(zel::analytics_local::RecoveryPhase)
@@ -47,4 +47,4 @@ std::expected<PendingRecoveryJournal, std::string> parse_recovery_journal(std::s
 // The compact single-line text, without the final line feed.
 std::string serialize_recovery_journal(const PendingRecoveryJournal& journal);
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

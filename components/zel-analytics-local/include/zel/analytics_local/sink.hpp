@@ -21,23 +21,24 @@ namespace zel::analytics_local {
 
 inline constexpr std::size_t writer_queue_capacity = 256;
 
-class WriterQueue;  // the channel between the sink and the writer
+class WriterQueue; // the channel between the sink and the writer
 
 class LocalAnalyticsSink final : public analytics::AnalyticsSink {
- public:
+public:
   LocalAnalyticsSink(std::shared_ptr<WriterQueue> queue, std::shared_ptr<PendingCounters> pending,
                      std::shared_ptr<std::atomic<bool>> stop, std::thread worker);
   ~LocalAnalyticsSink() override;
 
   std::expected<void, analytics::AnalyticsError> capture(const analytics::AnalyticsEvent& event) override;
-  std::expected<void, analytics::AnalyticsError> capture_durable(const analytics::AnalyticsEvent& event) override;
+  std::expected<void, analytics::AnalyticsError>
+  capture_durable(const analytics::AnalyticsEvent& event) override;
   void flush() override;
   void shutdown() override;
 
   // Counts not yet persisted (for tests and the status of a running writer).
   const PendingCounters& pending() const { return *pending_; }
 
- private:
+private:
   std::shared_ptr<WriterQueue> queue_;
   std::shared_ptr<PendingCounters> pending_;
   std::shared_ptr<std::atomic<bool>> stop_;
@@ -48,9 +49,10 @@ class LocalAnalyticsSink final : public analytics::AnalyticsSink {
 };
 
 // Opens the store (quarantining an unreadable one) and starts its writer thread.
-Result<std::shared_ptr<LocalAnalyticsSink>> start_local_analytics_store(const std::filesystem::path& config_dir);
+Result<std::shared_ptr<LocalAnalyticsSink>>
+start_local_analytics_store(const std::filesystem::path& config_dir);
 
 // The row values of an event as the store keeps them.
 StoredEvent stored_event(const analytics::AnalyticsEvent& event);
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

@@ -52,12 +52,12 @@ struct PendingCounters {
 
 // One event as the store keeps it; `properties_json` is compact with sorted keys.
 struct StoredEvent {
-  std::string event_id;  // lowercase hyphenated UUID
+  std::string event_id; // lowercase hyphenated UUID
   std::int64_t occurred_at_ms = 0;
   std::string installation_id;
   std::string name;
-  std::string surface;  // "public", "full" or "daemon"
-  std::string emitter;  // "desktop" or "daemon"
+  std::string surface; // "public", "full" or "daemon"
+  std::string emitter; // "desktop" or "daemon"
   std::uint16_t contract_version = 1;
   std::string properties_json = "{}";
 };
@@ -66,7 +66,7 @@ struct StoredEvent {
 std::uint64_t payload_bytes(const StoredEvent& event);
 
 class LocalAnalyticsStore {
- public:
+public:
   // Takes the shared store lock; a failed open releases it.
   static Result<LocalAnalyticsStore> open(const std::filesystem::path& config_dir, StoreLock store_lock);
   LocalAnalyticsStore(LocalAnalyticsStore&&) noexcept;
@@ -84,13 +84,12 @@ class LocalAnalyticsStore {
   void checkpoint();
 
   // The connection under its lock, for the export.
-  template <class F>
-  auto with_connection(F&& f) {
+  template <class F> auto with_connection(F&& f) {
     std::lock_guard lock(*mutex_);
     return f(*connection_);
   }
 
- private:
+private:
   LocalAnalyticsStore(std::filesystem::path path, sqlcipher::Connection connection, StoreLock lock,
                       secure_store::KeyCustody protection);
   // Declared so that the connection closes before the lock is released.
@@ -112,4 +111,4 @@ sqlcipher::Result<void> verify_store_contents(sqlcipher::Connection& connection)
 // The read-only check of the store health: keyed read-only open and verification.
 Result<void> verify_store_readable(const std::filesystem::path& config_dir);
 
-}  // namespace zel::analytics_local
+} // namespace zel::analytics_local

@@ -21,9 +21,9 @@ struct GivenIdentity {
 
 // Without `given`: a new time-ordered id and the current time, through the
 // sink's capture. With it: that id and time, through the durable capture.
-std::expected<CaptureOutcome, AnalyticsError> capture_product_event(const AnalyticsClient& client,
-                                                                    const ProductEvent& event,
-                                                                    const std::optional<GivenIdentity>& given = {});
+std::expected<CaptureOutcome, AnalyticsError>
+capture_product_event(const AnalyticsClient& client, const ProductEvent& event,
+                      const std::optional<GivenIdentity>& given = {});
 
 struct ReportCapture {
   CaptureOutcome outcome = CaptureOutcome::NotCaptured;
@@ -36,9 +36,10 @@ std::expected<ReportCapture, AnalyticsError> capture_error_report(const Analytic
 bool kept_by_event_builder(std::string_view event_name, std::string_view key);
 
 AnalyticsEvent build_product_event(const platform::Uuid& installation_id, std::string_view name,
-                                   const Properties& properties, AnalyticsEmitter emitter, AnalyticsSurface surface,
-                                   const platform::Uuid& event_id, std::int64_t occurred_at_ms);
+                                   const Properties& properties, AnalyticsEmitter emitter,
+                                   AnalyticsSurface surface, const platform::Uuid& event_id,
+                                   std::int64_t occurred_at_ms);
 AnalyticsEvent build_exception_event(const platform::Uuid& installation_id, const ErrorReportEvent& report,
                                      AnalyticsEmitter emitter, AnalyticsSurface surface);
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -27,11 +27,11 @@ struct AnalyticsConsent {
 };
 
 class AnalyticsClient {
- public:
+public:
   // Refuses a pair where exactly one of emitter and surface is the daemon's.
-  static std::expected<std::shared_ptr<AnalyticsClient>, AnalyticsError> create(
-      std::shared_ptr<InstallationIdentity> identity, std::shared_ptr<AnalyticsSink> sink, AnalyticsSurface surface,
-      AnalyticsEmitter emitter);
+  static std::expected<std::shared_ptr<AnalyticsClient>, AnalyticsError>
+  create(std::shared_ptr<InstallationIdentity> identity, std::shared_ptr<AnalyticsSink> sink,
+         AnalyticsSurface surface, AnalyticsEmitter emitter);
 
   // Replaces the client's own consent cell with the control record's (start-up only,
   // before the client is shared).
@@ -45,7 +45,7 @@ class AnalyticsClient {
   AnalyticsEmitter emitter() const { return emitter_; }
   AnalyticsSurface surface() const { return surface_; }
 
- private:
+private:
   AnalyticsClient(std::shared_ptr<InstallationIdentity> identity, std::shared_ptr<AnalyticsSink> sink,
                   AnalyticsSurface surface, AnalyticsEmitter emitter);
   std::shared_ptr<InstallationIdentity> identity_;
@@ -55,4 +55,4 @@ class AnalyticsClient {
   AnalyticsSurface surface_;
 };
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -26,7 +26,15 @@ enum class LaunchMode : std::uint8_t { Normal, Tray };
 enum class WorkDelivery : std::uint8_t { Bound, Prompted, Waiting };
 enum class AgentProvider : std::uint8_t { Generic, ClaudeCode, Codex, Copilot, Other };
 enum class RuntimeOwnership : std::uint8_t { None, AttachInbox, Owned };
-enum class RuntimeTransportKind : std::uint8_t { None, AttachInbox, CodexAppServer, CopilotSdk, Acp, Pty, Generic };
+enum class RuntimeTransportKind : std::uint8_t {
+  None,
+  AttachInbox,
+  CodexAppServer,
+  CopilotSdk,
+  Acp,
+  Pty,
+  Generic
+};
 enum class ExecutionIsolation : std::uint8_t { None, Host, DockerSandbox };
 enum class ControlChannel : std::uint8_t { NotApplicable, Stdio, Websocket };
 enum class WorkspaceMode : std::uint8_t { NotApplicable, HostWorkspace, SandboxPrivateClone, SandboxNoClone };
@@ -45,7 +53,17 @@ enum class DaemonStartupOutcome : std::uint8_t { Ready, Started, Foreign, Deferr
 enum class DaemonLauncher : std::uint8_t { Desktop, LoginService, Cli, Unknown };
 
 // The front-end's enums (camelCase in JSON, snake_case as properties).
-enum class ProductArea : std::uint8_t { Overview, Inbox, Rooms, Analytics, Sessions, Agents, Sonar, Contacts, Settings };
+enum class ProductArea : std::uint8_t {
+  Overview,
+  Inbox,
+  Rooms,
+  Analytics,
+  Sessions,
+  Agents,
+  Sonar,
+  Contacts,
+  Settings
+};
 enum class ParticipantKind : std::uint8_t { User, Agent };
 enum class SharedArtifactKind : std::uint8_t { File };
 enum class SharedArtifactSource : std::uint8_t { Ui };
@@ -65,39 +83,77 @@ enum class PluginSuccessDetail : std::uint8_t { Done };
 enum class PluginFailureDetail : std::uint8_t { ResolveFailed, InstallFailed, TransportFailed };
 
 namespace setup_state {
-struct DaemonUnavailable { DaemonUnavailableReason reason{}; bool operator==(const DaemonUnavailable&) const = default; };
-struct SignInRequired { bool operator==(const SignInRequired&) const = default; };
-struct CliActionRequired { CliActionReason reason{}; bool operator==(const CliActionRequired&) const = default; };
-struct PluginActionRequired { PluginActionReason reason{}; bool operator==(const PluginActionRequired&) const = default; };
-struct Ready { bool operator==(const Ready&) const = default; };
-}  // namespace setup_state
-struct SetupState : std::variant<setup_state::DaemonUnavailable, setup_state::SignInRequired,
-                                 setup_state::CliActionRequired, setup_state::PluginActionRequired, setup_state::Ready> {
+struct DaemonUnavailable {
+  DaemonUnavailableReason reason{};
+  bool operator==(const DaemonUnavailable&) const = default;
+};
+struct SignInRequired {
+  bool operator==(const SignInRequired&) const = default;
+};
+struct CliActionRequired {
+  CliActionReason reason{};
+  bool operator==(const CliActionRequired&) const = default;
+};
+struct PluginActionRequired {
+  PluginActionReason reason{};
+  bool operator==(const PluginActionRequired&) const = default;
+};
+struct Ready {
+  bool operator==(const Ready&) const = default;
+};
+} // namespace setup_state
+struct SetupState
+    : std::variant<setup_state::DaemonUnavailable, setup_state::SignInRequired,
+                   setup_state::CliActionRequired, setup_state::PluginActionRequired, setup_state::Ready> {
   using variant::variant;
 };
 
 namespace setup_step {
-struct SignIn { SignInMethod method{}; bool operator==(const SignIn&) const = default; };
-struct CliInstall { InstallAction action{}; bool operator==(const CliInstall&) const = default; };
-struct ClaudePluginInstall { PluginInstallAction action{}; bool operator==(const ClaudePluginInstall&) const = default; };
-}  // namespace setup_step
+struct SignIn {
+  SignInMethod method{};
+  bool operator==(const SignIn&) const = default;
+};
+struct CliInstall {
+  InstallAction action{};
+  bool operator==(const CliInstall&) const = default;
+};
+struct ClaudePluginInstall {
+  PluginInstallAction action{};
+  bool operator==(const ClaudePluginInstall&) const = default;
+};
+} // namespace setup_step
 struct SetupStep : std::variant<setup_step::SignIn, setup_step::CliInstall, setup_step::ClaudePluginInstall> {
   using variant::variant;
 };
 
 namespace cli_result {
-struct Success { CliSuccessDetail detail{}; bool operator==(const Success&) const = default; };
-struct NeedsUserAction { CliUserActionDetail detail{}; bool operator==(const NeedsUserAction&) const = default; };
-struct Failed { CliFailureDetail detail{}; bool operator==(const Failed&) const = default; };
-}  // namespace cli_result
+struct Success {
+  CliSuccessDetail detail{};
+  bool operator==(const Success&) const = default;
+};
+struct NeedsUserAction {
+  CliUserActionDetail detail{};
+  bool operator==(const NeedsUserAction&) const = default;
+};
+struct Failed {
+  CliFailureDetail detail{};
+  bool operator==(const Failed&) const = default;
+};
+} // namespace cli_result
 struct CliInstallResult : std::variant<cli_result::Success, cli_result::NeedsUserAction, cli_result::Failed> {
   using variant::variant;
 };
 
 namespace plugin_result {
-struct Success { PluginSuccessDetail detail{}; bool operator==(const Success&) const = default; };
-struct Failed { PluginFailureDetail detail{}; bool operator==(const Failed&) const = default; };
-}  // namespace plugin_result
+struct Success {
+  PluginSuccessDetail detail{};
+  bool operator==(const Success&) const = default;
+};
+struct Failed {
+  PluginFailureDetail detail{};
+  bool operator==(const Failed&) const = default;
+};
+} // namespace plugin_result
 struct PluginInstallResult : std::variant<plugin_result::Success, plugin_result::Failed> {
   using variant::variant;
 };
@@ -118,17 +174,29 @@ struct ClaudePluginInstall {
   PluginInstallResult result{};
   bool operator==(const ClaudePluginInstall&) const = default;
 };
-}  // namespace step_completion
-struct SetupStepCompletion
-    : std::variant<step_completion::SignIn, step_completion::CliInstall, step_completion::ClaudePluginInstall> {
+} // namespace step_completion
+struct SetupStepCompletion : std::variant<step_completion::SignIn, step_completion::CliInstall,
+                                          step_completion::ClaudePluginInstall> {
   using variant::variant;
 };
 
 namespace frontend_event {
-struct SetupStateObserved { SetupState state; bool operator==(const SetupStateObserved&) const = default; };
-struct SetupStepStarted { SetupStep step; bool operator==(const SetupStepStarted&) const = default; };
-struct SetupStepCompleted { SetupStepCompletion step; bool operator==(const SetupStepCompleted&) const = default; };
-struct ProductAreaOpened { ProductArea area{}; bool operator==(const ProductAreaOpened&) const = default; };
+struct SetupStateObserved {
+  SetupState state;
+  bool operator==(const SetupStateObserved&) const = default;
+};
+struct SetupStepStarted {
+  SetupStep step;
+  bool operator==(const SetupStepStarted&) const = default;
+};
+struct SetupStepCompleted {
+  SetupStepCompletion step;
+  bool operator==(const SetupStepCompleted&) const = default;
+};
+struct ProductAreaOpened {
+  ProductArea area{};
+  bool operator==(const ProductAreaOpened&) const = default;
+};
 struct ParticipantAddedToRoom {
   ParticipantKind participant{};
   bool operator==(const ParticipantAddedToRoom&) const = default;
@@ -138,7 +206,7 @@ struct ArtifactShared {
   SharedArtifactSource source{};
   bool operator==(const ArtifactShared&) const = default;
 };
-}  // namespace frontend_event
+} // namespace frontend_event
 // What the page reports through `track_analytics_event`.
 struct FrontendAnalyticsEvent
     : std::variant<frontend_event::SetupStateObserved, frontend_event::SetupStepStarted,
@@ -150,12 +218,24 @@ struct FrontendAnalyticsEvent
 // One product event of the contract; the variant index is the event's place
 // in the contract, which the allow sets are written over.
 namespace product {
-struct AppStarted { LaunchMode launch_mode{}; };
-struct SetupStateObserved { SetupState state; };
-struct SetupStepStarted { SetupStep step; };
-struct SetupStepCompleted { SetupStepCompletion step; };
-struct ProductAreaOpened { ProductArea area{}; };
-struct WorkKickedOff { WorkDelivery delivery{}; };
+struct AppStarted {
+  LaunchMode launch_mode{};
+};
+struct SetupStateObserved {
+  SetupState state;
+};
+struct SetupStepStarted {
+  SetupStep step;
+};
+struct SetupStepCompleted {
+  SetupStepCompletion step;
+};
+struct ProductAreaOpened {
+  ProductArea area{};
+};
+struct WorkKickedOff {
+  WorkDelivery delivery{};
+};
 struct SharedWorkCompleted {};
 struct SetupReadyReached {};
 struct AgentIdentityCreated {
@@ -170,12 +250,16 @@ struct AgentRuntimeStarted {
   AgentIdentityCreated agent;
   RuntimeTrigger trigger{};
 };
-struct WorkItemCreated { WorkItemLayer layer{}; };
+struct WorkItemCreated {
+  WorkItemLayer layer{};
+};
 struct ParticipantAddedToRoom {
   ParticipantKind participant{};
   ParticipantKind actor{};
 };
-struct ParticipantAddRefused { ParticipantRefusalReason reason{}; };
+struct ParticipantAddRefused {
+  ParticipantRefusalReason reason{};
+};
 struct ArtifactShared {
   SharedArtifactKind artifact{};
   SharedArtifactSource source{};
@@ -190,8 +274,10 @@ struct DaemonProcessStarted {
   DaemonLauncher launcher{};
   DaemonSupervision supervision{};
 };
-struct DaemonBackgroundSettingChanged { bool enabled = false; };
-}  // namespace product
+struct DaemonBackgroundSettingChanged {
+  bool enabled = false;
+};
+} // namespace product
 
 using ProductEvent =
     std::variant<product::AppStarted, product::SetupStateObserved, product::SetupStepStarted,
@@ -208,7 +294,7 @@ std::string_view event_name(const ProductEvent& event);
 // an artifact is a file shared from the UI).
 ProductEvent to_product_event(const FrontendAnalyticsEvent& event);
 
-}  // namespace zel::analytics
+} // namespace zel::analytics
 
 ZEL_JSON_DECLARE(zel::analytics::ProductArea)
 ZEL_JSON_DECLARE(zel::analytics::ParticipantKind)

@@ -37,8 +37,8 @@ struct AnalyticsControlError {
   enum class Kind { Io, Invalid, LockTimeout, Poisoned };
   Kind kind = Kind::Io;
   std::filesystem::path path;
-  std::string cause;     // the operating-system or reader error's text
-  std::error_code code;  // Io: the operating-system error
+  std::string cause;    // the operating-system or reader error's text
+  std::error_code code; // Io: the operating-system error
   bool not_found() const { return kind == Kind::Io && code == std::errc::no_such_file_or_directory; }
   // "analytics control I/O failed at <path>: <cause>", ...
   std::string text() const;
@@ -49,8 +49,10 @@ std::string control_state_text(const AnalyticsControlState& state);
 // Reads the record from its file text; the error is the reader's message.
 std::expected<AnalyticsControlState, std::string> parse_control_state(std::string_view text);
 
-std::expected<platform::FileLock, AnalyticsControlError> lock_analytics_control(const std::filesystem::path& config_dir);
-std::expected<AnalyticsControlState, AnalyticsControlError> read_control_state(const std::filesystem::path& path);
+std::expected<platform::FileLock, AnalyticsControlError>
+lock_analytics_control(const std::filesystem::path& config_dir);
+std::expected<AnalyticsControlState, AnalyticsControlError>
+read_control_state(const std::filesystem::path& path);
 // The caller holds the control lock.
 std::expected<void, AnalyticsControlError> write_control_state(const std::filesystem::path& config_dir,
                                                                const AnalyticsControlState& state);
@@ -62,7 +64,7 @@ struct SetupReadyReservation {
 
 // The opened record of one configuration directory, shared by all threads.
 class AnalyticsPolicy {
- public:
+public:
   AnalyticsPolicy(std::filesystem::path config_dir, std::shared_ptr<AnalyticsConsent> consent,
                   AnalyticsControlState cached)
       : config_dir_(std::move(config_dir)), consent_(std::move(consent)), cached_(cached) {}
@@ -74,14 +76,15 @@ class AnalyticsPolicy {
   std::expected<AnalyticsControlState, AnalyticsControlError> load();
   std::expected<void, AnalyticsControlError> set_product_analytics_enabled(bool enabled);
   // Nothing when the event was already accepted for this generation.
-  std::expected<std::optional<SetupReadyReservation>, AnalyticsControlError> reserve_setup_ready(
-      const platform::Uuid& generation);
+  std::expected<std::optional<SetupReadyReservation>, AnalyticsControlError>
+  reserve_setup_ready(const platform::Uuid& generation);
   // True when it marked the reservation accepted.
   std::expected<bool, AnalyticsControlError> accept_setup_ready(const platform::Uuid& generation,
                                                                 const platform::Uuid& event_id);
 
- private:
-  std::expected<AnalyticsControlState, AnalyticsControlError> read_locked(bool default_on_missing, bool enabled);
+private:
+  std::expected<AnalyticsControlState, AnalyticsControlError> read_locked(bool default_on_missing,
+                                                                          bool enabled);
   void store_cached(const AnalyticsControlState& state);
 
   std::filesystem::path config_dir_;
@@ -92,10 +95,10 @@ class AnalyticsPolicy {
 
 // Start-up: creates the directory, and under the control lock reads the record
 // or creates it with the given default consent.
-std::expected<std::shared_ptr<AnalyticsPolicy>, AnalyticsControlError> open_analytics_policy(
-    const std::filesystem::path& config_dir, bool default_consent);
+std::expected<std::shared_ptr<AnalyticsPolicy>, AnalyticsControlError>
+open_analytics_policy(const std::filesystem::path& config_dir, bool default_consent);
 
 // Milliseconds since the Unix epoch: 0 before it, saturated at the largest value.
 std::int64_t now_unix_ms();
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

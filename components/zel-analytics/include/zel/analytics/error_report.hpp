@@ -15,7 +15,14 @@
 namespace zel::analytics {
 
 enum class ErrorArea : std::uint8_t { App, Settings, Agents, Accounts };
-enum class FrontendErrorClass : std::uint8_t { Error, TypeError, RangeError, ReferenceError, SyntaxError, Unknown };
+enum class FrontendErrorClass : std::uint8_t {
+  Error,
+  TypeError,
+  RangeError,
+  ReferenceError,
+  SyntaxError,
+  Unknown
+};
 enum class JavascriptErrorMechanism : std::uint8_t { WindowError, UnhandledRejection };
 
 namespace frontend_report {
@@ -29,16 +36,31 @@ struct JavascriptUnhandled {
   FrontendErrorClass error_class{};
   bool operator==(const JavascriptUnhandled&) const = default;
 };
-}  // namespace frontend_report
+} // namespace frontend_report
 // What the page reports through `report_error`.
-struct FrontendErrorReport : std::variant<frontend_report::ReactRenderCrash, frontend_report::JavascriptUnhandled> {
+struct FrontendErrorReport
+    : std::variant<frontend_report::ReactRenderCrash, frontend_report::JavascriptUnhandled> {
   using variant::variant;
 };
 
 enum class PanicProcess : std::uint8_t { Desktop, Daemon };
-enum class PanicComponent : std::uint8_t { Desktop, Daemon, Manager, Host, Store, Transport, Analytics, Unknown };
+enum class PanicComponent : std::uint8_t {
+  Desktop,
+  Daemon,
+  Manager,
+  Host,
+  Store,
+  Transport,
+  Analytics,
+  Unknown
+};
 enum class SetupFailureStep : std::uint8_t { SignIn, CliInstall, ClaudePluginInstall };
-enum class SetupFailureDetail : std::uint8_t { AuthenticationFailed, TransportFailed, ResolveFailed, InstallFailed };
+enum class SetupFailureDetail : std::uint8_t {
+  AuthenticationFailed,
+  TransportFailed,
+  ResolveFailed,
+  InstallFailed
+};
 
 namespace report {
 struct ApplicationPanic {
@@ -49,7 +71,7 @@ struct SetupFailure {
   SetupFailureStep step{};
   SetupFailureDetail detail{};
 };
-}  // namespace report
+} // namespace report
 using ErrorReport = std::variant<report::ApplicationPanic, frontend_report::ReactRenderCrash,
                                  frontend_report::JavascriptUnhandled, report::SetupFailure>;
 
@@ -61,7 +83,7 @@ std::optional<report::SetupFailure> setup_failure_of(const SetupStepCompletion& 
 struct ErrorReportEvent {
   std::string fingerprint;
   std::string_view title;
-  std::string_view level;  // "error" or "fatal"
+  std::string_view level; // "error" or "fatal"
   Properties properties;
   bool handled = false;
   bool flush_now = false;
@@ -74,7 +96,7 @@ std::optional<ErrorReportEvent> error_report_properties(const ErrorReport& repor
 // The component whose source directory the path lies in ("unknown" without one).
 PanicComponent component_for_panic_path(std::optional<std::string_view> path);
 
-}  // namespace zel::analytics
+} // namespace zel::analytics
 
 ZEL_JSON_DECLARE(zel::analytics::ErrorArea)
 ZEL_JSON_DECLARE(zel::analytics::FrontendErrorClass)

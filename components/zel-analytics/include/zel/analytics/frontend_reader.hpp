@@ -19,4 +19,4 @@ std::expected<SetupState, std::string> read_setup_state(const json::Value& value
 std::expected<SetupStep, std::string> read_setup_step(const json::Value& value);
 std::expected<SetupStepCompletion, std::string> read_setup_step_completion(const json::Value& value);
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -24,9 +24,8 @@ struct NamedProperties {
   Properties properties;
 };
 // The event's name and full property map, or the `NotAllowed` refusal.
-std::expected<NamedProperties, AnalyticsError> frontend_event_properties(const ProductEvent& event,
-                                                                         AnalyticsEmitter emitter,
-                                                                         AnalyticsSurface surface);
+std::expected<NamedProperties, AnalyticsError>
+frontend_event_properties(const ProductEvent& event, AnalyticsEmitter emitter, AnalyticsSurface surface);
 
 // Host buckets: computed once per process, copied afterwards.
 struct HostBuckets {
@@ -46,4 +45,4 @@ std::string_view property_value(InstallAction v);
 std::string_view property_value(PluginInstallAction v);
 std::string_view property_value(SignInOutcome v);
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

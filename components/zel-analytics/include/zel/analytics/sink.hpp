@@ -20,9 +20,9 @@ using Properties = std::map<std::string, json::Value>;
 
 // One prepared event, as a sink receives it.
 struct AnalyticsEvent {
-  std::string name;  // "app_started", or "$exception" for an error report
+  std::string name; // "app_started", or "$exception" for an error report
   platform::Uuid event_id;
-  std::int64_t occurred_at_ms = 0;  // since the Unix epoch
+  std::int64_t occurred_at_ms = 0; // since the Unix epoch
   platform::Uuid installation_id;
   Properties properties;
   std::uint16_t contract_version = 1;
@@ -33,14 +33,14 @@ using SinkEvent = AnalyticsEvent;
 
 struct AnalyticsError {
   enum class Kind : std::uint8_t {
-    Identity,             // detail: the identity error's text
-    NotAllowed,           // event (absent for the emitter/surface pair check), surface, emitter
+    Identity,   // detail: the identity error's text
+    NotAllowed, // event (absent for the emitter/surface pair check), surface, emitter
     ReportNotAllowed,
     InvalidProjectToken,
-    TestEndpoint,         // a test endpoint that is not loopback HTTP
-    ConfigureClient,      // detail: cause
-    EncodeEvent,          // detail: cause
-    SinkRejected,         // detail: cause
+    TestEndpoint,    // a test endpoint that is not loopback HTTP
+    ConfigureClient, // detail: cause
+    EncodeEvent,     // detail: cause
+    SinkRejected,    // detail: cause
   };
   Kind kind = Kind::SinkRejected;
   std::string detail;
@@ -66,9 +66,13 @@ struct AnalyticsError {
   static AnalyticsError report_not_allowed() { return make(Kind::ReportNotAllowed); }
   static AnalyticsError invalid_project_token() { return make(Kind::InvalidProjectToken); }
   static AnalyticsError test_endpoint() { return make(Kind::TestEndpoint); }
-  static AnalyticsError configure_client(std::string cause) { return make(Kind::ConfigureClient, std::move(cause)); }
+  static AnalyticsError configure_client(std::string cause) {
+    return make(Kind::ConfigureClient, std::move(cause));
+  }
   static AnalyticsError encode_event(std::string cause) { return make(Kind::EncodeEvent, std::move(cause)); }
-  static AnalyticsError sink_rejected(std::string cause) { return make(Kind::SinkRejected, std::move(cause)); }
+  static AnalyticsError sink_rejected(std::string cause) {
+    return make(Kind::SinkRejected, std::move(cause));
+  }
 
   // "analytics event x cannot be emitted from Full/Desktop", "analytics sink rejected the event: ...", ...
   std::string text() const;
@@ -76,7 +80,7 @@ struct AnalyticsError {
 
 // A destination. Safe to call from several threads.
 class AnalyticsSink {
- public:
+public:
   virtual ~AnalyticsSink() = default;
   // Queues the event without waiting for delivery.
   virtual std::expected<void, AnalyticsError> capture(const AnalyticsEvent& event) = 0;
@@ -87,4 +91,4 @@ class AnalyticsSink {
   virtual void shutdown() = 0;
 };
 
-}  // namespace zel::analytics
+} // namespace zel::analytics

@@ -13,7 +13,7 @@ struct CallbackCode {
   bool operator==(const CallbackCode&) const = default;
 };
 struct CallbackFailure {
-  std::string text;  // "sign-in failed: <error>"
+  std::string text; // "sign-in failed: <error>"
   bool operator==(const CallbackFailure&) const = default;
 };
 using CallbackOutcome = std::variant<std::monostate, CallbackCode, CallbackFailure>;
@@ -34,4 +34,4 @@ struct CallbackAnswer {
 };
 CallbackAnswer answer_sign_in_request(std::string_view request, std::string_view expected_state);
 
-}  // namespace zel::auth
+} // namespace zel::auth

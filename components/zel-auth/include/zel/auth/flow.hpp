@@ -37,13 +37,13 @@ struct Minting {};
 struct SignedIn {
   std::string handle;
 };
-}  // namespace progress
+} // namespace progress
 
 using SignInProgress = std::variant<progress::BrowserUrl, progress::WaitingForBrowser, progress::DeviceCode,
                                     progress::Minting, progress::SignedIn>;
 
 class SignInProgressSink {
- public:
+public:
   virtual ~SignInProgressSink() = default;
   virtual void report(SignInProgress event) = 0;
 };
@@ -55,12 +55,11 @@ struct SignInOutcome {
   zel::domain::AccountIdentity identity;
 };
 
-template <class T>
-using Attempt = boost::asio::awaitable<std::expected<T, std::string>>;
+template <class T> using Attempt = boost::asio::awaitable<std::expected<T, std::string>>;
 
 // The time that waits and limits read; tests give one that runs in virtual time.
 class Clock {
- public:
+public:
   using time_point = std::chrono::steady_clock::time_point;
   virtual ~Clock() = default;
   virtual time_point now() = 0;
@@ -79,7 +78,7 @@ struct FlowEnv {
 
 // A cancellation signal shared by its copies: triggered once, asked at any time, awaited.
 class CancellationToken {
- public:
+public:
   CancellationToken();
   void trigger() const;
   bool triggered() const;
@@ -87,7 +86,7 @@ class CancellationToken {
   boost::asio::awaitable<void> wait() const;
   struct State;
 
- private:
+private:
   std::shared_ptr<State> state_;
 };
 
@@ -119,4 +118,4 @@ Attempt<SignInOutcome> service_browser_sign_in_cancellable(std::string base_url,
 Attempt<SignInOutcome> service_device_sign_in_cancellable(std::string base_url, SignInProgressSink& sink,
                                                           CancellationToken cancel, FlowEnv env = {});
 
-}  // namespace zel::auth
+} // namespace zel::auth

@@ -26,4 +26,4 @@ std::expected<zel::domain::AccountIdentity, std::string> parse_id_token(std::str
 SignInTokens tokens_from_response(TokenResponse response, std::int64_t now_secs);
 std::int64_t unix_now_secs();
 
-}  // namespace zel::auth
+} // namespace zel::auth

@@ -60,7 +60,7 @@ struct IdTokenClaims {
   std::string preferred_username;
 };
 
-}  // namespace zel::auth
+} // namespace zel::auth
 
 ZEL_JSON_DECLARE(zel::auth::AuthDiscoveryZel)
 ZEL_JSON_DECLARE(zel::auth::AuthDiscoveryApps)

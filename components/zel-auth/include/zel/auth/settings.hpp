@@ -21,10 +21,10 @@ struct SignInSettings {
 std::optional<std::string> trimmed_non_empty(std::string text);
 
 std::expected<SignInSettings, std::string> require_browser_settings(std::string issuer, std::string client_id,
-                                                                     std::string scopes,
-                                                                     std::optional<std::string> register_url);
+                                                                    std::string scopes,
+                                                                    std::optional<std::string> register_url);
 
 // ZEL_FUSIONAUTH_URL, ZEL_OAUTH_CLIENT_ID, ZEL_OAUTH_SCOPES, ZEL_OAUTH_REGISTER_URL.
 std::expected<SignInSettings, std::string> auth_settings_from_env();
 
-}  // namespace zel::auth
+} // namespace zel::auth

@@ -110,7 +110,7 @@ struct CopilotBridgeActivityReport {
   domain::ActivityReport report;
 };
 
-}  // namespace zel::client
+} // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeCapabilities)
 ZEL_JSON_DECLARE(zel::client::CopilotBridgeRegistration)

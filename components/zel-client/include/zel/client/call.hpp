@@ -45,8 +45,7 @@ struct CallUsageError {
 
 // Runs `name` with `args_text` (a JSON array; empty means no arguments) and
 // gives the line to print: the result or "error: " + the IpcError's JSON.
-boost::asio::awaitable<std::expected<std::string, CallUsageError>> call_operation(const DaemonClient& client,
-                                                                                 std::string_view name,
-                                                                                 std::string_view args_text);
+boost::asio::awaitable<std::expected<std::string, CallUsageError>>
+call_operation(const DaemonClient& client, std::string_view name, std::string_view args_text);
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -9,7 +9,7 @@
 namespace zel::client {
 
 class CancelSignal {
- public:
+public:
   CancelSignal();
 
   CancelSignal derive() const;
@@ -21,9 +21,9 @@ class CancelSignal {
   std::uint64_t on_trigger(std::function<void()> callback) const;
   void remove(std::uint64_t id) const;
 
- private:
+private:
   struct State;
   std::shared_ptr<State> state_;
 };
 
-}  // namespace zel::client
+} // namespace zel::client

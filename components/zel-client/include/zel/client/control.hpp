@@ -47,7 +47,7 @@ struct TaskListPage;
 struct TaskOp;
 struct UsageReportRequest;
 struct UsageSessionsRequest;
-}  // namespace zel::contract
+} // namespace zel::contract
 
 namespace zel::domain {
 struct AccountIdentity;
@@ -114,7 +114,7 @@ struct UserProfile;
 struct WorkItem;
 struct WorkItemList;
 enum class WorkStatus;
-}  // namespace zel::domain
+} // namespace zel::domain
 
 namespace zel::client {
 
@@ -135,16 +135,15 @@ struct LaneTaskFilter;
 struct LaneTaskUpdate;
 struct PairRoomResp;
 
-template <class T>
-using Op = boost::asio::awaitable<std::expected<T, contract::ControlError>>;
+template <class T> using Op = boost::asio::awaitable<std::expected<T, contract::ControlError>>;
 
 class Control {
- public:
+public:
   virtual ~Control() = default;
 
-#define ZEL_OPERATION(name, method, route, path, body, reply, result, params) \
+#define ZEL_OPERATION(name, method, route, path, body, reply, result, params)                                \
   virtual result name(ZEL_OP_PARAMS(params)) const = 0;
 #include "zel/client/operations.def"
 };
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -19,8 +19,8 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "zel/client/cancel.hpp"
-#include "zel/client/control.hpp"
 #include "zel/client/channel.hpp"
+#include "zel/client/control.hpp"
 #include "zel/client/exchange.hpp"
 #include "zel/client/operations.hpp"
 #include "zel/client/reply.hpp"
@@ -33,7 +33,7 @@ namespace zel::client {
 inline constexpr std::size_t kStreamChannelCapacity = 256;
 
 class DaemonClient final : public Control {
- public:
+public:
   static constexpr std::chrono::seconds kDefaultTimeout{10};
   static constexpr std::size_t kRequestBudget = 16;
 
@@ -49,19 +49,22 @@ class DaemonClient final : public Control {
   ~DaemonClient();
 
   // Ordinary request: under the client's timeout and one permit of the budget.
-  boost::asio::awaitable<ExchangeResult> request(Method method, std::string_view route, std::string body) const;
+  boost::asio::awaitable<ExchangeResult> request(Method method, std::string_view route,
+                                                 std::string body) const;
   // Work done on a reply while its permit is still held.
   using ReplyStep = std::function<void(const Exchange&)>;
   // The same under a deadline of the caller's (the operations with their own
   // deadline); `under_permit` runs on a complete reply before the permit goes back.
   boost::asio::awaitable<ExchangeResult> request_with_deadline(Method method, std::string_view route,
-                                                               std::string body, std::chrono::nanoseconds deadline,
+                                                               std::string body,
+                                                               std::chrono::nanoseconds deadline,
                                                                const ReplyStep* under_permit = nullptr) const;
   // One permit, then the exchange; no deadline.
   boost::asio::awaitable<ExchangeResult> send_with_budget(Method method, std::string_view route,
                                                           std::string body) const;
   // Long polls: no deadline, no permit.
-  boost::asio::awaitable<ExchangeResult> send_request(Method method, std::string_view route, std::string body) const;
+  boost::asio::awaitable<ExchangeResult> send_request(Method method, std::string_view route,
+                                                      std::string body) const;
 
   // GET of the route, its reply decoded as the envelope.
   template <class Envelope>
@@ -90,7 +93,8 @@ class DaemonClient final : public Control {
 
   // POST of a request record; any 2xx is success and its body is not looked at.
   template <class Request>
-  boost::asio::awaitable<std::expected<void, ControlError>> post_status(std::string_view route, Request record) const {
+  boost::asio::awaitable<std::expected<void, ControlError>> post_status(std::string_view route,
+                                                                        Request record) const {
     return post_status_text(route, json::to_compact_text(record));
   }
   boost::asio::awaitable<std::expected<void, ControlError>> post_status_text(std::string_view route,
@@ -100,9 +104,8 @@ class DaemonClient final : public Control {
   // timeout): one permit of the budget held over the exchange and the
   // decoding of its reply.
   template <class Envelope>
-  boost::asio::awaitable<std::expected<Envelope, ControlError>> budgeted(Method method, std::string_view route,
-                                                                         std::string body,
-                                                                         std::chrono::nanoseconds deadline) const {
+  boost::asio::awaitable<std::expected<Envelope, ControlError>>
+  budgeted(Method method, std::string_view route, std::string body, std::chrono::nanoseconds deadline) const {
     std::optional<std::expected<Envelope, ControlError>> decoded;
     const ReplyStep decode = [&decoded](const Exchange& reply) {
       decoded.emplace(decode_reply<Envelope>(reply.status, reply.body));
@@ -115,14 +118,14 @@ class DaemonClient final : public Control {
   // Asks the daemon to stop: POST "/v1/shutdown" with "null".
   boost::asio::awaitable<std::expected<void, ControlError>> shutdown() const;
 
-
   // One operation's request on its send path (operations.hpp): under the
   // client's timeout and a permit (R), as a long poll (L), or after the
   // wire-version gate (W). Path D goes through `call`, which decodes under the permit.
   boost::asio::awaitable<ExchangeResult> transmit(const OpSpec& op, std::string body) const;
   // The operation's exchange, its 2xx reply read as the envelope.
   template <class Envelope>
-  boost::asio::awaitable<std::expected<Envelope, ControlError>> call(const OpSpec& op, std::string body) const {
+  boost::asio::awaitable<std::expected<Envelope, ControlError>> call(const OpSpec& op,
+                                                                     std::string body) const {
     if (op.path == SendPath::Deadline) {
       auto pending = budgeted<Envelope>(op.method, op.route, std::move(body), op.deadline);
       co_return co_await std::move(pending);
@@ -133,14 +136,15 @@ class DaemonClient final : public Control {
     co_return decode_reply<Envelope>(reply->status, reply->body);
   }
   // The operation's exchange; any 2xx is success and the body is not read.
-  boost::asio::awaitable<std::expected<void, ControlError>> call_status(const OpSpec& op, std::string body) const;
+  boost::asio::awaitable<std::expected<void, ControlError>> call_status(const OpSpec& op,
+                                                                        std::string body) const;
 
   // The operations, in slot order (operations.def). The event stream
   // (`events`, GET "/v1/events") returns at once; the stream's end or failure
   // shows only as the channel closing. Each line is read as an Event; a line
   // that does not read is logged and skipped. Lines dropped for their length
   // become one `stream_resync` event (empty peer) per received chunk.
-#define ZEL_OPERATION(name, method, route, path, body, reply, result, params) \
+#define ZEL_OPERATION(name, method, route, path, body, reply, result, params)                                \
   result name(ZEL_OP_PARAMS(params)) const override;
 #include "zel/client/operations.def"
 
@@ -149,10 +153,10 @@ class DaemonClient final : public Control {
 
   struct State;
 
- private:
+private:
   boost::asio::awaitable<ExchangeResult> gated_request(const OpSpec& op, std::string body) const;
 
   std::shared_ptr<State> state_;
 };
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -34,4 +34,4 @@ std::string daemon_pipe_name(std::string_view endpoint, const PathEnvironment& e
 // "http://zeld" followed by the route.
 std::string daemon_uri(std::string_view route);
 
-}  // namespace zel::client
+} // namespace zel::client

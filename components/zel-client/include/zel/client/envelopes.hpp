@@ -101,7 +101,7 @@ struct RuntimeProbeResp {
 // Reads an ErrorResp; nothing when the body does not read as one.
 std::optional<ErrorResp> read_error_resp(std::string_view body);
 
-}  // namespace zel::client
+} // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::ErrorResp)
 ZEL_JSON_DECLARE(zel::client::PingResp)

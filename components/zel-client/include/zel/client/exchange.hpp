@@ -22,4 +22,4 @@ struct Exchange {
 // successful exchange at this level.
 using ExchangeResult = std::expected<Exchange, ControlError>;
 
-}  // namespace zel::client
+} // namespace zel::client

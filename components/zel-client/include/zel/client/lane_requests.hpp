@@ -17,22 +17,22 @@ namespace zel::client {
 struct LaneTaskContext {
   contract::Target target;
   std::string runtime_session_id;
-  std::optional<std::string> room;  // left out when absent
+  std::optional<std::string> room; // left out when absent
   domain::TaskWriteAdapter adapter = domain::TaskWriteAdapter::McpStdio;
-  std::optional<std::int32_t> caller_host_pid;  // left out when absent
+  std::optional<std::int32_t> caller_host_pid; // left out when absent
 };
 
 struct LaneTaskCreate {
   std::string subject;
   std::string description;
   std::optional<std::string> active_form;
-  std::vector<std::string> component_node_ids;  // left out when empty
+  std::vector<std::string> component_node_ids; // left out when empty
   std::optional<std::string> idempotency_key;
 };
 
 struct LaneTaskUpdate {
   contract::TaskUpdate update;
-  std::optional<std::vector<std::string>> component_node_ids;  // left out when absent; [] when empty
+  std::optional<std::vector<std::string>> component_node_ids; // left out when absent; [] when empty
   std::optional<std::string> idempotency_key;
 };
 
@@ -41,7 +41,7 @@ struct LaneTaskFilter {
   std::uint32_t limit = 0;
 };
 
-}  // namespace zel::client
+} // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::LaneTaskContext)
 ZEL_JSON_DECLARE(zel::client::LaneTaskCreate)

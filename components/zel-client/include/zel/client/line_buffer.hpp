@@ -9,7 +9,7 @@
 namespace zel::client {
 
 class LineBuffer {
- public:
+public:
   static constexpr std::size_t kMaxLine = 1024 * 1024;
 
   explicit LineBuffer(std::size_t max_line = kMaxLine) : max_line_(max_line) {}
@@ -22,11 +22,11 @@ class LineBuffer {
   std::size_t pending_size() const { return pending_.size() - start_; }
   bool discarding() const { return discarding_; }
 
- private:
+private:
   std::string pending_;
-  std::size_t start_ = 0;  // bytes before this index are consumed
+  std::size_t start_ = 0; // bytes before this index are consumed
   std::size_t max_line_;
   bool discarding_ = false;
 };
 
-}  // namespace zel::client
+} // namespace zel::client

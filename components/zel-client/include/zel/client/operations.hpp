@@ -35,10 +35,10 @@ struct OpSpec {
   Method method;
   std::string_view route;
   SendPath path;
-  std::chrono::seconds deadline;  // path D only
+  std::chrono::seconds deadline; // path D only
   std::span<const std::string_view> args;
   ReplyKind reply;
-  std::string_view envelope;  // name of the reply record, empty when none
+  std::string_view envelope; // name of the reply record, empty when none
   std::string_view reply_key;
 };
 
@@ -58,4 +58,4 @@ const OpSpec& operation(OpSlot slot);
 // By snake_case name; nothing for an unknown name.
 const OpSpec* find_operation(std::string_view name);
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -26,8 +26,9 @@ template <class Envelope>
 std::expected<Envelope, contract::ControlError> decode_reply(std::uint16_t status, std::string_view body) {
   if (status < 200 || status > 299) return std::unexpected(error_from_status(status, body));
   auto read = json::from_text<Envelope>(body);
-  if (!read) return std::unexpected(contract::ControlError::unavailable("decoding response: " + read.error().text()));
+  if (!read)
+    return std::unexpected(contract::ControlError::unavailable("decoding response: " + read.error().text()));
   return std::move(*read);
 }
 
-}  // namespace zel::client
+} // namespace zel::client

@@ -296,7 +296,7 @@ struct WorkItemsResp {
   std::optional<domain::EffectiveTaskSource> source;
 };
 
-}  // namespace zel::client
+} // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::AccountRoomSnapshotResp)
 ZEL_JSON_DECLARE(zel::client::ActivityResp)

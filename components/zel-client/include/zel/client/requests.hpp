@@ -552,7 +552,7 @@ struct WorkItemHistoryReq {
   std::string item_id;
 };
 
-}  // namespace zel::client
+} // namespace zel::client
 
 ZEL_JSON_DECLARE(zel::client::AckReq)
 ZEL_JSON_DECLARE(zel::client::ActivityReportReq)

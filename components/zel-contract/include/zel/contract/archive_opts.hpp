@@ -15,6 +15,6 @@ struct ArchiveOpts {
   bool operator==(const ArchiveOpts&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::ArchiveOpts)

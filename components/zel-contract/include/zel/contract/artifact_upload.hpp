@@ -23,6 +23,6 @@ struct ArtifactUpload {
   bool operator==(const ArtifactUpload&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::ArtifactUpload)

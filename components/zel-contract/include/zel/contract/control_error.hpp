@@ -23,17 +23,25 @@ enum class ControlErrorKind : std::uint8_t {
 };
 
 class ControlError {
- public:
+public:
   static ControlError not_found() { return ControlError(ControlErrorKind::NotFound, {}); }
-  static ControlError not_running(std::string text) { return {ControlErrorKind::NotRunning, std::move(text)}; }
+  static ControlError not_running(std::string text) {
+    return {ControlErrorKind::NotRunning, std::move(text)};
+  }
   static ControlError already_provisioning(std::string peer) {
     return {ControlErrorKind::AlreadyProvisioning, std::move(peer)};
   }
-  static ControlError startup_failed(std::string peer) { return {ControlErrorKind::StartupFailed, std::move(peer)}; }
-  static ControlError connect_timeout(std::string peer) { return {ControlErrorKind::ConnectTimeout, std::move(peer)}; }
+  static ControlError startup_failed(std::string peer) {
+    return {ControlErrorKind::StartupFailed, std::move(peer)};
+  }
+  static ControlError connect_timeout(std::string peer) {
+    return {ControlErrorKind::ConnectTimeout, std::move(peer)};
+  }
   static ControlError host(std::string text) { return {ControlErrorKind::Host, std::move(text)}; }
   static ControlError conflict(std::string text) { return {ControlErrorKind::Conflict, std::move(text)}; }
-  static ControlError unavailable(std::string text) { return {ControlErrorKind::Unavailable, std::move(text)}; }
+  static ControlError unavailable(std::string text) {
+    return {ControlErrorKind::Unavailable, std::move(text)};
+  }
   static ControlError upstream(std::string text) { return {ControlErrorKind::Upstream, std::move(text)}; }
   static ControlError invalid(std::string text) { return {ControlErrorKind::Invalid, std::move(text)}; }
   static ControlError internal(std::string text) { return {ControlErrorKind::Internal, std::move(text)}; }
@@ -48,7 +56,7 @@ class ControlError {
 
   friend bool operator==(const ControlError&, const ControlError&) = default;
 
- private:
+private:
   ControlError(ControlErrorKind kind, std::string payload) : kind_(kind), payload_(std::move(payload)) {}
 
   ControlErrorKind kind_;
@@ -58,4 +66,4 @@ class ControlError {
 // The variant name of a kind, as written in logs and tests ("NotFound", ...).
 std::string_view kind_name(ControlErrorKind kind);
 
-}  // namespace zel::contract
+} // namespace zel::contract

@@ -84,7 +84,7 @@ struct CopilotBridgeQuestionResponse {
   bool operator==(const CopilotBridgeQuestionResponse&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::CopilotBridgeLiveState)
 ZEL_JSON_DECLARE(zel::contract::CopilotBridgeStatus)

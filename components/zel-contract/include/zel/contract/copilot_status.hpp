@@ -39,7 +39,14 @@ struct CopilotAssetStatus {
 };
 
 // Read leniently: any state this build does not know becomes Unknown.
-enum class CopilotBridgeState { Disconnected, ConnectedIdle, ConnectedPending, Error, DaemonUnavailable, Unknown };
+enum class CopilotBridgeState {
+  Disconnected,
+  ConnectedIdle,
+  ConnectedPending,
+  Error,
+  DaemonUnavailable,
+  Unknown
+};
 
 struct CopilotBindingMatch {
   std::string profile;
@@ -96,7 +103,7 @@ struct CopilotStatusReport {
   bool operator==(const CopilotStatusReport&) const = default;
 };
 
-}  // namespace zel::contract::copilot
+} // namespace zel::contract::copilot
 
 ZEL_JSON_DECLARE(zel::contract::copilot::CopilotCliStatus)
 ZEL_JSON_DECLARE(zel::contract::copilot::CopilotExperimentalStatus)

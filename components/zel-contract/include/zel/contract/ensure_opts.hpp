@@ -45,6 +45,6 @@ struct EnsureOpts {
   bool operator==(const EnsureOpts&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::EnsureOpts)

@@ -33,7 +33,7 @@ struct InviteOutcome {
   bool operator==(const InviteOutcome&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::DeliveryState)
 ZEL_JSON_DECLARE(zel::contract::KickoffOutcome)

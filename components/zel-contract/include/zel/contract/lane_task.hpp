@@ -15,13 +15,12 @@ namespace zel::contract {
 
 // A field that an update leaves unchanged (none, nothing written), clears (an
 // empty value inside, written as null) or sets (the value).
-template <class T>
-using Patch = std::optional<std::optional<T>>;
+template <class T> using Patch = std::optional<std::optional<T>>;
 
 // The fully qualified link of a lane task to a task on a room's shared board.
 struct TaskLink {
   zel::domain::ChatId chat_id;
-  std::string room_task_uid;  // e.g. "#7"; never a room identity
+  std::string room_task_uid; // e.g. "#7"; never a room identity
   bool operator==(const TaskLink&) const = default;
 };
 
@@ -112,7 +111,7 @@ struct TaskApplyResp {
   bool operator==(const TaskApplyResp&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::TaskLink)
 ZEL_JSON_DECLARE(zel::contract::TaskCreate)

@@ -27,7 +27,7 @@ struct LogConfig {
   bool operator==(const LogConfig&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::LogSource)
 ZEL_JSON_DECLARE(zel::contract::LogTail)

@@ -20,6 +20,6 @@ struct RoomMsgQuery {
   bool operator==(const RoomMsgQuery&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::RoomMsgQuery)

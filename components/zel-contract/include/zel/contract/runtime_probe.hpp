@@ -27,7 +27,7 @@ struct DockerSandboxSupport {
   bool operator==(const DockerSandboxSupport&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::RuntimeProbeResult)
 ZEL_JSON_DECLARE(zel::contract::DockerSandboxSupport)

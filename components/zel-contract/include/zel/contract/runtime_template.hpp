@@ -37,7 +37,7 @@ struct RuntimeTemplateOpts {
   bool operator==(const RuntimeTemplateOpts&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::RuntimeTemplateApplyMode)
 ZEL_JSON_DECLARE(zel::contract::RuntimeTemplateOpts)

@@ -33,7 +33,7 @@ struct RuntimeTemplateSaveResult {
   bool operator==(const RuntimeTemplateSaveResult&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::RuntimeTemplateSessionApplyState)
 ZEL_JSON_DECLARE(zel::contract::RuntimeTemplateSessionOutcome)

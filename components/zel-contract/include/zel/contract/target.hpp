@@ -16,6 +16,6 @@ struct Target {
   bool operator==(const Target&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::Target)

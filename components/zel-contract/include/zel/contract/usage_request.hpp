@@ -28,7 +28,7 @@ struct UsageSessionsRequest {
   bool operator==(const UsageSessionsRequest&) const = default;
 };
 
-}  // namespace zel::contract
+} // namespace zel::contract
 
 ZEL_JSON_DECLARE(zel::contract::UsageReportRequest)
 ZEL_JSON_DECLARE(zel::contract::UsageSessionsRequest)

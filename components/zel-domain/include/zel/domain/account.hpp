@@ -31,7 +31,7 @@ struct AccountInfo {
   bool operator==(const AccountInfo&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::AccountIdentity)
 ZEL_JSON_DECLARE(zel::domain::AccountInfo)

@@ -26,16 +26,16 @@ struct Thought {
   bool operator==(const Thought&) const = default;
 };
 struct ToolCallStarted {
-  std::string tool_call_id;  // empty: pairing with the end is best-effort
+  std::string tool_call_id; // empty: pairing with the end is best-effort
   std::string tool_name;
-  std::string tool_input;  // the raw input as JSON text, never parsed
+  std::string tool_input; // the raw input as JSON text, never parsed
   bool operator==(const ToolCallStarted&) const = default;
 };
 struct ToolCallEnded {
   std::string tool_call_id;
   std::string tool_name;
   std::string tool_input;
-  std::optional<bool> ok;  // none: the provider does not say
+  std::optional<bool> ok; // none: the provider does not say
   std::string output_preview;
   bool operator==(const ToolCallEnded&) const = default;
 };
@@ -55,13 +55,12 @@ struct Compaction {
   std::string trigger;
   bool operator==(const Compaction&) const = default;
 };
-}  // namespace activity
+} // namespace activity
 
 // Tagged by `kind`, in this order.
-struct ActivityKind
-    : std::variant<activity::TurnStarted, activity::TurnEnded, activity::Thought, activity::ToolCallStarted,
-                   activity::ToolCallEnded, activity::Notification, activity::SessionStarted, activity::SessionEnded,
-                   activity::Compaction> {
+struct ActivityKind : std::variant<activity::TurnStarted, activity::TurnEnded, activity::Thought,
+                                   activity::ToolCallStarted, activity::ToolCallEnded, activity::Notification,
+                                   activity::SessionStarted, activity::SessionEnded, activity::Compaction> {
   using variant::variant;
 };
 
@@ -70,18 +69,18 @@ struct ActivityReport {
   std::string agent_session_id;
   std::string agent_session_path;
   std::int32_t host_pid = 0;
-  std::int64_t at_epoch_ms = 0;  // the sender's clock
+  std::int64_t at_epoch_ms = 0; // the sender's clock
   std::string cwd;
   ActivityKind kind;
-  std::map<std::string, std::string> meta;  // written in key order
+  std::map<std::string, std::string> meta; // written in key order
   bool operator==(const ActivityReport&) const = default;
 };
 
 // A stored report with the peer, host session and room the daemon attributed it to.
 struct ActivityLogEntry {
   std::string peer_id;
-  std::string session;  // empty: attributed to the peer only
-  std::string room;     // empty: parked or not narrowable
+  std::string session; // empty: attributed to the peer only
+  std::string room;    // empty: parked or not narrowable
   ActivityReport report;
   bool operator==(const ActivityLogEntry&) const = default;
 };
@@ -94,7 +93,7 @@ struct ActivityQuery {
   bool operator==(const ActivityQuery&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::ActivityKind)
 ZEL_JSON_DECLARE(zel::domain::ActivityReport)

@@ -14,6 +14,6 @@ enum class AddAvailability {
   TerminalUnverified
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::AddAvailability)

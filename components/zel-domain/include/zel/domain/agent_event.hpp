@@ -35,14 +35,14 @@ struct RuntimeGaugeSnapshot {
   ChatId room;
   std::optional<RateLimitSnapshot> rate_limits;
   std::optional<std::uint64_t> context_tokens;
-  std::uint64_t compact_budget = 0;  // 0: proactive compaction disabled
+  std::uint64_t compact_budget = 0; // 0: proactive compaction disabled
   bool operator==(const RuntimeGaugeSnapshot&) const = default;
 };
 
 struct AgentQuestion {
   std::string id;
   std::string prompt;
-  std::vector<std::string> options;  // empty: a free-text reply
+  std::vector<std::string> options; // empty: a free-text reply
   bool multi_select = false;
   bool operator==(const AgentQuestion&) const = default;
 };
@@ -56,7 +56,7 @@ struct AgentQuestionAnswer {
 
 enum class RoomActivityLevel { Off, Tools, Full };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::RateLimitWindow)
 ZEL_JSON_DECLARE(zel::domain::RateLimitSnapshot)

@@ -13,9 +13,9 @@ enum class ArchiveReason { Manual, RemoteMissing, RemoteDeleted };
 // One local archive. Holds no secret: the agent key stays in the daemon's
 // on-disk manifest of the archive.
 struct PeerArchive {
-  std::string id;  // opaque; handed back to purge and restore
+  std::string id; // opaque; handed back to purge and restore
   ArchiveReason reason = ArchiveReason::Manual;
-  std::int64_t archived_at = 0;  // epoch milliseconds
+  std::int64_t archived_at = 0; // epoch milliseconds
   std::string profile;
   std::string scope;
   std::string cwd;
@@ -26,7 +26,7 @@ struct PeerArchive {
   bool operator==(const PeerArchive&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::ArchiveReason)
 ZEL_JSON_DECLARE(zel::domain::PeerArchive)

@@ -18,14 +18,14 @@ namespace zel::domain {
 struct Artifact {
   std::string id;
   std::string profile;
-  std::optional<ChatId> chat_id;  // none: staged for a kickoff whose room does not exist yet
+  std::optional<ChatId> chat_id; // none: staged for a kickoff whose room does not exist yet
   std::string name;
   std::string mime;
   std::uint64_t bytes = 0;
   std::string sha256;
   std::string path;
   bool has_thumb = false;
-  std::string created_by;  // empty: the human; else the agent's identity id
+  std::string created_by; // empty: the human; else the agent's identity id
   std::int64_t created_at = 0;
   bool operator==(const Artifact&) const = default;
 };
@@ -33,7 +33,7 @@ struct Artifact {
 // The composer's attachment gate: attachments only when `all_local`.
 struct RoomLocality {
   bool all_local = false;
-  std::vector<std::string> remote;  // display names of the participants that are not local
+  std::vector<std::string> remote; // display names of the participants that are not local
   bool operator==(const RoomLocality&) const = default;
 };
 
@@ -55,7 +55,7 @@ struct ArtifactSource : std::variant<ArtifactBytes, ArtifactPath> {
   using variant::variant;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::Artifact)
 ZEL_JSON_DECLARE(zel::domain::RoomLocality)

@@ -49,7 +49,7 @@ struct WindowAttentionSnapshot {
   std::string account_instance;
   bool focused = false;
   std::uint64_t observed_at_micros = 0;
-  std::uint64_t renderer_epoch = 0;  // page start, epoch milliseconds
+  std::uint64_t renderer_epoch = 0; // page start, epoch milliseconds
   std::uint64_t report_revision = 0;
   std::vector<RoomViewportEvidence> rooms;
   bool operator==(const WindowAttentionSnapshot&) const = default;
@@ -59,14 +59,14 @@ enum class TaskNotificationMode { Off, CompletedOnly, StartedAndCompleted };
 
 // Installation-wide: which operating-system notifications the user wants.
 struct NotificationPreferences {
-  std::uint32_t version = 0;  // the daemon's; carried unchanged
+  std::uint32_t version = 0; // the daemon's; carried unchanged
   bool direct_mentions = false;
   bool human_requests = false;
   TaskNotificationMode task_updates = TaskNotificationMode::Off;
   bool operator==(const NotificationPreferences&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::AttentionCandidate)
 ZEL_JSON_DECLARE(zel::domain::DirectMentionAttention)

@@ -16,8 +16,8 @@ namespace zel::domain {
 struct ChatRoom {
   ChatId id;
   std::string title;
-  std::string task_id;     // empty when the room is not task-scoped
-  std::string updated_at;  // RFC 3339, as the daemon sent it
+  std::string task_id;    // empty when the room is not task-scoped
+  std::string updated_at; // RFC 3339, as the daemon sent it
   std::optional<std::string> last_message_at;
   bool operator==(const ChatRoom&) const = default;
 };
@@ -58,14 +58,14 @@ struct RoomFolder {
 // Always travels whole: the page sends the full state, last write wins.
 struct RoomOrg {
   std::vector<RoomFolder> folders;
-  std::map<std::string, std::string> assignments;  // room id -> folder id
+  std::map<std::string, std::string> assignments; // room id -> folder id
   std::vector<std::string> pinned;
   std::vector<std::string> collapsed;
-  std::map<std::string, std::int64_t> archived;  // archive key -> epoch milliseconds
+  std::map<std::string, std::int64_t> archived; // archive key -> epoch milliseconds
   bool operator==(const RoomOrg&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::ChatRoom)
 ZEL_JSON_DECLARE(zel::domain::ChatMessage)

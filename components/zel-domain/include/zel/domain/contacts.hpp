@@ -11,8 +11,8 @@
 namespace zel::domain {
 
 struct Contact {
-  std::string id;          // the relationship id: what remove takes
-  std::string contact_id;  // the counterpart's own id
+  std::string id;         // the relationship id: what remove takes
+  std::string contact_id; // the counterpart's own id
   std::string kind;
   std::string name;
   std::string handle;
@@ -50,7 +50,7 @@ struct ContactsSnapshot {
 
 // One scope's slice: its snapshot, or why fetching it failed.
 struct ContactsScopeSnapshot {
-  std::string scope;  // empty for the account's own contacts, else the agent id
+  std::string scope; // empty for the account's own contacts, else the agent id
   std::string label;
   std::optional<ContactsSnapshot> snapshot;
   std::string error;
@@ -62,7 +62,7 @@ struct ContactsOverview {
   bool operator==(const ContactsOverview&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::Contact)
 ZEL_JSON_DECLARE(zel::domain::ContactRequest)

@@ -9,7 +9,7 @@ enum class AuthKind { ApiKey, Oauth };
 
 enum class AccountAuthState { Active, AuthRequired, Superseded };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::AuthKind)
 ZEL_JSON_DECLARE(zel::domain::AccountAuthState)

@@ -33,7 +33,7 @@ struct DeploymentStatus {
   bool operator==(const DeploymentStatus&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::DeploymentSource)
 ZEL_JSON_DECLARE(zel::domain::DeploymentCompatibility)

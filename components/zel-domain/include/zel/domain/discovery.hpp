@@ -42,13 +42,13 @@ struct AgentActivity : std::variant<ActivityIdle, ActivityThinking, ActivityTool
 };
 
 struct DiscoveredAgent {
-  std::string agent_id;  // folds one agent seen from several machines
+  std::string agent_id; // folds one agent seen from several machines
   std::string handle;
   std::string name;
   PeerState state = PeerState::Starting;
   AgentActivity activity;
   TaskCounts tasks;
-  double cost = 0.0;  // US dollars; 0 when withheld or unknown
+  double cost = 0.0; // US dollars; 0 when withheld or unknown
   bool operator==(const DiscoveredAgent&) const = default;
 };
 
@@ -69,7 +69,7 @@ struct DiscoveredUser {
   std::vector<DiscoveredAgent> agents;
   std::vector<DiscoveredTeam> teams;
   std::int64_t last_seen_ms = 0;
-  bool online = true;  // an older daemon's row without the field reads as online
+  bool online = true; // an older daemon's row without the field reads as online
   bool operator==(const DiscoveredUser&) const = default;
 };
 
@@ -94,7 +94,7 @@ struct UserProfile {
   bool operator==(const UserProfile&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::TaskCounts)
 ZEL_JSON_DECLARE(zel::domain::AgentActivity)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -67,7 +67,7 @@ struct PeerUpdated {
   bool operator==(const PeerUpdated&) const = default;
 };
 struct PeerActivity {
-  std::int64_t last_activity_at = 0;  // epoch milliseconds
+  std::int64_t last_activity_at = 0; // epoch milliseconds
   bool operator==(const PeerActivity&) const = default;
 };
 struct Inbound {
@@ -90,7 +90,7 @@ struct Error {
 struct WorkItems {
   ChatId room;
   std::vector<WorkItem> items;
-  std::optional<EffectiveTaskSource> source;  // none: an owner this version does not know
+  std::optional<EffectiveTaskSource> source; // none: an owner this version does not know
   bool operator==(const WorkItems&) const = default;
 };
 struct TaskLaneChanged {
@@ -111,12 +111,12 @@ struct RoomBoard {
 struct RoomPlan {
   ChatId chat_id;
   zel::domain::RoomPlan plan;
-  std::optional<bool> document_write;  // none: sent by a daemon that does not tell
+  std::optional<bool> document_write; // none: sent by a daemon that does not tell
   bool operator==(const RoomPlan&) const = default;
 };
 struct RoomArtifacts {
   ChatId chat_id;
-  std::vector<Artifact> artifacts;  // newest first
+  std::vector<Artifact> artifacts; // newest first
   bool operator==(const RoomArtifacts&) const = default;
 };
 struct RoomMessage {
@@ -160,7 +160,7 @@ struct RoomRecoveryStatus {
   bool operator==(const RoomRecoveryStatus&) const = default;
 };
 struct RoomMessageMutation {
-  std::string account_instance;  // the authenticated principal; profile names can be reused
+  std::string account_instance; // the authenticated principal; profile names can be reused
   std::uint64_t sequence = 0;
   zel::domain::RoomMessageMutation mutation;
   bool operator==(const RoomMessageMutation&) const = default;
@@ -171,7 +171,7 @@ struct RoomOrg {
 };
 struct Activity {
   SessionId session;
-  ChatId room;  // empty when the session is parked or not narrowable to one room
+  ChatId room; // empty when the session is parked or not narrowable to one room
   ActivityReport activity;
   bool operator==(const Activity&) const = default;
 };
@@ -180,7 +180,7 @@ struct RuntimeGauges {
   ChatId room;
   std::optional<RateLimitSnapshot> rate_limits;
   std::optional<std::uint64_t> context_tokens;
-  std::uint64_t compact_budget = 0;  // 0: proactive compaction disabled
+  std::uint64_t compact_budget = 0; // 0: proactive compaction disabled
   bool operator==(const RuntimeGauges&) const = default;
 };
 struct AgentQuestionsAsked {
@@ -188,7 +188,7 @@ struct AgentQuestionsAsked {
   ChatId room;
   std::string task_id;
   std::vector<AgentQuestion> questions;
-  std::int64_t asked_at = 0;  // epoch milliseconds
+  std::int64_t asked_at = 0; // epoch milliseconds
   bool operator==(const AgentQuestionsAsked&) const = default;
 };
 struct AgentQuestionsResolved {
@@ -234,23 +234,23 @@ struct AccountAuthChanged {
   AccountAuthState state = AccountAuthState::Active;
   bool operator==(const AccountAuthChanged&) const = default;
 };
-}  // namespace events
+} // namespace events
 
 // Tagged by `kind`; the alternatives stand in the kinds' fixed order.
 struct EventKind
-    : std::variant<events::PeerAdded, events::PeerRemoved, events::ChatAdded, events::ChatRemoved,
-                   events::ParticipantAdded, events::ParticipantRemoved, events::PeerState, events::PeerUpdated,
-                   events::PeerActivity, events::Inbound, events::QueuedUnrouted, events::Warning, events::Error,
-                   events::WorkItems, events::TaskLaneChanged, events::StreamResync, events::RoomBoard,
-                   events::RoomPlan, events::RoomArtifacts, events::RoomMessage, events::RoomDirectorySnapshot,
-                   events::RoomHeadSnapshot, events::InboxSnapshot, events::InboxAttentionChanged, events::AttentionCandidate,
-                   events::NotificationPreferencesChanged, events::RoomRecoveryStatus, events::RoomMessageMutation,
-                   events::RoomOrg, events::Activity, events::RuntimeGauges,
-                   events::AgentQuestionsAsked, events::AgentQuestionsResolved, events::AgentQuestionReplyAccepted,
-                   events::RuntimePermissionRequested,
-                   events::RuntimePermissionResolved, events::StatsChanged, events::DiscoveryChanged,
-                   events::ExperimentsChanged, events::DeploymentChanged, events::ContactsChanged,
-                   events::AccountAuthChanged> {
+    : std::variant<
+          events::PeerAdded, events::PeerRemoved, events::ChatAdded, events::ChatRemoved,
+          events::ParticipantAdded, events::ParticipantRemoved, events::PeerState, events::PeerUpdated,
+          events::PeerActivity, events::Inbound, events::QueuedUnrouted, events::Warning, events::Error,
+          events::WorkItems, events::TaskLaneChanged, events::StreamResync, events::RoomBoard,
+          events::RoomPlan, events::RoomArtifacts, events::RoomMessage, events::RoomDirectorySnapshot,
+          events::RoomHeadSnapshot, events::InboxSnapshot, events::InboxAttentionChanged,
+          events::AttentionCandidate, events::NotificationPreferencesChanged, events::RoomRecoveryStatus,
+          events::RoomMessageMutation, events::RoomOrg, events::Activity, events::RuntimeGauges,
+          events::AgentQuestionsAsked, events::AgentQuestionsResolved, events::AgentQuestionReplyAccepted,
+          events::RuntimePermissionRequested, events::RuntimePermissionResolved, events::StatsChanged,
+          events::DiscoveryChanged, events::ExperimentsChanged, events::DeploymentChanged,
+          events::ContactsChanged, events::AccountAuthChanged> {
   using variant::variant;
 };
 
@@ -269,7 +269,7 @@ std::expected<Event, json::Error> read_event(std::string_view line);
 // and the kind `stream_resync`.
 Event stream_resync_event();
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::EventKind)
 ZEL_JSON_DECLARE(zel::domain::Event)

@@ -28,7 +28,7 @@ struct ExperimentsSnapshot {
   bool operator==(const ExperimentsSnapshot&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::ExperimentVisibility)
 ZEL_JSON_DECLARE(zel::domain::ExperimentState)

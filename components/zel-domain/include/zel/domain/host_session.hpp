@@ -69,7 +69,7 @@ struct HostRuntimeConfig {
   bool operator==(const HostRuntimeConfig&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::HostRuntime)
 ZEL_JSON_DECLARE(zel::domain::HostTransport)

@@ -39,7 +39,7 @@ struct SessionId {
   friend auto operator<=>(const SessionId&, const SessionId&) = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::PeerKey)
 ZEL_JSON_DECLARE(zel::domain::IdentityId)

@@ -28,14 +28,14 @@ struct AcceptedQuestionReply {
   std::uint64_t group_revision = 0;
   std::string answer_code;
   std::string message_id;
-  std::int64_t accepted_at = 0;  // epoch milliseconds
+  std::int64_t accepted_at = 0; // epoch milliseconds
   std::uint64_t projection_revision = 0;
   bool operator==(const AcceptedQuestionReply&) const = default;
 };
 
 // One runtime permission in the Inbox and the runtime that raised it.
 struct InboxPermission {
-  std::string peer_key;  // profile/scope
+  std::string peer_key; // profile/scope
   RuntimePermissionRecord record;
   bool operator==(const InboxPermission&) const = default;
 };
@@ -48,7 +48,7 @@ struct InboxSnapshot {
   std::vector<DirectMentionAttention> direct_mentions;
   std::uint32_t attention_overflow_count = 0;
   std::uint32_t attention_truncated_count = 0;
-  std::vector<RoomMessage> mentions;  // legacy; used only while direct_mentions is empty
+  std::vector<RoomMessage> mentions; // legacy; used only while direct_mentions is empty
   // Task key (peer key, NUL, room id, optionally ":" and more) -> open questions.
   std::map<std::string, std::vector<AgentQuestion>> open_questions_by_task;
   std::vector<AcceptedQuestionReply> accepted_question_replies;
@@ -60,7 +60,7 @@ struct InboxSnapshot {
   bool operator==(const InboxSnapshot&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::AcceptedQuestionReply)
 ZEL_JSON_DECLARE(zel::domain::InboxPermission)

@@ -22,6 +22,6 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::Message)

@@ -15,13 +15,13 @@ namespace zel::domain {
 struct OperatorBriefing {
   std::string content;
   std::string source;
-  std::int64_t picked_at = 0;  // epoch milliseconds
+  std::int64_t picked_at = 0; // epoch milliseconds
   bool operator==(const OperatorBriefing&) const = default;
 };
 
 struct OperatorBriefingView {
   std::optional<std::string> source;
-  std::optional<std::int64_t> picked_at;  // epoch milliseconds
+  std::optional<std::int64_t> picked_at; // epoch milliseconds
   bool has_content = false;
   bool operator==(const OperatorBriefingView&) const = default;
 };
@@ -32,7 +32,7 @@ struct OperatorBriefingFile {
   bool operator==(const OperatorBriefingFile&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::OperatorBriefing)
 ZEL_JSON_DECLARE(zel::domain::OperatorBriefingView)

@@ -9,7 +9,7 @@ enum class PeerState { Starting, Connected, Reconnecting, Degraded, Failed, Stop
 
 enum class IdentityClass { Terminal, Owned };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::PeerState)
 ZEL_JSON_DECLARE(zel::domain::IdentityClass)

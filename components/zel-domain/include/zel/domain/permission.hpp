@@ -29,8 +29,8 @@ struct RuntimePermissionRequest {
   std::string action;
   std::string description;
   std::string metadata_json;
-  std::int64_t created_at = 0;                // epoch milliseconds
-  std::optional<std::int64_t> expires_at;     // epoch milliseconds
+  std::int64_t created_at = 0;            // epoch milliseconds
+  std::optional<std::int64_t> expires_at; // epoch milliseconds
   bool operator==(const RuntimePermissionRequest&) const = default;
 };
 
@@ -38,7 +38,7 @@ struct RuntimePermissionRequest {
 struct RuntimePermissionDecision {
   std::string id;
   RuntimePermissionOutcome outcome = RuntimePermissionOutcome::Cancelled;
-  std::int64_t decided_at = 0;  // epoch milliseconds
+  std::int64_t decided_at = 0; // epoch milliseconds
   std::string reason;
   bool operator==(const RuntimePermissionDecision&) const = default;
 };
@@ -53,7 +53,7 @@ struct RuntimePermissionRecord {
   bool operator==(const RuntimePermissionRecord&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::RuntimePermissionOutcome)
 ZEL_JSON_DECLARE(zel::domain::RuntimePermissionStatus)

@@ -16,7 +16,7 @@ namespace zel::domain {
 // The cached, already-read plan body.
 struct PlanContent {
   std::string body;
-  std::string content_type;  // "markdown"; "arch" for a pushed diagram
+  std::string content_type; // "markdown"; "arch" for a pushed diagram
   std::int64_t fetched_at = 0;
   std::uint64_t bytes = 0;
   bool operator==(const PlanContent&) const = default;
@@ -34,7 +34,7 @@ struct NodeState {
 // Sparse: a node appears only once annotated (absent is not `Idle`).
 struct NodeOverlay {
   std::map<std::string, NodeState> states;
-  std::string focus;  // empty: no focused node
+  std::string focus; // empty: no focused node
   bool operator==(const NodeOverlay&) const = default;
 };
 
@@ -46,7 +46,7 @@ enum class LiveSourceState { Snapshot, Live, Degraded, Unknown };
 
 struct PlanSource {
   std::string raw;
-  std::string canonical;  // empty: no live local file behind the plan
+  std::string canonical; // empty: no live local file behind the plan
   std::string label;
   std::string attachment_id;
   PlanSourceKind kind = PlanSourceKind::Markdown;
@@ -58,7 +58,7 @@ struct PlanSource {
 // state that the daemon left out or wrote in a form this version does not know.
 struct RoomPlan {
   ChatId chat_id;
-  std::optional<PlanSource> source;  // none: no plan attached
+  std::optional<PlanSource> source; // none: no plan attached
   std::optional<PlanContent> cache;
   std::string last_error;
   LiveSourceState live_source_state = LiveSourceState::Snapshot;
@@ -69,7 +69,7 @@ struct RoomPlan {
   bool operator==(const RoomPlan&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::PlanContent)
 ZEL_JSON_DECLARE(zel::domain::NodeStatus)

@@ -34,7 +34,7 @@ struct ReachablePeer {
   bool operator==(const ReachablePeer&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::AddablePeer)
 ZEL_JSON_DECLARE(zel::domain::ReachablePeer)

@@ -21,7 +21,7 @@ struct ReconcileRow {
   bool operator==(const ReconcileRow&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::RemotePresence)
 ZEL_JSON_DECLARE(zel::domain::ReconcileRow)

@@ -14,6 +14,6 @@ struct SendResult {
   bool operator==(const SendResult&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::SendResult)

@@ -45,7 +45,7 @@ struct RoomTask {
   bool component_refs_declared = false;
   WorkStatus overall = WorkStatus::Pending;
   std::vector<TaskAssignment> assignments;
-  std::optional<TaskCreator> created_by;  // none on legacy rows
+  std::optional<TaskCreator> created_by; // none on legacy rows
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;
   std::int64_t started_at = 0;
@@ -60,7 +60,7 @@ struct RoomBoard {
   bool operator==(const RoomBoard&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::CreatorKind)
 ZEL_JSON_DECLARE(zel::domain::TaskAssignment)

@@ -93,7 +93,7 @@ struct RoomMessageMutation : std::variant<RoomMessageUpsert, RoomMessageDelete> 
   using variant::variant;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::RoomMessage)
 ZEL_JSON_DECLARE(zel::domain::RoomRecoveryState)

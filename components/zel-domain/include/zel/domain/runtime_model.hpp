@@ -10,11 +10,11 @@ namespace zel::domain {
 
 struct RuntimeModel {
   std::string id;
-  std::string display_name;  // empty when the runtime gives none
+  std::string display_name; // empty when the runtime gives none
   bool is_default = false;
   bool operator==(const RuntimeModel&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::RuntimeModel)

@@ -19,19 +19,19 @@ enum class TimeRange { Today, Yesterday, D7, D30, M3, M6, M12 };
 struct NamedCount {
   std::string name;
   std::int64_t value = 0;
-  std::optional<IdentityId> key;  // set when the row stands for an agent
+  std::optional<IdentityId> key; // set when the row stands for an agent
   bool operator==(const NamedCount&) const = default;
 };
 
 struct TimeSeriesPoint {
   std::string label;
-  std::vector<std::int64_t> values;  // one per series of the enclosing TimeSeries
+  std::vector<std::int64_t> values; // one per series of the enclosing TimeSeries
   bool operator==(const TimeSeriesPoint&) const = default;
 };
 
 struct TimeSeries {
   std::vector<std::string> series;
-  std::vector<IdentityId> series_keys;  // parallel to `series` when they are agents, else empty
+  std::vector<IdentityId> series_keys; // parallel to `series` when they are agents, else empty
   std::vector<TimeSeriesPoint> points;
   bool operator==(const TimeSeries&) const = default;
 };
@@ -69,12 +69,12 @@ struct DashboardSnapshot {
   std::vector<AgentStatRow> per_agent;
   std::int64_t human_sent = 0;
   std::int64_t human_recv = 0;
-  std::optional<std::vector<NamedCount>> response_latency;  // none: not tracked yet
+  std::optional<std::vector<NamedCount>> response_latency; // none: not tracked yet
   std::optional<std::vector<NamedCount>> slowest_responses;
   bool operator==(const DashboardSnapshot&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::TimeRange)
 ZEL_JSON_DECLARE(zel::domain::NamedCount)

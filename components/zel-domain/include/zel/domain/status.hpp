@@ -52,7 +52,7 @@ struct PeerStatus {
   bool operator==(const PeerStatus&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::SessionPresence)
 ZEL_JSON_DECLARE(zel::domain::SessionBinding)

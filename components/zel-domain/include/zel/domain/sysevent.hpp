@@ -18,4 +18,4 @@ struct SystemEventMarker {
 // Splits a leading marker off `text`. No marker gives nullopt. Allocates nothing.
 std::optional<SystemEventMarker> parse_system_event(std::string_view text);
 
-}  // namespace zel::domain
+} // namespace zel::domain

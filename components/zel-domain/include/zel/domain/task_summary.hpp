@@ -23,7 +23,7 @@ struct TaskSummary {
   bool operator==(const TaskSummary&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::TaskStatus)
 ZEL_JSON_DECLARE(zel::domain::TaskSummary)

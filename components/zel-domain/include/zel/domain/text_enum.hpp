@@ -11,8 +11,7 @@
 
 namespace zel::domain {
 
-template <class E>
-struct TextOnlyEnumDef : json::UnitEnumDef<E> {
+template <class E> struct TextOnlyEnumDef : json::UnitEnumDef<E> {
   bool read(json::TextReader& r, E& out) const {
     const int c = r.peek_ws();
     if (c == '"') {
@@ -25,20 +24,18 @@ struct TextOnlyEnumDef : json::UnitEnumDef<E> {
     if (c < 0) return r.peek_fail(json::syntax::kEofValue);
     return r.invalid_type("a string");
   }
-  template <class Tag>
-  bool read(const json::Tree<Tag>& v, E& out, json::Error& e) const {
+  template <class Tag> bool read(const json::Tree<Tag>& v, E& out, json::Error& e) const {
     if (!v.is_string()) return json::fail_with(e, json::msg::invalid_type(v.found_text(), "a string"));
     this->match(v.as_string(), out);
     return true;
   }
 };
 
-template <class E>
-TextOnlyEnumDef<E> text_only(json::UnitEnumDef<E> def) {
+template <class E> TextOnlyEnumDef<E> text_only(json::UnitEnumDef<E> def) {
   return TextOnlyEnumDef<E>{std::move(def)};
 }
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 namespace zel::domain {
 
@@ -47,8 +44,7 @@ namespace zel::domain {
 // Null or any string is accepted, `Match` deciding which strings name a value;
 // other JSON kinds still fail as "invalid type: ..., expected a string".
 // Writing and the description are those of std::optional<E>.
-template <class E, bool (*Match)(std::string_view, E&)>
-struct LenientOptionalEnum {
+template <class E, bool (*Match)(std::string_view, E&)> struct LenientOptionalEnum {
   using M = std::optional<E>;
   static void match(std::string_view text, M& out) {
     E v{};
@@ -74,8 +70,7 @@ struct LenientOptionalEnum {
     if (c < 0) return r.peek_fail(json::syntax::kEofValue);
     return r.invalid_type("a string");
   }
-  template <class Tag>
-  static bool read(const json::Tree<Tag>& v, M& out, json::Error& e) {
+  template <class Tag> static bool read(const json::Tree<Tag>& v, M& out, json::Error& e) {
     if (v.is_null()) {
       out.reset();
       return true;
@@ -88,4 +83,4 @@ struct LenientOptionalEnum {
   static json::DataType describe(json::TypeCollection& tc) { return json::Codec<M>::describe(tc); }
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain

@@ -23,7 +23,7 @@ struct UpdateStatus {
   bool operator==(const UpdateStatus&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::UpdateState)
 ZEL_JSON_DECLARE(zel::domain::InstallChannel)

@@ -18,19 +18,19 @@ enum class UsageReportKind { Daily, Weekly, Monthly, Blocks };
 
 // One model's share of a report row or a session.
 struct ModelCost {
-  std::string provider;  // empty on legacy rows
+  std::string provider; // empty on legacy rows
   std::string model;
   std::uint64_t input_tokens = 0;
   std::uint64_t output_tokens = 0;
   std::uint64_t cache_creation_tokens = 0;
   std::uint64_t cache_read_tokens = 0;
-  double cost = 0;  // USD
+  double cost = 0; // USD
   bool missing_pricing = false;
   bool operator==(const ModelCost&) const = default;
 };
 
 struct UsageRow {
-  std::string period;  // a date, a week's start date, or a year and month
+  std::string period; // a date, a week's start date, or a year and month
   bool archived = false;
   std::uint64_t input_tokens = 0;
   std::uint64_t output_tokens = 0;
@@ -113,7 +113,7 @@ struct SessionCost {
   std::vector<ModelCost> models;
   std::optional<std::string> first_activity;
   std::optional<std::string> last_activity;
-  std::optional<UsageAttribution> attribution;  // none: unattributed local usage
+  std::optional<UsageAttribution> attribution; // none: unattributed local usage
   bool archived = false;
   bool operator==(const SessionCost&) const = default;
 };
@@ -149,7 +149,7 @@ struct UsageRefreshOutcome {
   bool operator==(const UsageRefreshOutcome&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::UsageReportKind)
 ZEL_JSON_DECLARE(zel::domain::ModelCost)

@@ -36,7 +36,7 @@ struct RoomWorkLane {
   std::string lane_id;
   bool active = false;
   std::vector<WorkItem> items;
-  std::optional<EffectiveTaskSource> source;  // none: legacy or unknown, never guessed
+  std::optional<EffectiveTaskSource> source; // none: legacy or unknown, never guessed
   bool operator==(const RoomWorkLane&) const = default;
 };
 
@@ -59,7 +59,7 @@ struct TaskChange {
   bool operator==(const TaskChange&) const = default;
 };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::EffectiveTaskSource)
 ZEL_JSON_DECLARE(zel::domain::RoomWorkLane)

@@ -53,7 +53,7 @@ enum class LaneTaskOutcome { Created, Updated, Deleted };
 // default: a caller that names no door counts as the command-line tool.
 enum class TaskWriteAdapter { McpStdio, AppServerDynamic, Cli };
 
-}  // namespace zel::domain
+} // namespace zel::domain
 
 ZEL_JSON_DECLARE(zel::domain::WorkStatus)
 ZEL_JSON_DECLARE(zel::domain::ComponentRef)

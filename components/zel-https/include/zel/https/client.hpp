@@ -25,16 +25,16 @@ std::string header_value(const Headers& headers, std::string_view name);
 
 struct Request {
   std::string method = "GET";
-  std::string url;  // absolute https URL
-  Headers headers{};  // sent as given; Host is added
+  std::string url;   // absolute https URL
+  Headers headers{}; // sent as given; Host is added
   std::string body{};
 };
 
 struct Response {
   std::uint16_t status = 0;
   Headers headers;
-  std::string body;       // empty when the body went to a sink
-  std::string final_url;  // the URL that answered, after any redirects
+  std::string body;      // empty when the body went to a sink
+  std::string final_url; // the URL that answered, after any redirects
   std::string header(std::string_view name) const { return header_value(headers, name); }
 };
 
@@ -64,14 +64,14 @@ struct Options {
 };
 
 enum class ErrorKind {
-  InvalidUrl,  // not an absolute https URL
-  Connect,     // name resolution or connection
-  Tls,         // handshake or certificate verification
+  InvalidUrl, // not an absolute https URL
+  Connect,    // name resolution or connection
+  Tls,        // handshake or certificate verification
   Timeout,
-  Protocol,  // malformed or cut-off reply
+  Protocol, // malformed or cut-off reply
   BodyTooLarge,
-  Redirect,  // too many redirects, or a redirect away from https
-  Sink,      // the sink refused a piece
+  Redirect, // too many redirects, or a redirect away from https
+  Sink,     // the sink refused a piece
   Cancelled,
 };
 
@@ -83,4 +83,4 @@ struct Error {
 std::expected<Response, Error> fetch(const Request& request, const Options& options = {},
                                      std::stop_token stop = {});
 
-}  // namespace zel::https
+} // namespace zel::https

@@ -23,7 +23,7 @@ struct ConnConnecting {
 };
 struct ConnOnline {
   std::string version;
-  std::uint32_t wire = 0;  // 0: the daemon predates the wire handshake
+  std::uint32_t wire = 0; // 0: the daemon predates the wire handshake
   bool codex_disposition_tools = false;
   friend bool operator==(const ConnOnline&, const ConnOnline&) = default;
 };
@@ -44,6 +44,6 @@ using ConnStatusSink = std::function<boost::asio::awaitable<void>(ConnStatus)>;
 boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last_published, ConnStatus status,
                                                  const ConnStatusSink& sink);
 
-}  // namespace zel::ipc
+} // namespace zel::ipc
 
 ZEL_JSON_DECLARE(zel::ipc::ConnStatus)

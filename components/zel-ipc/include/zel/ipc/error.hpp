@@ -31,12 +31,11 @@ struct NotFound {
   friend bool operator==(const NotFound&, const NotFound&) = default;
 };
 // One alternative per worded kind; the kind tells them apart.
-template <IpcErrorKind K>
-struct Worded {
+template <IpcErrorKind K> struct Worded {
   std::string message;
   friend bool operator==(const Worded&, const Worded&) = default;
 };
-}  // namespace error_kind
+} // namespace error_kind
 
 using IpcErrorVariant =
     std::variant<error_kind::NotFound, error_kind::Worded<IpcErrorKind::NotRunning>,
@@ -67,6 +66,6 @@ struct IpcError : IpcErrorVariant {
   friend bool operator==(const IpcError&, const IpcError&) = default;
 };
 
-}  // namespace zel::ipc
+} // namespace zel::ipc
 
 ZEL_JSON_DECLARE(zel::ipc::IpcError)

@@ -19,7 +19,7 @@ namespace detail {
 // The argument's value, or the failure text (already wrapped). `payload` null: raw bytes.
 std::expected<const Value*, std::string> find_arg(const Value* payload, std::string_view command,
                                                   std::string_view key, bool optional);
-}  // namespace detail
+} // namespace detail
 
 // A required argument: absent fails; null is handed to the reader (which refuses it
 // unless T is optional).
@@ -44,4 +44,4 @@ std::expected<std::optional<T>, std::string> read_optional_arg(const Value* payl
   return std::optional<T>(std::move(*r));
 }
 
-}  // namespace zel::json
+} // namespace zel::json

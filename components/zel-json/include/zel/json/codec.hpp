@@ -36,18 +36,14 @@
 namespace zel::json {
 
 template <class T, class Enable = void>
-struct Codec;  // no codec for this type: declare it with ZEL_JSON_DECLARE
+struct Codec; // no codec for this type: declare it with ZEL_JSON_DECLARE
 
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <class T>
-inline constexpr bool is_optional_v = is_optional<T>::value;
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> inline constexpr bool is_optional_v = is_optional<T>::value;
 
 // ---- text ------------------------------------------------------------------
-template <>
-struct Codec<std::string> {
+template <> struct Codec<std::string> {
   static bool read(TextReader& r, std::string& out) {
     int c = r.peek_ws();
     if (c == '"') {
@@ -57,8 +53,7 @@ struct Codec<std::string> {
     if (c < 0) return r.peek_fail(syntax::kEofValue);
     return r.invalid_type("a string");
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, std::string& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, std::string& out, Error& e) {
     if (!v.is_string()) return fail_with(e, msg::invalid_type(v.found_text(), "a string"));
     out = v.as_string();
     return true;
@@ -68,8 +63,7 @@ struct Codec<std::string> {
 };
 
 // ---- booleans --------------------------------------------------------------
-template <>
-struct Codec<bool> {
+template <> struct Codec<bool> {
   static bool read(TextReader& r, bool& out) {
     int c = r.peek_ws();
     if (c == 't') {
@@ -85,8 +79,7 @@ struct Codec<bool> {
     if (c < 0) return r.peek_fail(syntax::kEofValue);
     return r.invalid_type("a boolean");
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, bool& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, bool& out, Error& e) {
     if (!v.is_bool()) return fail_with(e, msg::invalid_type(v.found_text(), "a boolean"));
     out = v.as_bool();
     return true;
@@ -97,29 +90,45 @@ struct Codec<bool> {
 
 // ---- numbers ---------------------------------------------------------------
 namespace detail {
-template <class I>
-constexpr std::string_view int_name() {
-  if constexpr (std::is_same_v<I, std::int8_t>) return "i8";
-  else if constexpr (std::is_same_v<I, std::int16_t>) return "i16";
-  else if constexpr (std::is_same_v<I, std::int32_t>) return "i32";
-  else if constexpr (std::is_same_v<I, std::int64_t>) return "i64";
-  else if constexpr (std::is_same_v<I, std::uint8_t>) return "u8";
-  else if constexpr (std::is_same_v<I, std::uint16_t>) return "u16";
-  else if constexpr (std::is_same_v<I, std::uint32_t>) return "u32";
-  else if constexpr (std::is_same_v<I, std::uint64_t>) return "u64";
-  else return "usize";
+template <class I> constexpr std::string_view int_name() {
+  if constexpr (std::is_same_v<I, std::int8_t>)
+    return "i8";
+  else if constexpr (std::is_same_v<I, std::int16_t>)
+    return "i16";
+  else if constexpr (std::is_same_v<I, std::int32_t>)
+    return "i32";
+  else if constexpr (std::is_same_v<I, std::int64_t>)
+    return "i64";
+  else if constexpr (std::is_same_v<I, std::uint8_t>)
+    return "u8";
+  else if constexpr (std::is_same_v<I, std::uint16_t>)
+    return "u16";
+  else if constexpr (std::is_same_v<I, std::uint32_t>)
+    return "u32";
+  else if constexpr (std::is_same_v<I, std::uint64_t>)
+    return "u64";
+  else
+    return "usize";
 }
-template <class I>
-constexpr Primitive int_primitive() {
-  if constexpr (std::is_same_v<I, std::int8_t>) return Primitive::I8;
-  else if constexpr (std::is_same_v<I, std::int16_t>) return Primitive::I16;
-  else if constexpr (std::is_same_v<I, std::int32_t>) return Primitive::I32;
-  else if constexpr (std::is_same_v<I, std::int64_t>) return Primitive::I64;
-  else if constexpr (std::is_same_v<I, std::uint8_t>) return Primitive::U8;
-  else if constexpr (std::is_same_v<I, std::uint16_t>) return Primitive::U16;
-  else if constexpr (std::is_same_v<I, std::uint32_t>) return Primitive::U32;
-  else if constexpr (std::is_same_v<I, std::uint64_t>) return Primitive::U64;
-  else return Primitive::Usize;
+template <class I> constexpr Primitive int_primitive() {
+  if constexpr (std::is_same_v<I, std::int8_t>)
+    return Primitive::I8;
+  else if constexpr (std::is_same_v<I, std::int16_t>)
+    return Primitive::I16;
+  else if constexpr (std::is_same_v<I, std::int32_t>)
+    return Primitive::I32;
+  else if constexpr (std::is_same_v<I, std::int64_t>)
+    return Primitive::I64;
+  else if constexpr (std::is_same_v<I, std::uint8_t>)
+    return Primitive::U8;
+  else if constexpr (std::is_same_v<I, std::uint16_t>)
+    return Primitive::U16;
+  else if constexpr (std::is_same_v<I, std::uint32_t>)
+    return Primitive::U32;
+  else if constexpr (std::is_same_v<I, std::uint64_t>)
+    return Primitive::U64;
+  else
+    return Primitive::Usize;
 }
 
 // Converts a number as written to I; on failure `message` holds the reader's text.
@@ -147,10 +156,11 @@ bool int_from(Kind kind, std::uint64_t u, std::int64_t i, double f, I& out, std:
   message = msg::invalid_type(msg::found_float(f), name);
   return false;
 }
-}  // namespace detail
+} // namespace detail
 
 template <class I>
-struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>>> {
+struct Codec<
+    I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>>> {
   // Plain digits inline; every other form (and every failure) out of line.
   static bool read(TextReader& r, I& out) {
     const int c = r.peek_ws();
@@ -185,8 +195,7 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
     r.custom(std::move(m));
     return r.fix();
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, I& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, I& out, Error& e) {
     if (!v.is_number()) return fail_with(e, msg::invalid_type(v.found_text(), detail::int_name<I>()));
     std::string m;
     if (detail::int_from<I>(v.kind(), v.as_unsigned(), v.as_signed(), v.as_float(), out, m)) return true;
@@ -201,8 +210,7 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
   static DataType describe(TypeCollection&) { return DataType::prim(detail::int_primitive<I>()); }
 };
 
-template <>
-struct Codec<double> {
+template <> struct Codec<double> {
   static bool read(TextReader& r, double& out) {
     int c = r.peek_ws();
     Number n;
@@ -221,16 +229,24 @@ struct Codec<double> {
     } else {
       return r.invalid_type("f64");
     }
-    out = n.kind == Kind::Unsigned ? static_cast<double>(n.u) : n.kind == Kind::Signed ? static_cast<double>(n.i) : n.f;
+    out = n.kind == Kind::Unsigned ? static_cast<double>(n.u)
+          : n.kind == Kind::Signed ? static_cast<double>(n.i)
+                                   : n.f;
     return true;
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, double& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, double& out, Error& e) {
     switch (v.kind()) {
-      case Kind::Unsigned: out = static_cast<double>(v.as_unsigned()); return true;
-      case Kind::Signed: out = static_cast<double>(v.as_signed()); return true;
-      case Kind::Float: out = v.as_float(); return true;
-      default: return fail_with(e, msg::invalid_type(v.found_text(), "f64"));
+    case Kind::Unsigned:
+      out = static_cast<double>(v.as_unsigned());
+      return true;
+    case Kind::Signed:
+      out = static_cast<double>(v.as_signed());
+      return true;
+    case Kind::Float:
+      out = v.as_float();
+      return true;
+    default:
+      return fail_with(e, msg::invalid_type(v.found_text(), "f64"));
     }
   }
   static void write(Writer& w, double v) { w.number(v); }
@@ -238,8 +254,7 @@ struct Codec<double> {
 };
 
 // ---- optional: null is none ------------------------------------------------
-template <class T>
-struct Codec<std::optional<T>> {
+template <class T> struct Codec<std::optional<T>> {
   static bool read(TextReader& r, std::optional<T>& out) {
     if (r.peek_ws() == 'n') {
       r.eat();
@@ -248,8 +263,7 @@ struct Codec<std::optional<T>> {
     }
     return Codec<T>::read(r, out.emplace());
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, std::optional<T>& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, std::optional<T>& out, Error& e) {
     if (v.is_null()) {
       out.reset();
       return true;
@@ -266,8 +280,7 @@ struct Codec<std::optional<T>> {
 };
 
 // ---- lists -----------------------------------------------------------------
-template <class T>
-struct Codec<std::vector<T>> {
+template <class T> struct Codec<std::vector<T>> {
   static bool read(TextReader& r, std::vector<T>& out) {
     int c = r.peek_ws();
     if (c != '[') {
@@ -309,7 +322,7 @@ struct Codec<std::vector<T>> {
           break;
         }
         if (n == 0) break;
-        if (out.empty()) out.reserve(4);  // most lists are short: one allocation instead of three
+        if (out.empty()) out.reserve(4); // most lists are short: one allocation instead of three
         if (!Codec<T>::read(r, out.emplace_back())) {
           ok = false;
           break;
@@ -321,8 +334,7 @@ struct Codec<std::vector<T>> {
     if (!ok) return r.fix();
     return closed;
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, std::vector<T>& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, std::vector<T>& out, Error& e) {
     if (!v.is_array()) return fail_with(e, msg::invalid_type(v.found_text(), "a sequence"));
     out.clear();
     out.reserve(v.items().size());
@@ -332,15 +344,15 @@ struct Codec<std::vector<T>> {
   }
   static void write(Writer& w, const std::vector<T>& v) {
     w.begin_array();
-    for (const auto& item : v) Codec<T>::write(w, item);
+    for (const auto& item : v)
+      Codec<T>::write(w, item);
     w.end_array();
   }
   static DataType describe(TypeCollection& tc) { return tc.list_of(Codec<T>::describe(tc)); }
 };
 
 // ---- maps with text keys, written in key order -----------------------------
-template <class T>
-struct Codec<std::map<std::string, T>> {
+template <class T> struct Codec<std::map<std::string, T>> {
   static bool read(TextReader& r, std::map<std::string, T>& out) {
     int c = r.peek_ws();
     if (c != '{') {
@@ -375,8 +387,7 @@ struct Codec<std::map<std::string, T>> {
     if (!ok) return r.fix();
     return closed;
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, std::map<std::string, T>& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, std::map<std::string, T>& out, Error& e) {
     if (!v.is_object()) return fail_with(e, msg::invalid_type(v.found_text(), "a map"));
     out.clear();
     for (const auto& [k, item] : v.members())
@@ -400,8 +411,7 @@ void write_tree(Writer& w, const Content& v);
 Value to_value(const Content& c);
 Content to_content(const Value& v);
 
-template <class Tag>
-struct Codec<Tree<Tag>> {
+template <class Tag> struct Codec<Tree<Tag>> {
   static bool read(TextReader& r, Tree<Tag>& out) { return r.parse_tree(out); }
   static bool read(const Value& v, Tree<Tag>& out, Error&) {
     if constexpr (std::is_same_v<Tag, ValueTag>)
@@ -421,15 +431,13 @@ struct Codec<Tree<Tag>> {
   static DataType describe(TypeCollection& tc);
 };
 DataType describe_any_json(TypeCollection& tc);
-template <class Tag>
-DataType Codec<Tree<Tag>>::describe(TypeCollection& tc) {
+template <class Tag> DataType Codec<Tree<Tag>>::describe(TypeCollection& tc) {
   return describe_any_json(tc);
 }
 
 // ---- records and enums declared in a header ---------------------------------
 // The member functions are defined once, by ZEL_JSON_DEFINE in the type's .cpp.
-template <class T>
-struct DeclaredCodec {
+template <class T> struct DeclaredCodec {
   static bool read(TextReader& r, T& out);
   static bool read(const Value& v, T& out, Error& e);
   static bool read(const Content& v, T& out, Error& e);
@@ -445,12 +453,11 @@ struct DeclaredCodec {
   static const std::string& name();
 };
 
-}  // namespace zel::json
+} // namespace zel::json
 
 // In a header, at global scope, after the type:  ZEL_JSON_DECLARE(zel::contract::Target)
-#define ZEL_JSON_DECLARE(...)                                                           \
-  template <>                                                                           \
-  struct zel::json::Codec<__VA_ARGS__> : zel::json::DeclaredCodec<__VA_ARGS__> {};     \
+#define ZEL_JSON_DECLARE(...)                                                                                \
+  template <> struct zel::json::Codec<__VA_ARGS__> : zel::json::DeclaredCodec<__VA_ARGS__> {};               \
   extern template struct zel::json::DeclaredCodec<__VA_ARGS__>;
 
 namespace zel::json {
@@ -459,40 +466,35 @@ namespace zel::json {
 // Whole JSON text: the value, then only blanks.
 // One named result on every path, so that it is built in place and never
 // moved out (a cost on every small document).
-template <class T>
-std::expected<T, Error> from_text(std::string_view text) {
+template <class T> std::expected<T, Error> from_text(std::string_view text) {
   TextReader r(text);
   std::expected<T, Error> out{std::in_place};
   if (!Codec<T>::read(r, *out) || !r.end()) out = std::unexpected(r.take_error());
   return out;
 }
 
-template <class T>
-std::expected<T, Error> from_value(const Value& v) {
+template <class T> std::expected<T, Error> from_value(const Value& v) {
   std::expected<T, Error> out{std::in_place};
   Error e;
   if (!Codec<T>::read(v, *out, e)) return std::unexpected(std::move(e));
   return out;
 }
 
-template <class T>
-std::expected<T, Error> from_content(const Content& v) {
+template <class T> std::expected<T, Error> from_content(const Content& v) {
   std::expected<T, Error> out{std::in_place};
   Error e;
   if (!Codec<T>::read(v, *out, e)) return std::unexpected(std::move(e));
   return out;
 }
 
-template <class T>
-void write(Writer& w, const T& v) {
+template <class T> void write(Writer& w, const T& v) {
   Codec<T>::write(w, v);
 }
 
 // The buffer is reserved at the size of the last text written for the same
 // type (up to 1 MiB), so that a large record is not copied again and again as
 // its text grows.
-template <class T>
-std::string to_compact_text(const T& v) {
+template <class T> std::string to_compact_text(const T& v) {
   static std::atomic<std::size_t> last_size{0};
   constexpr std::size_t kMaxReserve = std::size_t{1} << 20;
   std::string out;
@@ -503,8 +505,7 @@ std::string to_compact_text(const T& v) {
   return out;
 }
 
-template <class T>
-std::string to_pretty_text(const T& v) {
+template <class T> std::string to_pretty_text(const T& v) {
   std::string out;
   Writer w(out, Writer::Style::Pretty);
   Codec<T>::write(w, v);
@@ -512,9 +513,8 @@ std::string to_pretty_text(const T& v) {
 }
 
 // The type's description: for a declared record or enum, the reference to its named definition.
-template <class T>
-DataType describe(TypeCollection& tc) {
+template <class T> DataType describe(TypeCollection& tc) {
   return Codec<T>::describe(tc);
 }
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -26,11 +26,19 @@
 namespace zel::json {
 
 // Specialized by ZEL_JSON_DEFINE: `static const auto& get()` returns the definition object.
-template <class T>
-struct Definition;
+template <class T> struct Definition;
 
 // ---- renaming ----------------------------------------------------------------
-enum class Rename : std::uint8_t { None, Lowercase, Uppercase, PascalCase, CamelCase, SnakeCase, ScreamingSnakeCase, KebabCase };
+enum class Rename : std::uint8_t {
+  None,
+  Lowercase,
+  Uppercase,
+  PascalCase,
+  CamelCase,
+  SnakeCase,
+  ScreamingSnakeCase,
+  KebabCase
+};
 // Field names are written in snake_case and variant names in PascalCase; the rule maps them to wire names.
 std::string rename_field(std::string_view snake, Rename rule);
 std::string rename_variant(std::string_view pascal, Rename rule);
@@ -56,7 +64,8 @@ inline std::uint64_t key_head(std::string_view k) {
     return lo | (static_cast<std::uint64_t>(hi) << (8 * (n - 4)));
   }
   std::uint64_t h = 0;
-  for (std::size_t i = 0; i < n; ++i) h |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  for (std::size_t i = 0; i < n; ++i)
+    h |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return h;
 }
 // No escape can stand for a byte of the key ('"', '\\', control and non-ASCII bytes
@@ -68,15 +77,14 @@ inline bool is_plain_key(std::string_view k) {
   }
   return true;
 }
-std::string struct_expecting(std::string_view name);  // "struct Name"
-std::string seq_expecting(std::string_view prefix, std::size_t n);  // "<prefix> with n element(s)"
-std::string expected_in_seq(std::size_t n);           // "n elements in sequence"
+std::string struct_expecting(std::string_view name);               // "struct Name"
+std::string seq_expecting(std::string_view prefix, std::size_t n); // "<prefix> with n element(s)"
+std::string expected_in_seq(std::size_t n);                        // "n elements in sequence"
 void add_container_attrs(std::vector<Attribute>& attrs, Rename ser, Rename de);
 
 // Calls f(std::integral_constant<size_t, I>) for the run-time index i < N; returns what f
 // returns (true for a void f), or false when i is out of range.
-template <std::size_t N, class F>
-bool with_index(std::size_t i, F&& f) {
+template <std::size_t N, class F> bool with_index(std::size_t i, F&& f) {
   if constexpr (N == 0) {
     (void)i;
     (void)f;
@@ -84,38 +92,42 @@ bool with_index(std::size_t i, F&& f) {
   } else {
     bool r = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (void)((i == I ? (r = [&] {
-                         if constexpr (std::is_void_v<decltype(f(std::integral_constant<std::size_t, I>{}))>) {
-                           f(std::integral_constant<std::size_t, I>{});
-                           return true;
-                         } else {
-                           return static_cast<bool>(f(std::integral_constant<std::size_t, I>{}));
-                         }
-                       }(),
-                       true)
-                    : false) ||
+      (void)((i == I ? (
+                           r =
+                               [&] {
+                                 if constexpr (std::is_void_v<decltype(f(
+                                                   std::integral_constant<std::size_t, I>{}))>) {
+                                   f(std::integral_constant<std::size_t, I>{});
+                                   return true;
+                                 } else {
+                                   return static_cast<bool>(f(std::integral_constant<std::size_t, I>{}));
+                                 }
+                               }(),
+                           true)
+                     : false) ||
              ...);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
     return r;
   }
 }
-}  // namespace detail
+} // namespace detail
 
 // ---- fields --------------------------------------------------------------------
 namespace detail {
 // What a field declaration holds apart from its member: not a template, so
 // building and moving the declarations costs one copy of this code, not one per field.
 struct FieldInfo {
-  std::string name;  // as declared (snake_case); the wire key after renaming is `key`
+  std::string name; // as declared (snake_case); the wire key after renaming is `key`
   std::string key;
   bool renamed = false;
   bool has_default = false;
-  bool custom_reader = false;  // read by a hand-written codec (`via`)
+  bool custom_reader = false; // read by a hand-written codec (`via`)
   std::string doc_text;
   std::string skip_text;
   DataType (*override_type)(TypeCollection&) = nullptr;
-  std::vector<std::string> aliases;  // further keys accepted when reading
-  std::string written_key;  // the key as written, comma and colon included (",\"key\":")
+  std::vector<std::string> aliases; // further keys accepted when reading
+  std::string written_key;          // the key as written, comma and colon included (",\"key\":")
 
   FieldInfo();
   FieldInfo(const FieldInfo&);
@@ -123,18 +135,17 @@ struct FieldInfo {
   FieldInfo& operator=(const FieldInfo&);
   FieldInfo& operator=(FieldInfo&&) noexcept;
   ~FieldInfo();
-  void set_name(std::string_view declared);  // also the wire key until renamed
+  void set_name(std::string_view declared); // also the wire key until renamed
   void set_doc(std::string_view text);
   void set_rename(std::string_view wire);
   void add_alias(std::string_view key_alias);
   void set_skip_text(std::string_view condition);
 };
-}  // namespace detail
+} // namespace detail
 
 // The chained options return the declaration itself: it lives until the end of
 // the definition's initializer, where `fields(...)` takes it over.
-template <class T, class M, class C = Codec<M>>
-struct Field : detail::FieldInfo {
+template <class T, class M, class C = Codec<M>> struct Field : detail::FieldInfo {
   using owner_type = T;
   using member_type = M;
   using codec = C;
@@ -184,8 +195,7 @@ struct Field : detail::FieldInfo {
   }
   // Read, write and describe the member with a hand-written codec (same members as Codec<M>);
   // the description marks the field as read by its own reader (attribute `deserialize_with`).
-  template <class C2>
-  Field<T, M, C2> via() && {
+  template <class C2> Field<T, M, C2> via() && {
     Field<T, M, C2> f;
     static_cast<detail::FieldInfo&>(f) = std::move(static_cast<detail::FieldInfo&>(*this));
     f.custom_reader = true;
@@ -224,8 +234,7 @@ struct Field : detail::FieldInfo {
   }
 };
 
-template <class T, class M>
-Field<T, M> field(std::string_view name, M T::*member) {
+template <class T, class M> Field<T, M> field(std::string_view name, M T::*member) {
   Field<T, M> f;
   f.set_name(name);
   f.member = member;
@@ -251,8 +260,7 @@ struct FieldOps {
   DataType (*describe)(TypeCollection&);
 };
 
-template <class M, class C>
-struct FieldOpsOf {
+template <class M, class C> struct FieldOpsOf {
   static bool read_text(TextReader& r, void* m) { return C::read(r, *static_cast<M*>(m)); }
   static bool read_value(const Value& v, void* m, Error& e) { return C::read(v, *static_cast<M*>(m), e); }
   static bool read_content(const Content& v, void* m, Error& e) { return C::read(v, *static_cast<M*>(m), e); }
@@ -267,10 +275,13 @@ struct FieldOpsOf {
     return reinterpret_cast<bool (*)(const M&)>(pred)(*static_cast<const M*>(m));
   }
   static DataType describe(TypeCollection& tc) { return C::describe(tc); }
-  static constexpr FieldOps ops{&read_text, &read_value, &read_content, &write, &assign_default, &skip, &describe};
+  static constexpr FieldOps ops{&read_text,      &read_value, &read_content, &write,
+                                &assign_default, &skip,       &describe};
 };
 
 // The codec tables of the built-in member types, compiled once in define.cpp.
+// (clang-format lays this list of macro calls out differently on each pass.)
+// clang-format off
 #define ZEL_JSON_BUILTIN_FIELD_TYPES_(X)                                                                       \
   X(std::string) X(bool) X(double) X(std::int8_t) X(std::int16_t) X(std::int32_t) X(std::int64_t)             \
   X(std::uint8_t) X(std::uint16_t) X(std::uint32_t) X(std::uint64_t) X(std::optional<std::string>)             \
@@ -278,12 +289,12 @@ struct FieldOpsOf {
   X(std::optional<std::int64_t>) X(std::optional<std::uint32_t>) X(std::optional<std::uint64_t>)               \
   X(std::vector<std::string>) X(std::optional<std::vector<std::string>>) X(Value) X(Content)                   \
   X(std::optional<Value>)
+// clang-format on
 #define ZEL_JSON_DECLARE_BUILTIN_OPS_(M) const FieldOps* builtin_ops(std::type_identity<M>);
 ZEL_JSON_BUILTIN_FIELD_TYPES_(ZEL_JSON_DECLARE_BUILTIN_OPS_)
 #undef ZEL_JSON_DECLARE_BUILTIN_OPS_
 
-template <class M, class C>
-const FieldOps* field_ops() {
+template <class M, class C> const FieldOps* field_ops() {
   if constexpr (std::is_same_v<C, Codec<M>> && requires { builtin_ops(std::type_identity<M>{}); })
     return builtin_ops(std::type_identity<M>{});
   else
@@ -291,16 +302,16 @@ const FieldOps* field_ops() {
 }
 
 struct FieldSlot {
-  std::string_view key;  // wire key when reading
-  std::string_view written_key;  // wire key when writing, ready to append (Writer::written_key)
-  std::uint64_t head = 0;  // first 8 bytes of the key, zero-padded
-  std::string_view name;  // as declared
-  std::size_t offset = 0;  // of the member in the record
+  std::string_view key;         // wire key when reading
+  std::string_view written_key; // wire key when writing, ready to append (Writer::written_key)
+  std::uint64_t head = 0;       // first 8 bytes of the key, zero-padded
+  std::string_view name;        // as declared
+  std::size_t offset = 0;       // of the member in the record
   bool renamed = false;
   bool has_default = false;
   bool custom_reader = false;
   bool may_be_absent = false;
-  bool plain_key = false;  // no escape can stand for a byte of the key: matched as written
+  bool plain_key = false; // no escape can stand for a byte of the key: matched as written
   void (*make_default)() = nullptr;
   void (*skip)() = nullptr;
   const FieldOps* ops = nullptr;
@@ -322,14 +333,13 @@ inline constexpr std::size_t kMaxFields = 256;
 int record_match(const RecordShape& s, std::string_view key);
 bool record_read(const RecordShape& s, TextReader& r, void* out);
 bool record_read_members(const RecordShape& s, TextReader& r, void* out);
-bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first, std::string_view tag,
-                               bool skip_tag);
+bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first,
+                               std::string_view tag, bool skip_tag);
 bool record_read_elements(const RecordShape& s, TextReader& r, void* out);
+template <class Tag> bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e);
 template <class Tag>
-bool record_read(const RecordShape& s, const Tree<Tag>& v, void* out, Error& e);
-template <class Tag>
-bool record_read_members(const RecordShape& s, const std::vector<typename Tree<Tag>::Member>& members, void* out,
-                         Error& e);
+bool record_read_members(const RecordShape& s, const std::vector<typename Tree<Tag>::Member>& members,
+                         void* out, Error& e);
 template <class Tag>
 bool record_read_elements(const RecordShape& s, const std::vector<Tree<Tag>>& items, void* out, Error& e);
 void record_write_members(const RecordShape& s, Writer& w, const void* v);
@@ -337,26 +347,28 @@ std::vector<FieldDesc> record_describe_fields(const RecordShape& s, TypeCollecti
 
 extern template bool record_read<ValueTag>(const RecordShape&, const Value&, void*, Error&);
 extern template bool record_read<ContentTag>(const RecordShape&, const Content&, void*, Error&);
-extern template bool record_read_members<ValueTag>(const RecordShape&, const std::vector<Value::Member>&, void*,
-                                                   Error&);
-extern template bool record_read_members<ContentTag>(const RecordShape&, const std::vector<Content::Member>&, void*,
-                                                     Error&);
-extern template bool record_read_elements<ValueTag>(const RecordShape&, const std::vector<Value>&, void*, Error&);
-extern template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*, Error&);
-}  // namespace detail
+extern template bool record_read_members<ValueTag>(const RecordShape&, const std::vector<Value::Member>&,
+                                                   void*, Error&);
+extern template bool record_read_members<ContentTag>(const RecordShape&, const std::vector<Content::Member>&,
+                                                     void*, Error&);
+extern template bool record_read_elements<ValueTag>(const RecordShape&, const std::vector<Value>&, void*,
+                                                    Error&);
+extern template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*,
+                                                      Error&);
+} // namespace detail
 
 namespace detail {
 // The part of a record definition that does not depend on the record's type.
 class RecordCore {
- public:
+public:
   std::string name;
   std::string module_path;
   std::string doc;
   Rename rename_ser = Rename::None;
   Rename rename_de = Rename::None;
-  std::string expecting;      // "struct Target"
-  std::string expecting_seq;  // "struct Target with 3 elements"
-  std::size_t N = 0;          // number of fields
+  std::string expecting;     // "struct Target"
+  std::string expecting_seq; // "struct Target with 3 elements"
+  std::size_t N = 0;         // number of fields
 
   RecordCore(std::string n, std::string module, std::string d, Rename ser, Rename de, std::size_t fields);
   RecordCore(const RecordCore&) = delete;
@@ -366,34 +378,37 @@ class RecordCore {
 
   // Field index of a wire key, or -1.
   int match(std::string_view key) const { return record_match(shape(), key); }
-  std::vector<FieldDesc> describe_fields(TypeCollection& tc) const { return record_describe_fields(shape(), tc); }
+  std::vector<FieldDesc> describe_fields(TypeCollection& tc) const {
+    return record_describe_fields(shape(), tc);
+  }
   DataType describe_inline(TypeCollection& tc) const;
   NamedType named(TypeCollection& tc) const;
 
- protected:
-  void add_field(FieldInfo&& info, std::size_t offset, void (*make_default)(), void (*skip)(), bool may_be_absent,
-                 const FieldOps* ops);
+protected:
+  void add_field(FieldInfo&& info, std::size_t offset, void (*make_default)(), void (*skip)(),
+                 bool may_be_absent, const FieldOps* ops);
   // After the last field: wire keys under the rename rule, the expecting texts, the key index.
   void finish(std::string exp);
   RecordShape shape() const {
-    return {slots_.data(), N, aliases_.data(), aliases_.size(), expecting, expecting_seq, rename_ser, rename_de};
+    return {slots_.data(), N,          aliases_.data(), aliases_.size(), expecting,
+            expecting_seq, rename_ser, rename_de};
   }
 
- private:
+private:
   // Kept in place once added (the slots' keys point into them): reserved for all fields up front.
   std::vector<FieldInfo> infos_;
   std::vector<FieldSlot> slots_;
   std::vector<std::pair<std::string_view, std::size_t>> aliases_;
 };
-}  // namespace detail
+} // namespace detail
 
-template <class T>
-class RecordDef : public detail::RecordCore {
- public:
+template <class T> class RecordDef : public detail::RecordCore {
+public:
   using is_record_def = void;
 
   template <class... Fs>
-  RecordDef(std::string n, std::string module, std::string d, Rename ser, Rename de, std::string exp, Fs&&... fs)
+  RecordDef(std::string n, std::string module, std::string d, Rename ser, Rename de, std::string exp,
+            Fs&&... fs)
       : RecordCore(std::move(n), std::move(module), std::move(d), ser, de, sizeof...(Fs)) {
     static_assert(sizeof...(Fs) <= detail::kMaxFields, "a record has at most 256 fields");
     if constexpr (sizeof...(Fs) > 0) {
@@ -412,22 +427,21 @@ class RecordDef : public detail::RecordCore {
   // treat differently: a second tag, or an unknown member (buffered, it is parsed whole).
   // With `skip_tag` the members are read from the object's start and the tag's one
   // occurrence among them (already read by the caller) is passed over.
-  bool read_members_after(TextReader& r, T& out, bool& first, std::string_view tag, bool skip_tag = false) const {
+  bool read_members_after(TextReader& r, T& out, bool& first, std::string_view tag,
+                          bool skip_tag = false) const {
     return detail::record_read_members_after(shape(), r, &out, first, tag, skip_tag);
   }
   bool read_elements(TextReader& r, T& out) const { return detail::record_read_elements(shape(), r, &out); }
 
   // ---- buffered documents ----
-  template <class Tag>
-  bool read(const Tree<Tag>& v, T& out, Error& e) const {
+  template <class Tag> bool read(const Tree<Tag>& v, T& out, Error& e) const {
     return detail::record_read<Tag>(shape(), v, &out, e);
   }
   template <class Tag>
   bool read_members(const std::vector<typename Tree<Tag>::Member>& members, T& out, Error& e) const {
     return detail::record_read_members<Tag>(shape(), members, &out, e);
   }
-  template <class Tag>
-  bool read_elements(const std::vector<Tree<Tag>>& items, T& out, Error& e) const {
+  template <class Tag> bool read_elements(const std::vector<Tree<Tag>>& items, T& out, Error& e) const {
     return detail::record_read_elements<Tag>(shape(), items, &out, e);
   }
 
@@ -439,9 +453,8 @@ class RecordDef : public detail::RecordCore {
   }
   void write_members(Writer& w, const T& v) const { detail::record_write_members(shape(), w, &v); }
 
- private:
-  template <class F>
-  void add(const T& probe, F&& f) {
+private:
+  template <class F> void add(const T& probe, F&& f) {
     using D = std::decay_t<F>;
     const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*(f.member))) -
                                                  reinterpret_cast<const char*>(&probe));
@@ -453,8 +466,7 @@ class RecordDef : public detail::RecordCore {
   }
 };
 
-template <class T>
-struct RecordBuilder {
+template <class T> struct RecordBuilder {
   std::string name, module_path, doc_text, expecting_text;
   Rename ser = Rename::None, de = Rename::None;
 
@@ -477,16 +489,14 @@ struct RecordBuilder {
     expecting_text = text;
     return std::move(*this);
   }
-  template <class... Fs>
-  RecordDef<T> fields(Fs&&... fs) && {
+  template <class... Fs> RecordDef<T> fields(Fs&&... fs) && {
     return RecordDef<T>(std::move(name), std::move(module_path), std::move(doc_text), ser, de,
                         std::move(expecting_text), std::forward<Fs>(fs)...);
   }
 };
 
 // A record named `name` in module `module_path` (its path is module_path::name).
-template <class T>
-RecordBuilder<T> record(std::string_view name, std::string_view module_path) {
+template <class T> RecordBuilder<T> record(std::string_view name, std::string_view module_path) {
   RecordBuilder<T> b;
   b.name = name;
   b.module_path = module_path;
@@ -494,10 +504,9 @@ RecordBuilder<T> record(std::string_view name, std::string_view module_path) {
 }
 
 // ---- enums of unit variants, written as their wire text -------------------------
-template <class E>
-struct UnitVariant {
+template <class E> struct UnitVariant {
   E value;
-  std::string name;  // as declared (PascalCase)
+  std::string name; // as declared (PascalCase)
   std::string wire;
   bool renamed = false;
   std::string doc_text;
@@ -512,20 +521,18 @@ struct UnitVariant {
   }
 };
 
-template <class E>
-UnitVariant<E> variant(E value, std::string_view name) {
+template <class E> UnitVariant<E> variant(E value, std::string_view name) {
   return UnitVariant<E>{value, std::string(name), std::string(name), false, {}};
 }
 
-template <class E>
-class UnitEnumDef {
- public:
+template <class E> class UnitEnumDef {
+public:
   std::string name, module_path, doc;
   Rename rename_ser = Rename::None, rename_de = Rename::None;
   std::vector<UnitVariant<E>> variants;
   bool lenient = false;
   E other{};
-  std::string expected_names;  // "one of `a`, `b`, `c`"
+  std::string expected_names; // "one of `a`, `b`, `c`"
 
   // The variant of a wire text; a lenient enum maps unknown texts to its fallback.
   bool match(std::string_view text, E& out) const {
@@ -593,8 +600,7 @@ class UnitEnumDef {
     return r.peek_fail(syntax::kExpectedValue);
   }
 
-  template <class Tag>
-  bool read(const Tree<Tag>& v, E& out, Error& e) const {
+  template <class Tag> bool read(const Tree<Tag>& v, E& out, Error& e) const {
     if (v.is_string()) {
       if (match(v.as_string(), out)) return true;
       return fail_with(e, unknown(v.as_string()));
@@ -605,7 +611,8 @@ class UnitEnumDef {
       const auto& [k, val] = v.members().front();
       if (!match(k, out)) return fail_with(e, unknown(k));
       bool unit = val.is_null();
-      if constexpr (std::is_same_v<Tag, ContentTag>) unit = unit || (val.is_object() && val.members().empty());
+      if constexpr (std::is_same_v<Tag, ContentTag>)
+        unit = unit || (val.is_object() && val.members().empty());
       if (!unit) return fail_with(e, msg::invalid_type(val.found_text(), "unit"));
       return true;
     }
@@ -648,8 +655,7 @@ class UnitEnumDef {
   }
 };
 
-template <class E>
-struct UnitEnumBuilder {
+template <class E> struct UnitEnumBuilder {
   std::string name, module_path, doc_text;
   Rename ser = Rename::None, de = Rename::None;
   bool lenient = false;
@@ -675,8 +681,7 @@ struct UnitEnumBuilder {
     other = fallback;
     return std::move(*this);
   }
-  template <class... Vs>
-  UnitEnumDef<E> variants(Vs... vs) && {
+  template <class... Vs> UnitEnumDef<E> variants(Vs... vs) && {
     UnitEnumDef<E> d;
     d.name = std::move(name);
     d.module_path = std::move(module_path);
@@ -689,92 +694,82 @@ struct UnitEnumBuilder {
     for (auto& v : d.variants)
       if (!v.renamed) v.wire = rename_variant(v.name, de);
     std::vector<std::string_view> names;
-    for (const auto& v : d.variants) names.push_back(v.wire);
+    for (const auto& v : d.variants)
+      names.push_back(v.wire);
     d.expected_names = msg::one_of(names.data(), names.size());
     return d;
   }
 };
 
-template <class E>
-UnitEnumBuilder<E> unit_enum(std::string_view name, std::string_view module_path) {
+template <class E> UnitEnumBuilder<E> unit_enum(std::string_view name, std::string_view module_path) {
   UnitEnumBuilder<E> b;
   b.name = name;
   b.module_path = module_path;
   return b;
 }
 
-}  // namespace zel::json
+} // namespace zel::json
 
 #include "zel/json/tagged.hpp"
 
 namespace zel::json {
 namespace detail {
 std::string join_path(std::string_view module_path, std::string_view name);
-template <class D, class T>
-void write_members_of(const D& def, Writer& w, const T& v) {
-  if constexpr (requires { def.write_members(w, v); }) def.write_members(w, v);
-  else def.write(w, v);
+template <class D, class T> void write_members_of(const D& def, Writer& w, const T& v) {
+  if constexpr (requires { def.write_members(w, v); })
+    def.write_members(w, v);
+  else
+    def.write(w, v);
 }
-}  // namespace detail
+} // namespace detail
 
 // The members of a declared codec, compiled once by the explicit instantiation in ZEL_JSON_DEFINE.
-template <class T>
-bool DeclaredCodec<T>::read(TextReader& r, T& out) {
+template <class T> bool DeclaredCodec<T>::read(TextReader& r, T& out) {
   return Definition<T>::get().read(r, out);
 }
-template <class T>
-bool DeclaredCodec<T>::read(const Value& v, T& out, Error& e) {
+template <class T> bool DeclaredCodec<T>::read(const Value& v, T& out, Error& e) {
   return Definition<T>::get().read(v, out, e);
 }
-template <class T>
-bool DeclaredCodec<T>::read(const Content& v, T& out, Error& e) {
+template <class T> bool DeclaredCodec<T>::read(const Content& v, T& out, Error& e) {
   return Definition<T>::get().read(v, out, e);
 }
-template <class T>
-void DeclaredCodec<T>::write(Writer& w, const T& v) {
+template <class T> void DeclaredCodec<T>::write(Writer& w, const T& v) {
   Definition<T>::get().write(w, v);
 }
-template <class T>
-void DeclaredCodec<T>::write_members(Writer& w, const T& v) {
+template <class T> void DeclaredCodec<T>::write_members(Writer& w, const T& v) {
   detail::write_members_of(Definition<T>::get(), w, v);
 }
-template <class T>
-NamedType DeclaredCodec<T>::named(TypeCollection& tc) {
+template <class T> NamedType DeclaredCodec<T>::named(TypeCollection& tc) {
   return Definition<T>::get().named(tc);
 }
-template <class T>
-DataType DeclaredCodec<T>::describe_inline(TypeCollection& tc) {
+template <class T> DataType DeclaredCodec<T>::describe_inline(TypeCollection& tc) {
   return Definition<T>::get().describe_inline(tc);
 }
-template <class T>
-const std::string& DeclaredCodec<T>::name() {
+template <class T> const std::string& DeclaredCodec<T>::name() {
   return Definition<T>::get().name;
 }
-template <class T>
-const std::string& DeclaredCodec<T>::path() {
+template <class T> const std::string& DeclaredCodec<T>::path() {
   static const std::string p = detail::join_path(Definition<T>::get().module_path, Definition<T>::get().name);
   return p;
 }
-template <class T>
-DataType DeclaredCodec<T>::describe(TypeCollection& tc) {
+template <class T> DataType DeclaredCodec<T>::describe(TypeCollection& tc) {
   return tc.reference(path(), [](TypeCollection& c) { return DeclaredCodec<T>::named(c); });
 }
 
-}  // namespace zel::json
+} // namespace zel::json
 
 // In the type's .cpp, at global scope. `Self` names the type inside the definition.
-#define ZEL_JSON_DEFINE(Type, ...)                     \
-  template <>                                         \
-  struct zel::json::Definition<Type> {                \
-    using Self = Type;                                \
-    static const auto& get() {                        \
-      static const auto def = __VA_ARGS__;            \
-      return def;                                     \
-    }                                                 \
-  };                                                  \
-  template struct zel::json::DeclaredCodec<Type>;     \
+#define ZEL_JSON_DEFINE(Type, ...)                                                                           \
+  template <> struct zel::json::Definition<Type> {                                                           \
+    using Self = Type;                                                                                       \
+    static const auto& get() {                                                                               \
+      static const auto def = __VA_ARGS__;                                                                   \
+      return def;                                                                                            \
+    }                                                                                                        \
+  };                                                                                                         \
+  template struct zel::json::DeclaredCodec<Type>;                                                            \
   ZEL_JSON_REGISTER_(Type, __COUNTER__)
 
 #define ZEL_JSON_REGISTER_(Type, n) ZEL_JSON_REGISTER2_(Type, n)
-#define ZEL_JSON_REGISTER2_(Type, n) \
+#define ZEL_JSON_REGISTER2_(Type, n)                                                                         \
   static const bool zel_json_registered_##n [[maybe_unused]] = ::zel::json::register_type<Type>();

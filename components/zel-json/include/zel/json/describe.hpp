@@ -14,10 +14,25 @@
 namespace zel::json {
 
 enum class Primitive : std::uint8_t {
-  I8, I16, I32, I64, I128, Isize,
-  U8, U16, U32, U64, U128, Usize,
-  F16, F32, F64, F128,
-  Bool, Char, String,
+  I8,
+  I16,
+  I32,
+  I64,
+  I128,
+  Isize,
+  U8,
+  U16,
+  U32,
+  U64,
+  U128,
+  Usize,
+  F16,
+  F32,
+  F64,
+  F128,
+  Bool,
+  Char,
+  String,
 };
 std::string_view primitive_name(Primitive p);
 
@@ -39,16 +54,16 @@ enum class RefMode : std::uint8_t { ByName, Inline, Recursive };
 
 struct DataType {
   enum class Form : std::uint8_t { Primitive, List, Map, Struct, Enum, Tuple, Nullable, Generic, Reference };
-  Form form = Form::Tuple;  // the empty tuple: no value
+  Form form = Form::Tuple; // the empty tuple: no value
   Primitive primitive = Primitive::String;
   // List: {element}; Map: {key, value}; Nullable: {inner}; Tuple: the elements;
   // Reference with RefMode::Inline: {the definition for these generic arguments}.
   std::vector<DataType> items;
-  std::vector<FieldDesc> fields;         // Struct
-  std::vector<VariantDesc> variants;     // Enum
-  std::vector<Attribute> attributes;     // Struct / Enum container attributes
-  std::string path;                      // Reference: identity path; Generic: the parameter name
-  std::vector<std::pair<std::string, DataType>> generics;  // Reference
+  std::vector<FieldDesc> fields;     // Struct
+  std::vector<VariantDesc> variants; // Enum
+  std::vector<Attribute> attributes; // Struct / Enum container attributes
+  std::string path;                  // Reference: identity path; Generic: the parameter name
+  std::vector<std::pair<std::string, DataType>> generics; // Reference
   RefMode mode = RefMode::ByName;
 
   // Out of line: FieldDesc and VariantDesc are complete only further down.
@@ -69,7 +84,7 @@ struct DataType {
 
 struct FieldDesc {
   std::string key;
-  std::string doc;  // every line with one leading blank, lines joined by "\n"
+  std::string doc; // every line with one leading blank, lines joined by "\n"
   DataType type;
   std::vector<Attribute> attributes;
 };
@@ -79,7 +94,7 @@ struct VariantDesc {
   std::string name;
   std::string doc;
   Shape shape = Shape::Unit;
-  std::vector<FieldDesc> fields;  // Unnamed: keys empty
+  std::vector<FieldDesc> fields; // Unnamed: keys empty
   std::vector<Attribute> attributes;
 };
 
@@ -96,7 +111,7 @@ class TypeCollection;
 using NamedBuilder = NamedType (*)(TypeCollection&);
 
 class TypeCollection {
- public:
+public:
   TypeCollection();
   // A reference to the named type at `path`; its definition is built and stored the
   // first time the path is asked for. With `inline_ref` the reference carries the
@@ -112,7 +127,7 @@ class TypeCollection {
   DataType list_of(DataType element);
   DataType result_of(DataType ok, DataType err);
 
- private:
+private:
   std::map<std::string, NamedType, std::less<>> types_;
   std::vector<std::string> order_;
   std::vector<std::string> building_;
@@ -135,4 +150,4 @@ void write_named(Writer& w, const NamedType& t);
 // The named definition at `root` and every definition the collection holds, as JSON.
 std::string describe_text(const TypeCollection& tc, std::string_view root, bool pretty);
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -11,8 +11,7 @@
 
 namespace zel::json {
 
-template <class K, class V>
-struct EnumKeyedMap {
+template <class K, class V> struct EnumKeyedMap {
   using M = std::map<K, V>;
   using ByName = std::map<std::string, V>;
 
@@ -35,21 +34,22 @@ struct EnumKeyedMap {
     }
     return true;
   }
-  template <class Tag>
-  static bool read(const Tree<Tag>& v, M& out, Error& e) {
+  template <class Tag> static bool read(const Tree<Tag>& v, M& out, Error& e) {
     ByName by_name;
     return Codec<ByName>::read(v, by_name, e) && keyed(std::move(by_name), out, e);
   }
   static void write(Writer& w, const M& v) {
     w.begin_object();
     for (const auto& [key, value] : v) {
-      const std::string name = to_compact_text(key);  // a quoted name without escapes
+      const std::string name = to_compact_text(key); // a quoted name without escapes
       w.key(std::string_view(name).substr(1, name.size() - 2));
       Codec<V>::write(w, value);
     }
     w.end_object();
   }
-  static DataType describe(TypeCollection& tc) { return DataType::map(Codec<K>::describe(tc), Codec<V>::describe(tc)); }
+  static DataType describe(TypeCollection& tc) {
+    return DataType::map(Codec<K>::describe(tc), Codec<V>::describe(tc));
+  }
 };
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -9,7 +9,7 @@ namespace zel::json {
 
 struct Error {
   std::string message;
-  std::uint32_t line = 0;  // 0: no place attached
+  std::uint32_t line = 0; // 0: no place attached
   std::uint32_t column = 0;
 
   bool has_position() const { return line != 0; }
@@ -29,13 +29,13 @@ std::string unknown_variant(std::string_view text, const std::string& expected_n
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`"
 std::string one_of(const std::string_view* names, std::size_t count);
 // Found texts.
-std::string found_string(std::string_view s);  // string "…" with escapes
+std::string found_string(std::string_view s); // string "…" with escapes
 // `s` between double quotes, with the escapes of found_string.
 std::string debug_quoted(std::string_view s);
 std::string found_unsigned(std::uint64_t v);
 std::string found_signed(std::int64_t v);
 std::string found_float(double v);
 std::string found_bool(bool v);
-}  // namespace msg
+} // namespace msg
 
-}  // namespace zel::json
+} // namespace zel::json

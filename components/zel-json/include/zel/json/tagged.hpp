@@ -22,18 +22,14 @@
 namespace zel::json {
 
 namespace detail {
-template <class... A>
-std::variant<A...>& as_variant(std::variant<A...>& v) {
+template <class... A> std::variant<A...>& as_variant(std::variant<A...>& v) {
   return v;
 }
-template <class... A>
-const std::variant<A...>& as_variant(const std::variant<A...>& v) {
+template <class... A> const std::variant<A...>& as_variant(const std::variant<A...>& v) {
   return v;
 }
-template <class A, class V>
-struct alt_index;
-template <class A, class... Ts>
-struct alt_index<A, std::variant<Ts...>> {
+template <class A, class V> struct alt_index;
+template <class A, class... Ts> struct alt_index<A, std::variant<Ts...>> {
   static constexpr std::size_t value = [] {
     constexpr bool same[] = {std::is_same_v<A, Ts>...};
     for (std::size_t i = 0; i < sizeof...(Ts); ++i)
@@ -41,18 +37,14 @@ struct alt_index<A, std::variant<Ts...>> {
     return sizeof...(Ts);
   }();
 };
-}  // namespace detail
+} // namespace detail
 
 enum class VariantShape : std::uint8_t { Unit, Newtype, Struct };
 
 struct UnitPayload {};
-template <class A, class M, class C = Codec<M>>
-struct NewtypePayload {
-  M A::*member;
-};
+template <class A, class M, class C = Codec<M>> struct NewtypePayload { M A::*member; };
 
-template <class A, class P>
-struct DataVariant {
+template <class A, class P> struct DataVariant {
   using alt_type = A;
   std::string name;
   std::string wire;
@@ -70,15 +62,17 @@ struct DataVariant {
     return std::move(*this);
   }
   static constexpr VariantShape shape() {
-    if constexpr (std::is_same_v<P, UnitPayload>) return VariantShape::Unit;
-    else if constexpr (requires { typename P::is_record_def; }) return VariantShape::Struct;
-    else return VariantShape::Newtype;
+    if constexpr (std::is_same_v<P, UnitPayload>)
+      return VariantShape::Unit;
+    else if constexpr (requires { typename P::is_record_def; })
+      return VariantShape::Struct;
+    else
+      return VariantShape::Newtype;
   }
 };
 
 // A variant without data; A is an empty struct.
-template <class A>
-DataVariant<A, UnitPayload> unit_variant(std::string_view name) {
+template <class A> DataVariant<A, UnitPayload> unit_variant(std::string_view name) {
   return {std::string(name), std::string(name), false, {}, {}};
 }
 // A variant whose data is the single member `m` of A.
@@ -89,15 +83,17 @@ DataVariant<A, NewtypePayload<A, M>> newtype_variant(std::string_view name, M A:
 // A variant with named fields, declared like a record's.
 template <class A, class... Fs>
 DataVariant<A, RecordDef<A>> struct_variant(std::string_view name, Fs&&... fs) {
-  return {std::string(name), std::string(name), false, {},
+  return {std::string(name),
+          std::string(name),
+          false,
+          {},
           RecordDef<A>(std::string(name), "", "", Rename::None, Rename::None, "", std::forward<Fs>(fs)...)};
 }
 
 enum class Tagging : std::uint8_t { External, Internal, Adjacent, Untagged };
 
-template <class T, class... Vs>
-class TaggedEnumDef {
- public:
+template <class T, class... Vs> class TaggedEnumDef {
+public:
   using Base = std::remove_cvref_t<decltype(detail::as_variant(std::declval<T&>()))>;
   static constexpr std::size_t N = sizeof...(Vs);
 
@@ -108,16 +104,19 @@ class TaggedEnumDef {
   std::string expecting;
   std::string expected_names;
   std::tuple<Vs...> variants;
-  std::array<std::uint64_t, sizeof...(Vs)> heads{};  // key_head of each wire name
-  bool tag_plain = false;  // the tag key can be matched as written (see TextReader::take_plain_key)
+  std::array<std::uint64_t, sizeof...(Vs)> heads{}; // key_head of each wire name
+  bool tag_plain = false; // the tag key can be matched as written (see TextReader::take_plain_key)
 
   // ---- variant identifiers ----
   int match(std::string_view wire) const {
     const std::uint64_t head = detail::key_head(wire);
     int i = 0, found = -1;
-    std::apply([&](const auto&... v) {
-      ((found < 0 && heads[static_cast<std::size_t>(i)] == head && v.wire == wire ? found = i : 0, ++i), ...);
-    }, variants);
+    std::apply(
+        [&](const auto&... v) {
+          ((found < 0 && heads[static_cast<std::size_t>(i)] == head&& v.wire == wire ? found = i : 0, ++i),
+           ...);
+        },
+        variants);
     return found;
   }
   // The variant named by the string at the reader's place.
@@ -133,8 +132,7 @@ class TaggedEnumDef {
     r.custom(msg::unknown_variant(s, expected_names));
     return r.fix();
   }
-  template <class Tag>
-  bool read_id(const Tree<Tag>& v, int& idx, Error& e) const {
+  template <class Tag> bool read_id(const Tree<Tag>& v, int& idx, Error& e) const {
     if (v.is_string()) {
       idx = match(v.as_string());
       if (idx >= 0) return true;
@@ -182,8 +180,7 @@ class TaggedEnumDef {
     }
     return r.fail(e >= 0 ? syntax::kExpectedValue : syntax::kEofObject);
   }
-  template <class Tag>
-  bool read_enum_id(const Tree<Tag>& v, int& idx, Error& e) const {
+  template <class Tag> bool read_enum_id(const Tree<Tag>& v, int& idx, Error& e) const {
     if (v.is_string()) return read_id(v, idx, e);
     if (!v.is_object()) return fail_with(e, msg::invalid_type(v.found_text(), "string or map"));
     if (v.members().size() != 1) return fail_with(e, msg::invalid_value("map", "map with a single key"));
@@ -198,33 +195,38 @@ class TaggedEnumDef {
   // ---- JSON text ----
   bool read(TextReader& r, T& out) const {
     switch (tagging) {
-      case Tagging::Internal: return read_internal(r, out);
-      case Tagging::Adjacent: return read_adjacent(r, out);
-      case Tagging::Untagged: {
-        Content c;
-        if (!r.parse_tree(c)) return false;
-        Error e;
-        if (read_untagged(c, out, e)) return true;
-        return r.custom(std::move(e.message));
-      }
-      case Tagging::External: break;
+    case Tagging::Internal:
+      return read_internal(r, out);
+    case Tagging::Adjacent:
+      return read_adjacent(r, out);
+    case Tagging::Untagged: {
+      Content c;
+      if (!r.parse_tree(c)) return false;
+      Error e;
+      if (read_untagged(c, out, e)) return true;
+      return r.custom(std::move(e.message));
+    }
+    case Tagging::External:
+      break;
     }
     return read_external(r, out);
   }
 
   // ---- buffered documents ----
-  template <class Tag>
-  bool read(const Tree<Tag>& v, T& out, Error& e) const {
+  template <class Tag> bool read(const Tree<Tag>& v, T& out, Error& e) const {
     switch (tagging) {
-      case Tagging::Internal: return read_internal(v, out, e);
-      case Tagging::Adjacent: return read_adjacent(v, out, e);
-      case Tagging::Untagged: {
-        if constexpr (std::is_same_v<Tag, ContentTag>)
-          return read_untagged(v, out, e);
-        else
-          return read_untagged(to_content(v), out, e);
-      }
-      case Tagging::External: break;
+    case Tagging::Internal:
+      return read_internal(v, out, e);
+    case Tagging::Adjacent:
+      return read_adjacent(v, out, e);
+    case Tagging::Untagged: {
+      if constexpr (std::is_same_v<Tag, ContentTag>)
+        return read_untagged(v, out, e);
+      else
+        return read_untagged(to_content(v), out, e);
+    }
+    case Tagging::External:
+      break;
     }
     return read_external(v, out, e);
   }
@@ -239,43 +241,43 @@ class TaggedEnumDef {
       const A& a = std::get<A>(b);
       std::string wire = (rename_ser == rename_de || v.renamed) ? v.wire : rename_variant(v.name, rename_ser);
       switch (tagging) {
-        case Tagging::Internal:
-          w.begin_object();
-          w.key(tag);
-          w.string(wire);
-          if constexpr (V::shape() == VariantShape::Struct) {
-            v.payload.write_members(w, a);
-          } else if constexpr (V::shape() == VariantShape::Newtype) {
-            // Only a record's members can stand beside the tag.
-            using M = std::remove_cvref_t<decltype(a.*(v.payload.member))>;
-            if constexpr (requires { Codec<M>::write_members(w, a.*(v.payload.member)); })
-              Codec<M>::write_members(w, a.*(v.payload.member));
-          }
-          w.end_object();
-          return;
-        case Tagging::Adjacent:
-          w.begin_object();
-          w.key(tag);
-          w.string(wire);
-          if constexpr (V::shape() != VariantShape::Unit) {
-            w.key(content);
-            write_payload(w, v, a);
-          }
-          w.end_object();
-          return;
-        case Tagging::Untagged:
+      case Tagging::Internal:
+        w.begin_object();
+        w.key(tag);
+        w.string(wire);
+        if constexpr (V::shape() == VariantShape::Struct) {
+          v.payload.write_members(w, a);
+        } else if constexpr (V::shape() == VariantShape::Newtype) {
+          // Only a record's members can stand beside the tag.
+          using M = std::remove_cvref_t<decltype(a.*(v.payload.member))>;
+          if constexpr (requires { Codec<M>::write_members(w, a.*(v.payload.member)); })
+            Codec<M>::write_members(w, a.*(v.payload.member));
+        }
+        w.end_object();
+        return;
+      case Tagging::Adjacent:
+        w.begin_object();
+        w.key(tag);
+        w.string(wire);
+        if constexpr (V::shape() != VariantShape::Unit) {
+          w.key(content);
           write_payload(w, v, a);
-          return;
-        case Tagging::External:
-          if constexpr (V::shape() == VariantShape::Unit) {
-            w.string(wire);
-          } else {
-            w.begin_object();
-            w.key(wire);
-            write_payload(w, v, a);
-            w.end_object();
-          }
-          return;
+        }
+        w.end_object();
+        return;
+      case Tagging::Untagged:
+        write_payload(w, v, a);
+        return;
+      case Tagging::External:
+        if constexpr (V::shape() == VariantShape::Unit) {
+          w.string(wire);
+        } else {
+          w.begin_object();
+          w.key(wire);
+          write_payload(w, v, a);
+          w.end_object();
+        }
+        return;
       }
     });
   }
@@ -300,7 +302,8 @@ class TaggedEnumDef {
                   d.fields = v.payload.describe_fields(tc);
                 } else {
                   d.shape = VariantDesc::Shape::Unnamed;
-                  using M = std::remove_cvref_t<decltype(std::declval<typename V::alt_type&>().*(v.payload.member))>;
+                  using M = std::remove_cvref_t<decltype(std::declval<typename V::alt_type&>().*
+                                                         (v.payload.member))>;
                   FieldDesc f;
                   f.type = Codec<M>::describe(tc);
                   d.fields.push_back(std::move(f));
@@ -328,14 +331,12 @@ class TaggedEnumDef {
     return n;
   }
 
- private:
-  template <class F>
-  void for_variant(std::size_t idx, F&& f) const {
+private:
+  template <class F> void for_variant(std::size_t idx, F&& f) const {
     detail::with_index<N>(idx, [&](auto I) { f(std::get<I>(variants)); });
   }
 
-  template <class V, class A>
-  static void write_payload(Writer& w, const V& v, const A& a) {
+  template <class V, class A> static void write_payload(Writer& w, const V& v, const A& a) {
     if constexpr (V::shape() == VariantShape::Unit) {
       w.null();
     } else if constexpr (V::shape() == VariantShape::Struct) {
@@ -400,8 +401,7 @@ class TaggedEnumDef {
     return ok;
   }
 
-  template <class Tag>
-  bool read_payload_tree(std::size_t idx, const Tree<Tag>& val, T& out, Error& e) const {
+  template <class Tag> bool read_payload_tree(std::size_t idx, const Tree<Tag>& val, T& out, Error& e) const {
     bool ok = false;
     for_variant(idx, [&](const auto& v) {
       using V = std::decay_t<decltype(v)>;
@@ -409,7 +409,8 @@ class TaggedEnumDef {
       A& a = detail::as_variant(out).template emplace<A>();
       if constexpr (V::shape() == VariantShape::Unit) {
         bool unit = val.is_null();
-        if constexpr (std::is_same_v<Tag, ContentTag>) unit = unit || (val.is_object() && val.members().empty());
+        if constexpr (std::is_same_v<Tag, ContentTag>)
+          unit = unit || (val.is_object() && val.members().empty());
         ok = unit || fail_with(e, msg::invalid_type(val.found_text(), "unit"));
       } else if constexpr (V::shape() == VariantShape::Struct) {
         ok = v.payload.read(val, a, e);
@@ -446,7 +447,8 @@ class TaggedEnumDef {
       if (k != tag) {
         tag_first = false;
         for (;;) {
-          if (!r.object_colon() || !r.ignore_value() || r.next_key(first) != 1 || !r.parse_str(k)) return false;
+          if (!r.object_colon() || !r.ignore_value() || r.next_key(first) != 1 || !r.parse_str(k))
+            return false;
           if (k == tag) break;
         }
       }
@@ -564,8 +566,7 @@ class TaggedEnumDef {
     return r.custom(std::move(e.message));
   }
 
-  template <class Tag>
-  bool read_internal(const Tree<Tag>& v, T& out, Error& e) const {
+  template <class Tag> bool read_internal(const Tree<Tag>& v, T& out, Error& e) const {
     int idx = -1;
     Content rest;
     if (v.is_object()) {
@@ -659,7 +660,8 @@ class TaggedEnumDef {
           ok = r.custom(msg::missing_field(tag));
         } else if (buffered) {
           Error e;
-          ok = read_payload_tree(static_cast<std::size_t>(idx), held, out, e) || r.custom(std::move(e.message));
+          ok = read_payload_tree(static_cast<std::size_t>(idx), held, out, e) ||
+               r.custom(std::move(e.message));
         } else if (!have_content) {
           Error ignored;
           if (shape_of(*this, static_cast<std::size_t>(idx)) == VariantShape::Unit)
@@ -679,14 +681,20 @@ class TaggedEnumDef {
       bool ok = true, first = true;
       int idx = -1;
       int n = r.next_element(first);
-      if (n < 0) ok = false;
-      else if (n == 0) ok = r.custom(msg::invalid_length(0, expecting));
-      else if (!read_id(r, idx)) ok = false;
+      if (n < 0)
+        ok = false;
+      else if (n == 0)
+        ok = r.custom(msg::invalid_length(0, expecting));
+      else if (!read_id(r, idx))
+        ok = false;
       if (ok) {
         n = r.next_element(first);
-        if (n < 0) ok = false;
-        else if (n == 0) ok = r.custom(msg::invalid_length(1, expecting));
-        else ok = read_payload(static_cast<std::size_t>(idx), r, out);
+        if (n < 0)
+          ok = false;
+        else if (n == 0)
+          ok = r.custom(msg::invalid_length(1, expecting));
+        else
+          ok = read_payload(static_cast<std::size_t>(idx), r, out);
       }
       r.leave();
       bool closed = r.end_array(ok);
@@ -697,8 +705,7 @@ class TaggedEnumDef {
     return r.invalid_type(expecting);
   }
 
-  template <class Tag>
-  bool read_adjacent(const Tree<Tag>& v, T& out, Error& e) const {
+  template <class Tag> bool read_adjacent(const Tree<Tag>& v, T& out, Error& e) const {
     if (v.is_object()) {
       int idx = -1;
       const Tree<Tag>* held = nullptr;
@@ -759,10 +766,10 @@ class TaggedEnumDef {
       int idx;
       if (!read_id(r, idx)) return false;
       if (shape_of(*this, static_cast<std::size_t>(idx)) != VariantShape::Unit) {
-        r.custom(msg::invalid_type("unit variant", shape_of(*this, static_cast<std::size_t>(idx)) ==
-                                                          VariantShape::Newtype
-                                                      ? "newtype variant"
-                                                      : "struct variant"));
+        r.custom(msg::invalid_type("unit variant",
+                                   shape_of(*this, static_cast<std::size_t>(idx)) == VariantShape::Newtype
+                                       ? "newtype variant"
+                                       : "struct variant"));
         return r.fix();
       }
       Error e;
@@ -775,7 +782,8 @@ class TaggedEnumDef {
       if (k < 0) return r.peek_fail(syntax::kEofValue);
       if (k != '"') return r.peek_fail(k == '}' ? syntax::kExpectedValue : syntax::kKeyMustBeString);
       int idx;
-      if (!read_id(r, idx) || !r.object_colon() || !read_payload(static_cast<std::size_t>(idx), r, out)) return false;
+      if (!read_id(r, idx) || !r.object_colon() || !read_payload(static_cast<std::size_t>(idx), r, out))
+        return false;
       r.leave();
       int e = r.peek_ws();
       if (e == '}') {
@@ -788,15 +796,15 @@ class TaggedEnumDef {
     return r.peek_fail(syntax::kExpectedValue);
   }
 
-  template <class Tag>
-  bool read_external(const Tree<Tag>& v, T& out, Error& e) const {
+  template <class Tag> bool read_external(const Tree<Tag>& v, T& out, Error& e) const {
     if (v.is_string()) {
       int idx;
       if (!read_id(v, idx, e)) return false;
       VariantShape shape = shape_of(*this, static_cast<std::size_t>(idx));
       if (shape != VariantShape::Unit)
-        return fail_with(e, msg::invalid_type("unit variant", shape == VariantShape::Newtype ? "newtype variant"
-                                                                                            : "struct variant"));
+        return fail_with(e, msg::invalid_type("unit variant", shape == VariantShape::Newtype
+                                                                  ? "newtype variant"
+                                                                  : "struct variant"));
       return read_payload_tree(static_cast<std::size_t>(idx), Tree<Tag>(), out, e);
     }
     if (v.is_object()) {
@@ -809,8 +817,7 @@ class TaggedEnumDef {
   }
 };
 
-template <class T>
-struct TaggedEnumBuilder {
+template <class T> struct TaggedEnumBuilder {
   std::string name, module_path, doc_text, tag_key, content_key;
   Rename ser = Rename::None, de = Rename::None;
   Tagging tagging = Tagging::External;
@@ -843,15 +850,31 @@ struct TaggedEnumBuilder {
     tagging = Tagging::Untagged;
     return std::move(*this);
   }
-  template <class... Vs>
-  TaggedEnumDef<T, Vs...> variants(Vs... vs) && {
-    TaggedEnumDef<T, Vs...> d{name, module_path, doc_text, ser, de, tagging, tag_key, content_key, {}, {},
+  template <class... Vs> TaggedEnumDef<T, Vs...> variants(Vs... vs) && {
+    TaggedEnumDef<T, Vs...> d{name,
+                              module_path,
+                              doc_text,
+                              ser,
+                              de,
+                              tagging,
+                              tag_key,
+                              content_key,
+                              {},
+                              {},
                               std::tuple<Vs...>(std::move(vs)...)};
     switch (tagging) {
-      case Tagging::Internal: d.expecting = "internally tagged enum " + name; break;
-      case Tagging::Adjacent: d.expecting = "adjacently tagged enum " + name; break;
-      case Tagging::Untagged: d.expecting = "untagged enum " + name; break;
-      case Tagging::External: d.expecting = "enum " + name; break;
+    case Tagging::Internal:
+      d.expecting = "internally tagged enum " + name;
+      break;
+    case Tagging::Adjacent:
+      d.expecting = "adjacently tagged enum " + name;
+      break;
+    case Tagging::Untagged:
+      d.expecting = "untagged enum " + name;
+      break;
+    case Tagging::External:
+      d.expecting = "enum " + name;
+      break;
     }
     std::vector<std::string_view> names;
     std::apply(
@@ -868,19 +891,19 @@ struct TaggedEnumBuilder {
         },
         d.variants);
     std::apply([&](const auto&... v) { (names.push_back(v.wire), ...); }, d.variants);
-    for (std::size_t i = 0; i < names.size(); ++i) d.heads[i] = detail::key_head(names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      d.heads[i] = detail::key_head(names[i]);
     d.tag_plain = detail::is_plain_key(d.tag);
     d.expected_names = msg::one_of(names.data(), names.size());
     return d;
   }
 };
 
-template <class T>
-TaggedEnumBuilder<T> tagged_enum(std::string_view name, std::string_view module_path) {
+template <class T> TaggedEnumBuilder<T> tagged_enum(std::string_view name, std::string_view module_path) {
   TaggedEnumBuilder<T> b;
   b.name = name;
   b.module_path = module_path;
   return b;
 }
 
-}  // namespace zel::json
+} // namespace zel::json

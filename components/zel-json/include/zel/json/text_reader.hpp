@@ -33,18 +33,19 @@ inline constexpr const char* kInvalidEscape = "invalid escape";
 inline constexpr const char* kInvalidNumber = "invalid number";
 inline constexpr const char* kNumberOutOfRange = "number out of range";
 inline constexpr const char* kInvalidCodePoint = "invalid unicode code point";
-inline constexpr const char* kControlChar = "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr const char* kControlChar =
+    "control character (\\u0000-\\u001F) found while parsing a string";
 inline constexpr const char* kKeyMustBeString = "key must be a string";
 inline constexpr const char* kLoneSurrogate = "lone leading surrogate in hex escape";
 inline constexpr const char* kTrailingComma = "trailing comma";
 inline constexpr const char* kTrailingCharacters = "trailing characters";
 inline constexpr const char* kEndOfHexEscape = "unexpected end of hex escape";
 inline constexpr const char* kRecursionLimit = "recursion limit exceeded";
-}  // namespace syntax
+} // namespace syntax
 
 // A number as written: unsigned, negative integer, or floating point.
 struct Number {
-  Kind kind = Kind::Unsigned;  // Unsigned, Signed or Float
+  Kind kind = Kind::Unsigned; // Unsigned, Signed or Float
   std::uint64_t u = 0;
   std::int64_t i = 0;
   double f = 0;
@@ -52,9 +53,10 @@ struct Number {
 };
 
 class TextReader {
- public:
+public:
   explicit TextReader(std::string_view text)
-      : begin_(reinterpret_cast<const unsigned char*>(text.data())), cur_(begin_), end_(begin_ + text.size()) {}
+      : begin_(reinterpret_cast<const unsigned char*>(text.data())), cur_(begin_),
+        end_(begin_ + text.size()) {}
 
   // A place to come back to (for a reader that tries a fast path first).
   struct Mark {
@@ -111,8 +113,7 @@ class TextReader {
   // The rest of a literal after its first byte ("ull", "rue", "alse").
   bool parse_ident(const char* rest);
   // The same for a literal known in advance, the common whole case inline.
-  template <std::size_t N>
-  ZEL_JSON_HOT bool parse_literal(const char (&rest)[N]) {
+  template <std::size_t N> ZEL_JSON_HOT bool parse_literal(const char (&rest)[N]) {
     if (static_cast<std::size_t>(end_ - cur_) >= N - 1 && same_bytes(cur_, rest, N - 1)) {
       cur_ += N - 1;
       return true;
@@ -129,7 +130,8 @@ class TextReader {
   // no '"', '\\' or control byte, so the bytes as written are the key itself.
   ZEL_JSON_HOT bool take_plain_key(std::string_view key) {
     const std::size_t n = key.size();
-    if (static_cast<std::size_t>(end_ - cur_) <= n || cur_[n] != '"' || !same_bytes(cur_, key.data(), n)) return false;
+    if (static_cast<std::size_t>(end_ - cur_) <= n || cur_[n] != '"' || !same_bytes(cur_, key.data(), n))
+      return false;
     cur_ += n + 1;
     return true;
   }
@@ -140,7 +142,8 @@ class TextReader {
     const unsigned char* p = cur_;
     const unsigned char* stop = end_ - p > 19 ? p + 19 : end_;
     std::uint64_t v = 0;
-    while (p != stop && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+    while (p != stop && static_cast<unsigned>(*p - '0') < 10)
+      v = v * 10 + (*p++ - '0');
     const auto n = p - cur_;
     if (n == 0 || (n > 1 && *cur_ == '0')) return false;
     if (p != end_ && (static_cast<unsigned>(*p - '0') < 10 || *p == '.' || (*p | 0x20) == 'e')) return false;
@@ -174,7 +177,7 @@ class TextReader {
   bool parse_tree(Value& out);
   bool parse_tree(Content& out);
 
- private:
+private:
   ZEL_JSON_HOT static bool same_bytes(const unsigned char* a, const char* b, std::size_t n) {
     // Whole words where the key allows (the last one overlapping), bytes below four.
     if (n >= 8) {
@@ -209,8 +212,7 @@ class TextReader {
   bool ignore_str();
   bool ignore_number();
   bool parse_decimal_or_exponent(bool positive, const unsigned char* start, Number& out);
-  template <class Tag>
-  bool parse_tree_any(Tree<Tag>& out);
+  template <class Tag> bool parse_tree_any(Tree<Tag>& out);
 
   const unsigned char* begin_;
   const unsigned char* cur_;
@@ -289,7 +291,9 @@ ZEL_JSON_HOT bool TextReader::end_object(bool report) {
     return true;
   }
   if (!report) return false;
-  return peek_fail(c == ',' ? syntax::kTrailingComma : c >= 0 ? syntax::kTrailingCharacters : syntax::kEofObject);
+  return peek_fail(c == ',' ? syntax::kTrailingComma
+                   : c >= 0 ? syntax::kTrailingCharacters
+                            : syntax::kEofObject);
 }
 
 // Whole-text helpers.
@@ -299,4 +303,4 @@ inline bool fail_with(Error& err, std::string message) {
   return false;
 }
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -22,23 +22,50 @@ struct ContentTag {};
 
 enum class Kind : std::uint8_t { Null, Bool, Unsigned, Signed, Float, String, Array, Object };
 
-template <class Tag>
-class Tree {
- public:
+template <class Tag> class Tree {
+public:
   using Member = std::pair<std::string, Tree>;
 
   Tree() = default;
   static Tree null() { return Tree(); }
-  static Tree boolean(bool b) { Tree t; t.kind_ = Kind::Bool; t.u_.b = b; return t; }
-  static Tree unsigned_integer(std::uint64_t v) { Tree t; t.kind_ = Kind::Unsigned; t.u_.u = v; return t; }
+  static Tree boolean(bool b) {
+    Tree t;
+    t.kind_ = Kind::Bool;
+    t.u_.b = b;
+    return t;
+  }
+  static Tree unsigned_integer(std::uint64_t v) {
+    Tree t;
+    t.kind_ = Kind::Unsigned;
+    t.u_.u = v;
+    return t;
+  }
   // Non-negative values are kept as unsigned, as a JSON reader would.
   static Tree integer(std::int64_t v) {
     if (v >= 0) return unsigned_integer(static_cast<std::uint64_t>(v));
-    Tree t; t.kind_ = Kind::Signed; t.u_.i = v; return t;
+    Tree t;
+    t.kind_ = Kind::Signed;
+    t.u_.i = v;
+    return t;
   }
-  static Tree floating(double v) { Tree t; t.kind_ = Kind::Float; t.u_.f = v; return t; }
-  static Tree string(std::string s) { Tree t; t.kind_ = Kind::String; t.str_ = std::move(s); return t; }
-  static Tree array(std::vector<Tree> items = {}) { Tree t; t.kind_ = Kind::Array; t.items_ = std::move(items); return t; }
+  static Tree floating(double v) {
+    Tree t;
+    t.kind_ = Kind::Float;
+    t.u_.f = v;
+    return t;
+  }
+  static Tree string(std::string s) {
+    Tree t;
+    t.kind_ = Kind::String;
+    t.str_ = std::move(s);
+    return t;
+  }
+  static Tree array(std::vector<Tree> items = {}) {
+    Tree t;
+    t.kind_ = Kind::Array;
+    t.items_ = std::move(items);
+    return t;
+  }
   // For a `Value` the members are put in key order, the last of a repeated key kept.
   static Tree object(std::vector<Member> members = {});
 
@@ -71,7 +98,7 @@ class Tree {
   // Internal: used by the parser to build objects without re-sorting twice.
   void set_kind(Kind k) { kind_ = k; }
 
- private:
+private:
   Kind kind_ = Kind::Null;
   union {
     bool b;
@@ -94,4 +121,4 @@ extern template class Tree<ContentTag>;
 bool parse_value(std::string_view text, Value& out, Error& err);
 bool parse_content(std::string_view text, Content& out, Error& err);
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -11,10 +11,11 @@
 namespace zel::json {
 
 class Writer {
- public:
+public:
   enum class Style { Compact, Pretty };
 
-  explicit Writer(std::string& out, Style style = Style::Compact) : out_(out), pretty_(style == Style::Pretty) {}
+  explicit Writer(std::string& out, Style style = Style::Compact)
+      : out_(out), pretty_(style == Style::Pretty) {}
 
   void begin_object();
   void end_object();
@@ -37,7 +38,7 @@ class Writer {
 
   std::string& out() { return out_; }
 
- private:
+private:
   void before_value();
   void newline_indent();
 
@@ -53,4 +54,4 @@ void append_quoted(std::string& out, std::string_view s);
 // Appends the shortest round-trip text of a finite double, "1.0", "0.001", "1e16", "1.5e-7".
 void append_double(std::string& out, double v);
 
-}  // namespace zel::json
+} // namespace zel::json

@@ -43,7 +43,17 @@ std::optional<UpdateRing> parse_update_ring(std::string_view text) noexcept;
 enum class PolicyValueKind { Boolean, Url, UpdateRing };
 
 enum class ManagedScreen {
-  Home, Inbox, Rooms, Agents, Analytics, Sonar, Contacts, Sessions, Documentation, SettingsRuntime, SettingsLearn,
+  Home,
+  Inbox,
+  Rooms,
+  Agents,
+  Analytics,
+  Sonar,
+  Contacts,
+  Sessions,
+  Documentation,
+  SettingsRuntime,
+  SettingsLearn,
 };
 
 struct ScreenKey {

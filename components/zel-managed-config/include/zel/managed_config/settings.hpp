@@ -17,8 +17,7 @@ namespace zel::managed_config {
 // The build's hosted service URL: an https origin written without a trailing "/".
 std::string_view compiled_service_url() noexcept;
 
-template <class T>
-struct ManagedEntry {
+template <class T> struct ManagedEntry {
   T value{};
   bool locked = false;
   ManagedConfigSource source = ManagedConfigSource::CompiledCloud;
@@ -26,7 +25,7 @@ struct ManagedEntry {
 
 struct ManagedConfig {
   std::vector<ManagedConfigError> errors;
-  std::vector<std::string> unknown_keys; // sorted bytewise, each once
+  std::vector<std::string> unknown_keys;                    // sorted bytewise, each once
   std::optional<ManagedEntry<std::string>> server_base_url; // serialised accepted URL
   std::map<ManagedScreen, ManagedEntry<bool>> screens;
   std::optional<ManagedEntry<bool>> experiments_enabled;
@@ -74,11 +73,13 @@ void merge_managed_layer(ManagedConfig& config, const ManagedConfigLayer& layer)
 ManagedConfig load_managed_sources(const std::filesystem::path& config_dir,
                                    const MachinePolicy& policy = MachinePolicy::system());
 
-EffectiveSettings resolve_effective_settings(const std::filesystem::path& config_dir, std::string_view default_url,
+EffectiveSettings resolve_effective_settings(const std::filesystem::path& config_dir,
+                                             std::string_view default_url,
                                              const DesktopPreferenceInputs& inputs,
                                              const MachinePolicy& policy = MachinePolicy::system());
 
-ResolvedServerUrl resolve_server_base_url(const std::filesystem::path& config_dir, std::string_view default_url,
+ResolvedServerUrl resolve_server_base_url(const std::filesystem::path& config_dir,
+                                          std::string_view default_url,
                                           const MachinePolicy& policy = MachinePolicy::system());
 
 // The same, from an already loaded configuration.

@@ -33,4 +33,4 @@ Result<std::string> load_or_create_key(const SecretProvider& custody, std::strin
 // ZEL_ANALYTICS_KEY_HEX is present, else the custody's own.
 KeyCustody key_protection(const SecretProvider& custody);
 
-}  // namespace zel::secure_store
+} // namespace zel::secure_store

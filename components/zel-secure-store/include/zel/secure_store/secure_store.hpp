@@ -41,15 +41,14 @@ struct SecureStoreError {
   std::string text() const;
 };
 
-template <class T>
-using Result = std::expected<T, SecureStoreError>;
+template <class T> using Result = std::expected<T, SecureStoreError>;
 using Bytes = std::string;
 
 enum class KeyCustody { OsKeychain, AdminProvided, SameRootFileDegraded, Unavailable };
-std::string_view custody_text(KeyCustody custody);  // "os_keychain", ...
+std::string_view custody_text(KeyCustody custody); // "os_keychain", ...
 
 class SecretReader {
- public:
+public:
   virtual ~SecretReader() = default;
   virtual std::string debug_description() const = 0;
   // Nothing when no secret of that name exists.
@@ -57,7 +56,7 @@ class SecretReader {
 };
 
 class SecretProvider : public SecretReader {
- public:
+public:
   virtual Result<void> write(std::string_view name, std::string_view value) const = 0;
   // A secret that does not exist counts as removed.
   virtual Result<void> remove(std::string_view name) const = 0;
@@ -67,7 +66,7 @@ class SecretProvider : public SecretReader {
 // Secret Service items with the attributes `target` (name "." service) and
 // `user` (name) in the default collection. No bus or no service: Backend.
 class KeychainSecretProvider final : public SecretProvider {
- public:
+public:
   explicit KeychainSecretProvider(std::string service) : service_(std::move(service)) {}
   std::string debug_description() const override;
   Result<std::optional<Bytes>> read(std::string_view name) const override;
@@ -75,14 +74,14 @@ class KeychainSecretProvider final : public SecretProvider {
   Result<void> remove(std::string_view name) const override;
   KeyCustody custody() const override { return KeyCustody::OsKeychain; }
 
- private:
+private:
   std::string service_;
 };
 
 // One file per secret in `dir`, named by the hex of the name's bytes. The
 // directory is owner-only (0700) and every file 0600, whatever the umask.
 class FileSecretProvider final : public SecretProvider {
- public:
+public:
   explicit FileSecretProvider(std::filesystem::path dir) : dir_(std::move(dir)) {}
   std::string debug_description() const override;
   Result<std::optional<Bytes>> read(std::string_view name) const override;
@@ -90,29 +89,30 @@ class FileSecretProvider final : public SecretProvider {
   Result<void> remove(std::string_view name) const override;
   KeyCustody custody() const override { return KeyCustody::SameRootFileDegraded; }
 
- private:
+private:
   std::filesystem::path dir_;
 };
 
 class ReadOnlyFileSecretReader final : public SecretReader {
- public:
+public:
   explicit ReadOnlyFileSecretReader(std::filesystem::path dir) : dir_(std::move(dir)) {}
   std::string debug_description() const override;
   Result<std::optional<Bytes>> read(std::string_view name) const override;
 
- private:
+private:
   std::filesystem::path dir_;
 };
 
 // The primary's answer, or on its failure (logged as a warning) the files'.
 class FallbackSecretReader final : public SecretReader {
- public:
-  FallbackSecretReader(std::unique_ptr<SecretReader> primary, std::unique_ptr<ReadOnlyFileSecretReader> fallback)
+public:
+  FallbackSecretReader(std::unique_ptr<SecretReader> primary,
+                       std::unique_ptr<ReadOnlyFileSecretReader> fallback)
       : primary_(std::move(primary)), fallback_(std::move(fallback)) {}
   std::string debug_description() const override;
   Result<std::optional<Bytes>> read(std::string_view name) const override;
 
- private:
+private:
   std::unique_ptr<SecretReader> primary_;
   std::unique_ptr<ReadOnlyFileSecretReader> fallback_;
 };
@@ -126,12 +126,12 @@ void set_secure_store_log(std::function<void(std::string_view message, std::stri
 // Held while it lives: an exclusive flock on `dir/name` (close-on-exec, so a
 // spawned process never inherits it). Tries every 10 ms for 5 s.
 class BootstrapLock {
- public:
+public:
   explicit BootstrapLock(platform::FileLock lock) : lock_(std::move(lock)) {}
 
- private:
+private:
   platform::FileLock lock_;
 };
 Result<BootstrapLock> acquire_bootstrap_lock(const std::filesystem::path& dir, std::string_view name);
 
-}  // namespace zel::secure_store
+} // namespace zel::secure_store

@@ -28,7 +28,8 @@ std::string_view trim_unicode_space(std::string_view text);
 // entry): the first "key=value" line of that section, the value with its
 // white space trimmed at both ends. Comments (# or ;) and other sections are
 // skipped. An empty value is no value.
-std::optional<std::string> ini_value(std::string_view document, std::string_view section, std::string_view key);
+std::optional<std::string> ini_value(std::string_view document, std::string_view section,
+                                     std::string_view key);
 
 // Splits a service command line (ExecStart=, Exec=) into arguments: white
 // space separates; double and single quotes group; a backslash outside single
@@ -64,4 +65,4 @@ bool is_app_owned_program(const std::optional<std::string>& program, std::string
 // The registered program is an app bundle's daemon but not the current one.
 bool is_stale_bundle_program(const std::optional<std::string>& program, std::string_view stable_daemon_path);
 
-}  // namespace zel::service
+} // namespace zel::service

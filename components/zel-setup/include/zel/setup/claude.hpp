@@ -72,7 +72,9 @@ HookCliVerdict probe_claude_integration(const HomeEnvironment& env,
 std::string describe_hook_verdict(const HookCliVerdict& verdict);
 
 // The budget of one plug-in install or update inside Claude Code.
-constexpr std::chrono::seconds claude_plugin_install_timeout() { return std::chrono::seconds(450); }
+constexpr std::chrono::seconds claude_plugin_install_timeout() {
+  return std::chrono::seconds(450);
+}
 
 // Version texts compared by their numeric dot segments, then as bytes.
 bool version_less(std::string_view a, std::string_view b);
@@ -106,7 +108,7 @@ struct CurrentClaudeSessionVerdict
 CurrentClaudeSessionVerdict current_claude_session_verdict(const std::optional<std::string>& host,
                                                            std::optional<std::uint32_t> pid);
 
-}  // namespace zel::setup
+} // namespace zel::setup
 
 ZEL_JSON_DECLARE(zel::setup::HookCliVerdict)
 ZEL_JSON_DECLARE(zel::setup::CurrentClaudeSessionVerdict)

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "zel/json/codec.hpp"
 #include "zel/setup/claude.hpp"
@@ -34,7 +34,8 @@ struct PlatformOther {
   std::string os;
   bool operator==(const PlatformOther&) const = default;
 };
-struct PlatformEnvironment : std::variant<PlatformMacos, PlatformLinux, PlatformWsl, PlatformWindows, PlatformOther> {
+struct PlatformEnvironment
+    : std::variant<PlatformMacos, PlatformLinux, PlatformWsl, PlatformWindows, PlatformOther> {
   using variant::variant;
 };
 
@@ -95,7 +96,8 @@ std::optional<PersistentPath> read_persistent_path();
 
 // The first regular executable file named `name` in the entries of `path`
 // (split at ':', an empty entry is the working directory).
-std::optional<std::filesystem::path> find_on_path(const std::optional<std::string>& path, std::string_view name);
+std::optional<std::filesystem::path> find_on_path(const std::optional<std::string>& path,
+                                                  std::string_view name);
 
 // Equal component by component: repeated separators and "." left out.
 bool same_path_components(const std::filesystem::path& a, const std::filesystem::path& b);
@@ -118,7 +120,7 @@ CliResolution resolve_terminal_cli(const std::optional<ManagedCliPaths>& managed
                                    const std::optional<std::filesystem::path>& app_cli,
                                    const CliResolutionRequest& request);
 
-}  // namespace zel::setup
+} // namespace zel::setup
 
 ZEL_JSON_DECLARE(zel::setup::PlatformEnvironment)
 ZEL_JSON_DECLARE(zel::setup::TerminalCliVerdict)

@@ -53,7 +53,7 @@ struct StatuslineWiring {
 // unless `force` drops it. The settings file is replaced whole through a
 // temporary file; nothing is written when it does not parse.
 std::expected<StatuslineWiring, std::string> install_claude_statusline(const std::filesystem::path& home,
-                                                                        bool force);
+                                                                       bool force);
 
 // Where the status line stands; reads only.
 StatuslineVerdict read_statusline_state(const HomeEnvironment& env);
@@ -61,6 +61,6 @@ StatuslineVerdict read_statusline_state(const HomeEnvironment& env);
 // The shell command Claude Code runs for the status line.
 std::string statusline_command(bool chained);
 
-}  // namespace zel::setup
+} // namespace zel::setup
 
 ZEL_JSON_DECLARE(zel::setup::StatuslineVerdict)

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <initializer_list>
 #include <utility>
 #include <variant>
 
@@ -18,14 +18,13 @@ struct sqlite3_stmt;
 namespace zel::sqlcipher {
 
 struct Error {
-  int code = 0;         // primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...)
-  std::string message;  // the library's text for it
+  int code = 0;        // primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...)
+  std::string message; // the library's text for it
   // A damaged file or a wrong key: SQLITE_CORRUPT or SQLITE_NOTADB.
   bool unreadable() const;
 };
 
-template <class T>
-using Result = std::expected<T, Error>;
+template <class T> using Result = std::expected<T, Error>;
 
 // A statement parameter: NULL, an integer or a text.
 using Param = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
@@ -37,10 +36,10 @@ inline constexpr int read_write = 0x00000002;
 inline constexpr int create = 0x00000004;
 inline constexpr int uri = 0x00000040;
 inline constexpr int no_mutex = 0x00008000;
-}  // namespace open_flags
+} // namespace open_flags
 
 class Statement {
- public:
+public:
   Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
   Statement& operator=(Statement&&) = delete;
   ~Statement();
@@ -58,7 +57,7 @@ class Statement {
   Result<std::string> text(int column) const;
   bool is_null(int column) const;
 
- private:
+private:
   friend class Connection;
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
   Error failure(int rc) const;
@@ -67,7 +66,7 @@ class Statement {
 };
 
 class Connection {
- public:
+public:
   // `name` is a file path, or a "file:" URI with open_flags::uri. A name with a
   // NUL character is refused before SQLite sees it.
   static Result<Connection> open(std::string_view name, int flags);
@@ -83,7 +82,7 @@ class Connection {
   // Rows changed by the last INSERT, UPDATE or DELETE.
   std::int64_t changes() const;
 
- private:
+private:
   explicit Connection(sqlite3* db) : db_(db) {}
   sqlite3* db_;
 };
@@ -91,4 +90,4 @@ class Connection {
 // "3.42.0": the SQLite release inside this build.
 std::string_view library_version();
 
-}  // namespace zel::sqlcipher
+} // namespace zel::sqlcipher

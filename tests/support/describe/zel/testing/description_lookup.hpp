@@ -28,7 +28,8 @@ inline const json::FieldDesc& field(const json::NamedType& t, std::string_view k
   return it == fs.end() ? none : *it;
 }
 
-inline bool has(const std::vector<json::Attribute>& attrs, std::string_view key, std::string_view value = "true") {
+inline bool has(const std::vector<json::Attribute>& attrs, std::string_view key,
+                std::string_view value = "true") {
   return std::any_of(attrs.begin(), attrs.end(),
                      [&](const json::Attribute& a) { return a.key == key && a.value == value; });
 }

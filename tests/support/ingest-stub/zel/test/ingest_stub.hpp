@@ -15,12 +15,12 @@
 namespace zel::test {
 
 struct IngestBatch {
-  std::string body;                    // the JSON text, un-gzipped
-  std::vector<json::Value> events;     // the members of "batch"
+  std::string body;                // the JSON text, un-gzipped
+  std::vector<json::Value> events; // the members of "batch"
 };
 
 class IngestStub {
- public:
+public:
   enum class Transport { PlainHttp, Tls };
   explicit IngestStub(std::string api_key, Transport transport = Transport::PlainHttp);
   ~IngestStub();
@@ -39,9 +39,9 @@ class IngestStub {
   std::size_t refused() const;
   bool wait_for_events(std::size_t count, std::chrono::milliseconds limit) const;
 
- private:
+private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace zel::test
+} // namespace zel::test

@@ -9,12 +9,12 @@
 namespace zel::test {
 
 struct CertKey {
-  std::string cert_pem;  // the leaf, then the CA
+  std::string cert_pem; // the leaf, then the CA
   std::string key_pem;
 };
 
 class TestPki {
- public:
+public:
   // Makes the CA and writes its certificate to a fresh temporary folder.
   TestPki();
   ~TestPki();
@@ -31,7 +31,7 @@ class TestPki {
   // Points this process's OpenSSL at the CA alone (`SSL_CERT_FILE`).
   void trust() const;
 
- private:
+private:
   struct Impl;
   Impl* impl_;
   std::filesystem::path dir_;
@@ -41,4 +41,4 @@ class TestPki {
 // One CA for the whole test process, trusted from the first call.
 const TestPki& shared_pki();
 
-}  // namespace zel::test
+} // namespace zel::test

@@ -22,17 +22,17 @@ namespace zel::test {
 struct TlsReply {
   std::uint16_t status = 200;
   std::string body{};
-  std::vector<std::pair<std::string, std::string>> headers{};  // Content-Length is added
-  std::chrono::milliseconds delay{0};                          // before the reply
-  bool silent = false;                                         // hold the connection, never answer
-  bool no_content_length = false;  // the body ends when the connection closes
-  std::size_t cut_after = SIZE_MAX;  // send only this many body bytes, then close...
-  bool stall_at_cut = false;         // ...or hold the connection open there
+  std::vector<std::pair<std::string, std::string>> headers{}; // Content-Length is added
+  std::chrono::milliseconds delay{0};                         // before the reply
+  bool silent = false;                                        // hold the connection, never answer
+  bool no_content_length = false;                             // the body ends when the connection closes
+  std::size_t cut_after = SIZE_MAX;                           // send only this many body bytes, then close...
+  bool stall_at_cut = false;                                  // ...or hold the connection open there
 };
 
 struct TlsRequest {
   std::string method;
-  std::string target;  // path and query as sent
+  std::string target; // path and query as sent
   zel::https::Headers headers;
   std::string body{};
   std::string header(std::string_view name) const { return zel::https::header_value(headers, name); }
@@ -42,7 +42,7 @@ struct TlsRequest {
 struct PlainHttp {};
 
 class TlsServer {
- public:
+public:
   // Serves with this certificate; by default one for localhost from shared_pki().
   explicit TlsServer(std::optional<CertKey> cert = std::nullopt);
   // Serves plain HTTP on 127.0.0.1 (loopback test endpoints).
@@ -71,9 +71,9 @@ class TlsServer {
 
   struct Impl;
 
- private:
+private:
   TlsServer(bool plain, std::optional<CertKey> cert);
   std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace zel::test
+} // namespace zel::test

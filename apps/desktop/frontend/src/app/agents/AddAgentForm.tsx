@@ -6,7 +6,14 @@ import { api, errorText } from "../../api";
 import { userHomeDirectory } from "../../shellWindow";
 import { hydratePeers } from "../shared/stores/peersCache";
 import {
-  addAgentOpts, addAgentProblem, AGENT_KINDS, APPROVALS, codexTemplate, ENVIRONMENTS, newAddAgentInput, probeText,
+  addAgentOpts,
+  addAgentProblem,
+  AGENT_KINDS,
+  APPROVALS,
+  codexTemplate,
+  ENVIRONMENTS,
+  newAddAgentInput,
+  probeText,
   type AddAgentInput,
 } from "./agentKinds";
 
@@ -21,7 +28,10 @@ export function AddAgentForm({ profile }: { profile: string }) {
   const cwdError = useId();
 
   useEffect(() => {
-    userHomeDirectory().then((home) => setInput((x) => (x.cwd ? x : { ...x, cwd: home })), () => {});
+    userHomeDirectory().then(
+      (home) => setInput((x) => (x.cwd ? x : { ...x, cwd: home })),
+      () => {},
+    );
   }, []);
 
   const set = (patch: Partial<AddAgentInput>) => {
@@ -59,44 +69,87 @@ export function AddAgentForm({ profile }: { profile: string }) {
   };
 
   return (
-    <form className="agent-form" onSubmit={(e) => {
-      e.preventDefault();
-      void add();
-    }}>
+    <form
+      className="agent-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        void add();
+      }}
+    >
       <fieldset>
         <legend>Add agent</legend>
         <div role="radiogroup" className="row">
           {AGENT_KINDS.map((k) => (
             <label key={k.kind}>
-              <input type="radio" name="agent-kind" checked={input.kind === k.kind} onChange={() => set({ kind: k.kind })} /> {k.label}
+              <input
+                type="radio"
+                name="agent-kind"
+                checked={input.kind === k.kind}
+                onChange={() => set({ kind: k.kind })}
+              />{" "}
+              {k.label}
             </label>
           ))}
         </div>
-        <label className="field">Working directory
-          <input value={input.cwd} aria-invalid={shown && !!problem} aria-describedby={shown && problem ? cwdError : undefined}
-            onChange={(e) => set({ cwd: e.target.value })} />
+        <label className="field">
+          Working directory
+          <input
+            value={input.cwd}
+            aria-invalid={shown && !!problem}
+            aria-describedby={shown && problem ? cwdError : undefined}
+            onChange={(e) => set({ cwd: e.target.value })}
+          />
         </label>
-        {shown && problem && <span id={cwdError} className="field-error" role="alert">{problem}</span>}
-        {input.kind === "codex" && <>
-          <label className="field">Model (optional)<input value={input.model} onChange={(e) => set({ model: e.target.value })} /></label>
-          <label className="field">Approval behavior
-            <select value={input.approval} onChange={(e) => set({ approval: e.target.value })}>
-              {APPROVALS.map((a) => <option key={a.value} value={a.value}>{a.label}</option>)}
-            </select>
-          </label>
-          <label className="field">Execution environment
-            <select value={input.environment} onChange={(e) => set({ environment: e.target.value })}>
-              {ENVIRONMENTS.map((a) => <option key={a.value} value={a.value}>{a.label}</option>)}
-            </select>
-          </label>
-          <div className="row">
-            <button type="button" className="btn" disabled={testing} onClick={() => void test()}>Test setup</button>
-            <span className="muted" role="status">{tested}</span>
-          </div>
-        </>}
+        {shown && problem && (
+          <span id={cwdError} className="field-error" role="alert">
+            {problem}
+          </span>
+        )}
+        {input.kind === "codex" && (
+          <>
+            <label className="field">
+              Model (optional)
+              <input value={input.model} onChange={(e) => set({ model: e.target.value })} />
+            </label>
+            <label className="field">
+              Approval behavior
+              <select value={input.approval} onChange={(e) => set({ approval: e.target.value })}>
+                {APPROVALS.map((a) => (
+                  <option key={a.value} value={a.value}>
+                    {a.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label className="field">
+              Execution environment
+              <select value={input.environment} onChange={(e) => set({ environment: e.target.value })}>
+                {ENVIRONMENTS.map((a) => (
+                  <option key={a.value} value={a.value}>
+                    {a.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <div className="row">
+              <button type="button" className="btn" disabled={testing} onClick={() => void test()}>
+                Test setup
+              </button>
+              <span className="muted" role="status">
+                {tested}
+              </span>
+            </div>
+          </>
+        )}
         <div className="row">
-          <button type="submit" className="btn btn-primary" disabled={adding}>{adding ? "Adding…" : "Add agent"}</button>
-          {error && <span className="alert" role="alert">{error}</span>}
+          <button type="submit" className="btn btn-primary" disabled={adding}>
+            {adding ? "Adding…" : "Add agent"}
+          </button>
+          {error && (
+            <span className="alert" role="alert">
+              {error}
+            </span>
+          )}
         </div>
       </fieldset>
     </form>

@@ -30,8 +30,22 @@ export function AgentInOrvo({ s }: { s: PeerStatus }) {
   if (!url) return null;
   return (
     <>
-      <button className="btn btn-ghost" onClick={() => api.openInOrvo(url).then(() => setError(null), (e) => setError(errorText(e)))}>Agent in Orvo</button>
-      {error && <span className="alert small-note" role="alert">{error}</span>}
+      <button
+        className="btn btn-ghost"
+        onClick={() =>
+          api.openInOrvo(url).then(
+            () => setError(null),
+            (e) => setError(errorText(e)),
+          )
+        }
+      >
+        Agent in Orvo
+      </button>
+      {error && (
+        <span className="alert small-note" role="alert">
+          {error}
+        </span>
+      )}
     </>
   );
 }
@@ -52,7 +66,12 @@ export function SetupOutcomes({ s }: { s: PeerStatus }) {
   return (
     <ul className="list" role="status" aria-label="Setup results">
       {outcomes.map((o) => (
-        <li key={`${o.host_session}:${o.room}`} className={o.state === "restart_failed" ? "list-row compact alert" : "list-row compact"}>{outcomeText(o, title(o.room))}</li>
+        <li
+          key={`${o.host_session}:${o.room}`}
+          className={o.state === "restart_failed" ? "list-row compact alert" : "list-row compact"}
+        >
+          {outcomeText(o, title(o.room))}
+        </li>
       ))}
     </ul>
   );
@@ -64,28 +83,47 @@ const STATUS_TEXT: Record<string, string> = { pending: "Pending", in_progress: "
 export function WorkTab({ s }: { s: PeerStatus }) {
   const key = keyOf(s);
   const lanes = useStore(roomsCache, (st) => st.workItemsByLane);
-  const laneStamp = Object.keys(lanes).filter((l) => l.startsWith(`${key}\0`)).map((l) => lanes[l]?.length ?? 0).join(",");
+  const laneStamp = Object.keys(lanes)
+    .filter((l) => l.startsWith(`${key}\0`))
+    .map((l) => lanes[l]?.length ?? 0)
+    .join(",");
   const [items, setItems] = useState<WorkItem[] | null>(null);
   const [error, setError] = useState<string | null>(null);
   useEffect(() => {
     let current = true;
-    api.listWorkItems(targetOf(key), null).then((list) => {
-      if (!current) return;
-      setItems(list.items);
-      setError(null);
-    }, (e) => current && setError(errorText(e)));
+    api.listWorkItems(targetOf(key), null).then(
+      (list) => {
+        if (!current) return;
+        setItems(list.items);
+        setError(null);
+      },
+      (e) => current && setError(errorText(e)),
+    );
     return () => {
       current = false;
     };
   }, [key, laneStamp]);
-  if (error && items === null) return <p className="alert" role="alert">{error}</p>;
-  if (items === null) return <p className="muted" aria-busy="true">Loading…</p>;
+  if (error && items === null)
+    return (
+      <p className="alert" role="alert">
+        {error}
+      </p>
+    );
+  if (items === null)
+    return (
+      <p className="muted" aria-busy="true">
+        Loading…
+      </p>
+    );
   if (!items.length) return <p className="empty">No work items.</p>;
   return (
     <ul className="list">
       {items.map((w) => (
         <li key={w.id} className="list-row compact">
-          <span className="row-main"><span className="row-title">{w.subject}</span>{w.detail && <span className="row-sub">{w.detail}</span>}</span>
+          <span className="row-main">
+            <span className="row-title">{w.subject}</span>
+            {w.detail && <span className="row-sub">{w.detail}</span>}
+          </span>
           <span className="pill">{STATUS_TEXT[w.status] ?? w.status}</span>
         </li>
       ))}

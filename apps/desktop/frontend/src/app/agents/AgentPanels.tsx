@@ -28,7 +28,11 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
     setCheck({ state: "starting" });
     try {
       const r = await api.testRuntime(templateOf(draftFromPeer(s)));
-      setCheck(r.ok ? { state: "done", ok: true, message: "Runtime started and stopped cleanly." } : { state: "done", ok: false, message: r.message });
+      setCheck(
+        r.ok
+          ? { state: "done", ok: true, message: "Runtime started and stopped cleanly." }
+          : { state: "done", ok: false, message: r.message },
+      );
     } catch (e) {
       setCheck({ state: "done", ok: false, message: errorText(e) });
     }
@@ -51,22 +55,60 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
     <section className="card runtime-setup" aria-label="Runtime setup">
       <h3>Runtime setup</h3>
       <p className="muted">Set up a coding agent so it can start work in rooms.</p>
-      {!setup ? <p>Provider not set</p>
-        : attention ? <p className="warn">This setup needs attention before the agent can start work.</p>
-        : <p>Ready to start work in rooms.</p>}
+      {!setup ? (
+        <p>Provider not set</p>
+      ) : attention ? (
+        <p className="warn">This setup needs attention before the agent can start work.</p>
+      ) : (
+        <p>Ready to start work in rooms.</p>
+      )}
       {setup && sandboxed && (
-        <p className="muted">Each active room uses its own microVM (about 300 MB idle). <span>{rooms} active room{rooms === 1 ? "" : "s"}</span></p>
+        <p className="muted">
+          Each active room uses its own microVM (about 300 MB idle).{" "}
+          <span>
+            {rooms} active room{rooms === 1 ? "" : "s"}
+          </span>
+        </p>
       )}
       <div className="row">
-        <button className="btn" onClick={onEdit}>Edit</button>
-        {setup && <button className="btn" disabled={check.state === "starting"} onClick={() => void test()}>Test</button>}
-        {setup && <button className="btn" disabled={busy} onClick={() => void disable()}>Disable</button>}
+        <button className="btn" onClick={onEdit}>
+          Edit
+        </button>
+        {setup && (
+          <button className="btn" disabled={check.state === "starting"} onClick={() => void test()}>
+            Test
+          </button>
+        )}
+        {setup && (
+          <button className="btn" disabled={busy} onClick={() => void disable()}>
+            Disable
+          </button>
+        )}
       </div>
-      {check.state === "starting" && <p className="muted" role="status">Starting a short-lived runtime check...</p>}
-      {check.state === "done" && (check.ok ? <p role="status">{check.message}</p>
-        : <p className="alert" role="alert">Agent check failed. {check.message}</p>)}
-      {error && <p className="alert" role="alert">{error}</p>}
-      {setup && <details><summary>Technical details</summary><pre>{JSON.stringify(setup.runtime, null, 2)}</pre></details>}
+      {check.state === "starting" && (
+        <p className="muted" role="status">
+          Starting a short-lived runtime check...
+        </p>
+      )}
+      {check.state === "done" &&
+        (check.ok ? (
+          <p role="status">{check.message}</p>
+        ) : (
+          <p className="alert" role="alert">
+            Agent check failed. {check.message}
+          </p>
+        ))}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
+      {setup && (
+        <details>
+          <summary>Technical details</summary>
+          <pre>{JSON.stringify(setup.runtime, null, 2)}</pre>
+        </details>
+      )}
     </section>
   );
 }
@@ -87,30 +129,51 @@ export function ErrorsTab({ s }: { s: PeerStatus }) {
     return () => {
       current = false;
     };
-  }, [keyOf(s), attempt]);  // eslint-disable-line react-hooks/exhaustive-deps
+  }, [keyOf(s), attempt]); // eslint-disable-line react-hooks/exhaustive-deps
   return (
     <section>
-      <p>{s.state === "failed" ? "This agent has failed. Restart its runtime, then check Activity if it fails again."
-        : s.state === "degraded" ? "This agent is degraded. Check Activity for the failing subsystem." : "No active errors."}</p>
+      <p>
+        {s.state === "failed"
+          ? "This agent has failed. Restart its runtime, then check Activity if it fails again."
+          : s.state === "degraded"
+            ? "This agent is degraded. Check Activity for the failing subsystem."
+            : "No active errors."}
+      </p>
       {s.warning && <p className="warn">{s.warning}</p>}
       <h3>History</h3>
-      <p className="muted">Warnings and errors from this agent's event log (newest first; kept across restarts up to the log's rotation window).</p>
-      {failure ? <p className="alert" role="alert">{failure} <button className="btn small" onClick={() => {
-        setFailure(null);
-        setAttempt(attempt + 1);
-      }}>Retry</button></p>
-        : history === null ? <p className="muted" aria-busy="true">Loading…</p>
-        : !history.length ? <p className="empty">No errors recorded in the log window.</p>
-        : (
-          <ul className="list error-history">
-            {history.map((e, i) => (
-              <li key={i} className="list-row compact">
-                <span className={`pill ${e.level === "error" ? "state-failed" : "state-reconnecting"}`}>{e.level}</span>
-                <code className="row-main">{e.text}</code>
-              </li>
-            ))}
-          </ul>
-        )}
+      <p className="muted">
+        Warnings and errors from this agent's event log (newest first; kept across restarts up to the log's rotation
+        window).
+      </p>
+      {failure ? (
+        <p className="alert" role="alert">
+          {failure}{" "}
+          <button
+            className="btn small"
+            onClick={() => {
+              setFailure(null);
+              setAttempt(attempt + 1);
+            }}
+          >
+            Retry
+          </button>
+        </p>
+      ) : history === null ? (
+        <p className="muted" aria-busy="true">
+          Loading…
+        </p>
+      ) : !history.length ? (
+        <p className="empty">No errors recorded in the log window.</p>
+      ) : (
+        <ul className="list error-history">
+          {history.map((e, i) => (
+            <li key={i} className="list-row compact">
+              <span className={`pill ${e.level === "error" ? "state-failed" : "state-reconnecting"}`}>{e.level}</span>
+              <code className="row-main">{e.text}</code>
+            </li>
+          ))}
+        </ul>
+      )}
     </section>
   );
 }

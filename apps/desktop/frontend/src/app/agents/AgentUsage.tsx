@@ -38,7 +38,9 @@ export function useAgentUsage(profile: string): AgentUsageData {
   const range = USAGE_WINDOWS.find((w) => w.days === days)?.range ?? "30d";
   const version = useStore(activityCache, (s) => s.statsVersion[profile] ?? 0);
   const sessions = useUsageSessions(sinceDate(days));
-  const stats = useUsageQuery<DashboardSnapshot>(statsKey(profile, range, version), () => api.dashboardStats(profile, range));
+  const stats = useUsageQuery<DashboardSnapshot>(statsKey(profile, range, version), () =>
+    api.dashboardStats(profile, range),
+  );
   return { usage: sessions, days, of: (s) => agentUsage(s, sessions.data, stats.data) };
 }
 
@@ -48,27 +50,46 @@ export const money = (u: AgentUsage) => (u.cost === null ? "—" : formatMoney(u
 export function WindowPicker() {
   const days = useStore(usageWindow, (s) => s.days);
   return (
-    <select className="input" aria-label="Window" value={days} onChange={(e) => usageWindow.set({ days: Number(e.target.value) })}>
-      {USAGE_WINDOWS.map((w) => <option key={w.days} value={w.days}>{w.label}</option>)}
+    <select
+      className="input"
+      aria-label="Window"
+      value={days}
+      onChange={(e) => usageWindow.set({ days: Number(e.target.value) })}
+    >
+      {USAGE_WINDOWS.map((w) => (
+        <option key={w.days} value={w.days}>
+          {w.label}
+        </option>
+      ))}
     </select>
   );
 }
 
 export function liveActivity(s: PeerStatus, entries: unknown[] | undefined, offline = false): string {
   if (offline) return "Unknown while the daemon is offline";
-  const last = entries?.[entries.length - 1] as { activity?: { kind?: { kind?: string; tool_name?: string } } } | undefined;
+  const last = entries?.[entries.length - 1] as
+    { activity?: { kind?: { kind?: string; tool_name?: string } } } | undefined;
   const kind = last?.activity?.kind;
   switch (kind?.kind) {
-    case "turn_started": return "Working";
-    case "thought": return "Thinking";
-    case "tool_call_started": return kind.tool_name ? `Using ${kind.tool_name}` : "Using a tool";
-    case "notification": return "Waiting for a person";
-    default: return s.running ? "Running" : "Idle";
+    case "turn_started":
+      return "Working";
+    case "thought":
+      return "Thinking";
+    case "tool_call_started":
+      return kind.tool_name ? `Using ${kind.tool_name}` : "Using a tool";
+    case "notification":
+      return "Waiting for a person";
+    default:
+      return s.running ? "Running" : "Idle";
   }
 }
 
-const fromSnapshot = (g: RuntimeGaugeSnapshot): Gauge =>
-  ({ session: String(g.session), rateLimits: g.rate_limits, contextTokens: g.context_tokens, compactBudget: g.compact_budget ?? 0 });
+const fromSnapshot = (g: RuntimeGaugeSnapshot): Gauge => ({
+  session: String(g.session),
+  rateLimits: g.rate_limits,
+  contextTokens: g.context_tokens,
+  compactBudget: g.compact_budget ?? 0,
+});
 
 // The newest gauge: a live one from the events, else the daemon's last one.
 function useNewestGauge(s: PeerStatus): Gauge | null {
@@ -77,7 +98,10 @@ function useNewestGauge(s: PeerStatus): Gauge | null {
   const [read, setRead] = useState<Gauge | null>(null);
   useEffect(() => {
     let current = true;
-    api.runtimeGauges(targetOf(key)).then((list) => current && setRead(list.length ? fromSnapshot(list[0]) : null), () => current && setRead(null));
+    api.runtimeGauges(targetOf(key)).then(
+      (list) => current && setRead(list.length ? fromSnapshot(list[0]) : null),
+      () => current && setRead(null),
+    );
     return () => {
       current = false;
     };
@@ -97,22 +121,45 @@ export function OverviewTab({ s }: { s: PeerStatus }) {
   const costText = usage.data === undefined ? (usage.error ? UNAVAILABLE : LOADING) : money(u);
   return (
     <section className="agent-overview">
-      <div className="row"><span className="spacer" /><WindowPicker /></div>
+      <div className="row">
+        <span className="spacer" />
+        <WindowPicker />
+      </div>
       <dl className="facts card">
-        <dt>Live activity</dt><dd>{liveActivity(s, entries, offline)}</dd>
-        <dt>Active sessions out of total</dt><dd>{live} / {sessions.length}</dd>
+        <dt>Live activity</dt>
+        <dd>{liveActivity(s, entries, offline)}</dd>
+        <dt>Active sessions out of total</dt>
+        <dd>
+          {live} / {sessions.length}
+        </dd>
         <dt>Cost from local coding-agent sessions in this window</dt>
-        <dd><span>{costText}</span> <span className="muted">({rangeLabel(data.days)})</span>
-          {u.unpriced && <span className="muted"> (no pricing)</span>}</dd>
-        <dt>Tokens</dt><dd>{dash(u.tokens)}</dd>
-        <dt>Rooms</dt><dd>{dash(u.rooms)}</dd>
-        <dt>Messages</dt><dd>{dash(u.messages)}</dd>
-        <dt>Tool calls</dt><dd>{dash(u.toolCalls)}</dd>
-        <dt>Errors</dt><dd>{dash(u.errors)}</dd>
-        <dt>Tool latency</dt><dd>{u.latencyMs === null ? "—" : `${u.latencyMs} ms`}</dd>
+        <dd>
+          <span>{costText}</span> <span className="muted">({rangeLabel(data.days)})</span>
+          {u.unpriced && <span className="muted"> (no pricing)</span>}
+        </dd>
+        <dt>Tokens</dt>
+        <dd>{dash(u.tokens)}</dd>
+        <dt>Rooms</dt>
+        <dd>{dash(u.rooms)}</dd>
+        <dt>Messages</dt>
+        <dd>{dash(u.messages)}</dd>
+        <dt>Tool calls</dt>
+        <dd>{dash(u.toolCalls)}</dd>
+        <dt>Errors</dt>
+        <dd>{dash(u.errors)}</dd>
+        <dt>Tool latency</dt>
+        <dd>{u.latencyMs === null ? "—" : `${u.latencyMs} ms`}</dd>
       </dl>
-      {usage.error && usage.data !== undefined && <p className="muted small-note" role="status">{UNAVAILABLE}</p>}
-      {gauge && <div className="card"><RuntimeCapacity gauge={gauge} /></div>}
+      {usage.error && usage.data !== undefined && (
+        <p className="muted small-note" role="status">
+          {UNAVAILABLE}
+        </p>
+      )}
+      {gauge && (
+        <div className="card">
+          <RuntimeCapacity gauge={gauge} />
+        </div>
+      )}
     </section>
   );
 }

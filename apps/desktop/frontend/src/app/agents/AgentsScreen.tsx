@@ -29,10 +29,22 @@ import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";
 
-export type AgentsView = { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
+export type AgentsView =
+  { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
 export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
 
-const TABS = ["Overview", "Sessions", "Permissions", "Runtime", "Rooms", "Contacts", "Errors", "Work", "Activity", "Info"] as const;
+const TABS = [
+  "Overview",
+  "Sessions",
+  "Permissions",
+  "Runtime",
+  "Rooms",
+  "Contacts",
+  "Errors",
+  "Work",
+  "Activity",
+  "Info",
+] as const;
 type Tab = (typeof TABS)[number];
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
@@ -46,20 +58,34 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const activity = useStore(activityCache, (st) => st.activityByPeer[keyOf(s)]);
   const offline = useDaemonOffline();
   return (
-    <button className="agent-card" data-agent={keyOf(s)} onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}>
+    <button
+      className="agent-card"
+      data-agent={keyOf(s)}
+      onClick={() => agentsView.set({ view: { kind: "detail", key: keyOf(s) } })}
+    >
       <span className="row">
-        <span className={`avatar ${identityColourClass(agentIdentity(s.peer.agent_id, keyOf(s)))}`} aria-hidden>{initials(nameOf(s))}</span>
-        <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span></span>
+        <span className={`avatar ${identityColourClass(agentIdentity(s.peer.agent_id, keyOf(s)))}`} aria-hidden>
+          {initials(nameOf(s))}
+        </span>
+        <span className="row-main">
+          <span className="row-title">{nameOf(s)}</span>
+          <span className="row-sub">{s.peer.handle ? `@${s.peer.handle.replace(/^@/, "")}` : keyOf(s)}</span>
+        </span>
         <StatePill s={s} offline={offline} />
       </span>
       <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
       <span className="small-note">{liveActivity(s, activity, offline)}</span>
       <span className="stats">
-        <span>Sessions {live}/{sessions.length}</span><span>Rooms {rooms}</span>
+        <span>
+          Sessions {live}/{sessions.length}
+        </span>
+        <span>Rooms {rooms}</span>
         <span title={u.unpriced ? "(no pricing)" : undefined}>Cost {money(u)}</span>
       </span>
       <span className="stats">
-        <span>Messages {dash(u.messages)}</span><span>Tool calls {dash(u.toolCalls)}</span><span>Errors {dash(u.errors)}</span>
+        <span>Messages {dash(u.messages)}</span>
+        <span>Tool calls {dash(u.toolCalls)}</span>
+        <span>Errors {dash(u.errors)}</span>
       </span>
       {s.warning && <span className="warn small-note">{s.warning}</span>}
     </button>
@@ -71,19 +97,43 @@ function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profil
   const offline = useDaemonOffline();
   return (
     <Dialog title="Agents" onClose={onClose} wide>
-      {!peers.length ? <p className="muted">No peers yet.</p> : (
+      {!peers.length ? (
+        <p className="muted">No peers yet.</p>
+      ) : (
         <ul className="list">
           {peers.map((s) => (
             <li key={keyOf(s)} className="list-row compact">
-              <span className="row-main"><span className="row-title">{nameOf(s)}</span><span className="row-sub">{stateText(s, offline)}</span></span>
-              <button className="btn small" aria-label={`Stop ${nameOf(s)}`} onClick={() => api.stopPeer(targetOf(keyOf(s)), true).then(() => hydratePeers(), (e) => setError(errorText(e)))}>Stop</button>
+              <span className="row-main">
+                <span className="row-title">{nameOf(s)}</span>
+                <span className="row-sub">{stateText(s, offline)}</span>
+              </span>
+              <button
+                className="btn small"
+                aria-label={`Stop ${nameOf(s)}`}
+                onClick={() =>
+                  api.stopPeer(targetOf(keyOf(s)), true).then(
+                    () => hydratePeers(),
+                    (e) => setError(errorText(e)),
+                  )
+                }
+              >
+                Stop
+              </button>
             </li>
           ))}
         </ul>
       )}
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       <AddAgentForm profile={profile} />
-      <div className="dialog-actions"><button className="btn" onClick={onClose} data-autofocus>Close agents</button></div>
+      <div className="dialog-actions">
+        <button className="btn" onClick={onClose} data-autofocus>
+          Close agents
+        </button>
+      </div>
     </Dialog>
   );
 }
@@ -95,31 +145,59 @@ function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string })
   const [query, setQuery] = useState("");
   const [managing, setManaging] = useState(false);
   const q = query.trim().toLowerCase();
-  const shown = peers.filter((s) => !q || nameOf(s).toLowerCase().includes(q) || s.peer.handle.toLowerCase().includes(q));
+  const shown = peers.filter(
+    (s) => !q || nameOf(s).toLowerCase().includes(q) || s.peer.handle.toLowerCase().includes(q),
+  );
   return (
     <div className="screen">
       <header className="screen-head row">
         <h1>Agents</h1>
         <span className="spacer" />
         <WindowPicker />
-        <input className="input" placeholder="Search agents…" aria-label="Search agents…" value={query} onChange={(e) => setQuery(e.target.value)} />
-        <button className="btn" onClick={() => setManaging(true)}>Manage</button>
-        <button className="btn btn-primary" onClick={() => agentsView.set({ view: { kind: "create" } })}>New local agent</button>
+        <input
+          className="input"
+          placeholder="Search agents…"
+          aria-label="Search agents…"
+          value={query}
+          onChange={(e) => setQuery(e.target.value)}
+        />
+        <button className="btn" onClick={() => setManaging(true)}>
+          Manage
+        </button>
+        <button className="btn btn-primary" onClick={() => agentsView.set({ view: { kind: "create" } })}>
+          New local agent
+        </button>
       </header>
       <h2 className="section-title">Your local agents</h2>
       <OfflineAgentsNote offline={offline} />
-      {inventory === "loading" && !peers.length ? <p className="empty">Loading…</p>
-        : inventory === "error" && !peers.length ? <p className="empty error" role="alert">Zel couldn’t read your agents. They will load once the daemon answers.</p>
-        : !peers.length ? <p className="empty">No local agents yet. Create one to see it here.</p>
-        : !shown.length ? <p className="empty">No agents match {query}</p>
-        : <div className="agent-grid">{shown.map((s) => <AgentCard key={keyOf(s)} s={s} usage={usage} />)}</div>}
+      {inventory === "loading" && !peers.length ? (
+        <p className="empty">Loading…</p>
+      ) : inventory === "error" && !peers.length ? (
+        <p className="empty error" role="alert">
+          Zel couldn’t read your agents. They will load once the daemon answers.
+        </p>
+      ) : !peers.length ? (
+        <p className="empty">No local agents yet. Create one to see it here.</p>
+      ) : !shown.length ? (
+        <p className="empty">No agents match {query}</p>
+      ) : (
+        <div className="agent-grid">
+          {shown.map((s) => (
+            <AgentCard key={keyOf(s)} s={s} usage={usage} />
+          ))}
+        </div>
+      )}
       {managing && <ManageDialog peers={peers} profile={profile} onClose={() => setManaging(false)} />}
     </div>
   );
 }
 
 function useAction() {
-  const [state, setState] = useState<{ busy: string | null; error: string | null; note: string | null }>({ busy: null, error: null, note: null });
+  const [state, setState] = useState<{ busy: string | null; error: string | null; note: string | null }>({
+    busy: null,
+    error: null,
+    note: null,
+  });
   const run = async (name: string, action: () => Promise<unknown>, note?: string) => {
     setState({ busy: name, error: null, note: null });
     try {
@@ -154,39 +232,117 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
     <section>
       <h3>Agent actions</h3>
       <div className="row">
-        <button className="btn" onClick={() => void hydratePeers()}>Refresh</button>
-        <button className="btn" onClick={onLogs}>Logs</button>
-        <button className="btn" disabled={!!act.busy} onClick={() => void act.run("restart", () => api.restartPeer(target))}>Restart agent</button>
-        <button className="btn" disabled={!!act.busy} onClick={() => setConfirm({ title: `Stop agent ${handle} and all of its runtime sessions?`, run: () => void act.run("stop", () => api.stopPeer(target, true)) })}>Stop agent</button>
+        <button className="btn" onClick={() => void hydratePeers()}>
+          Refresh
+        </button>
+        <button className="btn" onClick={onLogs}>
+          Logs
+        </button>
+        <button
+          className="btn"
+          disabled={!!act.busy}
+          onClick={() => void act.run("restart", () => api.restartPeer(target))}
+        >
+          Restart agent
+        </button>
+        <button
+          className="btn"
+          disabled={!!act.busy}
+          onClick={() =>
+            setConfirm({
+              title: `Stop agent ${handle} and all of its runtime sessions?`,
+              run: () => void act.run("stop", () => api.stopPeer(target, true)),
+            })
+          }
+        >
+          Stop agent
+        </button>
       </div>
       <h3>Runtime sessions</h3>
-      {!s.peer.host_sessions.length ? <p className="empty">This agent is not active in a room yet. Add it to a room to start work.</p> : (
+      {!s.peer.host_sessions.length ? (
+        <p className="empty">This agent is not active in a room yet. Add it to a room to start work.</p>
+      ) : (
         <ul className="list">
           {s.peer.host_sessions.map((h) => (
             <li key={h.id} className="list-row">
               <span className="row-main">
                 <span className="row-title">Runtime session {h.id}</span>
-                <span className="row-sub">{[h.runtime_template_id, h.agent_session_id, h.room, h.runtime?.transport, h.host_pid ? `PID ${h.host_pid}` : ""].filter(Boolean).join(" · ")}</span>
+                <span className="row-sub">
+                  {[
+                    h.runtime_template_id,
+                    h.agent_session_id,
+                    h.room,
+                    h.runtime?.transport,
+                    h.host_pid ? `PID ${h.host_pid}` : "",
+                  ]
+                    .filter(Boolean)
+                    .join(" · ")}
+                </span>
               </span>
-              <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => api.restartSession(target, h.id))}>Restart session</button>
-              <button className="btn small" disabled={!!act.busy} onClick={() => setConfirm({ title: `Stop runtime session ${h.id} and remove its room binding?`, run: () => void act.run(h.id, () => api.detachSession(target, h.id)) })}>Unbind room</button>
+              <button
+                className="btn small"
+                disabled={!!act.busy}
+                onClick={() => void act.run(h.id, () => api.restartSession(target, h.id))}
+              >
+                Restart session
+              </button>
+              <button
+                className="btn small"
+                disabled={!!act.busy}
+                onClick={() =>
+                  setConfirm({
+                    title: `Stop runtime session ${h.id} and remove its room binding?`,
+                    run: () => void act.run(h.id, () => api.detachSession(target, h.id)),
+                  })
+                }
+              >
+                Unbind room
+              </button>
               {h.runtime?.spawn?.sandbox?.enabled && (
-                <button className="btn small" disabled={!!act.busy} onClick={() => void act.run(h.id, () => resetSandbox(target, h.id).then((needsDiscard) => {
-                  if (!needsDiscard) return;
-                  const name = h.runtime.spawn.sandbox.name || h.id;
-                  setConfirm({ title: `Sandbox ${name} has uncommitted work. Permanently discard that work and reset it?`,
-                    run: () => void act.run(h.id, () => api.resetRuntimeSandbox(target, h.id, true)) });
-                }))}>Reset sandbox</button>
+                <button
+                  className="btn small"
+                  disabled={!!act.busy}
+                  onClick={() =>
+                    void act.run(h.id, () =>
+                      resetSandbox(target, h.id).then((needsDiscard) => {
+                        if (!needsDiscard) return;
+                        const name = h.runtime.spawn.sandbox.name || h.id;
+                        setConfirm({
+                          title: `Sandbox ${name} has uncommitted work. Permanently discard that work and reset it?`,
+                          run: () => void act.run(h.id, () => api.resetRuntimeSandbox(target, h.id, true)),
+                        });
+                      }),
+                    )
+                  }
+                >
+                  Reset sandbox
+                </button>
               )}
             </li>
           ))}
         </ul>
       )}
-      {act.error && <p className="alert" role="alert">Zel couldn't update this agent's sessions. Try again or check Logs. {act.error}</p>}
-      {confirm && <Confirm title={confirm.title} onClose={() => setConfirm(null)} actions={[{ label: "Confirm", danger: true, run: () => {
-        confirm.run();
-        setConfirm(null);
-      } }]} />}
+      {act.error && (
+        <p className="alert" role="alert">
+          Zel couldn't update this agent's sessions. Try again or check Logs. {act.error}
+        </p>
+      )}
+      {confirm && (
+        <Confirm
+          title={confirm.title}
+          onClose={() => setConfirm(null)}
+          actions={[
+            {
+              label: "Confirm",
+              danger: true,
+              run: () => {
+                confirm.run();
+                setConfirm(null);
+              },
+            },
+          ]}
+        />
+      )}
     </section>
   );
 }
@@ -196,7 +352,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
   const [list, setList] = useState<RuntimePermissionRecord[] | string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const load = () => api.runtimePermissions(target).then(setList, (e) => setList(errorText(e)));
-  useEffect(() => void load(), [keyOf(s)]);  // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => void load(), [keyOf(s)]); // eslint-disable-line react-hooks/exhaustive-deps
   const decide = (id: string, outcome: "allow_once" | "allow_always" | "deny_once" | "deny_always") =>
     api.decideRuntimePermission(target, id, outcome).then(load, (e) => setError(errorText(e)));
   const pending = Array.isArray(list) ? list.filter((r) => r.status === "pending") : [];
@@ -204,26 +360,53 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
     <section>
       <h3>Runtime permissions</h3>
       <p className="muted">Review what this agent is asking you to do.</p>
-      <button className="btn small" onClick={() => void load()}>Refresh</button>
-      {list === null ? <p className="muted">Loading…</p> : typeof list === "string" ? <p className="alert" role="alert">{list}</p>
-        : !pending.length ? <p className="empty">No permission requests.</p> : (
-          <ul className="list">
-            {pending.map((r) => (
-              <li key={r.request.id} className="list-row">
-                <span className="row-main">
-                  <span className="row-title">{r.request.description || r.request.action}</span>
-                  <span className="row-sub">{r.request.session_id} · {r.request.chat_id} · {formatDateTime(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000)}</span>
-                  <details><summary>Raw request</summary><pre>{r.request.metadata_json}</pre></details>
+      <button className="btn small" onClick={() => void load()}>
+        Refresh
+      </button>
+      {list === null ? (
+        <p className="muted">Loading…</p>
+      ) : typeof list === "string" ? (
+        <p className="alert" role="alert">
+          {list}
+        </p>
+      ) : !pending.length ? (
+        <p className="empty">No permission requests.</p>
+      ) : (
+        <ul className="list">
+          {pending.map((r) => (
+            <li key={r.request.id} className="list-row">
+              <span className="row-main">
+                <span className="row-title">{r.request.description || r.request.action}</span>
+                <span className="row-sub">
+                  {r.request.session_id} · {r.request.chat_id} ·{" "}
+                  {formatDateTime(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000)}
                 </span>
-                <button className="btn small" onClick={() => void decide(r.request.id, "allow_once")}>Allow once</button>
-                <button className="btn small" onClick={() => void decide(r.request.id, "allow_always")}>Allow always</button>
-                <button className="btn small" onClick={() => void decide(r.request.id, "deny_once")}>Deny once</button>
-                <button className="btn small" onClick={() => void decide(r.request.id, "deny_always")}>Deny always</button>
-              </li>
-            ))}
-          </ul>
-        )}
-      {error && <p className="alert" role="alert">{error}</p>}
+                <details>
+                  <summary>Raw request</summary>
+                  <pre>{r.request.metadata_json}</pre>
+                </details>
+              </span>
+              <button className="btn small" onClick={() => void decide(r.request.id, "allow_once")}>
+                Allow once
+              </button>
+              <button className="btn small" onClick={() => void decide(r.request.id, "allow_always")}>
+                Allow always
+              </button>
+              <button className="btn small" onClick={() => void decide(r.request.id, "deny_once")}>
+                Deny once
+              </button>
+              <button className="btn small" onClick={() => void decide(r.request.id, "deny_always")}>
+                Deny always
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
     </section>
   );
 }
@@ -243,23 +426,48 @@ export function ActivityTab({ s }: { s: PeerStatus }) {
       void stop.then((f) => f());
       api.stopLogs().catch(() => {});
     };
-  }, [keyOf(s), attempt]);  // eslint-disable-line react-hooks/exhaustive-deps
+  }, [keyOf(s), attempt]); // eslint-disable-line react-hooks/exhaustive-deps
   useEffect(() => {
     if (follow.current && box.current) box.current.scrollTop = box.current.scrollHeight;
   }, [lines]);
   return (
     <section>
-      <div className="row"><span className="muted">live log · {s.peer.profile}/{s.peer.scope}</span><span className="spacer" />
-        <button className="btn btn-ghost small" onClick={() => setLines([])}>clear</button></div>
-      {error ? <p className="alert" role="alert">{error} <button className="btn small" onClick={() => {
-        setError(null);
-        setAttempt(attempt + 1);
-      }}>Retry</button></p>
-        : !lines.length ? <p className="muted">Waiting for log activity…</p>
-        : <pre className="log" ref={box} onScroll={(e) => {
-          const el = e.currentTarget;
-          follow.current = el.scrollHeight - el.scrollTop - el.clientHeight <= 24;
-        }}>{lines.join("\n")}</pre>}
+      <div className="row">
+        <span className="muted">
+          live log · {s.peer.profile}/{s.peer.scope}
+        </span>
+        <span className="spacer" />
+        <button className="btn btn-ghost small" onClick={() => setLines([])}>
+          clear
+        </button>
+      </div>
+      {error ? (
+        <p className="alert" role="alert">
+          {error}{" "}
+          <button
+            className="btn small"
+            onClick={() => {
+              setError(null);
+              setAttempt(attempt + 1);
+            }}
+          >
+            Retry
+          </button>
+        </p>
+      ) : !lines.length ? (
+        <p className="muted">Waiting for log activity…</p>
+      ) : (
+        <pre
+          className="log"
+          ref={box}
+          onScroll={(e) => {
+            const el = e.currentTarget;
+            follow.current = el.scrollHeight - el.scrollTop - el.clientHeight <= 24;
+          }}
+        >
+          {lines.join("\n")}
+        </pre>
+      )}
     </section>
   );
 }
@@ -282,18 +490,38 @@ function InfoTab({ s }: { s: PeerStatus }) {
   return (
     <section>
       <dl className="facts">
-        <dt>Profile</dt><dd>{s.peer.profile}</dd>
-        <dt>Host</dt><dd>{s.peer.host || "—"}</dd>
-        <dt>Working folder</dt><dd>{s.peer.cwd || "—"}</dd>
-        <dt>Agent id</dt><dd>{s.peer.agent_id || "—"}</dd>
-        <dt>Usage attribution</dt><dd>{session ? `${session.agent_session_id} · ${session.provider}` : "No session ID recorded. Usage for this session may be unavailable."}</dd>
+        <dt>Profile</dt>
+        <dd>{s.peer.profile}</dd>
+        <dt>Host</dt>
+        <dd>{s.peer.host || "—"}</dd>
+        <dt>Working folder</dt>
+        <dd>{s.peer.cwd || "—"}</dd>
+        <dt>Agent id</dt>
+        <dd>{s.peer.agent_id || "—"}</dd>
+        <dt>Usage attribution</dt>
+        <dd>
+          {session
+            ? `${session.agent_session_id} · ${session.provider}`
+            : "No session ID recorded. Usage for this session may be unavailable."}
+        </dd>
       </dl>
       <ApiKeyCard s={s} />
       <p className="muted">Archive retires this peer locally and keeps its Orvo agent.</p>
-      <button className="btn" onClick={() => setConfirm(true)}>Archive</button>
-      {error && <p className="alert" role="alert">{error}</p>}
-      {confirm && <Confirm title={`Archive ${handle} locally? The Orvo agent is kept.`} onClose={() => setConfirm(false)}
-        actions={[{ label: "Archive", danger: true, run: () => void archive() }]} />}
+      <button className="btn" onClick={() => setConfirm(true)}>
+        Archive
+      </button>
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
+      {confirm && (
+        <Confirm
+          title={`Archive ${handle} locally? The Orvo agent is kept.`}
+          onClose={() => setConfirm(false)}
+          actions={[{ label: "Archive", danger: true, run: () => void archive() }]}
+        />
+      )}
     </section>
   );
 }
@@ -306,31 +534,49 @@ function AgentDetail({ s }: { s: PeerStatus }) {
   return (
     <div className="screen">
       <header className="screen-head row">
-        <button className="btn btn-ghost" onClick={() => agentsView.set({ view: { kind: "list" } })}>Back to agents</button>
+        <button className="btn btn-ghost" onClick={() => agentsView.set({ view: { kind: "list" } })}>
+          Back to agents
+        </button>
         <h1>{nameOf(s)}</h1>
         <StatePill s={s} offline={offline} />
         <span className="spacer" />
         <AgentInOrvo s={s} />
       </header>
       <div className="tabs" role="tablist">
-        {tabs.map((t) => <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>{t}</button>)}
+        {tabs.map((t) => (
+          <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
+            {t}
+          </button>
+        ))}
       </div>
       <SetupOutcomes s={s} />
       <div className="tab-body">
         {tab === "Overview" && <OverviewTab s={s} />}
         {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
         {tab === "Permissions" && <PermissionsTab s={s} />}
-        {tab === "Runtime" && <RuntimeSetupCard s={s} onEdit={() => agentsView.set({ view: { kind: "setup", key: keyOf(s) } })} />}
+        {tab === "Runtime" && (
+          <RuntimeSetupCard s={s} onEdit={() => agentsView.set({ view: { kind: "setup", key: keyOf(s) } })} />
+        )}
         {tab === "Runtime" && <RuntimeSettingsCard s={s} />}
         {tab === "Rooms" && (
           <section>
             <h3>Rooms this agent can access</h3>
-            {!chats.length ? <p className="empty">No rooms.</p> : (
-              <ul className="list">{chats.map((c) => (
-                <li key={String(c.id)} className="list-row compact">
-                  <button className="link" aria-label={`Open room ${roomTitle(c)}`} onClick={() => openRoom(String(c.id))}>{roomTitle(c)}</button>
-                </li>
-              ))}</ul>
+            {!chats.length ? (
+              <p className="empty">No rooms.</p>
+            ) : (
+              <ul className="list">
+                {chats.map((c) => (
+                  <li key={String(c.id)} className="list-row compact">
+                    <button
+                      className="link"
+                      aria-label={`Open room ${roomTitle(c)}`}
+                      onClick={() => openRoom(String(c.id))}
+                    >
+                      {roomTitle(c)}
+                    </button>
+                  </li>
+                ))}
+              </ul>
             )}
           </section>
         )}
@@ -349,23 +595,42 @@ export default function AgentsScreen() {
   // Opening an agent or going back: the new view's heading, or the card of the agent just left, takes the focus.
   const left = useRef<string | null>(null);
   useEffect(() => {
-    const card = view.kind === "list"
-      ? [...document.querySelectorAll<HTMLElement>("main .agent-card")].find((c) => c.dataset.agent === left.current) : null;
+    const card =
+      view.kind === "list"
+        ? [...document.querySelectorAll<HTMLElement>("main .agent-card")].find((c) => c.dataset.agent === left.current)
+        : null;
     keepFocusIn(card);
     if (view.kind !== "list" && view.kind !== "create") left.current = view.key;
   }, [view]);
   const peersByKey = useStore(peersCache, (s) => s.peers);
   const order = useStore(peersCache, (s) => s.peerOrder);
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = order.map((k) => peersByKey[k]).filter((s): s is PeerStatus => !!s && (s.peer.profile || "default") === (profile || "default"));
+  const peers = order
+    .map((k) => peersByKey[k])
+    .filter((s): s is PeerStatus => !!s && (s.peer.profile || "default") === (profile || "default"));
   const back = () => agentsView.set({ view: { kind: "list" } });
   if (view.kind === "create") return <AgentForm profile={profile} onDone={back} onCancel={back} />;
   if (view.kind === "setup" || view.kind === "detail") {
     const s = peersByKey[view.key];
-    if (!s) return <div className="screen"><p className="empty">Agent not found.</p><button className="btn" onClick={back}>Back to agents</button></div>;
-    return view.kind === "setup"
-      ? <AgentForm profile={profile} existing={s} onDone={() => agentsView.set({ view: { kind: "detail", key: view.key } })} onCancel={() => agentsView.set({ view: { kind: "detail", key: view.key } })} />
-      : <AgentDetail key={view.key} s={s} />;
+    if (!s)
+      return (
+        <div className="screen">
+          <p className="empty">Agent not found.</p>
+          <button className="btn" onClick={back}>
+            Back to agents
+          </button>
+        </div>
+      );
+    return view.kind === "setup" ? (
+      <AgentForm
+        profile={profile}
+        existing={s}
+        onDone={() => agentsView.set({ view: { kind: "detail", key: view.key } })}
+        onCancel={() => agentsView.set({ view: { kind: "detail", key: view.key } })}
+      />
+    ) : (
+      <AgentDetail key={view.key} s={s} />
+    );
   }
   return <AgentList peers={peers} profile={profile} />;
 }

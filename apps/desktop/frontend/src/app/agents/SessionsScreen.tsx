@@ -19,12 +19,25 @@ export default function SessionsScreen() {
   });
   return (
     <div className="screen">
-      <header className="screen-head"><h1>Sessions</h1></header>
+      <header className="screen-head">
+        <h1>Sessions</h1>
+      </header>
       <p className="muted">Live host sessions across your local agents — room ↔ process ↔ state.</p>
       <OfflineAgentsNote offline={offline} />
-      {!rows.length ? <p className="empty">No active sessions yet.</p> : (
+      {!rows.length ? (
+        <p className="empty">No active sessions yet.</p>
+      ) : (
         <table className="table">
-          <thead><tr><th>Agent</th><th>Room</th><th>PID</th><th>Process</th><th>Binding</th><th>Connection</th></tr></thead>
+          <thead>
+            <tr>
+              <th>Agent</th>
+              <th>Room</th>
+              <th>PID</th>
+              <th>Process</th>
+              <th>Binding</th>
+              <th>Connection</th>
+            </tr>
+          </thead>
           <tbody>
             {rows.map(({ key, s, h }) => (
               <tr key={key}>

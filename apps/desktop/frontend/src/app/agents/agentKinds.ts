@@ -53,17 +53,37 @@ export function addAgentOpts(input: AddAgentInput, profile: string): EnsureOpts 
   const opts = ensureOptsOf({ ...newDraft(), hostSession: HOST_SESSION, cwd: input.cwd }, profile);
   if (input.kind === "codex") {
     opts.runtime_thread = {
-      ...opts.runtime_thread, model: input.model.trim() || null, approval_policy: input.approval || null, sandbox_mode: input.environment || null,
+      ...opts.runtime_thread,
+      model: input.model.trim() || null,
+      approval_policy: input.approval || null,
+      sandbox_mode: input.environment || null,
     };
     return opts;
   }
   if (input.kind === "claude")
-    return { ...opts, host: "claude", agent_session_provider: "claude", runtime_transport: "pty", runtime_spawn_command: "claude", runtime_auth_mode: "inherit", runtime_codex: null };
+    return {
+      ...opts,
+      host: "claude",
+      agent_session_provider: "claude",
+      runtime_transport: "pty",
+      runtime_spawn_command: "claude",
+      runtime_auth_mode: "inherit",
+      runtime_codex: null,
+    };
   // A command-line session is a plain peer in that directory: no runtime of
   // its own, the daemon's generic host.
   return {
-    ...opts, host: "", agent_session_provider: "", host_session: "", runtime_mode: "", runtime_transport: "", runtime_spawn_command: "",
-    runtime_spawn_cwd: "", runtime_env_allowlist: [], runtime_auth_mode: "", runtime_codex: null,
+    ...opts,
+    host: "",
+    agent_session_provider: "",
+    host_session: "",
+    runtime_mode: "",
+    runtime_transport: "",
+    runtime_spawn_command: "",
+    runtime_spawn_cwd: "",
+    runtime_env_allowlist: [],
+    runtime_auth_mode: "",
+    runtime_codex: null,
   };
 }
 

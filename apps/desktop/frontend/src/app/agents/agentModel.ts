@@ -3,8 +3,15 @@
 // operator briefing's attach, replace and clear steps.
 
 import type {
-  AgentStatRow, DashboardSnapshot, OperatorBriefing, OperatorBriefingFile, OperatorBriefingView, PeerStatus, SessionCost,
-  Target, UsageSessionsReport,
+  AgentStatRow,
+  DashboardSnapshot,
+  OperatorBriefing,
+  OperatorBriefingFile,
+  OperatorBriefingView,
+  PeerStatus,
+  SessionCost,
+  Target,
+  UsageSessionsReport,
 } from "../../bindings";
 import { totalTokens } from "../shared/usage/usageModel";
 
@@ -44,8 +51,22 @@ function statRowOf(s: PeerStatus, stats: DashboardSnapshot | undefined): AgentSt
 
 // Cost: priced models count; a session whose every model is unpriced adds
 // tokens and no cost; an agent whose only usage is unpriced has no known cost.
-export function agentUsage(s: PeerStatus, usage: UsageSessionsReport | undefined, stats: DashboardSnapshot | undefined): AgentUsage {
-  const out: AgentUsage = { sessions: null, rooms: null, messages: null, toolCalls: null, errors: null, cost: null, unpriced: false, tokens: null, latencyMs: null };
+export function agentUsage(
+  s: PeerStatus,
+  usage: UsageSessionsReport | undefined,
+  stats: DashboardSnapshot | undefined,
+): AgentUsage {
+  const out: AgentUsage = {
+    sessions: null,
+    rooms: null,
+    messages: null,
+    toolCalls: null,
+    errors: null,
+    cost: null,
+    unpriced: false,
+    tokens: null,
+    latencyMs: null,
+  };
   if (usage) {
     const mine = sessionsOf(s, usage.sessions);
     const rooms = new Set<string>();
@@ -84,7 +105,7 @@ export function agentUsage(s: PeerStatus, usage: UsageSessionsReport | undefined
 
 export interface LogEntry {
   level: "warn" | "error";
-  at: string;   // the line's leading timestamp, else empty
+  at: string; // the line's leading timestamp, else empty
   text: string;
 }
 
@@ -134,12 +155,20 @@ export interface BriefingCommands {
   save(target: Target, briefing: OperatorBriefing | null): Promise<unknown>;
 }
 
-export type BriefingOutcome = { kind: "cancelled" } | { kind: "saved"; view: OperatorBriefingView } | { kind: "failed"; step: "read" | "save"; message: string };
+export type BriefingOutcome =
+  | { kind: "cancelled" }
+  | { kind: "saved"; view: OperatorBriefingView }
+  | { kind: "failed"; step: "read" | "save"; message: string };
 
 // Pick a file, have the daemon read it (it checks size and content), and set
 // it as the agent's briefing. The text goes straight through; the page keeps
 // only the file name and the time.
-export async function attachBriefing(target: Target, cmds: BriefingCommands, errorText: (e: unknown) => string, now = Date.now): Promise<BriefingOutcome> {
+export async function attachBriefing(
+  target: Target,
+  cmds: BriefingCommands,
+  errorText: (e: unknown) => string,
+  now = Date.now,
+): Promise<BriefingOutcome> {
   const path = await cmds.pick().catch(() => null);
   if (!path) return { kind: "cancelled" };
   let file: OperatorBriefingFile;
@@ -157,7 +186,11 @@ export async function attachBriefing(target: Target, cmds: BriefingCommands, err
   return { kind: "saved", view: { source: file.filename, picked_at, has_content: true } };
 }
 
-export async function clearBriefing(target: Target, cmds: BriefingCommands, errorText: (e: unknown) => string): Promise<BriefingOutcome> {
+export async function clearBriefing(
+  target: Target,
+  cmds: BriefingCommands,
+  errorText: (e: unknown) => string,
+): Promise<BriefingOutcome> {
   try {
     await cmds.save(target, null);
   } catch (e) {

@@ -14,47 +14,145 @@ import { agentUsage, attachBriefing, clearBriefing, errorHistory, type BriefingC
 import { OperatorBriefingField } from "./RuntimeSettings";
 
 const owned = {
-  id: "codex-1", room: "c-1", provider: "codex", agent_session_id: "", runtime_template_id: "", host_pid: 0, presence: "live", binding: "bound",
+  id: "codex-1",
+  room: "c-1",
+  provider: "codex",
+  agent_session_id: "",
+  runtime_template_id: "",
+  host_pid: 0,
+  presence: "live",
+  binding: "bound",
   last_activity_at: null,
-  runtime: { session_id: "codex-1", mode: "owned", transport: "codex-app-server",
-    spawn: { command: "codex", args: [], cwd: "/w", env_allowlist: ["PATH"], auth_mode: "subscription", runtime_version: "",
-      sandbox: { enabled: true, name: "", agent: "", kits: [], no_clone: false } },
-    codex: { control_channel: "stdio", disposition_tools_version: 0 }, thread: {} },
+  runtime: {
+    session_id: "codex-1",
+    mode: "owned",
+    transport: "codex-app-server",
+    spawn: {
+      command: "codex",
+      args: [],
+      cwd: "/w",
+      env_allowlist: ["PATH"],
+      auth_mode: "subscription",
+      runtime_version: "",
+      sandbox: { enabled: true, name: "", agent: "", kits: [], no_clone: false },
+    },
+    codex: { control_channel: "stdio", disposition_tools_version: 0 },
+    thread: {},
+  },
 };
-const agent = (over: Record<string, unknown> = {}) => ({
-  peer: { scope: "repo", profile: "work", cwd: "/w", agent_id: "ag-1", agent_name: "Builder", handle: "builder", host: "codex", started_at: 0,
-    host_sessions: [owned], identity_class: null, ...over },
-  state: "connected", running: true, warning: "",
-}) as unknown as PeerStatus;
+const agent = (over: Record<string, unknown> = {}) =>
+  ({
+    peer: {
+      scope: "repo",
+      profile: "work",
+      cwd: "/w",
+      agent_id: "ag-1",
+      agent_name: "Builder",
+      handle: "builder",
+      host: "codex",
+      started_at: 0,
+      host_sessions: [owned],
+      identity_class: null,
+      ...over,
+    },
+    state: "connected",
+    running: true,
+    warning: "",
+  }) as unknown as PeerStatus;
 
-const session = (id: string, attribution: Partial<SessionCost["attribution"]> | null, cost: number, models: { missingPricing: boolean; cost: number }[] = []): SessionCost => ({
-  provider: "codex", sessionId: id, projectPath: "/w", inputTokens: 100, outputTokens: 50, cacheCreationTokens: 0, cacheReadTokens: 0, totalCost: cost,
-  models: models.map((m, i) => ({ model: `m${i}`, inputTokens: 10, outputTokens: 5, cacheCreationTokens: 0, cacheReadTokens: 0, ...m })),
-  archived: false, attribution: attribution ? { agentId: "", peerId: "", peerName: "", live: false, ...attribution } as SessionCost["attribution"] : null,
+const session = (
+  id: string,
+  attribution: Partial<SessionCost["attribution"]> | null,
+  cost: number,
+  models: { missingPricing: boolean; cost: number }[] = [],
+): SessionCost => ({
+  provider: "codex",
+  sessionId: id,
+  projectPath: "/w",
+  inputTokens: 100,
+  outputTokens: 50,
+  cacheCreationTokens: 0,
+  cacheReadTokens: 0,
+  totalCost: cost,
+  models: models.map((m, i) => ({
+    model: `m${i}`,
+    inputTokens: 10,
+    outputTokens: 5,
+    cacheCreationTokens: 0,
+    cacheReadTokens: 0,
+    ...m,
+  })),
+  archived: false,
+  attribution: attribution
+    ? ({ agentId: "", peerId: "", peerName: "", live: false, ...attribution } as SessionCost["attribution"])
+    : null,
 });
-const report = (sessions: SessionCost[]): UsageSessionsReport => ({ sessions, agents: [], totals: {} as UsageSessionsReport["totals"] });
+const report = (sessions: SessionCost[]): UsageSessionsReport => ({
+  sessions,
+  agents: [],
+  totals: {} as UsageSessionsReport["totals"],
+});
 const stats = (rows: DashboardSnapshot["per_agent"]) => ({ per_agent: rows }) as DashboardSnapshot;
 
 describe("per-agent usage summary", () => {
   it("sums the agent's sessions, by identity or by profile/scope, and its statistics row", () => {
-    const u = agentUsage(agent(), report([
-      session("a", { agentId: "ag-1", chatId: "c-1", chatIds: ["c-1", "c-2"] }, 1.5),
-      session("b", { peerId: "work/repo" }, 2),
-      session("c", { agentId: "ag-other", peerId: "work/other" }, 9),
-      session("d", null, 4),
-    ]), stats([{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 1 }]));
-    expect(u).toMatchObject({ sessions: 2, rooms: 2, cost: 3.5, tokens: 300, messages: 12, toolCalls: 30, errors: 1, unpriced: false, latencyMs: null });
+    const u = agentUsage(
+      agent(),
+      report([
+        session("a", { agentId: "ag-1", chatId: "c-1", chatIds: ["c-1", "c-2"] }, 1.5),
+        session("b", { peerId: "work/repo" }, 2),
+        session("c", { agentId: "ag-other", peerId: "work/other" }, 9),
+        session("d", null, 4),
+      ]),
+      stats([{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 1 }]),
+    );
+    expect(u).toMatchObject({
+      sessions: 2,
+      rooms: 2,
+      cost: 3.5,
+      tokens: 300,
+      messages: 12,
+      toolCalls: 30,
+      errors: 1,
+      unpriced: false,
+      latencyMs: null,
+    });
   });
 
   it("tells zero apart from never tracked", () => {
-    expect(agentUsage(agent(), report([]), stats([]))).toMatchObject({ sessions: 0, cost: 0, tokens: 0, messages: 0, errors: 0 });
-    expect(agentUsage(agent(), undefined, undefined)).toMatchObject({ sessions: null, cost: null, tokens: null, messages: null, errors: null });
+    expect(agentUsage(agent(), report([]), stats([]))).toMatchObject({
+      sessions: 0,
+      cost: 0,
+      tokens: 0,
+      messages: 0,
+      errors: 0,
+    });
+    expect(agentUsage(agent(), undefined, undefined)).toMatchObject({
+      sessions: null,
+      cost: null,
+      tokens: null,
+      messages: null,
+      errors: null,
+    });
   });
 
   it("leaves unpriced usage out of the cost, and has no cost when nothing was priced", () => {
-    const partial = agentUsage(agent(), report([session("a", { agentId: "ag-1" }, 7, [{ missingPricing: false, cost: 2 }, { missingPricing: true, cost: 5 }])]), undefined);
+    const partial = agentUsage(
+      agent(),
+      report([
+        session("a", { agentId: "ag-1" }, 7, [
+          { missingPricing: false, cost: 2 },
+          { missingPricing: true, cost: 5 },
+        ]),
+      ]),
+      undefined,
+    );
     expect([partial.cost, partial.unpriced, partial.tokens]).toEqual([2, true, 150]);
-    const none = agentUsage(agent(), report([session("a", { agentId: "ag-1" }, 0, [{ missingPricing: true, cost: 0 }])]), undefined);
+    const none = agentUsage(
+      agent(),
+      report([session("a", { agentId: "ag-1" }, 0, [{ missingPricing: true, cost: 0 }])]),
+      undefined,
+    );
     expect([none.cost, none.unpriced, none.tokens]).toEqual([null, true, 150]);
   });
 });
@@ -63,18 +161,21 @@ describe("error history", () => {
   const log = [
     "2026-12-17T09:00:00Z  WARN zeld::peer: slow start peer=work/repo",
     "2026-12-17T09:05:00Z  INFO zeld::peer: started peer=work/repo",
-    "2026-12-17T09:10:00Z ERROR zeld::runtime: spawn failed scope=repo err=\"no such file\"",
+    '2026-12-17T09:10:00Z ERROR zeld::runtime: spawn failed scope=repo err="no such file"',
     "2026-12-17T09:11:00Z ERROR zeld::runtime: spawn failed scope=repository",
     "2026-12-17T09:12:00Z ERROR zeld::peer: another agent failed peer=work/other",
     "2026-12-17T08:00:00Z  WARN zeld::contacts: refresh failed agent=ag-1",
-    "level=error msg=\"late line without time\" peer=work/repo",
+    'level=error msg="late line without time" peer=work/repo',
     "",
   ].join("\n");
 
   it("keeps only this agent's warnings and errors, newest first", () => {
     const h = errorHistory(log, agent());
     expect(h.map((e) => [e.level, e.at])).toEqual([
-      ["error", "2026-12-17T09:10:00Z"], ["warn", "2026-12-17T09:00:00Z"], ["error", ""], ["warn", "2026-12-17T08:00:00Z"],
+      ["error", "2026-12-17T09:10:00Z"],
+      ["warn", "2026-12-17T09:00:00Z"],
+      ["error", ""],
+      ["warn", "2026-12-17T08:00:00Z"],
     ]);
     expect(h[0].text).toContain("spawn failed scope=repo");
   });
@@ -136,10 +237,18 @@ describe("operator briefing", () => {
     expect(await attachBriefing(target, cancelled.cmds, errorText)).toEqual({ kind: "cancelled" });
     expect(cancelled.saved).toEqual([]);
     const tooLarge = commands({ read: async () => Promise.reject(new Error("briefing file is too large")) });
-    expect(await attachBriefing(target, tooLarge.cmds, errorText)).toEqual({ kind: "failed", step: "read", message: "briefing file is too large" });
+    expect(await attachBriefing(target, tooLarge.cmds, errorText)).toEqual({
+      kind: "failed",
+      step: "read",
+      message: "briefing file is too large",
+    });
     expect(tooLarge.saved).toEqual([]);
     const refused = commands({ save: async () => Promise.reject(new Error("peer not found")) });
-    expect(await clearBriefing(target, refused.cmds, errorText)).toEqual({ kind: "failed", step: "save", message: "peer not found" });
+    expect(await clearBriefing(target, refused.cmds, errorText)).toEqual({
+      kind: "failed",
+      step: "save",
+      message: "peer not found",
+    });
   });
 
   it("attaches, replaces and clears from the runtime settings", async () => {
@@ -180,7 +289,10 @@ describe("runtime setup card", () => {
     expect(screen.getByText("Ready to start work in rooms.")).toBeTruthy();
     expect(screen.getByText("1 active room")).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Disable" })));
-    expect(shell.calls.find((c) => c.command === "disable_runtime_template")?.args).toEqual({ target: { profile: "work", scope: "repo", handle: "" }, hostSession: "codex-1" });
+    expect(shell.calls.find((c) => c.command === "disable_runtime_template")?.args).toEqual({
+      target: { profile: "work", scope: "repo", handle: "" },
+      hostSession: "codex-1",
+    });
     expect(screen.getByRole("alert").textContent).toBe("runtime is busy");
     expect(shell.count("list_peers")).toBe(0);
     shell.answer("disable_runtime_template", agent({ host_sessions: [] }));
@@ -216,10 +328,15 @@ describe("agent cards and contacts", () => {
   it("shows each card's usage for the chosen window, a dash where nothing was tracked", async () => {
     const shell = installFakeShell();
     shell.answer("usage_sessions", report([session("a", { agentId: "ag-1", chatId: "c-1" }, 3.5)]));
-    shell.answer("dashboard_stats", stats([{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 0 }]));
+    shell.answer(
+      "dashboard_stats",
+      stats([{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 0 }]),
+    );
     daemonCache.set({
-      peers: { "work/repo": agent(), "work/idle": agent({ scope: "idle", agent_id: "", agent_name: "Idle" }) }, peerOrder: ["work/repo", "work/idle"],
-      peerInventory: "ready", accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+      peers: { "work/repo": agent(), "work/idle": agent({ scope: "idle", agent_id: "", agent_name: "Idle" }) },
+      peerOrder: ["work/repo", "work/idle"],
+      peerInventory: "ready",
+      accountsByProfile: { work: { profile: "work", signed_in: true } as never },
     });
     agentsView.set({ view: { kind: "list" } });
     await act(async () => {
@@ -233,13 +350,22 @@ describe("agent cards and contacts", () => {
     expect(idle).toContain("Messages —");
     expect(shell.calls.find((c) => c.command === "dashboard_stats")?.args).toEqual({ profile: "work", range: "30d" });
     await act(async () => fireEvent.change(screen.getByLabelText("Window"), { target: { value: "7" } }));
-    expect(shell.calls.filter((c) => c.command === "dashboard_stats").at(-1)?.args).toEqual({ profile: "work", range: "7d" });
+    expect(shell.calls.filter((c) => c.command === "dashboard_stats").at(-1)?.args).toEqual({
+      profile: "work",
+      range: "7d",
+    });
   });
 
   it("answers the agent's own requests in its scope", async () => {
     const shell = installFakeShell();
-    const snapshot = { contacts: [], received: [{ id: "rq-1", status: "pending", message: "hi", kind: "user", name: "Grace", handle: "grace" }], sent: [],
-      contacts_truncated: false, received_truncated: false, sent_truncated: false };
+    const snapshot = {
+      contacts: [],
+      received: [{ id: "rq-1", status: "pending", message: "hi", kind: "user", name: "Grace", handle: "grace" }],
+      sent: [],
+      contacts_truncated: false,
+      received_truncated: false,
+      sent_truncated: false,
+    };
     shell.answer("contacts", snapshot);
     shell.answer("contact_request_respond", null);
     await act(async () => {
@@ -248,7 +374,12 @@ describe("agent cards and contacts", () => {
     expect(shell.calls[0]).toEqual({ command: "contacts", args: { profile: "", agentId: "ag-1" } });
     expect(screen.getByText("Needs attention (1)")).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Approve" })));
-    expect(shell.calls.find((c) => c.command === "contact_request_respond")?.args).toEqual({ profile: "", agentId: "ag-1", requestId: "rq-1", action: "approve" });
+    expect(shell.calls.find((c) => c.command === "contact_request_respond")?.args).toEqual({
+      profile: "",
+      agentId: "ag-1",
+      requestId: "rq-1",
+      action: "approve",
+    });
     shell.reject("contacts", { kind: "DaemonOffline", message: "down" });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Approve" })));
     expect(screen.getByText(/Zel couldn't load contacts/)).toBeTruthy();
@@ -268,7 +399,17 @@ describe("sessions, setup results and work", () => {
       if (!args?.discardChanges) throw { kind: "Conflict", message: "sandbox has uncommitted changes" };
       return agent();
     });
-    const s = agent({ host_sessions: [{ ...owned, runtime: { ...owned.runtime, spawn: { ...owned.runtime.spawn, sandbox: { ...owned.runtime.spawn.sandbox, name: "repo-sbx" } } } }] });
+    const s = agent({
+      host_sessions: [
+        {
+          ...owned,
+          runtime: {
+            ...owned.runtime,
+            spawn: { ...owned.runtime.spawn, sandbox: { ...owned.runtime.spawn.sandbox, name: "repo-sbx" } },
+          },
+        },
+      ],
+    });
     shell.answer("list_peers", [s]);
     daemonCache.set({ peers: { "work/repo": s }, peerOrder: ["work/repo"], peerInventory: "ready" });
     agentsView.set({ view: { kind: "detail", key: "work/repo" } });
@@ -277,15 +418,23 @@ describe("sessions, setup results and work", () => {
     });
     await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Sessions" })));
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Reset sandbox" })));
-    expect(screen.getByText("Sandbox repo-sbx has uncommitted work. Permanently discard that work and reset it?")).toBeTruthy();
+    expect(
+      screen.getByText("Sandbox repo-sbx has uncommitted work. Permanently discard that work and reset it?"),
+    ).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Confirm" })));
-    expect(shell.calls.filter((c) => c.command === "reset_runtime_sandbox").map((c) => c.args?.discardChanges)).toEqual([false, true]);
+    expect(shell.calls.filter((c) => c.command === "reset_runtime_sandbox").map((c) => c.args?.discardChanges)).toEqual(
+      [false, true],
+    );
     expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("words each room's setup result and links the agent on its service", () => {
-    expect(outcomeText({ host_session: "codex-1", room: "c-1", state: "restarted", message: "" }, "Launch")).toBe("Launch: restarted");
-    expect(outcomeText({ host_session: "codex-1", room: "c-1", state: "restart_failed", message: "spawn failed" }, "Launch")).toBe("Launch: restart failed — spawn failed");
+    expect(outcomeText({ host_session: "codex-1", room: "c-1", state: "restarted", message: "" }, "Launch")).toBe(
+      "Launch: restarted",
+    );
+    expect(
+      outcomeText({ host_session: "codex-1", room: "c-1", state: "restart_failed", message: "spawn failed" }, "Launch"),
+    ).toBe("Launch: restart failed — spawn failed");
     expect(agentServiceUrl("https://orvo.example/team", "ag 1")).toBe("https://orvo.example/team/agents/ag%201");
     expect(agentServiceUrl("javascript:alert(1)", "ag")).toBeNull();
     expect(agentServiceUrl("https://orvo.example", "")).toBeNull();
@@ -293,7 +442,10 @@ describe("sessions, setup results and work", () => {
 
   it("lists the agent's tracked work, or says there is none", async () => {
     const shell = installFakeShell();
-    shell.answer("list_work_items", { items: [{ id: "w1", subject: "Ship the installer", status: "in_progress", detail: "" }], source: null });
+    shell.answer("list_work_items", {
+      items: [{ id: "w1", subject: "Ship the installer", status: "in_progress", detail: "" }],
+      source: null,
+    });
     await act(async () => {
       render(<WorkTab s={agent()} />);
     });

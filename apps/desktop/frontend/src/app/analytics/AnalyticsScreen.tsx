@@ -11,29 +11,67 @@ import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { currentProfile } from "../shared/session/signIn";
-import { ACTIVITY_RANGES, CATEGORY_COLOURS, defaultSeries, metrics, perDay, seriesChart, toolShares, topTools, tracked } from "../shared/usage/activityModel";
+import {
+  ACTIVITY_RANGES,
+  CATEGORY_COLOURS,
+  defaultSeries,
+  metrics,
+  perDay,
+  seriesChart,
+  toolShares,
+  topTools,
+  tracked,
+} from "../shared/usage/activityModel";
 import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
 import { useChartColours } from "./chartTheme";
 import { formatCount, formatDateTime, formatDay, formatMoney } from "../shared/format/format";
 import { formatMinutes, rangeLabel, sinceDate } from "../shared/usage/format";
 import { planGauges, RuntimeCapacity } from "../shared/usage/RuntimeGauges";
 import { useActiveBlock, useUsageReport, useUsageSessions } from "../shared/usage/usageCache";
-import { activeWindow, byAgent, byRoom, costPerDay, costPerModel, isEmptyUsage, modelMix, sumRows, usageSummary } from "../shared/usage/usageModel";
+import {
+  activeWindow,
+  byAgent,
+  byRoom,
+  costPerDay,
+  costPerModel,
+  isEmptyUsage,
+  modelMix,
+  sumRows,
+  usageSummary,
+} from "../shared/usage/usageModel";
 
 export type Tab = "activity" | "usage";
 
 // `heading` is off where a dialog around the screen gives the title.
-export default function AnalyticsScreen({ initialTab = "activity", heading = true }: { initialTab?: Tab; heading?: boolean }) {
+export default function AnalyticsScreen({
+  initialTab = "activity",
+  heading = true,
+}: {
+  initialTab?: Tab;
+  heading?: boolean;
+}) {
   const [tab, setTab] = useState<Tab>(initialTab);
-  const tabs: [Tab, string][] = [["activity", "Activity"], ["usage", "Usage & Cost"]];
+  const tabs: [Tab, string][] = [
+    ["activity", "Activity"],
+    ["usage", "Usage & Cost"],
+  ];
   return (
     <div className="screen analytics">
       <header className="screen-head row">
         {heading && <h1>Analytics</h1>}
         <div className="tabs" role="tablist" aria-label="Analytics">
           {tabs.map(([id, label]) => (
-            <button key={id} role="tab" id={`analytics-tab-${id}`} aria-selected={tab === id} tabIndex={tab === id ? 0 : -1}
-              aria-controls={`analytics-panel-${id}`} onClick={() => setTab(id)}>{label}</button>
+            <button
+              key={id}
+              role="tab"
+              id={`analytics-tab-${id}`}
+              aria-selected={tab === id}
+              tabIndex={tab === id ? 0 : -1}
+              aria-controls={`analytics-panel-${id}`}
+              onClick={() => setTab(id)}
+            >
+              {label}
+            </button>
           ))}
         </div>
       </header>
@@ -44,24 +82,51 @@ export default function AnalyticsScreen({ initialTab = "activity", heading = tru
   );
 }
 
-function RangePicker<T extends string | number>({ value, options, onChange, label }: {
-  value: T; options: { value: T; label: string }[]; onChange: (v: T) => void; label: string;
+function RangePicker<T extends string | number>({
+  value,
+  options,
+  onChange,
+  label,
+}: {
+  value: T;
+  options: { value: T; label: string }[];
+  onChange: (v: T) => void;
+  label: string;
 }) {
   return (
     <div className="segmented" role="radiogroup" aria-label={label}>
       {options.map((o) => (
-        <button key={String(o.value)} role="radio" aria-checked={o.value === value} className={o.value === value ? "active" : ""}
-          onClick={() => onChange(o.value)}>{o.label}</button>
+        <button
+          key={String(o.value)}
+          role="radio"
+          aria-checked={o.value === value}
+          className={o.value === value ? "active" : ""}
+          onClick={() => onChange(o.value)}
+        >
+          {o.label}
+        </button>
       ))}
     </div>
   );
 }
 
-function Tile({ label, value, caption, text }: { label: string; value: number | null; caption?: string; text?: string }) {
+function Tile({
+  label,
+  value,
+  caption,
+  text,
+}: {
+  label: string;
+  value: number | null;
+  caption?: string;
+  text?: string;
+}) {
   return (
     <div className="tile">
       <div className="tile-label">{label}</div>
-      <div className="tile-value">{text ?? (value === null ? <span className="muted">not tracked</span> : formatCount(value))}</div>
+      <div className="tile-value">
+        {text ?? (value === null ? <span className="muted">not tracked</span> : formatCount(value))}
+      </div>
       {caption && <div className="tile-caption">{caption}</div>}
     </div>
   );
@@ -74,7 +139,9 @@ function useDashboard(profile: string, range: TimeRange) {
   // What the last answer was for: until the current question is answered, the
   // previous answer stays shown as loading.
   const [state, setState] = useState<{ snapshot: DashboardSnapshot | null; error: string | null; for: string | null }>({
-    snapshot: null, error: null, for: null,
+    snapshot: null,
+    error: null,
+    for: null,
   });
   const latest = useRef(0);
   const asked = `${profile}\n${range}\n${version}`;
@@ -98,7 +165,11 @@ function ActivityTab() {
   const days = ACTIVITY_RANGES.find((r) => r.range === range)?.days ?? 30;
   const model = useMemo(() => {
     if (!snapshot) return null;
-    const ids = new Set(Object.values(peers).map((p) => p.peer.agent_id).filter(Boolean));
+    const ids = new Set(
+      Object.values(peers)
+        .map((p) => p.peer.agent_id)
+        .filter(Boolean),
+    );
     return {
       metrics: metrics(snapshot, { localAgentIds: ids, localAgentCount: Object.keys(peers).length, roomCount }),
       perAgent: seriesChart(snapshot.messages_per_agent),
@@ -118,42 +189,83 @@ function ActivityTab() {
     <div className="tab-body">
       <div className="row spread">
         <span className="muted">{rangeLabel(days)}</span>
-        <RangePicker label="Range" value={range} onChange={setRange}
-          options={ACTIVITY_RANGES.map((r) => ({ value: r.range, label: r.label }))} />
+        <RangePicker
+          label="Range"
+          value={range}
+          onChange={setRange}
+          options={ACTIVITY_RANGES.map((r) => ({ value: r.range, label: r.label }))}
+        />
       </div>
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       {!model ? (
-        loading ? <p className="empty" aria-busy="true">Loading activity…</p> : null
+        loading ? (
+          <p className="empty" aria-busy="true">
+            Loading activity…
+          </p>
+        ) : null
       ) : (
         <>
-          <div className="tiles">{model.metrics.map((m) => <Tile key={m.label} {...m} />)}</div>
+          <div className="tiles">
+            {model.metrics.map((m) => (
+              <Tile key={m.label} {...m} />
+            ))}
+          </div>
           <div className="chart-grid">
             <section className="panel">
-              <div className="row spread"><h3>Messages per agent</h3>
-                {model.perAgent.series.length > 1 && <SeriesPicker series={model.perAgent.series} shown={shownSet} onChange={setShown} />}
+              <div className="row spread">
+                <h3>Messages per agent</h3>
+                {model.perAgent.series.length > 1 && (
+                  <SeriesPicker series={model.perAgent.series} shown={shownSet} onChange={setShown} />
+                )}
               </div>
-              {model.perAgent.rows.length ? <StackedSeriesChart chart={model.perAgent} colours={colours} label="Messages per agent" shown={shownSet} />
-                : <p className="empty">No messages in this range.</p>}
+              {model.perAgent.rows.length ? (
+                <StackedSeriesChart
+                  chart={model.perAgent}
+                  colours={colours}
+                  label="Messages per agent"
+                  shown={shownSet}
+                />
+              ) : (
+                <p className="empty">No messages in this range.</p>
+              )}
             </section>
             <section className="panel">
               <h3>Per message type</h3>
-              {model.perType.rows.length ? <StackedSeriesChart chart={model.perType} colours={colours} label="Per message type" />
-                : <p className="empty">No messages in this range.</p>}
+              {model.perType.rows.length ? (
+                <StackedSeriesChart chart={model.perType} colours={colours} label="Per message type" />
+              ) : (
+                <p className="empty">No messages in this range.</p>
+              )}
             </section>
             <section className="panel">
               <h3>Messages per day</h3>
-              {model.perDay.length ? <BarsChart data={model.perDay} colours={colours} label="Messages per day" />
-                : <p className="empty">No messages in this range.</p>}
+              {model.perDay.length ? (
+                <BarsChart data={model.perDay} colours={colours} label="Messages per day" />
+              ) : (
+                <p className="empty">No messages in this range.</p>
+              )}
             </section>
             <section className="panel">
               <h3>Tool calls</h3>
               {model.tools.length ? (
                 <ul className="share-list">
                   {model.tools.map((t) => (
-                    <li key={t.name}><span className="truncate">{t.name}</span><span className="share"><span style={{ width: `${t.share * 100}%` }} /></span><span>{formatCount(t.value)}</span></li>
+                    <li key={t.name}>
+                      <span className="truncate">{t.name}</span>
+                      <span className="share">
+                        <span style={{ width: `${t.share * 100}%` }} />
+                      </span>
+                      <span>{formatCount(t.value)}</span>
+                    </li>
                   ))}
                 </ul>
-              ) : <p className="empty">No tool calls in this range.</p>}
+              ) : (
+                <p className="empty">No tool calls in this range.</p>
+              )}
             </section>
             <LatencyPanel title="Tool call latency" rows={model.toolLatency} />
             <LatencyPanel title="Response latency" rows={model.responseLatency} />
@@ -163,19 +275,42 @@ function ActivityTab() {
             <h3>Per-agent summary</h3>
             {snapshot!.per_agent?.length ? (
               <table className="table">
-                <thead><tr><th>Agent</th><th>Messages</th><th>Tool calls</th><th>Errors</th></tr></thead>
+                <thead>
+                  <tr>
+                    <th>Agent</th>
+                    <th>Messages</th>
+                    <th>Tool calls</th>
+                    <th>Errors</th>
+                  </tr>
+                </thead>
                 <tbody>
                   {snapshot!.per_agent.map((r, i) => (
-                    <tr key={r.agent_id || `${r.agent}-${i}`}><td>{r.agent}</td><td>{formatCount(r.messages)}</td><td>{formatCount(r.tool_calls)}</td><td>{formatCount(r.errors)}</td></tr>
+                    <tr key={r.agent_id || `${r.agent}-${i}`}>
+                      <td>{r.agent}</td>
+                      <td>{formatCount(r.messages)}</td>
+                      <td>{formatCount(r.tool_calls)}</td>
+                      <td>{formatCount(r.errors)}</td>
+                    </tr>
                   ))}
                 </tbody>
               </table>
-            ) : <p className="empty">No agent activity in this range.</p>}
+            ) : (
+              <p className="empty">No agent activity in this range.</p>
+            )}
           </section>
           <section className="panel">
             <h3>Top Tools</h3>
-            {model.top.length ? <ol className="top-list">{model.top.map((t) => <li key={t.name}>{t.name} <span className="muted">{formatCount(t.value)}</span></li>)}</ol>
-              : <p className="empty">No tool calls in this range.</p>}
+            {model.top.length ? (
+              <ol className="top-list">
+                {model.top.map((t) => (
+                  <li key={t.name}>
+                    {t.name} <span className="muted">{formatCount(t.value)}</span>
+                  </li>
+                ))}
+              </ol>
+            ) : (
+              <p className="empty">No tool calls in this range.</p>
+            )}
           </section>
         </>
       )}
@@ -183,13 +318,28 @@ function ActivityTab() {
   );
 }
 
-function LatencyPanel({ title, rows }: { title: string; rows: { name: string; value: number; key: string | null }[] | null }) {
+function LatencyPanel({
+  title,
+  rows,
+}: {
+  title: string;
+  rows: { name: string; value: number; key: string | null }[] | null;
+}) {
   return (
     <section className="panel">
       <h3>{title}</h3>
-      {rows === null ? <p className="empty">not tracked</p> : rows.length === 0 ? <p className="empty">No data in this range.</p> : (
+      {rows === null ? (
+        <p className="empty">not tracked</p>
+      ) : rows.length === 0 ? (
+        <p className="empty">No data in this range.</p>
+      ) : (
         <ul className="list">
-          {rows.map((r, i) => <li className="list-row" key={r.key ?? `${r.name}-${i}`}><span className="row-main">{r.name}</span><span>{Math.round(r.value)} ms</span></li>)}
+          {rows.map((r, i) => (
+            <li className="list-row" key={r.key ?? `${r.name}-${i}`}>
+              <span className="row-main">{r.name}</span>
+              <span>{Math.round(r.value)} ms</span>
+            </li>
+          ))}
         </ul>
       )}
     </section>
@@ -204,14 +354,30 @@ function Matrix({ snapshot }: { snapshot: DashboardSnapshot }) {
       <h3>Who calls what</h3>
       <div className="matrix-wrap">
         <table className="table matrix">
-          <thead><tr><th>Agent</th>{m.cols.map((c) => <th key={c}>{c}</th>)}</tr></thead>
+          <thead>
+            <tr>
+              <th>Agent</th>
+              {m.cols.map((c) => (
+                <th key={c}>{c}</th>
+              ))}
+            </tr>
+          </thead>
           <tbody>
             {m.rows.map((r, i) => (
               <tr key={m.row_keys[i] || `${r}-${i}`}>
                 <td>{r}</td>
                 {m.cols.map((c, j) => {
                   const v = m.cells[i]?.[j] ?? 0;
-                  return <td key={c} style={{ background: `color-mix(in srgb, var(--chart-cat-1) ${Math.round((v / max) * 60)}%, transparent)` }}>{v ? formatCount(v) : ""}</td>;
+                  return (
+                    <td
+                      key={c}
+                      style={{
+                        background: `color-mix(in srgb, var(--chart-cat-1) ${Math.round((v / max) * 60)}%, transparent)`,
+                      }}
+                    >
+                      {v ? formatCount(v) : ""}
+                    </td>
+                  );
                 })}
               </tr>
             ))}
@@ -237,20 +403,37 @@ function UsageTab() {
   const summary = useMemo(() => usageSummary(report), [report]);
   const perDay = useMemo(() => costPerDay(report).map((d) => ({ label: formatDay(d.day), value: d.cost })), [report]);
   // Slices take the category colours in order: a hash could give two slices one colour.
-  const mix = useMemo(() => modelMix(models).map((m, i) => ({ name: m.model, value: m.cost, colour: i % CATEGORY_COLOURS })), [models]);
+  const mix = useMemo(
+    () => modelMix(models).map((m, i) => ({ name: m.model, value: m.cost, colour: i % CATEGORY_COLOURS })),
+    [models],
+  );
   const gaugesByPeer = useStore(activityCache, (s) => s.runtimeGaugesByPeer);
   const peers = useStore(peersCache, (s) => s.peers);
   const gauges = planGauges(gaugesByPeer as never);
   const win = activeWindow(block.data);
 
   let body: React.ReactNode;
-  if (!report && daily.error) body = <p className="alert" role="alert">Usage data is unavailable. Zel will retry when the daemon responds.</p>;
-  else if (!report) body = <p className="empty" aria-busy="true">Loading usage and cost</p>;
+  if (!report && daily.error)
+    body = (
+      <p className="alert" role="alert">
+        Usage data is unavailable. Zel will retry when the daemon responds.
+      </p>
+    );
+  else if (!report)
+    body = (
+      <p className="empty" aria-busy="true">
+        Loading usage and cost
+      </p>
+    );
   else if (isEmptyUsage(report)) body = <p className="empty">No usage yet. Cost appears after an agent runs work.</p>;
   else
     body = (
       <>
-        {daily.error && <p className="alert" role="alert">Usage data is unavailable. Zel will retry when the daemon responds.</p>}
+        {daily.error && (
+          <p className="alert" role="alert">
+            Usage data is unavailable. Zel will retry when the daemon responds.
+          </p>
+        )}
         <div className="tiles">
           <Tile label="Total cost" value={summary.cost} text={formatMoney(summary.cost)} />
           <Tile label="Total tokens" value={summary.tokens} />
@@ -263,17 +446,41 @@ function UsageTab() {
           </section>
           <section className="panel">
             <h3>Model mix (cost)</h3>
-            {mix.length ? <MixChart data={mix} colours={colours} label="Model mix (cost)" /> : <p className="empty">No priced usage in this range.</p>}
+            {mix.length ? (
+              <MixChart data={mix} colours={colours} label="Model mix (cost)" />
+            ) : (
+              <p className="empty">No priced usage in this range.</p>
+            )}
           </section>
         </div>
         <section className="panel">
           <h3>Cost per model</h3>
           <table className="table">
-            <thead><tr><th>Model</th><th>Input</th><th>Output</th><th>Cost</th></tr></thead>
+            <thead>
+              <tr>
+                <th>Model</th>
+                <th>Input</th>
+                <th>Output</th>
+                <th>Cost</th>
+              </tr>
+            </thead>
             <tbody>
               {models.map((m) => (
-                <tr key={m.model}><td>{m.model}</td><td>{formatCount(m.input)}</td><td>{formatCount(m.output)}</td>
-                  <td>{m.unpriced && m.cost === 0 ? <span className="muted">(no pricing)</span> : <>{formatMoney(m.cost)}{m.unpriced && <span className="muted"> (no pricing)</span>}</>}</td></tr>
+                <tr key={m.model}>
+                  <td>{m.model}</td>
+                  <td>{formatCount(m.input)}</td>
+                  <td>{formatCount(m.output)}</td>
+                  <td>
+                    {m.unpriced && m.cost === 0 ? (
+                      <span className="muted">(no pricing)</span>
+                    ) : (
+                      <>
+                        {formatMoney(m.cost)}
+                        {m.unpriced && <span className="muted"> (no pricing)</span>}
+                      </>
+                    )}
+                  </td>
+                </tr>
               ))}
             </tbody>
           </table>
@@ -285,16 +492,28 @@ function UsageTab() {
     <div className="tab-body">
       <div className="row spread">
         <h2 className="usage-heading">Local coding-agent usage on this machine — {rangeLabel(days)}</h2>
-        <RangePicker label="Window" value={days} onChange={setDays} options={USAGE_WINDOWS.map((d) => ({ value: d, label: `${d} days` }))} />
+        <RangePicker
+          label="Window"
+          value={days}
+          onChange={setDays}
+          options={USAGE_WINDOWS.map((d) => ({ value: d, label: `${d} days` }))}
+        />
       </div>
       {body}
       <section className="panel">
         <h3>Usage window</h3>
-        <p>{win ? `Projected ${formatMoney(win.projectedCost)} · ${formatMinutes(win.remainingMinutes)} left` : "No active usage window"}</p>
+        <p>
+          {win
+            ? `Projected ${formatMoney(win.projectedCost)} · ${formatMinutes(win.remainingMinutes)} left`
+            : "No active usage window"}
+        </p>
         {gauges.length > 0 && (
           <div className="gauge-list">
             {gauges.map(({ peer, gauge }) => (
-              <div key={peer}><div className="muted small">{peers[peer]?.peer.agent_name || peer}</div><RuntimeCapacity gauge={gauge} /></div>
+              <div key={peer}>
+                <div className="muted small">{peers[peer]?.peer.agent_name || peer}</div>
+                <RuntimeCapacity gauge={gauge} />
+              </div>
             ))}
           </div>
         )}
@@ -311,42 +530,106 @@ function LocalAgents({ since }: { since: string }) {
   const report = sessions.data;
   const titles = useMemo(() => new Map(rooms.map((r) => [r.id, r.title])), [rooms]);
   const agentRows = useMemo(() => (report ? byAgent(report.agents, report.sessions, since) : []), [report, since]);
-  const roomView = useMemo(() => (report ? byRoom(report.sessions, (id) => titles.get(id), since) : null), [report, titles, since]);
-  const earlier = <span className="pill" title="Included from an earlier session">earlier</span>;
+  const roomView = useMemo(
+    () => (report ? byRoom(report.sessions, (id) => titles.get(id), since) : null),
+    [report, titles, since],
+  );
+  const earlier = (
+    <span className="pill" title="Included from an earlier session">
+      earlier
+    </span>
+  );
 
   let body: React.ReactNode;
-  if (!report && sessions.error) body = <p className="alert" role="alert">Local agent usage is unavailable. Zel will retry when the daemon responds.</p>;
-  else if (!report) body = <p className="empty" aria-busy="true">Loading usage and cost</p>;
-  else if (!report.sessions.length && !report.agents.length) body = <p className="empty">No usage yet. Cost appears after an agent runs work.</p>;
+  if (!report && sessions.error)
+    body = (
+      <p className="alert" role="alert">
+        Local agent usage is unavailable. Zel will retry when the daemon responds.
+      </p>
+    );
+  else if (!report)
+    body = (
+      <p className="empty" aria-busy="true">
+        Loading usage and cost
+      </p>
+    );
+  else if (!report.sessions.length && !report.agents.length)
+    body = <p className="empty">No usage yet. Cost appears after an agent runs work.</p>;
   else if (group === "agent") {
     const total = sumRows(agentRows);
     body = (
       <table className="table">
-        <thead><tr><th>Agent</th><th>Sessions</th><th>Tokens</th><th>Cost</th><th>Last activity</th></tr></thead>
+        <thead>
+          <tr>
+            <th>Agent</th>
+            <th>Sessions</th>
+            <th>Tokens</th>
+            <th>Cost</th>
+            <th>Last activity</th>
+          </tr>
+        </thead>
         <tbody>
           {agentRows.map((r) => (
             <tr key={r.key} className={r.unattributed ? "muted" : ""}>
-              <td>{r.label} {r.earlier && earlier}</td><td>{r.sessions}</td><td>{formatCount(r.tokens)}</td><td>{formatMoney(r.cost)}</td><td>{shortTime(r.lastActivity)}</td>
+              <td>
+                {r.label} {r.earlier && earlier}
+              </td>
+              <td>{r.sessions}</td>
+              <td>{formatCount(r.tokens)}</td>
+              <td>{formatMoney(r.cost)}</td>
+              <td>{shortTime(r.lastActivity)}</td>
             </tr>
           ))}
         </tbody>
-        <tfoot><tr><th>Total</th><th>{total.sessions}</th><th>{formatCount(total.tokens)}</th><th>{formatMoney(total.cost)}</th><th /></tr></tfoot>
+        <tfoot>
+          <tr>
+            <th>Total</th>
+            <th>{total.sessions}</th>
+            <th>{formatCount(total.tokens)}</th>
+            <th>{formatMoney(total.cost)}</th>
+            <th />
+          </tr>
+        </tfoot>
       </table>
     );
   } else {
     const u = roomView!.unique;
     body = (
       <table className="table">
-        <thead><tr><th>Room</th><th>Agents</th><th>Sessions</th><th>Tokens</th><th>Cost</th><th>Last activity</th></tr></thead>
+        <thead>
+          <tr>
+            <th>Room</th>
+            <th>Agents</th>
+            <th>Sessions</th>
+            <th>Tokens</th>
+            <th>Cost</th>
+            <th>Last activity</th>
+          </tr>
+        </thead>
         <tbody>
           {roomView!.rows.map((r) => (
             <tr key={r.key}>
-              <td title={r.noRoom ? "Sessions with no room binding (unattributed or parked)" : undefined}>{r.room} {r.earlier && earlier}</td>
-              <td>{r.agents}</td><td>{r.sessions}</td><td>{formatCount(r.tokens)}</td><td>{formatMoney(r.cost)}</td><td>{shortTime(r.lastActivity)}</td>
+              <td title={r.noRoom ? "Sessions with no room binding (unattributed or parked)" : undefined}>
+                {r.room} {r.earlier && earlier}
+              </td>
+              <td>{r.agents}</td>
+              <td>{r.sessions}</td>
+              <td>{formatCount(r.tokens)}</td>
+              <td>{formatMoney(r.cost)}</td>
+              <td>{shortTime(r.lastActivity)}</td>
             </tr>
           ))}
         </tbody>
-        <tfoot><tr><th>Unique total</th><th /><th>{u.sessions}</th><th>{formatCount(u.tokens)}</th><th>{formatMoney(u.cost)}</th><th /></tr></tfoot>
+        <tfoot>
+          <tr>
+            <th>Unique total</th>
+            <th />
+            <th>{u.sessions}</th>
+            <th>{formatCount(u.tokens)}</th>
+            <th>{formatMoney(u.cost)}</th>
+            <th />
+          </tr>
+        </tfoot>
       </table>
     );
   }
@@ -354,14 +637,19 @@ function LocalAgents({ since }: { since: string }) {
     <section className="panel">
       <div className="row spread">
         <h3>Local agents</h3>
-        <label className="row">Group by
+        <label className="row">
+          Group by
           <select value={group} onChange={(e) => setGroup(e.target.value as "agent" | "room")}>
             <option value="agent">Agent</option>
             <option value="room">Room</option>
           </select>
         </label>
       </div>
-      {sessions.error && report && <p className="alert" role="alert">Local agent usage is unavailable. Zel will retry when the daemon responds.</p>}
+      {sessions.error && report && (
+        <p className="alert" role="alert">
+          Local agent usage is unavailable. Zel will retry when the daemon responds.
+        </p>
+      )}
       {body}
     </section>
   );

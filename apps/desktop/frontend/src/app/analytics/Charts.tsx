@@ -2,7 +2,18 @@
 // busy usage draws in one pass per chart. Animations are off: the dashboards
 // redraw on every refresh and must stay cheap.
 
-import { ArcElement, BarController, BarElement, CategoryScale, Chart, DoughnutController, Legend, LinearScale, Tooltip, type ChartOptions } from "chart.js";
+import {
+  ArcElement,
+  BarController,
+  BarElement,
+  CategoryScale,
+  Chart,
+  DoughnutController,
+  Legend,
+  LinearScale,
+  Tooltip,
+  type ChartOptions,
+} from "chart.js";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLayer } from "../shared/ui/Dialog";
 import { flushSync } from "react-dom";
@@ -36,7 +47,12 @@ function useChartTurn(): boolean {
   return ready;
 }
 
-function barOptions(c: ChartColours, stacked: boolean, format: (n: number) => string, legend: boolean): ChartOptions<"bar"> {
+function barOptions(
+  c: ChartColours,
+  stacked: boolean,
+  format: (n: number) => string,
+  legend: boolean,
+): ChartOptions<"bar"> {
   const ticks = { color: c.axis, font: { size: 11 } };
   return {
     animation: false,
@@ -47,20 +63,43 @@ function barOptions(c: ChartColours, stacked: boolean, format: (n: number) => st
       tooltip: { callbacks: { label: (item) => `${item.dataset.label ?? ""}: ${format(Number(item.raw))}` } },
     },
     scales: {
-      x: { stacked, ticks: { ...ticks, maxRotation: 0, autoSkipPadding: 12 }, grid: { display: false }, border: { color: c.grid } },
-      y: { stacked, beginAtZero: true, ticks: { ...ticks, callback: (v) => format(Number(v)) }, grid: { color: c.grid }, border: { display: false } },
+      x: {
+        stacked,
+        ticks: { ...ticks, maxRotation: 0, autoSkipPadding: 12 },
+        grid: { display: false },
+        border: { color: c.grid },
+      },
+      y: {
+        stacked,
+        beginAtZero: true,
+        ticks: { ...ticks, callback: (v) => format(Number(v)) },
+        grid: { color: c.grid },
+        border: { display: false },
+      },
     },
   };
 }
 
-export function StackedSeriesChart({ chart, colours, label, shown }: {
-  chart: SeriesChart; colours: ChartColours; label: string; shown?: Set<string>;
+export function StackedSeriesChart({
+  chart,
+  colours,
+  label,
+  shown,
+}: {
+  chart: SeriesChart;
+  colours: ChartColours;
+  label: string;
+  shown?: Set<string>;
 }) {
   const data = useMemo(() => {
     const series = shown ? chart.series.filter((s) => shown.has(s.key)) : chart.series;
     return {
       labels: chart.rows.map((r) => String(r.label)),
-      datasets: series.map((s) => ({ label: s.label, data: chart.rows.map((r) => Number(r[s.key]) || 0), backgroundColor: colours.categories[s.colour] })),
+      datasets: series.map((s) => ({
+        label: s.label,
+        data: chart.rows.map((r) => Number(r[s.key]) || 0),
+        backgroundColor: colours.categories[s.colour],
+      })),
     };
   }, [chart, colours, shown]);
   const options = useMemo(() => barOptions(colours, true, formatCount, true), [colours]);
@@ -72,14 +111,27 @@ export function StackedSeriesChart({ chart, colours, label, shown }: {
   );
 }
 
-export function BarsChart({ data, colours, label, money, colour = 0 }: {
-  data: { label: string; value: number }[]; colours: ChartColours; label: string; money?: boolean; colour?: number;
+export function BarsChart({
+  data,
+  colours,
+  label,
+  money,
+  colour = 0,
+}: {
+  data: { label: string; value: number }[];
+  colours: ChartColours;
+  label: string;
+  money?: boolean;
+  colour?: number;
 }) {
   const format = money ? formatMoney : formatCount;
-  const chartData = useMemo(() => ({
-    labels: data.map((d) => d.label),
-    datasets: [{ label, data: data.map((d) => d.value), backgroundColor: colours.categories[colour] }],
-  }), [data, colours, label, colour]);
+  const chartData = useMemo(
+    () => ({
+      labels: data.map((d) => d.label),
+      datasets: [{ label, data: data.map((d) => d.value), backgroundColor: colours.categories[colour] }],
+    }),
+    [data, colours, label, colour],
+  );
   const options = useMemo(() => barOptions(colours, false, format, false), [colours, format]);
   const ready = useChartTurn();
   return (
@@ -89,20 +141,41 @@ export function BarsChart({ data, colours, label, money, colour = 0 }: {
   );
 }
 
-export function MixChart({ data, colours, label }: { data: { name: string; value: number; colour: number }[]; colours: ChartColours; label: string }) {
-  const chartData = useMemo(() => ({
-    labels: data.map((d) => d.name),
-    datasets: [{ label, data: data.map((d) => d.value), backgroundColor: data.map((d) => colours.categories[d.colour]), borderColor: colours.surface }],
-  }), [data, colours, label]);
-  const options = useMemo<ChartOptions<"doughnut">>(() => ({
-    animation: false,
-    maintainAspectRatio: false,
-    cutout: "58%",
-    plugins: {
-      legend: { position: "bottom", labels: { color: colours.axis, boxWidth: 10, font: { size: 11 } } },
-      tooltip: { callbacks: { label: (item) => `${item.label}: ${formatMoney(Number(item.raw))}` } },
-    },
-  }), [colours]);
+export function MixChart({
+  data,
+  colours,
+  label,
+}: {
+  data: { name: string; value: number; colour: number }[];
+  colours: ChartColours;
+  label: string;
+}) {
+  const chartData = useMemo(
+    () => ({
+      labels: data.map((d) => d.name),
+      datasets: [
+        {
+          label,
+          data: data.map((d) => d.value),
+          backgroundColor: data.map((d) => colours.categories[d.colour]),
+          borderColor: colours.surface,
+        },
+      ],
+    }),
+    [data, colours, label],
+  );
+  const options = useMemo<ChartOptions<"doughnut">>(
+    () => ({
+      animation: false,
+      maintainAspectRatio: false,
+      cutout: "58%",
+      plugins: {
+        legend: { position: "bottom", labels: { color: colours.axis, boxWidth: 10, font: { size: 11 } } },
+        tooltip: { callbacks: { label: (item) => `${item.label}: ${formatMoney(Number(item.raw))}` } },
+      },
+    }),
+    [colours],
+  );
   const ready = useChartTurn();
   return (
     <figure className="chart" style={{ height: HEIGHT }}>
@@ -112,8 +185,14 @@ export function MixChart({ data, colours, label }: { data: { name: string; value
 }
 
 // Which series a chart shows: filter by text, select or clear all.
-export function SeriesPicker({ series, shown, onChange }: {
-  series: { key: string; label: string }[]; shown: Set<string>; onChange: (next: Set<string>) => void;
+export function SeriesPicker({
+  series,
+  shown,
+  onChange,
+}: {
+  series: { key: string; label: string }[];
+  shown: Set<string>;
+  onChange: (next: Set<string>) => void;
 }) {
   const [open, setOpen] = useState(false);
   const [filter, setFilter] = useState("");
@@ -125,24 +204,35 @@ export function SeriesPicker({ series, shown, onChange }: {
   }, [series, filter]);
   return (
     <div className="series-picker">
-      <button className="btn btn-ghost" aria-expanded={open} onClick={() => setOpen(!open)}>Series ({shown.size}/{series.length})</button>
+      <button className="btn btn-ghost" aria-expanded={open} onClick={() => setOpen(!open)}>
+        Series ({shown.size}/{series.length})
+      </button>
       {open && (
         <div className="series-menu" role="group" aria-label="Series" ref={menu}>
           <input autoFocus placeholder="Filter series…" value={filter} onChange={(e) => setFilter(e.target.value)} />
           <div className="row">
-            <button className="btn btn-ghost" onClick={() => onChange(new Set(series.map((s) => s.key)))}>Select all</button>
-            <button className="btn btn-ghost" onClick={() => onChange(new Set())}>Clear all</button>
+            <button className="btn btn-ghost" onClick={() => onChange(new Set(series.map((s) => s.key)))}>
+              Select all
+            </button>
+            <button className="btn btn-ghost" onClick={() => onChange(new Set())}>
+              Clear all
+            </button>
           </div>
           <ul className="list">
             {visible.map((s) => (
               <li key={s.key}>
                 <label>
-                  <input type="checkbox" checked={shown.has(s.key)} onChange={(e) => {
-                    const next = new Set(shown);
-                    if (e.target.checked) next.add(s.key);
-                    else next.delete(s.key);
-                    onChange(next);
-                  }} /> {s.label}
+                  <input
+                    type="checkbox"
+                    checked={shown.has(s.key)}
+                    onChange={(e) => {
+                      const next = new Set(shown);
+                      if (e.target.checked) next.add(s.key);
+                      else next.delete(s.key);
+                      onChange(next);
+                    }}
+                  />{" "}
+                  {s.label}
                 </label>
               </li>
             ))}

@@ -17,8 +17,14 @@ export function RoomCostChip({ chat }: { chat: string }) {
   const text = formatMoney(cost);
   return (
     <>
-      <button className="pill cost-chip" title={`Agent session cost in this room (all time): ${text}`} aria-haspopup="dialog"
-        onClick={() => setOpen(true)}>{text}</button>
+      <button
+        className="pill cost-chip"
+        title={`Agent session cost in this room (all time): ${text}`}
+        aria-haspopup="dialog"
+        onClick={() => setOpen(true)}
+      >
+        {text}
+      </button>
       {open && <DashboardDialog initialTab="usage" onClose={() => setOpen(false)} />}
     </>
   );

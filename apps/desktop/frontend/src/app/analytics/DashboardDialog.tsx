@@ -12,9 +12,17 @@ export function DashboardDialog({ onClose, initialTab = "activity" }: { onClose:
   // On the page's body: the screen that opens it may sit inside a clipped header.
   return createPortal(
     <Dialog title="Analytics" onClose={onClose} wide className="dashboard">
-      <button className="btn btn-ghost dashboard-close" data-autofocus onClick={onClose}>Close dashboard</button>
+      <button className="btn btn-ghost dashboard-close" data-autofocus onClick={onClose}>
+        Close dashboard
+      </button>
       <div className="dashboard-body">
-        <Suspense fallback={<p className="muted" aria-busy="true">Loading the dashboard…</p>}>
+        <Suspense
+          fallback={
+            <p className="muted" aria-busy="true">
+              Loading the dashboard…
+            </p>
+          }
+        >
           <AnalyticsScreen initialTab={initialTab} heading={false} />
         </Suspense>
       </div>

@@ -10,8 +10,17 @@ afterEach(() => {
 });
 
 const session = (chatId: string, totalCost: number) => ({
-  provider: "claude", sessionId: `s-${chatId}`, projectPath: "/p", inputTokens: 1, outputTokens: 1, cacheCreationTokens: 0, cacheReadTokens: 0,
-  totalCost, models: [], archived: false, attribution: { chatId },
+  provider: "claude",
+  sessionId: `s-${chatId}`,
+  projectPath: "/p",
+  inputTokens: 1,
+  outputTokens: 1,
+  cacheCreationTokens: 0,
+  cacheReadTokens: 0,
+  totalCost,
+  models: [],
+  archived: false,
+  attribution: { chatId },
 });
 
 describe("the dashboard dialog", () => {

@@ -19,7 +19,10 @@ export default function ContactsScreen() {
   const [query, setQuery] = useState("");
 
   const load = useCallback(() => {
-    hydrateContactsOverview(OVERVIEW_PROFILE).then(() => setLoadError(false), () => setLoadError(true));
+    hydrateContactsOverview(OVERVIEW_PROFILE).then(
+      () => setLoadError(false),
+      () => setLoadError(true),
+    );
   }, []);
   useEffect(load, [load, version]);
   useEffect(() => {
@@ -47,51 +50,103 @@ export default function ContactsScreen() {
       <div className="row-actions contact-filters">
         <select aria-label="Filter by scope" value={scope} onChange={(e) => setScope(e.target.value)}>
           <option value="all">Everyone</option>
-          {view.scopes.map((s) => <option key={s.scope} value={s.scope}>as {s.label}</option>)}
+          {view.scopes.map((s) => (
+            <option key={s.scope} value={s.scope}>
+              as {s.label}
+            </option>
+          ))}
         </select>
-        <input className="input" aria-label="Search contacts" placeholder="Search name or @handle…" value={query} onChange={(e) => setQuery(e.target.value)} />
+        <input
+          className="input"
+          aria-label="Search contacts"
+          placeholder="Search name or @handle…"
+          value={query}
+          onChange={(e) => setQuery(e.target.value)}
+        />
       </div>
       {loadError && (
-        <p className="alert" role="alert">{LOAD_FAILED} <button className="btn small" onClick={load}>Retry</button></p>
+        <p className="alert" role="alert">
+          {LOAD_FAILED}{" "}
+          <button className="btn small" onClick={load}>
+            Retry
+          </button>
+        </p>
       )}
-      {actionError && <p className="alert" role="alert">{actionError}</p>}
+      {actionError && (
+        <p className="alert" role="alert">
+          {actionError}
+        </p>
+      )}
       {view.failed.map((f) => (
-        <p key={f.scope} className="list-note" role="status">Some contacts for {f.label} are not shown. <button className="btn btn-ghost small" onClick={load}>Refresh</button></p>
+        <p key={f.scope} className="list-note" role="status">
+          Some contacts for {f.label} are not shown.{" "}
+          <button className="btn btn-ghost small" onClick={load}>
+            Refresh
+          </button>
+        </p>
       ))}
-      {copied && <p className="muted small" role="status">{copied}</p>}
-      {!overview && !loadError && <p className="muted" aria-busy="true">Loading contacts…</p>}
+      {copied && (
+        <p className="muted small" role="status">
+          {copied}
+        </p>
+      )}
+      {!overview && !loadError && (
+        <p className="muted" aria-busy="true">
+          Loading contacts…
+        </p>
+      )}
       {overview && nothing && <p className="empty">No contacts yet. Send a request by handle above.</p>}
       {filteredOut && <p className="empty">Nothing matches the current filter.</p>}
       {received.length > 0 && (
         <section aria-label="Needs attention">
           <h2 className="section-title">Needs attention ({received.length})</h2>
-          <ul className="list">{received.map((r) => (
-            <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
-              <button className="btn btn-primary small" onClick={() => void respond(r, "approve")}>Approve</button>
-              <button className="btn small" onClick={() => void respond(r, "reject")}>Reject</button>
-            </Row>
-          ))}</ul>
+          <ul className="list">
+            {received.map((r) => (
+              <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
+                <button className="btn btn-primary small" onClick={() => void respond(r, "approve")}>
+                  Approve
+                </button>
+                <button className="btn small" onClick={() => void respond(r, "reject")}>
+                  Reject
+                </button>
+              </Row>
+            ))}
+          </ul>
         </section>
       )}
       {contacts.length > 0 && (
         <section aria-label="Connections">
           <h2 className="section-title">Connections ({contacts.length})</h2>
-          <ul className="list">{contacts.map((r) => (
-            <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
-              <button className="btn btn-ghost small" onClick={() => copy(r)}>Copy {handleText(r.handle)}</button>
-              <button className="btn btn-ghost small" title="Remove this contact" onClick={() => void remove(r)}>Remove</button>
-            </Row>
-          ))}</ul>
+          <ul className="list">
+            {contacts.map((r) => (
+              <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
+                <button className="btn btn-ghost small" onClick={() => copy(r)}>
+                  Copy {handleText(r.handle)}
+                </button>
+                <button className="btn btn-ghost small" title="Remove this contact" onClick={() => void remove(r)}>
+                  Remove
+                </button>
+              </Row>
+            ))}
+          </ul>
         </section>
       )}
       {sent.length > 0 && (
         <section aria-label="Sent, awaiting reply">
           <h2 className="section-title">Sent, awaiting reply ({sent.length})</h2>
-          <ul className="list">{sent.map((r) => (
-            <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
-              <button className="btn btn-ghost small" title="Withdraw this request" onClick={() => void respond(r, "cancel")}>Cancel</button>
-            </Row>
-          ))}</ul>
+          <ul className="list">
+            {sent.map((r) => (
+              <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
+                <button
+                  className="btn btn-ghost small"
+                  title="Withdraw this request"
+                  onClick={() => void respond(r, "cancel")}
+                >
+                  Cancel
+                </button>
+              </Row>
+            ))}
+          </ul>
         </section>
       )}
     </div>

@@ -12,7 +12,17 @@ import { setSection } from "../shared/stores/navigation";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import {
-  activityText, agentsLine, costText, displayName, lastSeen, membersText, REFRESH_MS, SONAR_OFFLINE, summary, taskText, teamsOf,
+  activityText,
+  agentsLine,
+  costText,
+  displayName,
+  lastSeen,
+  membersText,
+  REFRESH_MS,
+  SONAR_OFFLINE,
+  summary,
+  taskText,
+  teamsOf,
 } from "./sonarModel";
 import "../shared/contacts/contacts.css";
 
@@ -45,8 +55,18 @@ function useVisibleInterval(run: () => void, ms: number): void {
 function CopyHandle({ handle }: { handle: string }) {
   const [copied, setCopied] = useState(false);
   return (
-    <button className="btn btn-ghost small" title={`Copy the handle for ${handle}`}
-      onClick={() => navigator.clipboard?.writeText(handle).then(() => setCopied(true), () => {})}>{copied ? "Copied" : "Copy handle"}</button>
+    <button
+      className="btn btn-ghost small"
+      title={`Copy the handle for ${handle}`}
+      onClick={() =>
+        navigator.clipboard?.writeText(handle).then(
+          () => setCopied(true),
+          () => {},
+        )
+      }
+    >
+      {copied ? "Copied" : "Copy handle"}
+    </button>
   );
 }
 
@@ -55,10 +75,19 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
   const name = displayName(user);
   return (
     <article className="sonar-card" aria-label={name}>
-      <h3><button className="link" aria-expanded={open} onClick={() => setOpen(!open)}>Open {name}</button></h3>
+      <h3>
+        <button className="link" aria-expanded={open} onClick={() => setOpen(!open)}>
+          Open {name}
+        </button>
+      </h3>
       <span className="muted small">{agentsLine(user)}</span>
-      <span className="muted small" title="Last seen on the LAN">Last seen on the LAN: {lastSeen(user.last_seen_ms, now)}{user.online ? "" : " (offline)"}</span>
-      <span><CopyHandle handle={user.owner_handle} /></span>
+      <span className="muted small" title="Last seen on the LAN">
+        Last seen on the LAN: {lastSeen(user.last_seen_ms, now)}
+        {user.online ? "" : " (offline)"}
+      </span>
+      <span>
+        <CopyHandle handle={user.owner_handle} />
+      </span>
       {open && (
         <>
           {user.agents.length ? (
@@ -66,15 +95,32 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
               {user.agents.map((a) => (
                 <li key={a.agent_id}>
                   <strong>{a.name || a.handle}</strong>{" "}
-                  <span title="Live activity signal (content-free)">{activityText(a.activity as { kind: string; name?: string })}</span>
-                  <span className="muted"> · {a.tasks.pending} pending · {a.tasks.in_progress} in progress · {a.tasks.completed} done{costText(a.cost) ? ` · ${costText(a.cost)}` : ""}</span>
+                  <span title="Live activity signal (content-free)">
+                    {activityText(a.activity as { kind: string; name?: string })}
+                  </span>
+                  <span className="muted">
+                    {" "}
+                    · {a.tasks.pending} pending · {a.tasks.in_progress} in progress · {a.tasks.completed} done
+                    {costText(a.cost) ? ` · ${costText(a.cost)}` : ""}
+                  </span>
                 </li>
               ))}
             </ul>
-          ) : <p className="muted small">No agents advertised</p>}
+          ) : (
+            <p className="muted small">No agents advertised</p>
+          )}
           {user.teams.length ? (
-            <ul className="sonar-agents">{user.teams.map((t) => <li key={String(t.chat_id)}>{t.title || membersText(t.members)}{taskText(t.tasks)}</li>)}</ul>
-          ) : <p className="muted small">Not part of any shared rooms.</p>}
+            <ul className="sonar-agents">
+              {user.teams.map((t) => (
+                <li key={String(t.chat_id)}>
+                  {t.title || membersText(t.members)}
+                  {taskText(t.tasks)}
+                </li>
+              ))}
+            </ul>
+          ) : (
+            <p className="muted small">Not part of any shared rooms.</p>
+          )}
         </>
       )}
     </article>
@@ -89,7 +135,10 @@ export default function SonarScreen() {
   const [now, setNow] = useState(() => Date.now());
   const [load] = useState(() => () => {
     setNow(Date.now());
-    hydrateDiscovered().then(() => setError(null), (e) => setError(e));
+    hydrateDiscovered().then(
+      () => setError(null),
+      (e) => setError(e),
+    );
   });
   const offline = useDaemonOffline();
   const epoch = useOnlineEpoch();
@@ -108,26 +157,40 @@ export default function SonarScreen() {
       <header className="screen-head">
         <h1>Sonar</h1>
         <span className="sonar-status" role="status">
-          <span className={offline ? "sonar-dot" : on ? (blocked ? "sonar-dot warn" : "sonar-dot on") : "sonar-dot"} aria-hidden />
+          <span
+            className={offline ? "sonar-dot" : on ? (blocked ? "sonar-dot warn" : "sonar-dot on") : "sonar-dot"}
+            aria-hidden
+          />
           {offline ? SONAR_OFFLINE : on ? "Discoverable" : "Discovery off"}
         </span>
       </header>
       {offline ? (
         <p className="list-note" role="status">
-          {snapshot ? "Daemon offline — showing who was nearby when it stopped. Sonar looks again once it is back."
+          {snapshot
+            ? "Daemon offline — showing who was nearby when it stopped. Sonar looks again once it is back."
             : "Daemon offline — Sonar looks for people nearby once it is back."}
         </p>
-      ) : error ? <FailureNote error={error} text={snapshot ? `${errorText(error)} Showing the last known list.` : undefined} /> : null}
-      {!snapshot && !error && !offline && <p className="muted" aria-busy="true">Looking for people nearby…</p>}
+      ) : error ? (
+        <FailureNote error={error} text={snapshot ? `${errorText(error)} Showing the last known list.` : undefined} />
+      ) : null}
+      {!snapshot && !error && !offline && (
+        <p className="muted" aria-busy="true">
+          Looking for people nearby…
+        </p>
+      )}
       {snapshot && !on && (
         <div className="empty">
-          <p><strong>Find people and agents on your network</strong></p>
+          <p>
+            <strong>Find people and agents on your network</strong>
+          </p>
           <p>Enable Discoverable in Settings &gt; General to find nearby people and agents.</p>
         </div>
       )}
       {snapshot && on && blocked && (
         <div className="list-note" role="status">
-          <p><strong>Multicast is blocked on this machine</strong></p>
+          <p>
+            <strong>Multicast is blocked on this machine</strong>
+          </p>
           <p>A VPN or firewall may be stopping local discovery: check their settings, or try another network.</p>
         </div>
       )}
@@ -135,41 +198,69 @@ export default function SonarScreen() {
         <>
           <div className="row-actions">
             <div className="tabs" role="tablist" aria-label="Sonar views">
-              <button role="tab" aria-selected={view === "people"} onClick={() => setView("people")}>People</button>
-              <button role="tab" aria-selected={view === "teams"} onClick={() => setView("teams")}>Teams</button>
+              <button role="tab" aria-selected={view === "people"} onClick={() => setView("people")}>
+                People
+              </button>
+              <button role="tab" aria-selected={view === "teams"} onClick={() => setView("teams")}>
+                Teams
+              </button>
             </div>
             <span className="muted small">{summary(snapshot)}</span>
           </div>
-          {view === "people" && (users.length ? (
-            <div className="sonar-grid">{users.map((u) => <Person key={u.user_id} user={u} now={now} />)}</div>
-          ) : (
-            <div className="empty">
-              <p><strong>No one nearby yet</strong></p>
-              <p>No one else is discoverable on this network yet.</p>
-              {snapshot.multicast !== "ok" && <p>No people or agents are visible yet. Your network may block local discovery.</p>}
-              <p>Can't find your friend? <button className="link" onClick={toContacts}>Send them an invitation instead.</button></p>
-            </div>
-          ))}
-          {view === "teams" && (teams.length ? (
-            <div className="sonar-grid">
-              {teams.map((t) => {
-                const total = t.tasks.pending + t.tasks.in_progress + t.tasks.completed;
-                return (
-                  <article key={String(t.chat_id)} className="sonar-card" aria-label={t.title || membersText(t.members)}>
-                    <h3>{t.title || "Shared room"}</h3>
-                    <span>{membersText(t.members)}{taskText(t.tasks)}</span>
-                    {costText(t.cost) && <span className="muted small">{costText(t.cost)}</span>}
-                    {!total && <span className="muted small">No task activity visible</span>}
-                  </article>
-                );
-              })}
-            </div>
-          ) : (
-            <div className="empty">
-              <p><strong>No teams visible</strong></p>
-              <p>Discovered agents aren't sharing any rooms yet, or their rooms have no other visible members.</p>
-            </div>
-          ))}
+          {view === "people" &&
+            (users.length ? (
+              <div className="sonar-grid">
+                {users.map((u) => (
+                  <Person key={u.user_id} user={u} now={now} />
+                ))}
+              </div>
+            ) : (
+              <div className="empty">
+                <p>
+                  <strong>No one nearby yet</strong>
+                </p>
+                <p>No one else is discoverable on this network yet.</p>
+                {snapshot.multicast !== "ok" && (
+                  <p>No people or agents are visible yet. Your network may block local discovery.</p>
+                )}
+                <p>
+                  Can't find your friend?{" "}
+                  <button className="link" onClick={toContacts}>
+                    Send them an invitation instead.
+                  </button>
+                </p>
+              </div>
+            ))}
+          {view === "teams" &&
+            (teams.length ? (
+              <div className="sonar-grid">
+                {teams.map((t) => {
+                  const total = t.tasks.pending + t.tasks.in_progress + t.tasks.completed;
+                  return (
+                    <article
+                      key={String(t.chat_id)}
+                      className="sonar-card"
+                      aria-label={t.title || membersText(t.members)}
+                    >
+                      <h3>{t.title || "Shared room"}</h3>
+                      <span>
+                        {membersText(t.members)}
+                        {taskText(t.tasks)}
+                      </span>
+                      {costText(t.cost) && <span className="muted small">{costText(t.cost)}</span>}
+                      {!total && <span className="muted small">No task activity visible</span>}
+                    </article>
+                  );
+                })}
+              </div>
+            ) : (
+              <div className="empty">
+                <p>
+                  <strong>No teams visible</strong>
+                </p>
+                <p>Discovered agents aren't sharing any rooms yet, or their rooms have no other visible members.</p>
+              </div>
+            ))}
         </>
       )}
     </div>

@@ -10,22 +10,50 @@ import SonarScreen from "./SonarScreen";
 import { lastSeen, membersText, sonarDot, summary, taskText } from "./sonarModel";
 
 const snapshot = (over: Record<string, unknown> = {}) => ({
-  contacts: [], received: [], sent: [], contacts_truncated: false, received_truncated: false, sent_truncated: false, ...over,
+  contacts: [],
+  received: [],
+  sent: [],
+  contacts_truncated: false,
+  received_truncated: false,
+  sent_truncated: false,
+  ...over,
 });
-const OVERVIEW: ContactsOverview = { scopes: [
-  { scope: "", label: "", error: "", snapshot: snapshot({
-    received: [{ id: "rq1", status: "pending", message: "hi!", kind: "user", name: "Grace Hopper", handle: "grace" }],
-    contacts: [{ id: "c1", contact_id: "u-linus", kind: "user", name: "Linus", handle: "@linus", email: "" }],
-  }) },
-  { scope: "ag-1", label: "Builder", error: "", snapshot: snapshot({ sent: [{ id: "rq2", status: "pending", message: "", kind: "agent", name: "", handle: "ada/reviewer" }] }) },
-  { scope: "ag-2", label: "Writer", error: "agent offline", snapshot: null },
-] };
+const OVERVIEW: ContactsOverview = {
+  scopes: [
+    {
+      scope: "",
+      label: "",
+      error: "",
+      snapshot: snapshot({
+        received: [
+          { id: "rq1", status: "pending", message: "hi!", kind: "user", name: "Grace Hopper", handle: "grace" },
+        ],
+        contacts: [{ id: "c1", contact_id: "u-linus", kind: "user", name: "Linus", handle: "@linus", email: "" }],
+      }),
+    },
+    {
+      scope: "ag-1",
+      label: "Builder",
+      error: "",
+      snapshot: snapshot({
+        sent: [{ id: "rq2", status: "pending", message: "", kind: "agent", name: "", handle: "ada/reviewer" }],
+      }),
+    },
+    { scope: "ag-2", label: "Writer", error: "agent offline", snapshot: null },
+  ],
+};
 
 describe("the contacts model", () => {
   it("flattens every scope into rows tagged with the scope and keeps the failed scopes", () => {
     const v = flattenOverview(OVERVIEW);
-    expect(v.scopes).toEqual([{ scope: "", label: "You" }, { scope: "ag-1", label: "Builder" }, { scope: "ag-2", label: "Writer" }]);
-    expect(v.received).toEqual([{ id: "rq1", kind: "User", name: "Grace Hopper", handle: "grace", message: "hi!", scope: "", label: "You" }]);
+    expect(v.scopes).toEqual([
+      { scope: "", label: "You" },
+      { scope: "ag-1", label: "Builder" },
+      { scope: "ag-2", label: "Writer" },
+    ]);
+    expect(v.received).toEqual([
+      { id: "rq1", kind: "User", name: "Grace Hopper", handle: "grace", message: "hi!", scope: "", label: "You" },
+    ]);
     expect(v.sent[0]).toMatchObject({ id: "rq2", kind: "Agent", scope: "ag-1", label: "Builder" });
     expect(v.failed).toEqual([{ scope: "ag-2", label: "Writer", error: "agent offline" }]);
     expect(filterRows([...v.received, ...v.contacts, ...v.sent], "all", "@LIN").map((r) => r.id)).toEqual(["c1"]);
@@ -42,9 +70,16 @@ describe("the contacts model", () => {
     const inv = invitation({ first_name: "Ada", last_name: "Lovelace", handle: "ada" }, "https://orvo.example");
     expect(inv.subject).toBe("Ada Lovelace invited you to Orvo");
     expect(inv.body.split("\r\n")).toEqual([
-      "Hi,", "", "I'm using Orvo to chat and work with AI agents, and I'd like to connect with you there.", "",
-      "1. Sign up: https://orvo.example", "2. Get the zel app: https://orvo.example/download",
-      "3. Once you're in, send me a connection request - my handle is @ada", "", "See you there!", "Ada Lovelace",
+      "Hi,",
+      "",
+      "I'm using Orvo to chat and work with AI agents, and I'd like to connect with you there.",
+      "",
+      "1. Sign up: https://orvo.example",
+      "2. Get the zel app: https://orvo.example/download",
+      "3. Once you're in, send me a connection request - my handle is @ada",
+      "",
+      "See you there!",
+      "Ada Lovelace",
     ]);
     expect(inv.mailto).toBe(`mailto:?subject=${encodeURIComponent(inv.subject)}&body=${encodeURIComponent(inv.body)}`);
     expect(inv.text).toBe(`${inv.subject}\r\n\r\n${inv.body}`);
@@ -93,21 +128,45 @@ describe("the Contacts section", () => {
 
   it("sends a request after resolving the handle, and answers a received one", async () => {
     shell.answer("contact_resolve", { kind: "user", name: "Linus T", handle: "linus" });
-    shell.answer("contact_request_create", { id: "rq9", status: "pending", message: "", kind: "user", name: "Linus T", handle: "linus" });
+    shell.answer("contact_request_create", {
+      id: "rq9",
+      status: "pending",
+      message: "",
+      kind: "user",
+      name: "Linus T",
+      handle: "linus",
+    });
     shell.answer("contact_request_respond", null);
     await showContacts();
     await send("linus");
     expect(screen.getByText("Request sent to Linus T.")).toBeTruthy();
-    expect(shell.calls.find((c) => c.command === "contact_request_create")?.args).toEqual({ profile: "", agentId: "", handle: "linus", message: "" });
+    expect(shell.calls.find((c) => c.command === "contact_request_create")?.args).toEqual({
+      profile: "",
+      agentId: "",
+      handle: "linus",
+      message: "",
+    });
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Approve" }));
     });
-    expect(shell.calls.find((c) => c.command === "contact_request_respond")?.args).toEqual({ profile: "", agentId: "", requestId: "rq1", action: "approve" });
+    expect(shell.calls.find((c) => c.command === "contact_request_respond")?.args).toEqual({
+      profile: "",
+      agentId: "",
+      requestId: "rq1",
+      action: "approve",
+    });
   });
 
   it("connects at once when the other side had asked already", async () => {
     shell.answer("contact_resolve", { kind: "user", name: "Grace Hopper", handle: "grace" });
-    shell.answer("contact_request_create", { id: "rq1", status: "approved", message: "", kind: "user", name: "Grace Hopper", handle: "grace" });
+    shell.answer("contact_request_create", {
+      id: "rq1",
+      status: "approved",
+      message: "",
+      kind: "user",
+      name: "Grace Hopper",
+      handle: "grace",
+    });
     await showContacts();
     await send("grace");
     expect(screen.getByText("Connected with Grace Hopper!")).toBeTruthy();
@@ -122,20 +181,28 @@ describe("the Contacts section", () => {
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Open in Gmail" }));
     });
-    expect(String(shell.calls.find((c) => c.command === "open_in_orvo")?.args?.url)).toMatch(/^https:\/\/mail\.google\.com\/mail\/\?view=cm/);
+    expect(String(shell.calls.find((c) => c.command === "open_in_orvo")?.args?.url)).toMatch(
+      /^https:\/\/mail\.google\.com\/mail\/\?view=cm/,
+    );
     shell.reject("contact_resolve", { kind: "DaemonOffline", message: "socket closed" });
     await send("someone");
-    expect(screen.getByRole("alert").textContent).toBe("Zel couldn't update contacts. Check the connection and try again.");
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Zel couldn't update contacts. Check the connection and try again.",
+    );
     // A core without the command is no unknown handle.
     shell.reject("contact_resolve", "Command contact_resolve not found");
     await send("someone");
-    expect(screen.getByRole("alert").textContent).toBe("Zel couldn't update contacts. Check the connection and try again.");
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Zel couldn't update contacts. Check the connection and try again.",
+    );
   });
 
   it("says it could not load, with a retry", async () => {
     shell.reject("contacts_overview", { kind: "Internal", message: "boom" });
     await showContacts();
-    expect(screen.getByRole("alert").textContent).toContain("Zel couldn't load contacts. Check the connection and try again.");
+    expect(screen.getByRole("alert").textContent).toContain(
+      "Zel couldn't load contacts. Check the connection and try again.",
+    );
     shell.answer("contacts_overview", OVERVIEW);
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Retry" }));
@@ -147,15 +214,48 @@ describe("the Contacts section", () => {
 
 const counts = (pending: number, in_progress: number, completed: number) => ({ pending, in_progress, completed });
 const DISCOVERED: DiscoverySnapshot = {
-  discoverable: true, multicast: "ok", share_room_titles: true, share_cost: true, users: [
-    { user_id: "u1", owner_handle: "grace", display_name: "Grace", last_seen_ms: 0, online: true,
+  discoverable: true,
+  multicast: "ok",
+  share_room_titles: true,
+  share_cost: true,
+  users: [
+    {
+      user_id: "u1",
+      owner_handle: "grace",
+      display_name: "Grace",
+      last_seen_ms: 0,
+      online: true,
       agents: [
-        { agent_id: "a1", handle: "grace/cc", name: "CC", state: "connected", activity: { kind: "tool", name: "shell" }, tasks: counts(1, 1, 2), cost: 1.5 },
-        { agent_id: "a2", handle: "grace/idle", name: "Idle", state: "connected", activity: { kind: "idle" }, tasks: counts(0, 0, 0), cost: 0 },
+        {
+          agent_id: "a1",
+          handle: "grace/cc",
+          name: "CC",
+          state: "connected",
+          activity: { kind: "tool", name: "shell" },
+          tasks: counts(1, 1, 2),
+          cost: 1.5,
+        },
+        {
+          agent_id: "a2",
+          handle: "grace/idle",
+          name: "Idle",
+          state: "connected",
+          activity: { kind: "idle" },
+          tasks: counts(0, 0, 0),
+          cost: 0,
+        },
       ],
-      teams: [{ chat_id: "t1", title: "", members: ["grace", "ada", "linus", "ken"], tasks: counts(1, 1, 2), cost: 2 }] },
-    { user_id: "u2", owner_handle: "ken", display_name: "", last_seen_ms: 0, online: false, agents: [],
-      teams: [{ chat_id: "t1", title: "", members: ["grace", "ada", "linus", "ken"], tasks: counts(1, 1, 2), cost: 2 }] },
+      teams: [{ chat_id: "t1", title: "", members: ["grace", "ada", "linus", "ken"], tasks: counts(1, 1, 2), cost: 2 }],
+    },
+    {
+      user_id: "u2",
+      owner_handle: "ken",
+      display_name: "",
+      last_seen_ms: 0,
+      online: false,
+      agents: [],
+      teams: [{ chat_id: "t1", title: "", members: ["grace", "ada", "linus", "ken"], tasks: counts(1, 1, 2), cost: 2 }],
+    },
   ],
 };
 
@@ -173,8 +273,10 @@ describe("Sonar", () => {
     const asIs = (current: boolean) => current;
     expect(sonarDot(null, asIs)).toBeNull();
     expect(sonarDot(DISCOVERED, asIs)).toEqual({ tone: "on", label: "Discovery on" });
-    expect(sonarDot({ ...DISCOVERED, multicast: "blocked" }, asIs))
-      .toEqual({ tone: "warn", label: "Discovery on — multicast blocked on this machine" });
+    expect(sonarDot({ ...DISCOVERED, multicast: "blocked" }, asIs)).toEqual({
+      tone: "warn",
+      label: "Discovery on — multicast blocked on this machine",
+    });
     expect(sonarDot({ ...DISCOVERED, discoverable: false, multicast: "blocked" }, asIs)?.label).toBe("Discovery off");
     expect(sonarDot(DISCOVERED, () => false)?.tone).toBe("off");
     expect(sonarDot(DISCOVERED, asIs, true)).toEqual({ tone: "off", label: "Discovery unknown — daemon offline" });
@@ -215,8 +317,16 @@ describe("Sonar", () => {
   });
 
   it("takes the discovery switch from policy when policy fixes it", async () => {
-    managedSettings.set({ status: { fingerprint: "", errors: [], unknownKeys: [], values: {
-      "discovery.lan.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true } } } as never });
+    managedSettings.set({
+      status: {
+        fingerprint: "",
+        errors: [],
+        unknownKeys: [],
+        values: {
+          "discovery.lan.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
+        },
+      } as never,
+    });
     try {
       shell.answer("list_discovered", DISCOVERED);
       await act(async () => {
@@ -237,6 +347,8 @@ describe("Sonar", () => {
     });
     await act(tick);
     expect(screen.getByText("Discovery off")).toBeTruthy();
-    expect(screen.getByText("Enable Discoverable in Settings > General to find nearby people and agents.")).toBeTruthy();
+    expect(
+      screen.getByText("Enable Discoverable in Settings > General to find nearby people and agents."),
+    ).toBeTruthy();
   });
 });

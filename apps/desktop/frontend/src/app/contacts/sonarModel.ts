@@ -55,11 +55,16 @@ export function taskText(t: { pending: number; in_progress: number; completed: n
 
 export function activityText(a: { kind: string; name?: string }): string {
   switch (a.kind) {
-    case "idle": return "Idle";
-    case "thinking": return "Thinking";
-    case "tool": return a.name ? `Using ${a.name}` : "Using a tool";
-    case "notifying": return "Waiting for a person";
-    default: return "Active";
+    case "idle":
+      return "Idle";
+    case "thinking":
+      return "Thinking";
+    case "tool":
+      return a.name ? `Using ${a.name}` : "Using a tool";
+    case "notifying":
+      return "Waiting for a person";
+    default:
+      return "Active";
   }
 }
 
@@ -69,10 +74,15 @@ export function activityText(a: { kind: string; name?: string }): string {
 export type SonarDot = { tone: "on" | "warn" | "off"; label: string };
 export const SONAR_OFFLINE = "Discovery unknown — daemon offline";
 
-export function sonarDot(snapshot: DiscoverySnapshot | null, discoverable: (current: boolean) => boolean, offline = false): SonarDot | null {
+export function sonarDot(
+  snapshot: DiscoverySnapshot | null,
+  discoverable: (current: boolean) => boolean,
+  offline = false,
+): SonarDot | null {
   if (!snapshot) return null;
   if (offline) return { tone: "off", label: SONAR_OFFLINE };
   if (!discoverable(snapshot.discoverable)) return { tone: "off", label: "Discovery off" };
-  if (snapshot.multicast === "blocked") return { tone: "warn", label: "Discovery on — multicast blocked on this machine" };
+  if (snapshot.multicast === "blocked")
+    return { tone: "warn", label: "Discovery on — multicast blocked on this machine" };
   return { tone: "on", label: "Discovery on" };
 }

@@ -14,7 +14,12 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
   const body = useRef<HTMLDivElement>(null);
   const matches = useMemo(() => searchDoc(doc.sections, query), [doc, query]);
 
-  if (!guide.trim()) return <div className="screen"><p className="empty">The user guide is not available in this build.</p></div>;
+  if (!guide.trim())
+    return (
+      <div className="screen">
+        <p className="empty">The user guide is not available in this build.</p>
+      </div>
+    );
 
   // The reading position moves to the section, and so does the focus: the
   // keys that scroll (Page Down, the arrows) then scroll the guide.
@@ -39,26 +44,56 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
   return (
     <div className="docs">
       <aside className="docs-side" data-arrows=".docs-outline button, .docs-results button">
-        <input type="search" placeholder="Search documentation…" aria-label="Search documentation" value={query} onChange={(e) => setQuery(e.target.value)} />
+        <input
+          type="search"
+          placeholder="Search documentation…"
+          aria-label="Search documentation"
+          value={query}
+          onChange={(e) => setQuery(e.target.value)}
+        />
         {matches ? (
           matches.length ? (
             <ul className="docs-results">
               {matches.map((m) => (
-                <li key={m.id}><button onClick={() => go(m.id)}><strong>{m.title}</strong><span className="muted">{m.excerpt}</span></button></li>
+                <li key={m.id}>
+                  <button onClick={() => go(m.id)}>
+                    <strong>{m.title}</strong>
+                    <span className="muted">{m.excerpt}</span>
+                  </button>
+                </li>
               ))}
             </ul>
-          ) : <p className="muted">No matches for “{query.trim()}”</p>
+          ) : (
+            <p className="muted">No matches for “{query.trim()}”</p>
+          )
         ) : doc.sections.length ? (
           <nav aria-label="Guide sections">
             <ul className="docs-outline">
               {doc.sections.map((s) => (
-                <li key={s.id}><button className={s.id === current ? "active" : ""} aria-current={s.id === current ? "location" : undefined} onClick={() => go(s.id)}>{s.title}</button></li>
+                <li key={s.id}>
+                  <button
+                    className={s.id === current ? "active" : ""}
+                    aria-current={s.id === current ? "location" : undefined}
+                    onClick={() => go(s.id)}
+                  >
+                    {s.title}
+                  </button>
+                </li>
               ))}
             </ul>
           </nav>
-        ) : <p className="muted">No sections.</p>}
+        ) : (
+          <p className="muted">No sections.</p>
+        )}
       </aside>
-      <div className="docs-body" ref={body} onScroll={onScroll} tabIndex={0} role="region" aria-label={doc.title || "User guide"}>
+      <div
+        className="docs-body"
+        ref={body}
+        onScroll={onScroll}
+        tabIndex={0}
+        role="region"
+        aria-label={doc.title || "User guide"}
+      >
         <article className="screen">
           <h1>{doc.title}</h1>
           {doc.intro && <Markdown text={doc.intro} />}

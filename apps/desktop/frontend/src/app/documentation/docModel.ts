@@ -26,7 +26,10 @@ export function docSections(markdown: string): { title: string; intro: string; s
 }
 
 function slug(text: string): string {
-  return text.toLowerCase().replace(/[^a-z0-9]+/g, "-").replace(/^-|-$/g, "");
+  return text
+    .toLowerCase()
+    .replace(/[^a-z0-9]+/g, "-")
+    .replace(/^-|-$/g, "");
 }
 
 export interface DocMatch {
@@ -35,7 +38,11 @@ export interface DocMatch {
   excerpt: string;
 }
 
-const plain = (md: string) => md.replace(/[`*_#>[\]]|\(https?:[^)]*\)/g, "").replace(/\s+/g, " ").trim();
+const plain = (md: string) =>
+  md
+    .replace(/[`*_#>[\]]|\(https?:[^)]*\)/g, "")
+    .replace(/\s+/g, " ")
+    .trim();
 
 // At least two characters; a heading match ranks before a body match.
 export function searchDoc(sections: DocSection[], query: string, radius = 60): DocMatch[] | null {
@@ -49,7 +56,10 @@ export function searchDoc(sections: DocSection[], query: string, radius = 60): D
     const inTitle = s.title.toLowerCase().includes(q);
     if (!inTitle && at < 0) continue;
     const start = Math.max(0, at - radius);
-    const excerpt = at < 0 ? text.slice(0, radius * 2) : `${start > 0 ? "…" : ""}${text.slice(start, at + q.length + radius)}${at + q.length + radius < text.length ? "…" : ""}`;
+    const excerpt =
+      at < 0
+        ? text.slice(0, radius * 2)
+        : `${start > 0 ? "…" : ""}${text.slice(start, at + q.length + radius)}${at + q.length + radius < text.length ? "…" : ""}`;
     (inTitle ? heads : bodies).push({ id: s.id, title: s.title, excerpt });
   }
   return [...heads, ...bodies];

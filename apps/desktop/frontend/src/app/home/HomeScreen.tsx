@@ -22,15 +22,28 @@ import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "../shared/rooms/roomList";
 import { openRoom } from "../shared/stores/roomsState";
-import { membership, roomAgents, useAgentRoomMembership, useRememberRoomAgents } from "../shared/rooms/agentRoomMembership";
+import {
+  membership,
+  roomAgents,
+  useAgentRoomMembership,
+  useRememberRoomAgents,
+} from "../shared/rooms/agentRoomMembership";
 import { currentProfile } from "../shared/session/signIn";
 import { MenuButton, useLayer } from "../shared/ui/Dialog";
 import { useDaemonOffline } from "../shared/stores/connection";
 
 const openAgents = () => setSection("agents", managedSettings.get().status);
 
-function AgentPicker({ agents, recent, selected, onSelect }: {
-  agents: LocalAgent[]; recent: LocalAgent[]; selected: LocalAgent | null; onSelect: (a: LocalAgent) => void;
+function AgentPicker({
+  agents,
+  recent,
+  selected,
+  onSelect,
+}: {
+  agents: LocalAgent[];
+  recent: LocalAgent[];
+  selected: LocalAgent | null;
+  onSelect: (a: LocalAgent) => void;
 }) {
   const [open, setOpen] = useState(false);
   const pop = useRef<HTMLDivElement>(null);
@@ -40,12 +53,18 @@ function AgentPicker({ agents, recent, selected, onSelect }: {
   const match = (a: LocalAgent) => !q || a.name.toLowerCase().includes(q) || a.handle.toLowerCase().includes(q);
   const row = (a: LocalAgent) => (
     <li key={a.id}>
-      <button className={selected?.id === a.id ? "pick active" : "pick"} onClick={() => {
-        onSelect(a);
-        setOpen(false);
-      }}>
+      <button
+        className={selected?.id === a.id ? "pick active" : "pick"}
+        onClick={() => {
+          onSelect(a);
+          setOpen(false);
+        }}
+      >
         <span className={`dot ready-${a.readiness.kind}`} aria-hidden />
-        <span className="row-main"><span className="row-title">{a.name}</span><span className="row-sub">{readinessText(a.readiness)}</span></span>
+        <span className="row-main">
+          <span className="row-title">{a.name}</span>
+          <span className="row-sub">{readinessText(a.readiness)}</span>
+        </span>
       </button>
     </li>
   );
@@ -57,11 +76,24 @@ function AgentPicker({ agents, recent, selected, onSelect }: {
       </button>
       {open && (
         <div className="picker-pop" data-arrows=".pick" ref={pop}>
-          <input className="input wide" placeholder="Search agents…" value={query} onChange={(e) => setQuery(e.target.value)} autoFocus />
-          {recent.filter(match).length > 0 && <><div className="picker-title">Recent agents</div><ul className="list">{recent.filter(match).map(row)}</ul></>}
+          <input
+            className="input wide"
+            placeholder="Search agents…"
+            value={query}
+            onChange={(e) => setQuery(e.target.value)}
+            autoFocus
+          />
+          {recent.filter(match).length > 0 && (
+            <>
+              <div className="picker-title">Recent agents</div>
+              <ul className="list">{recent.filter(match).map(row)}</ul>
+            </>
+          )}
           <div className="picker-title">My agents</div>
           {mine.length ? <ul className="list">{mine.map(row)}</ul> : <p className="muted">No agents match</p>}
-          <button className="btn btn-ghost small" onClick={openAgents}>Create an agent…</button>
+          <button className="btn btn-ghost small" onClick={openAgents}>
+            Create an agent…
+          </button>
         </div>
       )}
     </div>
@@ -80,10 +112,13 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
   const staging = useStaging(profile, "");
   const picked = useRef(false);
   useEffect(() => {
-    api.defaultAgent(profile).then((id) => {
-      setByDefault(id ?? null);
-      if (!picked.current && id) setChosen(id);
-    }, () => {});
+    api.defaultAgent(profile).then(
+      (id) => {
+        setByDefault(id ?? null);
+        if (!picked.current && id) setChosen(id);
+      },
+      () => {},
+    );
   }, [profile]);
   const selected = agents.find((a) => a.id === chosen) ?? null;
   const assign = async () => {
@@ -112,57 +147,115 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
   };
   const setDefault = (on: boolean) => {
     const id = on && selected ? selected.id : "";
-    api.setDefaultAgent(profile, id).then(() => setByDefault(id || null), (e) => setError(errorText(e)));
+    api.setDefaultAgent(profile, id).then(
+      () => setByDefault(id || null),
+      (e) => setError(errorText(e)),
+    );
   };
   return (
     <section className="card assign" aria-labelledby="assign-title">
       <h2 id="assign-title">Assign work</h2>
-      <AgentPicker agents={agents} recent={recent} selected={selected} onSelect={(a) => {
-        picked.current = true;
-        setChosen(a.id);
-      }} />
+      <AgentPicker
+        agents={agents}
+        recent={recent}
+        selected={selected}
+        onSelect={(a) => {
+          picked.current = true;
+          setChosen(a.id);
+        }}
+      />
       {selected && (
-        <label className="check"><input type="checkbox" checked={byDefault === selected.id} onChange={(e) => setDefault(e.target.checked)} /> Use this agent by default</label>
+        <label className="check">
+          <input type="checkbox" checked={byDefault === selected.id} onChange={(e) => setDefault(e.target.checked)} />{" "}
+          Use this agent by default
+        </label>
       )}
       {recent.length > 0 && (
         <div className="quick">
           <span className="muted">Quick picks</span>
           {recent.map((a) => (
-            <button key={a.id} className="chip-btn" title={readinessText(a.readiness)} onClick={() => {
-              picked.current = true;
-              setChosen(a.id);
-            }}><span className={`dot ready-${a.readiness.kind}`} aria-hidden />{a.name}</button>
+            <button
+              key={a.id}
+              className="chip-btn"
+              title={readinessText(a.readiness)}
+              onClick={() => {
+                picked.current = true;
+                setChosen(a.id);
+              }}
+            >
+              <span className={`dot ready-${a.readiness.kind}`} aria-hidden />
+              {a.name}
+            </button>
           ))}
         </div>
       )}
-      <div className="assign-compose" onDragOver={(e) => e.preventDefault()} onDrop={(e) => {
-        e.preventDefault();
-        const dropped = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
-        void stageFiles(droppedItems(e.dataTransfer.getData("text/uri-list"), dropped, takeNativeDrop(Array.from(e.dataTransfer.types ?? []))));
-      }}>
-      <StagedFiles files={files} upload={staging.upload} error={staging.error} onRemove={remove} onDismiss={() => staging.setError(null)} />
-      <textarea className="input wide" rows={3} placeholder="Describe the work…" aria-label="Describe the work…" value={text}
-        onChange={(e) => setText(e.target.value)}
-        onPaste={(e) => {
-          const pasted = [...e.clipboardData.files];
-          if (!pasted.length) return;
+      <div
+        className="assign-compose"
+        onDragOver={(e) => e.preventDefault()}
+        onDrop={(e) => {
           e.preventDefault();
-          void stageFiles(pasted.map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f })));
+          const dropped = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
+          void stageFiles(
+            droppedItems(
+              e.dataTransfer.getData("text/uri-list"),
+              dropped,
+              takeNativeDrop(Array.from(e.dataTransfer.types ?? [])),
+            ),
+          );
         }}
-        onKeyDown={(e) => {
-          if (e.key === "Enter" && !e.shiftKey) {
+      >
+        <StagedFiles
+          files={files}
+          upload={staging.upload}
+          error={staging.error}
+          onRemove={remove}
+          onDismiss={() => staging.setError(null)}
+        />
+        <textarea
+          className="input wide"
+          rows={3}
+          placeholder="Describe the work…"
+          aria-label="Describe the work…"
+          value={text}
+          onChange={(e) => setText(e.target.value)}
+          onPaste={(e) => {
+            const pasted = [...e.clipboardData.files];
+            if (!pasted.length) return;
             e.preventDefault();
-            void assign();
-          }
-        }} />
+            void stageFiles(pasted.map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f })));
+          }}
+          onKeyDown={(e) => {
+            if (e.key === "Enter" && !e.shiftKey) {
+              e.preventDefault();
+              void assign();
+            }
+          }}
+        />
       </div>
       <div className="row">
         <span className="muted small-note">Enter to assign</span>
         <span className="spacer" />
-        <button className="btn btn-primary" disabled={!selected || busy || !!staging.upload || !text.trim()} onClick={() => void assign()}>{busy ? "Assigning work…" : "Assign work"}</button>
+        <button
+          className="btn btn-primary"
+          disabled={!selected || busy || !!staging.upload || !text.trim()}
+          onClick={() => void assign()}
+        >
+          {busy ? "Assigning work…" : "Assign work"}
+        </button>
       </div>
-      {error && <p className="alert" role="alert">{error}</p>}
-      {result && <p className="status-line" role="status">{result.text} <button className="btn-link" onClick={() => openRoom(result.chat, "work")}>Open the room</button></p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
+      {result && (
+        <p className="status-line" role="status">
+          {result.text}{" "}
+          <button className="btn-link" onClick={() => openRoom(result.chat, "work")}>
+            Open the room
+          </button>
+        </p>
+      )}
     </section>
   );
 }
@@ -183,7 +276,9 @@ export function HomeScreen() {
   const rooms = useMemo(() => {
     const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));
     // An account room counts unless its known participants include no local agent.
-    const involved = accountRooms.filter((r) => !participantsByChat[String(r.id)] || participantsByChat[String(r.id)].some((p) => ids.has(p.id)));
+    const involved = accountRooms.filter(
+      (r) => !participantsByChat[String(r.id)] || participantsByChat[String(r.id)].some((p) => ids.has(p.id)),
+    );
     return mergeAgentRooms([involved, ...agents.map((a) => chatsByPeer[a.id] ?? [])]);
   }, [agents, chatsByPeer, accountRooms, participantsByChat]);
   const visible = useMemo(() => rooms.filter((r) => !archived.includes(String(r.id))), [rooms, archived]);
@@ -192,11 +287,17 @@ export function HomeScreen() {
   const remembered = useAgentRoomMembership(account?.base_url ?? "", account?.identity?.user_id ?? "");
   const roomIds = useMemo(() => visible.map((r) => String(r.id)), [visible]);
   useRememberRoomAgents(roomIds, participantsByChat, membership.get().key);
-  const recent = useMemo(() => recentAgents(roomIds, roomAgents(roomIds, participantsByChat, remembered), agents),
-    [roomIds, participantsByChat, remembered, agents]);
+  const recent = useMemo(
+    () => recentAgents(roomIds, roomAgents(roomIds, participantsByChat, remembered), agents),
+    [roomIds, participantsByChat, remembered, agents],
+  );
   const inRecent = (a: LocalAgent) => visible.some((r) => (chatsByPeer[a.id] ?? []).some((c) => c.id === r.id));
-  const attention = needsAttention(items, agents.filter((a) => a.readiness.kind === "setup" && inRecent(a))
-    .map((a) => ({ peerKey: a.id, name: a.name, detail: a.readiness.detail })));
+  const attention = needsAttention(
+    items,
+    agents
+      .filter((a) => a.readiness.kind === "setup" && inRecent(a))
+      .map((a) => ({ peerKey: a.id, name: a.name, detail: a.readiness.detail })),
+  );
   const idle = idleNote(agents);
   const archive = (ids: string[]) => {
     writeArchived(ids);
@@ -204,21 +305,34 @@ export function HomeScreen() {
   };
   return (
     <div className="screen home">
-      <header className="screen-head"><h1>Home</h1></header>
+      <header className="screen-head">
+        <h1>Home</h1>
+      </header>
       <AssignWork profile={profile} agents={agents} recent={recent} />
       <div className="cards">
         <section className="card" aria-labelledby="attention-title">
           <h2 id="attention-title">Needs attention</h2>
           {!attention.length && offline ? (
-            <div className="empty"><p><strong>Daemon offline</strong></p><p>What waits on you shows here once the daemon is back.</p></div>
+            <div className="empty">
+              <p>
+                <strong>Daemon offline</strong>
+              </p>
+              <p>What waits on you shows here once the daemon is back.</p>
+            </div>
           ) : !attention.length ? (
-            <div className="empty"><p><strong>All clear</strong></p><p>Nothing is waiting on you. Your agents have everything they need.</p></div>
+            <div className="empty">
+              <p>
+                <strong>All clear</strong>
+              </p>
+              <p>Nothing is waiting on you. Your agents have everything they need.</p>
+            </div>
           ) : (
             <ul className="list">
               {attention.map((e) => (
                 <li key={e.key} className="list-row">
                   <button className="row-main link-row" onClick={() => (e.chatId ? openRoom(e.chatId) : openAgents())}>
-                    <span className="row-title">{e.title}</span><span className="row-sub">{e.detail}</span>
+                    <span className="row-title">{e.title}</span>
+                    <span className="row-sub">{e.detail}</span>
                   </button>
                 </li>
               ))}
@@ -227,18 +341,34 @@ export function HomeScreen() {
         </section>
         <section className="card" aria-labelledby="active-title">
           <h2 id="active-title">Active work</h2>
-          {inventory === "loading" && !agents.length ? <p className="empty">Loading…</p> : idle && (
-            <div className="empty">
-              <p><strong>{idle.title}</strong></p><p>{idle.body}</p>
-              {!agents.length && <button className="btn" onClick={openAgents}>Create an agent</button>}
-            </div>
+          {inventory === "loading" && !agents.length ? (
+            <p className="empty">Loading…</p>
+          ) : (
+            idle && (
+              <div className="empty">
+                <p>
+                  <strong>{idle.title}</strong>
+                </p>
+                <p>{idle.body}</p>
+                {!agents.length && (
+                  <button className="btn" onClick={openAgents}>
+                    Create an agent
+                  </button>
+                )}
+              </div>
+            )
           )}
           {agents.length > 0 && (
             <ul className="list" data-testid="peer-list">
               {agents.map((a) => (
                 <li key={a.id} className="list-row" data-peer={a.id}>
-                  <span className={`avatar ${identityColourClass(agentIdentity(a.agentId, a.id))}`} aria-hidden>{initials(a.name)}</span>
-                  <span className="row-main"><span className="row-title">{a.name}</span><span className="row-sub">{readinessText(a.readiness)}</span></span>
+                  <span className={`avatar ${identityColourClass(agentIdentity(a.agentId, a.id))}`} aria-hidden>
+                    {initials(a.name)}
+                  </span>
+                  <span className="row-main">
+                    <span className="row-title">{a.name}</span>
+                    <span className="row-sub">{readinessText(a.readiness)}</span>
+                  </span>
                 </li>
               ))}
             </ul>
@@ -246,24 +376,42 @@ export function HomeScreen() {
         </section>
         <section className="card" aria-labelledby="recent-title">
           <h2 id="recent-title">Recent rooms</h2>
-          {!visible.length ? <p className="empty">No rooms yet. Assigning work creates the first one.</p> : (
+          {!visible.length ? (
+            <p className="empty">No rooms yet. Assigning work creates the first one.</p>
+          ) : (
             <ul className="list" data-testid="room-list">
               {visible.map((r) => (
                 <li key={String(r.id)} className="list-row" data-room={String(r.id)}>
-                  <button className="row-main link-row" onClick={() => openRoom(String(r.id), "work")}><span className="row-title" title={roomTitle(r)}>{roomTitle(r)}</span></button>
-                  <MenuButton label="Room actions" items={[{ label: "Archive room", run: () => archive([...archived, String(r.id)]) }]} />
+                  <button className="row-main link-row" onClick={() => openRoom(String(r.id), "work")}>
+                    <span className="row-title" title={roomTitle(r)}>
+                      {roomTitle(r)}
+                    </span>
+                  </button>
+                  <MenuButton
+                    label="Room actions"
+                    items={[{ label: "Archive room", run: () => archive([...archived, String(r.id)]) }]}
+                  />
                 </li>
               ))}
             </ul>
           )}
           {hidden.length > 0 && (
             <>
-              <button className="btn btn-ghost small" onClick={() => setShowArchived(!showArchived)}>{showArchived ? "Hide" : "Show"} archived ({hidden.length})</button>
+              <button className="btn btn-ghost small" onClick={() => setShowArchived(!showArchived)}>
+                {showArchived ? "Hide" : "Show"} archived ({hidden.length})
+              </button>
               {showArchived && (
                 <ul className="list">
                   {hidden.map((r) => (
-                    <li key={String(r.id)} className="list-row"><span className="row-main">{roomTitle(r)}</span>
-                      <button className="btn btn-ghost small" onClick={() => archive(archived.filter((x) => x !== String(r.id)))}>Restore</button></li>
+                    <li key={String(r.id)} className="list-row">
+                      <span className="row-main">{roomTitle(r)}</span>
+                      <button
+                        className="btn btn-ghost small"
+                        onClick={() => archive(archived.filter((x) => x !== String(r.id)))}
+                      >
+                        Restore
+                      </button>
+                    </li>
                   ))}
                 </ul>
               )}

@@ -6,12 +6,35 @@ import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { HomeScreen } from "./HomeScreen";
 import { deliveryText, idleNote, localAgents, readinessText, recentAgents } from "./homeLogic";
 
-const session = (mode: string, transport: string, presence: string) => ({ id: "s", room: "", provider: "", agent_session_id: "", runtime_template_id: "",
-  host_pid: 0, runtime: { mode, transport }, presence, binding: "bound", last_activity_at: null });
+const session = (mode: string, transport: string, presence: string) => ({
+  id: "s",
+  room: "",
+  provider: "",
+  agent_session_id: "",
+  runtime_template_id: "",
+  host_pid: 0,
+  runtime: { mode, transport },
+  presence,
+  binding: "bound",
+  last_activity_at: null,
+});
 const peer = (scope: string, sessions: unknown[], over: Record<string, unknown> = {}) => ({
-  peer: { scope, profile: "default", cwd: "/w", agent_id: `id-${scope}`, agent_name: "", handle: scope, host: "claude", started_at: 0,
-    host_sessions: sessions, identity_class: null, ...over },
-  state: "connected", running: true, warning: "",
+  peer: {
+    scope,
+    profile: "default",
+    cwd: "/w",
+    agent_id: `id-${scope}`,
+    agent_name: "",
+    handle: scope,
+    host: "claude",
+    started_at: 0,
+    host_sessions: sessions,
+    identity_class: null,
+    ...over,
+  },
+  state: "connected",
+  running: true,
+  warning: "",
 });
 
 describe("home logic", () => {
@@ -46,15 +69,22 @@ describe("home logic", () => {
   it("words the idle states", () => {
     expect(idleNote([])?.title).toBe("No agents yet");
     expect(idleNote(agents.slice(2))?.title).toBe("Agents need setup");
-    expect(idleNote(agents)?.body).toBe("2 of 3 can start right now. Describe the work above, then select Assign work.");
+    expect(idleNote(agents)?.body).toBe(
+      "2 of 3 can start right now. Describe the work above, then select Assign work.",
+    );
   });
 });
 
 describe("home screen", () => {
   beforeEach(() => {
     resetDaemonCache();
-    daemonCache.set({ peers: { "default/a": peer("a", [session("attach-inbox", "attach-inbox", "live")], { agent_name: "Athena" }) } as never,
-      peerOrder: ["default/a"], peerInventory: "ready" });
+    daemonCache.set({
+      peers: {
+        "default/a": peer("a", [session("attach-inbox", "attach-inbox", "live")], { agent_name: "Athena" }),
+      } as never,
+      peerOrder: ["default/a"],
+      peerInventory: "ready",
+    });
   });
   afterEach(() => {
     cleanup();
@@ -98,9 +128,18 @@ describe("home screen", () => {
     shell.answer("default_agent", "default/a");
     shell.answer("track_analytics_event", null);
     let n = 0;
-    shell.answer("artifact_store", ({ upload }: { upload: { name: string } }) => ({ id: `art-${++n}`, name: upload.name, path: `/store/${upload.name}`, mime: "" }));
+    shell.answer("artifact_store", ({ upload }: { upload: { name: string } }) => ({
+      id: `art-${++n}`,
+      name: upload.name,
+      path: `/store/${upload.name}`,
+      mime: "",
+    }));
     let fail = true;
-    shell.answer("kickoff_work", () => (fail ? Promise.reject({ kind: "Conflict", message: "room busy" }) : { chat_id: "r9", task_uid: "T-8", message_id: "m", delivery: "bound" }));
+    shell.answer("kickoff_work", () =>
+      fail
+        ? Promise.reject({ kind: "Conflict", message: "room busy" })
+        : { chat_id: "r9", task_uid: "T-8", message_id: "m", delivery: "bound" },
+    );
     await act(async () => {
       render(<HomeScreen />);
     });
@@ -108,16 +147,29 @@ describe("home screen", () => {
     const big = new File(["x"], "huge.bin");
     Object.defineProperty(big, "size", { value: 32 * 1024 * 1024 + 1 });
     const png = new File(["png"], "", { type: "image/png" });
-    Object.defineProperty(png, "arrayBuffer", { value: async () => new TextEncoder().encode("png").buffer });  // jsdom has none
+    Object.defineProperty(png, "arrayBuffer", { value: async () => new TextEncoder().encode("png").buffer }); // jsdom has none
     await act(async () => fireEvent.paste(box, { clipboardData: { files: [png, big] } }));
     expect(screen.getByRole("alert").textContent).toContain("huge.bin is larger than 32 MB");
     // A file-manager drop goes by path; the file that came with it gives its size.
     const iso = new File(["x"], "huge.iso");
     Object.defineProperty(iso, "size", { value: 40e6 });
-    await act(async () => fireEvent.drop(box, { dataTransfer: { files: [iso], types: ["text/uri-list"], getData: () => "file:///home/ada/notes%20v2.md\r\nfile:///home/ada/huge.iso" } }));
+    await act(async () =>
+      fireEvent.drop(box, {
+        dataTransfer: {
+          files: [iso],
+          types: ["text/uri-list"],
+          getData: () => "file:///home/ada/notes%20v2.md\r\nfile:///home/ada/huge.iso",
+        },
+      }),
+    );
     expect(screen.getByRole("alert").textContent).toContain("huge.iso is larger than 32 MB");
-    const uploads = shell.calls.filter((c) => c.command === "artifact_store").map((c) => c.args?.upload as { chat_id: string; name: string; source: { kind: string; value: string } });
-    expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([["", "pasted-image.png", "bytes"], ["", "notes v2.md", "path"]]);
+    const uploads = shell.calls
+      .filter((c) => c.command === "artifact_store")
+      .map((c) => c.args?.upload as { chat_id: string; name: string; source: { kind: string; value: string } });
+    expect(uploads.map((u) => [u.chat_id, u.name, u.source.kind])).toEqual([
+      ["", "pasted-image.png", "bytes"],
+      ["", "notes v2.md", "path"],
+    ]);
     expect(uploads.map((u) => u.source.value)).toEqual([btoa("png"), "/home/ada/notes v2.md"]);
 
     fireEvent.change(box, { target: { value: "Review the installer" } });
@@ -133,6 +185,8 @@ describe("home screen", () => {
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
     expect(kickoff()?.artifactIds).toEqual(["art-1", "art-2"]);
     expect(screen.queryByText("notes v2.md")).toBeNull();
-    expect(shell.calls.find((c) => c.command === "track_analytics_event")?.args).toEqual({ event: { kind: "artifactShared", artifact: "file", source: "ui" } });
+    expect(shell.calls.find((c) => c.command === "track_analytics_event")?.args).toEqual({
+      event: { kind: "artifactShared", artifact: "file", source: "ui" },
+    });
   });
 });

@@ -8,7 +8,7 @@ import { peerKey } from "../shared/stores/peersCache";
 export type Readiness = { kind: "zel" | "attached" | "setup" | "offline"; detail: string };
 
 export interface LocalAgent {
-  id: string;  // peer key
+  id: string; // peer key
   name: string;
   handle: string;
   description: string;
@@ -20,8 +20,10 @@ export interface LocalAgent {
 // Attached: a live window listens now; zel: an owned runtime Zel can start; else setup.
 export function readiness(s: PeerStatus): Readiness {
   const sessions = s.peer.host_sessions ?? [];
-  if (sessions.some((h) => h.runtime?.mode === "attach-inbox" && h.presence === "live")) return { kind: "attached", detail: "" };
-  if (sessions.some((h) => h.runtime?.mode === "owned" && h.runtime.transport !== "pty")) return { kind: "zel", detail: "" };
+  if (sessions.some((h) => h.runtime?.mode === "attach-inbox" && h.presence === "live"))
+    return { kind: "attached", detail: "" };
+  if (sessions.some((h) => h.runtime?.mode === "owned" && h.runtime.transport !== "pty"))
+    return { kind: "zel", detail: "" };
   return { kind: "setup", detail: s.warning };
 }
 
@@ -32,25 +34,37 @@ export function readinessText(r: Readiness): string {
   return r.detail ? `Needs setup · ${r.detail}` : "Needs setup";
 }
 
-export function localAgents(peers: Record<string, PeerStatus>, order: string[], profile: string, offline = false): LocalAgent[] {
+export function localAgents(
+  peers: Record<string, PeerStatus>,
+  order: string[],
+  profile: string,
+  offline = false,
+): LocalAgent[] {
   return order.flatMap((key) => {
     const s = peers[key];
     if (!s || (s.peer.profile || "default") !== (profile || "default")) return [];
     const handle = s.peer.handle ? (s.peer.handle.startsWith("@") ? s.peer.handle : `@${s.peer.handle}`) : "";
-    return [{
-      id: peerKey(s.peer.profile, s.peer.scope),
-      name: s.peer.agent_name || handle.replace(/^@/, "") || s.peer.scope,
-      handle,
-      description: [s.peer.host, s.peer.cwd].filter(Boolean).join(" · "),
-      online: s.running,
-      agentId: s.peer.agent_id,
-      readiness: offline ? { kind: "offline", detail: "" } : readiness(s),
-    }];
+    return [
+      {
+        id: peerKey(s.peer.profile, s.peer.scope),
+        name: s.peer.agent_name || handle.replace(/^@/, "") || s.peer.scope,
+        handle,
+        description: [s.peer.host, s.peer.cwd].filter(Boolean).join(" · "),
+        online: s.running,
+        agentId: s.peer.agent_id,
+        readiness: offline ? { kind: "offline", detail: "" } : readiness(s),
+      },
+    ];
   });
 }
 
 // The first three distinct local agents among the recent rooms' participants, in room order.
-export function recentAgents(roomIds: string[], participantsByChat: Record<string, { id: string }[]>, agents: LocalAgent[], max = 3): LocalAgent[] {
+export function recentAgents(
+  roomIds: string[],
+  participantsByChat: Record<string, { id: string }[]>,
+  agents: LocalAgent[],
+  max = 3,
+): LocalAgent[] {
   const out: LocalAgent[] = [];
   for (const room of roomIds)
     for (const p of participantsByChat[room] ?? []) {
@@ -63,15 +77,26 @@ export function recentAgents(roomIds: string[], participantsByChat: Record<strin
 
 export function deliveryText(delivery: DeliveryState, uid: string, agent: string): string {
   if (delivery === "bound") return `${agent} is on it. Task ${uid} created.`;
-  if (delivery === "prompted") return `Task ${uid} created. ${agent} has several live windows; each was asked to pick the room up.`;
+  if (delivery === "prompted")
+    return `Task ${uid} created. ${agent} has several live windows; each was asked to pick the room up.`;
   return `Task ${uid} created. Waiting for ${agent}: no session is attached yet, the work is queued in the room.`;
 }
 
 export function idleNote(agents: LocalAgent[]): { title: string; body: string } | null {
   if (agents.some((a) => a.readiness.kind === "offline"))
-    return { title: "Daemon offline", body: "Agents can't start work until the daemon is back. Start it from the banner at the top, then assign work." };
-  if (!agents.length) return { title: "No agents yet", body: "Create an agent, then describe work above. Zel opens a room and gets it started." };
+    return {
+      title: "Daemon offline",
+      body: "Agents can't start work until the daemon is back. Start it from the banner at the top, then assign work.",
+    };
+  if (!agents.length)
+    return {
+      title: "No agents yet",
+      body: "Create an agent, then describe work above. Zel opens a room and gets it started.",
+    };
   const ready = agents.filter((a) => a.readiness.kind !== "setup").length;
   if (!ready) return { title: "Agents need setup", body: "Complete agent setup before assigning work." };
-  return { title: "Your agents are idle", body: `${ready} of ${agents.length} can start right now. Describe the work above, then select Assign work.` };
+  return {
+    title: "Your agents are idle",
+    body: `${ready} of ${agents.length} can start right now. Describe the work above, then select Assign work.`,
+  };
 }

@@ -12,15 +12,37 @@ import { targetOf } from "../shared/session/target";
 import { openRoom } from "../shared/stores/roomsState";
 import { currentProfile } from "../shared/session/signIn";
 import { useInboxItems } from "../shared/inbox/useInbox";
-import { emptyInbox, inboxCounts, moveSelection, nextSelection, notRetainedNote, queuedNote, type InboxItem } from "../shared/inbox/inboxItems";
+import {
+  emptyInbox,
+  inboxCounts,
+  moveSelection,
+  nextSelection,
+  notRetainedNote,
+  queuedNote,
+  type InboxItem,
+} from "../shared/inbox/inboxItems";
 
 const typing = () => {
   const el = document.activeElement;
-  return !!el && (el.tagName === "INPUT" || el.tagName === "TEXTAREA" || el.tagName === "SELECT" || (el as HTMLElement).isContentEditable);
+  return (
+    !!el &&
+    (el.tagName === "INPUT" ||
+      el.tagName === "TEXTAREA" ||
+      el.tagName === "SELECT" ||
+      (el as HTMLElement).isContentEditable)
+  );
 };
 
-function QuestionAnswer({ item, profile, onGone, onBack }: {
-  item: Extract<InboxItem, { kind: "request" }>; profile: string; onGone: () => void; onBack: (error: string) => void;
+function QuestionAnswer({
+  item,
+  profile,
+  onGone,
+  onBack,
+}: {
+  item: Extract<InboxItem, { kind: "request" }>;
+  profile: string;
+  onGone: () => void;
+  onBack: (error: string) => void;
 }) {
   const q = item.question;
   const [text, setText] = useState("");
@@ -45,16 +67,33 @@ function QuestionAnswer({ item, profile, onGone, onBack }: {
         <div className="options" role="group" aria-label="Options">
           {options.map((o, i) => (
             <label key={i}>
-              <input type={q.multi_select ? "checkbox" : "radio"} name={`q-${q.id}`} checked={choice.includes(i)}
-                onChange={() => setChoice(q.multi_select ? (choice.includes(i) ? choice.filter((c) => c !== i) : [...choice, i]) : [i])} /> {o}
+              <input
+                type={q.multi_select ? "checkbox" : "radio"}
+                name={`q-${q.id}`}
+                checked={choice.includes(i)}
+                onChange={() =>
+                  setChoice(
+                    q.multi_select ? (choice.includes(i) ? choice.filter((c) => c !== i) : [...choice, i]) : [i],
+                  )
+                }
+              />{" "}
+              {o}
             </label>
           ))}
         </div>
       ) : (
-        <textarea className="input wide" rows={3} placeholder="Answer the question..." value={text} onChange={(e) => setText(e.target.value)} />
+        <textarea
+          className="input wide"
+          rows={3}
+          placeholder="Answer the question..."
+          value={text}
+          onChange={(e) => setText(e.target.value)}
+        />
       )}
       <div className="row">
-        <button className="btn btn-primary" disabled={!ready} onClick={() => void send()}>Send answer</button>
+        <button className="btn btn-primary" disabled={!ready} onClick={() => void send()}>
+          Send answer
+        </button>
       </div>
     </div>
   );
@@ -102,7 +141,10 @@ export default function InboxScreen() {
       setError(errorText(e));
     }
   };
-  const decide = async (item: Extract<InboxItem, { kind: "permission" }>, outcome: "allow_once" | "allow_always" | "deny_once") => {
+  const decide = async (
+    item: Extract<InboxItem, { kind: "permission" }>,
+    outcome: "allow_once" | "allow_always" | "deny_once",
+  ) => {
     setError(null);
     hide(item.id);
     try {
@@ -113,70 +155,161 @@ export default function InboxScreen() {
   };
 
   const current = items.find((i) => i.id === selected) ?? null;
-  const tag = (i: InboxItem) => (i.kind === "permission" ? "Permission" : i.kind === "request" || i.needsResponse ? "Needs response" : null);
+  const tag = (i: InboxItem) =>
+    i.kind === "permission" ? "Permission" : i.kind === "request" || i.needsResponse ? "Needs response" : null;
   return (
     <div className="inbox-screen">
       <section className="inbox-list" aria-label="Inbox">
-        <header className="screen-head"><h1>Inbox</h1></header>
+        <header className="screen-head">
+          <h1>Inbox</h1>
+        </header>
         {!items.length ? (
-          empty === "skeleton" ? <ul className="list" aria-hidden>{[0, 1, 2].map((i) => <li key={i} className="list-row skeleton"><span className="avatar" /><span className="row-main"><span className="bar" /><span className="bar short" /></span></li>)}</ul>
-            : empty === "queued" ? <div className="empty"><p><strong>More mentions are queued.</strong></p><p>Zel will show them here as earlier items are handled.</p></div>
-            : empty === "notRetained" ? <div className="empty"><p><strong>Some older mentions were not retained.</strong></p><p>Inbox capacity was reached before they could be handled.</p></div>
-            : <div className="empty"><p><strong>You're caught up.</strong></p><p>New mentions and human requests will appear here.</p></div>
+          empty === "skeleton" ? (
+            <ul className="list" aria-hidden>
+              {[0, 1, 2].map((i) => (
+                <li key={i} className="list-row skeleton">
+                  <span className="avatar" />
+                  <span className="row-main">
+                    <span className="bar" />
+                    <span className="bar short" />
+                  </span>
+                </li>
+              ))}
+            </ul>
+          ) : empty === "queued" ? (
+            <div className="empty">
+              <p>
+                <strong>More mentions are queued.</strong>
+              </p>
+              <p>Zel will show them here as earlier items are handled.</p>
+            </div>
+          ) : empty === "notRetained" ? (
+            <div className="empty">
+              <p>
+                <strong>Some older mentions were not retained.</strong>
+              </p>
+              <p>Inbox capacity was reached before they could be handled.</p>
+            </div>
+          ) : (
+            <div className="empty">
+              <p>
+                <strong>You're caught up.</strong>
+              </p>
+              <p>New mentions and human requests will appear here.</p>
+            </div>
+          )
         ) : (
-          <ul className="list" role="listbox" aria-label="Inbox items" tabIndex={0}
-            aria-activedescendant={current ? `inbox-${current.id}` : undefined}>
+          <ul
+            className="list"
+            role="listbox"
+            aria-label="Inbox items"
+            tabIndex={0}
+            aria-activedescendant={current ? `inbox-${current.id}` : undefined}
+          >
             {items.map((i) => (
-              <li key={i.id} id={`inbox-${i.id}`} role="option" aria-selected={i.id === selected} className={i.id === selected ? "inbox-row active" : "inbox-row"}
-                onClick={() => setSelected(i.id)} data-item={i.id}>
+              <li
+                key={i.id}
+                id={`inbox-${i.id}`}
+                role="option"
+                aria-selected={i.id === selected}
+                className={i.id === selected ? "inbox-row active" : "inbox-row"}
+                onClick={() => setSelected(i.id)}
+                data-item={i.id}
+              >
                 <span className="row-main">
-                  <span className="row-title">{i.sender} <span className="muted">· {i.room}</span></span>
+                  <span className="row-title">
+                    {i.sender} <span className="muted">· {i.room}</span>
+                  </span>
                   <span className="row-sub">{i.preview}</span>
                 </span>
                 {tag(i) && <span className="pill">{tag(i)}</span>}
                 {i.kind === "mention" && i.sequence !== null && (
-                  <button className="btn btn-ghost small quiet" aria-label={`Dismiss mention from ${i.sender}`}
+                  <button
+                    className="btn btn-ghost small quiet"
+                    aria-label={`Dismiss mention from ${i.sender}`}
                     onClick={(e) => {
                       e.stopPropagation();
                       void dismiss(i);
-                    }}>Dismiss</button>
+                    }}
+                  >
+                    Dismiss
+                  </button>
                 )}
               </li>
             ))}
           </ul>
         )}
-        {queuedNote(counts.queued) && items.length > 0 && <p className="muted small-note">{queuedNote(counts.queued)}</p>}
-        {notRetainedNote(counts.notRetained) && items.length > 0 && <p className="muted small-note">{notRetainedNote(counts.notRetained)}</p>}
+        {queuedNote(counts.queued) && items.length > 0 && (
+          <p className="muted small-note">{queuedNote(counts.queued)}</p>
+        )}
+        {notRetainedNote(counts.notRetained) && items.length > 0 && (
+          <p className="muted small-note">{notRetainedNote(counts.notRetained)}</p>
+        )}
       </section>
       <section className="inbox-detail" aria-label="Selected item">
-        {error && <p className="alert" role="alert">{error}</p>}
-        {!current ? <p className="empty">Select an item.</p>
-          : current.kind === "mention" ? (
-            <div className="detail-mention">
-              <div className="detail-head">
-                <span>Mentioned by {current.sender}</span>
-                <span className="spacer" />
-                <button className="btn small" onClick={() => openRoom(current.chatId, "chat", current.id)}>View in room</button>
-                {current.sequence !== null && <button className="btn small" onClick={() => void dismiss(current)}> Dismiss</button>}
-              </div>
-              <RoomView key={current.chatId} chat={current.chatId} profile={profile} showHeader={false} scrollTo={current.id} placeholder="Reply..." />
+        {error && (
+          <p className="alert" role="alert">
+            {error}
+          </p>
+        )}
+        {!current ? (
+          <p className="empty">Select an item.</p>
+        ) : current.kind === "mention" ? (
+          <div className="detail-mention">
+            <div className="detail-head">
+              <span>Mentioned by {current.sender}</span>
+              <span className="spacer" />
+              <button className="btn small" onClick={() => openRoom(current.chatId, "chat", current.id)}>
+                View in room
+              </button>
+              {current.sequence !== null && (
+                <button className="btn small" onClick={() => void dismiss(current)}>
+                  {" "}
+                  Dismiss
+                </button>
+              )}
             </div>
-          ) : current.kind === "permission" ? (
-            <div className="detail-card">
-              <p><span className="pill">Permission</span> <strong>{current.sender}</strong> · {current.room}</p>
-              <p>{current.preview}</p>
-              <div className="row">
-                <button className="btn btn-primary" onClick={() => void decide(current, "allow_once")}>Allow once</button>
-                <button className="btn" onClick={() => void decide(current, "allow_always")}>Always allow</button>
-                <button className="btn" onClick={() => void decide(current, "deny_once")}>Deny</button>
-              </div>
+            <RoomView
+              key={current.chatId}
+              chat={current.chatId}
+              profile={profile}
+              showHeader={false}
+              scrollTo={current.id}
+              placeholder="Reply..."
+            />
+          </div>
+        ) : current.kind === "permission" ? (
+          <div className="detail-card">
+            <p>
+              <span className="pill">Permission</span> <strong>{current.sender}</strong> · {current.room}
+            </p>
+            <p>{current.preview}</p>
+            <div className="row">
+              <button className="btn btn-primary" onClick={() => void decide(current, "allow_once")}>
+                Allow once
+              </button>
+              <button className="btn" onClick={() => void decide(current, "allow_always")}>
+                Always allow
+              </button>
+              <button className="btn" onClick={() => void decide(current, "deny_once")}>
+                Deny
+              </button>
             </div>
-          ) : (
-            <div className="detail-card">
-              <p><span className="pill">Needs response</span> <strong>{current.sender}</strong> · {current.room}</p>
-              <QuestionAnswer key={current.id} item={current} profile={profile} onGone={() => hide(current.id)} onBack={(m) => unhide(current.id, m)} />
-            </div>
-          )}
+          </div>
+        ) : (
+          <div className="detail-card">
+            <p>
+              <span className="pill">Needs response</span> <strong>{current.sender}</strong> · {current.room}
+            </p>
+            <QuestionAnswer
+              key={current.id}
+              item={current}
+              profile={profile}
+              onGone={() => hide(current.id)}
+              onBack={(m) => unhide(current.id, m)}
+            />
+          </div>
+        )}
       </section>
     </div>
   );

@@ -3,41 +3,110 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
-import { buildInboxItems, emptyInbox, inboxCounts, moveSelection, needsAttention, nextSelection, parseQuestionKey, queuedNote } from "../shared/inbox/inboxItems";
+import {
+  buildInboxItems,
+  emptyInbox,
+  inboxCounts,
+  moveSelection,
+  needsAttention,
+  nextSelection,
+  parseQuestionKey,
+  queuedNote,
+} from "../shared/inbox/inboxItems";
 import InboxScreen from "./InboxScreen";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({
-  id, chat_id: "r1", content, message_type: "text", sender_id: "agent-1", sender_name: "", sender_type: "Agent",
-  inserted_at: at, updated_at: at, tool_name: null, tool_call_id: null, system_event: null, system_subject: null,
+  id,
+  chat_id: "r1",
+  content,
+  message_type: "text",
+  sender_id: "agent-1",
+  sender_name: "",
+  sender_type: "Agent",
+  inserted_at: at,
+  updated_at: at,
+  tool_name: null,
+  tool_call_id: null,
+  system_event: null,
+  system_subject: null,
 });
 const permission = (id: string, status: string, created_at = 1_767_000_000) => ({
   peer_key: "default/repo",
-  record: { request: { id, session_id: "s", chat_id: "r1", agent_session_id: "", turn_id: "", source_message_id: null, provider: "codex",
-    action: "run tests", description: "", metadata_json: "", created_at, expires_at: 0 }, status, decision: null, resolved_at: 0 },
+  record: {
+    request: {
+      id,
+      session_id: "s",
+      chat_id: "r1",
+      agent_session_id: "",
+      turn_id: "",
+      source_message_id: null,
+      provider: "codex",
+      action: "run tests",
+      description: "",
+      metadata_json: "",
+      created_at,
+      expires_at: 0,
+    },
+    status,
+    decision: null,
+    resolved_at: 0,
+  },
 });
-const peer = { peer: { scope: "repo", profile: "default", cwd: "/w", agent_id: "agent-1", agent_name: "Builder", handle: "@builder", host: "",
-  started_at: 0, host_sessions: [], identity_class: null }, state: "connected", running: true, warning: "" };
+const peer = {
+  peer: {
+    scope: "repo",
+    profile: "default",
+    cwd: "/w",
+    agent_id: "agent-1",
+    agent_name: "Builder",
+    handle: "@builder",
+    host: "",
+    started_at: 0,
+    host_sessions: [],
+    identity_class: null,
+  },
+  state: "connected",
+  running: true,
+  warning: "",
+};
 
 function snapshot(over: Record<string, unknown> = {}) {
-  applyEvent({ peer: "human/default", kind: { kind: "inbox_snapshot", profile: "default", snapshot: {
-    account_instance: "a", account_generation: 1, mentions: [], accepted_question_replies: [], accepted_question_replies_revision: 0,
-    read_ids: [], done_ids: [], attention_overflow_count: 0, attention_truncated_count: 0,
-    direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }],
-    pending_permissions: [permission("p1", "pending"), permission("p2", "resolved")],
-    open_questions_by_task: {
-      "default/repo\u0000r1:question-7": [{ id: "q1", prompt: "Which branch?", options: [], multi_select: false }],
-      "default/repo\u0000:x": [{ id: "q2", prompt: "dropped", options: [], multi_select: false }],
-      "no-nul": [{ id: "q3", prompt: "dropped", options: [], multi_select: false }],
+  applyEvent({
+    peer: "human/default",
+    kind: {
+      kind: "inbox_snapshot",
+      profile: "default",
+      snapshot: {
+        account_instance: "a",
+        account_generation: 1,
+        mentions: [],
+        accepted_question_replies: [],
+        accepted_question_replies_revision: 0,
+        read_ids: [],
+        done_ids: [],
+        attention_overflow_count: 0,
+        attention_truncated_count: 0,
+        direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }],
+        pending_permissions: [permission("p1", "pending"), permission("p2", "resolved")],
+        open_questions_by_task: {
+          "default/repo\u0000r1:question-7": [{ id: "q1", prompt: "Which branch?", options: [], multi_select: false }],
+          "default/repo\u0000:x": [{ id: "q2", prompt: "dropped", options: [], multi_select: false }],
+          "no-nul": [{ id: "q3", prompt: "dropped", options: [], multi_select: false }],
+        },
+        ...over,
+      },
     },
-    ...over,
-  } } });
+  });
 }
 
 beforeEach(() => {
   resetDaemonCache();
   daemonCache.set({
-    accountsByProfile: { default: { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" } as never },
-    whoamiByProfile: { default: "me" }, peers: { "default/repo": peer as never },
+    accountsByProfile: {
+      default: { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" } as never,
+    },
+    whoamiByProfile: { default: "me" },
+    peers: { "default/repo": peer as never },
     connStatus: { state: "Online" } as never,
   });
 });
@@ -46,7 +115,10 @@ afterEach(() => {
   setShellInterface(null);
 });
 
-const items = () => { const s = daemonCache.get(); return buildInboxItems(s.inboxByProfile.default, s.rooms, s.peers); };
+const items = () => {
+  const s = daemonCache.get();
+  return buildInboxItems(s.inboxByProfile.default, s.rooms, s.peers);
+};
 
 describe("inbox items", () => {
   it("lists mentions, pending permissions and open questions, newest first, and never a resolved permission", () => {
@@ -86,7 +158,11 @@ describe("inbox items", () => {
     snapshot({ pending_permissions: [permission("p1", "pending"), permission("p3", "pending")] });
     const setup = Array.from({ length: 6 }, (_, i) => ({ peerKey: `k${i}`, name: `A${i}`, detail: "" }));
     expect(needsAttention(items(), setup).map((e) => [e.title, e.detail])).toEqual([
-      ["2 approvals waiting on you", "Untitled"], ["An agent asked a question", "Untitled"], ["A0", "Needs setup"], ["A1", "Needs setup"], ["A2", "Needs setup"],
+      ["2 approvals waiting on you", "Untitled"],
+      ["An agent asked a question", "Untitled"],
+      ["A0", "Needs setup"],
+      ["A1", "Needs setup"],
+      ["A2", "Needs setup"],
     ]);
   });
 });
@@ -111,9 +187,12 @@ describe("inbox screen", () => {
     [false, 0, 0, "caughtUp"],
     [false, 2, 3, "queued"],
     [false, 0, 3, "notRetained"],
-  ] as const)("an empty list while connecting=%s with %i queued and %i not retained shows %s", (connecting, queued, notRetained, shown) => {
-    expect(emptyInbox(connecting, { queued, notRetained })).toBe(shown);
-  });
+  ] as const)(
+    "an empty list while connecting=%s with %i queued and %i not retained shows %s",
+    (connecting, queued, notRetained, shown) => {
+      expect(emptyInbox(connecting, { queued, notRetained })).toBe(shown);
+    },
+  );
 
   // No snapshot may ever come: online, the list must not wait for one.
   it.each([
@@ -132,10 +211,17 @@ describe("inbox screen", () => {
   it("offers the quiet dismiss only for mentions with a sequence, and dismisses with it", async () => {
     const shell = installFakeShell();
     shell.answer("resolve_inbox_attention", true);
-    snapshot({ direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }], mentions: [] });
+    snapshot({
+      direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }],
+      mentions: [],
+    });
     await show();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Dismiss mention from agent-1" })));
-    expect(shell.calls.find((c) => c.command === "resolve_inbox_attention")?.args).toMatchObject({ itemId: "m1", mutationSequence: 4, resolution: "dismissed" });
+    expect(shell.calls.find((c) => c.command === "resolve_inbox_attention")?.args).toMatchObject({
+      itemId: "m1",
+      mutationSequence: 4,
+      resolution: "dismissed",
+    });
     cleanup();
     snapshot({ account_generation: 2, direct_mentions: [], mentions: [mention("m9", "2026-01-01T10:00:00Z")] });
     await show();
@@ -145,7 +231,10 @@ describe("inbox screen", () => {
 
   it("restores a permission whose decision failed, and answers a question to its agent", async () => {
     const shell = installFakeShell();
-    shell.reject("decide_runtime_permission", { kind: "Invalid", message: "Command decide_runtime_permission not found" });
+    shell.reject("decide_runtime_permission", {
+      kind: "Invalid",
+      message: "Command decide_runtime_permission not found",
+    });
     shell.answer("room_send", "m2");
     snapshot({ direct_mentions: [] });
     await show();
@@ -153,15 +242,19 @@ describe("inbox screen", () => {
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Allow once" })));
     expect(screen.getByText("Command decide_runtime_permission not found")).toBeTruthy();
     expect(screen.getByText("run tests")).toBeTruthy();
-    expect(screen.getByRole("option", { selected: true }).textContent).toContain("Which branch?");  // the next item took the selection
+    expect(screen.getByRole("option", { selected: true }).textContent).toContain("Which branch?"); // the next item took the selection
     // The list takes the focus and names the selected item to a screen reader.
     const list = screen.getByRole("listbox", { name: "Inbox items" });
     expect(list.tabIndex).toBe(0);
-    expect(document.getElementById(list.getAttribute("aria-activedescendant") ?? "")).toBe(screen.getByRole("option", { selected: true }));
+    expect(document.getElementById(list.getAttribute("aria-activedescendant") ?? "")).toBe(
+      screen.getByRole("option", { selected: true }),
+    );
     fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: " main " } });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send answer" })));
     expect(shell.calls.find((c) => c.command === "room_send")?.args).toMatchObject({
-      chatId: "r1", content: 'Re: "Which branch?"\n\nmain', mentions: ["agent-1"],
+      chatId: "r1",
+      content: 'Re: "Which branch?"\n\nmain',
+      mentions: ["agent-1"],
     });
   });
 });

@@ -10,7 +10,16 @@ import { useStore } from "../../store";
 import { hydratePeers, peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import {
-  copilotSessions, GREEK, joinInstruction, modelChoices, modelSource, REASONING, START_KINDS, startCodingAgent, startProblem, type StartKind,
+  copilotSessions,
+  GREEK,
+  joinInstruction,
+  modelChoices,
+  modelSource,
+  REASONING,
+  START_KINDS,
+  startCodingAgent,
+  startProblem,
+  type StartKind,
 } from "./participantPicker";
 import { roomTitle } from "../shared/rooms/roomList";
 import { loadParticipants } from "../shared/stores/roomsState";
@@ -28,10 +37,21 @@ function JoinInstruction({ who, chat }: { who: "Claude" | "Copilot"; chat: strin
       <p className="muted">{`Type or copy this into a ${who} session to join this room.`}</p>
       <code className="join-text">{text}</code>
       <span className="row">
-        <button type="button" className="btn small" onClick={() => navigator.clipboard?.writeText(text).then(() => setCopied(true), () => setCopied(false))}>
+        <button
+          type="button"
+          className="btn small"
+          onClick={() =>
+            navigator.clipboard?.writeText(text).then(
+              () => setCopied(true),
+              () => setCopied(false),
+            )
+          }
+        >
           {`Copy ${who} join instruction`}
         </button>
-        <span role="status" className="muted small">{copied ? "Copied" : ""}</span>
+        <span role="status" className="muted small">
+          {copied ? "Copied" : ""}
+        </span>
       </span>
     </div>
   );
@@ -73,7 +93,10 @@ function StartForm({ k, chat, profile, onDone }: { k: StartKind; chat: string; p
   useEffect(() => {
     if (!source) return;
     let live = true;
-    api.runtimeModels(source.target, source.hostSession).then((list) => live && setModels(modelChoices(list)), () => {});
+    api.runtimeModels(source.target, source.hostSession).then(
+      (list) => live && setModels(modelChoices(list)),
+      () => {},
+    );
     return () => {
       live = false;
     };
@@ -87,11 +110,18 @@ function StartForm({ k, chat, profile, onDone }: { k: StartKind; chat: string; p
     }
     setBusy(true);
     setError(null);
-    const outcome = await startCodingAgent(k, { name, cwd, model, effort }, profile, chat, {
-      ensure: (opts) => api.ensurePeer(opts),
-      add: (agentId) => api.addRoomParticipant(profile, chat, agentId, "member"),
-      start: (target, hostSession) => api.restartSession(target, hostSession),
-    }, errorText);
+    const outcome = await startCodingAgent(
+      k,
+      { name, cwd, model, effort },
+      profile,
+      chat,
+      {
+        ensure: (opts) => api.ensurePeer(opts),
+        add: (agentId) => api.addRoomParticipant(profile, chat, agentId, "member"),
+        start: (target, hostSession) => api.restartSession(target, hostSession),
+      },
+      errorText,
+    );
     setBusy(false);
     if (outcome.peer) {
       void hydratePeers().catch(() => {});
@@ -104,29 +134,77 @@ function StartForm({ k, chat, profile, onDone }: { k: StartKind; chat: string; p
   return (
     <fieldset className="card start-form" aria-busy={busy}>
       <legend>{`Start ${k.kind}`}</legend>
-      <label className="field" htmlFor={`${id}-name`}>Name</label>
+      <label className="field" htmlFor={`${id}-name`}>
+        Name
+      </label>
       <span className="row">
-        <input id={`${id}-name`} className="grow" placeholder={k.placeholder} value={name} onChange={(e) => setName(e.target.value)} />
+        <input
+          id={`${id}-name`}
+          className="grow"
+          placeholder={k.placeholder}
+          value={name}
+          onChange={(e) => setName(e.target.value)}
+        />
         {k.kind === "Codex" && (
-          <button type="button" className="btn small" onClick={() => setName(GREEK[Math.floor(Math.random() * GREEK.length)])}>Suggest a Greek mythology name</button>
+          <button
+            type="button"
+            className="btn small"
+            onClick={() => setName(GREEK[Math.floor(Math.random() * GREEK.length)])}
+          >
+            Suggest a Greek mythology name
+          </button>
         )}
       </span>
-      <label className="field" htmlFor={`${id}-cwd`}>Folder</label>
+      <label className="field" htmlFor={`${id}-cwd`}>
+        Folder
+      </label>
       <span className="row">
         <input id={`${id}-cwd`} className="grow" value={cwd} onChange={(e) => setCwd(e.target.value)} />
-        <button type="button" className="btn small" onClick={() => selectDirectory(cwd || undefined).then((p) => p && setCwd(p), () => {})}>Choose folder</button>
+        <button
+          type="button"
+          className="btn small"
+          onClick={() =>
+            selectDirectory(cwd || undefined).then(
+              (p) => p && setCwd(p),
+              () => {},
+            )
+          }
+        >
+          Choose folder
+        </button>
       </span>
-      <label className="field">Model
+      <label className="field">
+        Model
         <select value={model} onChange={(e) => setModel(e.target.value)}>
           <option value="">Runtime default</option>
-          {models.map((m) => <option key={m.id} value={m.id}>{m.label}</option>)}
+          {models.map((m) => (
+            <option key={m.id} value={m.id}>
+              {m.label}
+            </option>
+          ))}
         </select>
       </label>
-      <label className="field">Reasoning
-        <select value={effort} onChange={(e) => setEffort(e.target.value)}>{REASONING.map(([v, l]) => <option key={v} value={v}>{l}</option>)}</select>
+      <label className="field">
+        Reasoning
+        <select value={effort} onChange={(e) => setEffort(e.target.value)}>
+          {REASONING.map(([v, l]) => (
+            <option key={v} value={v}>
+              {l}
+            </option>
+          ))}
+        </select>
       </label>
-      <button type="button" className="btn btn-primary" disabled={busy} onClick={() => void start()}>{`Start ${k.kind}`}</button>
-      {error && <p className="alert" role="alert">{error}</p>}
+      <button
+        type="button"
+        className="btn btn-primary"
+        disabled={busy}
+        onClick={() => void start()}
+      >{`Start ${k.kind}`}</button>
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
     </fieldset>
   );
 }

@@ -12,7 +12,14 @@ import { useOnlineEpoch, useWhenBack } from "../shared/stores/connection";
 import { FailureNote } from "../shared/ui/FailureNote";
 import { appendRoomMessage } from "../shared/stores/roomMessages";
 import {
-  attachAllowed, composeContent, localEcho, localityNote, pickerChoices, sendCheck, type DraftPart, type Locality,
+  attachAllowed,
+  composeContent,
+  localEcho,
+  localityNote,
+  pickerChoices,
+  sendCheck,
+  type DraftPart,
+  type Locality,
 } from "../shared/composer/composer";
 import { droppedItems, type StageItem, type StagedFile } from "../shared/attachments/files";
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
@@ -31,7 +38,10 @@ export const drafts = createStore({ byKey: {} as Record<string, Draft> });
 const setDraft = (key: string, patch: Partial<Draft>) =>
   drafts.set((s) => ({ byKey: { ...s.byKey, [key]: { ...(s.byKey[key] ?? EMPTY), ...patch } } }));
 
-export const toParts = (d: Draft): DraftPart[] => [...d.mentions.map((m) => ({ kind: "mention" as const, ...m })), { kind: "text", text: d.text }];
+export const toParts = (d: Draft): DraftPart[] => [
+  ...d.mentions.map((m) => ({ kind: "mention" as const, ...m })),
+  { kind: "text", text: d.text },
+];
 
 const CHECKING: Locality = { state: "checking" };
 
@@ -39,7 +49,10 @@ const CHECKING: Locality = { state: "checking" };
 // until the answer comes, the room is being checked.
 function useLocality(profile: string, chat: string, participants: Participant[]): Locality {
   const local = useStore(peersCache, (s) => s.peerOrder.join(","));
-  const who = participants.map((p) => p.id).sort().join(",");
+  const who = participants
+    .map((p) => p.id)
+    .sort()
+    .join(",");
   // Asked again when the daemon comes back: a check that failed while it was away is stale.
   const epoch = useOnlineEpoch();
   const asked = `${profile}\n${chat}\n${who}\n${local}\n${epoch}`;
@@ -57,8 +70,20 @@ function useLocality(profile: string, chat: string, participants: Participant[])
   return answer?.for === asked ? answer.locality : CHECKING;
 }
 
-export function Composer({ chat, profile, self, participants, placeholder, draftKey }: {
-  chat: string; profile: string; self: string; participants: Participant[]; placeholder?: string; draftKey?: string;
+export function Composer({
+  chat,
+  profile,
+  self,
+  participants,
+  placeholder,
+  draftKey,
+}: {
+  chat: string;
+  profile: string;
+  self: string;
+  participants: Participant[];
+  placeholder?: string;
+  draftKey?: string;
 }) {
   const key = draftKey ?? chat;
   const draft = useStore(drafts, (s) => s.byKey[key]) ?? EMPTY;
@@ -76,8 +101,14 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
   const locality = useLocality(profile, chat, participants);
   const nameOf = (id: string) => participants.find((p) => p.id === id)?.name || id;
   const parts = toParts(draft);
-  const choices = useMemo(() => pickerChoices(participants, toParts(draft), picker?.query ?? "", self), [participants, draft, picker?.query, self]);
-  const attachNote = draft.files.length || locality.state !== "ready" || !locality.value.all_local ? localityNote(locality, nameOf) : null;
+  const choices = useMemo(
+    () => pickerChoices(participants, toParts(draft), picker?.query ?? "", self),
+    [participants, draft, picker?.query, self],
+  );
+  const attachNote =
+    draft.files.length || locality.state !== "ready" || !locality.value.all_local
+      ? localityNote(locality, nameOf)
+      : null;
 
   const pick = (p: Participant) => {
     const text = picker && !picker.fromSend ? draft.text.replace(/@[^@\s]*$/, "") : draft.text;
@@ -112,8 +143,19 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
       const now = new Date().toISOString();
       deliveries.set(id, "sent");
       appendRoomMessage(chat, {
-        id, chat_id: chat, content: localEcho(content, mentions), message_type: "text", sender_id: self, sender_name: "you",
-        sender_type: "User", inserted_at: now, updated_at: now, tool_name: null, tool_call_id: null, system_event: null, system_subject: null,
+        id,
+        chat_id: chat,
+        content: localEcho(content, mentions),
+        message_type: "text",
+        sender_id: self,
+        sender_name: "you",
+        sender_type: "User",
+        inserted_at: now,
+        updated_at: now,
+        tool_name: null,
+        tool_call_id: null,
+        system_event: null,
+        system_subject: null,
       });
       if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
@@ -179,57 +221,117 @@ export function Composer({ chat, profile, self, participants, placeholder, draft
   // The option the arrows are on, or -1 while the picker is closed or empty.
   const active = picker && choices.list.length ? Math.min(picker.index, choices.list.length - 1) : -1;
   const hasText = draft.text.trim().length > 0;
-  const shownPlaceholder = placeholder ?? (hasText && !draft.mentions.length ? "Tag a recipient to send" : "Tag an agent and describe the task…");
+  const shownPlaceholder =
+    placeholder ??
+    (hasText && !draft.mentions.length ? "Tag a recipient to send" : "Tag an agent and describe the task…");
   return (
-    <div className="composer"
+    <div
+      className="composer"
       onDragOver={(e) => e.preventDefault()}
       onDrop={(e) => {
         e.preventDefault();
         const files = [...e.dataTransfer.files].map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f }));
-        void stage(droppedItems(e.dataTransfer.getData("text/uri-list"), files, takeNativeDrop(Array.from(e.dataTransfer.types ?? []))));
-      }}>
+        void stage(
+          droppedItems(
+            e.dataTransfer.getData("text/uri-list"),
+            files,
+            takeNativeDrop(Array.from(e.dataTransfer.types ?? [])),
+          ),
+        );
+      }}
+    >
       {picker && (
         <div className="picker">
-          <div className="picker-title" aria-hidden>Mention a participant</div>
-          {choices.empty && <div className="muted picker-empty" role="status">{choices.empty}</div>}
+          <div className="picker-title" aria-hidden>
+            Mention a participant
+          </div>
+          {choices.empty && (
+            <div className="muted picker-empty" role="status">
+              {choices.empty}
+            </div>
+          )}
           <div id={listId} role="listbox" aria-label="Mention a participant">
             {choices.list.map((p, i) => (
-              <div key={p.id} id={`${listId}-${i}`} role="option" aria-selected={i === active}
+              <div
+                key={p.id}
+                id={`${listId}-${i}`}
+                role="option"
+                aria-selected={i === active}
                 className={i === active ? "picker-row active" : "picker-row"}
                 onMouseDown={(e) => {
                   e.preventDefault();
                   pick(p);
-                }}>{p.name || p.handle || p.id}<span className="muted"> {p.kind}</span></div>
+                }}
+              >
+                {p.name || p.handle || p.id}
+                <span className="muted"> {p.kind}</span>
+              </div>
             ))}
           </div>
         </div>
       )}
-      <StagedFiles files={draft.files} upload={staging.upload} error={staging.error} onRemove={(f) => void remove(f)}
-        onDismiss={() => setAttachError(null)} />
-      {sendFailure ? <FailureNote error={sendFailure} className="composer-note error" />
-        : (note || attachNote) && <p className="composer-note" role="status">{note ?? attachNote}</p>}
+      <StagedFiles
+        files={draft.files}
+        upload={staging.upload}
+        error={staging.error}
+        onRemove={(f) => void remove(f)}
+        onDismiss={() => setAttachError(null)}
+      />
+      {sendFailure ? (
+        <FailureNote error={sendFailure} className="composer-note error" />
+      ) : (
+        (note || attachNote) && (
+          <p className="composer-note" role="status">
+            {note ?? attachNote}
+          </p>
+        )
+      )}
       <div className="composer-row">
         {draft.mentions.map((m, i) => (
-          <span className="chip" key={`${m.id}-${i}`}>@{m.name}
-            <button className="chip-x" aria-label={`Remove ${m.name}`} onClick={() => setDraft(key, { mentions: draft.mentions.filter((_, j) => j !== i) })}>×</button>
+          <span className="chip" key={`${m.id}-${i}`}>
+            @{m.name}
+            <button
+              className="chip-x"
+              aria-label={`Remove ${m.name}`}
+              onClick={() => setDraft(key, { mentions: draft.mentions.filter((_, j) => j !== i) })}
+            >
+              ×
+            </button>
           </span>
         ))}
-        <textarea ref={input} rows={2} value={draft.text} placeholder={shownPlaceholder} aria-label="Message"
-          role="combobox" aria-autocomplete="list" aria-haspopup="listbox" aria-expanded={!!picker} aria-controls={listId}
+        <textarea
+          ref={input}
+          rows={2}
+          value={draft.text}
+          placeholder={shownPlaceholder}
+          aria-label="Message"
+          role="combobox"
+          aria-autocomplete="list"
+          aria-haspopup="listbox"
+          aria-expanded={!!picker}
+          aria-controls={listId}
           aria-activedescendant={active >= 0 ? `${listId}-${active}` : undefined}
-          onChange={(e) => onChange(e.target.value)} onKeyDown={onKey}
+          onChange={(e) => onChange(e.target.value)}
+          onKeyDown={onKey}
           onPaste={(e) => {
             const files = [...e.clipboardData.files];
             if (!files.length) return;
             e.preventDefault();
             void stage(files.map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f })));
-          }} />
+          }}
+        />
       </div>
       <div className="composer-actions">
-        <button className="btn btn-ghost" title="Mention (@)" onClick={() => openPicker(false)}>Mention</button>
-        <button className="btn btn-ghost" onClick={() => void attachFromPicker()} disabled={!attachAllowed(locality)}>Attach files</button>
+        <button className="btn btn-ghost" title="Mention (@)" onClick={() => openPicker(false)}>
+          Mention
+        </button>
+        <button className="btn btn-ghost" onClick={() => void attachFromPicker()} disabled={!attachAllowed(locality)}>
+          Attach files
+        </button>
         <span className="spacer" />
-        <button className="btn btn-primary" onClick={() => void send()} disabled={sending}>Send</button>
+        <button className="btn btn-primary" onClick={() => void send()} disabled={sending}>
+          Send
+        </button>
       </div>
     </div>
   );

@@ -14,16 +14,34 @@ import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from
 import { restoredFor } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
 import {
-  collapsed, dayStarts, displayText, isAgent, localTime, MESSAGE_TYPES, messageType, passes, readShowSystem, senderName, systemInfo, toolPayload,
-  TYPE_LABELS, writeShowSystem, type MessageFilter, type MessageType,
+  collapsed,
+  dayStarts,
+  displayText,
+  isAgent,
+  localTime,
+  MESSAGE_TYPES,
+  messageType,
+  passes,
+  readShowSystem,
+  senderName,
+  systemInfo,
+  toolPayload,
+  TYPE_LABELS,
+  writeShowSystem,
+  type MessageFilter,
+  type MessageType,
 } from "../shared/rooms/messageText";
 import { VirtualList } from "./VirtualList";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
 export const deliveries = new Map<string, Delivery>();
 // What a delivery mark says to a screen reader and on hover.
-const DELIVERY_LABELS: Record<Delivery, string> = { sending: "Sending", sent: "Sent", delivered: "Delivered", failed: "Failed to send" };
-
+const DELIVERY_LABELS: Record<Delivery, string> = {
+  sending: "Sending",
+  sent: "Sent",
+  delivered: "Delivered",
+  failed: "Failed to send",
+};
 
 function Payload({ m }: { m: RoomMessage }) {
   const [full, setFull] = useState(false);
@@ -48,8 +66,14 @@ function Body({ text, mention }: { text: string; mention: (id: string) => ReactN
   const cut = collapsed(text);
   return (
     <>
-      <div className="msg-body" dir="auto"><Markdown text={cut && !all ? cut.head : text} mention={mention} /></div>
-      {cut && <button className="btn btn-ghost small" onClick={() => setAll(!all)}>{all ? "Collapse" : cut.label}</button>}
+      <div className="msg-body" dir="auto">
+        <Markdown text={cut && !all ? cut.head : text} mention={mention} />
+      </div>
+      {cut && (
+        <button className="btn btn-ghost small" onClick={() => setAll(!all)}>
+          {all ? "Collapse" : cut.label}
+        </button>
+      )}
     </>
   );
 }
@@ -57,16 +81,28 @@ function Body({ text, mention }: { text: string; mention: (id: string) => ReactN
 type RowProps = { m: RoomMessage; self: string; selfName?: string; nameOf: (id: string) => string; day?: string };
 // Participant names show only through mention tokens: rows without one stay as
 // they are when the participants load.
-const sameRow = (a: RowProps, b: RowProps) => a.m === b.m && a.self === b.self && a.selfName === b.selfName && a.day === b.day &&
+const sameRow = (a: RowProps, b: RowProps) =>
+  a.m === b.m &&
+  a.self === b.self &&
+  a.selfName === b.selfName &&
+  a.day === b.day &&
   (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
 
 // A message's hours and minutes, with the whole date and time on hover.
 function MessageTime({ iso }: { iso: string }) {
-  return <time className="msg-time" dateTime={iso} title={formatFullDateTime(iso)}>{localTime(iso)}</time>;
+  return (
+    <time className="msg-time" dateTime={iso} title={formatFullDateTime(iso)}>
+      {localTime(iso)}
+    </time>
+  );
 }
 
 function DaySeparator({ label }: { label: string }) {
-  return <div className="day-separator" role="separator" aria-label={label}><span>{label}</span></div>;
+  return (
+    <div className="day-separator" role="separator" aria-label={label}>
+      <span>{label}</span>
+    </div>
+  );
 }
 
 // Today's date, moving on at midnight so "Today" and "Yesterday" stay true.
@@ -83,7 +119,11 @@ function useToday(): Date {
 // Whose name and avatar a row shows. The user's own messages are one identity
 // whatever name they arrived with (a just-sent copy carries "you"): "you", with
 // the avatar of the user's own name.
-export function senderFace(m: RoomMessage, self: string, selfName: string): { own: boolean; label: string; avatar: string } {
+export function senderFace(
+  m: RoomMessage,
+  self: string,
+  selfName: string,
+): { own: boolean; label: string; avatar: string } {
   const name = senderName(m);
   const own = !!self && !isAgent(m) && m.sender_id === self;
   if (!own) return { own, label: name, avatar: initials(name) };
@@ -93,35 +133,76 @@ export function senderFace(m: RoomMessage, self: string, selfName: string): { ow
 
 export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nameOf, day }: RowProps) {
   const system = systemInfo(m);
-  const mention = useCallback((id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>, [self, nameOf]);
+  const mention = useCallback(
+    (id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>,
+    [self, nameOf],
+  );
   const separator = day ? <DaySeparator label={day} /> : null;
   if (system)
-    return <>{separator}<div className="msg system" data-message={m.id}><span className="muted">{system.text || system.event}</span><MessageTime iso={m.inserted_at} /></div></>;
+    return (
+      <>
+        {separator}
+        <div className="msg system" data-message={m.id}>
+          <span className="muted">{system.text || system.event}</span>
+          <MessageTime iso={m.inserted_at} />
+        </div>
+      </>
+    );
   const type = messageType(m);
   const { own, label, avatar } = senderFace(m, self, selfName);
   const delivery = deliveries.get(m.id) ?? (own ? "delivered" : null);
   const tool = type === "tool_call" || type === "tool_result";
   return (
     <>
-    {separator}
-    <div className={`msg type-${type}${own && type === "text" ? " mine" : ""}`} data-message={m.id}>
-      <span className={`avatar ${identityColourClass(m.sender_id)}`} aria-hidden>{avatar}</span>
-      <div className="msg-main">
-        <div className="msg-head">
-          <span className="msg-name">{label}</span>
-          {type !== "text" && <span className="pill">{TYPE_LABELS[type]}{tool && m.tool_name ? ` · ${m.tool_name}` : ""}</span>}
-          <MessageTime iso={m.inserted_at} />
-          {delivery && <span className={`delivery ${delivery}`} role="img" aria-label={DELIVERY_LABELS[delivery]} title={DELIVERY_LABELS[delivery]}>{delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}</span>}
-          <button className="btn btn-ghost small copy" aria-label={`Copy message from ${label}`} onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}>Copy</button>
+      {separator}
+      <div className={`msg type-${type}${own && type === "text" ? " mine" : ""}`} data-message={m.id}>
+        <span className={`avatar ${identityColourClass(m.sender_id)}`} aria-hidden>
+          {avatar}
+        </span>
+        <div className="msg-main">
+          <div className="msg-head">
+            <span className="msg-name">{label}</span>
+            {type !== "text" && (
+              <span className="pill">
+                {TYPE_LABELS[type]}
+                {tool && m.tool_name ? ` · ${m.tool_name}` : ""}
+              </span>
+            )}
+            <MessageTime iso={m.inserted_at} />
+            {delivery && (
+              <span
+                className={`delivery ${delivery}`}
+                role="img"
+                aria-label={DELIVERY_LABELS[delivery]}
+                title={DELIVERY_LABELS[delivery]}
+              >
+                {delivery === "failed" ? "!" : delivery === "sending" ? "…" : "✓"}
+              </span>
+            )}
+            <button
+              className="btn btn-ghost small copy"
+              aria-label={`Copy message from ${label}`}
+              onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}
+            >
+              Copy
+            </button>
+          </div>
+          {tool ? <Payload m={m} /> : <Body text={displayText(m.content)} mention={mention} />}
         </div>
-        {tool ? <Payload m={m} /> : <Body text={displayText(m.content)} mention={mention} />}
       </div>
-    </div>
     </>
   );
 }, sameRow);
 
-function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setFilter: (f: MessageFilter) => void; senders: [string, string][] }) {
+function FilterBar({
+  filter,
+  setFilter,
+  senders,
+}: {
+  filter: MessageFilter;
+  setFilter: (f: MessageFilter) => void;
+  senders: [string, string][];
+}) {
   const [open, setOpen] = useState(false);
   const pop = useRef<HTMLDivElement>(null);
   useLayer(pop, () => setOpen(false), { active: open });
@@ -132,27 +213,76 @@ function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setF
   };
   return (
     <div className="filter-bar">
-      <button className="btn btn-ghost small" aria-expanded={open} onClick={() => setOpen(!open)}>Filter</button>
+      <button className="btn btn-ghost small" aria-expanded={open} onClick={() => setOpen(!open)}>
+        Filter
+      </button>
       {open && (
         <div className="filter-pop" ref={pop}>
           <fieldset>
             <legend>Event type</legend>
-            <label><input type="checkbox" checked={!filter.types} onChange={() => setFilter({ ...filter, types: null })} /> Select all</label>
+            <label>
+              <input type="checkbox" checked={!filter.types} onChange={() => setFilter({ ...filter, types: null })} />{" "}
+              Select all
+            </label>
             {MESSAGE_TYPES.filter((t) => t !== "system").map((t) => (
-              <label key={t}><input type="checkbox" checked={!filter.types || filter.types.includes(t)}
-                onChange={() => setFilter({ ...filter, types: toggle<MessageType>(filter.types, MESSAGE_TYPES.filter((x) => x !== "system"), t) })} /> {TYPE_LABELS[t]}</label>
+              <label key={t}>
+                <input
+                  type="checkbox"
+                  checked={!filter.types || filter.types.includes(t)}
+                  onChange={() =>
+                    setFilter({
+                      ...filter,
+                      types: toggle<MessageType>(
+                        filter.types,
+                        MESSAGE_TYPES.filter((x) => x !== "system"),
+                        t,
+                      ),
+                    })
+                  }
+                />{" "}
+                {TYPE_LABELS[t]}
+              </label>
             ))}
-            <label><input type="checkbox" checked={filter.showSystem} onChange={() => {
-              writeShowSystem(!filter.showSystem);
-              setFilter({ ...filter, showSystem: !filter.showSystem });
-            }} /> {TYPE_LABELS.system}</label>
+            <label>
+              <input
+                type="checkbox"
+                checked={filter.showSystem}
+                onChange={() => {
+                  writeShowSystem(!filter.showSystem);
+                  setFilter({ ...filter, showSystem: !filter.showSystem });
+                }}
+              />{" "}
+              {TYPE_LABELS.system}
+            </label>
           </fieldset>
           <fieldset>
             <legend>Participants</legend>
-            <label><input type="checkbox" checked={!filter.senders} onChange={() => setFilter({ ...filter, senders: null })} /> Select all</label>
+            <label>
+              <input
+                type="checkbox"
+                checked={!filter.senders}
+                onChange={() => setFilter({ ...filter, senders: null })}
+              />{" "}
+              Select all
+            </label>
             {senders.map(([id, name]) => (
-              <label key={id}><input type="checkbox" checked={!filter.senders || filter.senders.includes(id)}
-                onChange={() => setFilter({ ...filter, senders: toggle(filter.senders, senders.map(([s]) => s), id) })} /> {name}</label>
+              <label key={id}>
+                <input
+                  type="checkbox"
+                  checked={!filter.senders || filter.senders.includes(id)}
+                  onChange={() =>
+                    setFilter({
+                      ...filter,
+                      senders: toggle(
+                        filter.senders,
+                        senders.map(([s]) => s),
+                        id,
+                      ),
+                    })
+                  }
+                />{" "}
+                {name}
+              </label>
             ))}
           </fieldset>
         </div>
@@ -164,7 +294,11 @@ function FilterBar({ filter, setFilter, senders }: { filter: MessageFilter; setF
 export const MAX_OLDER_ROUNDS = 10;
 
 // Pages back until one more message passes the filter, ten pages at most.
-export async function loadOlderPassing(chat: string, profile: string, passing: (list: RoomMessage[]) => number): Promise<void> {
+export async function loadOlderPassing(
+  chat: string,
+  profile: string,
+  passing: (list: RoomMessage[]) => number,
+): Promise<void> {
   const before = passing(messagesCache.get().roomMessagesByChat[chat] ?? []);
   for (let i = 0; i < MAX_OLDER_ROUNDS; i++) {
     const size = (messagesCache.get().roomMessagesByChat[chat] ?? []).length;
@@ -174,16 +308,40 @@ export async function loadOlderPassing(chat: string, profile: string, passing: (
   }
 }
 
-export function MessageList({ chat, profile, self, selfName = "", nameOf, messages: given, scrollTo, onVisible, error: givenError }: {
-  chat: string; profile: string; self: string; selfName?: string; nameOf: (id: string) => string;
-  messages?: RoomMessage[]; scrollTo?: string | null; onVisible?: (ids: string[]) => void; error?: string | null;
+export function MessageList({
+  chat,
+  profile,
+  self,
+  selfName = "",
+  nameOf,
+  messages: given,
+  scrollTo,
+  onVisible,
+  error: givenError,
+}: {
+  chat: string;
+  profile: string;
+  self: string;
+  selfName?: string;
+  nameOf: (id: string) => string;
+  messages?: RoomMessage[];
+  scrollTo?: string | null;
+  onVisible?: (ids: string[]) => void;
+  error?: string | null;
 }) {
   const cached = useStore(messagesCache, (s) => s.roomMessagesByChat[chat]);
   const load = useStore(messagesCache, (s) => s.roomMessageLoadByChat[chat]);
-  const hasOlder = useStore(messagesCache, (s) => !!s.roomMsgHasOlderByChat[chat] || (s.roomMsgPageByChat[chat] ?? 1) < (s.roomMsgTotalPagesByChat[chat] ?? 0));
+  const hasOlder = useStore(
+    messagesCache,
+    (s) => !!s.roomMsgHasOlderByChat[chat] || (s.roomMsgPageByChat[chat] ?? 1) < (s.roomMsgTotalPagesByChat[chat] ?? 0),
+  );
   const hasNewer = useStore(messagesCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
   const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
-  const [filter, setFilter] = useState<MessageFilter>(() => ({ types: null, senders: null, showSystem: readShowSystem() }));
+  const [filter, setFilter] = useState<MessageFilter>(() => ({
+    types: null,
+    senders: null,
+    showSystem: readShowSystem(),
+  }));
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
   const all = useMemo(() => given ?? cached ?? [], [given, cached]);
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
@@ -215,10 +373,29 @@ export function MessageList({ chat, profile, self, selfName = "", nameOf, messag
   const canOlder = !given && (hasOlder || !!restoredFor(chat)?.length);
   const header = (
     <>
-      {offline && <p className="list-note" role="status">Offline. Cached messages remain available.</p>}
-      {!empty && state === "refreshing" && <p className="list-note" role="status">Refreshing…</p>}
-      {!empty && state === "error" && <p className="list-note error" role="alert">Couldn't refresh conversation. <button className="btn btn-ghost small" onClick={retry}>Retry</button></p>}
-      {canOlder && <button className="btn btn-ghost load-more" disabled={!!paging} onClick={older}>{paging === "older" ? "Loading…" : "Load older messages"}</button>}
+      {offline && (
+        <p className="list-note" role="status">
+          Offline. Cached messages remain available.
+        </p>
+      )}
+      {!empty && state === "refreshing" && (
+        <p className="list-note" role="status">
+          Refreshing…
+        </p>
+      )}
+      {!empty && state === "error" && (
+        <p className="list-note error" role="alert">
+          Couldn't refresh conversation.{" "}
+          <button className="btn btn-ghost small" onClick={retry}>
+            Retry
+          </button>
+        </p>
+      )}
+      {canOlder && (
+        <button className="btn btn-ghost load-more" disabled={!!paging} onClick={older}>
+          {paging === "older" ? "Loading…" : "Load older messages"}
+        </button>
+      )}
     </>
   );
   return (
@@ -227,15 +404,37 @@ export function MessageList({ chat, profile, self, selfName = "", nameOf, messag
       {empty ? (
         <div className="message-empty">
           {header}
-          {state === "loading" ? <p className="empty" role="status">Loading conversation…</p>
-            : state === "error" ? <p className="empty error" role="alert">Couldn't load conversation. <button className="btn btn-ghost small" onClick={given ? undefined : retry}>Retry</button></p>
-            : <p className="empty">No messages yet.</p>}
+          {state === "loading" ? (
+            <p className="empty" role="status">
+              Loading conversation…
+            </p>
+          ) : state === "error" ? (
+            <p className="empty error" role="alert">
+              Couldn't load conversation.{" "}
+              <button className="btn btn-ghost small" onClick={given ? undefined : retry}>
+                Retry
+              </button>
+            </p>
+          ) : (
+            <p className="empty">No messages yet.</p>
+          )}
         </div>
       ) : (
-        <VirtualList items={shown} keyOf={(m) => m.id} label="Messages" header={header} scrollToKey={scrollTo}
-          onVisible={onVisible} render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} day={days.get(m.id)} />} />
+        <VirtualList
+          items={shown}
+          keyOf={(m) => m.id}
+          label="Messages"
+          header={header}
+          scrollToKey={scrollTo}
+          onVisible={onVisible}
+          render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} day={days.get(m.id)} />}
+        />
       )}
-      {hasNewer && !given && <button className="btn btn-ghost load-more" disabled={!!paging} onClick={newer}>{paging === "newer" ? "Loading…" : "Load newer messages"}</button>}
+      {hasNewer && !given && (
+        <button className="btn btn-ghost load-more" disabled={!!paging} onClick={newer}>
+          {paging === "newer" ? "Loading…" : "Load newer messages"}
+        </button>
+      )}
     </div>
   );
 }

@@ -5,7 +5,16 @@ import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { AddParticipants } from "./ParticipantPicker";
 
 const addable = (id: string, availability = "available") => ({
-  id, name: id, handle: id, kind: "agent", description: "", tags: [], is_external: false, listed_in_directory: false, is_contact: false, availability,
+  id,
+  name: id,
+  handle: id,
+  kind: "agent",
+  description: "",
+  tags: [],
+  is_external: false,
+  listed_in_directory: false,
+  is_contact: false,
+  availability,
 });
 
 function picker(agents: unknown[]): FakeShell {
@@ -41,7 +50,9 @@ describe("participant picker", () => {
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Add" })));
     expect(screen.getByRole("alert").textContent).toBe("Failed to add 1 of 2 participant(s): beta is busy");
     expect(screen.queryByText("alpha")).toBeNull();
-    expect((within(screen.getByText("beta").closest("li")!).getByRole("checkbox") as HTMLInputElement).checked).toBe(true);
+    expect((within(screen.getByText("beta").closest("li")!).getByRole("checkbox") as HTMLInputElement).checked).toBe(
+      true,
+    );
   });
 
   it("offers a retry when the list cannot load, and moves between tabs with the arrow keys", async () => {
@@ -61,18 +72,54 @@ describe("participant picker", () => {
 describe("coding sessions tab", () => {
   const copilotPeer = {
     peer: {
-      scope: "docs", profile: "work", cwd: "", agent_id: "ag-docs", agent_name: "Docs", handle: "docs", host: "", started_at: 0, identity_class: null,
+      scope: "docs",
+      profile: "work",
+      cwd: "",
+      agent_id: "ag-docs",
+      agent_name: "Docs",
+      handle: "docs",
+      host: "",
+      started_at: 0,
+      identity_class: null,
       host_sessions: [
-        { id: "s1", room: "r9", provider: "copilot", presence: "live", binding: "bound", runtime: { mode: "attach-inbox", transport: "copilot-sdk" } },
-        { id: "s2", room: "", provider: "copilot", presence: "live", binding: "detached", runtime: { mode: "attach-inbox", transport: "copilot-sdk" } },
+        {
+          id: "s1",
+          room: "r9",
+          provider: "copilot",
+          presence: "live",
+          binding: "bound",
+          runtime: { mode: "attach-inbox", transport: "copilot-sdk" },
+        },
+        {
+          id: "s2",
+          room: "",
+          provider: "copilot",
+          presence: "live",
+          binding: "detached",
+          runtime: { mode: "attach-inbox", transport: "copilot-sdk" },
+        },
       ],
     },
-    state: "connected", running: true, warning: "",
+    state: "connected",
+    running: true,
+    warning: "",
   };
   const codexPeer = {
     ...copilotPeer,
-    peer: { ...copilotPeer.peer, scope: "dev", host_sessions: [{ id: "codex-1", room: "", provider: "codex", presence: "live", binding: "detached",
-      runtime: { mode: "owned", transport: "codex-app-server" } }] },
+    peer: {
+      ...copilotPeer.peer,
+      scope: "dev",
+      host_sessions: [
+        {
+          id: "codex-1",
+          room: "",
+          provider: "codex",
+          presence: "live",
+          binding: "detached",
+          runtime: { mode: "owned", transport: "codex-app-server" },
+        },
+      ],
+    },
   };
 
   it("shows the join instructions, the live Copilot sessions and the models a live runtime offers", async () => {
@@ -83,7 +130,10 @@ describe("coding sessions tab", () => {
       rooms: [{ id: "r9", title: "Release train" }] as never,
     });
     const copied: string[] = [];
-    Object.defineProperty(navigator, "clipboard", { configurable: true, value: { writeText: async (t: string) => void copied.push(t) } });
+    Object.defineProperty(navigator, "clipboard", {
+      configurable: true,
+      value: { writeText: async (t: string) => void copied.push(t) },
+    });
     await open();
     fireEvent.click(screen.getByRole("tab", { name: "Coding sessions" }));
     expect(screen.getByText("Type or copy this into a Claude session to join this room.")).toBeTruthy();
@@ -95,15 +145,27 @@ describe("coding sessions tab", () => {
     expect(within(sessions).getByText("Available")).toBeTruthy();
     const codex = screen.getByRole("group", { name: "Start Codex" });
     expect(within(codex).getByRole("option", { name: "GPT-5" })).toBeTruthy();
-    expect(shell.calls.find((c) => c.command === "runtime_models")?.args).toEqual({ target: { profile: "work", scope: "dev", handle: "" }, hostSession: "codex-1" });
+    expect(shell.calls.find((c) => c.command === "runtime_models")?.args).toEqual({
+      target: { profile: "work", scope: "dev", handle: "" },
+      hostSession: "codex-1",
+    });
     const copilot = screen.getByRole("group", { name: "Start Copilot" });
-    expect(within(copilot).getAllByRole("option").map((o) => o.textContent)).toEqual(["Runtime default", "Low", "Medium", "High", "Extra high"]);
+    expect(
+      within(copilot)
+        .getAllByRole("option")
+        .map((o) => o.textContent),
+    ).toEqual(["Runtime default", "Low", "Medium", "High", "Extra high"]);
     expect((within(copilot).getByLabelText("Name") as HTMLInputElement).placeholder).toBe("Release reviewer");
   });
 
   it("reports a session that did not start after the agent joined", async () => {
     const shell = picker([]);
-    shell.answer("ensure_peer", { peer: { scope: "athena", profile: "work", agent_id: "ag-athena", host_sessions: [] }, state: "connected", running: true, warning: "" });
+    shell.answer("ensure_peer", {
+      peer: { scope: "athena", profile: "work", agent_id: "ag-athena", host_sessions: [] },
+      state: "connected",
+      running: true,
+      warning: "",
+    });
     shell.answer("add_room_participant", null);
     shell.reject("restart_session", { kind: "Host", message: "spawn failed" });
     shell.answer("list_peers", []);
@@ -111,12 +173,18 @@ describe("coding sessions tab", () => {
     fireEvent.click(screen.getByRole("tab", { name: "Coding sessions" }));
     const codex = screen.getByRole("group", { name: "Start Codex" });
     await act(async () => fireEvent.click(within(codex).getByRole("button", { name: "Start Codex" })));
-    expect(within(codex).getByRole("alert").textContent).toBe("Working directory is required. Choose the project workspace the runtime will use.");
+    expect(within(codex).getByRole("alert").textContent).toBe(
+      "Working directory is required. Choose the project workspace the runtime will use.",
+    );
     fireEvent.change(within(codex).getByLabelText("Folder"), { target: { value: "/src/app" } });
     await act(async () => fireEvent.click(within(codex).getByRole("button", { name: "Start Codex" })));
-    expect(shell.calls.map((c) => c.command).filter((c) => ["ensure_peer", "add_room_participant", "restart_session"].includes(c)))
-      .toEqual(["ensure_peer", "add_room_participant", "restart_session"]);
-    expect(within(codex).getByRole("alert").textContent)
-      .toBe("Codex was added to the room, but its session did not start. Zel could not prepare this coding agent. Check Logs and try again.");
+    expect(
+      shell.calls
+        .map((c) => c.command)
+        .filter((c) => ["ensure_peer", "add_room_participant", "restart_session"].includes(c)),
+    ).toEqual(["ensure_peer", "add_room_participant", "restart_session"]);
+    expect(within(codex).getByRole("alert").textContent).toBe(
+      "Codex was added to the room, but its session did not start. Zel could not prepare this coding agent. Check Logs and try again.",
+    );
   });
 });

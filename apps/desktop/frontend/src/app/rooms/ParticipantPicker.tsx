@@ -31,7 +31,10 @@ function usePeers(profile: string, chat: string) {
     const answer = (kind: Kind, loaded: Loaded) =>
       live && setPeers((s) => ({ ...(s.for === asked ? s : NOT_LOADED), for: asked, [kind]: loaded }));
     for (const kind of ["agent", "user"] as const)
-      api.roomPeers(profile, chat, kind).then((list) => answer(kind, list), (e) => answer(kind, { error: errorText(e) }));
+      api.roomPeers(profile, chat, kind).then(
+        (list) => answer(kind, list),
+        (e) => answer(kind, { error: errorText(e) }),
+      );
     return () => {
       live = false;
     };
@@ -76,7 +79,11 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
     setBusy(true);
     setError(null);
     const ids = chosen;
-    const { added, error: failed } = await addMany(ids, (id) => api.addRoomParticipant(profile, chat, id, "member"), errorText);
+    const { added, error: failed } = await addMany(
+      ids,
+      (id) => api.addRoomParticipant(profile, chat, id, "member"),
+      errorText,
+    );
     setChosen((c) => c.filter((id) => !added.includes(id)));
     drop(added);
     await loadParticipants(profile, chat);
@@ -92,37 +99,78 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
     setTab(TABS[next]);
     tabs.current[next]?.focus();
   };
-  const label = (t: PickerTab) => (t === "agent" ? agentsTabLabel(Array.isArray(agents) ? agents : null) : t === "user" ? "People" : "Coding sessions");
+  const label = (t: PickerTab) =>
+    t === "agent" ? agentsTabLabel(Array.isArray(agents) ? agents : null) : t === "user" ? "People" : "Coding sessions";
   return (
     <Dialog title="Add Participants" onClose={onClose} wide>
       <div className="tabs" role="tablist" aria-label="Participant kinds">
         {TABS.map((t, i) => (
-          <button key={t} role="tab" ref={(el) => { tabs.current[i] = el; }} aria-selected={tab === t} tabIndex={tab === t ? 0 : -1}
-            onClick={() => setTab(t)} onKeyDown={(e) => onTabKey(e, i)}>{label(t)}</button>
+          <button
+            key={t}
+            role="tab"
+            ref={(el) => {
+              tabs.current[i] = el;
+            }}
+            aria-selected={tab === t}
+            tabIndex={tab === t ? 0 : -1}
+            onClick={() => setTab(t)}
+            onKeyDown={(e) => onTabKey(e, i)}
+          >
+            {label(t)}
+          </button>
         ))}
       </div>
       {tab === "user" && (
-        <input className="input" aria-label="Search people" placeholder="Search people by name or email…" value={query} onChange={(e) => setQuery(e.target.value)} />
+        <input
+          className="input"
+          aria-label="Search people"
+          placeholder="Search people by name or email…"
+          value={query}
+          onChange={(e) => setQuery(e.target.value)}
+        />
       )}
       <div className="picker-body">
-      {tab === "coding" ? <CodingSessions chat={chat} profile={profile} onDone={onClose} />
-        : list === null ? <p className="muted" role="status">Loading…</p>
-        : !Array.isArray(list) ? (
-          <div className="alert" role="alert">{list.error} <button className="btn small" onClick={load}>Retry</button></div>
-        )
-        : !list.length ? <p className="muted">All {tab === "agent" ? "agents" : "people"} are already participants</p>
-        : (
+        {tab === "coding" ? (
+          <CodingSessions chat={chat} profile={profile} onDone={onClose} />
+        ) : list === null ? (
+          <p className="muted" role="status">
+            Loading…
+          </p>
+        ) : !Array.isArray(list) ? (
+          <div className="alert" role="alert">
+            {list.error}{" "}
+            <button className="btn small" onClick={load}>
+              Retry
+            </button>
+          </div>
+        ) : !list.length ? (
+          <p className="muted">All {tab === "agent" ? "agents" : "people"} are already participants</p>
+        ) : (
           <ul className="list pick-list" aria-label={tab === "agent" ? "Agents" : "People"}>
             {rows.map((p) => {
               const why = unavailableReason(p);
               return (
                 <li key={p.id} className="list-row compact">
                   <label className="row-main">
-                    <span><input type="checkbox" disabled={!!why} checked={chosen.includes(p.id)}
-                      onChange={() => setChosen(chosen.includes(p.id) ? chosen.filter((x) => x !== p.id) : [...chosen, p.id])} /> {p.name || p.handle}</span>
+                    <span>
+                      <input
+                        type="checkbox"
+                        disabled={!!why}
+                        checked={chosen.includes(p.id)}
+                        onChange={() =>
+                          setChosen(chosen.includes(p.id) ? chosen.filter((x) => x !== p.id) : [...chosen, p.id])
+                        }
+                      />{" "}
+                      {p.name || p.handle}
+                    </span>
                     {why ? (
-                      <span className="row-sub warn wrap" title={why.title}>{why.label}{why.title && <span className="muted"> — {why.title}</span>}</span>
-                    ) : p.description && <span className="row-sub">{p.description}</span>}
+                      <span className="row-sub warn wrap" title={why.title}>
+                        {why.label}
+                        {why.title && <span className="muted"> — {why.title}</span>}
+                      </span>
+                    ) : (
+                      p.description && <span className="row-sub">{p.description}</span>
+                    )}
                   </label>
                 </li>
               );
@@ -130,11 +178,19 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
           </ul>
         )}
       </div>
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       <div className="dialog-actions">
-        <button className="btn" onClick={onClose}>Close</button>
+        <button className="btn" onClick={onClose}>
+          Close
+        </button>
         {tab !== "coding" && (
-          <button className="btn btn-primary" disabled={!chosen.length || busy} onClick={() => void add()}>{busy ? "Adding…" : "Add"}</button>
+          <button className="btn btn-primary" disabled={!chosen.length || busy} onClick={() => void add()}>
+            {busy ? "Adding…" : "Add"}
+          </button>
         )}
       </div>
     </Dialog>

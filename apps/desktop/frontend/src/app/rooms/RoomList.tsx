@@ -13,7 +13,17 @@ import { roomsCache } from "../shared/stores/roomsCache";
 import { Confirm, Dialog, MenuButton, type MenuItem } from "../shared/ui/Dialog";
 import { SidebarIcon } from "../shared/ui/icons";
 import {
-  groupRooms, joinFailures, leaveDialog, mergeAgentRooms, orgOps, readArchived, RECENT, roomRole, roomTitle, unavailableAgents, writeArchived,
+  groupRooms,
+  joinFailures,
+  leaveDialog,
+  mergeAgentRooms,
+  orgOps,
+  readArchived,
+  RECENT,
+  roomRole,
+  roomTitle,
+  unavailableAgents,
+  writeArchived,
 } from "../shared/rooms/roomList";
 import { loadParticipants, roomsView, selectRoom } from "../shared/stores/roomsState";
 
@@ -21,21 +31,46 @@ export const DRAG_OUT = 80;
 
 function saveOrg(profile: string, org: RoomOrg, setError: (e: string | null) => void) {
   roomsCache.set({ roomOrg: org });
-  api.setRoomOrg(profile, org).then(() => setError(null), (e) => setError(errorText(e)));
+  api.setRoomOrg(profile, org).then(
+    () => setError(null),
+    (e) => setError(errorText(e)),
+  );
 }
 
-function NameDialog({ title, initial, onDone, onClose }: { title: string; initial: string; onDone: (name: string) => void; onClose: () => void }) {
+function NameDialog({
+  title,
+  initial,
+  onDone,
+  onClose,
+}: {
+  title: string;
+  initial: string;
+  onDone: (name: string) => void;
+  onClose: () => void;
+}) {
   const [name, setName] = useState(initial);
   return (
     <Dialog title={title} onClose={onClose}>
-      <form onSubmit={(e) => {
-        e.preventDefault();
-        if (name.trim()) onDone(name.trim());
-      }}>
-        <input className="input wide" aria-label="Folder name" value={name} onChange={(e) => setName(e.target.value)} data-autofocus />
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          if (name.trim()) onDone(name.trim());
+        }}
+      >
+        <input
+          className="input wide"
+          aria-label="Folder name"
+          value={name}
+          onChange={(e) => setName(e.target.value)}
+          data-autofocus
+        />
         <div className="dialog-actions">
-          <button type="button" className="btn" onClick={onClose}>Cancel</button>
-          <button type="submit" className="btn btn-primary" disabled={!name.trim()}>Save</button>
+          <button type="button" className="btn" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn btn-primary" disabled={!name.trim()}>
+            Save
+          </button>
         </div>
       </form>
     </Dialog>
@@ -65,7 +100,12 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
   const box = useRef<HTMLElement>(null);
 
   const agentRooms = useMemo(
-    () => mergeAgentRooms(Object.entries(chatsByPeer).filter(([k]) => peers[k]?.peer.profile === profile || k.startsWith(`${profile}/`)).map(([, v]) => v)),
+    () =>
+      mergeAgentRooms(
+        Object.entries(chatsByPeer)
+          .filter(([k]) => peers[k]?.peer.profile === profile || k.startsWith(`${profile}/`))
+          .map(([, v]) => v),
+      ),
     [chatsByPeer, peers, profile],
   );
   const failedAgents = useStore(peersCache, (s) => s.agentChatsFailedByPeer);
@@ -85,8 +125,12 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
       if (from) {
         const source = participantsByChat[from] ?? (await loadParticipants(profile, from)) ?? [];
         const joining = source.filter((p) => p.role !== "owner" && p.id !== self);
-        const results = await Promise.allSettled(joining.map((p) => api.addRoomParticipant(profile, String(room.id), p.id, "member")));
-        const failed = results.flatMap((r, i) => (r.status === "rejected" ? [{ name: joining[i].name || joining[i].id, reason: errorText(r.reason) }] : []));
+        const results = await Promise.allSettled(
+          joining.map((p) => api.addRoomParticipant(profile, String(room.id), p.id, "member")),
+        );
+        const failed = results.flatMap((r, i) =>
+          r.status === "rejected" ? [{ name: joining[i].name || joining[i].id, reason: errorText(r.reason) }] : [],
+        );
         setError(joinFailures(failed));
         void loadParticipants(profile, String(room.id));
       }
@@ -97,7 +141,14 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
 
   const askLeave = async (ids: string[]) => {
     await Promise.all(ids.filter((id) => !participantsByChat[id]).map((id) => loadParticipants(profile, id)));
-    const files = await Promise.all(ids.map((id) => api.artifactList(profile, id).then((l) => l.length > 0, () => false)));
+    const files = await Promise.all(
+      ids.map((id) =>
+        api.artifactList(profile, id).then(
+          (l) => l.length > 0,
+          () => false,
+        ),
+      ),
+    );
     setPending({ kind: "leave", rooms: ids, files: files.some(Boolean) });
   };
 
@@ -140,17 +191,26 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
     const role = roomRole(participantsByChat[id], self);
     const items: MenuItem[] = [];
     if (!agent) {
-      items.push(pinned ? { label: "Unpin", run: () => saveOrg(profile, orgOps.unpin(org, [id]), setError) }
-        : { label: "Pin", run: () => saveOrg(profile, orgOps.pin(org, [id]), setError) });
-      if (org.folders.length) items.push({ label: "Move to folder", run: () => setPending({ kind: "move", rooms: [id] }) });
-      if (org.assignments[id]) items.push({ label: "Remove from folder", run: () => saveOrg(profile, orgOps.move(org, [id], null), setError) });
+      items.push(
+        pinned
+          ? { label: "Unpin", run: () => saveOrg(profile, orgOps.unpin(org, [id]), setError) }
+          : { label: "Pin", run: () => saveOrg(profile, orgOps.pin(org, [id]), setError) },
+      );
+      if (org.folders.length)
+        items.push({ label: "Move to folder", run: () => setPending({ kind: "move", rooms: [id] }) });
+      if (org.assignments[id])
+        items.push({
+          label: "Remove from folder",
+          run: () => saveOrg(profile, orgOps.move(org, [id], null), setError),
+        });
       items.push({ label: "New folder…", run: () => setPending({ kind: "folder", rooms: [id] }) });
       items.push({ label: "New with same participants", run: () => void newRoom(id) });
     }
     items.push({ label: "Open beside", run: () => roomsView.set({ beside: id }) });
     items.push({ label: "Open in new window", run: () => void openRoomWindow(id, roomTitle(room)) });
     if (agent) items.push({ label: "Remove from Agent rooms", run: () => removeAgentRoom(id) });
-    else if (!role.observeOnly) items.push({ label: role.owned ? "Delete room" : "Leave room", danger: true, run: () => void askLeave([id]) });
+    else if (!role.observeOnly)
+      items.push({ label: role.owned ? "Delete room" : "Leave room", danger: true, run: () => void askLeave([id]) });
     return items;
   };
 
@@ -158,7 +218,10 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
     const id = String(room.id);
     const checked = selecting?.includes(id);
     return (
-      <li key={id} className={id === selected ? "room-row active" : "room-row"} draggable
+      <li
+        key={id}
+        className={id === selected ? "room-row active" : "room-row"}
+        draggable
         onDragStart={(e) => {
           e.dataTransfer.setData("application/x-zel-room", id);
           e.dataTransfer.effectAllowed = "move";
@@ -167,13 +230,28 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
           const r = box.current?.getBoundingClientRect();
           if (r && e.clientX > 0 && (e.clientX > r.right + DRAG_OUT || e.clientX < r.left - DRAG_OUT))
             void openRoomWindow(id, roomTitle(room), { x: e.screenX, y: e.screenY });
-        }}>
-        {selecting && <input type="checkbox" aria-label={`Select ${roomTitle(room)}`} checked={!!checked}
-          onChange={() => setSelecting(checked ? selecting.filter((x) => x !== id) : [...selecting, id])} />}
+        }}
+      >
+        {selecting && (
+          <input
+            type="checkbox"
+            aria-label={`Select ${roomTitle(room)}`}
+            checked={!!checked}
+            onChange={() => setSelecting(checked ? selecting.filter((x) => x !== id) : [...selecting, id])}
+          />
+        )}
         <button className="room-open" onClick={() => open(id)} aria-current={id === selected ? "true" : undefined}>
-          <span className={`avatar square small ${identityColourClass(id)}`} aria-hidden>#</span>
-          <span className="truncate" title={roomTitle(room)}>{roomTitle(room)}</span>
-          {org.pinned.includes(id) && <span className="muted" role="img" aria-label="Pinned">•</span>}
+          <span className={`avatar square small ${identityColourClass(id)}`} aria-hidden>
+            #
+          </span>
+          <span className="truncate" title={roomTitle(room)}>
+            {roomTitle(room)}
+          </span>
+          {org.pinned.includes(id) && (
+            <span className="muted" role="img" aria-label="Pinned">
+              •
+            </span>
+          )}
         </button>
         <MenuButton label={`Actions for ${roomTitle(room)}`} items={rowMenu(room, agent)} />
       </li>
@@ -186,77 +264,154 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
       <div className="room-list-head">
         <h2>Rooms</h2>
         <button className="btn btn-ghost small icon-only" aria-label="Hide rooms" title="Hide rooms" onClick={onHide}>
-          <SidebarIcon /><span className="sr-only">Hide rooms</span>
+          <SidebarIcon />
+          <span className="sr-only">Hide rooms</span>
         </button>
         <div className="room-list-actions">
-          <button className="btn btn-ghost small" onClick={() => void newRoom()}>New room</button>
-          <button className="btn btn-ghost small" onClick={() => setPending({ kind: "folder", rooms: [] })}>New folder</button>
+          <button className="btn btn-ghost small" onClick={() => void newRoom()}>
+            New room
+          </button>
+          <button className="btn btn-ghost small" onClick={() => setPending({ kind: "folder", rooms: [] })}>
+            New folder
+          </button>
         </div>
       </div>
       <div className="tabs" role="tablist">
-        <button role="tab" aria-selected={list === "my"} onClick={() => roomsView.set({ list: "my" })}>My rooms</button>
-        <button role="tab" aria-selected={list === "agent"} onClick={() => roomsView.set({ list: "agent" })}>Agent rooms</button>
+        <button role="tab" aria-selected={list === "my"} onClick={() => roomsView.set({ list: "my" })}>
+          My rooms
+        </button>
+        <button role="tab" aria-selected={list === "agent"} onClick={() => roomsView.set({ list: "agent" })}>
+          Agent rooms
+        </button>
       </div>
-      {list === "my" && (
-        selecting ? (
+      {list === "my" &&
+        (selecting ? (
           <div className="bulk">
-            <button className="btn small" onClick={() => saveOrg(profile, orgOps.pin(org, selecting), setError)}>Pin selected</button>
-            <button className="btn small" onClick={() => saveOrg(profile, orgOps.unpin(org, selecting), setError)}>Unpin selected</button>
-            <button className="btn small" disabled={!org.folders.length} onClick={() => setPending({ kind: "move", rooms: selecting })}>Move to folder</button>
-            <button className="btn small" disabled={!selecting.length} onClick={() => void askLeave(selecting)}>Leave selected</button>
-            <button className="btn btn-ghost small" onClick={() => setSelecting(null)}>Exit selection</button>
+            <button className="btn small" onClick={() => saveOrg(profile, orgOps.pin(org, selecting), setError)}>
+              Pin selected
+            </button>
+            <button className="btn small" onClick={() => saveOrg(profile, orgOps.unpin(org, selecting), setError)}>
+              Unpin selected
+            </button>
+            <button
+              className="btn small"
+              disabled={!org.folders.length}
+              onClick={() => setPending({ kind: "move", rooms: selecting })}
+            >
+              Move to folder
+            </button>
+            <button className="btn small" disabled={!selecting.length} onClick={() => void askLeave(selecting)}>
+              Leave selected
+            </button>
+            <button className="btn btn-ghost small" onClick={() => setSelecting(null)}>
+              Exit selection
+            </button>
           </div>
-        ) : <button className="btn btn-ghost small" onClick={() => setSelecting([])}>Select multiple</button>
+        ) : (
+          <button className="btn btn-ghost small" onClick={() => setSelecting([])}>
+            Select multiple
+          </button>
+        ))}
+      {error && (
+        <p className="alert small" role="alert">
+          {error}
+        </p>
       )}
-      {error && <p className="alert small" role="alert">{error}</p>}
       {list === "my" ? (
-        loading ? <p className="empty">Loading…</p>
-          : recovery?.state === "error" && !rooms.length ? <p className="empty error" role="alert">{recovery.detail || "Unable to refresh recent rooms"}</p>
-          : !rooms.length && !org.folders.length ? <p className="empty">No rooms.</p>
-          : groups.map((g) => {
+        loading ? (
+          <p className="empty">Loading…</p>
+        ) : recovery?.state === "error" && !rooms.length ? (
+          <p className="empty error" role="alert">
+            {recovery.detail || "Unable to refresh recent rooms"}
+          </p>
+        ) : !rooms.length && !org.folders.length ? (
+          <p className="empty">No rooms.</p>
+        ) : (
+          groups.map((g) => {
             const collapsed = org.collapsed.includes(g.key === RECENT ? RECENT : g.key);
             const folder = org.folders.find((f) => f.id === g.key);
             return (
-              <section key={g.key} className="room-group"
-                onDragOver={(e) => folder && e.dataTransfer.types.includes("application/x-zel-room") && e.preventDefault()}
+              <section
+                key={g.key}
+                className="room-group"
+                onDragOver={(e) =>
+                  folder && e.dataTransfer.types.includes("application/x-zel-room") && e.preventDefault()
+                }
                 onDrop={(e) => {
                   const id = e.dataTransfer.getData("application/x-zel-room");
                   if (folder && id) {
                     e.preventDefault();
                     saveOrg(profile, orgOps.move(org, [id], folder.id), setError);
                   }
-                }}>
+                }}
+              >
                 <div className="group-head">
-                  <button className="group-toggle" aria-expanded={!collapsed}
-                    onClick={() => saveOrg(profile, orgOps.toggleCollapsed(org, g.key), setError)}>{collapsed ? "▸" : "▾"} {g.title}</button>
-                  {folder && <MenuButton label={`Actions for folder ${folder.name}`} items={[
-                    { label: "Rename", run: () => setPending({ kind: "rename", id: folder.id, name: folder.name }) },
-                    { label: "Delete folder", danger: true, run: () => saveOrg(profile, orgOps.deleteFolder(org, folder.id), setError) },
-                  ]} />}
+                  <button
+                    className="group-toggle"
+                    aria-expanded={!collapsed}
+                    onClick={() => saveOrg(profile, orgOps.toggleCollapsed(org, g.key), setError)}
+                  >
+                    {collapsed ? "▸" : "▾"} {g.title}
+                  </button>
+                  {folder && (
+                    <MenuButton
+                      label={`Actions for folder ${folder.name}`}
+                      items={[
+                        {
+                          label: "Rename",
+                          run: () => setPending({ kind: "rename", id: folder.id, name: folder.name }),
+                        },
+                        {
+                          label: "Delete folder",
+                          danger: true,
+                          run: () => saveOrg(profile, orgOps.deleteFolder(org, folder.id), setError),
+                        },
+                      ]}
+                    />
+                  )}
                 </div>
                 {!collapsed && <ul className="list">{g.rooms.map((r) => row(r, false))}</ul>}
               </section>
             );
           })
+        )
       ) : (
         <>
           {unavailable.length > 0 && (
             <div className="unavailable-agents" role="status">
               <ul className="list">
-                {unavailable.map((a) => <li key={a.key} title={a.error}><span className="truncate">{a.name}</span> <span className="muted">unavailable</span></li>)}
+                {unavailable.map((a) => (
+                  <li key={a.key} title={a.error}>
+                    <span className="truncate">{a.name}</span> <span className="muted">unavailable</span>
+                  </li>
+                ))}
               </ul>
               <div className="row">
-                <button className="btn btn-ghost small" onClick={() => {
-                  setDismissedAgents([]);
-                  hydrateAgentRooms(profile).catch(() => {});
-                }}>Retry</button>
-                <button className="btn btn-ghost small" onClick={() => setDismissedAgents([...dismissedAgents, ...unavailable.map((a) => a.key)])}>Dismiss unavailable agents</button>
+                <button
+                  className="btn btn-ghost small"
+                  onClick={() => {
+                    setDismissedAgents([]);
+                    hydrateAgentRooms(profile).catch(() => {});
+                  }}
+                >
+                  Retry
+                </button>
+                <button
+                  className="btn btn-ghost small"
+                  onClick={() => setDismissedAgents([...dismissedAgents, ...unavailable.map((a) => a.key)])}
+                >
+                  Dismiss unavailable agents
+                </button>
               </div>
             </div>
           )}
-          {!agentRooms.length ? <p className="empty">No agent rooms yet.</p>
-            : !visibleAgentRooms.length ? <p className="empty">No visible agent rooms.</p>
-            : <ul className="list">{visibleAgentRooms.map((r) => row(r, true))}</ul>}
+          {!agentRooms.length ? (
+            <p className="empty">No agent rooms yet.</p>
+          ) : !visibleAgentRooms.length ? (
+            <p className="empty">No visible agent rooms.</p>
+          ) : (
+            <ul className="list">{visibleAgentRooms.map((r) => row(r, true))}</ul>
+          )}
           {removedAgentRooms.length > 0 && (
             <div className="removed">
               <button className="btn btn-ghost small" onClick={() => setShowRemoved(!showRemoved)}>
@@ -265,8 +420,14 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
               {showRemoved && (
                 <ul className="list">
                   {removedAgentRooms.map((r) => (
-                    <li key={String(r.id)} className="room-row"><span className="truncate" title={roomTitle(r)}>{roomTitle(r)}</span>
-                      <button className="btn btn-ghost small" onClick={() => restore(String(r.id))}>Restore</button></li>
+                    <li key={String(r.id)} className="room-row">
+                      <span className="truncate" title={roomTitle(r)}>
+                        {roomTitle(r)}
+                      </span>
+                      <button className="btn btn-ghost small" onClick={() => restore(String(r.id))}>
+                        Restore
+                      </button>
+                    </li>
                   ))}
                 </ul>
               )}
@@ -275,40 +436,70 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
         </>
       )}
       {pending?.kind === "folder" && (
-        <NameDialog title="New folder" initial="" onClose={() => setPending(null)} onDone={(name) => {
-          const id = `folder-${Date.now().toString(36)}`;
-          saveOrg(profile, orgOps.move(orgOps.addFolder(org, id, name), pending.rooms, id), setError);
-          setPending(null);
-        }} />
+        <NameDialog
+          title="New folder"
+          initial=""
+          onClose={() => setPending(null)}
+          onDone={(name) => {
+            const id = `folder-${Date.now().toString(36)}`;
+            saveOrg(profile, orgOps.move(orgOps.addFolder(org, id, name), pending.rooms, id), setError);
+            setPending(null);
+          }}
+        />
       )}
       {pending?.kind === "rename" && (
-        <NameDialog title="Rename" initial={pending.name} onClose={() => setPending(null)} onDone={(name) => {
-          saveOrg(profile, orgOps.renameFolder(org, pending.id, name), setError);
-          setPending(null);
-        }} />
+        <NameDialog
+          title="Rename"
+          initial={pending.name}
+          onClose={() => setPending(null)}
+          onDone={(name) => {
+            saveOrg(profile, orgOps.renameFolder(org, pending.id, name), setError);
+            setPending(null);
+          }}
+        />
       )}
       {pending?.kind === "move" && (
         <Dialog title="Move to folder" onClose={() => setPending(null)}>
           <ul className="list">
             {org.folders.map((f) => (
-              <li key={f.id}><button className="btn btn-ghost wide" onClick={() => {
-                saveOrg(profile, orgOps.move(org, pending.rooms, f.id), setError);
-                setPending(null);
-              }}>{f.name}</button></li>
+              <li key={f.id}>
+                <button
+                  className="btn btn-ghost wide"
+                  onClick={() => {
+                    saveOrg(profile, orgOps.move(org, pending.rooms, f.id), setError);
+                    setPending(null);
+                  }}
+                >
+                  {f.name}
+                </button>
+              </li>
             ))}
           </ul>
         </Dialog>
       )}
-      {pending?.kind === "leave" && (() => {
-        const d = leaveDialog(pending.rooms.map((id) => roomRole(participantsByChat[id], self)), pending.files);
-        const rooms = pending.rooms;
-        return (
-          <Confirm title={d.title} body={d.note} onClose={() => setPending(null)}
-            actions={d.buttons
-              ? [{ label: d.buttons.keepFiles, run: () => void leave(rooms, false) }, { label: d.buttons.deleteFiles, danger: true, run: () => void leave(rooms, true) }]
-              : [{ label: d.count > 1 ? "Continue" : "Leave", danger: true, run: () => void leave(rooms, false) }]} />
-        );
-      })()}
+      {pending?.kind === "leave" &&
+        (() => {
+          const d = leaveDialog(
+            pending.rooms.map((id) => roomRole(participantsByChat[id], self)),
+            pending.files,
+          );
+          const rooms = pending.rooms;
+          return (
+            <Confirm
+              title={d.title}
+              body={d.note}
+              onClose={() => setPending(null)}
+              actions={
+                d.buttons
+                  ? [
+                      { label: d.buttons.keepFiles, run: () => void leave(rooms, false) },
+                      { label: d.buttons.deleteFiles, danger: true, run: () => void leave(rooms, true) },
+                    ]
+                  : [{ label: d.count > 1 ? "Continue" : "Leave", danger: true, run: () => void leave(rooms, false) }]
+              }
+            />
+          );
+        })()}
     </nav>
   );
 }

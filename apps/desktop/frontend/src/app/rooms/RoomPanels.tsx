@@ -15,15 +15,32 @@ import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "../shared/stores/roomsState";
 
 export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
-  attached_elsewhere: { label: "In another room", title: "This agent's terminal window is attached to a different room and cannot hear this one. Re-attach it here to resume." },
+  attached_elsewhere: {
+    label: "In another room",
+    title:
+      "This agent's terminal window is attached to a different room and cannot hear this one. Re-attach it here to resume.",
+  },
   not_attached: { label: "Not attached to this room" },
-  offline: { label: "No active window", title: "This agent has no active terminal window and cannot respond in this room." },
+  offline: {
+    label: "No active window",
+    title: "This agent has no active terminal window and cannot respond in this room.",
+  },
 };
 
 const isAgentKind = (kind: string) => kind.toLowerCase() === "agent";
 
-export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: {
-  chat: string; profile: string; self: string; member: boolean; onOpenAgent?: (p: Participant) => void;
+export function ParticipantsPanel({
+  chat,
+  profile,
+  self,
+  member,
+  onOpenAgent,
+}: {
+  chat: string;
+  profile: string;
+  self: string;
+  member: boolean;
+  onOpenAgent?: (p: Participant) => void;
 }) {
   const list = useStore(roomsCache, (s) => s.participantsByChat[chat]) ?? [];
   const [confirm, setConfirm] = useState<Participant | null>(null);
@@ -44,17 +61,33 @@ export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: 
     const availability = p.room_service ? AVAILABILITY[p.room_service] : undefined;
     const items = [
       ...(isAgentKind(p.kind) && onOpenAgent ? [{ label: "Open agent", run: () => onOpenAgent(p) }] : []),
-      ...(p.role !== "owner" && p.id !== self ? [{
-        label: "Remove", danger: true,
-        run: () => (member ? setConfirm(p) : setError("Only room members can remove non-owner participants.")),
-      }] : []),
+      ...(p.role !== "owner" && p.id !== self
+        ? [
+            {
+              label: "Remove",
+              danger: true,
+              run: () => (member ? setConfirm(p) : setError("Only room members can remove non-owner participants.")),
+            },
+          ]
+        : []),
     ];
     return (
       <li className="list-row compact" key={p.id}>
-        <span className={`avatar small ${identityColourClass(p.id)}`} aria-hidden>{initials(p.name || p.id)}</span>
+        <span className={`avatar small ${identityColourClass(p.id)}`} aria-hidden>
+          {initials(p.name || p.id)}
+        </span>
         <span className="row-main">
-          <span className="row-title">{p.name || p.handle || p.id}{p.id === self ? " (you)" : ""}</span>
-          {availability ? <span className="row-sub warn" title={availability.title}>{availability.label}</span> : p.handle && <span className="row-sub">{p.handle}</span>}
+          <span className="row-title">
+            {p.name || p.handle || p.id}
+            {p.id === self ? " (you)" : ""}
+          </span>
+          {availability ? (
+            <span className="row-sub warn" title={availability.title}>
+              {availability.label}
+            </span>
+          ) : (
+            p.handle && <span className="row-sub">{p.handle}</span>
+          )}
         </span>
         {items.length > 0 && <MenuButton label={`Actions for ${p.name || p.id}`} items={items} />}
       </li>
@@ -64,16 +97,27 @@ export function ParticipantsPanel({ chat, profile, self, member, onOpenAgent }: 
     <section className="panel-section" aria-label="Participants">
       <div className="panel-head">
         <h3>Users ({users.length})</h3>
-        {member && <button className="btn btn-ghost small" onClick={() => setAdding(true)}>Add Participants</button>}
+        {member && (
+          <button className="btn btn-ghost small" onClick={() => setAdding(true)}>
+            Add Participants
+          </button>
+        )}
       </div>
       <ul className="list">{users.map(row)}</ul>
       <h3>Agents ({agents.length})</h3>
       <ul className="list">{agents.map(row)}</ul>
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       {confirm && (
-        <Confirm title="Remove participant?" onClose={() => setConfirm(null)}
+        <Confirm
+          title="Remove participant?"
+          onClose={() => setConfirm(null)}
           body={<>Remove {confirm.name || confirm.id} from this room? They'll lose access to the conversation.</>}
-          actions={[{ label: "Remove", danger: true, run: () => void remove(confirm) }]} />
+          actions={[{ label: "Remove", danger: true, run: () => void remove(confirm) }]}
+        />
       )}
       {adding && <AddParticipants chat={chat} profile={profile} onClose={() => setAdding(false)} />}
     </section>
@@ -102,18 +146,27 @@ function Thumb({ a, profile }: { a: Artifact; profile: string }) {
   useEffect(() => {
     if (!a.mime.startsWith("image/")) return;
     let live = true;
-    api.artifactPreview(a.path).then(async (address) => {
-      if (!live) return;
-      setSrc(address);
-      if (a.has_thumb) return;
-      const thumb = await thumbFrom(address);
-      if (thumb) api.artifactSetThumb(profile, a.id, thumb).catch(() => {});
-    }, () => {});
+    api.artifactPreview(a.path).then(
+      async (address) => {
+        if (!live) return;
+        setSrc(address);
+        if (a.has_thumb) return;
+        const thumb = await thumbFrom(address);
+        if (thumb) api.artifactSetThumb(profile, a.id, thumb).catch(() => {});
+      },
+      () => {},
+    );
     return () => {
       live = false;
     };
   }, [a.id, a.path, a.mime, a.has_thumb, profile]);
-  return src ? <img className="file-thumb" alt="" src={src} /> : <span className="file-thumb" aria-hidden>📄</span>;
+  return src ? (
+    <img className="file-thumb" alt="" src={src} />
+  ) : (
+    <span className="file-thumb" aria-hidden>
+      📄
+    </span>
+  );
 }
 
 export function FilesPanel({ chat, profile }: { chat: string; profile: string }) {
@@ -143,31 +196,56 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
   return (
     <section className="panel-section" aria-label="Files">
       <h3>Files</h3>
-      {shown === null ? <p className="muted">Loading…</p>
-        : typeof shown === "string" ? <p className="alert" role="alert">{shown}</p>
-        : !shown.length ? <div className="muted"><p>No files yet</p><p>Paste an image or drop a file in the composer to share it with this room's local agents.</p></div>
-        : (
-          <ul className="list">
-            {shown.map((a) => (
-              <li key={a.id} className="list-row compact">
-                <Thumb a={a} profile={profile} />
-                <span className="row-main">
-                  <button className="link" aria-label={`Open ${a.name}`} onClick={() => void run(a, "open")}>{a.name}</button>
-                  <span className="row-sub">from {a.created_by || "you"}</span>
-                </span>
-                <MenuButton label={`Actions for ${a.name}`} items={[
+      {shown === null ? (
+        <p className="muted">Loading…</p>
+      ) : typeof shown === "string" ? (
+        <p className="alert" role="alert">
+          {shown}
+        </p>
+      ) : !shown.length ? (
+        <div className="muted">
+          <p>No files yet</p>
+          <p>Paste an image or drop a file in the composer to share it with this room's local agents.</p>
+        </div>
+      ) : (
+        <ul className="list">
+          {shown.map((a) => (
+            <li key={a.id} className="list-row compact">
+              <Thumb a={a} profile={profile} />
+              <span className="row-main">
+                <button className="link" aria-label={`Open ${a.name}`} onClick={() => void run(a, "open")}>
+                  {a.name}
+                </button>
+                <span className="row-sub">from {a.created_by || "you"}</span>
+              </span>
+              <MenuButton
+                label={`Actions for ${a.name}`}
+                items={[
                   { label: `Reveal ${a.name} in file manager`, run: () => void run(a, "reveal") },
                   { label: `Delete ${a.name}`, danger: true, run: () => setConfirm(a) },
-                ]} />
-              </li>
-            ))}
-          </ul>
-        )}
-      {error && <p className="alert" role="alert">{error}</p>}
+                ]}
+              />
+            </li>
+          ))}
+        </ul>
+      )}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       {confirm && (
-        <Confirm title="Delete file?" onClose={() => setConfirm(null)}
-          body={<>Delete {confirm.name} from this room? Links to it in the room stop working. The file itself is removed once no other room references it.</>}
-          actions={[{ label: "Delete", danger: true, run: () => void run(confirm, "delete") }]} />
+        <Confirm
+          title="Delete file?"
+          onClose={() => setConfirm(null)}
+          body={
+            <>
+              Delete {confirm.name} from this room? Links to it in the room stop working. The file itself is removed
+              once no other room references it.
+            </>
+          }
+          actions={[{ label: "Delete", danger: true, run: () => void run(confirm, "delete") }]}
+        />
       )}
     </section>
   );

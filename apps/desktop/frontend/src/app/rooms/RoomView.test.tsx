@@ -11,16 +11,41 @@ import { roomsView } from "../shared/stores/roomsState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
 const msg = (i: number, over: Record<string, unknown> = {}) => ({
-  id: `m${String(i).padStart(5, "0")}`, chat_id: "r1", content: `hello ${i}`, message_type: "text", sender_id: "agent-1", sender_name: "Builder",
-  sender_type: "Agent", inserted_at: at(i), updated_at: at(i), tool_name: null, tool_call_id: null, system_event: null, system_subject: null, ...over,
+  id: `m${String(i).padStart(5, "0")}`,
+  chat_id: "r1",
+  content: `hello ${i}`,
+  message_type: "text",
+  sender_id: "agent-1",
+  sender_name: "Builder",
+  sender_type: "Agent",
+  inserted_at: at(i),
+  updated_at: at(i),
+  tool_name: null,
+  tool_call_id: null,
+  system_event: null,
+  system_subject: null,
+  ...over,
 });
 const head = (messages: unknown[]) => ({
-  chat_id: "r1", account_instance: "acct", last_included_mutation_sequence: 1, messages, next_cursor: null, has_more: false,
+  chat_id: "r1",
+  account_instance: "acct",
+  last_included_mutation_sequence: 1,
+  messages,
+  next_cursor: null,
+  has_more: false,
   recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
 });
 const people = [
   { id: "me", handle: null, name: "Ana", kind: "user", role: "owner", status: "", room_service: null },
-  { id: "agent-1", handle: "@builder", name: "Builder", kind: "agent", role: "member", status: "", room_service: "attached_elsewhere" },
+  {
+    id: "agent-1",
+    handle: "@builder",
+    name: "Builder",
+    kind: "agent",
+    role: "member",
+    status: "",
+    room_service: "attached_elsewhere",
+  },
 ];
 
 function room(messages: unknown[]): FakeShell {
@@ -45,7 +70,10 @@ async function show() {
 beforeEach(() => {
   resetDaemonCache();
   drafts.set({ byKey: {} });
-  daemonCache.set({ whoamiByProfile: { default: "me" }, rooms: [{ id: "r1", title: "Launch", task_id: "", updated_at: "", last_message_at: null }] });
+  daemonCache.set({
+    whoamiByProfile: { default: "me" },
+    rooms: [{ id: "r1", title: "Launch", task_id: "", updated_at: "", last_message_at: null }],
+  });
 });
 afterEach(() => {
   cleanup();
@@ -54,7 +82,11 @@ afterEach(() => {
 
 describe("room view", () => {
   it("shows the conversation, the participants with their availability and the files panel", async () => {
-    room([msg(1), msg(2, { content: "[system:agent_online] Builder is online" }), msg(3, { message_type: "mystery", content: "**bold** <b>raw</b>" })]);
+    room([
+      msg(1),
+      msg(2, { content: "[system:agent_online] Builder is online" }),
+      msg(3, { message_type: "mystery", content: "**bold** <b>raw</b>" }),
+    ]);
     await show();
     expect(screen.getByText("hello 1")).toBeTruthy();
     expect(screen.getByText("Builder is online")).toBeTruthy();
@@ -76,7 +108,7 @@ describe("room view", () => {
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
     expect(shell.count("room_send")).toBe(0);
     expect(screen.getByRole("listbox", { name: "Mention a participant" })).toBeTruthy();
-    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));  // the only agent is preselected
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" })); // the only agent is preselected
     fireEvent.change(box, { target: { value: "please   build @" } });
     expect(screen.getByText("Everyone's already tagged")).toBeTruthy();
     fireEvent.keyDown(box, { key: "Escape" });
@@ -84,14 +116,28 @@ describe("room view", () => {
     await act(() => new Promise((r) => setTimeout(r, 10)));
     const sent = shell.calls.find((c) => c.command === "room_send")?.args;
     expect(sent).toMatchObject({ profile: "default", chatId: "r1", content: "please build @", mentions: ["agent-1"] });
-    expect(daemonCache.get().roomMessagesByChat.r1.at(-1)).toMatchObject({ id: "m-new", content: "@[[agent-1]] please build @", sender_name: "you" });
+    expect(daemonCache.get().roomMessagesByChat.r1.at(-1)).toMatchObject({
+      id: "m-new",
+      content: "@[[agent-1]] please build @",
+      sender_name: "you",
+    });
     expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("");
   });
 
   it("drives the mention picker from the message box as a combobox", async () => {
     const shell = room([msg(1)]);
-    shell.answer("room_participants", [...people,
-      { id: "agent-2", handle: "@critic", name: "Critic", kind: "agent", role: "member", status: "", room_service: null }]);
+    shell.answer("room_participants", [
+      ...people,
+      {
+        id: "agent-2",
+        handle: "@critic",
+        name: "Critic",
+        kind: "agent",
+        role: "member",
+        status: "",
+        room_service: null,
+      },
+    ]);
     await show();
     const box = screen.getByRole("combobox", { name: "Message" });
     expect(box.getAttribute("aria-expanded")).toBe("false");
@@ -154,8 +200,14 @@ describe("coding sessions", () => {
     const codex = screen.getByRole("group", { name: "Start Codex" });
     fireEvent.change(within(codex).getByLabelText("Folder"), { target: { value: "/src/app" } });
     await act(async () => fireEvent.click(within(codex).getByRole("button", { name: "Start Codex" })));
-    expect(shell.calls.find((c) => c.command === "ensure_peer")?.args?.opts).toMatchObject({ agent_name: "Athena", room: "r1", runtime_spawn_cwd: "/src/app" });
-    expect(screen.getByText("The Codex agent was created, but it could not be added to this room. room is full")).toBeTruthy();
+    expect(shell.calls.find((c) => c.command === "ensure_peer")?.args?.opts).toMatchObject({
+      agent_name: "Athena",
+      room: "r1",
+      runtime_spawn_cwd: "/src/app",
+    });
+    expect(
+      screen.getByText("The Codex agent was created, but it could not be added to this room. room is full"),
+    ).toBeTruthy();
     expect(shell.count("restart_session")).toBe(0);
   });
 });
@@ -214,10 +266,43 @@ describe("the daemon going away and coming back", () => {
 
 describe("work tab", () => {
   const board = {
-    chat_id: "r1", next_seq: 3, tasks: [
-      { uid: "#1", subject: "Write the parser", detail: "", overall: "in_progress", created_by: null, created_at: 1, updated_at: 0, started_at: 0, completed_at: 0,
-        assignments: [{ agent: "Builder", peer_id: "default/builder", agent_id: "agent-1", status: "in_progress", linked_native_id: "t7", updated_at: 0, status_changed_at: 0 }] },
-      { uid: "#2", subject: "Ship it", detail: "", overall: "pending", assignments: [], created_by: null, created_at: 2, updated_at: 0, started_at: 0, completed_at: 0 },
+    chat_id: "r1",
+    next_seq: 3,
+    tasks: [
+      {
+        uid: "#1",
+        subject: "Write the parser",
+        detail: "",
+        overall: "in_progress",
+        created_by: null,
+        created_at: 1,
+        updated_at: 0,
+        started_at: 0,
+        completed_at: 0,
+        assignments: [
+          {
+            agent: "Builder",
+            peer_id: "default/builder",
+            agent_id: "agent-1",
+            status: "in_progress",
+            linked_native_id: "t7",
+            updated_at: 0,
+            status_changed_at: 0,
+          },
+        ],
+      },
+      {
+        uid: "#2",
+        subject: "Ship it",
+        detail: "",
+        overall: "pending",
+        assignments: [],
+        created_by: null,
+        created_at: 2,
+        updated_at: 0,
+        started_at: 0,
+        completed_at: 0,
+      },
     ],
   };
   afterEach(() => roomsView.set({ tab: "chat" }));
@@ -226,7 +311,9 @@ describe("work tab", () => {
     const shell = room([]);
     shell.answer("get_room_board", board);
     shell.answer("list_room_work_lanes", [
-      { peer_id: "default/builder", lane_id: "L1", active: true, items: [] }, { peer_id: "default/old", lane_id: "L0", active: false, items: [] }]);
+      { peer_id: "default/builder", lane_id: "L1", active: true, items: [] },
+      { peer_id: "default/old", lane_id: "L0", active: false, items: [] },
+    ]);
     shell.answer("set_room_org", null);
     roomsView.set({ tab: "work" });
     await show();
@@ -237,8 +324,14 @@ describe("work tab", () => {
     expect(screen.queryByRole("region", { name: "lane old r1" })).toBeNull();
     fireEvent.click(screen.getByRole("tab", { name: "By status" }));
     expect(screen.getByRole("region", { name: "Pending" }).textContent).toContain("Ship it");
-    await act(async () => fireEvent.click(within(screen.getByRole("listitem", { name: "task #2" })).getByRole("button", { name: "Archive task #2" })));
-    const org = shell.calls.find((c) => c.command === "set_room_org")?.args?.org as { archived: Record<string, number> };
+    await act(async () =>
+      fireEvent.click(
+        within(screen.getByRole("listitem", { name: "task #2" })).getByRole("button", { name: "Archive task #2" }),
+      ),
+    );
+    const org = shell.calls.find((c) => c.command === "set_room_org")?.args?.org as {
+      archived: Record<string, number>;
+    };
     expect(Object.keys(org.archived)).toEqual(["r1\u0000board\u0000#2"]);
     expect(screen.queryByText("Ship it")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
@@ -252,19 +345,41 @@ describe("work tab", () => {
     shell.answer("list_room_work_lanes", []);
     roomsView.set({ tab: "work" });
     await show();
-    expect(screen.getByText("Zel could not load the shared board. Open Zel, then retry after it reconnects.")).toBeTruthy();
+    expect(
+      screen.getByText("Zel could not load the shared board. Open Zel, then retry after it reconnects."),
+    ).toBeTruthy();
     cleanup();
     daemonCache.set({ roomBoardByChat: { r1: board } });
     await show();
-    expect(screen.getByText("Zel could not refresh the shared board. Showing the last known shared tasks.")).toBeTruthy();
+    expect(
+      screen.getByText("Zel could not refresh the shared board. Showing the last known shared tasks."),
+    ).toBeTruthy();
     expect(screen.getByText("Ship it")).toBeTruthy();
   });
 
   it("reads a private task's history from its agent, with the empty and failed states", async () => {
     const shell = room([]);
     shell.answer("get_room_board", { chat_id: "r1", next_seq: 1, tasks: [] });
-    const item = { id: "t7", subject: "Parse flows", status: "pending", active_form: "", owner: "", detail: "", linked_room_task_uid: "", linked_chat_id: null,
-      origin_chat_id: null, updated_at: 0, first_seen_at: 0, status_changed_at: 0, started_at: 0, completed_at: 0, blocks: [], blocked_by: ["t1", "t2"], metadata: {}, deleted_at: null };
+    const item = {
+      id: "t7",
+      subject: "Parse flows",
+      status: "pending",
+      active_form: "",
+      owner: "",
+      detail: "",
+      linked_room_task_uid: "",
+      linked_chat_id: null,
+      origin_chat_id: null,
+      updated_at: 0,
+      first_seen_at: 0,
+      status_changed_at: 0,
+      started_at: 0,
+      completed_at: 0,
+      blocks: [],
+      blocked_by: ["t1", "t2"],
+      metadata: {},
+      deleted_at: null,
+    };
     shell.answer("list_room_work_lanes", [{ peer_id: "default/builder", lane_id: "L1", active: true, items: [item] }]);
     shell.answer("work_item_history", []);
     roomsView.set({ tab: "work" });
@@ -273,7 +388,11 @@ describe("work tab", () => {
     expect(screen.getByText("blocked by 2 tasks")).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
     expect(shell.calls.find((c) => c.command === "work_item_history")?.args).toEqual({
-      target: { profile: "default", scope: "builder", handle: "" }, room: "r1", storageLane: "L1", itemId: "t7" });
+      target: { profile: "default", scope: "builder", handle: "" },
+      room: "r1",
+      storageLane: "L1",
+      itemId: "t7",
+    });
     expect(screen.getByText("No history available — changes older than the retention window are pruned.")).toBeTruthy();
     cleanup();
     shell.reject("work_item_history", { kind: "Internal", message: "gone" });

@@ -22,17 +22,27 @@ import { PlanRail, PlanRailButton } from "./plans/PlanRail";
 import { planRail } from "./plans/planState";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "../shared/rooms/roomList";
-import { agentOwnersOf, fromChatMessage, loadParticipants, roomsView, setParticipantsOpen } from "../shared/stores/roomsState";
+import {
+  agentOwnersOf,
+  fromChatMessage,
+  loadParticipants,
+  roomsView,
+  setParticipantsOpen,
+} from "../shared/stores/roomsState";
 import { targetOf } from "../shared/session/target";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
 
 function PermissionAsks({ chat }: { chat: string }) {
-  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as Record<string, RuntimePermissionRecord[]>;
+  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as Record<
+    string,
+    RuntimePermissionRecord[]
+  >;
   const [busy, setBusy] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const asks = Object.entries(byPeer).flatMap(([peer, list]) =>
-    list.filter((r) => r?.request?.chat_id === chat && r.status === "pending").map((r) => ({ peer, r })));
+    list.filter((r) => r?.request?.chat_id === chat && r.status === "pending").map((r) => ({ peer, r })),
+  );
   if (!asks.length && !error) return null;
   const decide = async (peer: string, id: string, outcome: "allow_once" | "deny_once") => {
     setBusy(id);
@@ -49,12 +59,30 @@ function PermissionAsks({ chat }: { chat: string }) {
     <div className="asks" role="region" aria-label="Permission requests">
       {asks.map(({ peer, r }) => (
         <div className="ask" key={`${peer}-${r.request.id}`}>
-          <span className="row-main"><strong>{peer.split("/").pop()}</strong> {r.request.description || r.request.action}</span>
-          <button className="btn btn-primary small" disabled={busy === r.request.id} onClick={() => void decide(peer, r.request.id, "allow_once")}>Approve</button>
-          <button className="btn small" disabled={busy === r.request.id} onClick={() => void decide(peer, r.request.id, "deny_once")}>Deny</button>
+          <span className="row-main">
+            <strong>{peer.split("/").pop()}</strong> {r.request.description || r.request.action}
+          </span>
+          <button
+            className="btn btn-primary small"
+            disabled={busy === r.request.id}
+            onClick={() => void decide(peer, r.request.id, "allow_once")}
+          >
+            Approve
+          </button>
+          <button
+            className="btn small"
+            disabled={busy === r.request.id}
+            onClick={() => void decide(peer, r.request.id, "deny_once")}
+          >
+            Deny
+          </button>
         </div>
       ))}
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
     </div>
   );
 }
@@ -70,19 +98,29 @@ function ActivityStrip({ chat }: { chat: string }) {
   }, []);
   const turns = useMemo(() => openTurns(Object.values(byPeer).flat(), chat, now), [byPeer, chat, now]);
   if (!turns.length) return null;
-  const name = (peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer;
+  const name = (peer: string) =>
+    peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer;
   const stop = (list: typeof turns) =>
-    Promise.all(list.map((t) => api.interruptRuntimeTurn(targetOf(t.peer), t.session))).then(() => setError(null), (e) => setError(errorText(e)));
+    Promise.all(list.map((t) => api.interruptRuntimeTurn(targetOf(t.peer), t.session))).then(
+      () => setError(null),
+      (e) => setError(errorText(e)),
+    );
   return (
     <div className="activity-strip" role="status">
       <strong>Reasoning</strong>
       {turns.map((t) => (
         <span key={`${t.peer}-${t.session}`} className="turn">
           {name(t.peer)} {t.label}
-          <button className="btn btn-ghost small" onClick={() => void stop([t])}>Stop {name(t.peer)}</button>
+          <button className="btn btn-ghost small" onClick={() => void stop([t])}>
+            Stop {name(t.peer)}
+          </button>
         </span>
       ))}
-      {turns.length > 1 && <button className="btn btn-ghost small" onClick={() => void stop(turns)}>Stop all</button>}
+      {turns.length > 1 && (
+        <button className="btn btn-ghost small" onClick={() => void stop(turns)}>
+          Stop all
+        </button>
+      )}
       {error && <span className="alert">{error}</span>}
     </div>
   );
@@ -102,7 +140,14 @@ function useAgentChat(chat: string, owner: string | null) {
     if (!owner) return;
     const target = targetOf(owner);
     api.chatHistory(target, chat, 1, 100).then(
-      (list) => setState({ for: asked, messages: list.map(fromChatMessage).sort((a, b) => (a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : 0)), error: null }),
+      (list) =>
+        setState({
+          for: asked,
+          messages: list
+            .map(fromChatMessage)
+            .sort((a, b) => (a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : 0)),
+          error: null,
+        }),
       (e) => setState({ for: asked, messages: [], error: errorText(e) }),
     );
     api.participants(target, chat).then(
@@ -118,33 +163,59 @@ function useWindowPanels(participantsOpen: boolean, planOpen: boolean): Panels {
   const width = usePageWidth();
   const { stamps, planWidth } = useStore(roomPanels, (s) => s);
   return useMemo(() => {
-    const l = roomsLayout({ width, sidebar: 0, collapsed: false, roomSelected: true, planWidth, stamps,
-      open: { roomList: false, participants: participantsOpen, plan: planOpen } });
+    const l = roomsLayout({
+      width,
+      sidebar: 0,
+      collapsed: false,
+      roomSelected: true,
+      planWidth,
+      stamps,
+      open: { roomList: false, participants: participantsOpen, plan: planOpen },
+    });
     return { participants: l.widths.participants, plan: l.widths.plan, overlay: l.overlay };
   }, [width, stamps, planWidth, participantsOpen, planOpen]);
 }
 
 export type Panels = { participants?: number; plan?: number; overlay: Layout["overlay"] };
 
-export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = true, panels: given, showRooms }: {
-  chat: string; profile: string; placeholder?: string; scrollTo?: string | null; showHeader?: boolean;
-  panels?: Panels; showRooms?: () => void;
+export function RoomView({
+  chat,
+  profile,
+  placeholder,
+  scrollTo,
+  showHeader = true,
+  panels: given,
+  showRooms,
+}: {
+  chat: string;
+  profile: string;
+  placeholder?: string;
+  scrollTo?: string | null;
+  showHeader?: boolean;
+  panels?: Panels;
+  showRooms?: () => void;
 }) {
   const self = useStore(accountCache, (s) => s.whoamiByProfile[profile] ?? "");
   // The room's title, not its record: every live message moves the record's
   // last message time, and the whole view would be drawn again for it.
   const roomName = useStore(roomsCache, (s) => {
     const r = s.rooms.find((x) => String(x.id) === chat);
-    return r ? r.title ?? "" : null;
+    return r ? (r.title ?? "") : null;
   });
   const room = roomName !== null;
-  const agentRoom = useStore(peersCache, (s) => (room ? undefined : Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chat)));
+  const agentRoom = useStore(peersCache, (s) =>
+    room
+      ? undefined
+      : Object.values(s.chatsByPeer)
+          .flat()
+          .find((c) => String(c.id) === chat),
+  );
   const participants = useStore(roomsCache, (s) => s.participantsByChat[chat]);
   const { participantsOpen, tab } = useStore(roomsView, (s) => s);
   const railOpen = useStore(planRail, (s) => s.open);
   const own = useWindowPanels(participantsOpen, railOpen);
   const panels = given ?? own;
-  const owner = useStore(peersCache, (s) => (room ? null : agentOwnersOf(chat, s.chatsByPeer)[0] ?? null));
+  const owner = useStore(peersCache, (s) => (room ? null : (agentOwnersOf(chat, s.chatsByPeer)[0] ?? null)));
   const agentChat = useAgentChat(chat, owner);
   const viewKey = useId();
 
@@ -159,9 +230,15 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
   });
   useEffect(() => () => clearVisibleMessages(viewKey), [viewKey]);
 
-  const names = useMemo(() => new Map((participants ?? []).map((p) => [p.id, p.name || p.handle || p.id])), [participants]);
+  const names = useMemo(
+    () => new Map((participants ?? []).map((p) => [p.id, p.name || p.handle || p.id])),
+    [participants],
+  );
   const nameOf = useCallback((id: string) => names.get(id) ?? id, [names]);
-  const onVisible = useCallback((ids: string[]) => reportVisibleMessages(viewKey, profile, chat, ids), [viewKey, profile, chat]);
+  const onVisible = useCallback(
+    (ids: string[]) => reportVisibleMessages(viewKey, profile, chat, ids),
+    [viewKey, profile, chat],
+  );
   const role = roomRole(participants, self);
   const observeOnly = !!owner && (!participants || role.observeOnly);
   const title = roomTitle(room ? { title: roomName } : agentRoom);
@@ -169,7 +246,11 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
   const planShown = railOpen && showHeader && !owner;
   const sideShown = participantsOpen && showHeader;
   const participantsPanel = (width?: number, floating = false) => (
-    <aside className={floating ? "room-side floating" : "room-side"} aria-label="Participants and files" style={width ? { width } : undefined}>
+    <aside
+      className={floating ? "room-side floating" : "room-side"}
+      aria-label="Participants and files"
+      style={width ? { width } : undefined}
+    >
       <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />
       {!owner && <FilesPanel chat={chat} profile={profile} />}
     </aside>
@@ -177,8 +258,12 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
   // A panel the layout hides reads as closed: its button opens it again (as the newest).
   const planVisible = planShown && (panels.plan !== undefined || panels.overlay === "plan");
   const sideVisible = sideShown && (panels.participants !== undefined || panels.overlay === "participants");
-  const floating = panels.overlay === "plan" && planShown ? <PlanRail chat={chat} profile={profile} inline={false} />
-    : panels.overlay === "participants" && sideShown ? participantsPanel(undefined, true) : null;
+  const floating =
+    panels.overlay === "plan" && planShown ? (
+      <PlanRail chat={chat} profile={profile} inline={false} />
+    ) : panels.overlay === "participants" && sideShown ? (
+      participantsPanel(undefined, true)
+    ) : null;
 
   return (
     <div className="room-view">
@@ -186,22 +271,39 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
       {showHeader && (
         <header className="room-head">
           {showRooms && (
-            <button className="btn btn-ghost small icon-text" aria-label="Show rooms" title="Show rooms" onClick={showRooms}>
-              <RoomsIcon /><span className="toggle-text">Show rooms</span>
+            <button
+              className="btn btn-ghost small icon-text"
+              aria-label="Show rooms"
+              title="Show rooms"
+              onClick={showRooms}
+            >
+              <RoomsIcon />
+              <span className="toggle-text">Show rooms</span>
             </button>
           )}
-          <h2 className="room-title truncate" title={title}>{title}</h2>
+          <h2 className="room-title truncate" title={title}>
+            {title}
+          </h2>
           <div className="tabs" role="tablist">
-            <button role="tab" aria-selected={tab === "chat"} onClick={() => roomsView.set({ tab: "chat" })}>Chat</button>
-            <button role="tab" aria-selected={tab === "work"} onClick={() => roomsView.set({ tab: "work" })}>Work</button>
+            <button role="tab" aria-selected={tab === "chat"} onClick={() => roomsView.set({ tab: "chat" })}>
+              Chat
+            </button>
+            <button role="tab" aria-selected={tab === "work"} onClick={() => roomsView.set({ tab: "work" })}>
+              Work
+            </button>
           </div>
           <RoomCostChip chat={chat} />
           <span className="spacer" />
           {!owner && <PlanRailButton chat={chat} icon={<PlanIcon />} shown={planVisible} />}
-          <button className="btn btn-ghost small icon-text" aria-pressed={sideVisible}
-            aria-label={sideVisible ? "Hide participants" : "Show participants"} title={sideVisible ? "Hide participants" : "Show participants"}
-            onClick={() => setParticipantsOpen(!sideVisible)}>
-            <UsersIcon /><span className="toggle-text">{sideVisible ? "Hide participants" : "Show participants"}</span>
+          <button
+            className="btn btn-ghost small icon-text"
+            aria-pressed={sideVisible}
+            aria-label={sideVisible ? "Hide participants" : "Show participants"}
+            title={sideVisible ? "Hide participants" : "Show participants"}
+            onClick={() => setParticipantsOpen(!sideVisible)}
+          >
+            <UsersIcon />
+            <span className="toggle-text">{sideVisible ? "Hide participants" : "Show participants"}</span>
           </button>
         </header>
       )}
@@ -211,8 +313,17 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
             {tab === "work" && showHeader ? (
               <WorkTab chat={chat} profile={profile} />
             ) : (
-              <MessageList chat={chat} profile={profile} self={self} selfName={self && names.has(self) ? nameOf(self) : ""} nameOf={nameOf} scrollTo={scrollTo} onVisible={onVisible}
-                messages={owner ? agentChat.messages ?? [] : undefined} error={owner ? agentChat.error : null} />
+              <MessageList
+                chat={chat}
+                profile={profile}
+                self={self}
+                selfName={self && names.has(self) ? nameOf(self) : ""}
+                nameOf={nameOf}
+                scrollTo={scrollTo}
+                onVisible={onVisible}
+                messages={owner ? (agentChat.messages ?? []) : undefined}
+                error={owner ? agentChat.error : null}
+              />
             )}
             {floating}
           </div>
@@ -220,7 +331,15 @@ export function RoomView({ chat, profile, placeholder, scrollTo, showHeader = tr
             <>
               <ActivityStrip chat={chat} />
               <PermissionAsks chat={chat} />
-              {!observeOnly && <Composer chat={chat} profile={profile} self={self} participants={participants ?? []} placeholder={placeholder} />}
+              {!observeOnly && (
+                <Composer
+                  chat={chat}
+                  profile={profile}
+                  self={self}
+                  participants={participants ?? []}
+                  placeholder={placeholder}
+                />
+              )}
             </>
           )}
         </div>

@@ -52,7 +52,8 @@ function useEnterLatest(profile: string) {
 function DropHints({ beside, onDone }: { beside: boolean; onDone: () => void }) {
   const [over, setOver] = useState<"open" | "beside" | null>(null);
   const zone = (kind: "open" | "beside", text: string) => (
-    <div className={over === kind ? "drop-zone over" : "drop-zone"}
+    <div
+      className={over === kind ? "drop-zone over" : "drop-zone"}
       onDragOver={(e) => {
         if (!isRoomDrag(e)) return;
         e.preventDefault();
@@ -67,7 +68,8 @@ function DropHints({ beside, onDone }: { beside: boolean; onDone: () => void }) 
         const { selected } = roomsView.get();
         if (kind === "beside" && selected && selected !== id) roomsView.set({ beside: id });
         else selectRoom(id);
-      }}>
+      }}
+    >
       <span>{text}</span>
     </div>
   );
@@ -90,10 +92,18 @@ export default function RoomsScreen() {
   const depth = useRef(0);
   useEnterLatest(profile);
 
-  const layout = useMemo(() => roomsLayout({
-    width, collapsed, roomSelected: !!selected, planWidth, stamps,
-    open: { roomList: !listHidden, participants: participantsOpen, plan: planOpen },
-  }), [width, collapsed, selected, planWidth, stamps, listHidden, participantsOpen, planOpen]);
+  const layout = useMemo(
+    () =>
+      roomsLayout({
+        width,
+        collapsed,
+        roomSelected: !!selected,
+        planWidth,
+        stamps,
+        open: { roomList: !listHidden, participants: participantsOpen, plan: planOpen },
+      }),
+    [width, collapsed, selected, planWidth, stamps, listHidden, participantsOpen, planOpen],
+  );
   const drawer = layout.drawer && drawerOpen;
   const listShown = drawer || (!layout.drawer && layout.widths.roomList !== undefined);
 
@@ -122,9 +132,14 @@ export default function RoomsScreen() {
   useEffect(() => {
     if (wasShown.current === listShown) return;
     wasShown.current = listShown;
-    keepFocusIn(listShown
-      ? document.querySelector<HTMLElement>('nav.room-list .room-open[aria-current="true"]') ?? document.querySelector<HTMLElement>("nav.room-list .room-open")
-      : [...document.querySelectorAll<HTMLElement>("main button")].find((b) => b.textContent?.trim() === "Show rooms"));
+    keepFocusIn(
+      listShown
+        ? (document.querySelector<HTMLElement>('nav.room-list .room-open[aria-current="true"]') ??
+            document.querySelector<HTMLElement>("nav.room-list .room-open"))
+        : [...document.querySelectorAll<HTMLElement>("main button")].find(
+            (b) => b.textContent?.trim() === "Show rooms",
+          ),
+    );
   }, [listShown]);
 
   // "Show rooms" brings back whichever form of the list the width allows.
@@ -136,11 +151,17 @@ export default function RoomsScreen() {
       {drawer && (
         <div className="rooms-drawer" ref={drawerBox}>
           <RoomList profile={profile} onHide={hideRooms} />
-          <button className="drawer-backdrop" aria-label="Close rooms" title="Close rooms" onClick={() => setDrawerOpen(false)} />
+          <button
+            className="drawer-backdrop"
+            aria-label="Close rooms"
+            title="Close rooms"
+            onClick={() => setDrawerOpen(false)}
+          />
         </div>
       )}
       {!layout.drawer && listShown && <RoomList profile={profile} onHide={hideRooms} />}
-      <div className="rooms-content"
+      <div
+        className="rooms-content"
         onDragEnter={(e) => {
           if (!isRoomDrag(e)) return;
           depth.current++;
@@ -150,26 +171,49 @@ export default function RoomsScreen() {
           if (!isRoomDrag(e)) return;
           depth.current = Math.max(0, depth.current - 1);
           if (!depth.current) setDragging(false);
-        }}>
+        }}
+      >
         {selected ? (
-          <RoomView key={selected} chat={selected} profile={profile} scrollTo={scrollTo} showRooms={showRooms}
-            panels={{ participants: layout.widths.participants, plan: layout.widths.plan, overlay: layout.overlay }} />
+          <RoomView
+            key={selected}
+            chat={selected}
+            profile={profile}
+            scrollTo={scrollTo}
+            showRooms={showRooms}
+            panels={{ participants: layout.widths.participants, plan: layout.widths.plan, overlay: layout.overlay }}
+          />
         ) : (
           <div className="screen">
-            {listShown ? <p className="empty">Select a room.</p>
-              : <button className="btn" onClick={showRooms}>Show rooms</button>}
+            {listShown ? (
+              <p className="empty">Select a room.</p>
+            ) : (
+              <button className="btn" onClick={showRooms}>
+                Show rooms
+              </button>
+            )}
           </div>
         )}
         {beside && beside !== selected && (
           <div className="beside">
-            <button className="btn btn-ghost small close-beside" aria-label="Close" onClick={() => roomsView.set({ beside: null })}>×</button>
+            <button
+              className="btn btn-ghost small close-beside"
+              aria-label="Close"
+              onClick={() => roomsView.set({ beside: null })}
+            >
+              ×
+            </button>
             <RoomView key={beside} chat={beside} profile={profile} panels={{ overlay: null }} />
           </div>
         )}
-        {dragging && <DropHints beside={!!selected} onDone={() => {
-          depth.current = 0;
-          setDragging(false);
-        }} />}
+        {dragging && (
+          <DropHints
+            beside={!!selected}
+            onDone={() => {
+              depth.current = 0;
+              setDragging(false);
+            }}
+          />
+        )}
       </div>
     </div>
   );

@@ -19,7 +19,11 @@ export interface VirtualListProps<T> {
 }
 
 // Offsets of each row from the measured heights, estimates for the rest.
-export function layoutRows(keys: string[], heights: Map<string, number>, estimate: number): { offsets: number[]; total: number } {
+export function layoutRows(
+  keys: string[],
+  heights: Map<string, number>,
+  estimate: number,
+): { offsets: number[]; total: number } {
   const offsets = new Array<number>(keys.length);
   let y = 0;
   for (let i = 0; i < keys.length; i++) {
@@ -29,7 +33,13 @@ export function layoutRows(keys: string[], heights: Map<string, number>, estimat
   return { offsets, total: y };
 }
 
-export function visibleRange(offsets: number[], total: number, top: number, height: number, overscan = OVERSCAN): [number, number] {
+export function visibleRange(
+  offsets: number[],
+  total: number,
+  top: number,
+  height: number,
+  overscan = OVERSCAN,
+): [number, number] {
   const lo = Math.max(0, top - overscan);
   const hi = Math.min(total, top + height + overscan);
   let a = 0;
@@ -48,7 +58,16 @@ export function visibleRange(offsets: number[], total: number, top: number, heig
 // end live in refs and are read while drawing: they are measured after each
 // draw, and one more draw follows only when a height really changed.
 /* eslint-disable react-hooks/refs */
-export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, label, onVisible, scrollToKey }: VirtualListProps<T>) {
+export function VirtualList<T>({
+  items,
+  keyOf,
+  render,
+  estimate = 84,
+  header,
+  label,
+  onVisible,
+  scrollToKey,
+}: VirtualListProps<T>) {
   const box = useRef<HTMLDivElement>(null);
   const heights = useRef(new Map<string, number>());
   const rows = useRef(new Map<string, HTMLDivElement>());
@@ -118,7 +137,8 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
     } else if (shiftAbove) el.scrollTop += shiftAbove;
     if (changed) setMeasured((n) => n + 1);
     // The range follows where the list really is, also after the moves above.
-    if (el.clientHeight !== view.height || el.scrollTop !== view.top) setView({ top: el.scrollTop, height: el.clientHeight });
+    if (el.clientHeight !== view.height || el.scrollTop !== view.top)
+      setView({ top: el.scrollTop, height: el.clientHeight });
   });
 
   useLayoutEffect(() => {
@@ -146,7 +166,10 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
         {items.slice(from, to).map((item, j) => {
           const key = keys[from + j];
           return (
-            <div key={key} className="vrow" style={{ position: "absolute", top: offsets[from + j], left: 0, right: 0 }}
+            <div
+              key={key}
+              className="vrow"
+              style={{ position: "absolute", top: offsets[from + j], left: 0, right: 0 }}
               ref={(n) => {
                 if (n) {
                   rows.current.set(key, n);
@@ -156,7 +179,8 @@ export function VirtualList<T>({ items, keyOf, render, estimate = 84, header, la
                   if (old) observer.current?.unobserve(old);
                   rows.current.delete(key);
                 }
-              }}>
+              }}
+            >
               {render(item)}
             </div>
           );

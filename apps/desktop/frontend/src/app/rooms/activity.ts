@@ -52,7 +52,10 @@ export function openTurns(entries: ActivityEntry[], chat: string, now: number): 
   return [...turns.values()]
     .filter((t) => now - t.at < IDLE_AFTER_MS)
     .map((t) => ({
-      peer: t.peer, session: t.session,
-      label: t.tools.length ? `⚙ ${t.tools[t.tools.length - 1]}${t.tools.length > 1 ? ` (+${t.tools.length - 1})` : ""}` : "thinking…",
+      peer: t.peer,
+      session: t.session,
+      label: t.tools.length
+        ? `⚙ ${t.tools[t.tools.length - 1]}${t.tools.length > 1 ? ` (+${t.tools.length - 1})` : ""}`
+        : "thinking…",
     }));
 }

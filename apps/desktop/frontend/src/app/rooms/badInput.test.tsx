@@ -10,17 +10,36 @@ import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
-const msg = (i: number, over: Partial<RoomMessage> = {}): RoomMessage => ({
-  id: `m${String(i).padStart(5, "0")}`, chat_id: "r1", content: `hello ${i}`, message_type: "text", sender_id: "agent-1", sender_name: "Builder",
-  sender_type: "Agent", inserted_at: at(i), updated_at: at(i), tool_name: null, tool_call_id: null, system_event: null, system_subject: null, ...over,
-} as RoomMessage);
+const msg = (i: number, over: Partial<RoomMessage> = {}): RoomMessage =>
+  ({
+    id: `m${String(i).padStart(5, "0")}`,
+    chat_id: "r1",
+    content: `hello ${i}`,
+    message_type: "text",
+    sender_id: "agent-1",
+    sender_name: "Builder",
+    sender_type: "Agent",
+    inserted_at: at(i),
+    updated_at: at(i),
+    tool_name: null,
+    tool_call_id: null,
+    system_event: null,
+    system_subject: null,
+    ...over,
+  }) as RoomMessage;
 const row = (m: RoomMessage) => render(<MessageRow m={m} self="me" nameOf={(id) => id} />);
 
 afterEach(cleanup);
 
 describe("hostile markdown", () => {
   it("renders deep nesting and pathological marks quickly, as text, with no raw HTML", () => {
-    const nested = "> ".repeat(5000) + "**".repeat(20000) + "[".repeat(20000) + "](".repeat(5000) + "`*_".repeat(2000) + "@[[".repeat(20000);
+    const nested =
+      "> ".repeat(5000) +
+      "**".repeat(20000) +
+      "[".repeat(20000) +
+      "](".repeat(5000) +
+      "`*_".repeat(2000) +
+      "@[[".repeat(20000);
     const html = '<img src=x onerror="alert(1)"><script>alert(2)</script>[link](javascript:alert(3))';
     const started = performance.now();
     const { container } = render(<Markdown text={`${nested}\n\n${html}\n${"- ".repeat(3000)}deep item`} />);
@@ -40,7 +59,9 @@ describe("oversized content", () => {
     expect(shown()).toBe(1201);
     fireEvent.click(screen.getByRole("button", { name: "Show all (1000.0k chars)" }));
     // Laid out up to the renderer's bound, the rest counted.
-    expect(document.querySelector(".md")!.textContent).toBe("a".repeat(LIMITS.shown) + "800,000 more characters not shown");
+    expect(document.querySelector(".md")!.textContent).toBe(
+      "a".repeat(LIMITS.shown) + "800,000 more characters not shown",
+    );
     fireEvent.click(screen.getByRole("button", { name: "Collapse" }));
     expect(shown()).toBe(1201);
   });
@@ -78,9 +99,21 @@ describe("message rows", () => {
   it("show a mention's name once the participants load, whatever else stays as it was", () => {
     const mention = msg(1, { content: "ping @[[u-7]] please" });
     const plain = msg(2);
-    const { rerender, container } = render(<>{[mention, plain].map((m) => <MessageRow key={m.id} m={m} self="me" nameOf={(id) => id} />)}</>);
+    const { rerender, container } = render(
+      <>
+        {[mention, plain].map((m) => (
+          <MessageRow key={m.id} m={m} self="me" nameOf={(id) => id} />
+        ))}
+      </>,
+    );
     expect(container.textContent).toContain("@u-7");
-    rerender(<>{[mention, plain].map((m) => <MessageRow key={m.id} m={m} self="me" nameOf={(id) => (id === "u-7" ? "Ana" : id)} />)}</>);
+    rerender(
+      <>
+        {[mention, plain].map((m) => (
+          <MessageRow key={m.id} m={m} self="me" nameOf={(id) => (id === "u-7" ? "Ana" : id)} />
+        ))}
+      </>,
+    );
     expect(container.textContent).toContain("ping @Ana please");
     expect(container.textContent).toContain("hello 2");
   });

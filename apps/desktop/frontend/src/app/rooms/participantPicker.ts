@@ -17,13 +17,17 @@ export const ADD_AVAILABILITY: Record<string, { label: string; title?: string }>
 
 // Null when the agent can be added; otherwise the reason shown beside it.
 export function unavailableReason(p: AddablePeer): { label: string; title?: string } | null {
-  return p.availability === "available" ? null : (ADD_AVAILABILITY[p.availability] ?? ADD_AVAILABILITY.terminal_unverified);
+  return p.availability === "available"
+    ? null
+    : (ADD_AVAILABILITY[p.availability] ?? ADD_AVAILABILITY.terminal_unverified);
 }
 
 export function agentsTabLabel(agents: AddablePeer[] | null): string {
   if (!agents) return "Agents";
   const available = agents.filter((p) => !unavailableReason(p)).length;
-  return available === agents.length ? `Agents (${agents.length})` : `Agents (${agents.length} · ${available} available)`;
+  return available === agents.length
+    ? `Agents (${agents.length})`
+    : `Agents (${agents.length} · ${available} available)`;
 }
 
 export function addFailure(failed: number, total: number, reason: string): string {
@@ -31,8 +35,11 @@ export function addFailure(failed: number, total: number, reason: string): strin
 }
 
 // Adds every picked participant; the successes stay added whatever fails.
-export async function addMany(ids: string[], add: (id: string) => Promise<unknown>, reasonOf: (e: unknown) => string):
-  Promise<{ added: string[]; error: string | null }> {
+export async function addMany(
+  ids: string[],
+  add: (id: string) => Promise<unknown>,
+  reasonOf: (e: unknown) => string,
+): Promise<{ added: string[]; error: string | null }> {
   const results = await Promise.allSettled(ids.map((id) => add(id)));
   const added = ids.filter((_, i) => results[i].status === "fulfilled");
   const first = results.find((r): r is PromiseRejectedResult => r.status === "rejected");
@@ -48,7 +55,11 @@ export function joinInstruction(chat: string): string {
 export type CopilotSessionRow = { key: string; name: string; session: string; status: string; available: boolean };
 
 // The live Copilot sessions of the profile's agents, as the picker lists them.
-export function copilotSessions(peers: PeerStatus[], profile: string, roomName: (id: string) => string): CopilotSessionRow[] {
+export function copilotSessions(
+  peers: PeerStatus[],
+  profile: string,
+  roomName: (id: string) => string,
+): CopilotSessionRow[] {
   const rows: CopilotSessionRow[] = [];
   for (const s of peers) {
     if ((s.peer.profile || "default") !== (profile || "default")) continue;
@@ -56,18 +67,34 @@ export function copilotSessions(peers: PeerStatus[], profile: string, roomName: 
       if (h.provider !== "copilot" && h.runtime?.transport !== "copilot-sdk") continue;
       const bound = h.binding === "bound" && !!h.room;
       const live = h.presence === "live";
-      const status = bound ? `Already connected to room ${roomName(h.room)}` : live ? "Available" : "Not currently active";
-      rows.push({ key: `${s.peer.scope}/${h.id}`, name: s.peer.agent_name || s.peer.handle || s.peer.scope, session: h.id, status, available: live && !bound });
+      const status = bound
+        ? `Already connected to room ${roomName(h.room)}`
+        : live
+          ? "Available"
+          : "Not currently active";
+      rows.push({
+        key: `${s.peer.scope}/${h.id}`,
+        name: s.peer.agent_name || s.peer.handle || s.peer.scope,
+        session: h.id,
+        status,
+        available: live && !bound,
+      });
     }
   }
   return rows;
 }
 
 // A live runtime of this transport that can tell which models it offers.
-export function modelSource(peers: PeerStatus[], profile: string, transport: Transport): { target: Target; hostSession: string } | null {
+export function modelSource(
+  peers: PeerStatus[],
+  profile: string,
+  transport: Transport,
+): { target: Target; hostSession: string } | null {
   for (const s of peers) {
     if ((s.peer.profile || "default") !== (profile || "default")) continue;
-    const h = (s.peer.host_sessions ?? []).find((x) => x.runtime?.mode === "owned" && x.runtime?.transport === transport && x.presence === "live");
+    const h = (s.peer.host_sessions ?? []).find(
+      (x) => x.runtime?.mode === "owned" && x.runtime?.transport === transport && x.presence === "live",
+    );
     if (h) return { target: { profile: s.peer.profile, scope: s.peer.scope, handle: "" }, hostSession: h.id };
   }
   return null;
@@ -76,11 +103,31 @@ export function modelSource(peers: PeerStatus[], profile: string, transport: Tra
 // Distinct model ids in the runtime's order, for the model choice after "Runtime default".
 export function modelChoices(models: RuntimeModel[]): { id: string; label: string }[] {
   const seen = new Set<string>();
-  return models.filter((m) => m.id && !seen.has(m.id) && seen.add(m.id)).map((m) => ({ id: m.id, label: m.display_name || m.id }));
+  return models
+    .filter((m) => m.id && !seen.has(m.id) && seen.add(m.id))
+    .map((m) => ({ id: m.id, label: m.display_name || m.id }));
 }
 
-export const REASONING = [["low", "Low"], ["medium", "Medium"], ["high", "High"], ["xhigh", "Extra high"]] as const;
-export const GREEK = ["Athena", "Apollo", "Artemis", "Hermes", "Hestia", "Demeter", "Hephaestus", "Iris", "Nike", "Selene", "Helios", "Eos"];
+export const REASONING = [
+  ["low", "Low"],
+  ["medium", "Medium"],
+  ["high", "High"],
+  ["xhigh", "Extra high"],
+] as const;
+export const GREEK = [
+  "Athena",
+  "Apollo",
+  "Artemis",
+  "Hermes",
+  "Hestia",
+  "Demeter",
+  "Hephaestus",
+  "Iris",
+  "Nike",
+  "Selene",
+  "Helios",
+  "Eos",
+];
 
 export type StartKind = { kind: "Codex" | "Copilot"; transport: Transport; placeholder: string };
 export const START_KINDS: StartKind[] = [
@@ -98,9 +145,20 @@ export function startProblem(input: StartInput): string | null {
 
 // The ensure options of a coding agent started from a room: the runtime
 // template of its transport, the chosen model and reasoning effort.
-export function startOpts(k: StartKind, input: StartInput, profile: string, chat: string): { opts: EnsureOpts; hostSession: string } {
+export function startOpts(
+  k: StartKind,
+  input: StartInput,
+  profile: string,
+  chat: string,
+): { opts: EnsureOpts; hostSession: string } {
   const hostSession = k.transport === "copilot-sdk" ? "copilot-1" : "codex-1";
-  const draft = { ...withTransport(newDraft(), k.transport), name: input.name.trim() || k.placeholder, description: `${k.kind} agent`, cwd: input.cwd.trim(), hostSession };
+  const draft = {
+    ...withTransport(newDraft(), k.transport),
+    name: input.name.trim() || k.placeholder,
+    description: `${k.kind} agent`,
+    cwd: input.cwd.trim(),
+    hostSession,
+  };
   const opts = { ...ensureOptsOf(draft, profile), room: chat };
   opts.runtime_thread = { ...opts.runtime_thread, model: input.model || null, reasoning_effort: input.effort || null };
   return { opts, hostSession };
@@ -121,8 +179,14 @@ export type StartSteps = {
 // Creates the agent, adds it to the room, then starts its session; each step
 // runs only after the one before succeeded, and a partial success is kept
 // and reported with the step that failed.
-export async function startCodingAgent(k: StartKind, input: StartInput, profile: string, chat: string, steps: StartSteps,
-  reasonOf: (e: unknown) => string): Promise<{ error: string | null; peer: PeerView | null }> {
+export async function startCodingAgent(
+  k: StartKind,
+  input: StartInput,
+  profile: string,
+  chat: string,
+  steps: StartSteps,
+  reasonOf: (e: unknown) => string,
+): Promise<{ error: string | null; peer: PeerView | null }> {
   const { opts, hostSession } = startOpts(k, input, profile, chat);
   let status: PeerStatus;
   try {

@@ -1,29 +1,66 @@
 import { describe, expect, it } from "vitest";
 import type { ChatRoom, RoomMessage } from "../../bindings";
 import {
-  answersMessage, composeContent, fileUrl, localEcho, pickerChoices, sendCheck, type DraftPart, type Locality,
+  answersMessage,
+  composeContent,
+  fileUrl,
+  localEcho,
+  pickerChoices,
+  sendCheck,
+  type DraftPart,
+  type Locality,
 } from "../shared/composer/composer";
 import { failureSummary, sizeError } from "../shared/attachments/files";
-import { collapsed, dayStarts, displayText, messageType, passes, previewText, systemInfo, toolPayload } from "../shared/rooms/messageText";
+import {
+  collapsed,
+  dayStarts,
+  displayText,
+  messageType,
+  passes,
+  previewText,
+  systemInfo,
+  toolPayload,
+} from "../shared/rooms/messageText";
 import { openTurns } from "./activity";
 import { groupRooms, leaveDialog, mergeAgentRooms, orgOps, roomToEnter } from "../shared/rooms/roomList";
 import { senderFace } from "./MessageList";
 
 const msg = (over: Partial<RoomMessage>): RoomMessage => ({
-  id: "m", chat_id: "c", content: "", message_type: "text", sender_id: "u", sender_name: "", sender_type: "User",
-  inserted_at: "", updated_at: "", tool_name: null, tool_call_id: null, system_event: null, system_subject: null, ...over,
+  id: "m",
+  chat_id: "c",
+  content: "",
+  message_type: "text",
+  sender_id: "u",
+  sender_name: "",
+  sender_type: "User",
+  inserted_at: "",
+  updated_at: "",
+  tool_name: null,
+  tool_call_id: null,
+  system_event: null,
+  system_subject: null,
+  ...over,
 });
 const text = (t: string): DraftPart => ({ kind: "text", text: t });
 const at = (id: string): DraftPart => ({ kind: "mention", id, name: id });
 
 describe("message text", () => {
   it.each([
-    ["tool_call", "tool_call"], ["memory", "memory"], ["reaction", "text"], ["", "text"],
+    ["tool_call", "tool_call"],
+    ["memory", "memory"],
+    ["reaction", "text"],
+    ["", "text"],
   ])("type %s reads as %s", (type, want) => expect(messageType(msg({ message_type: type }))).toBe(want));
 
   it.each([
-    [{ system_event: "agent_online", content: "Builder is online" }, { event: "agent_online", subject: "", text: "Builder is online" }],
-    [{ content: "[system:participant_added @ana] Ana joined the room" }, { event: "participant_added", subject: "ana", text: "Ana joined the room" }],
+    [
+      { system_event: "agent_online", content: "Builder is online" },
+      { event: "agent_online", subject: "", text: "Builder is online" },
+    ],
+    [
+      { content: "[system:participant_added @ana] Ana joined the room" },
+      { event: "participant_added", subject: "ana", text: "Ana joined the room" },
+    ],
     [{ content: "[system:agent_offline]Builder left" }, { event: "agent_offline", subject: "", text: "Builder left" }],
     [{ content: "not [system:x] at the start" }, null],
   ])("system rows: %j", (over, want) => expect(systemInfo(msg(over))).toEqual(want));
@@ -31,7 +68,10 @@ describe("message text", () => {
   const Q = "\u2063";
   it.each([
     ["Which branch?\n\nReply with `Answer AB12CD34: <answer>`.", "Which branch?"],
-    [`Which branch?\n\nReply with \`Answer AB12CD34: <answer>\`.\n${Q}zel-hitl-question${Q}123e4567-e89b-12d3-a456-426614174000`, "Which branch?"],
+    [
+      `Which branch?\n\nReply with \`Answer AB12CD34: <answer>\`.\n${Q}zel-hitl-question${Q}123e4567-e89b-12d3-a456-426614174000`,
+      "Which branch?",
+    ],
     ["Reply with `Answer lower123: <answer>`.", "Reply with `Answer lower123: <answer>`."],
     [`@[[agent-1]] ${Q}zel-hitl-answer${Q}\nAnswer AB12CD34: main\nAnswer ZZ99ZZ99: yes`, "@[[agent-1]] main\nyes"],
     [`${Q}zel-hitl-answer${Q}Answer AB12CD34: main`, "main"],
@@ -67,9 +107,21 @@ describe("message text", () => {
 describe("day separators", () => {
   it("marks the first message of each local day, oldest first, with Today and Yesterday last", () => {
     const now = new Date(2026, 11, 17, 12, 0);
-    const day = (d: number, h: number, id: string) => msg({ id, inserted_at: new Date(2026, 11, d, h, 0).toISOString() });
-    const list = [day(14, 9, "a"), day(14, 18, "b"), day(16, 8, "c"), day(16, 23, "d"), day(17, 0, "e"), day(17, 11, "f")];
-    expect([...dayStarts(list, now)]).toEqual([["a", "Monday, December 14"], ["c", "Yesterday"], ["e", "Today"]]);
+    const day = (d: number, h: number, id: string) =>
+      msg({ id, inserted_at: new Date(2026, 11, d, h, 0).toISOString() });
+    const list = [
+      day(14, 9, "a"),
+      day(14, 18, "b"),
+      day(16, 8, "c"),
+      day(16, 23, "d"),
+      day(17, 0, "e"),
+      day(17, 11, "f"),
+    ];
+    expect([...dayStarts(list, now)]).toEqual([
+      ["a", "Monday, December 14"],
+      ["c", "Yesterday"],
+      ["e", "Today"],
+    ]);
     // A message without a readable time takes no separator and splits no day.
     expect([...dayStarts([day(16, 8, "c"), msg({ id: "x" }), day(16, 9, "d")], now)]).toEqual([["c", "Yesterday"]]);
   });
@@ -87,11 +139,18 @@ describe("composer", () => {
     [[at("a"), text("  fix   the\t build  ")], "fix the build", ["a"]],
     [[text("line one  \n   line two\n\n")], "line one\nline two", []],
     [[at("a"), text(" and "), at("b"), text(" and "), at("a"), text(" done")], "and and done", ["a", "b"]],
-  ])("content and mentions of %j", (parts, content, mentions) => expect(composeContent(parts, [])).toEqual({ content, mentions }));
+  ])("content and mentions of %j", (parts, content, mentions) =>
+    expect(composeContent(parts, [])).toEqual({ content, mentions }),
+  );
 
   it("adds one line per file after a blank line", () => {
-    const files = [{ name: "a.png", path: "/x/a.png" }, { name: "b c.txt", path: "/x/b c.txt" }];
-    expect(composeContent([at("a"), text("see")], files).content).toBe("see\n\n📎 [a.png](file:///x/a.png)\n📎 [b c.txt](file:///x/b%20c.txt)");
+    const files = [
+      { name: "a.png", path: "/x/a.png" },
+      { name: "b c.txt", path: "/x/b c.txt" },
+    ];
+    expect(composeContent([at("a"), text("see")], files).content).toBe(
+      "see\n\n📎 [a.png](file:///x/a.png)\n📎 [b c.txt](file:///x/b%20c.txt)",
+    );
     expect(composeContent([at("a")], files.slice(0, 1)).content).toBe("📎 [a.png](file:///x/a.png)");
   });
 
@@ -99,29 +158,55 @@ describe("composer", () => {
     expect(localEcho("hi", ["a", "b"])).toBe("@[[a]] @[[b]] hi");
   });
 
-  const ready = (all_local: boolean, remote: string[] = []): Locality => ({ state: "ready", value: { all_local, remote } });
+  const ready = (all_local: boolean, remote: string[] = []): Locality => ({
+    state: "ready",
+    value: { all_local, remote },
+  });
   const file = { id: "f", name: "a", path: "/a", mime: "" };
-  it.each<[DraftPart[], typeof file[], Locality, unknown]>([
+  it.each<[DraftPart[], (typeof file)[], Locality, unknown]>([
     [[text("  ")], [], ready(true), { ok: false, reason: "empty" }],
-    [[at("a"), text("hi")], [file], ready(false, ["r1"]),
-      { ok: false, reason: "blocked", note: "Attachments are stored on this computer — Remote Ray can't open them." }],
-    [[at("a"), text("hi")], [file], { state: "checking" }, { ok: false, reason: "blocked", note: "Checking who's in this room…" }],
-    [[at("a"), text("hi")], [file], { state: "failed" },
-      { ok: false, reason: "blocked", note: "Attachments are off — couldn't verify this room's participants." }],
+    [
+      [at("a"), text("hi")],
+      [file],
+      ready(false, ["r1"]),
+      { ok: false, reason: "blocked", note: "Attachments are stored on this computer — Remote Ray can't open them." },
+    ],
+    [
+      [at("a"), text("hi")],
+      [file],
+      { state: "checking" },
+      { ok: false, reason: "blocked", note: "Checking who's in this room…" },
+    ],
+    [
+      [at("a"), text("hi")],
+      [file],
+      { state: "failed" },
+      { ok: false, reason: "blocked", note: "Attachments are off — couldn't verify this room's participants." },
+    ],
     [[text("hi")], [], ready(true), { ok: false, reason: "mention" }],
     [[at("a")], [file], ready(true), { ok: true }],
   ])("send check %#", (parts, files, locality, want) =>
-    expect(sendCheck(parts, files, locality, (id) => (id === "r1" ? "Remote Ray" : id))).toEqual(want));
+    expect(sendCheck(parts, files, locality, (id) => (id === "r1" ? "Remote Ray" : id))).toEqual(want),
+  );
 
   it("refuses files over 32 MB and words several failures", () => {
     expect(sizeError("big.bin", 32 * 1024 * 1024)).toBeNull();
     expect(sizeError("big.bin", 32 * 1024 * 1024 + 1)).toBe("big.bin is larger than 32 MB");
     expect(sizeError("", 40e6)).toBe("pasted file is larger than 32 MB");
-    expect(failureSummary([{ name: "a", error: "disk full" }, { name: "b", error: "gone" }])).toBe("2 files failed: a, b — disk full");
+    expect(
+      failureSummary([
+        { name: "a", error: "disk full" },
+        { name: "b", error: "gone" },
+      ]),
+    ).toBe("2 files failed: a, b — disk full");
   });
 
   it("offers the untagged participants and says why the list is empty", () => {
-    const people = [{ id: "me", name: "Me" }, { id: "a", name: "Athena", handle: "@athena" }, { id: "b", name: "Builder" }];
+    const people = [
+      { id: "me", name: "Me" },
+      { id: "a", name: "Athena", handle: "@athena" },
+      { id: "b", name: "Builder" },
+    ];
     expect(pickerChoices(people, [], "ath", "me").list.map((p) => p.id)).toEqual(["a"]);
     expect(pickerChoices(people, [], "zzz", "me").empty).toBe("No match");
     expect(pickerChoices(people, [at("a"), at("b")], "", "me").empty).toBe("Everyone's already tagged");
@@ -130,45 +215,107 @@ describe("composer", () => {
 
   it("writes answers to several questions as one message", () => {
     const long = "p".repeat(130);
-    expect(answersMessage([
-      { prompt: "Ship it?", kind: "yes_no", choice: [1] },
-      { prompt: long, kind: "options", labels: ["red", "green", "blue"], choice: [0, 2] },
-      { prompt: "Go", kind: "confirm", labels: [] },
-      { prompt: "Why", kind: "text", text: "  because \n" },
-    ])).toBe(`Re: "Ship it?"\n\nNo\n\n---\n\nRe: "${"p".repeat(119)}…"\n\nred, blue\n\n---\n\nRe: "Go"\n\nConfirm\n\n---\n\nRe: "Why"\n\nbecause`);
+    expect(
+      answersMessage([
+        { prompt: "Ship it?", kind: "yes_no", choice: [1] },
+        { prompt: long, kind: "options", labels: ["red", "green", "blue"], choice: [0, 2] },
+        { prompt: "Go", kind: "confirm", labels: [] },
+        { prompt: "Why", kind: "text", text: "  because \n" },
+      ]),
+    ).toBe(
+      `Re: "Ship it?"\n\nNo\n\n---\n\nRe: "${"p".repeat(119)}…"\n\nred, blue\n\n---\n\nRe: "Go"\n\nConfirm\n\n---\n\nRe: "Why"\n\nbecause`,
+    );
   });
 });
 
-const room = (id: string, updated_at = ""): ChatRoom => ({ id, title: id, task_id: "", updated_at, last_message_at: null });
+const room = (id: string, updated_at = ""): ChatRoom => ({
+  id,
+  title: id,
+  task_id: "",
+  updated_at,
+  last_message_at: null,
+});
 
 describe("room list", () => {
   it("groups pinned rooms, folders with their pins first, then recent", () => {
     const rooms = ["a", "b", "c", "d", "e"].map((id) => room(id));
-    const org = { folders: [{ id: "f1", name: "Work" }, { id: "f2", name: "Empty" }], assignments: { c: "f1", d: "f1", e: "gone" },
-      pinned: ["b", "d"], collapsed: [], archived: {} };
+    const org = {
+      folders: [
+        { id: "f1", name: "Work" },
+        { id: "f2", name: "Empty" },
+      ],
+      assignments: { c: "f1", d: "f1", e: "gone" },
+      pinned: ["b", "d"],
+      collapsed: [],
+      archived: {},
+    };
     expect(groupRooms(rooms, org).map((g) => [g.title, g.rooms.map((r) => r.id)])).toEqual([
-      ["Pinned", ["b"]], ["Work", ["d", "c"]], ["Empty", []], ["Recent", ["a", "e"]],
+      ["Pinned", ["b"]],
+      ["Work", ["d", "c"]],
+      ["Empty", []],
+      ["Recent", ["a", "e"]],
     ]);
     expect(groupRooms([], { ...org, folders: [] })).toEqual([]);
   });
 
   it("merges agent rooms by id keeping the newest, newest first", () => {
     const merged = mergeAgentRooms([[room("x", "2026-01-01"), room("y", "2026-01-03")], [room("x", "2026-01-05")]]);
-    expect(merged.map((r) => [r.id, r.updated_at])).toEqual([["x", "2026-01-05"], ["y", "2026-01-03"]]);
+    expect(merged.map((r) => [r.id, r.updated_at])).toEqual([
+      ["x", "2026-01-05"],
+      ["y", "2026-01-03"],
+    ]);
   });
 
   it("drops a deleted folder's assignments and collapse state", () => {
-    const org = orgOps.toggleCollapsed(orgOps.move(orgOps.addFolder({ folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} }, "f", "F"), ["a"], "f"), "f");
-    expect(orgOps.deleteFolder(org, "f")).toEqual({ folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
+    const org = orgOps.toggleCollapsed(
+      orgOps.move(
+        orgOps.addFolder({ folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} }, "f", "F"),
+        ["a"],
+        "f",
+      ),
+      "f",
+    );
+    expect(orgOps.deleteFolder(org, "f")).toEqual({
+      folders: [],
+      assignments: {},
+      pinned: [],
+      collapsed: [],
+      archived: {},
+    });
   });
 
   it.each([
     [[{ owned: false, observeOnly: false }], false, "Leave room?", null],
     [[{ owned: true, observeOnly: false }], true, "Delete room?", "Leave & delete"],
-    [[{ owned: true, observeOnly: false }, { owned: false, observeOnly: false }], false, "Delete 1 owned room and leave the rest?", null],
-    [[{ owned: true, observeOnly: false }, { owned: true, observeOnly: false }, { owned: false, observeOnly: false }], true,
-      "Delete 2 owned rooms and leave the rest?", "Continue & delete files"],
-    [[{ owned: false, observeOnly: false }, { owned: false, observeOnly: false }, { owned: true, observeOnly: true }], false, "Leave 2 rooms?", null],
+    [
+      [
+        { owned: true, observeOnly: false },
+        { owned: false, observeOnly: false },
+      ],
+      false,
+      "Delete 1 owned room and leave the rest?",
+      null,
+    ],
+    [
+      [
+        { owned: true, observeOnly: false },
+        { owned: true, observeOnly: false },
+        { owned: false, observeOnly: false },
+      ],
+      true,
+      "Delete 2 owned rooms and leave the rest?",
+      "Continue & delete files",
+    ],
+    [
+      [
+        { owned: false, observeOnly: false },
+        { owned: false, observeOnly: false },
+        { owned: true, observeOnly: true },
+      ],
+      false,
+      "Leave 2 rooms?",
+      null,
+    ],
   ])("leave dialog %#", (roles, files, title, button) => {
     const d = leaveDialog(roles, files);
     expect(d.title).toBe(title);
@@ -192,19 +339,48 @@ describe("entering Rooms", () => {
 
 describe("own messages", () => {
   it.each([
-    ["history under the user's id", msg({ sender_id: "me", sender_name: "Ada Lovelace" }), "Ada Lovelace", { own: true, label: "you", avatar: "AL" }],
-    ["a just-sent copy named you", msg({ sender_id: "me", sender_name: "you" }), "Ada Lovelace", { own: true, label: "you", avatar: "AL" }],
-    ["a just-sent copy before the participants load", msg({ sender_id: "me", sender_name: "you" }), "", { own: true, label: "you", avatar: "YO" }],
-    ["an agent that shares the user's id is not the user", msg({ sender_id: "me", sender_name: "Bot", sender_type: "Agent" }), "Ada Lovelace",
-      { own: false, label: "Bot", avatar: "BO" }],
-    ["someone else", msg({ sender_id: "u-grace", sender_name: "Grace Hopper" }), "Ada Lovelace", { own: false, label: "Grace Hopper", avatar: "GH" }],
+    [
+      "history under the user's id",
+      msg({ sender_id: "me", sender_name: "Ada Lovelace" }),
+      "Ada Lovelace",
+      { own: true, label: "you", avatar: "AL" },
+    ],
+    [
+      "a just-sent copy named you",
+      msg({ sender_id: "me", sender_name: "you" }),
+      "Ada Lovelace",
+      { own: true, label: "you", avatar: "AL" },
+    ],
+    [
+      "a just-sent copy before the participants load",
+      msg({ sender_id: "me", sender_name: "you" }),
+      "",
+      { own: true, label: "you", avatar: "YO" },
+    ],
+    [
+      "an agent that shares the user's id is not the user",
+      msg({ sender_id: "me", sender_name: "Bot", sender_type: "Agent" }),
+      "Ada Lovelace",
+      { own: false, label: "Bot", avatar: "BO" },
+    ],
+    [
+      "someone else",
+      msg({ sender_id: "u-grace", sender_name: "Grace Hopper" }),
+      "Ada Lovelace",
+      { own: false, label: "Grace Hopper", avatar: "GH" },
+    ],
   ])("%s", (_name, m, selfName, want) => {
     expect(senderFace(m, "me", selfName)).toEqual(want);
   });
 });
 
 describe("live activity", () => {
-  const e = (peer: string, kind: Record<string, unknown>, at: number, room = "r1") => ({ peer, session: "s1", room, activity: { kind, at_epoch_ms: at } });
+  const e = (peer: string, kind: Record<string, unknown>, at: number, room = "r1") => ({
+    peer,
+    session: "s1",
+    room,
+    activity: { kind, at_epoch_ms: at },
+  });
   it("shows open turns with the running tool and the count of further tools, and drops ended or idle ones", () => {
     const entries = [
       e("p/a", { kind: "turn_started", prompt_preview: "" }, 1000),
@@ -216,7 +392,10 @@ describe("live activity", () => {
       e("p/d", { kind: "turn_started", prompt_preview: "" }, 1000, "other"),
       { peer: "p/e", session: "s", room: "r1", activity: "not a report" },
     ];
-    expect(openTurns(entries, "r1", 5000).map((t) => [t.peer, t.label])).toEqual([["p/a", "⚙ read (+1)"], ["p/b", "thinking…"]]);
+    expect(openTurns(entries, "r1", 5000).map((t) => [t.peer, t.label])).toEqual([
+      ["p/a", "⚙ read (+1)"],
+      ["p/b", "thinking…"],
+    ]);
     expect(openTurns(entries, "r1", 1000 + 120_000).map((t) => t.peer)).toEqual(["p/a"]);
   });
 });

@@ -10,9 +10,22 @@ import RoomsScreen, { resetRoomsEntry } from "./RoomsScreen";
 import { roomsView } from "../shared/stores/roomsState";
 import { VirtualList } from "./VirtualList";
 
-const chat = (id: string, title: string, updated_at: string) => ({ id, title, task_id: "", updated_at, last_message_at: null });
-const head = { chat_id: "r1", account_instance: "acct", last_included_mutation_sequence: 1, messages: [], next_cursor: null, has_more: false,
-  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 } };
+const chat = (id: string, title: string, updated_at: string) => ({
+  id,
+  title,
+  task_id: "",
+  updated_at,
+  last_message_at: null,
+});
+const head = {
+  chat_id: "r1",
+  account_instance: "acct",
+  last_included_mutation_sequence: 1,
+  messages: [],
+  next_cursor: null,
+  has_more: false,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+};
 
 function setWidth(width: number) {
   Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
@@ -42,7 +55,8 @@ beforeEach(() => {
   planRail.set({ open: false });
   navigation.set({ collapsed: false });
   daemonCache.set({
-    peerInventory: "ready", whoamiByProfile: { default: "me" },
+    peerInventory: "ready",
+    whoamiByProfile: { default: "me" },
     rooms: [chat("r0", "Older", "2026-01-01T00:00:00Z"), chat("r1", "Launch", "2026-01-05T00:00:00Z")],
   });
 });
@@ -116,7 +130,9 @@ describe("virtual list", () => {
     let notify: () => void = () => {};
     const real = globalThis.ResizeObserver;
     globalThis.ResizeObserver = class {
-      constructor(cb: () => void) { notify = cb; }
+      constructor(cb: () => void) {
+        notify = cb;
+      }
       observe() {}
       unobserve() {}
       disconnect() {}
@@ -124,7 +140,10 @@ describe("virtual list", () => {
     // A row's height follows the list's width, as wrapped text does.
     const height = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight");
     Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
-      configurable: true, get() { return (this as HTMLElement).classList.contains("vrow") ? (width > 600 ? 40 : 90) : 0; },
+      configurable: true,
+      get() {
+        return (this as HTMLElement).classList.contains("vrow") ? (width > 600 ? 40 : 90) : 0;
+      },
     });
     try {
       await act(async () => {

@@ -6,13 +6,29 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
-import { BUSY, cancelSignIn, deleteLocalData, retry, signInStore, signOut, startBrowserSignIn } from "../shared/session/signIn";
+import {
+  BUSY,
+  cancelSignIn,
+  deleteLocalData,
+  retry,
+  signInStore,
+  signOut,
+  startBrowserSignIn,
+} from "../shared/session/signIn";
 import { statusLine } from "../shared/session/signInTexts";
 import { initials } from "../shared/ui/initials";
 import { Confirm } from "../shared/ui/Dialog";
 import {
-  accountActions, accountBadge, accountDeployment, accountKind, accountName, DELETE_FAILED, deleteConfirmation,
-  deploymentLines, onOtherServer, SIGN_OUT_FAILED,
+  accountActions,
+  accountBadge,
+  accountDeployment,
+  accountKind,
+  accountName,
+  DELETE_FAILED,
+  deleteConfirmation,
+  deploymentLines,
+  onOtherServer,
+  SIGN_OUT_FAILED,
 } from "./accountModel";
 import { Section } from "./ui";
 
@@ -23,8 +39,20 @@ const resetSelections = () => {
   roomsView.set({ selected: null, beside: null, scrollTo: null });
 };
 
-function Action({ title, text, button, run, disabled, danger }: {
-  title: string; text: string; button: string; run: () => void; disabled?: boolean; danger?: boolean;
+function Action({
+  title,
+  text,
+  button,
+  run,
+  disabled,
+  danger,
+}: {
+  title: string;
+  text: string;
+  button: string;
+  run: () => void;
+  disabled?: boolean;
+  danger?: boolean;
 }) {
   return (
     <div className="account-action">
@@ -32,7 +60,9 @@ function Action({ title, text, button, run, disabled, danger }: {
         <span className="row-title">{title}</span>
         <span className="row-sub">{text}</span>
       </span>
-      <button className={danger ? "btn btn-quiet-danger" : "btn"} onClick={run} disabled={disabled}>{button}</button>
+      <button className={danger ? "btn btn-quiet-danger" : "btn"} onClick={run} disabled={disabled}>
+        {button}
+      </button>
     </div>
   );
 }
@@ -50,9 +80,13 @@ function AccountCard({ a, otherServer }: { a: AccountInfo; otherServer: boolean 
   return (
     <li className="account-card" aria-label={`Account ${name}`}>
       <div className="account-head">
-        <span className={`avatar ${identityColourClass(a.identity?.user_id || a.profile)}`} aria-hidden>{initials(name)}</span>
+        <span className={`avatar ${identityColourClass(a.identity?.user_id || a.profile)}`} aria-hidden>
+          {initials(name)}
+        </span>
         <span className="row-main">
-          <span className="row-title">{name} <span className={otherServer ? "pill warn" : "pill"}>{accountBadge(a, otherServer)}</span></span>
+          <span className="row-title">
+            {name} <span className={otherServer ? "pill warn" : "pill"}>{accountBadge(a, otherServer)}</span>
+          </span>
           <span className="row-sub">
             {[sub, accountKind(a), a.profile !== "default" ? `Profile ${a.profile}` : null].filter(Boolean).join(" · ")}
           </span>
@@ -65,31 +99,79 @@ function AccountCard({ a, otherServer }: { a: AccountInfo; otherServer: boolean 
               <div key={action} className="account-action">
                 <span className="row-main">
                   <span className="row-title">Account unavailable</span>
-                  <span className="row-sub">This account belongs to {accountDeployment(a)}. Restore that deployment or remove the account before signing in here.</span>
+                  <span className="row-sub">
+                    This account belongs to {accountDeployment(a)}. Restore that deployment or remove the account before
+                    signing in here.
+                  </span>
                 </span>
               </div>
             );
           case "reconnect":
-            return <Action key={action} title="Reconnect Orvo ID" text="Reconnect this account with Orvo ID and resume automatic session renewal."
-              button="Reconnect Orvo ID" disabled={busy} run={() => void startBrowserSignIn(a.profile, a.base_url)} />;
+            return (
+              <Action
+                key={action}
+                title="Reconnect Orvo ID"
+                text="Reconnect this account with Orvo ID and resume automatic session renewal."
+                button="Reconnect Orvo ID"
+                disabled={busy}
+                run={() => void startBrowserSignIn(a.profile, a.base_url)}
+              />
+            );
           case "signInAgain":
-            return <Action key={action} title="Sign in again" text="Start a new Orvo sign-in if automatic session renewal is not recovering."
-              button="Sign in again" disabled={busy} run={() => void startBrowserSignIn(a.profile, "")} />;
+            return (
+              <Action
+                key={action}
+                title="Sign in again"
+                text="Start a new Orvo sign-in if automatic session renewal is not recovering."
+                button="Sign in again"
+                disabled={busy}
+                run={() => void startBrowserSignIn(a.profile, "")}
+              />
+            );
           case "signOut":
-            return <Action key={action} title="Sign out" text="End your Orvo session on this device. Your local data is kept."
-              button="End session" run={() => void leave(signOut, SIGN_OUT_FAILED)} />;
+            return (
+              <Action
+                key={action}
+                title="Sign out"
+                text="End your Orvo session on this device. Your local data is kept."
+                button="End session"
+                run={() => void leave(signOut, SIGN_OUT_FAILED)}
+              />
+            );
           case "deleteLocalData":
-            return <Action key={action} title="Delete local data" text="Remove this account's rooms, peers, and cached data from this device."
-              button="Remove data" danger run={() => setConfirming(true)} />;
+            return (
+              <Action
+                key={action}
+                title="Delete local data"
+                text="Remove this account's rooms, peers, and cached data from this device."
+                button="Remove data"
+                danger
+                run={() => setConfirming(true)}
+              />
+            );
         }
       })}
-      {failure && <p className="alert" role="alert">{failure}</p>}
+      {failure && (
+        <p className="alert" role="alert">
+          {failure}
+        </p>
+      )}
       {confirming && (
-        <Confirm title="Delete local data" body={deleteConfirmation(a.profile)} onClose={() => setConfirming(false)}
-          actions={[{ label: "Delete local data", danger: true, run: () => {
-            setConfirming(false);
-            void leave(deleteLocalData, DELETE_FAILED);
-          } }]} />
+        <Confirm
+          title="Delete local data"
+          body={deleteConfirmation(a.profile)}
+          onClose={() => setConfirming(false)}
+          actions={[
+            {
+              label: "Delete local data",
+              danger: true,
+              run: () => {
+                setConfirming(false);
+                void leave(deleteLocalData, DELETE_FAILED);
+              },
+            },
+          ]}
+        />
       )}
     </li>
   );
@@ -105,7 +187,13 @@ function SignInProgress() {
   return (
     <div className="account-action" role="status">
       <span className="row-main">
-        <span className="row-title">{phase.phase === "pending" ? "Complete sign-in in your browser." : phase.phase === "cancelling" ? "Cancelling" : line.text}</span>
+        <span className="row-title">
+          {phase.phase === "pending"
+            ? "Complete sign-in in your browser."
+            : phase.phase === "cancelling"
+              ? "Cancelling"
+              : line.text}
+        </span>
         {line.hint && <span className="row-sub">{line.hint}</span>}
         {failure && <span className="row-sub failure-detail">{failure}</span>}
       </span>
@@ -114,7 +202,9 @@ function SignInProgress() {
           {phase.phase === "cancelFailed" ? "Retry cancellation" : "Cancel sign-in"}
         </button>
       ) : (
-        <button className="btn" onClick={retry}>Dismiss</button>
+        <button className="btn" onClick={retry}>
+          Dismiss
+        </button>
       )}
     </div>
   );
@@ -146,7 +236,9 @@ export function AccountPage() {
       <Section title="Accounts">
         <SignInProgress />
         <ul className="list account-list">
-          {Object.values(accounts).map((a) => <AccountCard key={a.profile} a={a} otherServer={onOtherServer(a, deployment)} />)}
+          {Object.values(accounts).map((a) => (
+            <AccountCard key={a.profile} a={a} otherServer={onOtherServer(a, deployment)} />
+          ))}
         </ul>
       </Section>
     </>

@@ -10,9 +10,16 @@ import { cliExplanation, installResultText, pathAdvice, uninstallResultText } fr
 
 type Phase = "confirm" | "checking" | "mutating" | "refreshing" | "done";
 
-
-export function CliDialog({ mode, resolution, onClose, onChanged }: {
-  mode: "install" | "repair" | "uninstall"; resolution: CliResolution | null; onClose: () => void; onChanged: () => Promise<void>;
+export function CliDialog({
+  mode,
+  resolution,
+  onClose,
+  onChanged,
+}: {
+  mode: "install" | "repair" | "uninstall";
+  resolution: CliResolution | null;
+  onClose: () => void;
+  onChanged: () => Promise<void>;
 }) {
   const [phase, setPhase] = useState<Phase>("confirm");
   const [result, setResult] = useState<{ text: string; pathDir?: string; failed: boolean } | null>(null);
@@ -31,7 +38,8 @@ export function CliDialog({ mode, resolution, onClose, onChanged }: {
       } else {
         const r: CliInstall = await api.installCli(null);
         track(cliInstallCompleted(mode, r.kind));
-        const needsPath = r.kind === "needsPathEntry" ? r.dir : ("dir_on_path" in r && !r.dir_on_path ? dirOf(r.path) : undefined);
+        const needsPath =
+          r.kind === "needsPathEntry" ? r.dir : "dir_on_path" in r && !r.dir_on_path ? dirOf(r.path) : undefined;
         setResult({ text: installResultText(r), pathDir: needsPath, failed: r.kind === "failed" });
       }
     } catch (e) {
@@ -52,17 +60,46 @@ export function CliDialog({ mode, resolution, onClose, onChanged }: {
         <li>{removing ? "Remove only app-managed CLI artifacts." : "Install or repair the app-managed CLI target."}</li>
         <li>Leave foreign zel commands untouched.</li>
       </ol>
-      {phase !== "confirm" && phase !== "done" && <p className="muted" role="status">{phase === "checking" ? "Checking…" : phase === "mutating" ? "Working…" : "Refreshing…"}</p>}
-      {result && <p className={result.failed ? "alert" : ""} role="status">{result.text}</p>}
-      {result?.pathDir && pathAdvice(result.pathDir, windows).map((line, i) => (i === 1 ? <pre key={i} className="code-line">{line}</pre> : <p key={i} className="muted">{line}</p>))}
+      {phase !== "confirm" && phase !== "done" && (
+        <p className="muted" role="status">
+          {phase === "checking" ? "Checking…" : phase === "mutating" ? "Working…" : "Refreshing…"}
+        </p>
+      )}
+      {result && (
+        <p className={result.failed ? "alert" : ""} role="status">
+          {result.text}
+        </p>
+      )}
+      {result?.pathDir &&
+        pathAdvice(result.pathDir, windows).map((line, i) =>
+          i === 1 ? (
+            <pre key={i} className="code-line">
+              {line}
+            </pre>
+          ) : (
+            <p key={i} className="muted">
+              {line}
+            </p>
+          ),
+        )}
       <div className="dialog-actions">
         {phase === "confirm" ? (
           <>
-            <button className="btn" onClick={onClose} data-autofocus={removing || undefined}>Cancel</button>
-            <button className={removing ? "btn btn-danger" : "btn btn-primary"} data-autofocus={!removing || undefined} onClick={() => void run()}>{title}</button>
+            <button className="btn" onClick={onClose} data-autofocus={removing || undefined}>
+              Cancel
+            </button>
+            <button
+              className={removing ? "btn btn-danger" : "btn btn-primary"}
+              data-autofocus={!removing || undefined}
+              onClick={() => void run()}
+            >
+              {title}
+            </button>
           </>
         ) : (
-          <button className="btn btn-primary" disabled={phase !== "done"} onClick={onClose}>Done</button>
+          <button className="btn btn-primary" disabled={phase !== "done"} onClick={onClose}>
+            Done
+          </button>
         )}
       </div>
     </Dialog>

@@ -14,7 +14,7 @@ export function NotificationsPage({ inRoomWindow }: { inRoomWindow: boolean }) {
   const prefs = useLoad<NotificationPreferencesState>(() => api.notificationPreferences(), revision, enabled);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const view = notificationView(enabled ? prefs.data ?? null : null);
+  const view = notificationView(enabled ? (prefs.data ?? null) : null);
 
   async function change<F extends NotificationField>(field: F, value: NotificationPreferences[F]) {
     setSaving(true);
@@ -31,25 +31,54 @@ export function NotificationsPage({ inRoomWindow }: { inRoomWindow: boolean }) {
   const managedNote = (f: NotificationField) => (view(f).managed ? " (managed by environment)" : "");
   return (
     <Section title="Notifications" description="These settings apply to this Zel installation.">
-      {inRoomWindow ? <p className="muted">Notification settings are unavailable in this window.</p>
-        : !online ? <p className="muted">Reconnect to Zel to change notification settings.</p>
-        : prefs.error && !prefs.data ? <p className="alert" role="alert">Zel couldn't load notification settings. {prefs.error}</p>
-        : null}
-      {error && <p className="alert" role="alert">{error}</p>}
-      <Switch label="Direct mentions" description={`Notify when someone mentions you directly in a room.${managedNote("direct_mentions")}`}
-        checked={view("direct_mentions").value as boolean} disabled={view("direct_mentions").disabled} busy={saving}
-        onChange={(on) => void change("direct_mentions", on)} />
-      <Switch label="Human requests" description={`Notify when an agent asks a question or requests permission.${managedNote("human_requests")}`}
-        checked={view("human_requests").value as boolean} disabled={view("human_requests").disabled} busy={saving}
-        onChange={(on) => void change("human_requests", on)} />
+      {inRoomWindow ? (
+        <p className="muted">Notification settings are unavailable in this window.</p>
+      ) : !online ? (
+        <p className="muted">Reconnect to Zel to change notification settings.</p>
+      ) : prefs.error && !prefs.data ? (
+        <p className="alert" role="alert">
+          Zel couldn't load notification settings. {prefs.error}
+        </p>
+      ) : null}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
+      <Switch
+        label="Direct mentions"
+        description={`Notify when someone mentions you directly in a room.${managedNote("direct_mentions")}`}
+        checked={view("direct_mentions").value as boolean}
+        disabled={view("direct_mentions").disabled}
+        busy={saving}
+        onChange={(on) => void change("direct_mentions", on)}
+      />
+      <Switch
+        label="Human requests"
+        description={`Notify when an agent asks a question or requests permission.${managedNote("human_requests")}`}
+        checked={view("human_requests").value as boolean}
+        disabled={view("human_requests").disabled}
+        busy={saving}
+        onChange={(on) => void change("human_requests", on)}
+      />
       <label className={view("task_updates").disabled ? "setting-row disabled" : "setting-row"}>
         <span className="row-main">
           <span className="row-title">Task updates</span>
-          <span className="row-sub">Choose which task state changes send notifications.{managedNote("task_updates")}</span>
+          <span className="row-sub">
+            Choose which task state changes send notifications.{managedNote("task_updates")}
+          </span>
         </span>
-        <select aria-label="Task updates" value={view("task_updates").value as string} disabled={view("task_updates").disabled || saving}
-          onChange={(e) => void change("task_updates", e.target.value as TaskNotificationMode)}>
-          {(Object.keys(TASK_UPDATE_LABELS) as TaskNotificationMode[]).map((m) => <option key={m} value={m}>{TASK_UPDATE_LABELS[m]}</option>)}
+        <select
+          aria-label="Task updates"
+          value={view("task_updates").value as string}
+          disabled={view("task_updates").disabled || saving}
+          onChange={(e) => void change("task_updates", e.target.value as TaskNotificationMode)}
+        >
+          {(Object.keys(TASK_UPDATE_LABELS) as TaskNotificationMode[]).map((m) => (
+            <option key={m} value={m}>
+              {TASK_UPDATE_LABELS[m]}
+            </option>
+          ))}
         </select>
       </label>
     </Section>

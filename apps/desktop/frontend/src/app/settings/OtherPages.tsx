@@ -37,33 +37,74 @@ export function LogsPage() {
   return (
     <>
       <Section title="Logging" description="Higher levels record more. Debug and trace are verbose.">
-        {config.error && <p className="alert" role="alert">Zel could not read the saved log level. Close and reopen Settings to retry. {config.error}</p>}
+        {config.error && (
+          <p className="alert" role="alert">
+            Zel could not read the saved log level. Close and reopen Settings to retry. {config.error}
+          </p>
+        )}
         <div className="row">
-          <label className="row">Daemon log level
+          <label className="row">
+            Daemon log level
             <select value={level} onChange={(e) => setLevel(e.target.value)} disabled={!config.data}>
-              {[...new Set([...LEVELS, level].filter(Boolean))].map((l) => <option key={l} value={l}>{l}</option>)}
+              {[...new Set([...LEVELS, level].filter(Boolean))].map((l) => (
+                <option key={l} value={l}>
+                  {l}
+                </option>
+              ))}
             </select>
           </label>
-          <button className="btn" onClick={() => void save()} disabled={!config.data || level === config.data.level}>Save</button>
+          <button className="btn" onClick={() => void save()} disabled={!config.data || level === config.data.level}>
+            Save
+          </button>
         </div>
-        {levelNote && <p className={levelNote.ok ? "muted" : "alert"} role="status">{levelNote.text}</p>}
+        {levelNote && (
+          <p className={levelNote.ok ? "muted" : "alert"} role="status">
+            {levelNote.text}
+          </p>
+        )}
       </Section>
       <Section title="View logs" description="The most recent lines of the selected log file.">
         <div className="row">
-          <label className="row">Log file
+          <label className="row">
+            Log file
             <select value={source} onChange={(e) => setSource(e.target.value as LogSource)}>
               <option value="daemon">Daemon (zeld)</option>
               <option value="desktop">Desktop</option>
             </select>
           </label>
-          <button className="btn" onClick={() => setTick((t) => t + 1)}>Refresh</button>
-          <button className="btn" onClick={() => api.revealLogsDir().then(() => setFolderError(null), (e) => setFolderError(`Zel could not open the logs folder. Try again. ${errorText(e)}`))}>
+          <button className="btn" onClick={() => setTick((t) => t + 1)}>
+            Refresh
+          </button>
+          <button
+            className="btn"
+            onClick={() =>
+              api.revealLogsDir().then(
+                () => setFolderError(null),
+                (e) => setFolderError(`Zel could not open the logs folder. Try again. ${errorText(e)}`),
+              )
+            }
+          >
             Open logs folder
           </button>
         </div>
-        {folderError && <p className="alert" role="alert">{folderError}</p>}
-        {tail.error && <p className="alert" role="alert">Zel could not read this log. Select Refresh to try again. {tail.error}</p>}
-        {tail.data && (tail.data.text ? <pre className="log-view" tabIndex={0}>{tail.data.text}</pre> : <p className="empty">This log is empty.</p>)}
+        {folderError && (
+          <p className="alert" role="alert">
+            {folderError}
+          </p>
+        )}
+        {tail.error && (
+          <p className="alert" role="alert">
+            Zel could not read this log. Select Refresh to try again. {tail.error}
+          </p>
+        )}
+        {tail.data &&
+          (tail.data.text ? (
+            <pre className="log-view" tabIndex={0}>
+              {tail.data.text}
+            </pre>
+          ) : (
+            <p className="empty">This log is empty.</p>
+          ))}
       </Section>
     </>
   );
@@ -71,21 +112,48 @@ export function LogsPage() {
 
 // Pages of the product's website, opened in the system browser.
 export const LEARN_LINKS = [
-  { title: "What is Zel?", description: "How Zel connects your coding agents to Orvo.", url: "https://orvo.example/zel" },
-  { title: "Zel documentation", description: "Guides and reference for using Zel.", url: "https://orvo.example/docs/zel" },
-  { title: "Install Zel Desktop", description: "Set up the desktop app on your machine.", url: "https://orvo.example/docs/zel#install" },
+  {
+    title: "What is Zel?",
+    description: "How Zel connects your coding agents to Orvo.",
+    url: "https://orvo.example/zel",
+  },
+  {
+    title: "Zel documentation",
+    description: "Guides and reference for using Zel.",
+    url: "https://orvo.example/docs/zel",
+  },
+  {
+    title: "Install Zel Desktop",
+    description: "Set up the desktop app on your machine.",
+    url: "https://orvo.example/docs/zel#install",
+  },
 ];
 
 export function LearnPage() {
   const [error, setError] = useState<string | null>(null);
   return (
     <Section title="Learn more">
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       <ul className="list">
         {LEARN_LINKS.map((l) => (
           <li key={l.title}>
-            <button className="list-row link-row" onClick={() => api.openInOrvo(l.url).then(() => setError(null), (e) => setError(errorText(e)))}>
-              <span className="row-main"><span className="row-title">{l.title}</span><span className="row-sub">{l.description}</span></span>
+            <button
+              className="list-row link-row"
+              onClick={() =>
+                api.openInOrvo(l.url).then(
+                  () => setError(null),
+                  (e) => setError(errorText(e)),
+                )
+              }
+            >
+              <span className="row-main">
+                <span className="row-title">{l.title}</span>
+                <span className="row-sub">{l.description}</span>
+              </span>
               <span aria-hidden>↗</span>
             </button>
           </li>
@@ -107,15 +175,25 @@ export function ExperimentsPage() {
   return (
     <Section title="Experiments" description="Experimental features can change or be removed.">
       {error && !experiments && (
-        <p className="alert" role="alert">Experiments could not load <button className="btn btn-ghost" onClick={() => void hydrateExperiments().catch(() => {})}>Retry</button></p>
+        <p className="alert" role="alert">
+          Experiments could not load{" "}
+          <button className="btn btn-ghost" onClick={() => void hydrateExperiments().catch(() => {})}>
+            Retry
+          </button>
+        </p>
       )}
       {experiments?.experiments.map((x) => {
         const op = ops[x.key];
         const on = op?.pending ? op.targetEnabled : x.state === "enabled";
         return (
           <div key={x.key}>
-            <Switch label={`Enable ${x.title}`} description={op?.pending ? (op.targetEnabled ? "Enabling…" : "Disabling…") : x.description}
-              checked={on} busy={op?.pending} onChange={(v) => void setExperiment(x.key, v).catch(() => {})} />
+            <Switch
+              label={`Enable ${x.title}`}
+              description={op?.pending ? (op.targetEnabled ? "Enabling…" : "Disabling…") : x.description}
+              checked={on}
+              busy={op?.pending}
+              onChange={(v) => void setExperiment(x.key, v).catch(() => {})}
+            />
             {op?.error && <p className="alert small">{op.error}</p>}
           </div>
         );

@@ -38,7 +38,10 @@ export function RuntimePage() {
     setSaving(true);
     try {
       loaded.set(await api.setRuntimeDefaults(parsed.defaults));
-      setNote({ ok: true, text: "Saved — sandbox selection applies to new agent identities; other defaults apply on the next start or wake." });
+      setNote({
+        ok: true,
+        text: "Saved — sandbox selection applies to new agent identities; other defaults apply on the next start or wake.",
+      });
     } catch {
       setNote({ ok: false, text: "Zel couldn't save agent defaults. Check the connection and try again." });
     } finally {
@@ -48,44 +51,92 @@ export function RuntimePage() {
   const sandboxUsable = sandbox.data?.usable ?? false;
 
   return (
-    <Section title="Agent defaults" description="Defaults for new agents. Leave a field empty to use its built-in value. Settings on an individual agent take precedence.">
-      {loaded.error && <p className="alert" role="alert">Zel couldn't load agent defaults. Try again.</p>}
-      <form className="settings-form" onSubmit={(e) => { e.preventDefault(); void save(); }}>
+    <Section
+      title="Agent defaults"
+      description="Defaults for new agents. Leave a field empty to use its built-in value. Settings on an individual agent take precedence."
+    >
+      {loaded.error && (
+        <p className="alert" role="alert">
+          Zel couldn't load agent defaults. Try again.
+        </p>
+      )}
+      <form
+        className="settings-form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void save();
+        }}
+      >
         {NUMBERS.map(([field, label, hint]) => (
           <label key={field} className="field">
             <span>{label}</span>
-            <input inputMode="numeric" value={draft[field]} placeholder={hint} aria-invalid={!!errors[field]} onChange={(e) => patch({ [field]: e.target.value })} />
+            <input
+              inputMode="numeric"
+              value={draft[field]}
+              placeholder={hint}
+              aria-invalid={!!errors[field]}
+              onChange={(e) => patch({ [field]: e.target.value })}
+            />
             {errors[field] && <span className="alert small">{errors[field]}</span>}
           </label>
         ))}
         <label className="field">
           <span>Docker Sandbox for new agents</span>
-          <select value={tri(draft.docker_sandbox)} onChange={(e) => patch({ docker_sandbox: fromTri(e.target.value) })} disabled={!sandboxUsable && draft.docker_sandbox !== true}>
-            <option value="">built-in default (off)</option><option value="on">on</option><option value="off">off</option>
+          <select
+            value={tri(draft.docker_sandbox)}
+            onChange={(e) => patch({ docker_sandbox: fromTri(e.target.value) })}
+            disabled={!sandboxUsable && draft.docker_sandbox !== true}
+          >
+            <option value="">built-in default (off)</option>
+            <option value="on">on</option>
+            <option value="off">off</option>
           </select>
-          {sandbox.data && !sandbox.data.usable && <span className="muted small">{sandbox.data.message || "Docker Sandbox is not available on this machine."}</span>}
+          {sandbox.data && !sandbox.data.usable && (
+            <span className="muted small">
+              {sandbox.data.message || "Docker Sandbox is not available on this machine."}
+            </span>
+          )}
         </label>
         <label className="field">
           <span>Room activity feed</span>
-          <select value={draft.room_activity ?? ""} onChange={(e) => patch({ room_activity: (e.target.value || null) as RoomActivityLevel | null })}>
-            <option value="">built-in default (owned: full · attached: off)</option><option value="off">off</option><option value="tools">tools</option><option value="full">full</option>
+          <select
+            value={draft.room_activity ?? ""}
+            onChange={(e) => patch({ room_activity: (e.target.value || null) as RoomActivityLevel | null })}
+          >
+            <option value="">built-in default (owned: full · attached: off)</option>
+            <option value="off">off</option>
+            <option value="tools">tools</option>
+            <option value="full">full</option>
           </select>
         </label>
         <label className="field">
           <span>Room owners can approve permission asks</span>
-          <select value={tri(draft.room_owner_approvals)} onChange={(e) => patch({ room_owner_approvals: fromTri(e.target.value) })}>
-            <option value="">built-in default</option><option value="on">on</option><option value="off">off — decide only from this app</option>
+          <select
+            value={tri(draft.room_owner_approvals)}
+            onChange={(e) => patch({ room_owner_approvals: fromTri(e.target.value) })}
+          >
+            <option value="">built-in default</option>
+            <option value="on">on</option>
+            <option value="off">off — decide only from this app</option>
           </select>
         </label>
         <label className="field">
           <span>Resume thread on wake</span>
           <select value={tri(draft.resume)} onChange={(e) => patch({ resume: fromTri(e.target.value) })}>
-            <option value="">built-in default</option><option value="on">on</option><option value="off">off — fresh thread every wake</option>
+            <option value="">built-in default</option>
+            <option value="on">on</option>
+            <option value="off">off — fresh thread every wake</option>
           </select>
         </label>
         <div className="row">
-          <button className="btn btn-primary" type="submit" disabled={saving || (!loaded.data && !!loaded.error)}>Save defaults</button>
-          {note && <span className={note.ok ? "muted" : "alert"} role="status">{note.text}</span>}
+          <button className="btn btn-primary" type="submit" disabled={saving || (!loaded.data && !!loaded.error)}>
+            Save defaults
+          </button>
+          {note && (
+            <span className={note.ok ? "muted" : "alert"} role="status">
+              {note.text}
+            </span>
+          )}
         </div>
       </form>
     </Section>

@@ -16,7 +16,9 @@ import "./settings.css";
 export default function SettingsBody({ initial }: { initial: string }) {
   const policy = useStore(managedSettings, (s) => s.status);
   const pages = settingsPages(policy);
-  const [page, setPage] = useState<SettingsPage>(pages.includes(initial as SettingsPage) ? (initial as SettingsPage) : "account");
+  const [page, setPage] = useState<SettingsPage>(
+    pages.includes(initial as SettingsPage) ? (initial as SettingsPage) : "account",
+  );
   // A page the policy has just hidden gives way to Account.
   if (!pages.includes(page)) setPage("account");
   const inRoomWindow = windowLabel() !== "" && windowLabel() !== "main";
@@ -24,7 +26,14 @@ export default function SettingsBody({ initial }: { initial: string }) {
     <div className="settings-body">
       <nav className="settings-nav" role="tablist" aria-orientation="vertical" aria-label="Settings pages">
         {pages.map((p) => (
-          <button key={p} role="tab" aria-selected={p === page} tabIndex={p === page ? 0 : -1} className={p === page ? "active" : ""} onClick={() => setPage(p)}>
+          <button
+            key={p}
+            role="tab"
+            aria-selected={p === page}
+            tabIndex={p === page ? 0 : -1}
+            className={p === page ? "active" : ""}
+            onClick={() => setPage(p)}
+          >
             {PAGE_LABELS[p]}
           </button>
         ))}

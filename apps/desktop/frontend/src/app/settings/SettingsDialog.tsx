@@ -14,13 +14,28 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
   useModal(box, onClose, "settings");
   return (
     <div className="dialog-backdrop" onClick={onClose}>
-      <div ref={box} tabIndex={-1} className="dialog settings-dialog" role="dialog" aria-modal="true" aria-labelledby="settings-title"
-        onClick={(e) => e.stopPropagation()}>
+      <div
+        ref={box}
+        tabIndex={-1}
+        className="dialog settings-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="settings-title"
+        onClick={(e) => e.stopPropagation()}
+      >
         <header className="settings-head">
           <h2 id="settings-title">Settings</h2>
-          <button className="btn btn-ghost icon" aria-label="Close settings" title="Close settings" onClick={onClose}>×</button>
+          <button className="btn btn-ghost icon" aria-label="Close settings" title="Close settings" onClick={onClose}>
+            ×
+          </button>
         </header>
-        <Suspense fallback={<p className="muted" aria-busy="true">Loading…</p>}>
+        <Suspense
+          fallback={
+            <p className="muted" aria-busy="true">
+              Loading…
+            </p>
+          }
+        >
           <SettingsBody initial={page} />
           <TraceCommit slot="area:settings" />
         </Suspense>

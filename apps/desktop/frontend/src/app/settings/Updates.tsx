@@ -22,7 +22,11 @@ export const RELEASES_PAGE = "";
 
 function ReleasesLink({ label }: { label: string }) {
   return (
-    <button className="btn btn-ghost small" disabled={!RELEASES_PAGE} onClick={() => void api.openInOrvo(RELEASES_PAGE).catch(() => {})}>
+    <button
+      className="btn btn-ghost small"
+      disabled={!RELEASES_PAGE}
+      onClick={() => void api.openInOrvo(RELEASES_PAGE).catch(() => {})}
+    >
       {label}
     </button>
   );
@@ -37,14 +41,27 @@ export function startDesktopUpdates(passiveCheck = false): void {
   void listen<DesktopUpdateProgress>("desktop-update-progress", (p) => desktopUpdater.progress(p));
   void desktopUpdater.load().then(() => {
     const s = desktopUpdater.store.get().state;
-    if (passiveCheck && s.kind === "ready" && s.eligibility.passiveCheckEnabled && s.eligibility.desktopIsAppBundle && s.eligibility.canInstall)
+    if (
+      passiveCheck &&
+      s.kind === "ready" &&
+      s.eligibility.passiveCheckEnabled &&
+      s.eligibility.desktopIsAppBundle &&
+      s.eligibility.canInstall
+    )
       void desktopUpdater.check();
   });
 }
 
 function availableOf(a: Activity): Available | null {
   if (a.kind === "checked" && a.result.kind === "available") return a.result;
-  if (a.kind === "error" || a.kind === "confirm" || a.kind === "blocked" || a.kind === "installing" || a.kind === "preparing") return a.update;
+  if (
+    a.kind === "error" ||
+    a.kind === "confirm" ||
+    a.kind === "blocked" ||
+    a.kind === "installing" ||
+    a.kind === "preparing"
+  )
+    return a.update;
   return null;
 }
 
@@ -53,7 +70,12 @@ export function UpdatesPanel() {
   const policy = useStore(managedSettings, (s) => s.status);
   const [notes, setNotes] = useState(false);
   useEffect(() => startDesktopUpdates(), []);
-  if (state.kind === "loading") return <p className="muted" aria-busy="true">Loading update settings…</p>;
+  if (state.kind === "loading")
+    return (
+      <p className="muted" aria-busy="true">
+        Loading update settings…
+      </p>
+    );
   if (state.kind === "ready" && !state.eligibility.desktopIsAppBundle) return <DaemonUpdates />;
   const ringLock = policyLock(policy, POLICY_KEYS.updateRing);
   const a = state.kind === "ready" ? state.activity : null;
@@ -64,30 +86,57 @@ export function UpdatesPanel() {
   return (
     <div className="updates">
       <p className="muted">Check the signed desktop package published for this app and update ring.</p>
-      {state.kind === "failed" && <p className="alert" role="alert">{state.error.message} <ReleasesLink label="Downloads" /></p>}
-      {state.kind === "ready" && !state.eligibility.updaterEnabled && <p className="muted">In-app updates are disabled for this build.</p>}
+      {state.kind === "failed" && (
+        <p className="alert" role="alert">
+          {state.error.message} <ReleasesLink label="Downloads" />
+        </p>
+      )}
+      {state.kind === "ready" && !state.eligibility.updaterEnabled && (
+        <p className="muted">In-app updates are disabled for this build.</p>
+      )}
       <div className="row">
-        <button className="btn" disabled={busy} onClick={() => void desktopUpdater.check()}>{a?.kind === "checking" ? "Checking…" : "Check for updates"}</button>
-        <label className="row">Update ring
-          <select value={ring ?? ""} disabled={!ring || busy || !!ringLock} onChange={(e) => void desktopUpdater.setRing(e.target.value as DesktopUpdateRing)}>
-            {(["stable", "beta", "nightly"] as const).map((r) => <option key={r} value={r}>{r}</option>)}
+        <button className="btn" disabled={busy} onClick={() => void desktopUpdater.check()}>
+          {a?.kind === "checking" ? "Checking…" : "Check for updates"}
+        </button>
+        <label className="row">
+          Update ring
+          <select
+            value={ring ?? ""}
+            disabled={!ring || busy || !!ringLock}
+            onChange={(e) => void desktopUpdater.setRing(e.target.value as DesktopUpdateRing)}
+          >
+            {(["stable", "beta", "nightly"] as const).map((r) => (
+              <option key={r} value={r}>
+                {r}
+              </option>
+            ))}
           </select>
         </label>
         <Managed lock={ringLock} />
-        <button className="btn btn-ghost" onClick={() => setNotes(true)}>Release notes</button>
+        <button className="btn btn-ghost" onClick={() => setNotes(true)}>
+          Release notes
+        </button>
       </div>
-      <p className="muted small">Applies to the next check on this desktop surface. Changing rings never installs automatically.</p>
+      <p className="muted small">
+        Applies to the next check on this desktop surface. Changing rings never installs automatically.
+      </p>
       {a && <ActivityLine activity={a} ring={ring ?? ""} />}
       {update && a && (a.kind === "checked" || a.kind === "error") && (
-        <button className="btn btn-primary" onClick={() => void desktopUpdater.install()}>Install update</button>
+        <button className="btn btn-primary" onClick={() => void desktopUpdater.install()}>
+          Install update
+        </button>
       )}
       {a?.kind === "confirm" && (
         <Dialog title="Install desktop update?" onClose={() => desktopUpdater.cancel()}>
           <p>Installing may restart the shared zel daemon.</p>
           {a.handoff.kind === "warned" && <p className="muted">{a.handoff.reason}</p>}
           <div className="dialog-actions">
-            <button className="btn" onClick={() => desktopUpdater.cancel()}>Cancel</button>
-            <button className="btn btn-primary" data-autofocus onClick={() => void desktopUpdater.confirm()}>Install and restart</button>
+            <button className="btn" onClick={() => desktopUpdater.cancel()}>
+              Cancel
+            </button>
+            <button className="btn btn-primary" data-autofocus onClick={() => void desktopUpdater.confirm()}>
+              Install and restart
+            </button>
           </div>
         </Dialog>
       )}
@@ -99,25 +148,60 @@ export function UpdatesPanel() {
 function ActivityLine({ activity: a, ring }: { activity: Activity; ring: string }) {
   switch (a.kind) {
     case "checked":
-      if (a.result.kind === "available") return <p role="status">zel v{a.result.version} is available on {a.result.ring}.</p>;
-      if (a.result.kind === "disabled") return <p className="muted">In-app updates are disabled for this build. <ReleasesLink label="Downloads" /></p>;
-      if (a.result.kind === "unsupported") return <p className="muted">{a.result.reason} <ReleasesLink label="Downloads" /></p>;
+      if (a.result.kind === "available")
+        return (
+          <p role="status">
+            zel v{a.result.version} is available on {a.result.ring}.
+          </p>
+        );
+      if (a.result.kind === "disabled")
+        return (
+          <p className="muted">
+            In-app updates are disabled for this build. <ReleasesLink label="Downloads" />
+          </p>
+        );
+      if (a.result.kind === "unsupported")
+        return (
+          <p className="muted">
+            {a.result.reason} <ReleasesLink label="Downloads" />
+          </p>
+        );
       return null;
-    case "current": return <p role="status">This app is current on {ring}.</p>;
-    case "preparing": return <p className="muted" role="status">Preparing…</p>;
-    case "blocked": return <p className="alert" role="alert">{a.handoff.kind === "blocked" ? a.handoff.reason : ""}</p>;
+    case "current":
+      return <p role="status">This app is current on {ring}.</p>;
+    case "preparing":
+      return (
+        <p className="muted" role="status">
+          Preparing…
+        </p>
+      );
+    case "blocked":
+      return (
+        <p className="alert" role="alert">
+          {a.handoff.kind === "blocked" ? a.handoff.reason : ""}
+        </p>
+      );
     case "installing":
       return (
         <div role="status" aria-label="Desktop update progress">
           <p className="muted">{progressText(a.progress)}</p>
           {a.progress?.kind === "downloadProgress" && a.progress.contentLength ? (
             <progress max={a.progress.contentLength} value={a.progress.downloaded} />
-          ) : <progress />}
+          ) : (
+            <progress />
+          )}
         </div>
       );
-    case "installed": return <p role="status">Installed zel v{a.version}. The app restarts to finish.</p>;
-    case "error": return <p className="alert" role="alert">{a.error.message} <ReleasesLink label="Downloads" /></p>;
-    default: return null;
+    case "installed":
+      return <p role="status">Installed zel v{a.version}. The app restarts to finish.</p>;
+    case "error":
+      return (
+        <p className="alert" role="alert">
+          {a.error.message} <ReleasesLink label="Downloads" />
+        </p>
+      );
+    default:
+      return null;
   }
 }
 
@@ -130,25 +214,48 @@ function DaemonUpdates() {
   }, []);
   const line = s ? statusLine(s) : null;
   const copy = (hint: string) =>
-    navigator.clipboard?.writeText(hint).then(() => setCopied(true), () => setCopied(false));
+    navigator.clipboard?.writeText(hint).then(
+      () => setCopied(true),
+      () => setCopied(false),
+    );
   return (
     <div className="updates">
-      {!s && !error && <p className="muted" aria-busy="true">Loading update settings…</p>}
-      {error && <p className="alert" role="alert">{error}</p>}
+      {!s && !error && (
+        <p className="muted" aria-busy="true">
+          Loading update settings…
+        </p>
+      )}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       {line && (
         <p role="status">
           {line.text}
-          {line.available && <> <span className="pill">Update available</span></>}
+          {line.available && (
+            <>
+              {" "}
+              <span className="pill">Update available</span>
+            </>
+          )}
         </p>
       )}
-      <button className="btn" disabled={checking} title="Force a fresh check for a newer zel release" onClick={() => void checkDaemonUpdate()}>
+      <button
+        className="btn"
+        disabled={checking}
+        title="Force a fresh check for a newer zel release"
+        onClick={() => void checkDaemonUpdate()}
+      >
         {checking ? "Checking…" : "Check for updates"}
       </button>
       {newerRelease(s) && s?.upgrade_hint && (
         <div className="upgrade-hint">
           <span>To update, run</span>
           <pre className="code-line">{s.upgrade_hint}</pre>
-          <button className="btn btn-ghost" onClick={() => void copy(s.upgrade_hint!)}>{copied ? "Copied" : "Copy command"}</button>
+          <button className="btn btn-ghost" onClick={() => void copy(s.upgrade_hint!)}>
+            {copied ? "Copied" : "Copy command"}
+          </button>
         </div>
       )}
     </div>
@@ -173,19 +280,32 @@ export function ReleaseNotesDialog({ onClose }: { onClose: () => void }) {
       </div>
       {update && (
         <section className="release">
-          <h4>v{update.version}{update.pubDate && formatDate(update.pubDate) ? ` · ${formatDate(update.pubDate)}` : ""}</h4>
+          <h4>
+            v{update.version}
+            {update.pubDate && formatDate(update.pubDate) ? ` · ${formatDate(update.pubDate)}` : ""}
+          </h4>
           {update.notes ? <Markdown text={update.notes} /> : <p className="muted">No notes for this release.</p>}
-          <button className="btn btn-primary" disabled={installing} onClick={() => void desktopUpdater.install()}>{installing ? "Installing…" : "Install update"}</button>
+          <button className="btn btn-primary" disabled={installing} onClick={() => void desktopUpdater.install()}>
+            {installing ? "Installing…" : "Install update"}
+          </button>
         </section>
       )}
-      {RELEASES.length === 0 ? <p className="empty">No releases found.</p> : RELEASES.map((r) => (
-        <section className="release" key={r.version}>
-          <h4>v{r.version} · {formatDate(r.date) || r.date}</h4>
-          {r.notes.trim() ? <Markdown text={r.notes} /> : <p className="muted">No notes for this release.</p>}
-        </section>
-      ))}
+      {RELEASES.length === 0 ? (
+        <p className="empty">No releases found.</p>
+      ) : (
+        RELEASES.map((r) => (
+          <section className="release" key={r.version}>
+            <h4>
+              v{r.version} · {formatDate(r.date) || r.date}
+            </h4>
+            {r.notes.trim() ? <Markdown text={r.notes} /> : <p className="muted">No notes for this release.</p>}
+          </section>
+        ))
+      )}
       <div className="dialog-actions">
-        <button className="btn btn-primary" onClick={onClose}>Close</button>
+        <button className="btn btn-primary" onClick={onClose}>
+          Close
+        </button>
       </div>
     </Dialog>
   );
@@ -211,16 +331,28 @@ export function UpdateNotice() {
   const a = state.kind === "ready" ? state.activity : null;
   const bundled = a && a.kind === "checked" && a.result.kind === "available" ? a.result : null;
   // A desktop outside a bundle learns of newer releases from the daemon.
-  const release = fromDaemon ? (newerRelease(daemonStatus) ? `daemon:${daemonStatus?.latest ?? ""}` : null) : bundled ? bundled.version : null;
-  if (updatesOff || !release || dismissed === release) return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
+  const release = fromDaemon
+    ? newerRelease(daemonStatus)
+      ? `daemon:${daemonStatus?.latest ?? ""}`
+      : null
+    : bundled
+      ? bundled.version
+      : null;
+  if (updatesOff || !release || dismissed === release)
+    return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
   return (
     <div className="banner update-notice" role="status">
       <strong>New version available</strong>
-      <span className="banner-detail">{bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available."}</span>
-      <button className="btn btn-ghost small" onClick={() => setNotes(true)}>Release notes</button>
-      <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>×</button>
+      <span className="banner-detail">
+        {bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available."}
+      </span>
+      <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
+        Release notes
+      </button>
+      <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
+        ×
+      </button>
       {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
     </div>
   );
 }
-

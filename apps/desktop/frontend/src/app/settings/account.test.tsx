@@ -14,26 +14,53 @@ import { accountActions, accountBadge, deleteConfirmation, deploymentLines, DIAG
 import { acceptSnapshot, IntegrationPicker, integrationSetup } from "./integrations";
 import { pickerClaim } from "./settingsLogic";
 
-const account = (over: Partial<AccountInfo> = {}): AccountInfo => ({
-  profile: "default", base_url: "https://orvo.example", signed_in: true, auth_kind: "oauth", auth_state: "active",
-  identity: { handle: "ada", email: "ada@orvo.example", first_name: "Ada", last_name: "Lovelace" }, ...over,
-} as AccountInfo);
+const account = (over: Partial<AccountInfo> = {}): AccountInfo =>
+  ({
+    profile: "default",
+    base_url: "https://orvo.example",
+    signed_in: true,
+    auth_kind: "oauth",
+    auth_state: "active",
+    identity: { handle: "ada", email: "ada@orvo.example", first_name: "Ada", last_name: "Lovelace" },
+    ...over,
+  }) as AccountInfo;
 
-const policy = (over: Partial<ManagedSettingsStatusView> = {}, server?: { source: string; locked: boolean }): ManagedSettingsStatusView => ({
-  fingerprint: "", errors: [], unknownKeys: [], ...over,
+const policy = (
+  over: Partial<ManagedSettingsStatusView> = {},
+  server?: { source: string; locked: boolean },
+): ManagedSettingsStatusView => ({
+  fingerprint: "",
+  errors: [],
+  unknownKeys: [],
+  ...over,
   values: server ? { "server.base_url": { effectiveValue: "https://orvo.acme.example:8443", ...server } as never } : {},
 });
 
 const deployment = (affected: string[]) =>
-  ({ hostname: "orvo.acme.example", source: "linux_machine_policy", locked: true, pinned: true, compatibility: "compatible",
-    error: null, affected_profiles: affected, fingerprint: "f" }) as never;
+  ({
+    hostname: "orvo.acme.example",
+    source: "linux_machine_policy",
+    locked: true,
+    pinned: true,
+    compatibility: "compatible",
+    error: null,
+    affected_profiles: affected,
+    fingerprint: "f",
+  }) as never;
 
 let shell: FakeShell;
 beforeEach(() => {
   resetDaemonCache();
   shell = installFakeShell();
   managedSettings.set({ status: null });
-  signInStore.set({ phase: { phase: "idle" }, attempt: null, lifecycle: null, addingKey: false, failure: null, expiredDismissed: null });
+  signInStore.set({
+    phase: { phase: "idle" },
+    attempt: null,
+    lifecycle: null,
+    addingKey: false,
+    failure: null,
+    expiredDismissed: null,
+  });
   try {
     localStorage.clear();
   } catch {
@@ -56,9 +83,27 @@ describe("account rules", () => {
 
   it.each([
     ["another server's account", "Different server", account(), true, ["unavailable", "deleteLocalData"]],
-    ["an expired Orvo ID", "Needs sign-in", account({ auth_state: "auth_required" }), false, ["reconnect", "signInAgain", "signOut", "deleteLocalData"]],
-    ["an expired API key", "Needs sign-in", account({ auth_kind: "apiKey" as never, auth_state: "auth_required" }), false, ["signOut", "deleteLocalData"]],
-    ["one signed in elsewhere", "Signed in on another device", account({ auth_state: "superseded" }), false, ["signOut", "deleteLocalData"]],
+    [
+      "an expired Orvo ID",
+      "Needs sign-in",
+      account({ auth_state: "auth_required" }),
+      false,
+      ["reconnect", "signInAgain", "signOut", "deleteLocalData"],
+    ],
+    [
+      "an expired API key",
+      "Needs sign-in",
+      account({ auth_kind: "apiKey" as never, auth_state: "auth_required" }),
+      false,
+      ["signOut", "deleteLocalData"],
+    ],
+    [
+      "one signed in elsewhere",
+      "Signed in on another device",
+      account({ auth_state: "superseded" }),
+      false,
+      ["signOut", "deleteLocalData"],
+    ],
     ["a signed-in one", "Signed in", account(), false, ["signOut", "deleteLocalData"]],
     ["a signed-out one", "Signed out", account({ signed_in: false }), false, ["deleteLocalData"]],
   ])("%s shows %s", (_, badge, a, otherServer, actions) => {
@@ -68,25 +113,47 @@ describe("account rules", () => {
 
   it.each([
     ["no policy", null, { source: "Orvo Cloud default", host: null, managed: false, diagnostics: null }],
-    ["an administrator's locked server", policy({}, { source: "linuxMachinePolicy", locked: true }),
-      { source: "Administrator policy", host: "orvo.acme.example:8443", managed: true, diagnostics: null }],
-    ["a local server the user may edit", policy({}, { source: "localOnPrem", locked: false }),
-      { source: "Local server configuration", host: "orvo.acme.example:8443", managed: false, diagnostics: null }],
-    ["an unknown key", policy({ unknownKeys: ["screen.bogus"] }), { source: "Orvo Cloud default", host: null, managed: false, diagnostics: DIAGNOSTICS_TEXT }],
-    ["an invalid entry", policy({ errors: [{ key: "updates.ring", source: "linuxMachinePolicy", kind: "invalidValue", message: "" }] }),
-      { source: "Orvo Cloud default", host: null, managed: false, diagnostics: DIAGNOSTICS_TEXT }],
+    [
+      "an administrator's locked server",
+      policy({}, { source: "linuxMachinePolicy", locked: true }),
+      { source: "Administrator policy", host: "orvo.acme.example:8443", managed: true, diagnostics: null },
+    ],
+    [
+      "a local server the user may edit",
+      policy({}, { source: "localOnPrem", locked: false }),
+      { source: "Local server configuration", host: "orvo.acme.example:8443", managed: false, diagnostics: null },
+    ],
+    [
+      "an unknown key",
+      policy({ unknownKeys: ["screen.bogus"] }),
+      { source: "Orvo Cloud default", host: null, managed: false, diagnostics: DIAGNOSTICS_TEXT },
+    ],
+    [
+      "an invalid entry",
+      policy({ errors: [{ key: "updates.ring", source: "linuxMachinePolicy", kind: "invalidValue", message: "" }] }),
+      { source: "Orvo Cloud default", host: null, managed: false, diagnostics: DIAGNOSTICS_TEXT },
+    ],
   ])("the deployment with %s", (_, status, lines) => expect(deploymentLines(status)).toEqual(lines));
 
   it.each([
-    ["default", "This removes this account's local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account."],
-    ["work", "This removes work's local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account."],
+    [
+      "default",
+      "This removes this account's local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.",
+    ],
+    [
+      "work",
+      "This removes work's local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.",
+    ],
   ])("deleting %s asks to confirm", (profile, text) => expect(deleteConfirmation(profile)).toBe(text));
 });
 
 describe("account page", () => {
   function show(accounts: AccountInfo[], affected: string[] = []) {
     shell.answer("accounts", accounts);
-    daemonCache.set({ accountsByProfile: Object.fromEntries(accounts.map((a) => [a.profile, a])), deploymentStatus: deployment(affected) });
+    daemonCache.set({
+      accountsByProfile: Object.fromEntries(accounts.map((a) => [a.profile, a])),
+      deploymentStatus: deployment(affected),
+    });
     render(<AccountPage />);
   }
 
@@ -99,7 +166,9 @@ describe("account page", () => {
     expect(shell.count("delete_local_account_data")).toBe(0);
     await act(async () => void fireEvent.click(within(dialog).getByRole("button", { name: "Delete local data" })));
     expect(shell.calls.find((c) => c.command === "delete_local_account_data")?.args).toEqual({ profile: "work" });
-    expect(screen.getByRole("alert").textContent).toBe("Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.");
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.",
+    );
   });
 
   it("shows a failed sign-out, which the gate ignores", async () => {
@@ -109,21 +178,36 @@ describe("account page", () => {
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "End session" })));
     expect(shell.count("sign_out_account")).toBe(1);
     expect(roomsView.get().selected).toBeNull();
-    expect(screen.getByRole("alert").textContent).toBe("Zel couldn't sign out this account. It may still be stored on this device. Try again or check Logs.");
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Zel couldn't sign out this account. It may still be stored on this device. Try again or check Logs.",
+    );
   });
 
   it("offers another server's account only its removal, and an expired one a new sign-in", async () => {
     shell.answer("track_analytics_event", null);
     shell.answer("sign_in", () => new Promise(() => {}));
-    show([account({ profile: "old", base_url: "https://orvo.example" }), account({ profile: "default", auth_state: "auth_required" })], ["old"]);
+    show(
+      [
+        account({ profile: "old", base_url: "https://orvo.example" }),
+        account({ profile: "default", auth_state: "auth_required" }),
+      ],
+      ["old"],
+    );
     const [old, expired] = screen.getAllByRole("listitem");
     expect(within(old).getByText("Different server")).toBeTruthy();
     expect(within(old).queryByRole("button", { name: "End session" })).toBeNull();
     expect(within(expired).getByText("Needs sign-in")).toBeTruthy();
-    expect(screen.getByText("This account belongs to orvo.example. Restore that deployment or remove the account before signing in here.")).toBeTruthy();
+    expect(
+      screen.getByText(
+        "This account belongs to orvo.example. Restore that deployment or remove the account before signing in here.",
+      ),
+    ).toBeTruthy();
     expect(screen.getAllByText("AL")).toHaveLength(2);
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Reconnect Orvo ID" })));
-    expect(shell.calls.find((c) => c.command === "sign_in")?.args).toMatchObject({ profile: "default", baseUrl: "https://orvo.example" });
+    expect(shell.calls.find((c) => c.command === "sign_in")?.args).toMatchObject({
+      profile: "default",
+      baseUrl: "https://orvo.example",
+    });
     expect((screen.getByRole("button", { name: "Sign in again" }) as HTMLButtonElement).disabled).toBe(true);
     // The attempt shows here, and can be cancelled here.
     expect(screen.getByText("Complete sign-in in your browser.")).toBeTruthy();
@@ -137,10 +221,14 @@ describe("account page", () => {
 });
 
 describe("one modal at a time", () => {
-  const pending = (providers: string[]): IntegrationSetupSnapshot => ({
-    snapshot_revision: 1, install_record_revision: 1, providers: [], pending_later_provider: null,
-    first_scan: { kind: "pendingChoice", claim_id: "c", launch_nonce: "n", providers },
-  }) as never;
+  const pending = (providers: string[]): IntegrationSetupSnapshot =>
+    ({
+      snapshot_revision: 1,
+      install_record_revision: 1,
+      providers: [],
+      pending_later_provider: null,
+      first_scan: { kind: "pendingChoice", claim_id: "c", launch_nonce: "n", providers },
+    }) as never;
 
   it.each([
     [["claude"], true],
@@ -154,10 +242,19 @@ describe("one modal at a time", () => {
     daemonCache.set({ accountsByProfile: { default: account({ auth_state: "auth_required" }) } });
     integrationSetup.set({ snapshot: null });
     acceptSnapshot(pending(["claude"]));
-    render(<><IntegrationPicker /><ExpiredSessionDialog /></>);
+    render(
+      <>
+        <IntegrationPicker />
+        <ExpiredSessionDialog />
+      </>,
+    );
     await act(async () => {});
-    expect(screen.getAllByRole("dialog").map((d) => d.querySelector("h2")?.textContent)).toEqual(["Sign in to Orvo again"]);
+    expect(screen.getAllByRole("dialog").map((d) => d.querySelector("h2")?.textContent)).toEqual([
+      "Sign in to Orvo again",
+    ]);
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Not now" })));
-    expect(screen.getAllByRole("dialog").map((d) => d.querySelector("h2")?.textContent)).toEqual(["Detected coding agents"]);
+    expect(screen.getAllByRole("dialog").map((d) => d.querySelector("h2")?.textContent)).toEqual([
+      "Detected coding agents",
+    ]);
   });
 });

@@ -4,7 +4,8 @@
 import type { AccountInfo, DeploymentStatus, ManagedSettingsStatusView } from "../../bindings";
 import { POLICY_KEYS, setting, shownServer, SOURCE_LABELS } from "../../policy";
 
-export const DIAGNOSTICS_TEXT = "Invalid or unknown managed entries are ignored. The effective fallback remains active.";
+export const DIAGNOSTICS_TEXT =
+  "Invalid or unknown managed entries are ignored. The effective fallback remains active.";
 
 export interface DeploymentLines {
   source: string;
@@ -17,7 +18,7 @@ export function deploymentLines(policy: ManagedSettingsStatusView | null): Deplo
   const server = shownServer(policy);
   const diagnostics = !!policy && (policy.errors.length > 0 || policy.unknownKeys.length > 0);
   return {
-    source: server ? SOURCE_LABELS[server.source] ?? server.source : "Orvo Cloud default",
+    source: server ? (SOURCE_LABELS[server.source] ?? server.source) : "Orvo Cloud default",
     host: server?.host ?? null,
     managed: !!setting(policy, POLICY_KEYS.server)?.locked,
     diagnostics: diagnostics ? DIAGNOSTICS_TEXT : null,
@@ -72,5 +73,7 @@ export function deleteConfirmation(profile: string): string {
   return `This removes ${whose} local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.`;
 }
 
-export const SIGN_OUT_FAILED = "Zel couldn't sign out this account. It may still be stored on this device. Try again or check Logs.";
-export const DELETE_FAILED = "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.";
+export const SIGN_OUT_FAILED =
+  "Zel couldn't sign out this account. It may still be stored on this device. Try again or check Logs.";
+export const DELETE_FAILED =
+  "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.";

@@ -14,11 +14,25 @@ afterEach(() => {
 });
 
 const status = (state: UpdateStatus["state"], latest: string | null = null): UpdateStatus => ({
-  current: "1.4.0", latest, state, channel: "shell", upgrade_hint: state === "update_available" ? "curl -fsSL https://get.zel.example | sh" : null, checked_at: 0,
+  current: "1.4.0",
+  latest,
+  state,
+  channel: "shell",
+  upgrade_hint: state === "update_available" ? "curl -fsSL https://get.zel.example | sh" : null,
+  checked_at: 0,
 });
 const notBundled: DesktopUpdateEligibility = {
-  canInstall: false, desktopIsAppBundle: false, desktopUpdaterSupported: false, endpointConfigured: false, updaterEnabled: true,
-  passiveCheckEnabled: true, packageKind: null, surface: "full", ring: "stable", code: null, reason: null,
+  canInstall: false,
+  desktopIsAppBundle: false,
+  desktopUpdaterSupported: false,
+  endpointConfigured: false,
+  updaterEnabled: true,
+  passiveCheckEnabled: true,
+  packageKind: null,
+  surface: "full",
+  ring: "stable",
+  code: null,
+  reason: null,
 };
 
 describe("release information from the daemon", () => {
@@ -41,7 +55,9 @@ describe("release information from the daemon", () => {
     await act(tick);
     // The notice waits for the daemon to be online; the settings read when opened.
     expect(shell.count("update_status")).toBe(0);
-    await act(async () => daemonCache.set({ connStatus: { state: "Online", version: "1.4.0", wire: 6, codex_disposition_tools: true } }));
+    await act(async () =>
+      daemonCache.set({ connStatus: { state: "Online", version: "1.4.0", wire: 6, codex_disposition_tools: true } }),
+    );
     await act(tick);
     expect(shell.count("update_status")).toBe(1);
     await act(async () => {

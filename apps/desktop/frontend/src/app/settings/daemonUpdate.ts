@@ -17,12 +17,15 @@ let reading: Promise<void> | null = null;
 
 // A failed read keeps the last status with the failure's text.
 export function readDaemonUpdate(): Promise<void> {
-  reading ??= api.updateStatus().then(
-    (status) => daemonUpdate.set({ status, error: null }),
-    (e) => daemonUpdate.set({ error: errorText(e) }),
-  ).finally(() => {
-    reading = null;
-  });
+  reading ??= api
+    .updateStatus()
+    .then(
+      (status) => daemonUpdate.set({ status, error: null }),
+      (e) => daemonUpdate.set({ error: errorText(e) }),
+    )
+    .finally(() => {
+      reading = null;
+    });
   return reading;
 }
 
@@ -43,9 +46,13 @@ export const newerRelease = (s: UpdateStatus | null): boolean => s?.state === "u
 // The status line: the running version with what the daemon knows of newer ones.
 export function statusLine(s: UpdateStatus): { text: string; available: boolean } {
   switch (s.state) {
-    case "update_available": return { text: `A newer release is available${s.latest ? ` (v${s.latest})` : ""}`, available: true };
-    case "up_to_date": return { text: `v${s.current} ✓ up to date`, available: false };
-    case "dev_ahead": return { text: `v${s.current} (dev build)`, available: false };
-    default: return { text: `v${s.current}`, available: false };
+    case "update_available":
+      return { text: `A newer release is available${s.latest ? ` (v${s.latest})` : ""}`, available: true };
+    case "up_to_date":
+      return { text: `v${s.current} ✓ up to date`, available: false };
+    case "dev_ahead":
+      return { text: `v${s.current} (dev build)`, available: false };
+    default:
+      return { text: `v${s.current}`, available: false };
   }
 }

@@ -4,7 +4,12 @@
 
 import { api, errorText } from "../../api";
 import type {
-  DesktopUpdateCheckResult, DesktopUpdateEligibility, DesktopUpdateInstallResult, DesktopUpdateProgress, DesktopUpdateRing, HandoffResult,
+  DesktopUpdateCheckResult,
+  DesktopUpdateEligibility,
+  DesktopUpdateInstallResult,
+  DesktopUpdateProgress,
+  DesktopUpdateRing,
+  HandoffResult,
 } from "../../bindings";
 import { createStore, type Store } from "../../store";
 
@@ -54,14 +59,17 @@ const BUSY = new Set<Activity["kind"]>(["changingRing", "checking", "preparing",
 // The update the user can still act on after a failure.
 function lastUpdate(a: Activity): Available | null {
   if (a.kind === "checked" && a.result.kind === "available") return a.result;
-  if (a.kind === "preparing" || a.kind === "confirm" || a.kind === "blocked" || a.kind === "installing") return a.update;
+  if (a.kind === "preparing" || a.kind === "confirm" || a.kind === "blocked" || a.kind === "installing")
+    return a.update;
   if (a.kind === "error") return a.update;
   if (a.kind === "checking") return lastUpdate(a.previous);
   return null;
 }
 
 export function createDesktopUpdater(commands: UpdaterCommands = realCommands) {
-  const store: Store<{ state: UpdateState }> = createStore({ state: { kind: "loading", operation: 0, active: false } as UpdateState });
+  const store: Store<{ state: UpdateState }> = createStore({
+    state: { kind: "loading", operation: 0, active: false } as UpdateState,
+  });
   let operation = 0;
   const get = () => store.get().state;
   const set = (state: UpdateState) => store.set({ state });
@@ -76,7 +84,13 @@ export function createDesktopUpdater(commands: UpdaterCommands = realCommands) {
     if (!current(id) || s.kind !== "ready") return;
     set({ kind: "ready", eligibility: eligibility ?? s.eligibility, activity });
   }
-  function fail(id: number, error: UpdateError, from: Activity, handoff: HandoffResult | null = null, eligibility?: DesktopUpdateEligibility) {
+  function fail(
+    id: number,
+    error: UpdateError,
+    from: Activity,
+    handoff: HandoffResult | null = null,
+    eligibility?: DesktopUpdateEligibility,
+  ) {
     setActivity(id, { kind: "error", error, update: lastUpdate(from), handoff }, eligibility);
   }
 
@@ -111,7 +125,11 @@ export function createDesktopUpdater(commands: UpdaterCommands = realCommands) {
     const now = get();
     if (!current(id) || now.kind !== "ready") return;
     if (now.eligibility.ring !== ring || ("ring" in result && result.ring && result.ring !== ring))
-      return fail(id, { code: "CheckFailed", message: "The updater ring changed while the check was running. Try the check again." }, previous);
+      return fail(
+        id,
+        { code: "CheckFailed", message: "The updater ring changed while the check was running. Try the check again." },
+        previous,
+      );
     if (result.kind === "noUpdate") return setActivity(id, { kind: "current" });
     if (result.kind === "error") return fail(id, { code: result.code, message: result.message }, previous);
     setActivity(id, { kind: "checked", result });
@@ -126,7 +144,13 @@ export function createDesktopUpdater(commands: UpdaterCommands = realCommands) {
     try {
       const eligibility = await commands.setRing(ring);
       if (eligibility.ring !== ring)
-        return fail(id, { code: "RingChangeFailed", message: `The updater ring changed again after ${ring} was selected.` }, before, null, eligibility);
+        return fail(
+          id,
+          { code: "RingChangeFailed", message: `The updater ring changed again after ${ring} was selected.` },
+          before,
+          null,
+          eligibility,
+        );
       setActivity(id, { kind: "idle" }, eligibility);
     } catch (e) {
       const first = errorText(e);
@@ -135,7 +159,11 @@ export function createDesktopUpdater(commands: UpdaterCommands = realCommands) {
         if (eligibility.ring === ring) return setActivity(id, { kind: "idle" }, eligibility);
         fail(id, { code: "RingChangeFailed", message: first }, before, null, eligibility);
       } catch (e2) {
-        fail(id, { code: "RingChangeFailed", message: `${first}; updater state could not be reconciled: ${errorText(e2)}` }, before);
+        fail(
+          id,
+          { code: "RingChangeFailed", message: `${first}; updater state could not be reconciled: ${errorText(e2)}` },
+          before,
+        );
       }
     }
   }
@@ -146,12 +174,27 @@ export function createDesktopUpdater(commands: UpdaterCommands = realCommands) {
     try {
       result = await commands.install();
     } catch (e) {
-      return fail(id, { code: "InstallFailed", message: errorText(e) }, { kind: "installing", update, handoff, progress: null }, handoff);
+      return fail(
+        id,
+        { code: "InstallFailed", message: errorText(e) },
+        { kind: "installing", update, handoff, progress: null },
+        handoff,
+      );
     }
     if (result.kind === "installed") return setActivity(id, { kind: "installed", version: result.version });
     if (result.kind === "noUpdate") return setActivity(id, { kind: "current" });
-    const message = result.kind === "error" ? result.message : result.kind === "unsupported" ? result.reason : "In-app updates are disabled for this build.";
-    fail(id, { code: result.kind === "error" ? result.code : "InstallFailed", message }, { kind: "installing", update, handoff, progress: null }, handoff);
+    const message =
+      result.kind === "error"
+        ? result.message
+        : result.kind === "unsupported"
+          ? result.reason
+          : "In-app updates are disabled for this build.";
+    fail(
+      id,
+      { code: result.kind === "error" ? result.code : "InstallFailed", message },
+      { kind: "installing", update, handoff, progress: null },
+      handoff,
+    );
   }
 
   async function install(): Promise<void> {
@@ -202,17 +245,29 @@ export const desktopUpdater = createDesktopUpdater();
 export function progressText(p: DesktopUpdateProgress | null): string {
   if (!p) return "Preparing…";
   switch (p.kind) {
-    case "checking": return "Checking…";
-    case "preparing": return "Preparing…";
-    case "downloadStarted": return "Downloading…";
+    case "checking":
+      return "Checking…";
+    case "preparing":
+      return "Preparing…";
+    case "downloadStarted":
+      return "Downloading…";
     case "downloadProgress":
-      return p.contentLength ? `Downloading… ${Math.min(100, Math.floor((p.downloaded / p.contentLength) * 100))}%` : `Downloading… ${Math.round(p.downloaded / 1048576)} MB`;
-    case "downloadFinished": return "Downloaded";
-    case "verified": return "Verified";
-    case "snapshotting": return "Saving the current version…";
-    case "handoffStopping": return "Stopping the zel daemon…";
-    case "installing": return "Installing…";
-    case "relaunching": return "Restarting…";
-    case "rollingBack": return "Rolling back…";
+      return p.contentLength
+        ? `Downloading… ${Math.min(100, Math.floor((p.downloaded / p.contentLength) * 100))}%`
+        : `Downloading… ${Math.round(p.downloaded / 1048576)} MB`;
+    case "downloadFinished":
+      return "Downloaded";
+    case "verified":
+      return "Verified";
+    case "snapshotting":
+      return "Saving the current version…";
+    case "handoffStopping":
+      return "Stopping the zel daemon…";
+    case "installing":
+      return "Installing…";
+    case "relaunching":
+      return "Restarting…";
+    case "rollingBack":
+      return "Rolling back…";
   }
 }

@@ -4,7 +4,12 @@
 
 import { useEffect, useState } from "react";
 import { api, errorText } from "../../api";
-import type { IntegrationDesiredState, IntegrationProvider, IntegrationSetupSnapshot, ProviderIntegrationStatus } from "../../bindings";
+import type {
+  IntegrationDesiredState,
+  IntegrationProvider,
+  IntegrationSetupSnapshot,
+  ProviderIntegrationStatus,
+} from "../../bindings";
 import { listen } from "../../bridge";
 import { createStore, useStore } from "../../store";
 import { navigation } from "../shared/stores/navigation";
@@ -14,7 +19,11 @@ import { expiredAccount, signInStore } from "../shared/session/signIn";
 import { dismissPicker, newerSnapshot, pickerClaim, PROVIDER_NAMES } from "./settingsLogic";
 import { Section, Switch } from "./ui";
 
-export const integrationSetup = createStore({ snapshot: null as IntegrationSetupSnapshot | null, error: null as string | null, loaded: false });
+export const integrationSetup = createStore({
+  snapshot: null as IntegrationSetupSnapshot | null,
+  error: null as string | null,
+  loaded: false,
+});
 
 export function acceptSnapshot(next: IntegrationSetupSnapshot): void {
   integrationSetup.set((s) => ({ snapshot: newerSnapshot(s.snapshot, next), error: null, loaded: true }));
@@ -64,8 +73,13 @@ export function IntegrationPicker() {
     if (!snap || !scan) return;
     setBusy(true);
     try {
-      const decisions = scan.providers.map((provider) => ({ provider, desired: all ?? ((choices[provider] ?? true) ? "enabled" : "disabled") as IntegrationDesiredState }));
-      acceptSnapshot(await api.completeIntegrationPicker(snap.install_record_revision, scan.claim_id, scan.launch_nonce, decisions));
+      const decisions = scan.providers.map((provider) => ({
+        provider,
+        desired: all ?? (((choices[provider] ?? true) ? "enabled" : "disabled") as IntegrationDesiredState),
+      }));
+      acceptSnapshot(
+        await api.completeIntegrationPicker(snap.install_record_revision, scan.claim_id, scan.launch_nonce, decisions),
+      );
       setFailed(false);
     } catch {
       setFailed(true);
@@ -77,19 +91,34 @@ export function IntegrationPicker() {
     <Dialog title="Detected coding agents" onClose={dismiss}>
       <p className="muted">Choose which detected coding agents should connect to Zel.</p>
       {scan.providers.map((p) => (
-        <Switch key={p} label={`Enable ${nameOf(p)} integration`} checked={choices[p] ?? true} onChange={(on) => setChoices({ ...choices, [p]: on })} />
+        <Switch
+          key={p}
+          label={`Enable ${nameOf(p)} integration`}
+          checked={choices[p] ?? true}
+          onChange={(on) => setChoices({ ...choices, [p]: on })}
+        />
       ))}
-      {failed && <p className="alert" role="alert">Zel could not confirm your latest choices. Retry or dismiss this prompt.</p>}
+      {failed && (
+        <p className="alert" role="alert">
+          Zel could not confirm your latest choices. Retry or dismiss this prompt.
+        </p>
+      )}
       <div className="dialog-actions">
-        <button className="btn" disabled={busy} onClick={() => (failed ? dismiss() : void send("disabled"))}>{failed ? "Dismiss" : "Not now"}</button>
-        <button className="btn btn-primary" disabled={busy} data-autofocus onClick={() => void send()}>{failed ? "Retry" : "Continue"}</button>
+        <button className="btn" disabled={busy} onClick={() => (failed ? dismiss() : void send("disabled"))}>
+          {failed ? "Dismiss" : "Not now"}
+        </button>
+        <button className="btn btn-primary" disabled={busy} data-autofocus onClick={() => void send()}>
+          {failed ? "Retry" : "Continue"}
+        </button>
       </div>
     </Dialog>
   );
 }
 
 function needsAttention(p: ProviderIntegrationStatus): boolean {
-  return p.desired === "enabled" && (!!p.failure || p.observed.kind === "needsUpdate" || p.observed.kind === "conflict");
+  return (
+    p.desired === "enabled" && (!!p.failure || p.observed.kind === "needsUpdate" || p.observed.kind === "conflict")
+  );
 }
 
 // Notices for a provider detected after the first scan, and for one that needs attention.
@@ -108,23 +137,46 @@ export function IntegrationNotices() {
         <div className="banner" role="status">
           <strong>{nameOf(later)} detected</strong>
           {error && <span className="alert">{error}</span>}
-          <button className="btn btn-primary small" disabled={busy} onClick={async () => {
-            setBusy(true);
-            await setProvider(later, "enabled").then(() => setError(null), (e) => setError(errorText(e)));
-            setBusy(false);
-          }}>{busy ? (later === "codex" ? "Enabling Codex" : "Installing Zel support") : "Install"}</button>
-          <button className="btn btn-ghost small" onClick={() => {
-            setDismissed([...dismissed, later]);
-            void setProvider(later, "disabled").catch(() => {});
-          }}>{`Dismiss ${nameOf(later)} setup`}</button>
+          <button
+            className="btn btn-primary small"
+            disabled={busy}
+            onClick={async () => {
+              setBusy(true);
+              await setProvider(later, "enabled").then(
+                () => setError(null),
+                (e) => setError(errorText(e)),
+              );
+              setBusy(false);
+            }}
+          >
+            {busy ? (later === "codex" ? "Enabling Codex" : "Installing Zel support") : "Install"}
+          </button>
+          <button
+            className="btn btn-ghost small"
+            onClick={() => {
+              setDismissed([...dismissed, later]);
+              void setProvider(later, "disabled").catch(() => {});
+            }}
+          >{`Dismiss ${nameOf(later)} setup`}</button>
         </div>
       )}
       {attention && !dismissed.includes(`attention:${attention.provider}`) && (
         <div className="banner" role="status">
           <strong>Integration needs attention</strong>
           <span className="banner-detail">{nameOf(attention.provider)}</span>
-          <button className="btn btn-ghost small" onClick={() => navigation.set({ settingsOpen: true, settingsPage: "integrations" })}>Open Settings</button>
-          <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed([...dismissed, `attention:${attention.provider}`])}>×</button>
+          <button
+            className="btn btn-ghost small"
+            onClick={() => navigation.set({ settingsOpen: true, settingsPage: "integrations" })}
+          >
+            Open Settings
+          </button>
+          <button
+            className="btn btn-ghost small"
+            aria-label="Dismiss"
+            onClick={() => setDismissed([...dismissed, `attention:${attention.provider}`])}
+          >
+            ×
+          </button>
         </div>
       )}
     </>
@@ -134,13 +186,20 @@ export function IntegrationNotices() {
 function observedText(p: ProviderIntegrationStatus): string {
   const o = p.observed;
   switch (o.kind) {
-    case "ready": return o.version ? `Ready (v${o.version})` : "Ready";
-    case "needsUpdate": return "Needs an update";
-    case "hostMissing": return "Not installed on this machine";
-    case "missing": return "Not connected";
-    case "inactiveCache": return "Installed but not active";
-    case "conflict": return o.reason;
-    case "unknown": return o.reason;
+    case "ready":
+      return o.version ? `Ready (v${o.version})` : "Ready";
+    case "needsUpdate":
+      return "Needs an update";
+    case "hostMissing":
+      return "Not installed on this machine";
+    case "missing":
+      return "Not connected";
+    case "inactiveCache":
+      return "Installed but not active";
+    case "conflict":
+      return o.reason;
+    case "unknown":
+      return o.reason;
   }
 }
 
@@ -156,29 +215,71 @@ export function IntegrationsPage() {
     void reloadIntegrationSetup();
   }, []);
   const run = (f: () => Promise<IntegrationSetupSnapshot>) =>
-    f().then((s) => (acceptSnapshot(s), setOpError(null)), (e) => setOpError(errorText(e)));
+    f().then(
+      (s) => (acceptSnapshot(s), setOpError(null)),
+      (e) => setOpError(errorText(e)),
+    );
   return (
     <Section title="Integrations">
-      {error && !snapshot && <p className="alert" role="alert">Zel could not load integration status.</p>}
-      {!loaded && <p className="muted" aria-busy="true">Loading…</p>}
-      {opError && <p className="alert" role="alert">{opError}</p>}
-      {snapshot?.providers.filter((p) => p.provider !== "copilot").map((p) => (
-        <div className="provider" key={p.provider}>
-          <Switch label={nameOf(p.provider)} description={observedText(p)} checked={p.desired === "enabled"} busy={p.operation !== "idle" || snapshot.busy}
-            lock={p.managed ? { value: p.desired, source: "Administrator policy" } : null}
-            onChange={(on) => void run(() => api.setProviderIntegration(snapshot.install_record_revision, p.provider, on ? "enabled" : "disabled"))} />
-          {p.failure && <p className="alert small">{p.failure.reason} {p.failure.consequence}</p>}
-          {(p.failure || p.observed.kind === "needsUpdate") && (
-            <button className="btn btn-ghost small" onClick={() => void run(() => api.retryIntegrationSetup(snapshot.install_record_revision, p.provider))}>Retry setup</button>
-          )}
-          {/* Neither the integration snapshot nor the connection status says whether
+      {error && !snapshot && (
+        <p className="alert" role="alert">
+          Zel could not load integration status.
+        </p>
+      )}
+      {!loaded && (
+        <p className="muted" aria-busy="true">
+          Loading…
+        </p>
+      )}
+      {opError && (
+        <p className="alert" role="alert">
+          {opError}
+        </p>
+      )}
+      {snapshot?.providers
+        .filter((p) => p.provider !== "copilot")
+        .map((p) => (
+          <div className="provider" key={p.provider}>
+            <Switch
+              label={nameOf(p.provider)}
+              description={observedText(p)}
+              checked={p.desired === "enabled"}
+              busy={p.operation !== "idle" || snapshot.busy}
+              lock={p.managed ? { value: p.desired, source: "Administrator policy" } : null}
+              onChange={(on) =>
+                void run(() =>
+                  api.setProviderIntegration(snapshot.install_record_revision, p.provider, on ? "enabled" : "disabled"),
+                )
+              }
+            />
+            {p.failure && (
+              <p className="alert small">
+                {p.failure.reason} {p.failure.consequence}
+              </p>
+            )}
+            {(p.failure || p.observed.kind === "needsUpdate") && (
+              <button
+                className="btn btn-ghost small"
+                onClick={() => void run(() => api.retryIntegrationSetup(snapshot.install_record_revision, p.provider))}
+              >
+                Retry setup
+              </button>
+            )}
+            {/* Neither the integration snapshot nor the connection status says whether
               Codex's experimental API is on, so its state is reported unknown. */}
-          {p.provider === "codex" && <p className="muted small" role="note">Codex experimental API status is unavailable</p>}
-          {p.provider === "claude" && p.reload_required && (
-            <p className="muted small">Run <code>/reload-plugins</code> in open Claude Code sessions. Restart Claude Code if Zel still looks outdated.</p>
-          )}
-        </div>
-      ))}
+            {p.provider === "codex" && (
+              <p className="muted small" role="note">
+                Codex experimental API status is unavailable
+              </p>
+            )}
+            {p.provider === "claude" && p.reload_required && (
+              <p className="muted small">
+                Run <code>/reload-plugins</code> in open Claude Code sessions. Restart Claude Code if Zel still looks
+                outdated.
+              </p>
+            )}
+          </div>
+        ))}
     </Section>
   );
 }

@@ -29,7 +29,10 @@ afterEach(() => {
 describe("settings dialog", () => {
   it("changes a notification preference by sending the stored preferences with that field changed", async () => {
     shell.answer("notification_preferences", PREFS);
-    shell.answer("set_notification_preferences", (a: Record<string, unknown> | undefined) => ({ ...PREFS, persisted: (a as { preferences: unknown }).preferences }));
+    shell.answer("set_notification_preferences", (a: Record<string, unknown> | undefined) => ({
+      ...PREFS,
+      persisted: (a as { preferences: unknown }).preferences,
+    }));
     render(<SettingsBody initial="notifications" />);
     const select = await screen.findByLabelText("Task updates");
     await waitFor(() => expect((select as HTMLSelectElement).disabled).toBe(false));
@@ -50,13 +53,33 @@ describe("settings dialog", () => {
   });
 
   it("shows a setting fixed by policy locked with its source, and hides pages the policy turns off", async () => {
-    shell.answer("list_discovered", { discoverable: true, users: [], multicast: "ok", share_room_titles: false, share_cost: false });
-    for (const c of ["app_version", "cli_version", "cli_resolution", "desktop_update_eligibility", "daemon_autostart_status", "analytics_status"])
+    shell.answer("list_discovered", {
+      discoverable: true,
+      users: [],
+      multicast: "ok",
+      share_room_titles: false,
+      share_cost: false,
+    });
+    for (const c of [
+      "app_version",
+      "cli_version",
+      "cli_resolution",
+      "desktop_update_eligibility",
+      "daemon_autostart_status",
+      "analytics_status",
+    ])
       shell.reject(c, `Command ${c} not found`);
-    managedSettings.set({ status: { fingerprint: "", errors: [], unknownKeys: [], values: {
-      "discovery.lan.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
-      "screen.settings.runtime.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
-    } } });
+    managedSettings.set({
+      status: {
+        fingerprint: "",
+        errors: [],
+        unknownKeys: [],
+        values: {
+          "discovery.lan.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
+          "screen.settings.runtime.enabled": { effectiveValue: false, source: "linuxMachinePolicy", locked: true },
+        },
+      },
+    });
     render(<SettingsBody initial="general" />);
     const discoverable = screen.getByLabelText("Discoverable") as HTMLInputElement;
     expect(discoverable.checked).toBe(false);
@@ -69,20 +92,41 @@ describe("settings dialog", () => {
 
 describe("integrations page", () => {
   it("lists the providers, with the Claude reload hint and the Codex experimental API's unknown state", async () => {
-    const row = (provider: string, extra = {}) => ({ provider, detected: true, desired: "enabled", observed: { kind: "ready", version: null },
-      operation: "idle", failure: null, reload_required: false, managed: false, ...extra });
-    shell.answer("integration_setup_status", { snapshot_revision: 3, install_record_revision: 2, first_scan: { kind: "completed" }, cli: {},
-      providers: [row("claude", { reload_required: true }), row("copilot"), row("codex")], pending_later_provider: null, failures: [], busy: false });
+    const row = (provider: string, extra = {}) => ({
+      provider,
+      detected: true,
+      desired: "enabled",
+      observed: { kind: "ready", version: null },
+      operation: "idle",
+      failure: null,
+      reload_required: false,
+      managed: false,
+      ...extra,
+    });
+    shell.answer("integration_setup_status", {
+      snapshot_revision: 3,
+      install_record_revision: 2,
+      first_scan: { kind: "completed" },
+      cli: {},
+      providers: [row("claude", { reload_required: true }), row("copilot"), row("codex")],
+      pending_later_provider: null,
+      failures: [],
+      busy: false,
+    });
     render(<SettingsBody initial="integrations" />);
     expect(await screen.findByText("Codex experimental API status is unavailable")).toBeTruthy();
-    expect(screen.getByText(/in open Claude Code sessions\. Restart Claude Code if Zel still looks outdated\./)).toBeTruthy();
+    expect(
+      screen.getByText(/in open Claude Code sessions\. Restart Claude Code if Zel still looks outdated\./),
+    ).toBeTruthy();
     expect(screen.queryByLabelText("GitHub Copilot")).toBeNull();
   });
 });
 
 describe("documentation", () => {
   it("splits the guide at its sections and searches headings before text", () => {
-    const doc = docSections("# Zel user guide\nintro\n## Rooms\nMessages and **plans**.\n## Plans\nA plan.\n```\n## not a heading\n```\n");
+    const doc = docSections(
+      "# Zel user guide\nintro\n## Rooms\nMessages and **plans**.\n## Plans\nA plan.\n```\n## not a heading\n```\n",
+    );
     expect(doc.title).toBe("Zel user guide");
     expect(doc.sections.map((s) => s.title)).toEqual(["Rooms", "Plans"]);
     expect(searchDoc(doc.sections, "p")).toBeNull();

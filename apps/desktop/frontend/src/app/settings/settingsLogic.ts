@@ -2,16 +2,29 @@
 // policy locks, how preferences change, and the texts that follow results.
 
 import type {
-  CliInstall, CliUninstall, IntegrationSetupSnapshot, NotificationPreferences, NotificationPreferencesState, RuntimeDefaults,
-  TaskNotificationMode, TerminalCliVerdict,
+  CliInstall,
+  CliUninstall,
+  IntegrationSetupSnapshot,
+  NotificationPreferences,
+  NotificationPreferencesState,
+  RuntimeDefaults,
+  TaskNotificationMode,
+  TerminalCliVerdict,
 } from "../../bindings";
 import { booleanSetting, POLICY_KEYS } from "../../policy";
 
-export type SettingsPage = "account" | "general" | "integrations" | "notifications" | "runtime" | "logs" | "learn" | "experiments";
+export type SettingsPage =
+  "account" | "general" | "integrations" | "notifications" | "runtime" | "logs" | "learn" | "experiments";
 
 export const PAGE_LABELS: Record<SettingsPage, string> = {
-  account: "Account", general: "General", integrations: "Integrations", notifications: "Notifications", runtime: "Runtime",
-  logs: "Logs", learn: "Learn more", experiments: "Experiments",
+  account: "Account",
+  general: "General",
+  integrations: "Integrations",
+  notifications: "Notifications",
+  runtime: "Runtime",
+  logs: "Logs",
+  learn: "Learn more",
+  experiments: "Experiments",
 };
 
 // Account, General and Logs always show; the rest follow their policy key.
@@ -29,11 +42,16 @@ export function settingsPages(policy: unknown): SettingsPage[] {
 // ---- Notifications ----
 
 export const DEFAULT_NOTIFICATION_PREFERENCES: NotificationPreferences = {
-  version: 1, direct_mentions: true, human_requests: true, task_updates: "completed_only",
+  version: 1,
+  direct_mentions: true,
+  human_requests: true,
+  task_updates: "completed_only",
 };
 
 export const TASK_UPDATE_LABELS: Record<TaskNotificationMode, string> = {
-  off: "Off", completed_only: "Completed only", started_and_completed: "Started and completed",
+  off: "Off",
+  completed_only: "Completed only",
+  started_and_completed: "Started and completed",
 };
 
 export type NotificationField = "direct_mentions" | "human_requests" | "task_updates";
@@ -41,41 +59,62 @@ export type NotificationField = "direct_mentions" | "human_requests" | "task_upd
 export function notificationView(state: NotificationPreferencesState | null) {
   const effective = state?.effective ?? DEFAULT_NOTIFICATION_PREFERENCES;
   const managed = state?.managed ?? { direct_mentions: false, human_requests: false, task_updates: false };
-  return (field: NotificationField) => ({ value: effective[field], managed: !!managed[field], disabled: !state || !!managed[field] });
+  return (field: NotificationField) => ({
+    value: effective[field],
+    managed: !!managed[field],
+    disabled: !state || !!managed[field],
+  });
 }
 
 // A change sends the stored preferences with that one field changed, never the
 // effective ones, so an environment override is not written back as a choice.
 export function changedPreferences<F extends NotificationField>(
-  state: NotificationPreferencesState | null, field: F, value: NotificationPreferences[F],
+  state: NotificationPreferencesState | null,
+  field: F,
+  value: NotificationPreferences[F],
 ): NotificationPreferences {
   return { ...(state?.persisted ?? DEFAULT_NOTIFICATION_PREFERENCES), [field]: value };
 }
 
 // ---- Runtime defaults ----
 
-export type RuntimeNumberField = "compact_at_tokens" | "permission_timeout_secs" | "question_timeout_secs" | "idle_secs";
+export type RuntimeNumberField =
+  "compact_at_tokens" | "permission_timeout_secs" | "question_timeout_secs" | "idle_secs";
 export type RuntimeDraft = Record<RuntimeNumberField, string> & {
-  docker_sandbox: boolean | null; room_activity: RuntimeDefaults["room_activity"]; room_owner_approvals: boolean | null; resume: boolean | null;
+  docker_sandbox: boolean | null;
+  room_activity: RuntimeDefaults["room_activity"];
+  room_owner_approvals: boolean | null;
+  resume: boolean | null;
 };
 
 export function runtimeDraft(d: RuntimeDefaults | null): RuntimeDraft {
   const text = (n: number | null | undefined) => (n === null || n === undefined ? "" : String(n));
   return {
-    compact_at_tokens: text(d?.compact_at_tokens), permission_timeout_secs: text(d?.permission_timeout_secs),
-    question_timeout_secs: text(d?.question_timeout_secs), idle_secs: text(d?.idle_secs),
-    docker_sandbox: d?.docker_sandbox ?? null, room_activity: d?.room_activity ?? null,
-    room_owner_approvals: d?.room_owner_approvals ?? null, resume: d?.resume ?? null,
+    compact_at_tokens: text(d?.compact_at_tokens),
+    permission_timeout_secs: text(d?.permission_timeout_secs),
+    question_timeout_secs: text(d?.question_timeout_secs),
+    idle_secs: text(d?.idle_secs),
+    docker_sandbox: d?.docker_sandbox ?? null,
+    room_activity: d?.room_activity ?? null,
+    room_owner_approvals: d?.room_owner_approvals ?? null,
+    resume: d?.resume ?? null,
   };
 }
 
 const MAX_FIELD = 4_294_967_295;
 
 // An empty field means the built-in value; otherwise a whole number from 0.
-export function parseRuntimeDraft(draft: RuntimeDraft): { defaults: RuntimeDefaults } | { errors: Partial<Record<RuntimeNumberField, string>> } {
+export function parseRuntimeDraft(
+  draft: RuntimeDraft,
+): { defaults: RuntimeDefaults } | { errors: Partial<Record<RuntimeNumberField, string>> } {
   const errors: Partial<Record<RuntimeNumberField, string>> = {};
   const numbers = {} as Record<RuntimeNumberField, number | null>;
-  for (const field of ["compact_at_tokens", "permission_timeout_secs", "question_timeout_secs", "idle_secs"] as RuntimeNumberField[]) {
+  for (const field of [
+    "compact_at_tokens",
+    "permission_timeout_secs",
+    "question_timeout_secs",
+    "idle_secs",
+  ] as RuntimeNumberField[]) {
     const text = draft[field].trim().replace(/[_,\s]/g, "");
     if (!text) {
       numbers[field] = null;
@@ -83,14 +122,18 @@ export function parseRuntimeDraft(draft: RuntimeDraft): { defaults: RuntimeDefau
     }
     const k = /^(\d+)k$/i.exec(text);
     const n = k ? Number(k[1]) * 1000 : /^\d+$/.test(text) ? Number(text) : Number.NaN;
-    if (!Number.isSafeInteger(n) || n > MAX_FIELD) errors[field] = "Enter a whole number of 0 or more, or leave it empty.";
+    if (!Number.isSafeInteger(n) || n > MAX_FIELD)
+      errors[field] = "Enter a whole number of 0 or more, or leave it empty.";
     else numbers[field] = n;
   }
   if (Object.keys(errors).length) return { errors };
   return {
     defaults: {
-      ...numbers, docker_sandbox: draft.docker_sandbox, room_activity: draft.room_activity,
-      room_owner_approvals: draft.room_owner_approvals, resume: draft.resume,
+      ...numbers,
+      docker_sandbox: draft.docker_sandbox,
+      room_activity: draft.room_activity,
+      room_owner_approvals: draft.room_owner_approvals,
+      resume: draft.resume,
     },
   };
 }
@@ -102,28 +145,41 @@ export function cliButton(terminal: TerminalCliVerdict | null | undefined): "rep
 }
 
 export function cliExplanation(terminal: TerminalCliVerdict | null | undefined, removing: boolean): string {
-  if (removing) return "This removes only the CLI files managed by this app. Other zel commands on your system are left alone.";
+  if (removing)
+    return "This removes only the CLI files managed by this app. Other zel commands on your system are left alone.";
   if (!terminal || terminal.kind === "missing") return "No app-managed zel command is available for terminal use.";
   if (terminal.kind === "danglingOurs") return "The app-managed zel command points to a missing file.";
-  if (terminal.kind === "foreign" && terminal.shadows_ours) return "A different zel command is ahead of the app-managed command on PATH.";
+  if (terminal.kind === "foreign" && terminal.shadows_ours)
+    return "A different zel command is ahead of the app-managed command on PATH.";
   return "This installs or repairs the bundled zel command used by terminals and app-managed Claude Code integration.";
 }
 
 export function installResultText(r: CliInstall): string {
   switch (r.kind) {
-    case "linked": case "copied": case "alreadyOurs": case "repaired": return `CLI installed at ${r.path}`;
-    case "needsPathEntry": return `CLI installed; terminal PATH needs ${r.dir}`;
-    case "conflict": return `Refused to replace foreign zel at ${r.existing}`;
-    case "failed": return r.reason;
+    case "linked":
+    case "copied":
+    case "alreadyOurs":
+    case "repaired":
+      return `CLI installed at ${r.path}`;
+    case "needsPathEntry":
+      return `CLI installed; terminal PATH needs ${r.dir}`;
+    case "conflict":
+      return `Refused to replace foreign zel at ${r.existing}`;
+    case "failed":
+      return r.reason;
   }
 }
 
 export function uninstallResultText(r: CliUninstall): string {
   switch (r.kind) {
-    case "removed": return `CLI removed from ${r.path}`;
-    case "notInstalled": return "CLI was not installed";
-    case "notOurs": return `Refused to remove foreign zel at ${r.existing}`;
-    case "failed": return r.reason;
+    case "removed":
+      return `CLI removed from ${r.path}`;
+    case "notInstalled":
+      return "CLI was not installed";
+    case "notOurs":
+      return `Refused to remove foreign zel at ${r.existing}`;
+    case "failed":
+      return r.reason;
   }
 }
 
@@ -139,7 +195,9 @@ export function cliSetupResult(kind: CliInstall["kind"] | CliUninstall["kind"]):
 // the shell so a space or a `$` in it cannot change what the line does.
 export function pathAdvice(dir: string, windows: boolean): string[] {
   if (windows)
-    return [`Open "Environment Variables" from the Start menu, edit "Path" under "User variables", add ${dir} and open a new terminal.`];
+    return [
+      `Open "Environment Variables" from the Start menu, edit "Path" under "User variables", add ${dir} and open a new terminal.`,
+    ];
   const quoted = dir.replace(/(["\\$`])/g, "\\$1");
   return ["Add this line to your shell startup file, then open a new terminal:", `export PATH="${quoted}:$PATH"`];
 }
@@ -157,7 +215,10 @@ export function analyticsStoreNotice(status: string): { repair: boolean; text: s
       repair: false,
       text: "Another Zel process has this analytics store open. Close the other Zel desktop and stop zeld, then reopen Settings or retry after the store is idle.",
     };
-  return { repair: true, text: `${status} Repair moves the unreadable database aside and starts an empty one. The old file is kept.` };
+  return {
+    repair: true,
+    text: `${status} Repair moves the unreadable database aside and starts an empty one. The old file is kept.`,
+  };
 }
 
 export function formatBytes(n: number): string {
@@ -175,19 +236,29 @@ export function formatBytes(n: number): string {
 // ---- Integrations ----
 
 // A snapshot older than the one shown is ignored.
-export function newerSnapshot(shown: IntegrationSetupSnapshot | null, next: IntegrationSetupSnapshot): IntegrationSetupSnapshot {
+export function newerSnapshot(
+  shown: IntegrationSetupSnapshot | null,
+  next: IntegrationSetupSnapshot,
+): IntegrationSetupSnapshot {
   return shown && next.snapshot_revision < shown.snapshot_revision ? shown : next;
 }
 
 // The claim the first-run picker offers: only a pending choice with something
 // to choose, not dismissed for that claim and launch.
-export function pickerClaim(snap: IntegrationSetupSnapshot | null): Extract<IntegrationSetupSnapshot["first_scan"], { kind: "pendingChoice" }> | null {
+export function pickerClaim(
+  snap: IntegrationSetupSnapshot | null,
+): Extract<IntegrationSetupSnapshot["first_scan"], { kind: "pendingChoice" }> | null {
   const scan = snap?.first_scan;
-  if (scan?.kind !== "pendingChoice" || !scan.providers.length || pickerDismissed(scan.claim_id, scan.launch_nonce)) return null;
+  if (scan?.kind !== "pendingChoice" || !scan.providers.length || pickerDismissed(scan.claim_id, scan.launch_nonce))
+    return null;
   return scan;
 }
 
-export const PROVIDER_NAMES: Record<string, string> = { claude: "Claude Code", copilot: "GitHub Copilot", codex: "Codex" };
+export const PROVIDER_NAMES: Record<string, string> = {
+  claude: "Claude Code",
+  copilot: "GitHub Copilot",
+  codex: "Codex",
+};
 
 const DISMISSED_KEY = "zel.integrationPicker.dismissed";
 

@@ -4,7 +4,15 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from "react"
 import { errorText } from "../../api";
 import type { Lock } from "../shared/policy/policyLock";
 
-export function Section({ title, description, children }: { title: string; description?: string; children: ReactNode }) {
+export function Section({
+  title,
+  description,
+  children,
+}: {
+  title: string;
+  description?: string;
+  children: ReactNode;
+}) {
   return (
     <section className="settings-section">
       <h3>{title}</h3>
@@ -17,20 +25,46 @@ export function Section({ title, description, children }: { title: string; descr
 // "Managed", with where the value comes from.
 export function Managed({ lock }: { lock: Lock | null | undefined }) {
   if (!lock) return null;
-  return <span className="pill managed" title={`Set by ${lock.source}`}>Managed · {lock.source}</span>;
+  return (
+    <span className="pill managed" title={`Set by ${lock.source}`}>
+      Managed · {lock.source}
+    </span>
+  );
 }
 
-export function Switch({ label, description, checked, disabled, onChange, lock, busy }: {
-  label: string; description?: string; checked: boolean; disabled?: boolean; onChange: (on: boolean) => void; lock?: Lock | null; busy?: boolean;
+export function Switch({
+  label,
+  description,
+  checked,
+  disabled,
+  onChange,
+  lock,
+  busy,
+}: {
+  label: string;
+  description?: string;
+  checked: boolean;
+  disabled?: boolean;
+  onChange: (on: boolean) => void;
+  lock?: Lock | null;
+  busy?: boolean;
 }) {
   return (
     <label className={disabled || lock ? "setting-row disabled" : "setting-row"}>
       <span className="row-main">
-        <span className="row-title">{label} <Managed lock={lock} /></span>
+        <span className="row-title">
+          {label} <Managed lock={lock} />
+        </span>
         {description && <span className="row-sub">{description}</span>}
       </span>
-      <input type="checkbox" role="switch" aria-label={label} checked={checked} disabled={disabled || !!lock || busy}
-        onChange={(e) => !lock && onChange(e.target.checked)} />
+      <input
+        type="checkbox"
+        role="switch"
+        aria-label={label}
+        checked={checked}
+        disabled={disabled || !!lock || busy}
+        onChange={(e) => !lock && onChange(e.target.checked)}
+      />
     </label>
   );
 }
@@ -45,7 +79,11 @@ export interface Loaded<T> {
 
 // Reads a value when mounted (and when `key` changes); a failure keeps the last value.
 export function useLoad<T>(read: () => Promise<T>, key: unknown = null, enabled = true): Loaded<T> {
-  const [state, setState] = useState<{ data: T | undefined; error: string | null; loading: boolean }>({ data: undefined, error: null, loading: enabled });
+  const [state, setState] = useState<{ data: T | undefined; error: string | null; loading: boolean }>({
+    data: undefined,
+    error: null,
+    loading: enabled,
+  });
   const latest = useRef(0);
   const readRef = useRef(read);
   readRef.current = read;

@@ -8,7 +8,11 @@ export function ConnectionBanner() {
   const conn = useStore(accountCache, (s) => s.connStatus);
   if (conn.state === "Online") return null;
   if (conn.state === "Connecting")
-    return <div className="banner info" role="status">Connecting to the zel daemon…</div>;
+    return (
+      <div className="banner info" role="status">
+        Connecting to the zel daemon…
+      </div>
+    );
   return (
     <div className="banner danger" role="alert">
       <span>Daemon offline.</span>
@@ -25,7 +29,15 @@ function CopyCommand({ command }: { command: string }) {
     return () => clearTimeout(t);
   }, [copied]);
   return (
-    <button className="btn code" onClick={() => navigator.clipboard?.writeText(command).then(() => setCopied(true), () => {})}>
+    <button
+      className="btn code"
+      onClick={() =>
+        navigator.clipboard?.writeText(command).then(
+          () => setCopied(true),
+          () => {},
+        )
+      }
+    >
       {copied ? "Copied" : command}
     </button>
   );
@@ -39,7 +51,8 @@ export function DaemonHealthBanner() {
   const foreign = health.kind === "foreignDaemon";
   useEffect(() => {
     if (!foreign) return;
-    api.daemonAutostartStatus()
+    api
+      .daemonAutostartStatus()
       .then((s) => setAutostart(!!(s as { enabled?: boolean } | null)?.enabled))
       .catch(() => setAutostart(false));
   }, [foreign]);
@@ -62,7 +75,12 @@ export function DaemonHealthBanner() {
         <span>{`A different zel (v${health.runningVersion ?? "?"}) is running, managed by the zel CLI background service. Remove it, then relaunch zel.`}</span>
         <CopyCommand command="zel daemon uninstall" />
         {autostart && (
-          <button className="btn" title="Reload the background service onto this version of zel" onClick={reload} disabled={updating}>
+          <button
+            className="btn"
+            title="Reload the background service onto this version of zel"
+            onClick={reload}
+            disabled={updating}
+          >
             {updating ? "updating…" : "Update background service"}
           </button>
         )}

@@ -42,8 +42,12 @@ export class ErrorBoundary extends Component<Props, { failed: boolean }> {
         <h2>{named ? `Something went wrong in ${named}` : "Zel stopped rendering"}</h2>
         <p>{named ? "This area stopped rendering. Try again, or reload the app." : "Reload the app to continue."}</p>
         <div className="crash-actions">
-          <button className="btn" onClick={() => this.setState({ failed: false })}>Try again</button>
-          <button className="btn btn-primary" onClick={() => location.reload()}>Reload app</button>
+          <button className="btn" onClick={() => this.setState({ failed: false })}>
+            Try again
+          </button>
+          <button className="btn btn-primary" onClick={() => location.reload()}>
+            Reload app
+          </button>
         </div>
       </div>
     );

@@ -13,7 +13,14 @@ import { startLiveWiring } from "./liveWiring";
 import { startShortcuts } from "./shortcuts";
 import { TraceCommit } from "../shared/trace/loadTrace";
 import { traceRoomOpenings } from "./roomTraces";
-import { navigation, openSettings, SECTION_GROUPS, SECTION_LABELS, setSection, toggleSidebar } from "../shared/stores/navigation";
+import {
+  navigation,
+  openSettings,
+  SECTION_GROUPS,
+  SECTION_LABELS,
+  setSection,
+  toggleSidebar,
+} from "../shared/stores/navigation";
 import { currentProfile } from "../shared/session/signIn";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { lockedSwitch } from "../shared/policy/policyLock";
@@ -24,7 +31,12 @@ function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
   return (
     <div className="drag-strip title-strip" onMouseDown={startWindowDrag}>
-      <button className="btn btn-ghost icon" aria-label="Toggle sidebar" title={collapsed ? "Expand sidebar (b)" : "Collapse sidebar (b)"} onClick={toggleSidebar}>
+      <button
+        className="btn btn-ghost icon"
+        aria-label="Toggle sidebar"
+        title={collapsed ? "Expand sidebar (b)" : "Collapse sidebar (b)"}
+        onClick={toggleSidebar}
+      >
         <SidebarIcon />
       </button>
       <span className="title">Zel</span>
@@ -65,14 +77,25 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
             {items.map((s) => {
               const SectionIcon = SECTION_ICONS[s];
               return (
-              <button key={s} className={s === section ? "nav-item active" : "nav-item"} aria-current={s === section ? "page" : undefined}
-                title={SECTION_LABELS[s]} onClick={() => setSection(s, policy)}>
-                <span className="nav-icon" aria-hidden><SectionIcon /></span>
-                {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
-                {s === "nearby" && <SonarDot />}
-                {s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
-                {s === "inbox" && inboxUnread > 0 && <span className="badge" aria-label={`${inboxUnread} unread`}>{inboxUnread}</span>}
-              </button>
+                <button
+                  key={s}
+                  className={s === section ? "nav-item active" : "nav-item"}
+                  aria-current={s === section ? "page" : undefined}
+                  title={SECTION_LABELS[s]}
+                  onClick={() => setSection(s, policy)}
+                >
+                  <span className="nav-icon" aria-hidden>
+                    <SectionIcon />
+                  </span>
+                  {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
+                  {s === "nearby" && <SonarDot />}
+                  {s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
+                  {s === "inbox" && inboxUnread > 0 && (
+                    <span className="badge" aria-label={`${inboxUnread} unread`}>
+                      {inboxUnread}
+                    </span>
+                  )}
+                </button>
               );
             })}
           </div>
@@ -80,7 +103,9 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
       })}
       <div className="nav-foot">
         <button className="nav-item" title="Settings" onClick={() => openSettings(true)}>
-          <span className="nav-icon" aria-hidden><SettingsIcon /></span>
+          <span className="nav-icon" aria-hidden>
+            <SettingsIcon />
+          </span>
           {!collapsed && <span className="nav-label">Settings</span>}
         </button>
       </div>
@@ -104,16 +129,35 @@ const WindowNotices = lazy(() => import("../settings/WindowNotices"));
 // The section's trace commits once the screen itself rendered, after its chunk loaded.
 function SectionScreen({ section }: { section: Screen }) {
   const commit = <TraceCommit slot="section" key={section} />;
-  if (section === "overview") return <><HomeScreen />{commit}</>;
+  if (section === "overview")
+    return (
+      <>
+        <HomeScreen />
+        {commit}
+      </>
+    );
   const Lazy = SCREENS[section];
-  if (!Lazy) return <><SectionPlaceholder section={section} />{commit}</>;
-  return <Suspense fallback={<div className="screen" aria-busy="true" />}><Lazy />{commit}</Suspense>;
+  if (!Lazy)
+    return (
+      <>
+        <SectionPlaceholder section={section} />
+        {commit}
+      </>
+    );
+  return (
+    <Suspense fallback={<div className="screen" aria-busy="true" />}>
+      <Lazy />
+      {commit}
+    </Suspense>
+  );
 }
 
 function SectionPlaceholder({ section }: { section: Screen }) {
   return (
     <div className="screen">
-      <header className="screen-head"><h1>{SECTION_LABELS[section]}</h1></header>
+      <header className="screen-head">
+        <h1>{SECTION_LABELS[section]}</h1>
+      </header>
       <p className="empty">This section is not available in this build yet.</p>
     </div>
   );
@@ -146,10 +190,16 @@ export function MainWindow() {
       <TitleStrip />
       <ConnectionBanner />
       <DaemonHealthBanner />
-      <Suspense fallback={null}><WindowNotices /></Suspense>
+      <Suspense fallback={null}>
+        <WindowNotices />
+      </Suspense>
       <div className="frame-body">
         <Sidebar enabled={enabled} />
-        <main className={section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"}>
+        <main
+          className={
+            section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
+          }
+        >
           <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
             <SectionScreen section={section} />
           </ErrorBoundary>

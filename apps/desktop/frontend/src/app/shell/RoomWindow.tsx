@@ -15,11 +15,20 @@ import { setWindowTitle, startWindowDrag } from "../../shellWindow";
 // A window of its own for one room: a title strip over the room.
 export function RoomWindow({ chatId }: { chatId: string }) {
   const roomTitle = useStore(roomsCache, (s) => s.rooms.find((r) => String(r.id) === chatId)?.title);
-  const agentTitle = useStore(peersCache, (s) => Object.values(s.chatsByPeer).flat().find((c) => String(c.id) === chatId)?.title);
+  const agentTitle = useStore(
+    peersCache,
+    (s) =>
+      Object.values(s.chatsByPeer)
+        .flat()
+        .find((c) => String(c.id) === chatId)?.title,
+  );
   const title = roomTitle || agentTitle || "Untitled";
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const settingsOpen = useStore(navigation, (s) => s.settingsOpen);
-  useEffect(() => startLiveWiring({ main: false, profile: () => currentProfile(accountCache.get().accountsByProfile) }), []);
+  useEffect(
+    () => startLiveWiring({ main: false, profile: () => currentProfile(accountCache.get().accountsByProfile) }),
+    [],
+  );
   useEffect(() => startShortcuts({ sidebar: false }), []);
   useEffect(() => {
     document.title = title;
@@ -27,7 +36,9 @@ export function RoomWindow({ chatId }: { chatId: string }) {
   }, [title]);
   return (
     <div className="frame">
-      <div className="drag-strip" onMouseDown={startWindowDrag}><span className="title truncate">{title}</span></div>
+      <div className="drag-strip" onMouseDown={startWindowDrag}>
+        <span className="title truncate">{title}</span>
+      </div>
       <main className="content flush">
         <RoomView chat={chatId} profile={profile} />
       </main>

@@ -11,7 +11,16 @@ import { ConnectionBanner } from "./Banners";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { USER_GUIDE } from "../documentation/userGuide";
 import { DRUM_PATTERN, DrumKit, drumsActive, ExperimentHook } from "./experimentHook";
-import { commitTrace, endSpan, recentTraces, resetTraces, setTraceClock, startSpan, startTrace, targetText } from "../shared/trace/loadTrace";
+import {
+  commitTrace,
+  endSpan,
+  recentTraces,
+  resetTraces,
+  setTraceClock,
+  startSpan,
+  startTrace,
+  targetText,
+} from "../shared/trace/loadTrace";
 import { navigation, openSettings, setSection } from "../shared/stores/navigation";
 import { roomKind } from "./roomTraces";
 
@@ -23,7 +32,11 @@ const runFrame = () => {
   frames = [];
   due.forEach((f) => f());
 };
-const perfLines = () => shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => String(c.args?.message)).filter((m) => m.startsWith("[perf] load"));
+const perfLines = () =>
+  shell.calls
+    .filter((c) => c.command === "plugin:log|log")
+    .map((c) => String(c.args?.message))
+    .filter((m) => m.startsWith("[perf] load"));
 
 beforeEach(() => {
   resetDaemonCache();
@@ -33,7 +46,10 @@ beforeEach(() => {
   shell.answer("track_analytics_event", null);
   clock = 0;
   frames = [];
-  setTraceClock(() => clock, (f) => frames.push(f));
+  setTraceClock(
+    () => clock,
+    (f) => frames.push(f),
+  );
   managedSettings.set({ status: null });
   navigation.set({ section: "overview", settingsOpen: false });
 });
@@ -60,10 +76,14 @@ describe("load traces", () => {
     expect(perfLines()).toEqual([]);
     clock = 31;
     runFrame();
-    expect(perfLines()).toEqual(["[perf] load id=1 target=section:overview->inbox commit=12 paint=31 cancelled=false spans=snapshot=pending"]);
+    expect(perfLines()).toEqual([
+      "[perf] load id=1 target=section:overview->inbox commit=12 paint=31 cancelled=false spans=snapshot=pending",
+    ]);
     clock = 40;
     endSpan(trace, "snapshot");
-    expect(perfLines()[1]).toBe("[perf] load id=1 target=section:overview->inbox commit=12 paint=31 cancelled=false spans=snapshot=40");
+    expect(perfLines()[1]).toBe(
+      "[perf] load id=1 target=section:overview->inbox commit=12 paint=31 cancelled=false spans=snapshot=40",
+    );
   });
 
   it("cancels a trace that a newer change overtakes, and logs it once", () => {
@@ -92,7 +112,10 @@ describe("load traces", () => {
 
 describe("experiment hook", () => {
   const drums = (state: "enabled" | "disabled"): ExperimentsSnapshot =>
-    ({ revision: 1, experiments: [{ key: "debug-drums", title: "Drums", description: "", visibility: "everyone", state }] }) as never;
+    ({
+      revision: 1,
+      experiments: [{ key: "debug-drums", title: "Drums", description: "", visibility: "everyone", state }],
+    }) as never;
 
   it.each([
     ["on", true, true, drums("enabled"), undefined, true],
@@ -122,7 +145,12 @@ describe("experiment hook", () => {
   it("reads the experiments while online and plays nothing for a click a script made", async () => {
     shell.answer("list_experiments", drums("enabled"));
     daemonCache.set({ connStatus: { state: "Online" } as never });
-    render(<><ExperimentHook /><button>Hit</button></>);
+    render(
+      <>
+        <ExperimentHook />
+        <button>Hit</button>
+      </>,
+    );
     await act(async () => {});
     expect(shell.count("list_experiments")).toBe(1);
     expect(daemonCache.get().experiments?.experiments[0].state).toBe("enabled");

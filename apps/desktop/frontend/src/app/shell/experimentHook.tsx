@@ -15,7 +15,12 @@ export type Drum = (typeof DRUM_PATTERN)[number];
 type Operation = { pending: boolean; targetEnabled: boolean } | undefined;
 
 // On while connected, allowed by policy and enabled, and not on its way off.
-export function drumsActive(online: boolean, policyAllows: boolean, experiments: ExperimentsSnapshot | null, op: Operation): boolean {
+export function drumsActive(
+  online: boolean,
+  policyAllows: boolean,
+  experiments: ExperimentsSnapshot | null,
+  op: Operation,
+): boolean {
   if (!online || !policyAllows) return false;
   if (op?.pending && !op.targetEnabled) return false;
   return !!experiments?.experiments.some((x) => x.key === DRUMS_KEY && x.state === "enabled");
@@ -96,7 +101,8 @@ export function ExperimentHook() {
   const active = drumsActive(online, policyAllows, experiments, op);
 
   useEffect(() => {
-    if (online && policyAllows && (!experiments || revision > experiments.revision)) void hydrateExperiments().catch(() => {});
+    if (online && policyAllows && (!experiments || revision > experiments.revision))
+      void hydrateExperiments().catch(() => {});
   }, [online, policyAllows, revision, experiments]);
 
   useEffect(() => {

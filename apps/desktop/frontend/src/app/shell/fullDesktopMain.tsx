@@ -45,10 +45,10 @@ export function startStallMonitor(): () => void {
 }
 
 function installErrorReporters(): void {
-  addEventListener("error", (e) =>
-    reportError(unhandledError("windowError", errorClass(e.error))));
+  addEventListener("error", (e) => reportError(unhandledError("windowError", errorClass(e.error))));
   addEventListener("unhandledrejection", (e) =>
-    reportError(unhandledError("unhandledRejection", errorClass(e.reason))));
+    reportError(unhandledError("unhandledRejection", errorClass(e.reason))),
+  );
 }
 
 export function mountFullDesktopApp(root: HTMLElement): void {

@@ -13,9 +13,21 @@ import { ParticipantsPanel } from "../rooms/RoomPanels";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 
 const peer = (scope: string, agentId: string, name: string) => ({
-  peer: { scope, profile: "default", cwd: "/w", agent_id: agentId, agent_name: name, handle: scope, host: "codex", started_at: 0,
-    host_sessions: [], identity_class: null },
-  state: "connected", running: true, warning: "",
+  peer: {
+    scope,
+    profile: "default",
+    cwd: "/w",
+    agent_id: agentId,
+    agent_name: name,
+    handle: scope,
+    host: "codex",
+    started_at: 0,
+    host_sessions: [],
+    identity_class: null,
+  },
+  state: "connected",
+  running: true,
+  warning: "",
 });
 
 beforeEach(() => {
@@ -26,12 +38,34 @@ beforeEach(() => {
   agentsView.set({ view: { kind: "list" } });
   // Two agents, so a screen that keyed colours by peer key would give one of them another colour.
   daemonCache.set({
-    peers: { "default/claude": peer("claude", "ag-claude", "Claude"), "default/codex": peer("codex", "ag-codex", "Codex") } as never,
-    peerOrder: ["default/claude", "default/codex"], peerInventory: "ready",
-    participantsByChat: { c1: [
-      { id: "ag-codex", handle: "codex", name: "Codex", kind: "agent", role: "member", status: "", room_service: null },
-      { id: "ag-claude", handle: "claude", name: "Claude", kind: "agent", role: "member", status: "", room_service: null },
-    ] },
+    peers: {
+      "default/claude": peer("claude", "ag-claude", "Claude"),
+      "default/codex": peer("codex", "ag-codex", "Codex"),
+    } as never,
+    peerOrder: ["default/claude", "default/codex"],
+    peerInventory: "ready",
+    participantsByChat: {
+      c1: [
+        {
+          id: "ag-codex",
+          handle: "codex",
+          name: "Codex",
+          kind: "agent",
+          role: "member",
+          status: "",
+          room_service: null,
+        },
+        {
+          id: "ag-claude",
+          handle: "claude",
+          name: "Claude",
+          kind: "agent",
+          role: "member",
+          status: "",
+          room_service: null,
+        },
+      ],
+    },
   });
 });
 afterEach(() => {
@@ -55,9 +89,25 @@ it("gives an agent the same colour on Agents, Home, in the participants and on i
   };
   // The room first: the order in which screens first ask must not matter.
   await look(<ParticipantsPanel chat="c1" profile="default" self="" member />);
-  for (const [id, name] of [["ag-codex", "Codex"], ["ag-claude", "Claude"]]) {
-    const m = { id: `m-${id}`, chat_id: "c1", content: "hi", message_type: "text", sender_id: id, sender_name: name, sender_type: "Agent",
-      inserted_at: "2026-12-17T09:00:00Z", updated_at: "", tool_name: null, tool_call_id: null, system_event: null, system_subject: null };
+  for (const [id, name] of [
+    ["ag-codex", "Codex"],
+    ["ag-claude", "Claude"],
+  ]) {
+    const m = {
+      id: `m-${id}`,
+      chat_id: "c1",
+      content: "hi",
+      message_type: "text",
+      sender_id: id,
+      sender_name: name,
+      sender_type: "Agent",
+      inserted_at: "2026-12-17T09:00:00Z",
+      updated_at: "",
+      tool_name: null,
+      tool_call_id: null,
+      system_event: null,
+      system_subject: null,
+    };
     const { container } = render(<MessageRow m={m} self="" nameOf={(x) => x} />);
     seen[name].push(colourOf(container, name));
     cleanup();

@@ -13,8 +13,14 @@ function scriptedDaemon() {
   const shell = installFakeShell();
   shell.answer("list_peers", []);
   shell.answer("accounts", []);
-  shell.answer("account_room_snapshot", { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } });
-  shell.answer("refresh_account_rooms", { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } });
+  shell.answer("account_room_snapshot", {
+    rooms: [],
+    recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 },
+  });
+  shell.answer("refresh_account_rooms", {
+    rooms: [],
+    recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 },
+  });
   shell.answer("room_org", { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
   shell.answer("daemon_health", { kind: "healthy" });
   shell.answer("connection_status", { state: "Offline" });
@@ -60,7 +66,10 @@ describe("event batches", () => {
   it("apply a burst in one go", () => {
     const batches: unknown[][] = [];
     let flush: () => void = () => {};
-    const push = eventBatcher((b) => batches.push(b), (f) => (flush = f));
+    const push = eventBatcher(
+      (b) => batches.push(b),
+      (f) => (flush = f),
+    );
     for (let i = 0; i < 1000; i++) push(i);
     flush();
     push("later");

@@ -82,28 +82,35 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   const push = eventBatcher(applyEvents, nextFrame);
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
-  stops.push(events.connEvent.listen((status: ConnStatus) => {
-    const wasOnline = accountCache.get().connStatus.state === "Online";
-    setConn(status);
-    if (status.state === "Online" && !wasOnline) {
-      void refresh("reconnect");
-      // Usage (the room cost chip among it) need not wait for its next minute.
-      void usageCache.refreshAll();
-    }
-  }));
+  stops.push(
+    events.connEvent.listen((status: ConnStatus) => {
+      const wasOnline = accountCache.get().connStatus.state === "Online";
+      setConn(status);
+      if (status.state === "Online" && !wasOnline) {
+        void refresh("reconnect");
+        // Usage (the room cost chip among it) need not wait for its next minute.
+        void usageCache.refreshAll();
+      }
+    }),
+  );
   stops.push(events.resyncEvent.listen(() => void refresh("reconnect")));
   if (opts.main) {
     if (opts.onOpenChat) {
       const open = opts.onOpenChat;
-      stops.push(events.openChat.listen((e) => {
-        const chat = e as unknown as { peer_id?: string; chat_id?: string };
-        if (chat?.peer_id && chat.chat_id) open(chat.peer_id, chat.chat_id);
-      }));
+      stops.push(
+        events.openChat.listen((e) => {
+          const chat = e as unknown as { peer_id?: string; chat_id?: string };
+          if (chat?.peer_id && chat.chat_id) open(chat.peer_id, chat.chat_id);
+        }),
+      );
     }
     stops.push(events.daemonHealthEvent.listen((h) => setDaemonHealth(h)));
     api.daemonHealth().then(setDaemonHealth, () => {});
   }
-  api.connectionStatus().then(setConn, () => {}).finally(() => void refresh("startup"));
+  api
+    .connectionStatus()
+    .then(setConn, () => {})
+    .finally(() => void refresh("startup"));
 
   // The main window re-reads the room directory when inbox attention changes.
   let inboxRevision = inboxCache.get().inboxRevision;
@@ -113,7 +120,10 @@ export function startLiveWiring(opts: WiringOptions): () => void {
         if (revision === inboxRevision) return;
         inboxRevision = revision;
         if (accountCache.get().connStatus.state !== "Online") return;
-        api.accountRoomSnapshot(opts.profile()).then((snap) => roomsCache.set({ rooms: snap.rooms }), () => {});
+        api.accountRoomSnapshot(opts.profile()).then(
+          (snap) => roomsCache.set({ rooms: snap.rooms }),
+          () => {},
+        );
       })
     : () => {};
 

@@ -7,7 +7,8 @@ import { roomsView } from "../shared/stores/roomsState";
 
 export function roomKind(chatId: string): "human" | "agent" | "unknown" {
   if (roomsCache.get().rooms.some((r) => String(r.id) === chatId)) return "human";
-  if (Object.values(peersCache.get().chatsByPeer).some((chats) => chats?.some((c) => String(c.id) === chatId))) return "agent";
+  if (Object.values(peersCache.get().chatsByPeer).some((chats) => chats?.some((c) => String(c.id) === chatId)))
+    return "agent";
   return "unknown";
 }
 

@@ -6,14 +6,26 @@ import { resetDaemonCache } from "../shared/stores/daemonCache";
 import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
 import { navigation } from "../shared/stores/navigation";
-import "../settings/SettingsBody";  // loaded ahead, so the dialog's lazy pages come at once
+import "../settings/SettingsBody"; // loaded ahead, so the dialog's lazy pages come at once
 import { SignInGate } from "../signin/SignInGate";
 
 const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
 const peer = {
-  peer: { scope: "repo", profile: "default", cwd: "", agent_id: "", agent_name: "Builder", handle: "", host: "", started_at: 0,
-    host_sessions: [], identity_class: null },
-  state: "connected", running: true, warning: "",
+  peer: {
+    scope: "repo",
+    profile: "default",
+    cwd: "",
+    agent_id: "",
+    agent_name: "Builder",
+    handle: "",
+    host: "",
+    started_at: 0,
+    host_sessions: [],
+    identity_class: null,
+  },
+  state: "connected",
+  running: true,
+  warning: "",
 };
 
 function daemon(accounts: unknown[]) {
@@ -23,7 +35,10 @@ function daemon(accounts: unknown[]) {
   shell.answer("deployment_status", {});
   shell.answer("list_peers", [peer]);
   shell.answer("account_room_snapshot", empty);
-  shell.answer("refresh_account_rooms", { ...empty, rooms: [{ id: "r1", title: "Launch plan", task_id: "", updated_at: "", last_message_at: null }] });
+  shell.answer("refresh_account_rooms", {
+    ...empty,
+    rooms: [{ id: "r1", title: "Launch plan", task_id: "", updated_at: "", last_message_at: null }],
+  });
   shell.answer("room_org", { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
   shell.answer("daemon_health", { kind: "healthy" });
   shell.answer("connection_status", { state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
@@ -34,7 +49,11 @@ function daemon(accounts: unknown[]) {
 
 async function renderWindow() {
   await act(async () => {
-    render(<SignInGate><MainWindow /></SignInGate>);
+    render(
+      <SignInGate>
+        <MainWindow />
+      </SignInGate>,
+    );
   });
   await act(() => new Promise((r) => setTimeout(r, 50)));
 }
@@ -63,13 +82,19 @@ describe("windows", () => {
   });
 
   it("open Settings with Ctrl+, in a room window too, where notification settings say they are unavailable", async () => {
-    const shell = daemon([{ profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" }]);
+    const shell = daemon([
+      { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+    ]);
     shell.answer("deployment_status", { affected_profiles: [] });
     navigation.set({ settingsOpen: false });
     window.__ZEL__ = { ...window.__ZEL__, windowLabel: "room-r1" } as typeof window.__ZEL__;
     try {
       await act(async () => {
-        render(<SignInGate><RoomWindow chatId="r1" /></SignInGate>);
+        render(
+          <SignInGate>
+            <RoomWindow chatId="r1" />
+          </SignInGate>,
+        );
       });
       await act(async () => fireEvent.keyDown(document.body, { key: ",", ctrlKey: true }));
       expect(await screen.findByRole("dialog", { name: "Settings" })).toBeTruthy();

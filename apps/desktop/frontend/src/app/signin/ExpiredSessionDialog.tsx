@@ -20,11 +20,15 @@ function ExpiredSession({ profile }: { profile: string }) {
   const box = useRef<HTMLDivElement>(null);
 
   const label =
-    phase.phase === "pending" ? "Waiting for sign-in"
-      : phase.phase === "cancelling" ? "Cancelling"
-      : phase.phase === "cancelFailed" ? "Retry cancellation"
-      : phase.phase === "signedIn" ? "Finishing sign-in"
-      : "Sign in again";
+    phase.phase === "pending"
+      ? "Waiting for sign-in"
+      : phase.phase === "cancelling"
+        ? "Cancelling"
+        : phase.phase === "cancelFailed"
+          ? "Retry cancellation"
+          : phase.phase === "signedIn"
+            ? "Finishing sign-in"
+            : "Sign in again";
   const act = () => {
     if (phase.phase === "cancelFailed") void cancelSignIn();
     else if (!BUSY.has(phase.phase)) void startBrowserSignIn(profile, "");
@@ -42,11 +46,20 @@ function ExpiredSession({ profile }: { profile: string }) {
         <h2 id="expired-title">Sign in to Orvo again</h2>
         <p>Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
         {line.text && (
-          <p className="alert" role="alert">{line.text} {line.hint}{failure && <span className="failure-detail">{failure}</span>}</p>
+          <p className="alert" role="alert">
+            {line.text} {line.hint}
+            {failure && <span className="failure-detail">{failure}</span>}
+          </p>
         )}
         <div className="dialog-actions">
-          <button className="btn" onClick={notNow}>Not now</button>
-          <button className="btn btn-primary" onClick={act} disabled={phase.phase === "pending" || phase.phase === "cancelling" || phase.phase === "signedIn"}>
+          <button className="btn" onClick={notNow}>
+            Not now
+          </button>
+          <button
+            className="btn btn-primary"
+            onClick={act}
+            disabled={phase.phase === "pending" || phase.phase === "cancelling" || phase.phase === "signedIn"}
+          >
             {label}
           </button>
         </div>

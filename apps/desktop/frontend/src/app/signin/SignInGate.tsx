@@ -3,7 +3,14 @@ import { errorText, failureKind, IpcFailure } from "../../api";
 import { useStore } from "../../store";
 import { accountCache, hydrateDeploymentStatus } from "../shared/stores/accountCache";
 import { ExpiredSessionDialog } from "./ExpiredSessionDialog";
-import { accountsRead, gateStatus, readAccountsWithRetry, signInStore, stopAccountsRetry, cancelSignIn } from "../shared/session/signIn";
+import {
+  accountsRead,
+  gateStatus,
+  readAccountsWithRetry,
+  signInStore,
+  stopAccountsRetry,
+  cancelSignIn,
+} from "../shared/session/signIn";
 import { SignInScreen } from "./SignInScreen";
 import { startWindowDrag } from "../../shellWindow";
 import { FailureNote } from "../shared/ui/FailureNote";
@@ -33,12 +40,24 @@ function StartupFailure({ failure, failed }: { failure: unknown; failed: number 
   return (
     <div className="splash-body startup-failure" role="alert">
       <h1>{offline ? "Daemon offline." : "Zel couldn't read your accounts."}</h1>
-      {offline
-        ? <p>Zel reads your accounts from its daemon, which isn't answering. Start it; Zel carries on by itself once it answers.</p>
-        : <FailureNote error={failure} className="startup-cause" alert={false} text={`${startupCause(failure)} Zel keeps trying; Retry tries again now.`} />}
+      {offline ? (
+        <p>
+          Zel reads your accounts from its daemon, which isn't answering. Start it; Zel carries on by itself once it
+          answers.
+        </p>
+      ) : (
+        <FailureNote
+          error={failure}
+          className="startup-cause"
+          alert={false}
+          text={`${startupCause(failure)} Zel keeps trying; Retry tries again now.`}
+        />
+      )}
       <div className="row">
         {offline && <StartDaemonButton className="btn btn-primary" />}
-        <button className={offline ? "btn" : "btn btn-primary"} onClick={retry} disabled={retrying}>{retrying ? "Retrying…" : "Retry"}</button>
+        <button className={offline ? "btn" : "btn btn-primary"} onClick={retry} disabled={retrying}>
+          {retrying ? "Retrying…" : "Retry"}
+        </button>
       </div>
     </div>
   );
@@ -54,7 +73,9 @@ export function Splash() {
   return (
     <div className="splash">
       <div className="drag-strip" onMouseDown={startWindowDrag} />
-      {late && failure ? <StartupFailure failure={failure} failed={failed} /> : (
+      {late && failure ? (
+        <StartupFailure failure={failure} failed={failed} />
+      ) : (
         <div className="splash-body" role="status">
           <div className="spinner" aria-hidden="true" />
           <span className="splash-label">Loading</span>

@@ -3,13 +3,25 @@ import { api, errorText } from "../../api";
 import { managedSettings, shownServer } from "../../policy";
 import { useStore } from "../../store";
 import { Logo } from "./Logo";
-import { addApiKey, BUSY, cancelSignIn, checkOrganizationUrl, retry, signInStore, startBrowserSignIn } from "../shared/session/signIn";
+import {
+  addApiKey,
+  BUSY,
+  cancelSignIn,
+  checkOrganizationUrl,
+  retry,
+  signInStore,
+  startBrowserSignIn,
+} from "../shared/session/signIn";
 import { apiKeyError, organizationError, statusLine } from "../shared/session/signInTexts";
 import { startWindowDrag } from "../../shellWindow";
 import { keepFocusIn } from "../shared/ui/focus";
 
 type View = "main" | "organization" | "apiKey";
-const TITLES: Record<View, string> = { main: "Sign in", organization: "Organization sign-in", apiKey: "Use an API key" };
+const TITLES: Record<View, string> = {
+  main: "Sign in",
+  organization: "Organization sign-in",
+  apiKey: "Use an API key",
+};
 
 function PendingPanel({ url }: { url?: string }) {
   const [showLink, setShowLink] = useState(false);
@@ -17,7 +29,10 @@ function PendingPanel({ url }: { url?: string }) {
   const [manual, setManual] = useState(false);
   const phase = useStore(signInStore, (s) => s.phase.phase);
   const open = () =>
-    url && api.openInOrvo(url).catch(() => setNote("Zel couldn’t open the sign-in page. Check your default browser and try again."));
+    url &&
+    api
+      .openInOrvo(url)
+      .catch(() => setNote("Zel couldn’t open the sign-in page. Check your default browser and try again."));
   const copy = async () => {
     try {
       await navigator.clipboard.writeText(url ?? "");
@@ -38,16 +53,32 @@ function PendingPanel({ url }: { url?: string }) {
         <>
           <p className="muted">Browser didn’t open?</p>
           <div className="row">
-            <button className="btn" onClick={open}>Open sign-in page</button>
-            <button className="btn" onClick={copy}>Copy sign-in link</button>
+            <button className="btn" onClick={open}>
+              Open sign-in page
+            </button>
+            <button className="btn" onClick={copy}>
+              Copy sign-in link
+            </button>
           </div>
           <button className="btn-link" onClick={() => setShowLink(!showLink)}>
             {showLink ? "Hide sign-in link" : "Show sign-in link"}
           </button>
-          {showLink && <input className="link-box" readOnly value={url} autoFocus={manual} onFocus={(e) => e.currentTarget.select()} />}
+          {showLink && (
+            <input
+              className="link-box"
+              readOnly
+              value={url}
+              autoFocus={manual}
+              onFocus={(e) => e.currentTarget.select()}
+            />
+          )}
         </>
       )}
-      {note && <p className="muted" role="status">{note}</p>}
+      {note && (
+        <p className="muted" role="status">
+          {note}
+        </p>
+      )}
       <button className="btn" onClick={() => void cancelSignIn()} disabled={phase === "cancelling"}>
         {phase === "cancelFailed" ? "Retry cancellation" : "Cancel sign-in"}
       </button>
@@ -114,38 +145,88 @@ export function SignInScreen() {
               <div className={phase.phase === "cancelled" ? "status-line" : "status-line error"} role="status">
                 <strong>{line.text}</strong>
                 {line.hint && <span>{line.hint}</span>}
-                {failure && failure !== line.text && <details className="failure-details"><summary>Details</summary><code>{failure}</code></details>}
+                {failure && failure !== line.text && (
+                  <details className="failure-details">
+                    <summary>Details</summary>
+                    <code>{failure}</code>
+                  </details>
+                )}
               </div>
             )}
-            <button className="btn btn-primary wide" disabled={busy} onClick={() => void startBrowserSignIn("default", "")}>
+            <button
+              className="btn btn-primary wide"
+              disabled={busy}
+              onClick={() => void startBrowserSignIn("default", "")}
+            >
               {line.action}
             </button>
             <div className="alt-links">
-              <button className="btn-link" onClick={() => switchTo("organization")}>Organization sign-in</button>
-              <button className="btn-link" onClick={() => switchTo("apiKey")}>Use an API key</button>
+              <button className="btn-link" onClick={() => switchTo("organization")}>
+                Organization sign-in
+              </button>
+              <button className="btn-link" onClick={() => switchTo("apiKey")}>
+                Use an API key
+              </button>
             </div>
           </>
         ) : view === "organization" ? (
           <form onSubmit={submitOrganization} noValidate>
             <label className="field">
               <span>Organization URL</span>
-              <input value={orgUrl} onChange={(e) => setOrgUrl(e.target.value)} placeholder="orvo.example.com" autoFocus />
+              <input
+                value={orgUrl}
+                onChange={(e) => setOrgUrl(e.target.value)}
+                placeholder="orvo.example.com"
+                autoFocus
+              />
             </label>
-            {(fieldError || viewError) && <p className="field-error" role="alert">{fieldError ?? viewError}</p>}
-            {!fieldError && viewError && failure && failure !== viewError && <details className="failure-details"><summary>Details</summary><code>{failure}</code></details>}
-            <button className="btn btn-primary wide" type="submit" disabled={busy}>Continue</button>
-            <button type="button" className="btn-link" onClick={() => switchTo("main")}>Back</button>
+            {(fieldError || viewError) && (
+              <p className="field-error" role="alert">
+                {fieldError ?? viewError}
+              </p>
+            )}
+            {!fieldError && viewError && failure && failure !== viewError && (
+              <details className="failure-details">
+                <summary>Details</summary>
+                <code>{failure}</code>
+              </details>
+            )}
+            <button className="btn btn-primary wide" type="submit" disabled={busy}>
+              Continue
+            </button>
+            <button type="button" className="btn-link" onClick={() => switchTo("main")}>
+              Back
+            </button>
           </form>
         ) : (
           <form onSubmit={submitKey} noValidate>
             <label className="field">
               <span>API key</span>
-              <input type="password" value={apiKey} onChange={(e) => setApiKey(e.target.value)} autoFocus autoComplete="off" />
+              <input
+                type="password"
+                value={apiKey}
+                onChange={(e) => setApiKey(e.target.value)}
+                autoFocus
+                autoComplete="off"
+              />
             </label>
-            {(fieldError || viewError) && <p className="field-error" role="alert">{fieldError ?? viewError}</p>}
-            {!fieldError && viewError && failure && failure !== viewError && <details className="failure-details"><summary>Details</summary><code>{failure}</code></details>}
-            <button className="btn btn-primary wide" type="submit" disabled={busy}>Save account</button>
-            <button type="button" className="btn-link" onClick={() => switchTo("main")}>Back</button>
+            {(fieldError || viewError) && (
+              <p className="field-error" role="alert">
+                {fieldError ?? viewError}
+              </p>
+            )}
+            {!fieldError && viewError && failure && failure !== viewError && (
+              <details className="failure-details">
+                <summary>Details</summary>
+                <code>{failure}</code>
+              </details>
+            )}
+            <button className="btn btn-primary wide" type="submit" disabled={busy}>
+              Save account
+            </button>
+            <button type="button" className="btn-link" onClick={() => switchTo("main")}>
+              Back
+            </button>
           </form>
         )}
       </main>

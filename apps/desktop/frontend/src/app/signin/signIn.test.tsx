@@ -5,7 +5,15 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
 import {
-  addApiKey, cancelSignIn, checkOrganizationUrl, currentProfile, failurePhase, gateStatus, signInStore, startBrowserSignIn, stopAccountsRetry,
+  addApiKey,
+  cancelSignIn,
+  checkOrganizationUrl,
+  currentProfile,
+  failurePhase,
+  gateStatus,
+  signInStore,
+  startBrowserSignIn,
+  stopAccountsRetry,
 } from "../shared/session/signIn";
 import { SignInGate, STARTUP_BOUND_MS } from "./SignInGate";
 import { SignInScreen } from "./SignInScreen";
@@ -44,7 +52,10 @@ describe("failurePhase", () => {
     [ipc("DaemonOffline", "network down"), { phase: "localServiceError" }],
     [ipc("Startup", "x"), { phase: "localServiceError" }],
     [ipc("Upstream", "Couldn't reach the identity provider"), { phase: "networkError" }],
-    [ipc("Upstream", "acme.example does not support Zel sign-in"), { phase: "rejected", reason: "unsupportedOrganization" }],
+    [
+      ipc("Upstream", "acme.example does not support Zel sign-in"),
+      { phase: "rejected", reason: "unsupportedOrganization" },
+    ],
     [ipc("Upstream", "invalid_grant"), { phase: "rejected", reason: "authentication" }],
     [ipc("Internal", "disk full"), { phase: "setupError" }],
   ])("%s", (error, phase) => expect(failurePhase(error)).toEqual(phase));
@@ -81,7 +92,12 @@ describe("browser sign-in", () => {
     expect(signInStore.get().phase).toEqual({ phase: "pending" });
     shell.fire("sign-in-event", { kind: "browserUrl", attempt, url: "https://idp/login", opened: false });
     expect(signInStore.get().phase).toEqual({ phase: "pending", url: "https://idp/login", opened: false });
-    expect(shell.calls.find((c) => c.command === "sign_in")?.args).toEqual({ profile: "default", baseUrl: "", device: false, attempt });
+    expect(shell.calls.find((c) => c.command === "sign_in")?.args).toEqual({
+      profile: "default",
+      baseUrl: "",
+      device: false,
+      attempt,
+    });
     finish({ profile: "default", base_url: "", handle: "ada" });
     await run;
     expect(signInStore.get().phase).toEqual({ phase: "idle" });
@@ -94,8 +110,17 @@ describe("browser sign-in", () => {
     const second = startBrowserSignIn("default");
     await tick();
     const device = signInStore.get().attempt;
-    shell.fire("sign-in-event", { kind: "deviceCode", attempt: device, verification_url: "https://idp/device", user_code: "ABCD" });
-    expect(signInStore.get()).toMatchObject({ phase: { phase: "rejected", reason: "authentication" }, attempt: null, lifecycle: null });
+    shell.fire("sign-in-event", {
+      kind: "deviceCode",
+      attempt: device,
+      verification_url: "https://idp/device",
+      user_code: "ABCD",
+    });
+    expect(signInStore.get()).toMatchObject({
+      phase: { phase: "rejected", reason: "authentication" },
+      attempt: null,
+      lifecycle: null,
+    });
     expect(shell.calls.find((c) => c.command === "cancel_sign_in")?.args).toEqual({ attempt: device });
     fail({ kind: "Upstream", message: "sign-in cancelled" });
     await second;
@@ -135,24 +160,40 @@ describe("a failed sign-in keeps its cause", () => {
   const conflict = "This device already has an account for another Orvo server. Remove it before signing in here.";
   it.each([
     ["an organization sign-in", "browser", { kind: "Conflict", message: conflict }, "setupError", conflict, conflict],
-    ["an API key", "apiKey", { kind: "Upstream", message: "invalid api key" }, "rejected", "invalid api key", "invalid api key"],
-    ["a browser sign-in without the daemon", "browser", { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: refused" }, "localServiceError",
-      null, "Daemon offline: dialing daemon: /run/zel.sock: refused"],
-  ])("%s shows the core's own text under the advice, and logs the cause", async (_, method, error, phase, detail, cause) => {
-    const shell = installFakeShell();
-    shell.answer("track_analytics_event", null);
-    shell.answer("plugin:log|log", null);
-    shell.reject(method === "browser" ? "sign_in" : "add_account", error);
-    if (method === "browser") await startBrowserSignIn("default", "https://acme.orvo.example");
-    else await addApiKey("default", "", "key");
-    expect(signInStore.get()).toMatchObject({ phase: { phase }, failure: detail });
-    const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => String(c.args?.message));
-    expect(logged.some((m) => m.includes(cause))).toBe(true);
-    // A new attempt starts without the old cause.
-    shell.answer("sign_in", () => new Promise(() => {}));
-    void startBrowserSignIn("default");
-    expect(signInStore.get().failure).toBeNull();
-  });
+    [
+      "an API key",
+      "apiKey",
+      { kind: "Upstream", message: "invalid api key" },
+      "rejected",
+      "invalid api key",
+      "invalid api key",
+    ],
+    [
+      "a browser sign-in without the daemon",
+      "browser",
+      { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: refused" },
+      "localServiceError",
+      null,
+      "Daemon offline: dialing daemon: /run/zel.sock: refused",
+    ],
+  ])(
+    "%s shows the core's own text under the advice, and logs the cause",
+    async (_, method, error, phase, detail, cause) => {
+      const shell = installFakeShell();
+      shell.answer("track_analytics_event", null);
+      shell.answer("plugin:log|log", null);
+      shell.reject(method === "browser" ? "sign_in" : "add_account", error);
+      if (method === "browser") await startBrowserSignIn("default", "https://acme.orvo.example");
+      else await addApiKey("default", "", "key");
+      expect(signInStore.get()).toMatchObject({ phase: { phase }, failure: detail });
+      const logged = shell.calls.filter((c) => c.command === "plugin:log|log").map((c) => String(c.args?.message));
+      expect(logged.some((m) => m.includes(cause))).toBe(true);
+      // A new attempt starts without the old cause.
+      shell.answer("sign_in", () => new Promise(() => {}));
+      void startBrowserSignIn("default");
+      expect(signInStore.get().failure).toBeNull();
+    },
+  );
 
   it("shows it on the organization view", async () => {
     installFakeShell();
@@ -160,7 +201,9 @@ describe("a failed sign-in keeps its cause", () => {
     render(<SignInScreen />);
     fireEvent.click(screen.getByText("Organization sign-in"));
     signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
-    expect(await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again.")).toBeTruthy();
+    expect(
+      await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again."),
+    ).toBeTruthy();
     expect(screen.getByText(conflict)).toBeTruthy();
   });
 });
@@ -172,32 +215,51 @@ describe("the start-up read", () => {
   });
 
   it.each([
-    ["a daemon that answers with an error", { kind: "Internal", message: "no such route" }, "Zel couldn't read your accounts.", "no such route", false],
+    [
+      "a daemon that answers with an error",
+      { kind: "Internal", message: "no such route" },
+      "Zel couldn't read your accounts.",
+      "no such route",
+      false,
+    ],
     ["a daemon without the route", { kind: "NotFound" }, "another version of zeld", null, false],
-    ["no daemon at all", { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: No such file or directory" }, "Daemon offline.", null, true],
-  ])("with %s spins for a while, then says what failed and offers Retry", async (_name, error, heading, details, offline) => {
-    vi.useFakeTimers();
-    const shell = installFakeShell();
-    shell.answer("plugin:log|log", null);
-    shell.reject("accounts", error);
-    render(<SignInGate><p>signed in</p></SignInGate>);
-    await act(() => vi.advanceTimersByTimeAsync(STARTUP_BOUND_MS - 500));
-    expect(screen.getByText("Loading")).toBeTruthy();
-    // It keeps reading all along, every 400 ms.
-    expect(shell.count("accounts")).toBeGreaterThan(10);
-    await act(() => vi.advanceTimersByTimeAsync(500));
-    const panel = screen.getByRole("alert");
-    expect(panel.textContent).toContain(heading);
-    expect(panel.textContent).not.toMatch(/sock|dialing/);
-    expect(screen.queryByText("Details") !== null).toBe(details !== null);
-    if (details) expect(panel.textContent).toContain(details);
-    expect(screen.queryByRole("button", { name: "Start daemon" }) !== null).toBe(offline);
+    [
+      "no daemon at all",
+      { kind: "DaemonOffline", message: "dialing daemon: /run/zel.sock: No such file or directory" },
+      "Daemon offline.",
+      null,
+      true,
+    ],
+  ])(
+    "with %s spins for a while, then says what failed and offers Retry",
+    async (_name, error, heading, details, offline) => {
+      vi.useFakeTimers();
+      const shell = installFakeShell();
+      shell.answer("plugin:log|log", null);
+      shell.reject("accounts", error);
+      render(
+        <SignInGate>
+          <p>signed in</p>
+        </SignInGate>,
+      );
+      await act(() => vi.advanceTimersByTimeAsync(STARTUP_BOUND_MS - 500));
+      expect(screen.getByText("Loading")).toBeTruthy();
+      // It keeps reading all along, every 400 ms.
+      expect(shell.count("accounts")).toBeGreaterThan(10);
+      await act(() => vi.advanceTimersByTimeAsync(500));
+      const panel = screen.getByRole("alert");
+      expect(panel.textContent).toContain(heading);
+      expect(panel.textContent).not.toMatch(/sock|dialing/);
+      expect(screen.queryByText("Details") !== null).toBe(details !== null);
+      if (details) expect(panel.textContent).toContain(details);
+      expect(screen.queryByRole("button", { name: "Start daemon" }) !== null).toBe(offline);
 
-    // Retry reads at once; a read that works lets the window in.
-    shell.answer("accounts", [account("default")]);
-    shell.answer("whoami", { id: "u-1" });
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
-    await act(() => vi.advanceTimersByTimeAsync(0));
-    expect(screen.getByText("signed in")).toBeTruthy();
-  });
+      // Retry reads at once; a read that works lets the window in.
+      shell.answer("accounts", [account("default")]);
+      shell.answer("whoami", { id: "u-1" });
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      expect(screen.getByText("signed in")).toBeTruthy();
+    },
+  );
 });

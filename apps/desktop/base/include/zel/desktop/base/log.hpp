@@ -26,10 +26,12 @@ struct LogField {
 void log(LogLevel level, std::string_view target, std::string_view message,
          std::initializer_list<LogField> fields = {});
 
-inline void log_info(std::string_view target, std::string_view message, std::initializer_list<LogField> fields = {}) {
+inline void log_info(std::string_view target, std::string_view message,
+                     std::initializer_list<LogField> fields = {}) {
   log(LogLevel::Info, target, message, fields);
 }
-inline void log_warn(std::string_view target, std::string_view message, std::initializer_list<LogField> fields = {}) {
+inline void log_warn(std::string_view target, std::string_view message,
+                     std::initializer_list<LogField> fields = {}) {
   log(LogLevel::Warn, target, message, fields);
 }
 inline void log_error(std::string_view target, std::string_view message,
@@ -62,4 +64,4 @@ std::filesystem::path default_app_log_dir(const EnvLookup& env);
 // Writes whatever the file targets buffer.
 void flush_log();
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

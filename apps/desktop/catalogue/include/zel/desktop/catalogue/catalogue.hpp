@@ -14,7 +14,7 @@
 namespace zel::desktop {
 
 struct ArgumentDescription {
-  std::string name;  // snake_case as declared; the page sends its camelCase form
+  std::string name; // snake_case as declared; the page sends its camelCase form
   json::DataType type;
 };
 
@@ -27,13 +27,13 @@ struct FunctionDescription {
   bool asynchronous = true;
   std::string name;
   std::vector<ArgumentDescription> arguments;
-  std::optional<json::DataType> result;  // absent: the command returns nothing
-  std::string docs;                      // every line with its leading blank, joined by "\n"
+  std::optional<json::DataType> result; // absent: the command returns nothing
+  std::string docs;                     // every line with its leading blank, joined by "\n"
   std::optional<Deprecation> deprecation;
 };
 
 struct EventDescription {
-  std::string name;  // kebab-case event name
+  std::string name; // kebab-case event name
   json::DataType payload;
 };
 
@@ -54,4 +54,4 @@ std::vector<std::string> unresolved_paths(const std::vector<FunctionDescription>
 // "host_session" -> "hostSession", "thumb_b64" -> "thumbB64".
 std::string camel_case(std::string_view snake);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -23,7 +23,8 @@ using install_state::ArtifactBackupKind;
 // The 64 lowercase hex characters of the content's SHA-256, or nothing.
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path);
 
-CliArtifactState classify_cli_artifact(const std::filesystem::path& path, const std::optional<CliInstallRecord>& record,
+CliArtifactState classify_cli_artifact(const std::filesystem::path& path,
+                                       const std::optional<CliInstallRecord>& record,
                                        const std::filesystem::path& shipped_cli, std::string_view version,
                                        CliArtifactRole role);
 
@@ -44,7 +45,8 @@ std::expected<void, std::string> create_cli_symlink(const std::filesystem::path&
                                                     const std::filesystem::path& target);
 
 // Copies `from` to `to` (replacing it) with `mode`, flushed to the device.
-std::expected<void, std::string> copy_flushed(const std::filesystem::path& from, const std::filesystem::path& to,
+std::expected<void, std::string> copy_flushed(const std::filesystem::path& from,
+                                              const std::filesystem::path& to,
                                               std::optional<std::uint32_t> mode);
 
 // fsync of the file's content (opened read-only).
@@ -59,4 +61,4 @@ std::optional<std::filesystem::path> recorded_path_dir(const CliInstallRecord& r
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_display_string(const std::filesystem::path& path);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

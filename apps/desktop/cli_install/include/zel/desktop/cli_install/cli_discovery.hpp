@@ -31,4 +31,4 @@ std::expected<std::vector<std::vector<std::string>>, std::string>
 claude_plugin_install_args(ClaudePluginAction action, const std::optional<std::string>& source,
                            const std::optional<std::filesystem::path>& marketplace);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

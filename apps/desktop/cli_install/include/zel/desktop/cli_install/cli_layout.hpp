@@ -28,7 +28,8 @@ InstallEnvironment capture_install_environment(bool persistent_path = true);
 
 // ZEL_INSTALL_STATE_DIR when set and not empty, else $XDG_DATA_HOME/zel, else
 // ~/.local/share/zel.
-std::optional<std::filesystem::path> install_state_dir_from_environment(const InstallEnvironment& environment);
+std::optional<std::filesystem::path>
+install_state_dir_from_environment(const InstallEnvironment& environment);
 
 // ~/.local/bin: the PATH-facing directory of the managed target.
 std::optional<std::filesystem::path> user_cli_bin_dir(const InstallEnvironment& environment);
@@ -44,4 +45,4 @@ std::optional<CliInstallRecord> read_cli_install_record(const std::filesystem::p
 std::expected<void, std::string> write_cli_install_record(const std::filesystem::path& path,
                                                           const CliInstallRecord& record);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -24,7 +24,8 @@ using install_state::IntegrationInstallRecord;
 inline constexpr std::string_view kTransactionsDir = "cli-transactions";
 
 // `cli-transactions/<pid>-<nanos>-<counter>`, made new.
-std::expected<std::filesystem::path, std::string> create_cli_transaction_dir(const std::filesystem::path& state_dir);
+std::expected<std::filesystem::path, std::string>
+create_cli_transaction_dir(const std::filesystem::path& state_dir);
 
 // Copies the ownership record to `backup_path`; nothing when there was none.
 std::expected<std::optional<std::filesystem::path>, std::string>
@@ -36,7 +37,8 @@ std::expected<void, std::string> save_install_state(const std::filesystem::path&
 
 // "CLI transaction journal is missing" without a journal.
 std::expected<void, std::string> advance_cli_journal_stage(const std::filesystem::path& state_dir,
-                                                           IntegrationInstallRecord& record, CliTransactionStage stage);
+                                                           IntegrationInstallRecord& record,
+                                                           CliTransactionStage stage);
 
 // Puts the tool at one managed place: a flushed 0755 copy, or a link.
 std::expected<void, std::string> write_cli_artifact(bool copy, const std::filesystem::path& artifact,
@@ -102,4 +104,4 @@ enum class InstallStateSave { Before, After };
 void set_install_state_save_observer(
     std::function<void(InstallStateSave, const IntegrationInstallRecord&)> observer);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -3,9 +3,9 @@
 // its uninstall, and the read of where it stands. Blocking; each takes the
 // install-state lock without waiting, except the status read.
 
-#include "zel/desktop/records/cli_install.hpp"
 #include "zel/desktop/cli_install/cli_layout.hpp"
 #include "zel/desktop/cli_install/managed_cli_outcome.hpp"
+#include "zel/desktop/records/cli_install.hpp"
 #include "zel/setup/cli.hpp"
 
 #include <filesystem>
@@ -16,8 +16,8 @@ namespace zel::desktop {
 
 // What one install works from.
 struct ManagedCliInputs {
-  std::optional<std::filesystem::path> shipped_cli;  // the `zel` beside the executable
-  std::string version;                               // this build's
+  std::optional<std::filesystem::path> shipped_cli; // the `zel` beside the executable
+  std::string version;                              // this build's
   InstallEnvironment environment;
 };
 ManagedCliInputs current_managed_cli_inputs();
@@ -40,4 +40,4 @@ std::optional<setup::ManagedCliPaths> read_managed_cli_status();
 // How start-up logs an outcome: "ok path=<p> on_path=<b>" or "error: <text>".
 std::string describe_managed_cli_outcome(const ManagedCliOutcome& outcome);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -17,4 +17,4 @@ struct ManagedCliReady {
 
 using ManagedCliOutcome = std::expected<ManagedCliReady, std::string>;
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -20,8 +20,8 @@ inline constexpr std::chrono::seconds default_child_limit{10};
 struct CapturedOutput {
   std::string stdout_bytes;
   std::string stderr_bytes;
-  std::uint32_t status = 0;  // the exit code; 0 when a signal ended it
-  int signal = 0;            // the signal that ended it, else 0
+  std::uint32_t status = 0; // the exit code; 0 when a signal ended it
+  int signal = 0;           // the signal that ended it, else 0
 };
 
 // The program, one space, the arguments joined by single spaces, unquoted.
@@ -54,4 +54,4 @@ std::vector<std::string> copilot_status_args();
 std::expected<contract::copilot::CopilotStatusReport, std::string>
 run_copilot_status_probe(const std::string& program, const std::vector<std::string>& args);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

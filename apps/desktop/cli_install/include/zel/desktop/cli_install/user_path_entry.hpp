@@ -24,10 +24,11 @@ struct InstallEnvironment;
 
 // `Present` when the login shell's PATH already holds `dir`; else adds it to
 // the user PATH. A failed change is logged and reported as `NotAdded`.
-UserPathOutcome ensure_cli_dir_on_user_path(const std::filesystem::path& dir, const InstallEnvironment& environment);
+UserPathOutcome ensure_cli_dir_on_user_path(const std::filesystem::path& dir,
+                                            const InstallEnvironment& environment);
 
 // Sets `pathEntryAdded` and writes the record.
 std::expected<void, std::string> record_path_entry_added(const std::filesystem::path& record_path,
                                                          CliInstallRecord record);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

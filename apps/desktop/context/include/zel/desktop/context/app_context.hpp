@@ -18,32 +18,32 @@ namespace zel::desktop {
 
 struct WindowSettings {
   std::string label;
-  std::string url;  // a path into the embedded front-end
+  std::string url; // a path into the embedded front-end
   std::string title;
   double width = 0, height = 0;
   double min_width = 0, min_height = 0;
   std::optional<std::pair<double, double>> position;
   bool visible = true;
-  bool hidden_title = false;  // overlaid title bar: takes effect on macOS only
+  bool hidden_title = false; // overlaid title bar: takes effect on macOS only
 };
 
 struct SecuritySettings {
-  std::string policy;            // the page policy, completed per page
-  std::string isolation_folder;  // "../src-isolation"
+  std::string policy;           // the page policy, completed per page
+  std::string isolation_folder; // "../src-isolation"
 };
 
 struct UpdaterPluginSettings {
-  std::string pubkey;        // minisign public key (base64 of the key file); empty: not configured
-  std::string install_mode;  // "passive"
+  std::string pubkey;       // minisign public key (base64 of the key file); empty: not configured
+  std::string install_mode; // "passive"
 };
 
 struct ApplicationConfig {
   std::string identifier;
   std::string product_name;
-  std::vector<WindowSettings> windows;  // created at start
+  std::vector<WindowSettings> windows; // created at start
   SecuritySettings security;
-  std::string dev_url;        // used only by development builds
-  std::string frontend_dist;  // "../dist"
+  std::string dev_url;       // used only by development builds
+  std::string frontend_dist; // "../dist"
   std::vector<std::string> icons;
   std::vector<std::string> side_programs;
   UpdaterPluginSettings updater;
@@ -58,9 +58,9 @@ struct PackageInfo {
 
 struct ApplicationContext {
   ApplicationConfig config;
-  const AssetTable* assets = nullptr;            // the front-end, used in place
-  const AssetTable* isolation_table = nullptr;   // the frame's two files
-  std::array<std::uint8_t, 32 * 32 * 4> window_icon{};  // RGBA
+  const AssetTable* assets = nullptr;                  // the front-end, used in place
+  const AssetTable* isolation_table = nullptr;         // the frame's two files
+  std::array<std::uint8_t, 32 * 32 * 4> window_icon{}; // RGBA
   PackageInfo package;
   IsolationSettings isolation;
   CommandPermissions permissions;

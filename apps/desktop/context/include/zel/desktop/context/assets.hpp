@@ -14,23 +14,23 @@
 namespace zel::desktop {
 
 struct AssetEntry {
-  std::string_view key;     // "/" + path relative to the build output folder
-  std::size_t offset;       // of the Brotli stream in the table's blob
-  std::size_t size;         // compressed
-  std::size_t plain_size;   // decompressed
+  std::string_view key;   // "/" + path relative to the build output folder
+  std::size_t offset;     // of the Brotli stream in the table's blob
+  std::size_t size;       // compressed
+  std::size_t plain_size; // decompressed
 };
 
 struct PageHashes {
-  std::string_view key;              // an HTML page's key
-  std::span<const CspHash> hashes;   // of its inline scripts and styles
+  std::string_view key;            // an HTML page's key
+  std::span<const CspHash> hashes; // of its inline scripts and styles
 };
 
 struct AssetTable {
-  std::span<const AssetEntry> entries;  // sorted by key
-  std::string_view blob;                // every compressed value, back to back
-  std::span<const CspHash> hashes;      // one per script asset, duplicates kept
+  std::span<const AssetEntry> entries; // sorted by key
+  std::string_view blob;               // every compressed value, back to back
+  std::span<const CspHash> hashes;     // one per script asset, duplicates kept
   std::span<const PageHashes> pages;
-  std::string_view digest;              // hex SHA-256 over keys and contents: names this build
+  std::string_view digest; // hex SHA-256 over keys and contents: names this build
 };
 
 // The two tables of this build (generated from apps/desktop/dist and
@@ -53,7 +53,7 @@ HashLists hashes_for_page(const AssetTable& table, std::string_view key);
 std::string_view content_type_for(std::string_view key, std::string_view bytes);
 
 struct ServedAsset {
-  std::string key;  // the key actually served (after fallbacks)
+  std::string key; // the key actually served (after fallbacks)
   std::string bytes;
   std::string_view content_type;
 };

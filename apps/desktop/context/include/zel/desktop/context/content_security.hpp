@@ -38,11 +38,11 @@ std::string random_nonce();
 std::vector<std::string> fill_nonces(std::string& page, std::string_view placeholder);
 
 struct PolicyAdditions {
-  std::span<const CspHash> table_hashes = {};  // the table's list
-  std::span<const CspHash> page_hashes = {};   // then the page's own list
+  std::span<const CspHash> table_hashes = {}; // the table's list
+  std::span<const CspHash> page_hashes = {};  // then the page's own list
   std::vector<std::string> script_nonces = {};
   std::vector<std::string> style_nonces = {};
-  std::string_view frame_origin = {};  // added to "default-src" when not empty
+  std::string_view frame_origin = {}; // added to "default-src" when not empty
 };
 
 // The policy with hashes and nonces added to "script-src" and "style-src"

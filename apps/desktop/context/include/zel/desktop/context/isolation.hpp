@@ -22,9 +22,9 @@ using FrameKey = std::array<std::uint8_t, 32>;
 std::expected<FrameKey, std::string> make_frame_key();
 
 struct IsolationSettings {
-  std::string scheme;    // "isolation-" + a UUID fixed by the frame's build
-  std::string build_id;  // a second UUID of the build; nothing relies on it
-  FrameKey key{};        // held only in memory, new at every start
+  std::string scheme;   // "isolation-" + a UUID fixed by the frame's build
+  std::string build_id; // a second UUID of the build; nothing relies on it
+  FrameKey key{};       // held only in memory, new at every start
   std::string origin() const { return scheme + "://localhost"; }
 };
 
@@ -34,9 +34,9 @@ IsolationSettings isolation_settings_for(std::string_view table_digest, const Fr
 
 // The encrypted payload of a call message, as the frame posts it.
 struct SealedPayload {
-  std::vector<std::uint8_t> nonce;    // 12 bytes
-  std::vector<std::uint8_t> payload;  // ciphertext, 16-byte tag at the end
-  std::string content_type;           // "application/json" or "application/octet-stream"
+  std::vector<std::uint8_t> nonce;   // 12 bytes
+  std::vector<std::uint8_t> payload; // ciphertext, 16-byte tag at the end
+  std::string content_type;          // "application/json" or "application/octet-stream"
 };
 
 // A call message after the frame: `cmd`, the page's answer identifiers and
@@ -77,7 +77,7 @@ private:
 
 // Seals arguments as the frame does, under `nonce`, with the binding authenticated.
 std::vector<std::uint8_t> seal_call_payload(const FrameKey& key, const std::array<std::uint8_t, 12>& nonce,
-                                        std::string_view binding, std::string_view plain);
+                                            std::string_view binding, std::string_view plain);
 
 } // namespace zel::desktop
 

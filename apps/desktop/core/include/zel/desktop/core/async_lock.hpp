@@ -52,4 +52,4 @@ private:
   std::shared_ptr<State> state_;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -27,8 +27,7 @@ template <class Operation> boost::asio::awaitable<void> relay(ReplyHandle& reply
 }
 
 // A command without arguments whose whole body is the daemon operation `Operation`.
-template <auto Operation>
-boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {
+template <auto Operation> boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
   auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
@@ -37,16 +36,14 @@ boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {
 
 // An argument key fixed at compile time, so that a command's argument list is
 // part of its type.
-template <std::size_t N>
-struct ArgKey {
+template <std::size_t N> struct ArgKey {
   char text[N]{};
   constexpr ArgKey(const char (&key)[N]) { std::copy_n(key, N, text); }
   constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
 // A required argument under the camelCase key `Key`, read as `T`.
-template <ArgKey Key, class T>
-struct Arg {
+template <ArgKey Key, class T> struct Arg {
   using type = T;
   static std::expected<T, std::string> read(const Args& args, std::string_view command) {
     return args.get<T>(command, Key.view());
@@ -54,8 +51,7 @@ struct Arg {
 };
 
 // An optional argument: an absent key and null are both none.
-template <ArgKey Key, class T>
-struct OptArg {
+template <ArgKey Key, class T> struct OptArg {
   using type = std::optional<T>;
   static std::expected<type, std::string> read(const Args& args, std::string_view command) {
     return args.get_optional<T>(command, Key.view());
@@ -80,12 +76,14 @@ std::optional<std::tuple<typename A::type...>> read_args(ReplyHandle& reply, std
       std::get<I>(slots).emplace(std::move(*value));
       return true;
     }() && ...);
-  }(std::index_sequence_for<A...>{});
+  }
+  (std::index_sequence_for<A...>{});
   if (!read) {
     reject_argument(reply, error);
     return std::nullopt;
   }
-  return std::apply([](auto&... slot) { return std::tuple<typename A::type...>(std::move(*slot)...); }, slots);
+  return std::apply([](auto&... slot) { return std::tuple<typename A::type...>(std::move(*slot)...); },
+                    slots);
 }
 
 // A pass-through whose values `Check` accepts first: `Check(values...)`
@@ -100,22 +98,23 @@ boost::asio::awaitable<void> checked_pass_through(Core& core, Invoke call) {
   auto values = read_args<A...>(reply, call.args_json, call.command);
   if (!values) co_return;
   if constexpr (!std::is_null_pointer_v<decltype(Check)>) {
-    if (auto accepted = std::apply([](const auto&... value) { return Check(value...); }, *values); !accepted) {
+    if (auto accepted = std::apply([](const auto&... value) { return Check(value...); }, *values);
+        !accepted) {
       reject_error(reply, accepted.error());
       co_return;
     }
   }
-  co_await relay(reply, std::apply(
-                            [&](auto&... value) { return std::invoke(Operation, *state->client, std::move(value)...); },
-                            *values));
+  co_await relay(
+      reply,
+      std::apply([&](auto&... value) { return std::invoke(Operation, *state->client, std::move(value)...); },
+                 *values));
 }
 
 // A command whose whole body is the daemon operation `Operation` (a member of
 // the client, or a function taking the client first) applied to its
 // arguments `A...` as read: text passed unchanged, records whole.
-template <auto Operation, class... A>
-boost::asio::awaitable<void> pass_through(Core& core, Invoke call) {
+template <auto Operation, class... A> boost::asio::awaitable<void> pass_through(Core& core, Invoke call) {
   return checked_pass_through<Operation, nullptr, A...>(core, std::move(call));
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

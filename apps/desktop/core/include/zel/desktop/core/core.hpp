@@ -47,8 +47,7 @@ public:
   const CommandTable& commands() const { return table_; }
   // What a command family of the table was given for its handlers (and the
   // work they start); a default T when no family brought one.
-  template <class T>
-  T family_context() const {
+  template <class T> T family_context() const {
     const T* context = table_.context<T>();
     return context ? *context : T{};
   }
@@ -62,7 +61,8 @@ public:
   void expect_state(std::chrono::milliseconds bound);
   // The state; while one is expected, once it is registered. Nothing, after
   // rejecting `reply` with the state error, when none came.
-  boost::asio::awaitable<std::shared_ptr<AppState>> state_for(ReplyHandle& reply, std::string_view command) const;
+  boost::asio::awaitable<std::shared_ptr<AppState>> state_for(ReplyHandle& reply,
+                                                              std::string_view command) const;
 
   // The analytics state, registered once by the start-up.
   bool manage_analytics(std::shared_ptr<AnalyticsState> state);
@@ -91,12 +91,12 @@ class Args {
 public:
   explicit Args(std::string_view args_json);
 
-  template <class T>
-  std::expected<T, std::string> get(std::string_view command, std::string_view key) const {
+  template <class T> std::expected<T, std::string> get(std::string_view command, std::string_view key) const {
     return json::read_arg<T>(payload(), command, key);
   }
   template <class T>
-  std::expected<std::optional<T>, std::string> get_optional(std::string_view command, std::string_view key) const {
+  std::expected<std::optional<T>, std::string> get_optional(std::string_view command,
+                                                            std::string_view key) const {
     return json::read_optional_arg<T>(payload(), command, key);
   }
   const json::Value* payload() const { return bytes_ ? nullptr : &value_; }
@@ -106,4 +106,4 @@ private:
   bool bytes_ = false;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

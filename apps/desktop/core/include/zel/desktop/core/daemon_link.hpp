@@ -25,9 +25,9 @@ namespace zel::desktop {
 class Core;
 
 struct LinkTiming {
-  std::chrono::milliseconds online_pause{5000};       // after a probe that reached the daemon
-  std::chrono::milliseconds offline_pause{2000};      // after a probe that failed
-  std::chrono::milliseconds resubscribe_pause{2000};  // after the event stream ended
+  std::chrono::milliseconds online_pause{5000};      // after a probe that reached the daemon
+  std::chrono::milliseconds offline_pause{2000};     // after a probe that failed
+  std::chrono::milliseconds resubscribe_pause{2000}; // after the event stream ended
 };
 
 // What the notification logic makes of the daemon's events. The pump handles
@@ -54,8 +54,8 @@ struct LinkHooks {
 
 // One probe (GET /v1/ping): the daemon's version and wire, and whether it
 // has the Codex disposition tools (wire 6 or more).
-boost::asio::awaitable<std::expected<ipc::ConnOnline, contract::ControlError>> ping_daemon_async(
-    const client::DaemonClient& client);
+boost::asio::awaitable<std::expected<ipc::ConnOnline, contract::ControlError>>
+ping_daemon_async(const client::DaemonClient& client);
 
 // Probes until cancelled: Connecting first, then Online or Offline after
 // each probe, each change passed to `sink` once.
@@ -72,14 +72,14 @@ boost::asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Contr
 // Builds the link's own client for `endpoint`, refreshes the preferences,
 // then starts the pump and the connection task. The application state must
 // be registered.
-boost::asio::awaitable<void> start_daemon_link(Core& core, std::filesystem::path endpoint,
-                                               client::CancelSignal link_cancel, LinkHooks hooks,
-                                               LinkTiming timing = {},
-                                               std::chrono::nanoseconds request_timeout =
-                                                   client::DaemonClient::kDefaultTimeout);
+boost::asio::awaitable<void>
+start_daemon_link(Core& core, std::filesystem::path endpoint, client::CancelSignal link_cancel,
+                  LinkHooks hooks, LinkTiming timing = {},
+                  std::chrono::nanoseconds request_timeout = client::DaemonClient::kDefaultTimeout);
 
 // Sleeps for `pause` unless `cancel` fires first; false when it did. Must run
 // on a serial executor (Runtime::spawn_serial).
-boost::asio::awaitable<bool> sleep_unless_cancelled(std::chrono::nanoseconds pause, const client::CancelSignal& cancel);
+boost::asio::awaitable<bool> sleep_unless_cancelled(std::chrono::nanoseconds pause,
+                                                    const client::CancelSignal& cancel);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

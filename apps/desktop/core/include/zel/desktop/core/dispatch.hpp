@@ -19,9 +19,9 @@ namespace zel::desktop {
 class Core;
 
 enum class HandlerKind : std::uint8_t {
-  Sync,          // runs inside the dispatch call and replies before it returns
-  ArglessAsync,  // a task that receives only the reply handle
-  Async,         // a task that receives the whole invoke
+  Sync,         // runs inside the dispatch call and replies before it returns
+  ArglessAsync, // a task that receives only the reply handle
+  Async,        // a task that receives the whole invoke
 };
 
 using SyncHandler = void (*)(Core&, Invoke&);
@@ -68,8 +68,7 @@ public:
   std::vector<std::string_view> names() const;
 
   // The context of type T a family brought, or null when none did.
-  template <class T>
-  const T* context() const {
+  template <class T> const T* context() const {
     for (const auto& context : contexts_)
       if (const T* found = std::any_cast<T>(&context)) return found;
     return nullptr;
@@ -87,4 +86,4 @@ private:
 // with bodies of their own. None has a context.
 std::vector<CommandFamily> core_command_families();
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

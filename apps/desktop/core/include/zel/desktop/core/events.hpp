@@ -28,12 +28,20 @@ enum class EventName : std::size_t {
 };
 
 inline constexpr std::array<std::string_view, 9> kEventNames = {
-    "daemon-event",  "conn-event",    "log-line",
-    "open-chat",     "resync-event",  "daemon-health-event",
-    "sign-in-event", "integration-setup-event", "desktop-update-progress",
+    "daemon-event",
+    "conn-event",
+    "log-line",
+    "open-chat",
+    "resync-event",
+    "daemon-health-event",
+    "sign-in-event",
+    "integration-setup-event",
+    "desktop-update-progress",
 };
 
-constexpr std::string_view event_name(EventName e) { return kEventNames[static_cast<std::size_t>(e)]; }
+constexpr std::string_view event_name(EventName e) {
+  return kEventNames[static_cast<std::size_t>(e)];
+}
 
 // Letters, digits, '-', '/', ':' and '_' only.
 bool is_legal_event_name(std::string_view name);
@@ -60,4 +68,4 @@ private:
   EventSink& sink_;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

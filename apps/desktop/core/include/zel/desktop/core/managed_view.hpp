@@ -24,7 +24,8 @@ void prune_discovery_settings_view(managed_settings::ManagedSettingsStatusView& 
 // both validate, else their trimmed texts.
 bool same_server_url(std::string_view a, std::string_view b);
 
-managed_settings::ManagedSettingErrorView map_managed_setting_error(const managed_config::ManagedConfigError& error);
+managed_settings::ManagedSettingErrorView
+map_managed_setting_error(const managed_config::ManagedConfigError& error);
 
 struct PolicyBoolean {
   std::optional<bool> value; // none when unset or not a Boolean
@@ -32,10 +33,11 @@ struct PolicyBoolean {
 };
 
 // One key of the view built with every local input unknown.
-PolicyBoolean managed_policy_boolean(const std::filesystem::path& config_dir, std::string_view key,
-                                     const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
+PolicyBoolean
+managed_policy_boolean(const std::filesystem::path& config_dir, std::string_view key,
+                       const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
 
 // The command result: {"fingerprint","values","errors","unknownKeys"}.
 std::string managed_settings_status_to_json(const managed_settings::ManagedSettingsStatusView& view);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

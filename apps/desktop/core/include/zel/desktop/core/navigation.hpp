@@ -16,9 +16,9 @@ inline constexpr std::string_view kAssetHost = "zel.localhost";
 inline constexpr std::uint16_t kDevServerPort = 1420;
 
 struct UrlOrigin {
-  std::string scheme;  // lower-cased
-  std::string host;    // lower-cased, IPv6 without brackets
-  std::optional<std::uint16_t> port;  // only when the URL names one
+  std::string scheme;                // lower-cased
+  std::string host;                  // lower-cased, IPv6 without brackets
+  std::optional<std::uint16_t> port; // only when the URL names one
 };
 
 // The origin of an absolute URL; nothing when it has none or is malformed.
@@ -29,4 +29,4 @@ bool is_app_origin(const UrlOrigin& origin);
 // The navigation filter: true allows; a refusal is logged as a warning with the URL.
 bool block_non_app_navigation(std::string_view url);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

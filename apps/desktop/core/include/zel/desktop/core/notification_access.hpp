@@ -38,8 +38,8 @@ public:
   virtual void set_active_chat(std::optional<domain::ChatId> chat) = 0;
   // Applies one window report (its `focused` already combined with the
   // window's real focus) and takes out the outstanding mentions it shows.
-  virtual std::vector<OutstandingMention> apply_window_attention(const std::string& label,
-                                                                 const domain::WindowAttentionSnapshot& snapshot) = 0;
+  virtual std::vector<OutstandingMention>
+  apply_window_attention(const std::string& label, const domain::WindowAttentionSnapshot& snapshot) = 0;
   // Puts mentions back, replacing those with the same key.
   virtual void restore_outstanding_mentions(std::vector<OutstandingMention> mentions) = 0;
   // The window lost the focus or was asked to close.
@@ -54,4 +54,4 @@ public:
   }
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -29,4 +29,4 @@ private:
   std::set<std::filesystem::path> save_targets_;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

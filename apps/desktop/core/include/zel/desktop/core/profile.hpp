@@ -10,4 +10,4 @@ namespace zel::desktop {
 // when nothing remains.
 std::string profile_or_default(std::string_view profile);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

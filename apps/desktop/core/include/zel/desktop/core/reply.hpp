@@ -40,12 +40,13 @@ private:
 std::string json_string(std::string_view text);
 
 // A plain value: resolves with its JSON form.
-template <class T>
-void resolve_value(ReplyHandle& reply, const T& value) {
+template <class T> void resolve_value(ReplyHandle& reply, const T& value) {
   reply.resolve(json::to_compact_text(value));
 }
 
-inline void resolve_null(ReplyHandle& reply) { reply.resolve("null"); }
+inline void resolve_null(ReplyHandle& reply) {
+  reply.resolve("null");
+}
 
 // ---- a command's failures ----
 // Every command answers each kind of failure one way. (A command whose binding
@@ -71,8 +72,7 @@ void reject_internal(ReplyHandle& reply, std::string_view command, std::string m
 void reject_error(ReplyHandle& reply, const ipc::IpcError& error);
 
 // A value or an IpcError: a failure rejects with the error object.
-template <class T>
-void reply_ipc(ReplyHandle& reply, const std::expected<T, ipc::IpcError>& result) {
+template <class T> void reply_ipc(ReplyHandle& reply, const std::expected<T, ipc::IpcError>& result) {
   if (!result) return reject_error(reply, result.error());
   if constexpr (std::is_void_v<T>) {
     resolve_null(reply);
@@ -82,8 +82,7 @@ void reply_ipc(ReplyHandle& reply, const std::expected<T, ipc::IpcError>& result
 }
 
 // A value or a text: a failure rejects with the text as a JSON string.
-template <class T>
-void reply_text(ReplyHandle& reply, const std::expected<T, std::string>& result) {
+template <class T> void reply_text(ReplyHandle& reply, const std::expected<T, std::string>& result) {
   if (!result) return reply.reject_text(result.error());
   if constexpr (std::is_void_v<T>) {
     resolve_null(reply);
@@ -92,4 +91,4 @@ void reply_text(ReplyHandle& reply, const std::expected<T, std::string>& result)
   }
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

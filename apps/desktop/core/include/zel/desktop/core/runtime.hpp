@@ -29,7 +29,7 @@
 namespace zel::desktop {
 
 class Runtime {
- public:
+public:
   // `workers` threads run the io_context; `blocking` threads take blocking work.
   explicit Runtime(std::size_t workers = default_workers(), std::size_t blocking = 4);
   ~Runtime();
@@ -60,7 +60,7 @@ class Runtime {
 
   static std::size_t default_workers();
 
- private:
+private:
   boost::asio::io_context io_;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
   std::vector<std::thread> threads_;
@@ -73,7 +73,8 @@ std::string join_error_text(std::exception_ptr failure);
 // A failed join as the awaiting side reports it: "<prefix><join error text>",
 // e.g. "desktop updater handoff task failed: task panicked: ...".
 template <class T>
-std::expected<T, std::string> with_join_prefix(std::expected<T, std::string> joined, std::string_view prefix) {
+std::expected<T, std::string> with_join_prefix(std::expected<T, std::string> joined,
+                                               std::string_view prefix) {
   if (joined) return joined;
   return std::unexpected(std::string(prefix) + joined.error());
 }
@@ -82,8 +83,7 @@ namespace detail {
 
 // One piece of blocking work and the handler it resumes exactly once: by the
 // work, or (when the pool drops the work unrun) by the destructor.
-template <class F, class R>
-struct BlockingJob {
+template <class F, class R> struct BlockingJob {
   using Result = std::expected<R, std::string>;
   BlockingJob(F w, boost::asio::any_completion_handler<void(Result)> h, boost::asio::any_io_executor e)
       : work(std::move(w)), handler(std::move(h)), executor(std::move(e)) {}
@@ -120,14 +120,15 @@ struct BlockingJob {
   boost::asio::any_io_executor executor;
 };
 
-}  // namespace detail
+} // namespace detail
 
 template <class F, class R>
 boost::asio::awaitable<std::expected<R, std::string>> Runtime::run_blocking(F work) {
   using Result = std::expected<R, std::string>;
   auto initiate = [this, work = std::move(work)](auto handler) mutable {
     boost::asio::any_io_executor resume = boost::asio::get_associated_executor(handler, io_.get_executor());
-    auto job = std::make_shared<detail::BlockingJob<F, R>>(std::move(work), std::move(handler), std::move(resume));
+    auto job =
+        std::make_shared<detail::BlockingJob<F, R>>(std::move(work), std::move(handler), std::move(resume));
     boost::asio::post(blocking_, [job]() { job->run(); });
   };
   Result out = co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>, void(Result)>(
@@ -135,4 +136,4 @@ boost::asio::awaitable<std::expected<R, std::string>> Runtime::run_blocking(F wo
   co_return out;
 }
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -25,27 +25,28 @@ struct Reply {
 
   Reply() = default;
   Reply(Settle resolve_with, Settle reject_with, WhenTaken when_taken_with = {})
-      : resolve(std::move(resolve_with)), reject(std::move(reject_with)), when_taken(std::move(when_taken_with)) {}
+      : resolve(std::move(resolve_with)), reject(std::move(reject_with)),
+        when_taken(std::move(when_taken_with)) {}
 
   Settle resolve;
   Settle reject;
-  WhenTaken when_taken;  // empty: the sender cannot tell
+  WhenTaken when_taken; // empty: the sender cannot tell
 };
 
 // One command call from a page, after the shell has judged the window's
 // permission to make it.
 struct Invoke {
-  std::string command;       // the command's snake_case name
-  std::string args_json;     // a JSON object of camelCase arguments
-  std::string window_label;  // "main", "room-<id>", ...
+  std::string command;      // the command's snake_case name
+  std::string args_json;    // a JSON object of camelCase arguments
+  std::string window_label; // "main", "room-<id>", ...
   Reply reply;
 };
 
 // One event the core pushes to pages.
 struct EmittedEvent {
-  std::string name;                  // kebab-case, e.g. "daemon-event"
-  std::string payload_json;          // the payload as JSON text
-  std::vector<std::string> targets;  // window labels; empty = every window
+  std::string name;                 // kebab-case, e.g. "daemon-event"
+  std::string payload_json;         // the payload as JSON text
+  std::vector<std::string> targets; // window labels; empty = every window
 };
 
 // Shell -> core.

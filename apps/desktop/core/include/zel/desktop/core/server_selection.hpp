@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <expected>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,14 +24,15 @@ struct SignInServerChoice {
 
 // True when the effective server comes from a deployment source (policy,
 // managed-config.json or the on-premises server file).
-bool server_base_url_is_managed(const std::filesystem::path& config_dir,
-                                const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
+bool server_base_url_is_managed(
+    const std::filesystem::path& config_dir,
+    const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
 
 // The server an account command uses: always the effective one; any other
 // server than it or the compiled service is refused.
-std::expected<std::string, ipc::IpcError> check_custom_base_url(
-    std::string_view requested, const std::filesystem::path& config_dir,
-    const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
+std::expected<std::string, ipc::IpcError>
+check_custom_base_url(std::string_view requested, const std::filesystem::path& config_dir,
+                      const managed_config::MachinePolicy& policy = managed_config::MachinePolicy::system());
 
 // The server choice of a sign-in for `profile` (already defaulted by the caller).
 std::expected<SignInServerChoice, ipc::IpcError> check_managed_server_url(
@@ -41,4 +42,4 @@ std::expected<SignInServerChoice, ipc::IpcError> check_managed_server_url(
 // The refusal for a daemon too old for sign-in (wire 0 or 1); nothing from 2 on.
 std::optional<ipc::IpcError> old_background_service_notice(std::uint32_t wire);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -23,20 +23,20 @@ class AppState;
 
 // The verdict of recovering an interrupted update, as setup uses it.
 struct UpdateRecovery {
-  bool blocks = false;               // Blocked or Failed: no daemon, CLI, login item or reconciliation
-  std::string verdict = "NoTransaction";  // its debug form, logged
+  bool blocks = false;                   // Blocked or Failed: no daemon, CLI, login item or reconciliation
+  std::string verdict = "NoTransaction"; // its debug form, logged
 };
 
 // How the daemon was brought up.
 struct DaemonStartup {
-  std::string health = "Healthy";  // its debug form, logged
+  std::string health = "Healthy"; // its debug form, logged
   std::array<std::uint8_t, 3> codes{2, 2, 5};
 };
 
 enum class TrayGuard {
-  Proceed,         // a background service of this application is installed
-  ProceedUnknown,  // the install state could not be read
-  ExitStale,       // AppImage, none or foreign: heal the login item and exit
+  Proceed,        // a background service of this application is installed
+  ProceedUnknown, // the install state could not be read
+  ExitStale,      // AppImage, none or foreign: heal the login item and exit
 };
 
 struct StartupHooks {
@@ -44,7 +44,8 @@ struct StartupHooks {
   std::function<std::optional<std::string>()> probe_claude_hook;
   std::function<TrayGuard(const std::filesystem::path& config_dir)> tray_guard;
   std::function<void(const std::filesystem::path& config_dir, bool tray)> init_analytics;
-  std::function<UpdateRecovery(const std::filesystem::path& config_dir, const std::filesystem::path& endpoint)>
+  std::function<UpdateRecovery(const std::filesystem::path& config_dir,
+                               const std::filesystem::path& endpoint)>
       recover_update;
   // The managed CLI step's report, nothing when there is nothing to report.
   std::function<std::optional<std::string>()> maintain_managed_cli;
@@ -55,17 +56,19 @@ struct StartupHooks {
   std::function<void(const std::filesystem::path& config_dir)> sync_login_item;
   // Stores the start-up results in the new state before it is registered:
   // the integration-setup failure built from the CLI report, the daemon health.
-  std::function<void(AppState&, const std::optional<std::string>& cli_report, const DaemonStartup&)> fill_state;
+  std::function<void(AppState&, const std::optional<std::string>& cli_report, const DaemonStartup&)>
+      fill_state;
   std::function<void(AppState&)> notification_setup;
   std::function<void()> launch_integration_reconciliation;
   // Shows the daemon-health notification when the daemon is a foreign one.
   std::function<void(AppState&)> show_daemon_stop_hint;
-  std::function<std::expected<void, std::string>(const std::filesystem::path& endpoint, AppState&)> tray_setup;
+  std::function<std::expected<void, std::string>(const std::filesystem::path& endpoint, AppState&)>
+      tray_setup;
   LinkHooks link;
 };
 
 struct SetupInputs {
-  std::filesystem::path endpoint;  // the configuration directory's "zel.sock"
+  std::filesystem::path endpoint; // the configuration directory's "zel.sock"
   bool tray = false;
   LinkTiming link_timing{};
 };
@@ -77,10 +80,12 @@ enum class SetupOutcome { Ready, Exited };
 inline constexpr std::chrono::seconds kStateRegistrationWait{30};
 
 // Fails only when the tray cannot be built (the daemon link is then not started).
-std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInputs& inputs, const StartupHooks& hooks);
+std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInputs& inputs,
+                                                    const StartupHooks& hooks);
 
 // A later launch reached the running process: show and focus the main window
 // (when there is one) unless the launch was a --tray one.
-void single_instance_callback(WindowHost* windows, const std::vector<std::string>& args, const std::string& cwd);
+void single_instance_callback(WindowHost* windows, const std::vector<std::string>& args,
+                              const std::string& cwd);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

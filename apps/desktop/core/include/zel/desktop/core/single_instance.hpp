@@ -18,7 +18,7 @@ namespace zel::desktop {
 
 // What a later launch hands to the running instance.
 struct SecondLaunch {
-  std::vector<std::string> args;  // the program path first
+  std::vector<std::string> args; // the program path first
   std::string cwd;
   friend bool operator==(const SecondLaunch&, const SecondLaunch&) = default;
 };
@@ -52,9 +52,10 @@ std::filesystem::path instance_socket_path(const std::filesystem::path& config_d
 // launches reach `on_launch` on the runtime. Peers running as another user
 // are refused.
 std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime,
-                                                                 const std::filesystem::path& config_dir,
-                                                                 const SecondLaunch& self, LaunchHandler on_launch);
+                                                                const std::filesystem::path& config_dir,
+                                                                const SecondLaunch& self,
+                                                                LaunchHandler on_launch);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::SecondLaunch)

@@ -13,18 +13,17 @@
 #include "zel/client/cancel.hpp"
 #include "zel/client/daemon_client.hpp"
 #include "zel/desktop/core/async_lock.hpp"
+#include "zel/desktop/core/notification_access.hpp"
+#include "zel/desktop/core/watch.hpp"
 #include "zel/desktop/records/autostart_records.hpp"
 #include "zel/desktop/records/daemon_health.hpp"
 #include "zel/desktop/records/integration_records.hpp"
-#include "zel/desktop/core/notification_access.hpp"
-#include "zel/desktop/core/watch.hpp"
 #include "zel/ipc/conn.hpp"
 
 namespace zel::desktop {
 
 // A value behind an ordinary mutex, held only to copy or replace it.
-template <class T>
-class Guarded {
+template <class T> class Guarded {
 public:
   T get() const {
     std::lock_guard lock(mutex_);
@@ -38,8 +37,7 @@ public:
     std::lock_guard lock(mutex_);
     return std::exchange(value_, T{});
   }
-  template <class F>
-  auto with(F f) {
+  template <class F> auto with(F f) {
     std::lock_guard lock(mutex_);
     return f(value_);
   }
@@ -93,11 +91,11 @@ public:
   // The token of the log follow that streams daemon log lines.
   Guarded<std::optional<client::CancelSignal>> log_follow;
   Guarded<std::optional<ActiveSignIn>> sign_in_attempt;
-  AsyncLock sign_in_lock;          // tried only
-  AsyncLock update_install_lock;   // tried only
-  AsyncLock integration_lock;      // always awaited
+  AsyncLock sign_in_lock;        // tried only
+  AsyncLock update_install_lock; // tried only
+  AsyncLock integration_lock;    // always awaited
   // The page's integration view; changed under `integration_lock` only.
   Guarded<IntegrationSetupSnapshot> integration_setup;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

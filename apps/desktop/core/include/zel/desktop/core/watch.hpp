@@ -11,8 +11,7 @@
 
 namespace zel::desktop {
 
-template <class T>
-class WatchValue {
+template <class T> class WatchValue {
 public:
   using Subscriber = std::function<void(const T&)>;
 
@@ -29,9 +28,11 @@ public:
     {
       std::lock_guard lock(mutex_);
       value_ = value;
-      for (auto& [id, s] : subscribers_) told.push_back(s);
+      for (auto& [id, s] : subscribers_)
+        told.push_back(s);
     }
-    for (auto& s : told) s(value);
+    for (auto& s : told)
+      s(value);
   }
 
   std::uint64_t subscribe(Subscriber subscriber) {
@@ -51,4 +52,4 @@ private:
   std::uint64_t next_id_ = 0;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

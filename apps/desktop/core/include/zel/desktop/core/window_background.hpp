@@ -14,6 +14,7 @@ inline constexpr Rgba kDarkBackground{28, 33, 38, 255};
 
 // Sets the window's background, then its webview's, then the theme; the first
 // step the shell refuses ends it with an Internal error carrying the shell's text.
-std::expected<void, ipc::IpcError> apply_window_background(WindowHost& windows, const std::string& label, bool dark);
+std::expected<void, ipc::IpcError> apply_window_background(WindowHost& windows, const std::string& label,
+                                                           bool dark);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

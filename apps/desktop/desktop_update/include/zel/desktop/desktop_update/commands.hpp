@@ -21,4 +21,4 @@ struct UpdateCommandHooks {
 // The update commands, working with `hooks` (tests hand in the stand-in's host).
 desktop::CommandFamily update_command_family(UpdateCommandHooks hooks);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

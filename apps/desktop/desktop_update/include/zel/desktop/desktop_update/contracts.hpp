@@ -99,7 +99,7 @@ struct Error {
   std::optional<DesktopUpdateSurface> surface;
   std::optional<DesktopUpdateRing> ring;
 };
-}  // namespace check
+} // namespace check
 
 struct DesktopUpdateCheckResult
     : std::variant<check::Available, check::NoUpdate, check::Disabled, check::Unsupported, check::Error> {
@@ -119,10 +119,10 @@ struct Error {
   DesktopUpdateErrorCode code = DesktopUpdateErrorCode::InstallFailed;
   std::string message;
 };
-}  // namespace install
+} // namespace install
 
-struct DesktopUpdateInstallResult
-    : std::variant<install::NoUpdate, install::Installed, install::Disabled, install::Unsupported, install::Error> {
+struct DesktopUpdateInstallResult : std::variant<install::NoUpdate, install::Installed, install::Disabled,
+                                                 install::Unsupported, install::Error> {
   using variant::variant;
 };
 
@@ -138,7 +138,7 @@ struct Blocked {
   DesktopUpdateErrorCode code = DesktopUpdateErrorCode::HandoffFailed;
   std::string reason;
 };
-}  // namespace handoff
+} // namespace handoff
 
 // The outlook for handing the daemon over before an install.
 struct HandoffResult : std::variant<handoff::Ready, handoff::Warned, handoff::Supervised, handoff::Blocked> {
@@ -162,17 +162,18 @@ struct HandoffStopping {};
 struct Installing {};
 struct Relaunching {};
 struct RollingBack {};
-}  // namespace progress
+} // namespace progress
 
 // The payload of "desktop-update-progress".
 struct DesktopUpdateProgress
-    : std::variant<progress::Checking, progress::Preparing, progress::DownloadStarted, progress::DownloadProgress,
-                   progress::DownloadFinished, progress::Verified, progress::Snapshotting,
-                   progress::HandoffStopping, progress::Installing, progress::Relaunching, progress::RollingBack> {
+    : std::variant<progress::Checking, progress::Preparing, progress::DownloadStarted,
+                   progress::DownloadProgress, progress::DownloadFinished, progress::Verified,
+                   progress::Snapshotting, progress::HandoffStopping, progress::Installing,
+                   progress::Relaunching, progress::RollingBack> {
   using variant::variant;
 };
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update
 
 ZEL_JSON_DECLARE(zel::desktop_update::DesktopUpdateRing)
 ZEL_JSON_DECLARE(zel::desktop_update::DesktopUpdateSurface)

@@ -67,7 +67,8 @@ DesktopUpdateEligibility desktop_update_eligibility_view(const std::filesystem::
 
 // Stores `ring` unless policy forbids it; the fresh view, or the refusal or
 // write error text.
-std::expected<DesktopUpdateEligibility, std::string> write_desktop_update_ring(
-    const std::filesystem::path& config_dir, DesktopUpdateRing ring, const UpdateHost& host);
+std::expected<DesktopUpdateEligibility, std::string>
+write_desktop_update_ring(const std::filesystem::path& config_dir, DesktopUpdateRing ring,
+                          const UpdateHost& host);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -27,14 +27,21 @@ struct HandoffInspection {
 };
 
 struct HandoffAction {
-  enum class Kind : std::uint8_t { Ready, StopDaemon, StopDaemonRequired, SuspendServiceAndStop, WarnSharedDaemon,
-                                   Supervised, Blocked };
+  enum class Kind : std::uint8_t {
+    Ready,
+    StopDaemon,
+    StopDaemonRequired,
+    SuspendServiceAndStop,
+    WarnSharedDaemon,
+    Supervised,
+    Blocked
+  };
   Kind kind = Kind::Ready;
-  DesktopUpdateErrorCode code = DesktopUpdateErrorCode::HandoffFailed;  // Blocked only
+  DesktopUpdateErrorCode code = DesktopUpdateErrorCode::HandoffFailed; // Blocked only
   bool operator==(const HandoffAction&) const = default;
 };
 
-std::string action_name(const HandoffAction& action);  // "Ready", "Blocked(ForeignSupervisor)", ...
+std::string action_name(const HandoffAction& action); // "Ready", "Blocked(ForeignSupervisor)", ...
 std::string_view presence_name(DaemonPresence presence);
 std::string_view install_unit_name(InstallUnitRelation relation);
 
@@ -48,18 +55,18 @@ RecoveryAction snapshot_recovery(const HandoffInspection& inspection);
 
 // Stops what must stop for `action`, moving `marker` (in Snapshot) along on
 // disk; the marker ends in HandoffComplete on success.
-std::expected<void, DesktopUpdateError> apply_daemon_stop_outcome(const std::filesystem::path& config_dir,
-                                                                  const std::filesystem::path& endpoint,
-                                                                  const HandoffAction& action,
-                                                                  UpdateTransaction& marker, const UpdateHost& host);
+std::expected<void, DesktopUpdateError>
+apply_daemon_stop_outcome(const std::filesystem::path& config_dir, const std::filesystem::path& endpoint,
+                          const HandoffAction& action, UpdateTransaction& marker, const UpdateHost& host);
 
 // Puts back what the marker's recovery owes; the error text on failure.
 std::expected<void, std::string> recover_daemon_after_update(const std::filesystem::path& config_dir,
                                                              const std::filesystem::path& endpoint,
-                                                             const UpdateTransaction& marker, const UpdateHost& host);
+                                                             const UpdateTransaction& marker,
+                                                             const UpdateHost& host);
 
 // The prepare step: what an install would do to the daemon, changing nothing.
-HandoffResult prepare_desktop_update(const std::filesystem::path& config_dir, const std::filesystem::path& endpoint,
-                                     const UpdateHost& host);
+HandoffResult prepare_desktop_update(const std::filesystem::path& config_dir,
+                                     const std::filesystem::path& endpoint, const UpdateHost& host);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

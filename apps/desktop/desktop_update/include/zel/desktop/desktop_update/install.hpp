@@ -14,9 +14,8 @@
 namespace zel::desktop_update {
 
 // One install at a time: `lock` is tried, never awaited.
-boost::asio::awaitable<DesktopUpdateInstallResult> desktop_update_install(desktop::Runtime& runtime,
-                                                                          desktop::AsyncLock& lock,
-                                                                          const std::filesystem::path& config_dir,
-                                                                          UpdateHost host, ProgressSink progress);
+boost::asio::awaitable<DesktopUpdateInstallResult>
+desktop_update_install(desktop::Runtime& runtime, desktop::AsyncLock& lock,
+                       const std::filesystem::path& config_dir, UpdateHost host, ProgressSink progress);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -9,4 +9,4 @@ namespace zel::desktop_update {
 // `managed_settings_status`.
 desktop::CommandFamily managed_status_command_family();
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

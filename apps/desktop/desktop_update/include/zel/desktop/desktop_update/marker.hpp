@@ -20,10 +20,16 @@ inline constexpr std::string_view kMarkerFileName = "desktop-update-transaction.
 
 // What must be put back for the daemon once the update is over or given up.
 enum class RecoveryAction { None, RestartUnsupervisedDaemon, RestoreService, ReloadAppOwnedService };
-std::string_view recovery_name(RecoveryAction action);  // "none", "restartUnsupervisedDaemon", ...
+std::string_view recovery_name(RecoveryAction action); // "none", "restartUnsupervisedDaemon", ...
 
-enum class TransactionPhase { Snapshot, ServiceSuspensionPending, HandoffComplete, ApplyStarted, PostApplyFailed };
-std::string_view phase_name(TransactionPhase phase);  // "snapshot", "serviceSuspensionPending", ...
+enum class TransactionPhase {
+  Snapshot,
+  ServiceSuspensionPending,
+  HandoffComplete,
+  ApplyStarted,
+  PostApplyFailed
+};
+std::string_view phase_name(TransactionPhase phase); // "snapshot", "serviceSuspensionPending", ...
 
 // Who supervised the daemon; also a field of the legacy marker.
 enum class SupervisorClass { None, AppOwned, Foreign, Unknown };
@@ -31,7 +37,7 @@ std::string_view supervisor_name(SupervisorClass supervisor);
 
 struct TransactionState {
   TransactionPhase phase = TransactionPhase::Snapshot;
-  RecoveryAction stored = RecoveryAction::None;  // not kept for ServiceSuspensionPending
+  RecoveryAction stored = RecoveryAction::None; // not kept for ServiceSuspensionPending
   // A suspended service is owed back whatever is stored beside it.
   RecoveryAction recovery() const {
     return phase == TransactionPhase::ServiceSuspensionPending ? RecoveryAction::RestoreService : stored;
@@ -44,7 +50,7 @@ struct UpdateTransaction {
   DesktopUpdateSurface surface = DesktopUpdateSurface::Full;
   DesktopUpdateRing ring = DesktopUpdateRing::Stable;
   TransactionState state;
-  std::uint64_t created_at = 0;  // epoch milliseconds
+  std::uint64_t created_at = 0; // epoch milliseconds
 };
 
 struct MarkerUnreadable {
@@ -77,8 +83,8 @@ std::expected<void, MarkerWriteError> write_update_transaction_marker(const std:
                                                                       const UpdateTransaction& record);
 
 // Nothing when there is no marker; a legacy marker comes back converted.
-std::expected<std::optional<UpdateTransaction>, TransactionMarkerError> read_update_transaction_file(
-    const std::filesystem::path& config_dir);
+std::expected<std::optional<UpdateTransaction>, TransactionMarkerError>
+read_update_transaction_file(const std::filesystem::path& config_dir);
 // The same for a document already in memory.
 std::expected<UpdateTransaction, TransactionMarkerError> parse_update_transaction(std::string_view text);
 
@@ -95,4 +101,4 @@ std::expected<void, std::string> advance_to_apply_started(UpdateTransaction& rec
 // Removing a marker that is not there succeeds.
 std::expected<void, std::string> clear_update_transaction_marker(const std::filesystem::path& config_dir);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -32,11 +32,12 @@ struct Blocked {
 struct Failed {
   std::string target_version, message;
 };
-}  // namespace verdict
+} // namespace verdict
 
 using UpdateRecoveryVerdict =
     std::variant<verdict::NoTransaction, verdict::PreApplyRestored, verdict::AppliedRecoveryCompleted,
-                 verdict::PostApplyFailureRecorded, verdict::ManualRecoveryRequired, verdict::Blocked, verdict::Failed>;
+                 verdict::PostApplyFailureRecorded, verdict::ManualRecoveryRequired, verdict::Blocked,
+                 verdict::Failed>;
 
 // The variant name, with its fields in braces: `Failed { target_version: "0.5.0", message: "..." }`.
 std::string verdict_text(const UpdateRecoveryVerdict& verdict);
@@ -47,8 +48,8 @@ UpdateRecoveryVerdict recover_desktop_update(const std::filesystem::path& config
                                              const std::filesystem::path& endpoint, const UpdateHost& host);
 
 // Puts the background service back after an applied update.
-std::expected<void, std::string> reload_app_owned_service_after_update(RecoveryAction recovery,
-                                                                       const std::filesystem::path& config_dir,
-                                                                       const UpdateHost& host);
+std::expected<void, std::string>
+reload_app_owned_service_after_update(RecoveryAction recovery, const std::filesystem::path& config_dir,
+                                      const UpdateHost& host);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

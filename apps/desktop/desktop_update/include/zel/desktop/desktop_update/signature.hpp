@@ -15,4 +15,4 @@ namespace zel::desktop_update {
 std::expected<void, std::string> verify_minisign(std::string_view data, std::string_view signature_base64,
                                                  std::string_view public_key_base64);
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

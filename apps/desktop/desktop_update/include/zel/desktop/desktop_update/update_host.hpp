@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "zel/desktop/desktop_update/contracts.hpp"
 #include "zel/desktop/supervision/daemon_control.hpp"
 #include "zel/desktop/supervision/service_registration.hpp"
-#include "zel/desktop/desktop_update/contracts.hpp"
 
 namespace zel::desktop_update {
 
 struct BuildConstants {
   std::string version;
-  std::optional<std::string> endpoint_base;  // HTTPS base, no trailing slash
-  std::optional<std::string> public_key;     // base64 of a minisign public-key file
+  std::optional<std::string> endpoint_base; // HTTPS base, no trailing slash
+  std::optional<std::string> public_key;    // base64 of a minisign public-key file
   DesktopUpdateSurface surface = DesktopUpdateSurface::Full;
   DesktopUpdateRing default_ring = DesktopUpdateRing::Stable;
 };
@@ -30,8 +30,8 @@ struct NetworkLimits {
 
 struct UpdateHost {
   BuildConstants build;
-  desktop::SupervisionHost supervision;             // side programs and environment
-  std::optional<std::filesystem::path> executable;  // the running executable, when known
+  desktop::SupervisionHost supervision;            // side programs and environment
+  std::optional<std::filesystem::path> executable; // the running executable, when known
   desktop::DaemonWaits waits;
   NetworkLimits limits;
 };
@@ -42,4 +42,4 @@ BuildConstants compiled_build_constants();
 // The running process: compiled constants, its executable and environment.
 UpdateHost process_update_host();
 
-}  // namespace zel::desktop_update
+} // namespace zel::desktop_update

@@ -35,10 +35,13 @@ function ArchGraph({ doc, merged, onSelect }: { doc: ArchDoc; merged: MergedOver
     if (!host.current) return;
     let live = true;
     let destroy: (() => void) | null = null;
-    drawArch(host.current, doc, merged, (id) => select.current(id)).then(({ cy }) => {
-      if (live) destroy = () => cy.destroy();
-      else cy.destroy();
-    }, (e) => live && setError(e instanceof Error ? e.message : String(e)));
+    drawArch(host.current, doc, merged, (id) => select.current(id)).then(
+      ({ cy }) => {
+        if (live) destroy = () => cy.destroy();
+        else cy.destroy();
+      },
+      (e) => live && setError(e instanceof Error ? e.message : String(e)),
+    );
     return () => {
       live = false;
       destroy?.();
@@ -48,31 +51,55 @@ function ArchGraph({ doc, merged, onSelect }: { doc: ArchDoc; merged: MergedOver
   return <div className="arch-graph" ref={host} aria-hidden />;
 }
 
-export function ArchDiagram({ source, overlay, selected, onSelect }: {
-  source: string; overlay: unknown; selected?: string | null; onSelect?: (id: string) => void;
+export function ArchDiagram({
+  source,
+  overlay,
+  selected,
+  onSelect,
+}: {
+  source: string;
+  overlay: unknown;
+  selected?: string | null;
+  onSelect?: (id: string) => void;
 }) {
   const parsed = useMemo(() => parseArchDoc(source), [source]);
   const merged = useMemo(() => (parsed.ok ? mergeOverlay(parsed.doc, overlay) : null), [parsed, overlay]);
-  if (!parsed.ok || !merged) return <DiagramError message={ARCH_ERROR_PREFIX + (parsed.ok ? "" : parsed.error)} source={source} />;
+  if (!parsed.ok || !merged)
+    return <DiagramError message={ARCH_ERROR_PREFIX + (parsed.ok ? "" : parsed.error)} source={source} />;
   const doc = parsed.doc;
   const stale = staleNote(merged.stale);
   const pick = (id: string) => onSelect?.(id);
   const nodeButton = (id: string, label: string, detail?: string) => (
-    <button className={selected === id ? "node-btn selected" : "node-btn"} aria-pressed={selected === id} title={detail} onClick={() => pick(id)}>{label}</button>
+    <button
+      className={selected === id ? "node-btn selected" : "node-btn"}
+      aria-pressed={selected === id}
+      title={detail}
+      onClick={() => pick(id)}
+    >
+      {label}
+    </button>
   );
   return (
     <div className="arch">
       {doc.title && <h3 className="arch-title">{doc.title}</h3>}
-      {stale && <p className="list-note" role="note">{stale}</p>}
+      {stale && (
+        <p className="list-note" role="note">
+          {stale}
+        </p>
+      )}
       <ArchGraph doc={doc} merged={merged} onSelect={pick} />
       <div className={doc.kind === "grid" ? "arch-layers grid" : "arch-layers"}>
         {doc.layers.map((layer) => (
           <section key={layer.id} className="arch-layer" aria-label={`layer ${layer.title}`}>
-            <div className="arch-layer-head">{nodeButton(layer.id, layer.title, layer.detail)} <NodeChip v={merged.nodes.get(layer.id)} /></div>
+            <div className="arch-layer-head">
+              {nodeButton(layer.id, layer.title, layer.detail)} <NodeChip v={merged.nodes.get(layer.id)} />
+            </div>
             {layer.detail && <p className="muted small">{layer.detail}</p>}
             <ul className="arch-items">
               {layer.items.map((item) => (
-                <li key={item.id}>{nodeButton(item.id, item.label, item.detail)} <NodeChip v={merged.nodes.get(item.id)} /></li>
+                <li key={item.id}>
+                  {nodeButton(item.id, item.label, item.detail)} <NodeChip v={merged.nodes.get(item.id)} />
+                </li>
               ))}
             </ul>
           </section>
@@ -81,7 +108,14 @@ export function ArchDiagram({ source, overlay, selected, onSelect }: {
       {doc.flows.length > 0 && (
         <section className="arch-flows" aria-label="Data flow">
           <h4>Data flow</h4>
-          <ul>{doc.flows.map((f, i) => <li key={i}>{f.from} → {f.to}{f.label ? <span className="muted"> {f.label}</span> : null}</li>)}</ul>
+          <ul>
+            {doc.flows.map((f, i) => (
+              <li key={i}>
+                {f.from} → {f.to}
+                {f.label ? <span className="muted"> {f.label}</span> : null}
+              </li>
+            ))}
+          </ul>
         </section>
       )}
     </div>

@@ -13,15 +13,35 @@ import { useOnlineEpoch } from "../../shared/stores/connection";
 import { roomsView } from "../../shared/stores/roomsState";
 import { Confirm, MenuButton } from "../../shared/ui/Dialog";
 import {
-  attachErrorText, attachPlan, classifyDrop, droppedPaths, fileName, inheritedFrom, kindOf, recentPlans, removeFolderPlan,
-  type AttachDeps, type PlanFile,
+  attachErrorText,
+  attachPlan,
+  classifyDrop,
+  droppedPaths,
+  fileName,
+  inheritedFrom,
+  kindOf,
+  recentPlans,
+  removeFolderPlan,
+  type AttachDeps,
+  type PlanFile,
 } from "./attach";
 import { Markdown } from "../../shared/markdown/Markdown";
 import { ArchDiagram } from "./Diagrams";
 import "./plans.css";
 import { formatDateTime } from "../../shared/format/format";
 import { archBlock, documentKey, pickView, planName, planShape, PLAN_VIEWS, type PlanView } from "./planShape";
-import { hydrateRoomPlan, markPlanSeen, planRail, planUpdated, rememberedView, rememberView, setNodeFilter, setRailOpen, setSplitRatio, storePlan } from "./planState";
+import {
+  hydrateRoomPlan,
+  markPlanSeen,
+  planRail,
+  planUpdated,
+  rememberedView,
+  rememberView,
+  setNodeFilter,
+  setRailOpen,
+  setSplitRatio,
+  storePlan,
+} from "./planState";
 
 const deps: AttachDeps & { clearPlan: (profile: string, chat: string) => Promise<RoomPlan> } = {
   setPlan: (profile, chat, path, label) => api.setPlan(profile, chat, path, label),
@@ -52,9 +72,15 @@ export function PlanRailButton({ chat, icon, shown }: { chat: string; icon?: Rea
   const updated = !open && planUpdated(stamp, seen);
   const label = (open ? "Hide the plan & diagram" : "Show the plan & diagram") + (updated ? " — updated" : "");
   return (
-    <button className={updated ? "btn btn-ghost small icon-text updated" : "btn btn-ghost small icon-text"} aria-pressed={open} aria-label={label} title={label}
-      onClick={() => setRailOpen(chat, !open)}>
-      {icon}<span className="toggle-text">{label}</span>
+    <button
+      className={updated ? "btn btn-ghost small icon-text updated" : "btn btn-ghost small icon-text"}
+      aria-pressed={open}
+      aria-label={label}
+      title={label}
+      onClick={() => setRailOpen(chat, !open)}
+    >
+      {icon}
+      <span className="toggle-text">{label}</span>
     </button>
   );
 }
@@ -71,7 +97,15 @@ function useWidth(el: HTMLElement | null): number {
   return width;
 }
 
-function DropZone({ onFile, onError, recent }: { onFile: (f: PlanFile) => void; onError: (e: string) => void; recent: ReturnType<typeof recentPlans> }) {
+function DropZone({
+  onFile,
+  onError,
+  recent,
+}: {
+  onFile: (f: PlanFile) => void;
+  onError: (e: string) => void;
+  recent: ReturnType<typeof recentPlans>;
+}) {
   const choose = async () => {
     try {
       const path = await chooseFile();
@@ -86,26 +120,52 @@ function DropZone({ onFile, onError, recent }: { onFile: (f: PlanFile) => void; 
   return (
     <div className="plan-drop">
       <p className="plan-drop-title">Drag a plan or diagram here</p>
-      <p className="muted">One document per room: its text shows in Plan, its <code>arch</code> diagram in Architecture. Drop a markdown plan (.md) or a diagram (.json).</p>
-      <button className="btn" onClick={() => void choose()}>Choose file…</button>
+      <p className="muted">
+        One document per room: its text shows in Plan, its <code>arch</code> diagram in Architecture. Drop a markdown
+        plan (.md) or a diagram (.json).
+      </p>
+      <button className="btn" onClick={() => void choose()}>
+        Choose file…
+      </button>
       {recent.length > 0 && (
         <section aria-label="Reuse a recent plan">
           <h4>Reuse a recent plan</h4>
           <ul className="list">
             {recent.map((r) => (
-              <li key={r.path}><button className="link" title={r.path} onClick={() => onFile({ path: r.path, kind: r.kind, name: r.name })}>{r.name}</button> <span className="muted small">{r.kind === "diagram" ? "diagram" : "markdown"}</span></li>
+              <li key={r.path}>
+                <button
+                  className="link"
+                  title={r.path}
+                  onClick={() => onFile({ path: r.path, kind: r.kind, name: r.name })}
+                >
+                  {r.name}
+                </button>{" "}
+                <span className="muted small">{r.kind === "diagram" ? "diagram" : "markdown"}</span>
+              </li>
             ))}
           </ul>
         </section>
       )}
-      <p className="muted small">From a terminal: <code>zel plan set &lt;file.md&gt;</code> or <code>zel plan diagram &lt;file.json&gt;</code></p>
+      <p className="muted small">
+        From a terminal: <code>zel plan set &lt;file.md&gt;</code> or <code>zel plan diagram &lt;file.json&gt;</code>
+      </p>
     </div>
   );
 }
 
 // Inline the rail takes the width the room's layout gave it; otherwise it
 // floats over the conversation at its own width.
-export function PlanRail({ chat, profile, inline = true, width: given }: { chat: string; profile: string; inline?: boolean; width?: number }) {
+export function PlanRail({
+  chat,
+  profile,
+  inline = true,
+  width: given,
+}: {
+  chat: string;
+  profile: string;
+  inline?: boolean;
+  width?: number;
+}) {
   const plan = useStore(roomsCache, (s) => s.roomPlanByChat[chat]) as RoomPlan | undefined;
   const stamp = useStore(roomsCache, (s) => s.roomPlanEventStamp[chat]);
   const org = useStore(roomsCache, (s) => s.roomOrg);
@@ -129,29 +189,35 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
   // Read again when the daemon comes back; a read that works clears the last failure.
   const epoch = useOnlineEpoch();
   useEffect(() => {
-    hydrateRoomPlan(chat).then(() => setLoadFailure(null), (e) => setLoadFailure({ chat, text: errorText(e) }));
+    hydrateRoomPlan(chat).then(
+      () => setLoadFailure(null),
+      (e) => setLoadFailure({ chat, text: errorText(e) }),
+    );
   }, [chat, epoch]);
   useEffect(() => markPlanSeen(chat), [chat, stamp]);
 
   const shape = planShape(plan);
   const name = planName(plan);
   const folder = inheritedFrom(profile, org, chat, plan);
-  const folderName = folder ? org.folders.find((f) => f.id === folder)?.name ?? folder : null;
+  const folderName = folder ? (org.folders.find((f) => f.id === folder)?.name ?? folder) : null;
 
-  const attach = useCallback(async (file: PlanFile) => {
-    setPending(null);
-    setBusy("Attaching…");
-    setActionError(null);
-    try {
-      const { plan: next } = await attachPlan(deps, profile, chat, file, roomsCache.get().roomOrg);
-      storePlan(chat, next);
-      setRecent(recentPlans(profile));
-    } catch (e) {
-      setActionError(attachErrorText(failureText(e), file.path));
-    } finally {
-      setBusy(null);
-    }
-  }, [chat, profile]);
+  const attach = useCallback(
+    async (file: PlanFile) => {
+      setPending(null);
+      setBusy("Attaching…");
+      setActionError(null);
+      try {
+        const { plan: next } = await attachPlan(deps, profile, chat, file, roomsCache.get().roomOrg);
+        storePlan(chat, next);
+        setRecent(recentPlans(profile));
+      } catch (e) {
+        setActionError(attachErrorText(failureText(e), file.path));
+      } finally {
+        setBusy(null);
+      }
+    },
+    [chat, profile],
+  );
   const offer = (file: PlanFile) => (plan?.source ? setPending(file) : void attach(file));
 
   const run = async (what: "refresh" | "clear" | "folder") => {
@@ -208,21 +274,34 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
   };
 
   const picked = pickView(choice, shape, width, inline);
-  const writtenOnlyDiagram = shape.kind === "markdown" && shape.text !== null && shape.diagramSource !== null &&
+  const writtenOnlyDiagram =
+    shape.kind === "markdown" &&
+    shape.text !== null &&
+    shape.diagramSource !== null &&
     !shape.text.replace(fenceOf(shape.text) ?? "", "").trim();
 
   const planPane = (
     <div className="plan-pane">
-      {shape.kind === "diagram" ? <p className="empty">This plan is a diagram, shown in the Architecture view. To add written text, Replace it with a markdown plan.</p>
-        : writtenOnlyDiagram ? <p className="empty">This plan has no written text, only a diagram. See the Architecture view.</p>
-        : shape.kind === "text" ? <pre className="plan-text">{shape.text}</pre>
-        : shape.text !== null ? <Markdown className="plan-md" text={shape.text} onOpenDiagram={openDiagram} /> : null}
+      {shape.kind === "diagram" ? (
+        <p className="empty">
+          This plan is a diagram, shown in the Architecture view. To add written text, Replace it with a markdown plan.
+        </p>
+      ) : writtenOnlyDiagram ? (
+        <p className="empty">This plan has no written text, only a diagram. See the Architecture view.</p>
+      ) : shape.kind === "text" ? (
+        <pre className="plan-text">{shape.text}</pre>
+      ) : shape.text !== null ? (
+        <Markdown className="plan-md" text={shape.text} onOpenDiagram={openDiagram} />
+      ) : null}
     </div>
   );
   const diagramPane = (
     <div className="plan-pane">
       {shape.diagramSource === null ? (
-        <div className="empty"><p>No architecture diagram in this plan</p><p className="muted small">To use a different file, use Replace (above).</p></div>
+        <div className="empty">
+          <p>No architecture diagram in this plan</p>
+          <p className="muted small">To use a different file, use Replace (above).</p>
+        </div>
       ) : (
         <ArchDiagram source={shape.diagramSource} overlay={plan?.overlay} selected={selected} onSelect={selectNode} />
       )}
@@ -230,55 +309,122 @@ export function PlanRail({ chat, profile, inline = true, width: given }: { chat:
   );
 
   return (
-    <aside className={`plan-rail${inline ? "" : " floating"}${dragging ? " dragging" : ""}`} aria-label="Plan" style={given ? { width: given } : undefined}
+    <aside
+      className={`plan-rail${inline ? "" : " floating"}${dragging ? " dragging" : ""}`}
+      aria-label="Plan"
+      style={given ? { width: given } : undefined}
       onDragOver={(e) => {
         e.preventDefault();
         setDragging(true);
       }}
       onDragLeave={() => setDragging(false)}
-      onDrop={onDrop}>
+      onDrop={onDrop}
+    >
       <header className="plan-head">
-        <h3 className="truncate" title={plan?.source?.canonical}>{name || "Plan"}</h3>
-        {busy && <span className="muted small" role="status">{busy}</span>}
+        <h3 className="truncate" title={plan?.source?.canonical}>
+          {name || "Plan"}
+        </h3>
+        {busy && (
+          <span className="muted small" role="status">
+            {busy}
+          </span>
+        )}
         <span className="spacer" />
         {plan?.source && (
-          <MenuButton label="Plan actions" items={[
-            { label: "Refresh", run: () => void run("refresh") },
-            { label: "Replace with another file…", run: () => void replace() },
-            { label: "Remove from this room", danger: true, run: () => void run("clear") },
-            ...(folder ? [{ label: `Remove plan from all chats in ${folderName}`, danger: true, run: () => void run("folder") }] : []),
-          ]} />
+          <MenuButton
+            label="Plan actions"
+            items={[
+              { label: "Refresh", run: () => void run("refresh") },
+              { label: "Replace with another file…", run: () => void replace() },
+              { label: "Remove from this room", danger: true, run: () => void run("clear") },
+              ...(folder
+                ? [
+                    {
+                      label: `Remove plan from all chats in ${folderName}`,
+                      danger: true,
+                      run: () => void run("folder"),
+                    },
+                  ]
+                : []),
+            ]}
+          />
         )}
-        <button className="btn btn-ghost icon" aria-label="Hide the plan & diagram" title="Hide the plan & diagram" onClick={() => setRailOpen(chat, false)}>×</button>
+        <button
+          className="btn btn-ghost icon"
+          aria-label="Hide the plan & diagram"
+          title="Hide the plan & diagram"
+          onClick={() => setRailOpen(chat, false)}
+        >
+          ×
+        </button>
       </header>
       {folderName && <p className="muted small">Inherited from the “{folderName}” folder</p>}
       {plan?.source && (
         <div className="tabs" role="tablist" aria-label="Plan views">
-          {PLAN_VIEWS.map((v) => <button key={v.id} role="tab" title={v.title} aria-selected={choice === v.id} onClick={() => choose(v.id)}>{v.label}</button>)}
+          {PLAN_VIEWS.map((v) => (
+            <button key={v.id} role="tab" title={v.title} aria-selected={choice === v.id} onClick={() => choose(v.id)}>
+              {v.label}
+            </button>
+          ))}
         </div>
       )}
-      {plan?.last_error && shape.cached && <p className="list-note" role="status">{plan.last_error} — showing the last good copy, read {formatDateTime(plan.cache!.fetched_at)}.</p>}
-      {plan?.last_error && !shape.cached && <p className="alert" role="alert">{attachErrorText(plan.last_error, plan.source?.canonical)}</p>}
+      {plan?.last_error && shape.cached && (
+        <p className="list-note" role="status">
+          {plan.last_error} — showing the last good copy, read {formatDateTime(plan.cache!.fetched_at)}.
+        </p>
+      )}
+      {plan?.last_error && !shape.cached && (
+        <p className="alert" role="alert">
+          {attachErrorText(plan.last_error, plan.source?.canonical)}
+        </p>
+      )}
       {plan?.watch_error && plan.live_source_state === "degraded" && <p className="muted small">{plan.watch_error}</p>}
-      {actionError && <p className="alert" role="alert">{actionError}</p>}
-      {loadError && !plan && <p className="alert" role="alert">{loadError}</p>}
+      {actionError && (
+        <p className="alert" role="alert">
+          {actionError}
+        </p>
+      )}
+      {loadError && !plan && (
+        <p className="alert" role="alert">
+          {loadError}
+        </p>
+      )}
       <div className="plan-body" ref={setBody}>
-        {!plan && !loadError ? <p className="muted" aria-busy="true">Loading plan…</p>
-          : !plan?.source ? <DropZone onFile={offer} onError={setActionError} recent={recent} />
-          : !shape.cached ? <p className="empty">No cached content yet. Re-run <code>zel plan set</code> / <code>zel plan diagram</code>.</p>
-          : (
-            <>
-              {picked.note && <p className="list-note">{picked.note}</p>}
-              {picked.view === "both" ? (
-                <Split ratio={ratio} left={planPane} right={diagramPane} />
-              ) : picked.view === "diagram" ? diagramPane : planPane}
-            </>
-          )}
+        {!plan && !loadError ? (
+          <p className="muted" aria-busy="true">
+            Loading plan…
+          </p>
+        ) : !plan?.source ? (
+          <DropZone onFile={offer} onError={setActionError} recent={recent} />
+        ) : !shape.cached ? (
+          <p className="empty">
+            No cached content yet. Re-run <code>zel plan set</code> / <code>zel plan diagram</code>.
+          </p>
+        ) : (
+          <>
+            {picked.note && <p className="list-note">{picked.note}</p>}
+            {picked.view === "both" ? (
+              <Split ratio={ratio} left={planPane} right={diagramPane} />
+            ) : picked.view === "diagram" ? (
+              diagramPane
+            ) : (
+              planPane
+            )}
+          </>
+        )}
       </div>
       {pending && plan?.source && (
-        <Confirm title="Replace the current plan?" onClose={() => setPending(null)}
-          body={<>This room already has {name} attached. Replacing it with {pending.name || fileName(pending.path)} removes the current one. This can't be undone.</>}
-          actions={[{ label: "Replace", danger: true, run: () => void attach(pending) }]} />
+        <Confirm
+          title="Replace the current plan?"
+          onClose={() => setPending(null)}
+          body={
+            <>
+              This room already has {name} attached. Replacing it with {pending.name || fileName(pending.path)} removes
+              the current one. This can't be undone.
+            </>
+          }
+          actions={[{ label: "Replace", danger: true, run: () => void attach(pending) }]}
+        />
       )}
     </aside>
   );
@@ -312,12 +458,21 @@ function Split({ ratio, left, right }: { ratio: number; left: React.ReactNode; r
   return (
     <div className="plan-split" ref={box}>
       <div style={{ flexBasis: `${ratio * 100}%` }}>{left}</div>
-      <div className="plan-divider" role="separator" aria-orientation="vertical" aria-label="Resize plan and diagram" tabIndex={0}
-        aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(ratio * 100)} onPointerDown={drag}
+      <div
+        className="plan-divider"
+        role="separator"
+        aria-orientation="vertical"
+        aria-label="Resize plan and diagram"
+        tabIndex={0}
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={Math.round(ratio * 100)}
+        onPointerDown={drag}
         onKeyDown={(e) => {
           if (e.key === "ArrowLeft") setSplitRatio(ratio - 0.05);
           else if (e.key === "ArrowRight") setSplitRatio(ratio + 0.05);
-        }} />
+        }}
+      />
       <div style={{ flexBasis: `${(1 - ratio) * 100}%` }}>{right}</div>
     </div>
   );

@@ -6,10 +6,28 @@ export const MAX_NODE_ID_BYTES = 128;
 export const MAX_NODES = 512;
 export const MAX_FLOWS = 1024;
 
-export interface ArchItem { id: string; label: string; detail?: string }
-export interface ArchLayer { id: string; title: string; detail?: string; items: ArchItem[] }
-export interface ArchFlow { from: string; to: string; label?: string }
-export interface ArchDoc { kind: "layered" | "grid"; title?: string; layers: ArchLayer[]; flows: ArchFlow[] }
+export interface ArchItem {
+  id: string;
+  label: string;
+  detail?: string;
+}
+export interface ArchLayer {
+  id: string;
+  title: string;
+  detail?: string;
+  items: ArchItem[];
+}
+export interface ArchFlow {
+  from: string;
+  to: string;
+  label?: string;
+}
+export interface ArchDoc {
+  kind: "layered" | "grid";
+  title?: string;
+  layers: ArchLayer[];
+  flows: ArchFlow[];
+}
 
 export type ArchResult = { ok: true; doc: ArchDoc } | { ok: false; error: string };
 

@@ -49,7 +49,9 @@ export function layoutArch(doc: ArchDoc): Map<string, Point> {
       const cols = cellCols(layer.items.length);
       const x0 = c * cellW;
       if (!layer.items.length) at.set(layer.id, { x: x0, y: rowTop });
-      layer.items.forEach((item, i) => at.set(item.id, { x: x0 + (i % cols) * (ITEM_W + GAP_X), y: rowTop + Math.floor(i / cols) * (ITEM_H + GAP_Y) }));
+      layer.items.forEach((item, i) =>
+        at.set(item.id, { x: x0 + (i % cols) * (ITEM_W + GAP_X), y: rowTop + Math.floor(i / cols) * (ITEM_H + GAP_Y) }),
+      );
       tallest = Math.max(tallest, Math.ceil(layer.items.length / cols));
     });
     rowTop += tallest * (ITEM_H + GAP_Y) + LAYER_GAP;
@@ -66,8 +68,10 @@ export function layerBox(doc: ArchDoc, at: Map<string, Point>, layerId: string):
   const points = layer?.items.length ? layer.items.map((i) => at.get(i.id)!) : [at.get(layerId)!];
   if (!layer || points.some((p) => !p)) return null;
   return {
-    x1: Math.min(...points.map((p) => p.x)) - ITEM_W / 2 - LAYER_PAD, x2: Math.max(...points.map((p) => p.x)) + ITEM_W / 2 + LAYER_PAD,
-    y1: Math.min(...points.map((p) => p.y)) - ITEM_H / 2 - LAYER_PAD, y2: Math.max(...points.map((p) => p.y)) + ITEM_H / 2 + LAYER_PAD,
+    x1: Math.min(...points.map((p) => p.x)) - ITEM_W / 2 - LAYER_PAD,
+    x2: Math.max(...points.map((p) => p.x)) + ITEM_W / 2 + LAYER_PAD,
+    y1: Math.min(...points.map((p) => p.y)) - ITEM_H / 2 - LAYER_PAD,
+    y2: Math.max(...points.map((p) => p.y)) + ITEM_H / 2 + LAYER_PAD,
   };
 }
 
@@ -97,7 +101,8 @@ export function titleShift(doc: ArchDoc, at: Map<string, Point>, layerId: string
 export function titleBox(doc: ArchDoc, at: Map<string, Point>, layerId: string, width: number, height = 16): Box {
   const box = layerBox(doc, at, layerId)!;
   if (doc.kind === "layered") {
-    const mid = (box.y1 + box.y2) / 2, right = box.x1 + titleShift(doc, at, layerId);
+    const mid = (box.y1 + box.y2) / 2,
+      right = box.x1 + titleShift(doc, at, layerId);
     return { x1: right - width, x2: right, y1: mid - height / 2, y2: mid + height / 2 };
   }
   const mid = (box.x1 + box.x2) / 2;

@@ -1,7 +1,16 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { RoomOrg, RoomPlan } from "../../../bindings";
 import {
-  attachErrorText, attachPlan, classifyDrop, droppedPaths, folderPlans, inheritedFrom, recentPlans, removeFolderPlan, storageKey, withRecent,
+  attachErrorText,
+  attachPlan,
+  classifyDrop,
+  droppedPaths,
+  folderPlans,
+  inheritedFrom,
+  recentPlans,
+  removeFolderPlan,
+  storageKey,
+  withRecent,
   type AttachDeps,
 } from "./attach";
 import { archBlock, pickView, planShape, type PlanShape } from "./planShape";
@@ -22,18 +31,28 @@ describe("dropping a plan file", () => {
   });
 
   it("takes local paths from a URI list", () => {
-    expect(droppedPaths("file:///home/ada/My%20Plan.md\r\nhttps://x.example/a.md\n# comment\n")).toEqual(["/home/ada/My Plan.md"]);
+    expect(droppedPaths("file:///home/ada/My%20Plan.md\r\nhttps://x.example/a.md\n# comment\n")).toEqual([
+      "/home/ada/My Plan.md",
+    ]);
   });
 });
 
 describe("read failures", () => {
   it.each([
-    ["read /p.md: No such file or directory (os error 2)", "This plan file can’t be found. It may have been moved, renamed, or deleted. Last known location: /p.md"],
-    ["Permission denied (os error 13)", "This plan file can’t be opened — you don’t have permission to read it. Last known location: /p.md"],
+    [
+      "read /p.md: No such file or directory (os error 2)",
+      "This plan file can’t be found. It may have been moved, renamed, or deleted. Last known location: /p.md",
+    ],
+    [
+      "Permission denied (os error 13)",
+      "This plan file can’t be opened — you don’t have permission to read it. Last known location: /p.md",
+    ],
     ["the file is not UTF-8", "the file is not UTF-8"],
   ])("%s", (raw, want) => expect(attachErrorText(raw, "/p.md")).toBe(want));
   it("leaves the location out when it is not known", () => {
-    expect(attachErrorText("NO SUCH FILE")).toBe("This plan file can’t be found. It may have been moved, renamed, or deleted.");
+    expect(attachErrorText("NO SUCH FILE")).toBe(
+      "This plan file can’t be found. It may have been moved, renamed, or deleted.",
+    );
   });
 });
 
@@ -49,15 +68,32 @@ describe("recent plans", () => {
   it("reads nothing from a damaged store", () => {
     localStorage.setItem("zel.recentPlans.v1", "{not json");
     expect(recentPlans("default")).toEqual([]);
-    localStorage.setItem("zel.recentPlans.v1", JSON.stringify([{ path: 3 }, { path: "/a.md", kind: "markdown", name: "a", at: 1 }]));
+    localStorage.setItem(
+      "zel.recentPlans.v1",
+      JSON.stringify([{ path: 3 }, { path: "/a.md", kind: "markdown", name: "a", at: 1 }]),
+    );
     expect(recentPlans("default").map((r) => r.path)).toEqual(["/a.md"]);
   });
 });
 
-const source = (path: string) => ({ raw: path, canonical: path, label: "", attachment_id: "x", kind: "markdown" as const, event_profile: "" });
+const source = (path: string) => ({
+  raw: path,
+  canonical: path,
+  label: "",
+  attachment_id: "x",
+  kind: "markdown" as const,
+  event_profile: "",
+});
 const planOf = (chat: string, path: string | null): RoomPlan => ({
-  chat_id: chat, source: path ? source(path) : null, cache: null, last_error: "", live_source_state: "snapshot", watch_error: "",
-  overlay: { states: {}, focus: "" }, updated_at: 0, doc_rev: 0,
+  chat_id: chat,
+  source: path ? source(path) : null,
+  cache: null,
+  last_error: "",
+  live_source_state: "snapshot",
+  watch_error: "",
+  overlay: { states: {}, focus: "" },
+  updated_at: 0,
+  doc_rev: 0,
 });
 
 function fakeRooms(initial: Record<string, string | null>, failing: string[] = []) {
@@ -70,7 +106,8 @@ function fakeRooms(initial: Record<string, string | null>, failing: string[] = [
     return planOf(chat, path);
   };
   const deps: AttachDeps & { clearPlan: (p: string, c: string) => Promise<RoomPlan> } = {
-    setPlan: set, setDiagramFromPath: set,
+    setPlan: set,
+    setDiagramFromPath: set,
     roomPlan: async (chat) => planOf(chat, plans[chat] ?? null),
     clearPlan: async (_p, chat) => {
       plans[chat] = null;
@@ -80,7 +117,13 @@ function fakeRooms(initial: Record<string, string | null>, failing: string[] = [
   return { plans, calls, deps };
 }
 
-const org = (assignments: Record<string, string>): RoomOrg => ({ folders: [{ id: "f", name: "Launch" }], assignments, pinned: [], collapsed: [], archived: {} });
+const org = (assignments: Record<string, string>): RoomOrg => ({
+  folders: [{ id: "f", name: "Launch" }],
+  assignments,
+  pinned: [],
+  collapsed: [],
+  archived: {},
+});
 
 describe("folder plans", () => {
   it("goes to the folder's rooms without a plan, once, skipping failures and rooms outside the folder", async () => {
@@ -89,7 +132,14 @@ describe("folder plans", () => {
     const file = { path: "/plan.md", kind: "markdown" as const, name: "plan.md" };
     const first = await attachPlan(rooms.deps, "default", "r1", file, o);
     expect(first.inherited).toEqual(["r2", "r4"]);
-    expect(rooms.plans).toMatchObject({ r1: "/plan.md", r2: "/plan.md", r3: "/other.md", r4: "/plan.md", r5: null, out: null });
+    expect(rooms.plans).toMatchObject({
+      r1: "/plan.md",
+      r2: "/plan.md",
+      r3: "/other.md",
+      r4: "/plan.md",
+      r5: null,
+      out: null,
+    });
     expect(folderPlans("default")).toEqual({ f: { path: "/plan.md", kind: "markdown" } });
     expect(inheritedFrom("default", o, "r2", planOf("r2", "/plan.md"))).toBe("f");
     expect(inheritedFrom("default", o, "r1", planOf("r1", "/plan.md"))).toBeNull();
@@ -113,8 +163,14 @@ describe("folder plans", () => {
   });
 });
 
-const shape = (text: string | null, diagram: string | null): PlanShape =>
-  ({ attached: true, cached: true, kind: "markdown", text, diagramSource: diagram, diagram: null });
+const shape = (text: string | null, diagram: string | null): PlanShape => ({
+  attached: true,
+  cached: true,
+  kind: "markdown",
+  text,
+  diagramSource: diagram,
+  diagram: null,
+});
 
 describe("plan views", () => {
   it.each([
@@ -122,14 +178,23 @@ describe("plan views", () => {
     ["auto, both parts, narrow", "auto", shape("# t", "{}"), 500, { view: "plan", note: null }],
     ["auto, diagram only", "auto", shape(null, "{}"), 900, { view: "diagram", note: null }],
     ["auto, text only", "auto", shape("# t", null), 900, { view: "plan", note: null }],
-    ["both, narrow", "both", shape("# t", "{}"), 500, { view: "plan", note: "Not enough room here for both — widen the window" }],
+    [
+      "both, narrow",
+      "both",
+      shape("# t", "{}"),
+      500,
+      { view: "plan", note: "Not enough room here for both — widen the window" },
+    ],
     ["diagram chosen", "diagram", shape("# t", null), 500, { view: "diagram", note: null }],
   ] as const)("%s", (_n, choice, s, width, want) => expect(pickView(choice, s, width)).toEqual(want));
 
   it("finds the arch block of a markdown plan and reads plain diagrams and other types", () => {
-    const md = "# Plan\n\n```arch\n{\"kind\":\"grid\",\"layers\":[{\"id\":\"a\",\"title\":\"A\"}]}\n```\n";
+    const md = '# Plan\n\n```arch\n{"kind":"grid","layers":[{"id":"a","title":"A"}]}\n```\n';
     expect(archBlock(md)).toBe('{"kind":"grid","layers":[{"id":"a","title":"A"}]}');
-    const p = (content_type: string, body: string): RoomPlan => ({ ...planOf("c", "/p"), cache: { body, content_type, fetched_at: 0, bytes: body.length } });
+    const p = (content_type: string, body: string): RoomPlan => ({
+      ...planOf("c", "/p"),
+      cache: { body, content_type, fetched_at: 0, bytes: body.length },
+    });
     expect(planShape(p("markdown", md))).toMatchObject({ kind: "markdown", diagram: { ok: true } });
     expect(planShape(p("arch", "{]"))).toMatchObject({ kind: "diagram", text: null, diagram: { ok: false } });
     expect(planShape(p("text/csv", "a,b"))).toMatchObject({ kind: "text", text: "a,b", diagramSource: null });

@@ -5,8 +5,17 @@
 import type { RoomOrg, RoomPlan } from "../../../bindings";
 
 export type PlanFileKind = "markdown" | "diagram";
-export interface PlanFile { path: string; kind: PlanFileKind; name: string }
-export interface RecentPlan { path: string; kind: PlanFileKind; name: string; at: number }
+export interface PlanFile {
+  path: string;
+  kind: PlanFileKind;
+  name: string;
+}
+export interface RecentPlan {
+  path: string;
+  kind: PlanFileKind;
+  name: string;
+  at: number;
+}
 
 export const RECENT_LIMIT = 5;
 
@@ -26,26 +35,33 @@ export function classifyDrop(paths: string[]): { ok: true; file: PlanFile } | { 
   if (!paths.length) return { ok: false, error: "No file was dropped." };
   if (paths.length > 1) return { ok: false, error: "Drop a single plan (.md) or diagram (.json) file." };
   const kind = kindOf(paths[0]);
-  if (!kind) return { ok: false, error: "Drop a markdown plan (.md) or an arch diagram (.json) — or use the CLI below." };
+  if (!kind)
+    return { ok: false, error: "Drop a markdown plan (.md) or an arch diagram (.json) — or use the CLI below." };
   return { ok: true, file: { path: paths[0], kind, name: fileName(paths[0]) } };
 }
 
 // The local paths of a drop's file:// URIs.
 export function droppedPaths(uriList: string): string[] {
-  return uriList.split(/\r?\n/).map((u) => u.trim()).filter((u) => u.startsWith("file://")).flatMap((u) => {
-    try {
-      return [decodeURIComponent(new URL(u).pathname)];
-    } catch {
-      return [];
-    }
-  });
+  return uriList
+    .split(/\r?\n/)
+    .map((u) => u.trim())
+    .filter((u) => u.startsWith("file://"))
+    .flatMap((u) => {
+      try {
+        return [decodeURIComponent(new URL(u).pathname)];
+      } catch {
+        return [];
+      }
+    });
 }
 
 export function attachErrorText(error: string, path?: string): string {
   const lower = error.toLowerCase();
   const where = path ? ` Last known location: ${path}` : "";
-  if (lower.includes("os error 2") || lower.includes("no such file")) return `This plan file can’t be found. It may have been moved, renamed, or deleted.${where}`;
-  if (lower.includes("os error 13") || lower.includes("permission denied")) return `This plan file can’t be opened — you don’t have permission to read it.${where}`;
+  if (lower.includes("os error 2") || lower.includes("no such file"))
+    return `This plan file can’t be found. It may have been moved, renamed, or deleted.${where}`;
+  if (lower.includes("os error 13") || lower.includes("permission denied"))
+    return `This plan file can’t be opened — you don’t have permission to read it.${where}`;
   return error;
 }
 
@@ -71,11 +87,18 @@ function write(key: string, value: unknown): void {
 
 export function recentPlans(profile: string): RecentPlan[] {
   const list = read<unknown>(storageKey("zel.recentPlans.v1", profile), []);
-  return Array.isArray(list) ? list.filter((r): r is RecentPlan => !!r && typeof r.path === "string" && (r.kind === "markdown" || r.kind === "diagram")) : [];
+  return Array.isArray(list)
+    ? list.filter(
+        (r): r is RecentPlan => !!r && typeof r.path === "string" && (r.kind === "markdown" || r.kind === "diagram"),
+      )
+    : [];
 }
 
 export function withRecent(list: RecentPlan[], file: PlanFile, at: number): RecentPlan[] {
-  return [{ path: file.path, kind: file.kind, name: file.name, at }, ...list.filter((r) => r.path !== file.path)].slice(0, RECENT_LIMIT);
+  return [{ path: file.path, kind: file.kind, name: file.name, at }, ...list.filter((r) => r.path !== file.path)].slice(
+    0,
+    RECENT_LIMIT,
+  );
 }
 
 export function rememberRecent(profile: string, file: PlanFile, at = Date.now()): void {
@@ -95,7 +118,9 @@ export interface AttachDeps {
 }
 
 export function attachOne(deps: AttachDeps, profile: string, chat: string, file: PlanFile): Promise<RoomPlan> {
-  return file.kind === "markdown" ? deps.setPlan(profile, chat, file.path, "") : deps.setDiagramFromPath(profile, chat, file.path, "");
+  return file.kind === "markdown"
+    ? deps.setPlan(profile, chat, file.path, "")
+    : deps.setDiagramFromPath(profile, chat, file.path, "");
 }
 
 export const folderOf = (org: RoomOrg, chat: string): string | null => org.assignments[chat] ?? null;
@@ -103,7 +128,13 @@ export const folderOf = (org: RoomOrg, chat: string): string | null => org.assig
 // Attaches the file to the room; when the room sits in a folder, the file
 // becomes the folder's plan and goes to every other room of the folder that
 // has no plan and has not received it before. Those failures are skipped.
-export async function attachPlan(deps: AttachDeps, profile: string, chat: string, file: PlanFile, org: RoomOrg): Promise<{ plan: RoomPlan; inherited: string[] }> {
+export async function attachPlan(
+  deps: AttachDeps,
+  profile: string,
+  chat: string,
+  file: PlanFile,
+  org: RoomOrg,
+): Promise<{ plan: RoomPlan; inherited: string[] }> {
   const plan = await attachOne(deps, profile, chat, file);
   rememberRecent(profile, file);
   const folder = folderOf(org, chat);
@@ -114,7 +145,9 @@ export async function attachPlan(deps: AttachDeps, profile: string, chat: string
   const received = plans[folder]?.path === file.path ? new Set(done[folder] ?? []) : new Set<string>();
   plans[folder] = { path: file.path, kind: file.kind };
   write(storageKey("zel.folderPlans.v1", profile), plans);
-  const others = Object.entries(org.assignments).filter(([room, f]) => f === folder && room !== chat && !received.has(room)).map(([room]) => room);
+  const others = Object.entries(org.assignments)
+    .filter(([room, f]) => f === folder && room !== chat && !received.has(room))
+    .map(([room]) => room);
   const inherited: string[] = [];
   for (const room of others) {
     try {
@@ -132,7 +165,12 @@ export async function attachPlan(deps: AttachDeps, profile: string, chat: string
 }
 
 // The folder whose plan this room shows because it received it from the folder.
-export function inheritedFrom(profile: string, org: RoomOrg, chat: string, plan: RoomPlan | null | undefined): string | null {
+export function inheritedFrom(
+  profile: string,
+  org: RoomOrg,
+  chat: string,
+  plan: RoomPlan | null | undefined,
+): string | null {
   const folder = folderOf(org, chat);
   if (!folder || !plan?.source) return null;
   const fp = folderPlans(profile)[folder];
@@ -141,14 +179,21 @@ export function inheritedFrom(profile: string, org: RoomOrg, chat: string, plan:
 }
 
 // Clears the folder's plan from every room of the folder that shows it.
-export async function removeFolderPlan(deps: AttachDeps & { clearPlan: (profile: string, chat: string) => Promise<RoomPlan> },
-  profile: string, org: RoomOrg, folder: string): Promise<void> {
+export async function removeFolderPlan(
+  deps: AttachDeps & { clearPlan: (profile: string, chat: string) => Promise<RoomPlan> },
+  profile: string,
+  org: RoomOrg,
+  folder: string,
+): Promise<void> {
   const fp = folderPlans(profile)[folder];
-  const rooms = Object.entries(org.assignments).filter(([, f]) => f === folder).map(([room]) => room);
+  const rooms = Object.entries(org.assignments)
+    .filter(([, f]) => f === folder)
+    .map(([room]) => room);
   for (const room of rooms) {
     try {
       const current = await deps.roomPlan(room);
-      if (fp && current.source && (current.source.raw === fp.path || current.source.canonical === fp.path)) await deps.clearPlan(profile, room);
+      if (fp && current.source && (current.source.raw === fp.path || current.source.canonical === fp.path))
+        await deps.clearPlan(profile, room);
     } catch {
       // Skipped: that room keeps its plan.
     }

@@ -10,8 +10,8 @@ export const NODE_STATUSES: NodeStatus[] = ["active", "done", "blocked", "idle"]
 export type ShownStatus = NodeStatus | "unknown";
 
 export interface NodeView {
-  status: ShownStatus | null;   // null: never annotated
-  rawStatus: string;            // the overlay's own text, for an unknown status
+  status: ShownStatus | null; // null: never annotated
+  rawStatus: string; // the overlay's own text, for an unknown status
   note: string;
   at: number;
   focused: boolean;
@@ -24,13 +24,18 @@ export interface MergedOverlay {
 }
 
 export const STATUS_LABEL: Record<ShownStatus, string> = {
-  active: "Active", done: "Done", blocked: "Blocked", idle: "Idle", unknown: "Unknown status",
+  active: "Active",
+  done: "Done",
+  blocked: "Blocked",
+  idle: "Idle",
+  unknown: "Unknown status",
 };
 
 const isObject = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 
 function statusOf(raw: unknown): { status: ShownStatus; rawStatus: string } {
-  if (typeof raw === "string") return { status: (NODE_STATUSES as string[]).includes(raw) ? (raw as NodeStatus) : "unknown", rawStatus: raw };
+  if (typeof raw === "string")
+    return { status: (NODE_STATUSES as string[]).includes(raw) ? (raw as NodeStatus) : "unknown", rawStatus: raw };
   // The one-key object form the records also accept: {"done": null}.
   if (isObject(raw)) {
     const keys = Object.keys(raw);
@@ -55,7 +60,8 @@ export function mergeOverlay(doc: ArchDoc, overlay: unknown): MergedOverlay {
     if (!isObject(state)) continue;
     const { status, rawStatus } = statusOf(state.status);
     nodes.set(id, {
-      status, rawStatus,
+      status,
+      rawStatus,
       note: typeof state.note === "string" ? state.note : "",
       at: typeof state.at === "number" && Number.isFinite(state.at) ? state.at : 0,
       focused: id === focusRaw,
@@ -66,7 +72,9 @@ export function mergeOverlay(doc: ArchDoc, overlay: unknown): MergedOverlay {
 }
 
 export function staleNote(stale: string[]): string | null {
-  return stale.length ? `overlay refers to nodes not in this diagram: ${stale.join(", ")} (stale after an architecture edit?)` : null;
+  return stale.length
+    ? `overlay refers to nodes not in this diagram: ${stale.join(", ")} (stale after an architecture edit?)`
+    : null;
 }
 
 // Counts per shown status, for a diagram's legend.

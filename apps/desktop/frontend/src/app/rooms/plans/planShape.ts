@@ -18,8 +18,8 @@ export interface PlanShape {
   attached: boolean;
   cached: boolean;
   kind: "none" | "markdown" | "diagram" | "text";
-  text: string | null;           // the written part, when there is one
-  diagramSource: string | null;  // the arch document's text, when there is one
+  text: string | null; // the written part, when there is one
+  diagramSource: string | null; // the arch document's text, when there is one
   diagram: ArchResult | null;
 }
 
@@ -33,16 +33,35 @@ export function planShape(plan: RoomPlan | null | undefined): PlanShape {
   const attached = !!plan?.source;
   const cache = plan?.cache ?? null;
   if (!cache) return { attached, cached: false, kind: "none", text: null, diagramSource: null, diagram: null };
-  const isArch = cache.content_type === "arch" || (cache.content_type !== "markdown" && plan?.source?.kind === "arch_json");
-  if (isArch) return { attached, cached: true, kind: "diagram", text: null, diagramSource: cache.body, diagram: parseArchDoc(cache.body) };
+  const isArch =
+    cache.content_type === "arch" || (cache.content_type !== "markdown" && plan?.source?.kind === "arch_json");
+  if (isArch)
+    return {
+      attached,
+      cached: true,
+      kind: "diagram",
+      text: null,
+      diagramSource: cache.body,
+      diagram: parseArchDoc(cache.body),
+    };
   if (cache.content_type === "markdown") {
     const source = archBlock(cache.body);
-    return { attached, cached: true, kind: "markdown", text: cache.body, diagramSource: source, diagram: source === null ? null : parseArchDoc(source) };
+    return {
+      attached,
+      cached: true,
+      kind: "markdown",
+      text: cache.body,
+      diagramSource: source,
+      diagram: source === null ? null : parseArchDoc(source),
+    };
   }
   return { attached, cached: true, kind: "text", text: cache.body, diagramSource: null, diagram: null };
 }
 
-export interface ViewChoice { view: "plan" | "diagram" | "both"; note: string | null }
+export interface ViewChoice {
+  view: "plan" | "diagram" | "both";
+  note: string | null;
+}
 
 export function pickView(choice: PlanView, shape: PlanShape, width: number, inline = true): ViewChoice {
   const hasText = shape.text !== null && shape.text.trim() !== "";
@@ -51,7 +70,10 @@ export function pickView(choice: PlanView, shape: PlanShape, width: number, inli
   if (choice === "plan" || choice === "diagram") return { view: choice, note: null };
   if (choice === "both") {
     if (fits) return { view: "both", note: null };
-    return { view: hasText || !hasDiagram ? "plan" : "diagram", note: inline ? "Not enough room here for both — widen the window" : "Open the panel inline to see both" };
+    return {
+      view: hasText || !hasDiagram ? "plan" : "diagram",
+      note: inline ? "Not enough room here for both — widen the window" : "Open the panel inline to see both",
+    };
   }
   if (hasText && hasDiagram) return { view: fits ? "both" : "plan", note: null };
   return { view: hasDiagram ? "diagram" : "plan", note: null };

@@ -18,13 +18,17 @@ export const planRail = createStore({
 
 export function setRailOpen(chat: string, open: boolean): void {
   if (open) stampOpened("plan");
-  planRail.set((s) => ({ open, ...(open ? { seenStamp: { ...s.seenStamp, [chat]: roomsCache.get().roomPlanEventStamp[chat] ?? 0 } } : {}) }));
+  planRail.set((s) => ({
+    open,
+    ...(open ? { seenStamp: { ...s.seenStamp, [chat]: roomsCache.get().roomPlanEventStamp[chat] ?? 0 } } : {}),
+  }));
 }
 
 // Opening the rail marks the room's current plan stamp as seen.
 export function markPlanSeen(chat: string): void {
   const stamp = roomsCache.get().roomPlanEventStamp[chat] ?? 0;
-  if ((planRail.get().seenStamp[chat] ?? 0) !== stamp) planRail.set((s) => ({ seenStamp: { ...s.seenStamp, [chat]: stamp } }));
+  if ((planRail.get().seenStamp[chat] ?? 0) !== stamp)
+    planRail.set((s) => ({ seenStamp: { ...s.seenStamp, [chat]: stamp } }));
 }
 
 export const planUpdated = (stamp: number | undefined, seen: number | undefined) => (stamp ?? 0) > (seen ?? 0);
@@ -43,10 +47,13 @@ export function hydrateRoomPlan(chat: string): Promise<RoomPlan> {
   const running = inFlight.get(chat);
   if (running) return running;
   const before = roomsCache.get().roomPlanByChat[chat];
-  const p = api.roomPlan(chat).then((plan) => {
-    if (roomsCache.get().roomPlanByChat[chat] === before) storePlan(chat, plan);
-    return plan;
-  }).finally(() => inFlight.delete(chat));
+  const p = api
+    .roomPlan(chat)
+    .then((plan) => {
+      if (roomsCache.get().roomPlanByChat[chat] === before) storePlan(chat, plan);
+      return plan;
+    })
+    .finally(() => inFlight.delete(chat));
   inFlight.set(chat, p);
   return p;
 }

@@ -20,7 +20,7 @@ export interface CardFacts {
   status: string;
   detail: string;
   nodes: string[];
-  lines: string[];   // owner, assignments, times, links: as the card words them
+  lines: string[]; // owner, assignments, times, links: as the card words them
   notes: string[];
 }
 
@@ -28,52 +28,117 @@ export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts })
   const [open, setOpen] = useState(false);
   return (
     <>
-      <button className="btn btn-ghost small" aria-label={`task ${facts.uid} — open details`} onClick={() => setOpen(true)}>Details</button>
+      <button
+        className="btn btn-ghost small"
+        aria-label={`task ${facts.uid} — open details`}
+        onClick={() => setOpen(true)}
+      >
+        Details
+      </button>
       {open && (
         <Dialog title={facts.subject} onClose={() => setOpen(false)} wide>
-          <p className="muted">{facts.uid} · {facts.status.replace("_", " ")}</p>
+          <p className="muted">
+            {facts.uid} · {facts.status.replace("_", " ")}
+          </p>
           {facts.detail ? <p className="card-detail">{facts.detail}</p> : <p className="muted">No description.</p>}
-          {facts.lines.map((l) => <p key={l} className="small">{l}</p>)}
+          {facts.lines.map((l) => (
+            <p key={l} className="small">
+              {l}
+            </p>
+          ))}
           {facts.nodes.length > 0 && (
-            <p className="row-actions">Components:{" "}
+            <p className="row-actions">
+              Components:{" "}
               {facts.nodes.map((n) => (
-                <button key={n} className="chip-btn" onClick={() => {
-                  setNodeFilter(chat, n);
-                  setOpen(false);
-                }}>node: {n}</button>
+                <button
+                  key={n}
+                  className="chip-btn"
+                  onClick={() => {
+                    setNodeFilter(chat, n);
+                    setOpen(false);
+                  }}
+                >
+                  node: {n}
+                </button>
               ))}
             </p>
           )}
-          {facts.notes.map((n) => <p key={n} className="alert small">{n}</p>)}
-          <div className="dialog-actions"><button className="btn" onClick={() => setOpen(false)}>Close</button></div>
+          {facts.notes.map((n) => (
+            <p key={n} className="alert small">
+              {n}
+            </p>
+          ))}
+          <div className="dialog-actions">
+            <button className="btn" onClick={() => setOpen(false)}>
+              Close
+            </button>
+          </div>
         </Dialog>
       )}
     </>
   );
 }
 
-function QuestionInput({ q, value, onChange }: { q: AgentQuestion; value: AnsweredQuestion; onChange: (a: AnsweredQuestion) => void }) {
+function QuestionInput({
+  q,
+  value,
+  onChange,
+}: {
+  q: AgentQuestion;
+  value: AnsweredQuestion;
+  onChange: (a: AnsweredQuestion) => void;
+}) {
   const options = q.options ?? [];
   if (!options.length)
-    return <textarea className="input wide" rows={2} aria-label={q.prompt} placeholder="Answer the question..." value={value.text ?? ""} onChange={(e) => onChange({ ...value, text: e.target.value })} />;
+    return (
+      <textarea
+        className="input wide"
+        rows={2}
+        aria-label={q.prompt}
+        placeholder="Answer the question..."
+        value={value.text ?? ""}
+        onChange={(e) => onChange({ ...value, text: e.target.value })}
+      />
+    );
   const choice = value.choice ?? [];
   return (
     <div className="options" role="group" aria-label={q.prompt}>
       {options.map((o, i) => (
         <label key={i}>
-          <input type={q.multi_select ? "checkbox" : "radio"} name={`q-${q.id}`} checked={choice.includes(i)}
-            onChange={() => onChange({ ...value, choice: q.multi_select ? (choice.includes(i) ? choice.filter((c) => c !== i) : [...choice, i]) : [i] })} /> {o}
+          <input
+            type={q.multi_select ? "checkbox" : "radio"}
+            name={`q-${q.id}`}
+            checked={choice.includes(i)}
+            onChange={() =>
+              onChange({
+                ...value,
+                choice: q.multi_select ? (choice.includes(i) ? choice.filter((c) => c !== i) : [...choice, i]) : [i],
+              })
+            }
+          />{" "}
+          {o}
         </label>
       ))}
     </div>
   );
 }
 
-const ready = (a: AnsweredQuestion) => (a.kind === "options" ? (a.choice ?? []).length > 0 : (a.text ?? "").trim().length > 0);
+const ready = (a: AnsweredQuestion) =>
+  a.kind === "options" ? (a.choice ?? []).length > 0 : (a.text ?? "").trim().length > 0;
 
 // Questions of the card's tasks; answering sends one message per asking agent.
-export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
-  chat: string; profile: string; uid: string; refs: TaskRef[]; onTaskDone?: (peerKey: string, taskId: string, status: WorkItem["status"]) => void;
+export function CardQuestions({
+  chat,
+  profile,
+  uid,
+  refs,
+  onTaskDone,
+}: {
+  chat: string;
+  profile: string;
+  uid: string;
+  refs: TaskRef[];
+  onTaskDone?: (peerKey: string, taskId: string, status: WorkItem["status"]) => void;
 }) {
   const open = useStore(inboxCache, (s) => s.inboxByProfile[profile]?.openQuestionsByTask) ?? {};
   const peers = useStore(peersCache, (s) => s.peers);
@@ -85,7 +150,10 @@ export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
   const shown = all.filter((q) => !hidden.includes(q.question.id));
   if (!shown.length && !error) return null;
   const answerOf = (q: AgentQuestion): AnsweredQuestion =>
-    answers[q.id] ?? (q.options?.length ? { prompt: q.prompt, kind: "options", labels: q.options, choice: [] } : { prompt: q.prompt, kind: "text", text: "" });
+    answers[q.id] ??
+    (q.options?.length
+      ? { prompt: q.prompt, kind: "options", labels: q.options, choice: [] }
+      : { prompt: q.prompt, kind: "text", text: "" });
   const send = async () => {
     const answered = shown.filter((q) => ready(answerOf(q.question)));
     const ids = answered.map((q) => q.question.id);
@@ -97,10 +165,20 @@ export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
     for (const [peerKey, list] of byAgent) {
       const agentId = peers[peerKey]?.peer.agent_id ?? targetOf(peerKey).scope;
       const tasks = new Set(list.map((q) => q.taskId));
-      const done = [...tasks].filter((t) => completesTask(t, all.filter((q) => q.taskId === t && q.peerKey === peerKey && !ids.includes(q.question.id)).length));
+      const done = [...tasks].filter((t) =>
+        completesTask(
+          t,
+          all.filter((q) => q.taskId === t && q.peerKey === peerKey && !ids.includes(q.question.id)).length,
+        ),
+      );
       done.forEach((t) => onTaskDone?.(peerKey, t, "completed"));
       try {
-        await api.roomSend(profile, chat, answersMessage(list.map((q) => answerOf(q.question))), agentId ? [agentId] : []);
+        await api.roomSend(
+          profile,
+          chat,
+          answersMessage(list.map((q) => answerOf(q.question))),
+          agentId ? [agentId] : [],
+        );
       } catch (e) {
         // The questions come back, and the tasks return to in progress.
         setHidden((h) => h.filter((id) => !list.some((q) => q.question.id === id)));
@@ -112,22 +190,42 @@ export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
   return (
     <>
       {shown.length > 0 && (
-        <button className="btn btn-primary small" aria-label={`task ${uid} — answer the agent`} onClick={() => setDialog(true)}>
+        <button
+          className="btn btn-primary small"
+          aria-label={`task ${uid} — answer the agent`}
+          onClick={() => setDialog(true)}
+        >
           Answer {shown.length === 1 ? "the question" : `${shown.length} questions`}
         </button>
       )}
-      {error && <p className="alert small" role="alert">{error}</p>}
+      {error && (
+        <p className="alert small" role="alert">
+          {error}
+        </p>
+      )}
       {dialog && (
         <Dialog title="Answer the agent" onClose={() => setDialog(false)} wide>
           {shown.map((q) => (
             <div key={q.question.id} className="answer">
               <p className="prompt">{q.question.prompt}</p>
-              <QuestionInput q={q.question} value={answerOf(q.question)} onChange={(a) => setAnswers((s) => ({ ...s, [q.question.id]: a }))} />
+              <QuestionInput
+                q={q.question}
+                value={answerOf(q.question)}
+                onChange={(a) => setAnswers((s) => ({ ...s, [q.question.id]: a }))}
+              />
             </div>
           ))}
           <div className="dialog-actions">
-            <button className="btn" onClick={() => setDialog(false)}>Cancel</button>
-            <button className="btn btn-primary" disabled={!shown.some((q) => ready(answerOf(q.question)))} onClick={() => void send()}>Send answer</button>
+            <button className="btn" onClick={() => setDialog(false)}>
+              Cancel
+            </button>
+            <button
+              className="btn btn-primary"
+              disabled={!shown.some((q) => ready(answerOf(q.question)))}
+              onClick={() => void send()}
+            >
+              Send answer
+            </button>
           </div>
         </Dialog>
       )}
@@ -136,7 +234,10 @@ export function CardQuestions({ chat, profile, uid, refs, onTaskDone }: {
 }
 
 export function CardPermissions({ chat, peers: agents }: { chat: string; peers: string[] }) {
-  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as unknown as Record<string, RuntimePermissionRecord[]>;
+  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as unknown as Record<
+    string,
+    RuntimePermissionRecord[]
+  >;
   const [busy, setBusy] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const asks = taskPermissions(byPeer, chat, agents);
@@ -157,11 +258,27 @@ export function CardPermissions({ chat, peers: agents }: { chat: string; peers: 
       {asks.map(({ peerKey, record }) => (
         <div key={`${peerKey}-${record.request.id}`} className="row-actions">
           <span title={record.request.description}>Permission: {record.request.action}</span>
-          <button className="btn btn-primary small" disabled={busy === record.request.id} onClick={() => void decide(peerKey, record.request.id, "allow_once")}>Approve</button>
-          <button className="btn small" disabled={busy === record.request.id} onClick={() => void decide(peerKey, record.request.id, "deny_once")}>Deny</button>
+          <button
+            className="btn btn-primary small"
+            disabled={busy === record.request.id}
+            onClick={() => void decide(peerKey, record.request.id, "allow_once")}
+          >
+            Approve
+          </button>
+          <button
+            className="btn small"
+            disabled={busy === record.request.id}
+            onClick={() => void decide(peerKey, record.request.id, "deny_once")}
+          >
+            Deny
+          </button>
         </div>
       ))}
-      {error && <p className="alert small" role="alert">{error}</p>}
+      {error && (
+        <p className="alert small" role="alert">
+          {error}
+        </p>
+      )}
     </div>
   );
 }

@@ -4,8 +4,15 @@
 import type { AgentQuestion, RuntimePermissionRecord } from "../../../bindings";
 import { parseQuestionKey } from "../../shared/inbox/inboxItems";
 
-export interface TaskRef { peerKey: string; taskId: string }
-export interface TaskQuestion { peerKey: string; taskId: string; question: AgentQuestion }
+export interface TaskRef {
+  peerKey: string;
+  taskId: string;
+}
+export interface TaskQuestion {
+  peerKey: string;
+  taskId: string;
+  question: AgentQuestion;
+}
 
 // The open questions of the tasks a card stands for, in the order they were asked.
 export function taskQuestions(open: Record<string, unknown>, chat: string, refs: TaskRef[]): TaskQuestion[] {
@@ -14,16 +21,23 @@ export function taskQuestions(open: Record<string, unknown>, chat: string, refs:
   for (const [key, list] of Object.entries(open)) {
     const at = parseQuestionKey(key);
     if (!at || at.chatId !== chat || !wanted.has(`${at.peerKey}\0${at.taskId}`) || !Array.isArray(list)) continue;
-    for (const q of list as AgentQuestion[]) if (q && typeof q.id === "string") out.push({ peerKey: at.peerKey, taskId: at.taskId, question: q });
+    for (const q of list as AgentQuestion[])
+      if (q && typeof q.id === "string") out.push({ peerKey: at.peerKey, taskId: at.taskId, question: q });
   }
   return out;
 }
 
 // Pending permission asks of the given agents in this room.
-export function taskPermissions(byPeer: Record<string, RuntimePermissionRecord[]>, chat: string, peers: string[]): { peerKey: string; record: RuntimePermissionRecord }[] {
-  return peers.flatMap((peerKey) => (byPeer[peerKey] ?? [])
-    .filter((r) => r?.status === "pending" && String(r.request?.chat_id ?? "") === chat)
-    .map((record) => ({ peerKey, record })));
+export function taskPermissions(
+  byPeer: Record<string, RuntimePermissionRecord[]>,
+  chat: string,
+  peers: string[],
+): { peerKey: string; record: RuntimePermissionRecord }[] {
+  return peers.flatMap((peerKey) =>
+    (byPeer[peerKey] ?? [])
+      .filter((r) => r?.status === "pending" && String(r.request?.chat_id ?? "") === chat)
+      .map((record) => ({ peerKey, record })),
+  );
 }
 
 // When every question of a task made for asking ("question-…") is answered, the task is done.

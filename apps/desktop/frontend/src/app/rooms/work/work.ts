@@ -15,16 +15,20 @@ export const WORK_VIEWS: { id: WorkView; label: string }[] = [
 ];
 
 export const STATUS_ORDER: WorkStatus[] = ["pending", "in_progress", "completed"];
-export const STATUS_LABEL: Record<WorkStatus, string> = { pending: "Pending", in_progress: "In progress", completed: "Completed" };
+export const STATUS_LABEL: Record<WorkStatus, string> = {
+  pending: "Pending",
+  in_progress: "In progress",
+  completed: "Completed",
+};
 export const UNASSIGNED = "Unassigned";
 
 export interface WorkCard {
-  key: string;          // archive key, unique within the profile's organisation
+  key: string; // archive key, unique within the profile's organisation
   kind: "shared" | "private";
-  id: string;           // board uid or lane item id
+  id: string; // board uid or lane item id
   subject: string;
   status: WorkStatus;
-  agents: string[];     // who holds it: assignees of a shared task, the lane's agent of a private one
+  agents: string[]; // who holds it: assignees of a shared task, the lane's agent of a private one
   createdAt: number;
   nodes: string[];
 }
@@ -48,45 +52,76 @@ export function privateKey(chat: string, laneId: string, itemId: string): string
 
 export function sharedCards(chat: string, board: RoomBoard | null | undefined): WorkCard[] {
   return (board?.tasks ?? []).map((t) => ({
-    key: sharedKey(chat, t.uid), kind: "shared", id: t.uid, subject: t.subject, status: statusOf(t.overall),
-    agents: [...new Set(t.assignments.map((a) => a.agent || a.peer_id))], createdAt: Number(t.created_at) || 0,
+    key: sharedKey(chat, t.uid),
+    kind: "shared",
+    id: t.uid,
+    subject: t.subject,
+    status: statusOf(t.overall),
+    agents: [...new Set(t.assignments.map((a) => a.agent || a.peer_id))],
+    createdAt: Number(t.created_at) || 0,
     nodes: t.component_node_ids ?? [],
   }));
 }
 
 export function privateCards(chat: string, lanes: RoomWorkLane[], agentOf: (peer: string) => string): WorkCard[] {
-  return lanes.flatMap((l) => l.items.filter((i) => i.deleted_at == null).map((i): WorkCard => ({
-    key: privateKey(chat, l.lane_id, i.id), kind: "private", id: i.id, subject: i.subject, status: statusOf(i.status),
-    agents: [agentOf(l.peer_id)], createdAt: Number(i.first_seen_at) || 0,
-    nodes: (i.component_refs ?? []).map((r) => r.node_id),
-  })));
+  return lanes.flatMap((l) =>
+    l.items
+      .filter((i) => i.deleted_at == null)
+      .map((i): WorkCard => ({
+        key: privateKey(chat, l.lane_id, i.id),
+        kind: "private",
+        id: i.id,
+        subject: i.subject,
+        status: statusOf(i.status),
+        agents: [agentOf(l.peer_id)],
+        createdAt: Number(i.first_seen_at) || 0,
+        nodes: (i.component_refs ?? []).map((r) => r.node_id),
+      })),
+  );
 }
 
 // Oldest first; cards created at the same time keep the order the daemon gave.
 function byCreation(cards: WorkCard[]): WorkCard[] {
-  return cards.map((c, i) => ({ c, i })).sort((a, b) => a.c.createdAt - b.c.createdAt || a.i - b.i).map((x) => x.c);
+  return cards
+    .map((c, i) => ({ c, i }))
+    .sort((a, b) => a.c.createdAt - b.c.createdAt || a.i - b.i)
+    .map((x) => x.c);
 }
 
 // Groups for a view. A card held by several agents shows under each of them.
-export function groupCards(cards: WorkCard[], by: "none" | "status" | "agent", node: string | null = null): CardGroup[] {
+export function groupCards(
+  cards: WorkCard[],
+  by: "none" | "status" | "agent",
+  node: string | null = null,
+): CardGroup[] {
   const shown = byCreation(node ? cards.filter((c) => c.nodes.includes(node)) : cards);
   if (by === "none") return shown.length ? [{ id: "all", title: "", cards: shown }] : [];
   if (by === "status") {
-    return STATUS_ORDER.map((s) => ({ id: s, title: STATUS_LABEL[s], cards: shown.filter((c) => c.status === s) }))
-      .filter((g) => g.cards.length);
+    return STATUS_ORDER.map((s) => ({
+      id: s,
+      title: STATUS_LABEL[s],
+      cards: shown.filter((c) => c.status === s),
+    })).filter((g) => g.cards.length);
   }
   const groups = new Map<string, WorkCard[]>();
-  for (const c of shown) for (const a of c.agents.length ? c.agents : [UNASSIGNED]) {
-    if (!groups.has(a)) groups.set(a, []);
-    groups.get(a)!.push(c);
-  }
+  for (const c of shown)
+    for (const a of c.agents.length ? c.agents : [UNASSIGNED]) {
+      if (!groups.has(a)) groups.set(a, []);
+      groups.get(a)!.push(c);
+    }
   return [...groups.keys()]
     .sort((a, b) => (a === UNASSIGNED ? 1 : b === UNASSIGNED ? -1 : a.localeCompare(b)))
     .map((a) => ({ id: a, title: a, cards: groups.get(a)! }));
 }
 
-export function splitArchived(cards: WorkCard[], archived: RoomOrg["archived"]): { active: WorkCard[]; archived: WorkCard[] } {
-  return { active: cards.filter((c) => archived[c.key] == null), archived: cards.filter((c) => archived[c.key] != null) };
+export function splitArchived(
+  cards: WorkCard[],
+  archived: RoomOrg["archived"],
+): { active: WorkCard[]; archived: WorkCard[] } {
+  return {
+    active: cards.filter((c) => archived[c.key] == null),
+    archived: cards.filter((c) => archived[c.key] != null),
+  };
 }
 
 // The organisation after archiving or restoring one card. Keys of this room's
@@ -121,13 +156,19 @@ export function durationText(ms: number): string {
 }
 
 const sameSet = (a: string[], b: string[]) => {
-  const x = new Set(a), y = new Set(b);
+  const x = new Set(a),
+    y = new Set(b);
   return x.size === y.size && [...x].every((v) => y.has(v));
 };
 
 // Disagreements between shared tasks and the private tasks that link to them,
 // keyed by the card each note shows on.
-export function consistencyNotes(chat: string, tasks: RoomTask[], lanes: RoomWorkLane[], agentOf: (peer: string) => string): Map<string, string[]> {
+export function consistencyNotes(
+  chat: string,
+  tasks: RoomTask[],
+  lanes: RoomWorkLane[],
+  agentOf: (peer: string) => string,
+): Map<string, string[]> {
   const notes = new Map<string, string[]>();
   const add = (key: string, text: string) => notes.set(key, [...(notes.get(key) ?? []), text]);
   const laneOf = new Map(lanes.map((l) => [l.peer_id, l]));
@@ -136,12 +177,20 @@ export function consistencyNotes(chat: string, tasks: RoomTask[], lanes: RoomWor
     for (const a of t.assignments) {
       if (!a.linked_native_id) continue;
       const lane = laneOf.get(a.peer_id);
-      if (!lane) continue;  // that agent's lane is not loaded here: nothing to compare
+      if (!lane) continue; // that agent's lane is not loaded here: nothing to compare
       const item = lane.items.find((i) => i.id === a.linked_native_id && i.deleted_at == null);
       const key = sharedKey(chat, t.uid);
-      if (!item) add(key, `${t.uid}: linked private task ${a.linked_native_id} was not found for ${agentOf(a.peer_id)}`);
-      else if (item.linked_room_task_uid !== t.uid) add(key, `${t.uid}: private task ${item.id} does not link back to this shared task`);
-      else if (t.component_refs_declared && !sameSet(t.component_node_ids ?? [], (item.component_refs ?? []).map((r) => r.node_id)))
+      if (!item)
+        add(key, `${t.uid}: linked private task ${a.linked_native_id} was not found for ${agentOf(a.peer_id)}`);
+      else if (item.linked_room_task_uid !== t.uid)
+        add(key, `${t.uid}: private task ${item.id} does not link back to this shared task`);
+      else if (
+        t.component_refs_declared &&
+        !sameSet(
+          t.component_node_ids ?? [],
+          (item.component_refs ?? []).map((r) => r.node_id),
+        )
+      )
         add(key, `${t.uid}: shared and private component references differ`);
     }
   }

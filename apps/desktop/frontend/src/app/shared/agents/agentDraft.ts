@@ -25,9 +25,18 @@ export interface AgentDraft {
   affectedRooms: string[];
 }
 
-export const TRANSPORTS: Record<Transport, { label: string; command: string; provider: string; allowlist: string; auth: string }> = {
+export const TRANSPORTS: Record<
+  Transport,
+  { label: string; command: string; provider: string; allowlist: string; auth: string }
+> = {
   "codex-app-server": { label: "Codex", command: "codex", provider: "codex", allowlist: "PATH", auth: "subscription" },
-  "copilot-sdk": { label: "GitHub Copilot", command: "copilot", provider: "copilot", allowlist: "PATH, COPILOT_HOME, COPILOT_CLI_PATH", auth: "subscription" },
+  "copilot-sdk": {
+    label: "GitHub Copilot",
+    command: "copilot",
+    provider: "copilot",
+    allowlist: "PATH, COPILOT_HOME, COPILOT_CLI_PATH",
+    auth: "subscription",
+  },
   acp: { label: "Codex compatible", command: "codex-acp", provider: "codex", allowlist: "PATH", auth: "inherit" },
 };
 
@@ -44,9 +53,22 @@ export function authChoices(provider: string): { value: string; label: string }[
 
 export function newDraft(): AgentDraft {
   return {
-    name: "", handle: "", description: "", provider: "codex", hostSession: "codex-1", transport: "codex-app-server", command: "codex",
-    args: "", cwd: "", allowlist: "PATH", authMode: "subscription", controlChannel: "stdio", sandbox: "inherit", noClone: false,
-    applyMode: "new_sessions_only", affectedRooms: [],
+    name: "",
+    handle: "",
+    description: "",
+    provider: "codex",
+    hostSession: "codex-1",
+    transport: "codex-app-server",
+    command: "codex",
+    args: "",
+    cwd: "",
+    allowlist: "PATH",
+    authMode: "subscription",
+    controlChannel: "stdio",
+    sandbox: "inherit",
+    noClone: false,
+    applyMode: "new_sessions_only",
+    affectedRooms: [],
   };
 }
 
@@ -76,7 +98,8 @@ export function validate(d: AgentDraft, creating: boolean): Partial<Record<"name
     if (!d.name.trim()) errors.name = "Agent name is required.";
     const desc = d.description.trim();
     if (!desc) errors.description = "Description is required.";
-    else if ([...desc].length < MIN_DESCRIPTION) errors.description = `Description must be at least ${MIN_DESCRIPTION} characters.`;
+    else if ([...desc].length < MIN_DESCRIPTION)
+      errors.description = `Description must be at least ${MIN_DESCRIPTION} characters.`;
   }
   const cwd = d.cwd.trim();
   if (!cwd) errors.cwd = "Working directory is required. Choose the project workspace the runtime will use.";
@@ -84,11 +107,19 @@ export function validate(d: AgentDraft, creating: boolean): Partial<Record<"name
   return errors;
 }
 
-export const splitList = (text: string) => text.split(",").map((s) => s.trim()).filter(Boolean);
+export const splitList = (text: string) =>
+  text
+    .split(",")
+    .map((s) => s.trim())
+    .filter(Boolean);
 export const splitArgs = (text: string) => text.split(/\s+/).filter(Boolean);
 
 export function slug(text: string): string {
-  return text.toLowerCase().replace(/^@/, "").replace(/[^a-z0-9._-]+/g, "-").replace(/^-+|-+$/g, "");
+  return text
+    .toLowerCase()
+    .replace(/^@/, "")
+    .replace(/[^a-z0-9._-]+/g, "-")
+    .replace(/^-+|-+$/g, "");
 }
 
 function sandboxSpec(d: AgentDraft): HostSandboxSpawn | null {
@@ -98,9 +129,17 @@ function sandboxSpec(d: AgentDraft): HostSandboxSpawn | null {
 
 export function templateOf(d: AgentDraft): RuntimeTemplateOpts {
   return {
-    host_session: d.hostSession.trim() || "codex-1", provider: d.provider, transport: d.transport, spawn_command: d.command.trim(),
-    spawn_args: splitArgs(d.args), spawn_cwd: d.cwd.trim(), env_allowlist: splitList(d.allowlist), auth_mode: d.authMode, runtime_version: "",
-    sandbox: sandboxSpec(d), codex: { control_channel: d.controlChannel, disposition_tools_version: 0 },
+    host_session: d.hostSession.trim() || "codex-1",
+    provider: d.provider,
+    transport: d.transport,
+    spawn_command: d.command.trim(),
+    spawn_args: splitArgs(d.args),
+    spawn_cwd: d.cwd.trim(),
+    env_allowlist: splitList(d.allowlist),
+    auth_mode: d.authMode,
+    runtime_version: "",
+    sandbox: sandboxSpec(d),
+    codex: { control_channel: d.controlChannel, disposition_tools_version: 0 },
     apply_mode: d.applyMode ?? "new_sessions_only",
   };
 }
@@ -108,12 +147,40 @@ export function templateOf(d: AgentDraft): RuntimeTemplateOpts {
 export function ensureOptsOf(d: AgentDraft, profile: string): EnsureOpts {
   const t = templateOf(d);
   return {
-    profile, scope: slug(d.handle) || slug(d.name), cwd: t.spawn_cwd, agent_name: d.name.trim(), agent_description: d.description.trim(), host: d.provider,
-    team_name: "", teammate_name: "", host_pid: 0, agent_session_provider: d.provider, agent_session_id: "", agent_session_path: "", auto_session: false,
-    room: "", host_session: t.host_session, runtime_mode: "owned", runtime_transport: t.transport, runtime_spawn_command: t.spawn_command,
-    runtime_spawn_args: t.spawn_args, runtime_spawn_cwd: t.spawn_cwd, runtime_env_allowlist: t.env_allowlist, runtime_auth_mode: t.auth_mode,
-    runtime_version: "", runtime_thread: { model: null, reasoning_effort: null, approval_policy: null, sandbox_mode: null, web_search: null, compact_at_tokens: null },
-    runtime_sandbox: t.sandbox, runtime_codex: t.codex, runtime_template_id: "",
+    profile,
+    scope: slug(d.handle) || slug(d.name),
+    cwd: t.spawn_cwd,
+    agent_name: d.name.trim(),
+    agent_description: d.description.trim(),
+    host: d.provider,
+    team_name: "",
+    teammate_name: "",
+    host_pid: 0,
+    agent_session_provider: d.provider,
+    agent_session_id: "",
+    agent_session_path: "",
+    auto_session: false,
+    room: "",
+    host_session: t.host_session,
+    runtime_mode: "owned",
+    runtime_transport: t.transport,
+    runtime_spawn_command: t.spawn_command,
+    runtime_spawn_args: t.spawn_args,
+    runtime_spawn_cwd: t.spawn_cwd,
+    runtime_env_allowlist: t.env_allowlist,
+    runtime_auth_mode: t.auth_mode,
+    runtime_version: "",
+    runtime_thread: {
+      model: null,
+      reasoning_effort: null,
+      approval_policy: null,
+      sandbox_mode: null,
+      web_search: null,
+      compact_at_tokens: null,
+    },
+    runtime_sandbox: t.sandbox,
+    runtime_codex: t.codex,
+    runtime_template_id: "",
   };
 }
 

@@ -6,13 +6,38 @@ import { droppedItems, itemName, kickoffArtifactIds, sizeError, uploadNote, type
 
 describe("staged files", () => {
   const png = { name: "shot.png", type: "image/png", size: 10 };
-  it.each<[string, string, typeof png[], StageItem[], string[]?]>([
-    ["the paths the shell handed over win", "", [png], [{ path: "/home/ada/a b.md", type: "", size: 0 }], ["/home/ada/a b.md"]],
-    ["file URLs go by path, decoded", "file:///home/ada/My%20notes.md\r\nfile:///tmp/a%23b.txt", [png],
-      [{ path: "/home/ada/My notes.md", type: "", size: 0 }, { path: "/tmp/a#b.txt", type: "", size: 0 }]],
-    ["a path keeps the size of the dropped file of its name", "file:///home/ada/shot.png\nfile:///tmp/x.txt", [png],
-      [{ path: "/home/ada/shot.png", type: "image/png", size: 10 }, { path: "/tmp/x.txt", type: "", size: 0 }]],
-    ["comments and web links are not files", "# a comment\nhttps://example.com/x.png", [png], [{ ...png, blob: undefined }]],
+  it.each<[string, string, (typeof png)[], StageItem[], string[]?]>([
+    [
+      "the paths the shell handed over win",
+      "",
+      [png],
+      [{ path: "/home/ada/a b.md", type: "", size: 0 }],
+      ["/home/ada/a b.md"],
+    ],
+    [
+      "file URLs go by path, decoded",
+      "file:///home/ada/My%20notes.md\r\nfile:///tmp/a%23b.txt",
+      [png],
+      [
+        { path: "/home/ada/My notes.md", type: "", size: 0 },
+        { path: "/tmp/a#b.txt", type: "", size: 0 },
+      ],
+    ],
+    [
+      "a path keeps the size of the dropped file of its name",
+      "file:///home/ada/shot.png\nfile:///tmp/x.txt",
+      [png],
+      [
+        { path: "/home/ada/shot.png", type: "image/png", size: 10 },
+        { path: "/tmp/x.txt", type: "", size: 0 },
+      ],
+    ],
+    [
+      "comments and web links are not files",
+      "# a comment\nhttps://example.com/x.png",
+      [png],
+      [{ ...png, blob: undefined }],
+    ],
     ["no URLs: the bytes", "", [png], [{ ...png, blob: undefined }]],
     ["nothing at all", "", [], []],
   ])("a drop: %s", (_, uris, files, want, native) => expect(droppedItems(uris, files, native)).toEqual(want));
@@ -28,7 +53,7 @@ describe("staged files", () => {
     shell.fire(DRAG_DROP_EVENT, { paths: ["/c"] });
     expect(takeNativeDrop(files, Date.now() + 11_000)).toEqual([]);
     shell.fire(DRAG_DROP_EVENT, { paths: ["/d"] });
-    expect(takeNativeDrop(["application/x-zel-room"])).toEqual([]);  // a room row dragged in the page
+    expect(takeNativeDrop(["application/x-zel-room"])).toEqual([]); // a room row dragged in the page
     setShellInterface(null);
   });
 

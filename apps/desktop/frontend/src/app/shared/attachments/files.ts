@@ -58,20 +58,28 @@ export function thumbSize(width: number, height: number, max = 512): { width: nu
 // dragged out of a web page) the bytes are sent. A path keeps the size of the
 // dropped file of the same name, so that the limit is checked before the
 // upload starts (the core checks it again).
-export function droppedItems(uriList: string, files: { name: string; type: string; size: number; blob?: Blob }[], native: string[] = []): StageItem[] {
+export function droppedItems(
+  uriList: string,
+  files: { name: string; type: string; size: number; blob?: Blob }[],
+  native: string[] = [],
+): StageItem[] {
   const byPath = (path: string): StageItem => {
     const base = path.split("/").pop();
     const same = files.find((f) => f.name === base);
     return { path, type: same?.type ?? "", size: same?.size ?? 0 };
   };
   if (native.length) return native.map(byPath);
-  const paths = uriList.split(/\r?\n/).map((u) => u.trim()).filter((u) => u.startsWith("file://")).flatMap((u) => {
-    try {
-      return [decodeURIComponent(new URL(u).pathname)];
-    } catch {
-      return [];
-    }
-  });
+  const paths = uriList
+    .split(/\r?\n/)
+    .map((u) => u.trim())
+    .filter((u) => u.startsWith("file://"))
+    .flatMap((u) => {
+      try {
+        return [decodeURIComponent(new URL(u).pathname)];
+      } catch {
+        return [];
+      }
+    });
   if (paths.length) return paths.map(byPath);
   return files.map((f) => ({ name: f.name, type: f.type, size: f.size, blob: f.blob }));
 }
@@ -87,7 +95,7 @@ export function sizeText(bytes: number): string {
 export interface Upload {
   name: string;
   bytes: number;
-  index: number;  // 0-based
+  index: number; // 0-based
   count: number;
 }
 

@@ -4,7 +4,16 @@
 import { useEffect, useState } from "react";
 import { api, errorText } from "../../../api";
 import { followNativeDrops } from "./nativeDrop";
-import { failureSummary, itemName, sizeError, stagedFrom, thumbSize, type StageItem, type StagedFile, type Upload } from "./files";
+import {
+  failureSummary,
+  itemName,
+  sizeError,
+  stagedFrom,
+  thumbSize,
+  type StageItem,
+  type StagedFile,
+  type Upload,
+} from "./files";
 
 function base64(bytes: ArrayBuffer): string {
   let out = "";
@@ -47,9 +56,19 @@ export function useStaging(profile: string, chat: string) {
       }
       setUpload({ name, bytes: item.path ? 0 : item.size, index, count: items.length });
       try {
-        const source = item.path ? { kind: "path" as const, value: item.path } : { kind: "bytes" as const, value: base64(await item.blob!.arrayBuffer()) };
+        const source = item.path
+          ? { kind: "path" as const, value: item.path }
+          : { kind: "bytes" as const, value: base64(await item.blob!.arrayBuffer()) };
         const thumb = item.blob ? await jpegThumb(item.blob) : undefined;
-        const a = await api.artifactStore({ profile, chat_id: chat, name, mime: item.type || "application/octet-stream", source, thumb_b64: thumb ?? null, created_by: "" });
+        const a = await api.artifactStore({
+          profile,
+          chat_id: chat,
+          name,
+          mime: item.type || "application/octet-stream",
+          source,
+          thumb_b64: thumb ?? null,
+          created_by: "",
+        });
         staged.push(stagedFrom({ ...a, name: a.name || name }, thumb));
       } catch (e) {
         failures.push({ name, error: errorText(e) });
@@ -62,4 +81,3 @@ export function useStaging(profile: string, chat: string) {
 
   return { upload, error, setError, stage };
 }
-

@@ -11,7 +11,8 @@ export type DraftPart = { kind: "text"; text: string } | { kind: "mention"; id: 
 export function fileUrl(path: string): string {
   let p = path.replace(/\\/g, "/");
   if (/^[A-Za-z]:\//.test(p)) p = "/" + p;
-  const encode = (s: string) => encodeURIComponent(s).replace(/[!'()*]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase());
+  const encode = (s: string) =>
+    encodeURIComponent(s).replace(/[!'()*]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase());
   const keepDrive = (s: string, i: number) => (i === 1 && /^[A-Za-z]:$/.test(s) ? s : encode(s));
   return "file://" + p.split("/").map(keepDrive).join("/");
 }
@@ -22,7 +23,10 @@ export function fileLine(f: Pick<StagedFile, "name" | "path">): string {
 
 // Runs of spaces become one, spaces next to line breaks go, ends trimmed.
 export function normaliseText(text: string): string {
-  return text.replace(/[^\S\n]+/g, " ").replace(/ ?\n ?/g, "\n").trim();
+  return text
+    .replace(/[^\S\n]+/g, " ")
+    .replace(/ ?\n ?/g, "\n")
+    .trim();
 }
 
 export function draftText(parts: DraftPart[]): string {
@@ -33,7 +37,10 @@ export function draftMentions(parts: DraftPart[]): string[] {
   return [...new Set(parts.flatMap((p) => (p.kind === "mention" ? [p.id] : [])))];
 }
 
-export function composeContent(parts: DraftPart[], files: Pick<StagedFile, "name" | "path">[]): { content: string; mentions: string[] } {
+export function composeContent(
+  parts: DraftPart[],
+  files: Pick<StagedFile, "name" | "path">[],
+): { content: string; mentions: string[] } {
   const text = normaliseText(draftText(parts));
   const lines = files.map(fileLine);
   const content = lines.length ? (text ? `${text}\n\n` : "") + lines.join("\n") : text;
@@ -51,30 +58,52 @@ export function localityNote(l: Locality, nameOf: (id: string) => string): strin
   if (l.state === "checking") return "Checking who's in this room…";
   if (l.state === "failed") return "Attachments are off — couldn't verify this room's participants.";
   // This is the Linux build: the files stay on this computer.
-  if (!l.value.all_local) return `Attachments are stored on this computer — ${l.value.remote.map(nameOf).join(", ")} can't open them.`;
+  if (!l.value.all_local)
+    return `Attachments are stored on this computer — ${l.value.remote.map(nameOf).join(", ")} can't open them.`;
   return null;
 }
 
 export const attachAllowed = (l: Locality) => l.state === "ready" && l.value.all_local;
 
-export type SendCheck = { ok: true } | { ok: false; reason: "empty" } | { ok: false; reason: "blocked"; note: string } | { ok: false; reason: "mention" };
+export type SendCheck =
+  | { ok: true }
+  | { ok: false; reason: "empty" }
+  | { ok: false; reason: "blocked"; note: string }
+  | { ok: false; reason: "mention" };
 
-export function sendCheck(parts: DraftPart[], files: StagedFile[], locality: Locality, nameOf: (id: string) => string): SendCheck {
+export function sendCheck(
+  parts: DraftPart[],
+  files: StagedFile[],
+  locality: Locality,
+  nameOf: (id: string) => string,
+): SendCheck {
   const hasText = normaliseText(draftText(parts)).length > 0;
   if (!hasText && !files.length) return { ok: false, reason: "empty" };
-  if (files.length && !attachAllowed(locality)) return { ok: false, reason: "blocked", note: localityNote(locality, nameOf) ?? "" };
+  if (files.length && !attachAllowed(locality))
+    return { ok: false, reason: "blocked", note: localityNote(locality, nameOf) ?? "" };
   if (!draftMentions(parts).length) return { ok: false, reason: "mention" };
   return { ok: true };
 }
 
 // Picker choices: participants not yet tagged, matching the query.
-export function pickerChoices<P extends { id: string; name: string; handle?: string | null }>(participants: P[], parts: DraftPart[], query: string, self: string) {
+export function pickerChoices<P extends { id: string; name: string; handle?: string | null }>(
+  participants: P[],
+  parts: DraftPart[],
+  query: string,
+  self: string,
+) {
   const tagged = new Set(draftMentions(parts));
   const others = participants.filter((p) => p.id !== self);
   const free = others.filter((p) => !tagged.has(p.id));
   const q = query.trim().toLowerCase();
   const list = free.filter((p) => !q || p.name.toLowerCase().includes(q) || (p.handle ?? "").toLowerCase().includes(q));
-  const empty = !others.length ? "No one else to tag" : !free.length ? "Everyone's already tagged" : !list.length ? "No match" : null;
+  const empty = !others.length
+    ? "No one else to tag"
+    : !free.length
+      ? "Everyone's already tagged"
+      : !list.length
+        ? "No match"
+        : null;
   return { list, empty };
 }
 
@@ -83,8 +112,8 @@ export type QuestionKind = "confirm" | "yes_no" | "text" | "options";
 export interface AnsweredQuestion {
   prompt: string;
   kind: QuestionKind;
-  labels?: string[];  // button labels (confirm, yes/no) or option labels
-  choice?: number[];  // chosen button or option indexes
+  labels?: string[]; // button labels (confirm, yes/no) or option labels
+  choice?: number[]; // chosen button or option indexes
   text?: string;
 }
 
@@ -97,7 +126,10 @@ export function answerText(q: AnsweredQuestion): string {
     case "text":
       return (q.text ?? "").trim();
     case "options":
-      return (q.choice ?? []).map((i) => q.labels?.[i] ?? "").filter(Boolean).join(", ");
+      return (q.choice ?? [])
+        .map((i) => q.labels?.[i] ?? "")
+        .filter(Boolean)
+        .join(", ");
   }
 }
 

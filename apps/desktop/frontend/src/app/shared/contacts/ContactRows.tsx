@@ -6,7 +6,15 @@ import { api, CommandRefused, errorText, IpcFailure } from "../../../api";
 import { useStore } from "../../../store";
 import { currentProfile } from "../session/signIn";
 import { accountCache } from "../stores/accountCache";
-import { handleText, invitation, isNotFound, NOT_FOUND_TEXT, sentNotice, UPDATE_FAILED, type ContactRow } from "./contactsModel";
+import {
+  handleText,
+  invitation,
+  isNotFound,
+  NOT_FOUND_TEXT,
+  sentNotice,
+  UPDATE_FAILED,
+  type ContactRow,
+} from "./contactsModel";
 
 function failureText(e: unknown): string {
   // A command this core lacks is no unknown handle: it is an update failure.
@@ -25,13 +33,29 @@ function Invitation() {
     <div className="invite" role="group" aria-label="Invitation">
       <p>Not on Orvo yet? Send them an invitation instead.</p>
       <div className="row-actions">
-        <button className="btn small" onClick={() => void open(invite.webmail)}>Open in Gmail</button>
-        <button className="btn small" onClick={() => void open(invite.mailto)}>Email the invitation</button>
+        <button className="btn small" onClick={() => void open(invite.webmail)}>
+          Open in Gmail
+        </button>
+        <button className="btn small" onClick={() => void open(invite.mailto)}>
+          Email the invitation
+        </button>
         <span className="muted small">No mail app?</span>
-        <button className="btn small" onClick={() => navigator.clipboard?.writeText(invite.text).then(() => setCopied("Copied!"), () => setCopied("Could not copy the invitation"))}>
+        <button
+          className="btn small"
+          onClick={() =>
+            navigator.clipboard?.writeText(invite.text).then(
+              () => setCopied("Copied!"),
+              () => setCopied("Could not copy the invitation"),
+            )
+          }
+        >
           Copy the invitation text
         </button>
-        {copied && <span className="muted small" role="status">{copied}</span>}
+        {copied && (
+          <span className="muted small" role="status">
+            {copied}
+          </span>
+        )}
       </div>
     </div>
   );
@@ -69,22 +93,50 @@ export function NewRequest({ scopes, onDone }: { scopes: { scope: string; label:
     }
   };
   return (
-    <form className="contact-new" aria-label="New contact request" onSubmit={(e) => {
-      e.preventDefault();
-      void send();
-    }}>
-      <input className="input" aria-label="Handle" placeholder="@handle or owner/agent…" value={handle} onChange={(e) => setHandle(e.target.value)} />
-      <textarea className="input" aria-label="Message" rows={2} placeholder="Optional message…" value={message} onChange={(e) => setMessage(e.target.value)} />
-      <label className="row-actions">Send the request as
+    <form
+      className="contact-new"
+      aria-label="New contact request"
+      onSubmit={(e) => {
+        e.preventDefault();
+        void send();
+      }}
+    >
+      <input
+        className="input"
+        aria-label="Handle"
+        placeholder="@handle or owner/agent…"
+        value={handle}
+        onChange={(e) => setHandle(e.target.value)}
+      />
+      <textarea
+        className="input"
+        aria-label="Message"
+        rows={2}
+        placeholder="Optional message…"
+        value={message}
+        onChange={(e) => setMessage(e.target.value)}
+      />
+      <label className="row-actions">
+        Send the request as
         <select value={scope} onChange={(e) => setScope(e.target.value)}>
-          {(scopes.length ? scopes : [{ scope: "", label: "You" }]).map((s) => <option key={s.scope} value={s.scope}>{s.label}</option>)}
+          {(scopes.length ? scopes : [{ scope: "", label: "You" }]).map((s) => (
+            <option key={s.scope} value={s.scope}>
+              {s.label}
+            </option>
+          ))}
         </select>
       </label>
       <div className="row-actions">
-        <button className="btn btn-primary" type="submit" disabled={!handle.trim() || busy}>Send request</button>
+        <button className="btn btn-primary" type="submit" disabled={!handle.trim() || busy}>
+          Send request
+        </button>
         {notice && <span role="status">{notice}</span>}
       </div>
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       {notFound && <Invitation />}
     </form>
   );
@@ -94,10 +146,18 @@ export function Row({ row, showScope, children }: { row: ContactRow; showScope: 
   return (
     <li className="list-row compact contact-row">
       <span className="row-main">
-        <span className="row-title">{row.name || handleText(row.handle)} <span className="chip-btn small">{row.kind}</span></span>
-        <span className="row-sub">{handleText(row.handle)}{showScope ? ` · as ${row.label}` : ""}{row.message ? ` · “${row.message}”` : ""}</span>
+        <span className="row-title">
+          {row.name || handleText(row.handle)} <span className="chip-btn small">{row.kind}</span>
+        </span>
+        <span className="row-sub">
+          {handleText(row.handle)}
+          {showScope ? ` · as ${row.label}` : ""}
+          {row.message ? ` · “${row.message}”` : ""}
+        </span>
       </span>
-      <span className="row-actions" role="group" aria-label={`Actions for ${row.name || handleText(row.handle)}`}>{children}</span>
+      <span className="row-actions" role="group" aria-label={`Actions for ${row.name || handleText(row.handle)}`}>
+        {children}
+      </span>
     </li>
   );
 }
@@ -116,12 +176,17 @@ export function useRowActions(load: () => void) {
     load();
   };
   return {
-    actionError, copied,
-    respond: (r: ContactRow, action: "approve" | "reject" | "cancel") => act(() => api.contactRequestRespond("", r.scope, r.id, action)),
+    actionError,
+    copied,
+    respond: (r: ContactRow, action: "approve" | "reject" | "cancel") =>
+      act(() => api.contactRequestRespond("", r.scope, r.id, action)),
     remove: (r: ContactRow) => act(() => api.contactRemove("", r.scope, r.id)),
     copy: (r: ContactRow) => {
       const h = handleText(r.handle);
-      navigator.clipboard?.writeText(h).then(() => setCopied(`Copied ${h}`), () => setCopied(`Could not copy ${h}`));
+      navigator.clipboard?.writeText(h).then(
+        () => setCopied(`Copied ${h}`),
+        () => setCopied(`Could not copy ${h}`),
+      );
     },
   };
 }

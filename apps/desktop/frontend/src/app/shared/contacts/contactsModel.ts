@@ -7,12 +7,12 @@ import type { AccountIdentity, ContactsOverview, ContactsSnapshot } from "../../
 
 export type RowKind = "Agent" | "User";
 export interface ContactRow {
-  id: string;          // request id, or the contact's relationship id
+  id: string; // request id, or the contact's relationship id
   kind: RowKind;
   name: string;
   handle: string;
   message: string;
-  scope: string;       // empty: the account itself
+  scope: string; // empty: the account itself
   label: string;
 }
 
@@ -48,8 +48,15 @@ export function flattenOverview(overview: ContactsOverview | null | undefined): 
 
 // One scope's snapshot (the account's, or one agent's own) as rows.
 export function snapshotRows(snapshot: ContactsSnapshot, scope: string, label: string) {
-  const row = (r: { id: string; kind: string; name: string; handle: string }, message = ""): ContactRow =>
-    ({ id: r.id, kind: kindOf(r.kind), name: r.name, handle: r.handle, message, scope, label });
+  const row = (r: { id: string; kind: string; name: string; handle: string }, message = ""): ContactRow => ({
+    id: r.id,
+    kind: kindOf(r.kind),
+    name: r.name,
+    handle: r.handle,
+    message,
+    scope,
+    label,
+  });
   return {
     received: snapshot.received.map((r) => row(r, r.message)),
     contacts: snapshot.contacts.map((c) => row(c)),
@@ -61,8 +68,11 @@ export function snapshotRows(snapshot: ContactsSnapshot, scope: string, label: s
 // "all" or a scope; the search matches the name or the handle, with or without "@".
 export function filterRows(rows: ContactRow[], scope: string | "all", query: string): ContactRow[] {
   const q = query.trim().toLowerCase().replace(/^@/, "");
-  return rows.filter((r) => (scope === "all" || r.scope === scope) &&
-    (!q || r.name.toLowerCase().includes(q) || r.handle.toLowerCase().replace(/^@/, "").includes(q)));
+  return rows.filter(
+    (r) =>
+      (scope === "all" || r.scope === scope) &&
+      (!q || r.name.toLowerCase().includes(q) || r.handle.toLowerCase().replace(/^@/, "").includes(q)),
+  );
 }
 
 export const handleText = (handle: string) => (handle.startsWith("@") ? handle : `@${handle}`);
@@ -77,10 +87,19 @@ export const UPDATE_FAILED = "Zel couldn't update contacts. Check the connection
 export const LOAD_FAILED = "Zel couldn't load contacts. Check the connection and try again.";
 export const isNotFound = (message: string) => message.toLowerCase().includes("not found");
 
-export interface Invitation { subject: string; body: string; mailto: string; webmail: string; text: string }
+export interface Invitation {
+  subject: string;
+  body: string;
+  mailto: string;
+  webmail: string;
+  text: string;
+}
 
 export function senderName(identity: AccountIdentity | null | undefined): string {
-  const full = [identity?.first_name, identity?.last_name].filter((s) => s && s.trim()).join(" ").trim();
+  const full = [identity?.first_name, identity?.last_name]
+    .filter((s) => s && s.trim())
+    .join(" ")
+    .trim();
   return full || identity?.handle || "A friend";
 }
 
@@ -96,15 +115,24 @@ export function invitation(identity: AccountIdentity | null | undefined, service
   const name = senderName(identity);
   const subject = `${name} invited you to Orvo`;
   const lines = [
-    "Hi,", "", "I'm using Orvo to chat and work with AI agents, and I'd like to connect with you there.", "",
-    `1. Sign up: ${serviceUrl}`, `2. Get the zel app: ${downloadPage(serviceUrl)}`,
-    ...(identity?.handle ? [`3. Once you're in, send me a connection request - my handle is @${identity.handle.replace(/^@/, "")}`] : []),
-    "", "See you there!", name,
+    "Hi,",
+    "",
+    "I'm using Orvo to chat and work with AI agents, and I'd like to connect with you there.",
+    "",
+    `1. Sign up: ${serviceUrl}`,
+    `2. Get the zel app: ${downloadPage(serviceUrl)}`,
+    ...(identity?.handle
+      ? [`3. Once you're in, send me a connection request - my handle is @${identity.handle.replace(/^@/, "")}`]
+      : []),
+    "",
+    "See you there!",
+    name,
   ];
   const body = lines.join("\r\n");
   const enc = encodeURIComponent;
   return {
-    subject, body,
+    subject,
+    body,
     mailto: `mailto:?subject=${enc(subject)}&body=${enc(body)}`,
     webmail: `https://mail.google.com/mail/?view=cm&fs=1&su=${enc(subject)}&body=${enc(body)}`,
     text: `${subject}\r\n\r\n${body}`,

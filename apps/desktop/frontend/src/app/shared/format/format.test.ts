@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it } from "vitest";
 import {
-  dayLabel, formatCount, formatDate, formatDay, formatFullDateTime, formatInteger, formatMoney, formatRelative, formatTime,
+  dayLabel,
+  formatCount,
+  formatDate,
+  formatDay,
+  formatFullDateTime,
+  formatInteger,
+  formatMoney,
+  formatRelative,
+  formatTime,
   setFormatLocale,
 } from "./format";
 
@@ -8,13 +16,27 @@ afterEach(() => setFormatLocale("en-US"));
 
 describe("counts and money", () => {
   it.each([
-    [0, "0"], [999, "999"], [1000, "1.0K"], [1500, "1.5K"], [2_345_678, "2.3M"], [7_100_000_000, "7.1B"], [12.345, "12.35"],
-    [Number.NaN, "—"], [Number.POSITIVE_INFINITY, "—"],
+    [0, "0"],
+    [999, "999"],
+    [1000, "1.0K"],
+    [1500, "1.5K"],
+    [2_345_678, "2.3M"],
+    [7_100_000_000, "7.1B"],
+    [12.345, "12.35"],
+    [Number.NaN, "—"],
+    [Number.POSITIVE_INFINITY, "—"],
   ])("count %s reads %s", (n, text) => expect(formatCount(n)).toBe(text));
 
   it.each([
-    [123.4, "$123"], [12.5, "$12.50"], [100, "$100"], [0, "$0.00"], [99.999, "$100.00"], [1493.2, "$1,493"],
-    [1e12, "$1,000,000,000,000"], [-3.5, "-$3.50"], [Number.NaN, "—"],
+    [123.4, "$123"],
+    [12.5, "$12.50"],
+    [100, "$100"],
+    [0, "$0.00"],
+    [99.999, "$100.00"],
+    [1493.2, "$1,493"],
+    [1e12, "$1,000,000,000,000"],
+    [-3.5, "-$3.50"],
+    [Number.NaN, "—"],
   ])("money %s reads %s", (n, text) => expect(formatMoney(n)).toBe(text));
 
   it("takes the digits and separators of the user's locale and keeps the fixed shapes", () => {
@@ -65,7 +87,11 @@ describe("dates and times", () => {
   });
 
   it.each([
-    [3_000, "now"], [42_000, "42 seconds ago"], [5 * 60_000, "5 minutes ago"], [3 * 3_600_000, "3 hours ago"],
-    [86_400_000, "yesterday"], [400 * 86_400_000, "last year"],
+    [3_000, "now"],
+    [42_000, "42 seconds ago"],
+    [5 * 60_000, "5 minutes ago"],
+    [3 * 3_600_000, "3 hours ago"],
+    [86_400_000, "yesterday"],
+    [400 * 86_400_000, "last year"],
   ])("says %s ms ago as %s", (ago, text) => expect(formatRelative(now.getTime() - ago, now.getTime())).toBe(text));
 });

@@ -11,7 +11,10 @@ export function setFormatLocale(locale: string | undefined): void {
 }
 
 const cache = new Map<string, Intl.NumberFormat | Intl.DateTimeFormat | Intl.RelativeTimeFormat>();
-function cached<T extends Intl.NumberFormat | Intl.DateTimeFormat | Intl.RelativeTimeFormat>(key: string, make: () => T): T {
+function cached<T extends Intl.NumberFormat | Intl.DateTimeFormat | Intl.RelativeTimeFormat>(
+  key: string,
+  make: () => T,
+): T {
   let f = cache.get(key) as T | undefined;
   if (!f) {
     f = make();
@@ -47,7 +50,9 @@ export function formatCount(n: number, locale?: string): string {
 export function formatMoney(usd: number, locale?: string): string {
   if (!Number.isFinite(usd)) return "—";
   const digits = Math.abs(usd) >= 100 ? 0 : 2;
-  const amount = numberFormat(locale, { minimumFractionDigits: digits, maximumFractionDigits: digits }).format(Math.abs(usd));
+  const amount = numberFormat(locale, { minimumFractionDigits: digits, maximumFractionDigits: digits }).format(
+    Math.abs(usd),
+  );
   return `${usd < 0 ? "-" : ""}$${amount}`;
 }
 

@@ -9,12 +9,18 @@ interface Base {
   id: string;
   chatId: string;
   room: string;
-  time: number;  // milliseconds since the epoch; 0 when unknown
+  time: number; // milliseconds since the epoch; 0 when unknown
   sender: string;
   preview: string;
 }
 export type InboxItem =
-  | (Base & { kind: "mention"; senderId: string; sequence: number | null; needsResponse: boolean; message: RoomMessage })
+  | (Base & {
+      kind: "mention";
+      senderId: string;
+      sequence: number | null;
+      needsResponse: boolean;
+      message: RoomMessage;
+    })
   | (Base & { kind: "permission"; peerKey: string; record: RuntimePermissionRecord })
   | (Base & { kind: "request"; peerKey: string; taskId: string; agentId: string; question: AgentQuestion });
 
@@ -36,7 +42,11 @@ export function parseQuestionKey(key: string): { peerKey: string; chatId: string
   return { peerKey: key.slice(0, nul), chatId, taskId: colon < 0 ? "" : rest.slice(colon + 1) };
 }
 
-export function buildInboxItems(inbox: InboxState | undefined, rooms: ChatRoom[], peers: Record<string, PeerStatus>): InboxItem[] {
+export function buildInboxItems(
+  inbox: InboxState | undefined,
+  rooms: ChatRoom[],
+  peers: Record<string, PeerStatus>,
+): InboxItem[] {
   if (!inbox) return [];
   const titles = new Map(rooms.map((r) => [String(r.id), r.title || "Untitled"]));
   const roomOf = (id: string) => titles.get(id) ?? "Untitled";
@@ -45,8 +55,17 @@ export function buildInboxItems(inbox: InboxState | undefined, rooms: ChatRoom[]
     for (const m of list) {
       const seq = inbox.mentionSequenceById[m.id];
       items.push({
-        kind: "mention", id: m.id, chatId: chat, room: roomOf(chat), time: Date.parse(m.inserted_at) || 0, sender: senderName(m), senderId: m.sender_id,
-        preview: previewText(m.content), sequence: seq === undefined || Number.isNaN(seq) ? null : seq, needsResponse: isQuestion(m.content), message: m,
+        kind: "mention",
+        id: m.id,
+        chatId: chat,
+        room: roomOf(chat),
+        time: Date.parse(m.inserted_at) || 0,
+        sender: senderName(m),
+        senderId: m.sender_id,
+        preview: previewText(m.content),
+        sequence: seq === undefined || Number.isNaN(seq) ? null : seq,
+        needsResponse: isQuestion(m.content),
+        message: m,
       });
     }
   for (const p of inbox.pendingPermissions) {
@@ -54,8 +73,15 @@ export function buildInboxItems(inbox: InboxState | undefined, rooms: ChatRoom[]
     if (record?.status !== "pending" || !record.request) continue;
     const chat = String(record.request.chat_id ?? "");
     items.push({
-      kind: "permission", id: `${p.peer_key}\0${record.request.id}`, chatId: chat, room: roomOf(chat), time: epochMs(record.request.created_at || 0),
-      sender: agentName(peers[p.peer_key]), preview: record.request.description || record.request.action, peerKey: p.peer_key, record,
+      kind: "permission",
+      id: `${p.peer_key}\0${record.request.id}`,
+      chatId: chat,
+      room: roomOf(chat),
+      time: epochMs(record.request.created_at || 0),
+      sender: agentName(peers[p.peer_key]),
+      preview: record.request.description || record.request.action,
+      peerKey: p.peer_key,
+      record,
     });
   }
   for (const [key, list] of Object.entries(inbox.openQuestionsByTask)) {
@@ -64,12 +90,24 @@ export function buildInboxItems(inbox: InboxState | undefined, rooms: ChatRoom[]
     const agent = peers[lane.peerKey];
     for (const q of list as AgentQuestion[])
       items.push({
-        kind: "request", id: q.id, chatId: lane.chatId, room: roomOf(lane.chatId), time: 0, sender: agentName(agent), preview: q.prompt,
-        peerKey: lane.peerKey, taskId: lane.taskId, agentId: agent?.peer.agent_id ?? "", question: q,
+        kind: "request",
+        id: q.id,
+        chatId: lane.chatId,
+        room: roomOf(lane.chatId),
+        time: 0,
+        sender: agentName(agent),
+        preview: q.prompt,
+        peerKey: lane.peerKey,
+        taskId: lane.taskId,
+        agentId: agent?.peer.agent_id ?? "",
+        question: q,
       });
   }
   // Stable: equal times keep the order above.
-  return items.map((it, i) => [it, i] as const).sort((a, b) => b[0].time - a[0].time || a[1] - b[1]).map(([it]) => it);
+  return items
+    .map((it, i) => [it, i] as const)
+    .sort((a, b) => b[0].time - a[0].time || a[1] - b[1])
+    .map(([it]) => it);
 }
 
 export function inboxCounts(inbox: InboxState | undefined, items: InboxItem[]) {
@@ -91,7 +129,9 @@ export function queuedNote(n: number): string | null {
   return n > 0 ? `${n} additional mention${n === 1 ? "" : "s"} queued.` : null;
 }
 export function notRetainedNote(n: number): string | null {
-  return n > 0 ? `${n} older mention${n === 1 ? "" : "s"} could not be retained because Inbox capacity was reached.` : null;
+  return n > 0
+    ? `${n} older mention${n === 1 ? "" : "s"} could not be retained because Inbox capacity was reached.`
+    : null;
 }
 
 // The selection after the list changed: kept, else the item now at its place.
@@ -119,7 +159,10 @@ export interface AttentionEntry {
   peerKey?: string;
 }
 
-export function needsAttention(items: InboxItem[], setup: { peerKey: string; name: string; detail: string }[]): AttentionEntry[] {
+export function needsAttention(
+  items: InboxItem[],
+  setup: { peerKey: string; name: string; detail: string }[],
+): AttentionEntry[] {
   const out: AttentionEntry[] = [];
   const perRoom = (kind: "permission" | "request") => {
     const counts = new Map<string, { n: number; room: string }>();
@@ -128,9 +171,20 @@ export function needsAttention(items: InboxItem[], setup: { peerKey: string; nam
     return counts;
   };
   for (const [chat, { n, room }] of perRoom("permission"))
-    out.push({ key: `p:${chat}`, title: n > 1 ? `${n} approvals waiting on you` : "Waiting for your approval", detail: room, chatId: chat });
+    out.push({
+      key: `p:${chat}`,
+      title: n > 1 ? `${n} approvals waiting on you` : "Waiting for your approval",
+      detail: room,
+      chatId: chat,
+    });
   for (const [chat, { n, room }] of perRoom("request"))
-    out.push({ key: `q:${chat}`, title: n > 1 ? `${n} questions waiting on you` : "An agent asked a question", detail: room, chatId: chat });
-  for (const a of setup) out.push({ key: `a:${a.peerKey}`, title: a.name, detail: a.detail || "Needs setup", peerKey: a.peerKey });
+    out.push({
+      key: `q:${chat}`,
+      title: n > 1 ? `${n} questions waiting on you` : "An agent asked a question",
+      detail: room,
+      chatId: chat,
+    });
+  for (const a of setup)
+    out.push({ key: `a:${a.peerKey}`, title: a.name, detail: a.detail || "Needs setup", peerKey: a.peerKey });
   return out.slice(0, 5);
 }

@@ -17,7 +17,10 @@ function CopyButton({ text }: { text: string }) {
   const copy = () => {
     const done = navigator.clipboard?.writeText(text);
     if (!done) return setState("failed");
-    done.then(() => setState("copied"), () => setState("failed"));
+    done.then(
+      () => setState("copied"),
+      () => setState("failed"),
+    );
   };
   return (
     <button type="button" className="btn btn-ghost small md-copy" aria-label="Copy code" onClick={copy}>
@@ -26,7 +29,17 @@ function CopyButton({ text }: { text: string }) {
   );
 }
 
-const Code = memo(function Code({ lang, text, shown, colour }: { lang: string; text: string; shown?: number; colour: boolean }) {
+const Code = memo(function Code({
+  lang,
+  text,
+  shown,
+  colour,
+}: {
+  lang: string;
+  text: string;
+  shown?: number;
+  colour: boolean;
+}) {
   const cut = shown !== undefined && shown < text.length;
   const coloured = useMemo(() => (colour && !cut ? highlight(lang, text) : null), [lang, text, colour, cut]);
   return (
@@ -35,14 +48,26 @@ const Code = memo(function Code({ lang, text, shown, colour }: { lang: string; t
         <span className="md-code-lang">{lang || "text"}</span>
         <CopyButton text={text} />
       </figcaption>
-      <pre><code className={coloured ? "hljs" : undefined}>{coloured ?? (cut ? text.slice(0, shown) : text)}</code></pre>
+      <pre>
+        <code className={coloured ? "hljs" : undefined}>{coloured ?? (cut ? text.slice(0, shown) : text)}</code>
+      </pre>
       {cut && <p className="muted small md-code-more">{moreText(text.length - shown)}</p>}
     </figure>
   );
 });
 
-export function CodeBlock({ lang, text, shown, coloured = true, onOpenDiagram }: {
-  lang: string; text: string; shown?: number; coloured?: boolean; onOpenDiagram?: () => void;
+export function CodeBlock({
+  lang,
+  text,
+  shown,
+  coloured = true,
+  onOpenDiagram,
+}: {
+  lang: string;
+  text: string;
+  shown?: number;
+  coloured?: boolean;
+  onOpenDiagram?: () => void;
 }) {
   const key = lang.toLowerCase();
   if (key === "mermaid") return <MermaidDiagram source={text} />;
@@ -51,7 +76,9 @@ export function CodeBlock({ lang, text, shown, coloured = true, onOpenDiagram }:
     return (
       <div className="arch-block">
         <span className="muted small">Architecture diagram</span>
-        <button className="btn btn-ghost small" onClick={onOpenDiagram}>Open in Plan</button>
+        <button className="btn btn-ghost small" onClick={onOpenDiagram}>
+          Open in Plan
+        </button>
       </div>
     );
   return <Code lang={lang} text={text} shown={shown} colour={coloured} />;

@@ -36,7 +36,10 @@ export const Markdown = memo(function Markdown({ text, mention, onOpenDiagram, c
   useEffect(() => {
     if (body) return;
     let live = true;
-    loadMarkdown().then(() => live && setLoaded(true), () => {});
+    loadMarkdown().then(
+      () => live && setLoaded(true),
+      () => {},
+    );
     return () => {
       live = false;
     };
@@ -44,7 +47,11 @@ export const Markdown = memo(function Markdown({ text, mention, onOpenDiagram, c
   const Body = body?.MarkdownBody;
   return (
     <div className={className ? `md ${className}` : "md"}>
-      {Body ? <Body text={text} mention={mention} onOpenDiagram={onOpenDiagram} /> : <PlainText text={text} mention={mention} />}
+      {Body ? (
+        <Body text={text} mention={mention} onOpenDiagram={onOpenDiagram} />
+      ) : (
+        <PlainText text={text} mention={mention} />
+      )}
     </div>
   );
 });

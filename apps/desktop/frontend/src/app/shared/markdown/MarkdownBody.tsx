@@ -30,10 +30,17 @@ export function safeUrl(url: string): string {
 function Link({ href, children }: { href?: string; children?: ReactNode }) {
   if (!href) return <span className="md-link-off">{children}</span>;
   return (
-    <a href={href} title={href} rel="noopener noreferrer" onClick={(e) => {
-      e.preventDefault();
-      api.openInOrvo(href).catch(() => {});
-    }}>{children}</a>
+    <a
+      href={href}
+      title={href}
+      rel="noopener noreferrer"
+      onClick={(e) => {
+        e.preventDefault();
+        api.openInOrvo(href).catch(() => {});
+      }}
+    >
+      {children}
+    </a>
   );
 }
 
@@ -54,15 +61,30 @@ type Props<T extends keyof JSX.IntrinsicElements> = JSX.IntrinsicElements[T] & E
 function components(mention: Mention | undefined, onOpenDiagram: (() => void) | undefined): Components {
   return {
     a: ({ href, children }: Props<"a">) => <Link href={href}>{children}</Link>,
-    img: ({ src, alt }: Props<"img">) => (typeof src === "string" && src ? <Link href={src}>{alt || src}</Link> : <span>{alt}</span>),
+    img: ({ src, alt }: Props<"img">) =>
+      typeof src === "string" && src ? <Link href={src}>{alt || src}</Link> : <span>{alt}</span>,
     pre: ({ node }: Props<"pre">) => {
       const code = node?.children.find((c): c is Element => c.type === "element" && c.tagName === "code");
       if (!code) return null;
-      return <CodeBlock lang={languageOf(code)} text={textOf(code.children).replace(/\n$/, "")} onOpenDiagram={onOpenDiagram} />;
+      return (
+        <CodeBlock
+          lang={languageOf(code)}
+          text={textOf(code.children).replace(/\n$/, "")}
+          onOpenDiagram={onOpenDiagram}
+        />
+      );
     },
     code: ({ node, children }: Props<"code">) =>
-      node && languageOf(node) === "math" ? <Formula tex={textOf(node.children)} display={false} /> : <code>{children}</code>,
-    table: ({ children }: Props<"table">) => <div className="md-table"><table>{children}</table></div>,
+      node && languageOf(node) === "math" ? (
+        <Formula tex={textOf(node.children)} display={false} />
+      ) : (
+        <code>{children}</code>
+      ),
+    table: ({ children }: Props<"table">) => (
+      <div className="md-table">
+        <table>{children}</table>
+      </div>
+    ),
     "zel-mention": ({ node }: { node?: Element }) => {
       const id = String(node?.properties.dataId ?? "");
       return mention ? <>{mention(id)}</> : <>@{id}</>;
@@ -76,29 +98,63 @@ const REMARK: PluggableList = [[remarkGfm, { singleTilde: false }], remarkMath, 
 const REMARK_MENTIONS: PluggableList = [...REMARK, remarkMentions];
 const REHYPE: PluggableList = [rehypeDirection];
 
-const Run = memo(function Run({ text, mention, onOpenDiagram }: { text: string; mention?: Mention; onOpenDiagram?: () => void }) {
+const Run = memo(function Run({
+  text,
+  mention,
+  onOpenDiagram,
+}: {
+  text: string;
+  mention?: Mention;
+  onOpenDiagram?: () => void;
+}) {
   const parts = useMemo(() => components(mention, onOpenDiagram), [mention, onOpenDiagram]);
   return (
-    <ReactMarkdown remarkPlugins={mention ? REMARK_MENTIONS : REMARK} rehypePlugins={REHYPE} components={parts} urlTransform={safeUrl}>
+    <ReactMarkdown
+      remarkPlugins={mention ? REMARK_MENTIONS : REMARK}
+      rehypePlugins={REHYPE}
+      components={parts}
+      urlTransform={safeUrl}
+    >
       {text}
     </ReactMarkdown>
   );
 });
 
-export function MarkdownBody({ text, mention, onOpenDiagram }: { text: string; mention?: Mention; onOpenDiagram?: () => void }) {
+export function MarkdownBody({
+  text,
+  mention,
+  onOpenDiagram,
+}: {
+  text: string;
+  mention?: Mention;
+  onOpenDiagram?: () => void;
+}) {
   const parts = useMemo(() => segments(text), [text]);
   return (
     <>
       {parts.map((p, i) => {
         switch (p.kind) {
           case "code":
-            return <CodeBlock key={i} lang={p.lang} text={p.text} shown={p.shown} coloured={p.coloured} onOpenDiagram={onOpenDiagram} />;
+            return (
+              <CodeBlock
+                key={i}
+                lang={p.lang}
+                text={p.text}
+                shown={p.shown}
+                coloured={p.coloured}
+                onOpenDiagram={onOpenDiagram}
+              />
+            );
           case "plain":
             return <PlainText key={i} text={p.text} mention={mention} />;
           case "markdown":
             return <Run key={i} text={p.text} mention={mention} onOpenDiagram={onOpenDiagram} />;
           case "more":
-            return <p key={i} className="muted small">{moreText(p.count)}</p>;
+            return (
+              <p key={i} className="muted small">
+                {moreText(p.count)}
+              </p>
+            );
         }
       })}
     </>

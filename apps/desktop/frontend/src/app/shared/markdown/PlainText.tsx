@@ -31,5 +31,15 @@ export function PlainText({ text, mention }: { text: string; mention?: Mention }
     for (const p of parts.slice(0, -1)) at = text.indexOf(p, at) + p.length;
     parts[parts.length - 1] = text.slice(at).replace(/^\s+/, "");
   }
-  return <>{parts.map((p, i) => (p.trim() ? <p key={i} className="md-plain" dir="auto">{withMentions(p, mention)}</p> : null))}</>;
+  return (
+    <>
+      {parts.map((p, i) =>
+        p.trim() ? (
+          <p key={i} className="md-plain" dir="auto">
+            {withMentions(p, mention)}
+          </p>
+        ) : null,
+      )}
+    </>
+  );
 }

@@ -19,7 +19,9 @@ export function DiagramError({ message, source }: { message: string; source: str
   return (
     <div className="diagram-error" role="alert">
       <p className="alert">{message}</p>
-      <pre className="diagram-source"><code>{cut ? source.slice(0, SHOWN_SOURCE) : source}</code></pre>
+      <pre className="diagram-source">
+        <code>{cut ? source.slice(0, SHOWN_SOURCE) : source}</code>
+      </pre>
       {cut && <p className="muted small">{moreText(source.length - SHOWN_SOURCE)}</p>}
     </div>
   );
@@ -43,8 +45,14 @@ export const MermaidDiagram = memo(function MermaidDiagram({ source }: { source:
   useEffect(() => {
     if (host.current && result && "svg" in result) host.current.replaceChildren(result.svg);
   }, [result]);
-  if (!result) return <div className="diagram loading muted" aria-busy="true">Drawing diagram…</div>;
-  if ("error" in result) return <DiagramError message={`Diagram could not be drawn: ${result.error}`} source={source} />;
+  if (!result)
+    return (
+      <div className="diagram loading muted" aria-busy="true">
+        Drawing diagram…
+      </div>
+    );
+  if ("error" in result)
+    return <DiagramError message={`Diagram could not be drawn: ${result.error}`} source={source} />;
   return <div className="diagram mermaid" role="img" aria-label="Diagram" ref={host} />;
 });
 
@@ -64,9 +72,18 @@ export const Formula = memo(function Formula({ tex, display }: { tex: string; di
   }, [result]);
   if (result && "error" in result) {
     // Inside a line of text the source stays in place; the reason is on hover.
-    if (!display) return <code className="formula-error" title={`Formula could not be shown: ${result.error}`}>{tex}</code>;
+    if (!display)
+      return (
+        <code className="formula-error" title={`Formula could not be shown: ${result.error}`}>
+          {tex}
+        </code>
+      );
     return <DiagramError message={`Formula could not be shown: ${result.error}`} source={tex} />;
   }
   const Tag = display ? "div" : "span";
-  return <Tag className={display ? "formula display" : "formula"} ref={host as never}>{result ? null : <code>{tex}</code>}</Tag>;
+  return (
+    <Tag className={display ? "formula display" : "formula"} ref={host as never}>
+      {result ? null : <code>{tex}</code>}
+    </Tag>
+  );
 });

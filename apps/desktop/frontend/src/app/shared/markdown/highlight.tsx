@@ -42,7 +42,11 @@ function toReact(nodes: ElementContent[]): ReactNode[] {
     if (n.type === "text") return n.value;
     if (n.type !== "element") return null;
     const cls = n.properties.className;
-    return <span key={i} className={Array.isArray(cls) ? cls.join(" ") : undefined}>{toReact(n.children)}</span>;
+    return (
+      <span key={i} className={Array.isArray(cls) ? cls.join(" ") : undefined}>
+        {toReact(n.children)}
+      </span>
+    );
   });
 }
 

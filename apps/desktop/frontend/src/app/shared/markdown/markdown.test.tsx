@@ -6,7 +6,8 @@ import { LIMITS, segments } from "./segments";
 
 afterEach(cleanup);
 
-const md = (text: string, mention?: (id: string) => React.ReactNode) => render(<Markdown text={text} mention={mention} />).container;
+const md = (text: string, mention?: (id: string) => React.ReactNode) =>
+  render(<Markdown text={text} mention={mention} />).container;
 const all = (root: Element, selector: string) => [...root.querySelectorAll(selector)];
 
 const AGENT_REPLY = `## Summary
@@ -56,7 +57,10 @@ describe("the markdown renderer", () => {
     expect(root.querySelector("td strong em, td em strong")!.textContent).toBe("new");
 
     const boxes = all(root, "li input[type=checkbox]") as HTMLInputElement[];
-    expect(boxes.map((b) => [b.checked, b.disabled])).toEqual([[true, true], [false, true]]);
+    expect(boxes.map((b) => [b.checked, b.disabled])).toEqual([
+      [true, true],
+      [false, true],
+    ]);
 
     const outer = root.querySelector("ol")!;
     expect(all(outer, ":scope > li > ol > li").map((l) => l.textContent)).toEqual(["inner one", "inner two"]);
@@ -78,7 +82,9 @@ describe("the markdown renderer", () => {
 
     // Inline and display formulas are typeset once the formula library has loaded.
     await waitFor(() => expect(root.querySelector("span.formula .katex")).toBeTruthy(), { timeout: 10_000 });
-    await waitFor(() => expect(root.querySelector("div.formula.display .katex-display")).toBeTruthy(), { timeout: 10_000 });
+    await waitFor(() => expect(root.querySelector("div.formula.display .katex-display")).toBeTruthy(), {
+      timeout: 10_000,
+    });
   });
 
   it("copies a code block's text exactly", async () => {
@@ -101,7 +107,9 @@ describe("the markdown renderer", () => {
   });
 
   it("draws mention tokens through the caller, except inside code", () => {
-    const root = md("hi @[[u-ada]], see `@[[u-bob]]`\n\n- ask @[[u-bob]]", (id) => <b className="mention">@{id.toUpperCase()}</b>);
+    const root = md("hi @[[u-ada]], see `@[[u-bob]]`\n\n- ask @[[u-bob]]", (id) => (
+      <b className="mention">@{id.toUpperCase()}</b>
+    ));
     expect(all(root, ".mention").map((m) => m.textContent)).toEqual(["@U-ADA", "@U-BOB"]);
     expect(root.querySelector("code")!.textContent).toBe("@[[u-bob]]");
   });
@@ -111,12 +119,16 @@ describe("links and raw HTML", () => {
   it("opens web and mail links through the shell and leaves every other scheme as text", () => {
     const shell = installFakeShell();
     shell.answer("open_in_orvo", null);
-    const root = md("[docs](https://example.com/a?b=1) www.example.org mail@example.com [bad](javascript:alert(1)) " +
-      "[file](file:///etc/passwd) [rel](./x.md) [data](data:text/html,hi) ![logo](https://example.com/l.png)");
+    const root = md(
+      "[docs](https://example.com/a?b=1) www.example.org mail@example.com [bad](javascript:alert(1)) " +
+        "[file](file:///etc/passwd) [rel](./x.md) [data](data:text/html,hi) ![logo](https://example.com/l.png)",
+    );
     const links = all(root, "a") as HTMLAnchorElement[];
     expect(links.map((a) => [a.textContent, a.getAttribute("href")])).toEqual([
-      ["docs", "https://example.com/a?b=1"], ["www.example.org", "http://www.example.org/"],
-      ["mail@example.com", "mailto:mail@example.com"], ["logo", "https://example.com/l.png"],
+      ["docs", "https://example.com/a?b=1"],
+      ["www.example.org", "http://www.example.org/"],
+      ["mail@example.com", "mailto:mail@example.com"],
+      ["logo", "https://example.com/l.png"],
     ]);
     for (const word of ["bad", "file", "rel", "data"]) expect(root.textContent).toContain(word);
     expect(root.querySelector("img")).toBeNull();
@@ -125,7 +137,8 @@ describe("links and raw HTML", () => {
   });
 
   it("shows raw HTML as text", () => {
-    const html = '<img src=x onerror="alert(1)"><script>alert(2)</script>\n\n<b>bold</b> <iframe src="https://x"></iframe>';
+    const html =
+      '<img src=x onerror="alert(1)"><script>alert(2)</script>\n\n<b>bold</b> <iframe src="https://x"></iframe>';
     const root = md(html);
     expect(root.querySelector("img, script, b, iframe")).toBeNull();
     expect(root.textContent).toContain("<script>alert(2)</script>");
@@ -142,8 +155,18 @@ describe("hostile messages", () => {
     ["a megabyte of asterisks", "*".repeat(1_000_000)],
     ["a megabyte of unmatched closers", "a* ".repeat(350_000)],
     ["a megabyte of unclosed links", "[a](".repeat(250_000)],
-    ["10,000 table cells", "|" + "h|".repeat(10) + "\n|" + "-|".repeat(10) + "\n" + ("|" + "c|".repeat(10) + "\n").repeat(1_000)],
-    ["5,000 nested quotes and lists", "> ".repeat(5_000) + "x\n" + "- ".repeat(5_000) + "y\n" + Array.from({ length: 300 }, (_, i) => " ".repeat(i * 2) + "- z").join("\n")],
+    [
+      "10,000 table cells",
+      "|" + "h|".repeat(10) + "\n|" + "-|".repeat(10) + "\n" + ("|" + "c|".repeat(10) + "\n").repeat(1_000),
+    ],
+    [
+      "5,000 nested quotes and lists",
+      "> ".repeat(5_000) +
+        "x\n" +
+        "- ".repeat(5_000) +
+        "y\n" +
+        Array.from({ length: 300 }, (_, i) => " ".repeat(i * 2) + "- z").join("\n"),
+    ],
     ["3,000 items of a nested list", "1. item\n   - sub\n".repeat(3_000)],
     ["a megabyte fenced block", "```ts\n" + "let x = 1;\n".repeat(100_000) + "```"],
     ["300 paragraphs of unmatched closers", ("a* ".repeat(330) + "\n\n").repeat(300)],
@@ -181,12 +204,21 @@ describe("hostile messages", () => {
     expect(long.map((p) => ("text" in p ? p.text : "")).join("")).toBe(source);
     // Past the characters shown, the rest is counted; a code block keeps its whole text for Copy.
     expect(segments("x".repeat(LIMITS.shown + 5))).toEqual([
-      { kind: "markdown", text: "x".repeat(LIMITS.block) }, { kind: "markdown", text: "x".repeat(LIMITS.block) },
-      { kind: "plain", text: "x".repeat(LIMITS.shown - 2 * LIMITS.block) }, { kind: "more", count: 5 }]);
+      { kind: "markdown", text: "x".repeat(LIMITS.block) },
+      { kind: "markdown", text: "x".repeat(LIMITS.block) },
+      { kind: "plain", text: "x".repeat(LIMITS.shown - 2 * LIMITS.block) },
+      { kind: "more", count: 5 },
+    ]);
     const big = "y".repeat(LIMITS.shown + 7);
     expect(segments("a\n```\n" + big + "\n```\nb")).toEqual([
-      { kind: "markdown", text: "a\n" }, { kind: "code", lang: "", text: big, coloured: false, shown: LIMITS.shown - 2 }, { kind: "more", count: 10 }]);
+      { kind: "markdown", text: "a\n" },
+      { kind: "code", lang: "", text: big, coloured: false, shown: LIMITS.shown - 2 },
+      { kind: "more", count: 10 },
+    ]);
     // An unclosed fence holds the rest of the text as code.
-    expect(segments("a\n~~~~\nb\n```\nc")).toEqual([{ kind: "markdown", text: "a\n" }, { kind: "code", lang: "", text: "b\n```\nc", coloured: true }]);
+    expect(segments("a\n~~~~\nb\n```\nc")).toEqual([
+      { kind: "markdown", text: "a\n" },
+      { kind: "code", lang: "", text: "b\n```\nc", coloured: true },
+    ]);
   });
 });

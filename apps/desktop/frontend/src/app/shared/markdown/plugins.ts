@@ -33,7 +33,11 @@ export function remarkMentions() {
       let last = 0;
       for (const m of node.value.matchAll(MENTION)) {
         if (m.index > last) parts.push({ type: "text", value: node.value.slice(last, m.index) });
-        parts.push({ type: "mention", data: { hName: "zel-mention", hProperties: { dataId: m[1] } }, children: [] } as never);
+        parts.push({
+          type: "mention",
+          data: { hName: "zel-mention", hProperties: { dataId: m[1] } },
+          children: [],
+        } as never);
         last = m.index + m[0].length;
       }
       if (!parts.length) return;
@@ -52,7 +56,14 @@ function mathFlow(value: string): RootContent {
     value,
     data: {
       hName: "pre",
-      hChildren: [{ type: "element", tagName: "code", properties: { className: ["language-math", "math-display"] }, children: [{ type: "text", value }] }],
+      hChildren: [
+        {
+          type: "element",
+          tagName: "code",
+          properties: { className: ["language-math", "math-display"] },
+          children: [{ type: "text", value }],
+        },
+      ],
     },
   } as RootContent;
 }
@@ -67,7 +78,11 @@ export function remarkMathShape() {
       const node = parent.children[i];
       if (node.type === "paragraph") {
         const only = (node as Paragraph).children;
-        if (only.length === 1 && only[0].type === "inlineMath" && source.startsWith("$$", only[0].position?.start.offset ?? -1)) {
+        if (
+          only.length === 1 &&
+          only[0].type === "inlineMath" &&
+          source.startsWith("$$", only[0].position?.start.offset ?? -1)
+        ) {
           parent.children.splice(i, 1, mathFlow(only[0].value) as never);
           return i + 1;
         }
@@ -78,7 +93,8 @@ export function remarkMathShape() {
       const end = node.position?.end.offset;
       if (start === undefined || end === undefined || source.startsWith("$$", start)) return;
       const value = node.value;
-      if (value && !SPACE.test(value[0]) && !SPACE.test(value[value.length - 1]) && !DIGIT.test(source[end] ?? "")) return;
+      if (value && !SPACE.test(value[0]) && !SPACE.test(value[value.length - 1]) && !DIGIT.test(source[end] ?? ""))
+        return;
       const text: Text = { type: "text", value: source.slice(start, end) };
       parent.children.splice(i, 1, text);
       return i + 1;

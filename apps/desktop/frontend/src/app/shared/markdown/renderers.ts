@@ -16,10 +16,12 @@ let mermaidLoad: Promise<Mermaid> | null = null;
 let configuredTheme: string | null = null;
 
 export function loadMermaid(): Promise<Mermaid> {
-  mermaidLoad ??= import("mermaid").then((m) => m.default).catch((e) => {
-    mermaidLoad = null;
-    throw e;
-  });
+  mermaidLoad ??= import("mermaid")
+    .then((m) => m.default)
+    .catch((e) => {
+      mermaidLoad = null;
+      throw e;
+    });
   return mermaidLoad;
 }
 
@@ -48,7 +50,8 @@ export function cleanSvg(svg: string): SVGSVGElement | null {
     for (const attr of [...el.attributes]) {
       const name = attr.name.toLowerCase();
       const value = attr.value.trim().toLowerCase();
-      if (name.startsWith("on") || ((name === "href" || name === "xlink:href") && !value.startsWith("#"))) el.removeAttribute(attr.name);
+      if (name.startsWith("on") || ((name === "href" || name === "xlink:href") && !value.startsWith("#")))
+        el.removeAttribute(attr.name);
     }
   }
   return document.importNode(root, true) as unknown as SVGSVGElement;
@@ -58,7 +61,9 @@ let diagramCounter = 0;
 export type DiagramResult = { svg: SVGSVGElement } | { error: string };
 
 export function sourceTooLarge(source: string, max: number, what: string): string | null {
-  return source.length > max ? `${what} source is too large: ${formatInteger(source.length)} characters (max ${formatInteger(max)})` : null;
+  return source.length > max
+    ? `${what} source is too large: ${formatInteger(source.length)} characters (max ${formatInteger(max)})`
+    : null;
 }
 
 export async function renderMermaid(source: string, dark: boolean): Promise<DiagramResult> {
@@ -95,10 +100,12 @@ function messageOf(e: unknown): string {
 type Katex = typeof import("katex").default;
 let katexLoad: Promise<Katex> | null = null;
 export function loadKatex(): Promise<Katex> {
-  katexLoad ??= Promise.all([import("katex"), import("katex/dist/katex.min.css")]).then(([m]) => m.default).catch((e) => {
-    katexLoad = null;
-    throw e;
-  });
+  katexLoad ??= Promise.all([import("katex"), import("katex/dist/katex.min.css")])
+    .then(([m]) => m.default)
+    .catch((e) => {
+      katexLoad = null;
+      throw e;
+    });
   return katexLoad;
 }
 
@@ -109,7 +116,17 @@ export async function renderFormula(tex: string, display: boolean): Promise<Form
   if (tooLarge) return { error: tooLarge };
   try {
     const katex = await loadKatex();
-    return { html: katex.renderToString(tex, { displayMode: display, trust: false, throwOnError: true, strict: "ignore", maxSize: 50, maxExpand: 1000, output: "htmlAndMathml" }) };
+    return {
+      html: katex.renderToString(tex, {
+        displayMode: display,
+        trust: false,
+        throwOnError: true,
+        strict: "ignore",
+        maxSize: 50,
+        maxExpand: 1000,
+        output: "htmlAndMathml",
+      }),
+    };
   } catch (e) {
     return { error: messageOf(e) };
   }

@@ -58,7 +58,8 @@ export function lineDepth(line: string): number {
     else {
       let j = i;
       while (j - i < 9 && line[j] >= "0" && line[j] <= "9") j++;
-      if (j > i && (line[j] === "." || line[j] === ")") && (line[j + 1] === " " || line[j + 1] === "\t")) marker = j - i + 1;
+      if (j > i && (line[j] === "." || line[j] === ")") && (line[j + 1] === " " || line[j + 1] === "\t"))
+        marker = j - i + 1;
     }
     if (!marker) return depth;
     depth += 1 + (i - start) / 2;
@@ -79,7 +80,8 @@ function measure(text: string): Counts {
       if (d > counts.depth) counts.depth = d;
       if (ITEM.test(line)) counts.items++;
       lineStart = i + 1;
-    } else if (c === 42 || c === 95 || c === 126 || c === 91 || c === 93 || c === 96 || c === 36) counts.marks++; // * _ ~ [ ] ` $
+    } else if (c === 42 || c === 95 || c === 126 || c === 91 || c === 93 || c === 96 || c === 36)
+      counts.marks++; // * _ ~ [ ] ` $
     else if (c === 124) counts.cells++; // |
   }
   return counts;
@@ -183,7 +185,7 @@ function parts(source: string): Segment[] {
     return nl < 0 ? source.length : nl;
   };
   let runStart = 0;
-  for (let pos = 0; pos < source.length; ) {
+  for (let pos = 0; pos < source.length;) {
     const end = lineEnd(pos);
     const open = FENCE.exec(source.slice(pos, end).replace(/\r$/, ""));
     if (!open || (open[1][0] === "`" && open[2].includes("`"))) {
@@ -200,7 +202,7 @@ function parts(source: string): Segment[] {
     const bodyStart = Math.min(end + 1, source.length);
     let bodyEnd = source.length;
     let after = source.length;
-    for (let at = bodyStart; at < source.length; ) {
+    for (let at = bodyStart; at < source.length;) {
       const e = lineEnd(at);
       if (close.test(source.slice(at, e))) {
         bodyEnd = at;
@@ -209,7 +211,10 @@ function parts(source: string): Segment[] {
       }
       at = e + 1;
     }
-    const text = source.slice(bodyStart, bodyEnd).replace(/\r(?=\n|$)/g, "").replace(/\n$/, "");
+    const text = source
+      .slice(bodyStart, bodyEnd)
+      .replace(/\r(?=\n|$)/g, "")
+      .replace(/\n$/, "");
     const coloured = text.length <= colour;
     if (coloured) colour -= text.length;
     out.push({ kind: "code", lang: open[2].trim().split(/\s+/)[0] ?? "", text, coloured });

@@ -1,7 +1,16 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import {
-  MAX_AGENTS_PER_ROOM, MAX_ROOMS, emptyMembership, membership, membershipKey, parseMembership, rememberRoomAgents, roomAgents, useAgentRoomMembership, withRoom,
+  MAX_AGENTS_PER_ROOM,
+  MAX_ROOMS,
+  emptyMembership,
+  membership,
+  membershipKey,
+  parseMembership,
+  rememberRoomAgents,
+  roomAgents,
+  useAgentRoomMembership,
+  withRoom,
 } from "./agentRoomMembership";
 import { unavailableAgents } from "./roomList";
 
@@ -12,7 +21,9 @@ describe("agent-room membership cache", () => {
   });
 
   it("keys by service and user, both URL-encoded", () => {
-    expect(membershipKey("https://orvo.example/", "u:1")).toBe("zel-agent-room-membership-v1:https%3A%2F%2Forvo.example%2F:u%3A1");
+    expect(membershipKey("https://orvo.example/", "u:1")).toBe(
+      "zel-agent-room-membership-v1:https%3A%2F%2Forvo.example%2F:u%3A1",
+    );
   });
 
   it.each<[string, string | null, Record<string, string[]>]>([
@@ -20,7 +31,11 @@ describe("agent-room membership cache", () => {
     ["not JSON", "{", {}],
     ["another version", JSON.stringify({ version: 2, rooms: { r: ["a"] } }), {}],
     ["rooms not a map", JSON.stringify({ version: 1, rooms: ["r"] }), {}],
-    ["a broken room alone dropped", JSON.stringify({ version: 1, rooms: { r1: ["b", "a", "a"], r2: "a", r3: [1] } }), { r1: ["a", "b"] }],
+    [
+      "a broken room alone dropped",
+      JSON.stringify({ version: 1, rooms: { r1: ["b", "a", "a"], r2: "a", r3: [1] } }),
+      { r1: ["a", "b"] },
+    ],
   ])("reads %s", (_, text, rooms) => expect(parseMembership(text).rooms).toEqual(rooms));
 
   it("keeps each room's agents sorted, unique and at most 32, and at most 5,000 rooms, dropping the longest unchanged", () => {
@@ -28,12 +43,12 @@ describe("agent-room membership cache", () => {
     let m = withRoom(emptyMembership(), "r", [...many, "ag-00"]);
     expect(m.rooms.r).toHaveLength(MAX_AGENTS_PER_ROOM);
     expect(m.rooms.r[0]).toBe("ag-00");
-    expect(withRoom(m, "r", [...many])).toBe(m);  // unchanged: the same value, nothing to write
+    expect(withRoom(m, "r", [...many])).toBe(m); // unchanged: the same value, nothing to write
     const full = Object.fromEntries(Array.from({ length: MAX_ROOMS + 3 }, (_, i) => [`x${i}`, ["a"]]));
-    m = parseMembership(JSON.stringify({ version: 1, rooms: full }));  // a stored list over the limit keeps its newest
+    m = parseMembership(JSON.stringify({ version: 1, rooms: full })); // a stored list over the limit keeps its newest
     expect(Object.keys(m.rooms)).toHaveLength(MAX_ROOMS);
     expect(m.rooms.x2).toBeUndefined();
-    m = withRoom(m, "x3", ["b"]);  // updated: now the newest
+    m = withRoom(m, "x3", ["b"]); // updated: now the newest
     m = withRoom(m, "new", ["a"]);
     expect(Object.keys(m.rooms)).toHaveLength(MAX_ROOMS);
     expect(m.rooms.x3).toEqual(["b"]);
@@ -42,8 +57,10 @@ describe("agent-room membership cache", () => {
 
   it("stands in for participants that have not loaded", () => {
     const remembered = { version: 1 as const, rooms: { r1: ["ag-1"], r2: ["ag-2"] } };
-    expect(roomAgents(["r1", "r2", "r3"], { r1: [{ id: "ag-9", kind: "agent" }] }, remembered))
-      .toEqual({ r1: [{ id: "ag-9", kind: "agent" }], r2: [{ id: "ag-2" }] });
+    expect(roomAgents(["r1", "r2", "r3"], { r1: [{ id: "ag-9", kind: "agent" }] }, remembered)).toEqual({
+      r1: [{ id: "ag-9", kind: "agent" }],
+      r2: [{ id: "ag-2" }],
+    });
   });
 
   it("writes local storage and follows other windows through storage events", () => {
@@ -73,12 +90,20 @@ describe("agent-room membership cache", () => {
 });
 
 describe("unavailable agents", () => {
-  const peer = (profile: string, scope: string, agent_name = "", handle = "") => ({ peer: { profile, scope, agent_name, handle } });
-  const peers = { "default/a": peer("default", "a", "Athena"), "default/b": peer("default", "b", "", "@bob"), "work/c": peer("work", "c") };
+  const peer = (profile: string, scope: string, agent_name = "", handle = "") => ({
+    peer: { profile, scope, agent_name, handle },
+  });
+  const peers = {
+    "default/a": peer("default", "a", "Athena"),
+    "default/b": peer("default", "b", "", "@bob"),
+    "work/c": peer("work", "c"),
+  };
   it.each<[string, Record<string, string>, string[], string[]]>([
     ["named by agent name, then handle", { "default/a": "boom", "default/b": "gone" }, [], ["Athena", "bob"]],
     ["another profile's agent is not listed", { "work/c": "boom" }, [], []],
     ["a removed agent is not listed", { "default/z": "boom" }, [], []],
     ["dismissed agents are not listed", { "default/a": "boom", "default/b": "gone" }, ["default/a"], ["bob"]],
-  ])("%s", (_, failed, dismissed, want) => expect(unavailableAgents(failed, peers, "default", dismissed).map((a) => a.name)).toEqual(want));
+  ])("%s", (_, failed, dismissed, want) =>
+    expect(unavailableAgents(failed, peers, "default", dismissed).map((a) => a.name)).toEqual(want),
+  );
 });

@@ -28,7 +28,8 @@ export function parseMembership(text: string | null): Membership {
   if (!text) return emptyMembership();
   try {
     const v = JSON.parse(text);
-    if (!v || v.version !== 1 || typeof v.rooms !== "object" || !v.rooms || Array.isArray(v.rooms)) return emptyMembership();
+    if (!v || v.version !== 1 || typeof v.rooms !== "object" || !v.rooms || Array.isArray(v.rooms))
+      return emptyMembership();
     const rooms: Record<string, string[]> = {};
     for (const [room, ids] of Object.entries(v.rooms).slice(-MAX_ROOMS))
       if (Array.isArray(ids) && ids.every((x) => typeof x === "string")) rooms[room] = agentList(ids as string[]);
@@ -99,7 +100,9 @@ export const agentIdsOf = (participants: { id: string; kind: string }[]) =>
 
 // Known participants win; the remembered agents stand in until they load.
 export function roomAgents(
-  rooms: string[], participantsByChat: Record<string, { id: string; kind: string }[]>, remembered: Membership,
+  rooms: string[],
+  participantsByChat: Record<string, { id: string; kind: string }[]>,
+  remembered: Membership,
 ): Record<string, { id: string }[]> {
   const out: Record<string, { id: string }[]> = {};
   for (const room of rooms) {
@@ -112,7 +115,11 @@ export function roomAgents(
 
 // Remembers the agents of every listed room whose participants are known; a
 // new list (by identity) looks again.
-export function useRememberRoomAgents(rooms: string[], participantsByChat: Record<string, { id: string; kind: string }[]>, key: string): void {
+export function useRememberRoomAgents(
+  rooms: string[],
+  participantsByChat: Record<string, { id: string; kind: string }[]>,
+  key: string,
+): void {
   useEffect(() => {
     if (!key) return;
     for (const room of rooms) {

@@ -4,12 +4,29 @@
 import type { RoomMessage } from "../../../bindings";
 import { dayKey, dayLabel, formatTime, toDate } from "../format/format";
 
-export const MESSAGE_TYPES = ["text", "thought", "tool_call", "tool_result", "error", "task", "memory", "guideline", "system"] as const;
+export const MESSAGE_TYPES = [
+  "text",
+  "thought",
+  "tool_call",
+  "tool_result",
+  "error",
+  "task",
+  "memory",
+  "guideline",
+  "system",
+] as const;
 export type MessageType = (typeof MESSAGE_TYPES)[number];
 
 export const TYPE_LABELS: Record<MessageType, string> = {
-  text: "Message", thought: "Thinking", tool_call: "Tool call", tool_result: "Tool result", error: "Error",
-  task: "Task", memory: "Memory", guideline: "Guideline", system: "System",
+  text: "Message",
+  thought: "Thinking",
+  tool_call: "Tool call",
+  tool_result: "Tool result",
+  error: "Error",
+  task: "Task",
+  memory: "Memory",
+  guideline: "Guideline",
+  system: "System",
 };
 
 // Any type this page does not know counts as text.
@@ -23,7 +40,9 @@ export const senderName = (m: Pick<RoomMessage, "sender_name" | "sender_id">) =>
 const SYSTEM_PREFIX = /^\[system:([^\]\s@]+)(?: @([^\]]*))?\]\s*/;
 
 // A system row: the event, its subject and the sentence shown; null for an ordinary message.
-export function systemInfo(m: Pick<RoomMessage, "system_event" | "system_subject" | "content">): { event: string; subject: string; text: string } | null {
+export function systemInfo(
+  m: Pick<RoomMessage, "system_event" | "system_subject" | "content">,
+): { event: string; subject: string; text: string } | null {
   if (m.system_event) return { event: m.system_event, subject: m.system_subject ?? "", text: m.content };
   const match = SYSTEM_PREFIX.exec(m.content);
   if (!match) return null;
@@ -63,7 +82,9 @@ const QUESTION_TRAILER = new RegExp(
     `(?:\\n[ \\t]*${INVISIBLE}zel-hitl-question${INVISIBLE}[0-9A-Fa-f-]{36}[ \\t]*)?\\s*$`,
 );
 const QUESTION_MARKER_ONLY = new RegExp(`\\n[ \\t]*${INVISIBLE}zel-hitl-question${INVISIBLE}[0-9A-Fa-f-]{36}\\s*$`);
-const ANSWER_MARKER = new RegExp(`^((?:\\s*@\\[\\[[^\\]]+\\]\\])?\\s*)${INVISIBLE}zel-hitl-answer${INVISIBLE}[ \\t]*\\n?`);
+const ANSWER_MARKER = new RegExp(
+  `^((?:\\s*@\\[\\[[^\\]]+\\]\\])?\\s*)${INVISIBLE}zel-hitl-answer${INVISIBLE}[ \\t]*\\n?`,
+);
 
 export const isQuestion = (content: string) => QUESTION_TRAILER.test(content);
 
@@ -87,7 +108,8 @@ export function collapsed(text: string): { head: string; label: string } | null 
   return { head: text.slice(0, COLLAPSED_LENGTH) + "…", label: `Show all (${(text.length / 1000).toFixed(1)}k chars)` };
 }
 
-export type PayloadView = { kind: "none" } | { kind: "empty" } | { kind: "json"; text: string } | { kind: "text"; text: string };
+export type PayloadView =
+  { kind: "none" } | { kind: "empty" } | { kind: "json"; text: string } | { kind: "text"; text: string };
 
 // Tool payloads: pretty JSON when the content parses, else the raw text.
 export function toolPayload(m: Pick<RoomMessage, "content">): PayloadView {
@@ -95,7 +117,8 @@ export function toolPayload(m: Pick<RoomMessage, "content">): PayloadView {
   if (raw == null) return { kind: "none" };
   if (!raw.trim()) return { kind: "empty" };
   try {
-    if (raw.length <= 1_000_000 && /^\s*[[{]/.test(raw)) return { kind: "json", text: JSON.stringify(JSON.parse(raw), null, 2) };
+    if (raw.length <= 1_000_000 && /^\s*[[{]/.test(raw))
+      return { kind: "json", text: JSON.stringify(JSON.parse(raw), null, 2) };
   } catch {
     // Not JSON: shown as text.
   }
@@ -104,8 +127,8 @@ export function toolPayload(m: Pick<RoomMessage, "content">): PayloadView {
 
 // Filters of the message list.
 export interface MessageFilter {
-  types: MessageType[] | null;  // null: every type
-  senders: string[] | null;  // null: everyone
+  types: MessageType[] | null; // null: every type
+  senders: string[] | null; // null: everyone
   showSystem: boolean;
 }
 

@@ -4,7 +4,7 @@
 import type { ChatRoom, Participant, RoomOrg } from "../../../bindings";
 
 export interface RoomGroup {
-  key: string;  // "__pinned", a folder id or "__recent"
+  key: string; // "__pinned", a folder id or "__recent"
   title: string;
   folder: boolean;
   rooms: ChatRoom[];
@@ -20,12 +20,20 @@ export function groupRooms(rooms: ChatRoom[], org: RoomOrg): RoomGroup[] {
     const f = org.assignments[String(r.id)];
     return f && folders.has(f) ? f : null;
   };
-  const pinnedFirst = (list: ChatRoom[]) => [...list.filter((r) => pinned.has(String(r.id))), ...list.filter((r) => !pinned.has(String(r.id)))];
+  const pinnedFirst = (list: ChatRoom[]) => [
+    ...list.filter((r) => pinned.has(String(r.id))),
+    ...list.filter((r) => !pinned.has(String(r.id))),
+  ];
   const groups: RoomGroup[] = [];
   const top = rooms.filter((r) => pinned.has(String(r.id)) && !folderOf(r));
   if (top.length) groups.push({ key: PINNED, title: "Pinned", folder: false, rooms: top });
   for (const f of org.folders)
-    groups.push({ key: f.id, title: f.name, folder: true, rooms: pinnedFirst(rooms.filter((r) => folderOf(r) === f.id)) });
+    groups.push({
+      key: f.id,
+      title: f.name,
+      folder: true,
+      rooms: pinnedFirst(rooms.filter((r) => folderOf(r) === f.id)),
+    });
   const rest = rooms.filter((r) => !pinned.has(String(r.id)) && !folderOf(r));
   if (rest.length) groups.push({ key: RECENT, title: "Recent", folder: false, rooms: rest });
   return groups;
@@ -46,7 +54,12 @@ export function mergeAgentRooms(lists: ChatRoom[][]): ChatRoom[] {
 // is not hidden; else, once the agent rooms are in, the newest of my rooms;
 // null while the answer may still change (agent rooms loading) or when there
 // is nothing to open.
-export function roomToEnter(agentRooms: ChatRoom[], hidden: string[], rooms: ChatRoom[], agentRoomsLoaded: boolean): string | null {
+export function roomToEnter(
+  agentRooms: ChatRoom[],
+  hidden: string[],
+  rooms: ChatRoom[],
+  agentRoomsLoaded: boolean,
+): string | null {
   const agent = agentRooms.find((r) => !hidden.includes(String(r.id)));
   if (agent) return String(agent.id);
   if (!agentRoomsLoaded || !rooms.length) return null;
@@ -70,7 +83,10 @@ export function unavailableAgents(
 
 // Organisation changes: each returns the new whole organisation.
 export const orgOps = {
-  pin: (org: RoomOrg, ids: string[]): RoomOrg => ({ ...org, pinned: [...org.pinned, ...ids.filter((id) => !org.pinned.includes(id))] }),
+  pin: (org: RoomOrg, ids: string[]): RoomOrg => ({
+    ...org,
+    pinned: [...org.pinned, ...ids.filter((id) => !org.pinned.includes(id))],
+  }),
   unpin: (org: RoomOrg, ids: string[]): RoomOrg => ({ ...org, pinned: org.pinned.filter((id) => !ids.includes(id)) }),
   move: (org: RoomOrg, ids: string[], folder: string | null): RoomOrg => {
     const assignments = { ...org.assignments };
@@ -81,7 +97,10 @@ export const orgOps = {
     return { ...org, assignments };
   },
   addFolder: (org: RoomOrg, id: string, name: string): RoomOrg => ({ ...org, folders: [...org.folders, { id, name }] }),
-  renameFolder: (org: RoomOrg, id: string, name: string): RoomOrg => ({ ...org, folders: org.folders.map((f) => (f.id === id ? { ...f, name } : f)) }),
+  renameFolder: (org: RoomOrg, id: string, name: string): RoomOrg => ({
+    ...org,
+    folders: org.folders.map((f) => (f.id === id ? { ...f, name } : f)),
+  }),
   deleteFolder: (org: RoomOrg, id: string): RoomOrg => ({
     ...org,
     folders: org.folders.filter((f) => f.id !== id),
@@ -89,7 +108,8 @@ export const orgOps = {
     collapsed: org.collapsed.filter((c) => c !== id),
   }),
   toggleCollapsed: (org: RoomOrg, key: string): RoomOrg => ({
-    ...org, collapsed: org.collapsed.includes(key) ? org.collapsed.filter((c) => c !== key) : [...org.collapsed, key],
+    ...org,
+    collapsed: org.collapsed.includes(key) ? org.collapsed.filter((c) => c !== key) : [...org.collapsed, key],
   }),
 };
 
@@ -136,7 +156,10 @@ export function leaveDialog(roles: RoomRole[], filesStored: boolean) {
     title,
     note: owned ? "Deleting an owned room removes it for every participant." : null,
     buttons: filesStored
-      ? { deleteFiles: many ? "Continue & delete files" : "Leave & delete", keepFiles: many ? "Continue, keep files" : "Leave, keep files" }
+      ? {
+          deleteFiles: many ? "Continue & delete files" : "Leave & delete",
+          keepFiles: many ? "Continue, keep files" : "Leave, keep files",
+        }
       : null,
   };
 }

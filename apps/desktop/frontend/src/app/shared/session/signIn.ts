@@ -44,13 +44,19 @@ export function expiredAccount(accounts: Record<string, AccountInfo>, dismissed:
   return a && a.profile !== dismissed ? a : null;
 }
 
-export function gateStatus(accountsHydrated: boolean, accounts: Record<string, AccountInfo>): "loading" | "signedIn" | "signedOut" {
+export function gateStatus(
+  accountsHydrated: boolean,
+  accounts: Record<string, AccountInfo>,
+): "loading" | "signedIn" | "signedOut" {
   if (!accountsHydrated) return "loading";
   return Object.values(accounts).some((a) => a.signed_in) ? "signedIn" : "signedOut";
 }
 
 export function currentProfile(accounts: Record<string, AccountInfo>): string {
-  const signedIn = Object.values(accounts).filter((a) => a.signed_in).map((a) => a.profile).sort();
+  const signedIn = Object.values(accounts)
+    .filter((a) => a.signed_in)
+    .map((a) => a.profile)
+    .sort();
   if (signedIn.includes("default")) return "default";
   return signedIn[0] ?? "default";
 }
@@ -63,8 +69,16 @@ export function failurePhase(e: unknown): Phase {
   if (has("cancelled", "canceled")) return { phase: "cancelled" };
   if (has("timed out waiting for you to finish signing in", "connection window expired")) return { phase: "expired" };
   if (kind === "DaemonOffline" || kind === "Startup") return { phase: "localServiceError" };
-  if (has("couldn't reach", "could not reach", "network", "connection refused", "unavailable")) return { phase: "networkError" };
-  if (has("does not support zel sign-in", "unexpected orvo auth discovery response", "auth discovery returned", "authentication discovery failed"))
+  if (has("couldn't reach", "could not reach", "network", "connection refused", "unavailable"))
+    return { phase: "networkError" };
+  if (
+    has(
+      "does not support zel sign-in",
+      "unexpected orvo auth discovery response",
+      "auth discovery returned",
+      "authentication discovery failed",
+    )
+  )
     return { phase: "rejected", reason: "unsupportedOrganization" };
   if (kind === "Upstream") return { phase: "rejected", reason: "authentication" };
   return { phase: "setupError" };
@@ -82,8 +96,17 @@ export function checkOrganizationUrl(input: string): { url?: string; error?: str
     return { error: "Enter a valid organization URL." };
   }
   const explicitPath = withScheme.replace(/^[a-z][a-z0-9+.-]*:\/\/[^/?#]*/i, "");
-  if (u.protocol !== "https:" || !u.hostname || u.username || u.password || u.search || u.hash ||
-      withScheme.includes("?") || withScheme.includes("#") || !(explicitPath === "" || explicitPath === "/"))
+  if (
+    u.protocol !== "https:" ||
+    !u.hostname ||
+    u.username ||
+    u.password ||
+    u.search ||
+    u.hash ||
+    withScheme.includes("?") ||
+    withScheme.includes("#") ||
+    !(explicitPath === "" || explicitPath === "/")
+  )
     return { error: "Enter a valid organization URL." };
   return { url: `https://${u.host}` };
 }
@@ -118,7 +141,13 @@ function followProgress(): void {
   if (subscribed) return;
   subscribed = true;
   void events.signInEvent.listen((raw) => {
-    const e = raw as unknown as { kind?: string; attempt?: string; url?: string; opened?: boolean; handle?: string } | null;
+    const e = raw as unknown as {
+      kind?: string;
+      attempt?: string;
+      url?: string;
+      opened?: boolean;
+      handle?: string;
+    } | null;
     const s = signInStore.get();
     if (!e || e.attempt !== s.attempt || (s.lifecycle !== "starting" && s.lifecycle !== "running")) return;
     const known = s.phase.phase === "pending" ? s.phase : { url: undefined, opened: undefined };
@@ -153,7 +182,6 @@ function newAttemptId(): string {
     ? crypto.randomUUID()
     : `${Date.now().toString(16)}-${Math.random().toString(16).slice(2)}`;
 }
-
 
 // The advice a phase gives hides the cause; the log and the detail line keep
 // it. A cause that is no command's own (the daemon out of reach, a refused
@@ -229,7 +257,8 @@ export async function addApiKey(profile: string, baseUrl: string, key: string): 
 
 export function retry(): void {
   const s = signInStore.get();
-  if (!s.lifecycle && !s.addingKey && !BUSY.has(s.phase.phase)) signInStore.set({ phase: { phase: "idle" }, failure: null });
+  if (!s.lifecycle && !s.addingKey && !BUSY.has(s.phase.phase))
+    signInStore.set({ phase: { phase: "idle" }, failure: null });
 }
 
 // Ends the profile's session. The local state is cleared even when the core

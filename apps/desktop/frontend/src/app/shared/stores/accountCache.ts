@@ -50,7 +50,11 @@ export function hydrateAccounts(): Promise<void> {
     list.forEach((a, i) => {
       if (ids[i]) whoami[a.profile] = ids[i];
     });
-    accountCache.set({ accountsByProfile: Object.fromEntries(list.map((a) => [a.profile, a])), accountsHydrated: true, whoamiByProfile: whoami });
+    accountCache.set({
+      accountsByProfile: Object.fromEntries(list.map((a) => [a.profile, a])),
+      accountsHydrated: true,
+      whoamiByProfile: whoami,
+    });
   });
 }
 

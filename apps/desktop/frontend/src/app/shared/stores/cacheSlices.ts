@@ -11,7 +11,10 @@ const SLICE_OF = Object.fromEntries(
 ) as Record<keyof CacheState, SliceName>;
 
 let states: Slices = initialSlices();
-const listeners = Object.fromEntries(NAMES.map((n) => [n, new Set<() => void>()])) as Record<SliceName, Set<() => void>>;
+const listeners = Object.fromEntries(NAMES.map((n) => [n, new Set<() => void>()])) as Record<
+  SliceName,
+  Set<() => void>
+>;
 
 // Fields that differ from what their slice holds, grouped by slice.
 function changes(patch: Partial<CacheState>): Partial<Slices> {

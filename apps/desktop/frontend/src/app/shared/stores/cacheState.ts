@@ -121,8 +121,14 @@ export function initialSlices() {
 export type Slices = ReturnType<typeof initialSlices>;
 export type SliceName = keyof Slices;
 
-export type CacheState = Slices["peers"] & Slices["activity"] & Slices["rooms"] & Slices["messages"] & Slices["inbox"] &
-  Slices["account"] & Slices["contacts"] & Slices["experiments"];
+export type CacheState = Slices["peers"] &
+  Slices["activity"] &
+  Slices["rooms"] &
+  Slices["messages"] &
+  Slices["inbox"] &
+  Slices["account"] &
+  Slices["contacts"] &
+  Slices["experiments"];
 
 // Every slice's fields in one object.
 export function initialState(): CacheState {

@@ -1,19 +1,52 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../../bridge";
 import { installFakeShell } from "../../../test/fakeShell";
-import { applyEvent, applyEvents, clearLocalAccountState, daemonCache, mergeMessages, resetDaemonCache, WINDOW_LIMIT } from "./daemonCache";
+import {
+  applyEvent,
+  applyEvents,
+  clearLocalAccountState,
+  daemonCache,
+  mergeMessages,
+  resetDaemonCache,
+  WINDOW_LIMIT,
+} from "./daemonCache";
 import { setConn } from "./accountCache";
 import { hydratePeers } from "./peersCache";
 import { hydrateRooms } from "./roomsCache";
 
 const status = (scope: string, sessions: { id: string; last_activity_at: number }[] = []) => ({
-  peer: { scope, profile: "default", cwd: "", agent_id: "", agent_name: scope, handle: "", host: "", started_at: 0,
-    host_sessions: sessions, identity_class: null },
-  state: "connected", running: true, warning: "",
+  peer: {
+    scope,
+    profile: "default",
+    cwd: "",
+    agent_id: "",
+    agent_name: scope,
+    handle: "",
+    host: "",
+    started_at: 0,
+    host_sessions: sessions,
+    identity_class: null,
+  },
+  state: "connected",
+  running: true,
+  warning: "",
 });
 const ev = (peer: string, kind: Record<string, unknown>) => ({ peer, kind });
-const msg = (id: string, at: string) => ({ id, chat_id: "c", content: id, message_type: "text", sender_id: "u", sender_name: "",
-  sender_type: "", inserted_at: at, updated_at: at, tool_name: null, tool_call_id: null, system_event: null, system_subject: null });
+const msg = (id: string, at: string) => ({
+  id,
+  chat_id: "c",
+  content: id,
+  message_type: "text",
+  sender_id: "u",
+  sender_name: "",
+  sender_type: "",
+  inserted_at: at,
+  updated_at: at,
+  tool_name: null,
+  tool_call_id: null,
+  system_event: null,
+  system_subject: null,
+});
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -81,16 +114,23 @@ describe("applyEvent", () => {
 
   it("ignores and logs an unknown kind or a malformed event without breaking the store", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
-    applyEvents([ev("default/a", { kind: "from_the_future" }), { nonsense: true }, null, "text",
-      ev("default/a", { kind: "peer_added", status: status("a") })]);
+    applyEvents([
+      ev("default/a", { kind: "from_the_future" }),
+      { nonsense: true },
+      null,
+      "text",
+      ev("default/a", { kind: "peer_added", status: status("a") }),
+    ]);
     expect(daemonCache.get().peerOrder).toEqual(["default/a"]);
     expect(warn).toHaveBeenCalledTimes(4);
     warn.mockRestore();
   });
 
   it("moves a room's last message time forward and merges into a shown window", () => {
-    daemonCache.set({ rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-01T00:00:00Z" }] as never,
-      roomMessagesByChat: { c: [msg("m1", "2026-01-01T00:00:00Z")] as never } });
+    daemonCache.set({
+      rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-01T00:00:00Z" }] as never,
+      roomMessagesByChat: { c: [msg("m1", "2026-01-01T00:00:00Z")] as never },
+    });
     applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: msg("m2", "2026-01-02T00:00:00Z") }));
     expect(daemonCache.get().rooms[0].last_message_at).toBe("2026-01-02T00:00:00Z");
     expect(daemonCache.get().roomMessagesByChat.c.map((m) => m.id)).toEqual(["m1", "m2"]);
@@ -99,11 +139,19 @@ describe("applyEvent", () => {
 
 describe("message window", () => {
   it("orders by time then id, replaces same ids and keeps the newest 1,000", () => {
-    const many = Array.from({ length: WINDOW_LIMIT + 5 }, (_, i) => msg(`m${String(i).padStart(5, "0")}`, `2026-01-01T00:00:${String(i % 60).padStart(2, "0")}Z`));
+    const many = Array.from({ length: WINDOW_LIMIT + 5 }, (_, i) =>
+      msg(`m${String(i).padStart(5, "0")}`, `2026-01-01T00:00:${String(i % 60).padStart(2, "0")}Z`),
+    );
     const merged = mergeMessages([], many as never);
     expect(merged).toHaveLength(WINDOW_LIMIT);
-    const same = mergeMessages([msg("b", "t1"), msg("a", "t1")] as never, [{ ...msg("a", "t1"), content: "edited" }] as never);
-    expect(same.map((m) => [m.id, m.content])).toEqual([["a", "edited"], ["b", "b"]]);
+    const same = mergeMessages(
+      [msg("b", "t1"), msg("a", "t1")] as never,
+      [{ ...msg("a", "t1"), content: "edited" }] as never,
+    );
+    expect(same.map((m) => [m.id, m.content])).toEqual([
+      ["a", "edited"],
+      ["b", "b"],
+    ]);
   });
 });
 
@@ -134,11 +182,17 @@ describe("loaders", () => {
   it("show the cached room directory first and record a failed refresh", async () => {
     const shell = installFakeShell();
     const room = { id: "r", title: "Cached", task_id: "", updated_at: "", last_message_at: null };
-    shell.answer("account_room_snapshot", { rooms: [room], recovery: { state: "ready", detail: "", completed_rooms: 1, total_rooms: 1 } });
+    shell.answer("account_room_snapshot", {
+      rooms: [room],
+      recovery: { state: "ready", detail: "", completed_rooms: 1, total_rooms: 1 },
+    });
     shell.reject("refresh_account_rooms", { kind: "Upstream", message: "service unavailable" });
     await expect(hydrateRooms("default")).rejects.toBeTruthy();
     expect(daemonCache.get().rooms).toEqual([room]);
-    expect(daemonCache.get().roomDirectoryRecoveryByProfile.default).toMatchObject({ state: "error", detail: "service unavailable" });
+    expect(daemonCache.get().roomDirectoryRecoveryByProfile.default).toMatchObject({
+      state: "error",
+      detail: "service unavailable",
+    });
   });
 
   it("bump the participant refresh version only when coming online", () => {
@@ -154,7 +208,11 @@ describe("experiments", () => {
     const shell = installFakeShell();
     shell.reject("set_experiment", { kind: "Invalid", message: "unknown experiment" });
     await expect(setExperiment("debug-drums", true)).rejects.toBeTruthy();
-    expect(daemonCache.get().experimentOperations["debug-drums"]).toEqual({ pending: false, targetEnabled: true, error: "unknown experiment" });
+    expect(daemonCache.get().experimentOperations["debug-drums"]).toEqual({
+      pending: false,
+      targetEnabled: true,
+      error: "unknown experiment",
+    });
     const info = { key: "debug-drums", title: "", description: "", visibility: "everyone", state: "enabled" };
     shell.answer("set_experiment", info);
     shell.answer("list_experiments", { revision: 2, experiments: [info] });
@@ -178,7 +236,10 @@ describe("slices", () => {
       daemonCache.subscribe(() => heard.push(`whole:${daemonCache.get().participantRefreshVersion}`)),
     ];
     // One batch: the peer comes back (peers and rooms change) and a repeated state changes nothing.
-    applyEvents([ev("default/a", { kind: "peer_state", state: "reconnecting" }), ev("default/a", { kind: "peer_state", state: "connected" })]);
+    applyEvents([
+      ev("default/a", { kind: "peer_state", state: "reconnecting" }),
+      ev("default/a", { kind: "peer_state", state: "connected" }),
+    ]);
     expect(heard).toEqual(["peers", "whole:1"]);
     expect(roomsCache.get().participantRefreshVersion).toBe(1);
     heard.length = 0;

@@ -19,7 +19,14 @@ import { restartSlices, wholeCache } from "./cacheSlices";
 import type { CacheState, InboxState, LoadState } from "./cacheState";
 import { inboxItems } from "./inboxCache";
 import { planDocumentChanged } from "./planChange";
-import { headSnapshotPatch, liveMessagePatch, mutationPatch, resetRoomMessages, unique, WINDOW_LIMIT } from "./roomWindow";
+import {
+  headSnapshotPatch,
+  liveMessagePatch,
+  mutationPatch,
+  resetRoomMessages,
+  unique,
+  WINDOW_LIMIT,
+} from "./roomWindow";
 
 type Dict<T> = Record<string, T>;
 export type { CacheState, Health, InboxState, LoadState } from "./cacheState";
@@ -60,7 +67,9 @@ function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown
         attentionOverflowCount: Number(snap.attention_overflow_count ?? 0),
         attentionTruncatedCount: Number(snap.attention_truncated_count ?? 0),
         openQuestionsByTask: (snap.open_questions_by_task as Dict<unknown>) ?? {},
-        acceptedQuestionReplies: keepReplies ? held.acceptedQuestionReplies : ((snap.accepted_question_replies as unknown[]) ?? []),
+        acceptedQuestionReplies: keepReplies
+          ? held.acceptedQuestionReplies
+          : ((snap.accepted_question_replies as unknown[]) ?? []),
         acceptedQuestionRepliesRevision: keepReplies ? held.acceptedQuestionRepliesRevision : repliesRevision,
         pendingPermissions: (snap.pending_permissions as InboxState["pendingPermissions"]) ?? [],
       },
@@ -109,7 +118,9 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
         activityByPeer: without(s.activityByPeer, peer),
         runtimePermissionsByPeer: without(s.runtimePermissionsByPeer, peer),
         runtimeGaugesByPeer: without(s.runtimeGaugesByPeer, peer),
-        workItemsByLane: Object.fromEntries(Object.entries(s.workItemsByLane).filter(([lane]) => !lane.startsWith(`${peer}\0`))),
+        workItemsByLane: Object.fromEntries(
+          Object.entries(s.workItemsByLane).filter(([lane]) => !lane.startsWith(`${peer}\0`)),
+        ),
       };
     case "peer_state": {
       const cur = s.peers[peer];
@@ -127,7 +138,9 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       // Keep, per host session, the later activity time of the two.
       const sessions = next.peer.host_sessions.map((h) => {
         const before = old?.peer.host_sessions.find((o) => o.id === h.id);
-        return before && (before.last_activity_at ?? 0) > (h.last_activity_at ?? 0) ? { ...h, last_activity_at: before.last_activity_at } : h;
+        return before && (before.last_activity_at ?? 0) > (h.last_activity_at ?? 0)
+          ? { ...h, last_activity_at: before.last_activity_at }
+          : h;
       });
       return {
         peers: { ...s.peers, [peer]: { ...next, peer: { ...next.peer, host_sessions: sessions } } },
@@ -158,10 +171,11 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "chat_added": {
       const chat = k.chat as ChatRoom;
-      if (isHuman(peer))
-        return s.rooms.some((r) => r.id === chat.id) ? null : { rooms: [chat, ...s.rooms] };
+      if (isHuman(peer)) return s.rooms.some((r) => r.id === chat.id) ? null : { rooms: [chat, ...s.rooms] };
       const chats = s.chatsByPeer[peer] ?? [];
-      return chats.some((c) => c.id === chat.id) ? null : { chatsByPeer: { ...s.chatsByPeer, [peer]: [chat, ...chats] } };
+      return chats.some((c) => c.id === chat.id)
+        ? null
+        : { chatsByPeer: { ...s.chatsByPeer, [peer]: [chat, ...chats] } };
     }
     case "chat_removed": {
       const id = chatIdOf(k.chat_id);
@@ -180,20 +194,29 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       const p = k.participant as Participant;
       const list = s.participantsByChat[id] ?? [];
       const same = list.find((x) => x.id === p.id);
-      const counter = { participantVersionByChat: { ...s.participantVersionByChat, [id]: (s.participantVersionByChat[id] ?? 0) + 1 } };
+      const counter = {
+        participantVersionByChat: { ...s.participantVersionByChat, [id]: (s.participantVersionByChat[id] ?? 0) + 1 },
+      };
       if (same && JSON.stringify(same) === JSON.stringify(p)) return counter;
-      return { ...counter, participantsByChat: { ...s.participantsByChat, [id]: [...list.filter((x) => x.id !== p.id), p] } };
+      return {
+        ...counter,
+        participantsByChat: { ...s.participantsByChat, [id]: [...list.filter((x) => x.id !== p.id), p] },
+      };
     }
     case "participant_removed": {
       const id = chatIdOf(k.chat_id);
       const list = s.participantsByChat[id];
       return {
         participantVersionByChat: { ...s.participantVersionByChat, [id]: (s.participantVersionByChat[id] ?? 0) + 1 },
-        ...(list ? { participantsByChat: { ...s.participantsByChat, [id]: list.filter((x) => x.id !== k.participant_id) } } : {}),
+        ...(list
+          ? { participantsByChat: { ...s.participantsByChat, [id]: list.filter((x) => x.id !== k.participant_id) } }
+          : {}),
       };
     }
     case "work_items":
-      return { workItemsByLane: { ...s.workItemsByLane, [`${peer}\0${chatIdOf(k.room)}`]: (k.items as unknown[]) ?? [] } };
+      return {
+        workItemsByLane: { ...s.workItemsByLane, [`${peer}\0${chatIdOf(k.room)}`]: (k.items as unknown[]) ?? [] },
+      };
     case "room_board":
       return { roomBoardByChat: { ...s.roomBoardByChat, [chatIdOf(k.chat_id)]: k.board } };
     case "room_org":
@@ -202,37 +225,62 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as unknown[]) ?? [] } };
     case "room_plan": {
       const id = chatIdOf(k.chat_id);
-      const changed = planDocumentChanged(s.roomPlanByChat[id] as RoomPlan | undefined, k.plan as RoomPlan, k.document_write as boolean | null);
-      const stamp = changed ? { roomPlanEventStamp: { ...s.roomPlanEventStamp, [id]: (s.roomPlanEventStamp[id] ?? 0) + 1 } } : {};
+      const changed = planDocumentChanged(
+        s.roomPlanByChat[id] as RoomPlan | undefined,
+        k.plan as RoomPlan,
+        k.document_write as boolean | null,
+      );
+      const stamp = changed
+        ? { roomPlanEventStamp: { ...s.roomPlanEventStamp, [id]: (s.roomPlanEventStamp[id] ?? 0) + 1 } }
+        : {};
       return { roomPlanByChat: { ...s.roomPlanByChat, [id]: k.plan }, ...stamp };
     }
     case "room_directory_snapshot":
       return {
         rooms: (k.rooms as ChatRoom[]) ?? [],
-        roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [String(k.profile)]: k.recovery as RoomRecoveryStatus },
+        roomDirectoryRecoveryByProfile: {
+          ...s.roomDirectoryRecoveryByProfile,
+          [String(k.profile)]: k.recovery as RoomRecoveryStatus,
+        },
       };
     case "room_recovery_status": {
       const recovery = k.recovery as RoomRecoveryStatus;
       if (k.chat_id == null)
-        return { roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [String(k.profile)]: recovery } };
+        return {
+          roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [String(k.profile)]: recovery },
+        };
       const failed = ["error", "offline", "partial"].includes(String(recovery.state));
-      const load: LoadState = recovery.state === "refreshing" ? { state: "refreshing" }
-        : failed ? { state: "error", error: recovery.detail || "Unable to refresh conversation" } : { state: "idle" };
+      const load: LoadState =
+        recovery.state === "refreshing"
+          ? { state: "refreshing" }
+          : failed
+            ? { state: "error", error: recovery.detail || "Unable to refresh conversation" }
+            : { state: "idle" };
       return { roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chatIdOf(k.chat_id)]: load } };
     }
     case "room_message": {
       const id = chatIdOf(k.chat_id);
       const message = k.message as RoomMessage;
       const rooms = s.rooms.map((r) =>
-        r.id === id && message.message_type !== "system" && (!r.last_message_at || r.last_message_at < message.inserted_at)
-          ? { ...r, last_message_at: message.inserted_at } : r);
+        r.id === id &&
+        message.message_type !== "system" &&
+        (!r.last_message_at || r.last_message_at < message.inserted_at)
+          ? { ...r, last_message_at: message.inserted_at }
+          : r,
+      );
       const live = s.roomMessagesByChat[id] ? liveMessagePatch(s, id, message) : null;
       return { rooms, ...(live ?? {}) };
     }
     case "room_head_snapshot":
       return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
     case "room_message_mutation":
-      return mutationPatch(s, profileOf(peer), String(k.account_instance ?? ""), k.sequence, (k.mutation ?? {}) as never);
+      return mutationPatch(
+        s,
+        profileOf(peer),
+        String(k.account_instance ?? ""),
+        k.sequence,
+        (k.mutation ?? {}) as never,
+      );
     case "inbox_snapshot":
       return inboxPatch(s, String(k.profile), (k.snapshot ?? {}) as Record<string, unknown>);
     case "inbox_attention_changed":
@@ -254,24 +302,50 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       const account = s.accountsByProfile[profile];
       return {
         experimentsRevision: s.experimentsRevision + 1,
-        ...(account ? { accountsByProfile: { ...s.accountsByProfile, [profile]: { ...account, auth_state: k.state as AccountInfo["auth_state"] } } } : {}),
+        ...(account
+          ? {
+              accountsByProfile: {
+                ...s.accountsByProfile,
+                [profile]: { ...account, auth_state: k.state as AccountInfo["auth_state"] },
+              },
+            }
+          : {}),
       };
     }
     case "deployment_changed":
       return { deploymentHydrated: false, deploymentVersion: s.deploymentVersion + 1 };
     case "activity": {
-      const entries = [...(s.activityByPeer[peer] ?? []), { peer, session: k.session, room: k.room, activity: k.activity }];
+      const entries = [
+        ...(s.activityByPeer[peer] ?? []),
+        { peer, session: k.session, room: k.room, activity: k.activity },
+      ];
       return { activityByPeer: { ...s.activityByPeer, [peer]: entries.slice(-ACTIVITY_LIMIT) } };
     }
     case "runtime_gauges": {
-      const gauge = { session: String(k.session), room: k.room, rateLimits: k.rate_limits, contextTokens: k.context_tokens,
-        compactBudget: k.compact_budget ?? 0, receivedAt: Date.now() };
-      return { runtimeGaugesByPeer: { ...s.runtimeGaugesByPeer, [peer]: upsertFirst(s.runtimeGaugesByPeer[peer] ?? [], gauge, (g) => g.session === gauge.session) } };
+      const gauge = {
+        session: String(k.session),
+        room: k.room,
+        rateLimits: k.rate_limits,
+        contextTokens: k.context_tokens,
+        compactBudget: k.compact_budget ?? 0,
+        receivedAt: Date.now(),
+      };
+      return {
+        runtimeGaugesByPeer: {
+          ...s.runtimeGaugesByPeer,
+          [peer]: upsertFirst(s.runtimeGaugesByPeer[peer] ?? [], gauge, (g) => g.session === gauge.session),
+        },
+      };
     }
     case "runtime_permission_requested":
     case "runtime_permission_resolved": {
       const record = k.record as { id?: string };
-      return { runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: upsertFirst(s.runtimePermissionsByPeer[peer] ?? [], record, (r) => r.id === record.id) } };
+      return {
+        runtimePermissionsByPeer: {
+          ...s.runtimePermissionsByPeer,
+          [peer]: upsertFirst(s.runtimePermissionsByPeer[peer] ?? [], record, (r) => r.id === record.id),
+        },
+      };
     }
     case "queued_unrouted":
     case "task_lane_changed":
@@ -279,7 +353,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     case "agent_questions_asked":
     case "agent_questions_resolved":
     case "agent_question_reply_accepted":
-      return null;  // read by screens this window does not show yet
+      return null; // read by screens this window does not show yet
     default:
       console.warn(`[daemon-cache] ignored event of unknown kind ${JSON.stringify(k.kind)}`);
       return null;
@@ -289,8 +363,12 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
 function isEvent(v: unknown): v is EventPayload {
   if (!v || typeof v !== "object") return false;
   const kind = (v as { kind?: unknown }).kind;
-  return typeof (v as { peer?: unknown }).peer === "string" && !!kind && typeof kind === "object" &&
-    typeof (kind as { kind?: unknown }).kind === "string";
+  return (
+    typeof (v as { peer?: unknown }).peer === "string" &&
+    !!kind &&
+    typeof kind === "object" &&
+    typeof (kind as { kind?: unknown }).kind === "string"
+  );
 }
 
 // A batch of events in one store update: a burst costs one render.
@@ -319,9 +397,26 @@ export function applyEvent(event: unknown): void {
 
 export function clearLocalAccountState(): void {
   resetRoomMessages();
-  const { accountsByProfile, accountsHydrated, connStatus, onlineEpoch, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion } =
-    daemonCache.get();
-  restartSlices({ accountsByProfile, accountsHydrated, connStatus, onlineEpoch, daemonHealth, deploymentStatus, deploymentHydrated, deploymentVersion });
+  const {
+    accountsByProfile,
+    accountsHydrated,
+    connStatus,
+    onlineEpoch,
+    daemonHealth,
+    deploymentStatus,
+    deploymentHydrated,
+    deploymentVersion,
+  } = daemonCache.get();
+  restartSlices({
+    accountsByProfile,
+    accountsHydrated,
+    connStatus,
+    onlineEpoch,
+    daemonHealth,
+    deploymentStatus,
+    deploymentHydrated,
+    deploymentVersion,
+  });
 }
 
 // For tests: a fresh store.

@@ -16,7 +16,12 @@ function readCollapsed(): boolean {
   }
 }
 
-export const navigation = createStore({ section: "overview" as Screen, collapsed: readCollapsed(), settingsOpen: false, settingsPage: "" });
+export const navigation = createStore({
+  section: "overview" as Screen,
+  collapsed: readCollapsed(),
+  settingsOpen: false,
+  settingsPage: "",
+});
 
 export const SECTION_LABELS: Record<Screen, string> = {
   overview: "Home",
@@ -39,8 +44,14 @@ export const SECTION_GROUPS: { title: string | null; sections: Screen[] }[] = [
 ];
 
 const AREAS: Partial<Record<Screen, ProductArea>> = {
-  overview: "overview", inbox: "inbox", chat: "rooms", dashboard: "analytics",
-  sessions: "sessions", agents: "agents", nearby: "sonar", contacts: "contacts",
+  overview: "overview",
+  inbox: "inbox",
+  chat: "rooms",
+  dashboard: "analytics",
+  sessions: "sessions",
+  agents: "agents",
+  nearby: "sonar",
+  contacts: "contacts",
 };
 
 function reportArea(area: ProductArea): void {

@@ -6,13 +6,31 @@ import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from
 import { restoredFor, WINDOW_LIMIT } from "./roomWindow";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
-const msg = (i: number) => ({ id: `m${String(i).padStart(5, "0")}`, chat_id: "c", content: "", message_type: "text", sender_id: "u",
-  sender_name: "", sender_type: "", inserted_at: at(i), updated_at: at(i), tool_name: null, tool_call_id: null, system_event: null,
-  system_subject: null });
+const msg = (i: number) => ({
+  id: `m${String(i).padStart(5, "0")}`,
+  chat_id: "c",
+  content: "",
+  message_type: "text",
+  sender_id: "u",
+  sender_name: "",
+  sender_type: "",
+  inserted_at: at(i),
+  updated_at: at(i),
+  tool_name: null,
+  tool_call_id: null,
+  system_event: null,
+  system_subject: null,
+});
 const range = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => msg(from + i));
 const head = (messages: unknown[], seq: number, extra: Record<string, unknown> = {}) => ({
-  chat_id: "c", account_instance: "acct-1", last_included_mutation_sequence: seq, messages, next_cursor: "older-1", has_more: true,
-  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 }, ...extra,
+  chat_id: "c",
+  account_instance: "acct-1",
+  last_included_mutation_sequence: seq,
+  messages,
+  next_cursor: "older-1",
+  has_more: true,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+  ...extra,
 });
 const ids = () => (daemonCache.get().roomMessagesByChat.c ?? []).map((m) => m.id);
 const human = (kind: Record<string, unknown>) => applyEvent({ peer: "human/default", kind });
@@ -32,14 +50,19 @@ describe("head snapshots", () => {
 
   it("start the window over when the chat's account instance changes", () => {
     human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(1)], 5) });
-    human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(9)], 1, { account_instance: "acct-2" }) });
+    human({
+      kind: "room_head_snapshot",
+      profile: "default",
+      snapshot: head([msg(9)], 1, { account_instance: "acct-2" }),
+    });
     expect(ids()).toEqual(["m00009"]);
   });
 });
 
 describe("merging heads and live messages", () => {
   const window = () => daemonCache.get().roomMessagesByChat.c ?? [];
-  const snapshot = (messages: unknown[]) => human({ kind: "room_head_snapshot", profile: "default", snapshot: head(messages, 5) });
+  const snapshot = (messages: unknown[]) =>
+    human({ kind: "room_head_snapshot", profile: "default", snapshot: head(messages, 5) });
 
   it("keeps the window and its messages when a head repeats them, and takes an edit", () => {
     snapshot([msg(1), msg(2)]);
@@ -68,19 +91,40 @@ describe("merging heads and live messages", () => {
 describe("mutations", () => {
   it("change nothing at a sequence equal to the stored one", () => {
     human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(1)], 5) });
-    human({ kind: "room_message_mutation", account_instance: "acct-1", sequence: 5, mutation: { kind: "delete", chat_id: "c", message_id: "m00001" } });
+    human({
+      kind: "room_message_mutation",
+      account_instance: "acct-1",
+      sequence: 5,
+      mutation: { kind: "delete", chat_id: "c", message_id: "m00001" },
+    });
     expect(ids()).toEqual(["m00001"]);
-    human({ kind: "room_message_mutation", account_instance: "acct-1", sequence: 6, mutation: { kind: "delete", chat_id: "c", message_id: "m00001" } });
+    human({
+      kind: "room_message_mutation",
+      account_instance: "acct-1",
+      sequence: 6,
+      mutation: { kind: "delete", chat_id: "c", message_id: "m00001" },
+    });
     expect(ids()).toEqual([]);
-    human({ kind: "room_message_mutation", account_instance: "acct-1", sequence: 7, mutation: { kind: "upsert", message: msg(4) } });
+    human({
+      kind: "room_message_mutation",
+      account_instance: "acct-1",
+      sequence: 7,
+      mutation: { kind: "upsert", message: msg(4) },
+    });
     expect(ids()).toEqual(["m00004"]);
   });
 });
 
 describe("inbox snapshots", () => {
   it("are ignored when older than the held one", () => {
-    const snap = (gen: number, id: string) => ({ account_instance: "acct-1", account_generation: gen, direct_mentions: [{ message: { ...msg(1), id }, mutation_sequence: 3 }],
-      mentions: [], read_ids: [id], done_ids: [] });
+    const snap = (gen: number, id: string) => ({
+      account_instance: "acct-1",
+      account_generation: gen,
+      direct_mentions: [{ message: { ...msg(1), id }, mutation_sequence: 3 }],
+      mentions: [],
+      read_ids: [id],
+      done_ids: [],
+    });
     human({ kind: "inbox_snapshot", profile: "default", snapshot: snap(2, "new") });
     human({ kind: "inbox_snapshot", profile: "default", snapshot: snap(1, "old") });
     expect(daemonCache.get().inboxByProfile.default.mentionsByChat.c.map((m) => m.id)).toEqual(["new"]);
@@ -103,8 +147,17 @@ describe("paging", () => {
     shell.answer("room_messages", (args: { query: { cursor: string } }) => {
       page++;
       const to = 1000 - (page - 1) * 100;
-      return { messages: range(to - 100, to), page: 1, total_pages: 0, next_cursor: `older-${page + 1}`, has_more: true, limit: 100,
-        account_instance: "acct-1", last_included_mutation_sequence: 1, _cursor: args.query.cursor };
+      return {
+        messages: range(to - 100, to),
+        page: 1,
+        total_pages: 0,
+        next_cursor: `older-${page + 1}`,
+        has_more: true,
+        limit: 100,
+        account_instance: "acct-1",
+        last_included_mutation_sequence: 1,
+        _cursor: args.query.cursor,
+      };
     });
     for (let i = 0; i < 10; i++) await loadMoreRoomMessages("c", "default");
     expect(ids()).toHaveLength(1000);
@@ -115,8 +168,16 @@ describe("paging", () => {
     expect(ids()).not.toContain("m02000");
 
     shell.answer("refresh_room_messages", head([...range(1050, 1100), msg(2000)], 2, { next_cursor: "x" }));
-    shell.answer("room_messages", { messages: range(950, 1050), page: 1, total_pages: 0, next_cursor: "y", has_more: true, limit: 100,
-      account_instance: "acct-1", last_included_mutation_sequence: 2 });
+    shell.answer("room_messages", {
+      messages: range(950, 1050),
+      page: 1,
+      total_pages: 0,
+      next_cursor: "y",
+      has_more: true,
+      limit: 100,
+      account_instance: "acct-1",
+      last_included_mutation_sequence: 2,
+    });
     await loadNewerRoomMessages("c", "default");
     expect(daemonCache.get().roomMsgHasNewerByChat.c).toBe(false);
     expect(ids().at(-1)).toBe("m02000");

@@ -6,11 +6,26 @@ import { api } from "../../../api";
 import { sliceStore, wholeCache } from "./cacheSlices";
 import type { CacheState } from "./cacheState";
 import {
-  CATCH_UP_PAGES, currentGeneration, headSnapshotPatch, instanceOf, liveMessagePatch, liveMessagesPatch, PAGE_SIZE,
-  restoredFor, storedSequence, takeRestored, unique, WINDOW_LIMIT,
+  CATCH_UP_PAGES,
+  currentGeneration,
+  headSnapshotPatch,
+  instanceOf,
+  liveMessagePatch,
+  liveMessagesPatch,
+  PAGE_SIZE,
+  restoredFor,
+  storedSequence,
+  takeRestored,
+  unique,
+  WINDOW_LIMIT,
 } from "./roomWindow";
 
-function set<K extends keyof CacheState>(s: CacheState, key: K, chat: string, value: CacheState[K] extends Record<string, infer V> ? V : never) {
+function set<K extends keyof CacheState>(
+  s: CacheState,
+  key: K,
+  chat: string,
+  value: CacheState[K] extends Record<string, infer V> ? V : never,
+) {
   return { [key]: { ...(s[key] as object), [chat]: value } } as Partial<CacheState>;
 }
 
@@ -19,7 +34,12 @@ export const messagesCache = sliceStore("messages");
 
 const inFlight = new Map<string, Promise<void>>();
 
-export function hydrateRoomMessages(chat: string, profile: string, reason = "direct_open", refresh = true): Promise<void> {
+export function hydrateRoomMessages(
+  chat: string,
+  profile: string,
+  reason = "direct_open",
+  refresh = true,
+): Promise<void> {
   const key = `${profile}:${chat}`;
   const running = inFlight.get(key);
   if (running) return refresh ? running.then(() => hydrateRoomMessages(chat, profile, reason, refresh)) : running;
@@ -37,10 +57,18 @@ export function hydrateRoomMessages(chat: string, profile: string, reason = "dir
     try {
       const fresh = await api.refreshRoomMessages(profile, chat, reason as never);
       if (start !== currentGeneration()) return;
-      wholeCache.set((s) => ({ ...(headSnapshotPatch(s, profile, fresh) ?? {}), ...set(s, "roomHeadConfirmedByChat", chat, true) }));
+      wholeCache.set((s) => ({
+        ...(headSnapshotPatch(s, profile, fresh) ?? {}),
+        ...set(s, "roomHeadConfirmedByChat", chat, true),
+      }));
     } catch (e) {
       if (start === currentGeneration())
-        wholeCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" }));
+        wholeCache.set((s) =>
+          set(s, "roomMessageLoadByChat", chat, {
+            state: "error",
+            error: (e as Error)?.message || "Unable to load conversation",
+          }),
+        );
     }
   })().finally(() => inFlight.delete(key));
   inFlight.set(key, run);
@@ -65,11 +93,17 @@ export async function loadMoreRoomMessages(chat: string, profile: string): Promi
   const instance = instanceOf(chat);
   const seqBefore = storedSequence(instance, chat);
   const answer: RoomMessagePage = await api.roomMessages(profile, chat, {
-    page: cursor ? 1 : page + 1, page_size: PAGE_SIZE, message_type: "", since: "", cursor: cursor ?? "", cache_only: false,
+    page: cursor ? 1 : page + 1,
+    page_size: PAGE_SIZE,
+    message_type: "",
+    since: "",
+    cursor: cursor ?? "",
+    cache_only: false,
   } as never);
   const answerInstance = answer.account_instance || instance;
   if (start !== currentGeneration() || answerInstance !== (instanceOf(chat) || answerInstance)) return;
-  if (Number(answer.last_included_mutation_sequence ?? 0) < seqBefore || storedSequence(instance, chat) !== seqBefore) return;
+  if (Number(answer.last_included_mutation_sequence ?? 0) < seqBefore || storedSequence(instance, chat) !== seqBefore)
+    return;
   const current = wholeCache.get().roomMessagesByChat[chat] ?? [];
   keepOldest(chat, [...answer.messages, ...current]);
   wholeCache.set((st) => ({
@@ -96,19 +130,31 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
   const start = currentGeneration();
   const instance = instanceOf(chat);
   const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
-  if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance)) return;
+  if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance))
+    return;
   const shown = new Set((wholeCache.get().roomMessagesByChat[chat] ?? []).map((m) => m.id));
   let collected = [...head.messages];
   let met = collected.some((m) => shown.has(m.id)) || !head.has_more;
   let cursor = head.next_cursor;
   for (let i = 0; !met && cursor && i < CATCH_UP_PAGES; i++) {
-    const page = await api.roomMessages(profile, chat, { page: 1, page_size: PAGE_SIZE, message_type: "", since: "", cursor, cache_only: false } as never);
-    if (start !== currentGeneration() || Number(page.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat)) return;
+    const page = await api.roomMessages(profile, chat, {
+      page: 1,
+      page_size: PAGE_SIZE,
+      message_type: "",
+      since: "",
+      cursor,
+      cache_only: false,
+    } as never);
+    if (
+      start !== currentGeneration() ||
+      Number(page.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat)
+    )
+      return;
     collected = [...page.messages, ...collected];
     met = page.messages.some((m) => shown.has(m.id)) || !page.has_more;
     cursor = page.next_cursor;
   }
-  if (!met) return;  // the pages never met the window: try again on the next call
+  if (!met) return; // the pages never met the window: try again on the next call
   wholeCache.set((st) => ({
     ...(liveMessagesPatch(st, chat, collected) ?? {}),
     ...set(st, "roomMsgHasNewerByChat", chat, false),

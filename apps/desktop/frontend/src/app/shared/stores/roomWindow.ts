@@ -39,7 +39,12 @@ export function resetRoomMessages(): void {
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
 export const storedSequence = (instance: string, chat: string) => sequences.get(seqKey(instance, chat)) ?? -1;
 
-export function set<K extends keyof CacheState>(s: CacheState, key: K, chat: string, value: CacheState[K] extends Record<string, infer V> ? V : never) {
+export function set<K extends keyof CacheState>(
+  s: CacheState,
+  key: K,
+  chat: string,
+  value: CacheState[K] extends Record<string, infer V> ? V : never,
+) {
   return { [key]: { ...(s[key] as object), [chat]: value } } as Partial<CacheState>;
 }
 
@@ -68,14 +73,25 @@ function evictedPatch(s: CacheState, chats: string[]): Partial<CacheState> {
       ...patch,
       ...set(st, "roomMessagesByChat", chat, []),
       ...set(st, "roomMsgHasNewerByChat", chat, false),
-      ...set({ ...st, ...patch }, "roomMessageLoadByChat", chat, { state: "error", error: "Conversation window changed; retry to reload." }),
+      ...set({ ...st, ...patch }, "roomMessageLoadByChat", chat, {
+        state: "error",
+        error: "Conversation window changed; retry to reload.",
+      }),
     };
   }
   return patch;
 }
 
 function byTime(a: RoomMessage, b: RoomMessage): number {
-  return a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+  return a.inserted_at < b.inserted_at
+    ? -1
+    : a.inserted_at > b.inserted_at
+      ? 1
+      : a.id < b.id
+        ? -1
+        : a.id > b.id
+          ? 1
+          : 0;
 }
 
 export function unique(all: RoomMessage[]): RoomMessage[] {
@@ -124,8 +140,14 @@ function appendsAtEnd(current: RoomMessage[], incoming: RoomMessage[]): boolean 
 }
 
 // The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
-export function headMerge(chat: string, current: RoomMessage[], incoming: RoomMessage[]): { messages: RoomMessage[]; evicted: string[] } {
-  const sorted = appendsAtEnd(current, incoming) ? [...current, ...incoming] : keepUnchanged(current, unique([...current, ...incoming]));
+export function headMerge(
+  chat: string,
+  current: RoomMessage[],
+  incoming: RoomMessage[],
+): { messages: RoomMessage[]; evicted: string[] } {
+  const sorted = appendsAtEnd(current, incoming)
+    ? [...current, ...incoming]
+    : keepUnchanged(current, unique([...current, ...incoming]));
   if (sorted.length <= WINDOW_LIMIT) return { messages: sorted, evicted: [] };
   const evicted = keepRestored(chat, sorted.slice(0, sorted.length - WINDOW_LIMIT));
   return { messages: sorted.slice(sorted.length - WINDOW_LIMIT), evicted };
@@ -150,7 +172,8 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
   const changed = instanceByChat.has(chat) && instanceByChat.get(chat) !== instance;
   instanceByChat.set(chat, instance);
   let state = changed ? { ...s, ...forgetChat(s, chat) } : s;
-  if (state.roomMsgHasNewerByChat[chat] && !changed) return set(state, "roomMessageLoadByChat", chat, { state: "idle" });
+  if (state.roomMsgHasNewerByChat[chat] && !changed)
+    return set(state, "roomMessageLoadByChat", chat, { state: "idle" });
   const merged = headMerge(chat, state.roomMessagesByChat[chat] ?? [], snap.messages ?? []);
   state = { ...state, ...evictedPatch(state, merged.evicted) };
   state = { ...state, ...set(state, "roomMessagesByChat", chat, merged.messages) };
@@ -176,7 +199,7 @@ export function liveMessagesPatch(s: CacheState, chat: string, messages: RoomMes
 export function liveMessagePatch(s: CacheState, chat: string, message: RoomMessage): Partial<CacheState> | null {
   const window = s.roomMessagesByChat[chat] ?? [];
   const present = window.some((m) => m.id === message.id);
-  if (s.roomMsgHasNewerByChat[chat] && !present) return null;  // reading older pages: the catch-up brings it
+  if (s.roomMsgHasNewerByChat[chat] && !present) return null; // reading older pages: the catch-up brings it
   const merged = headMerge(chat, window, [message]);
   const state = { ...s, ...evictedPatch(s, merged.evicted) };
   return { ...evictedPatch(s, merged.evicted), ...set(state, "roomMessagesByChat", chat, merged.messages) };
@@ -184,7 +207,13 @@ export function liveMessagePatch(s: CacheState, chat: string, message: RoomMessa
 
 type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
 
-export function mutationPatch(s: CacheState, profile: string, instance: string, sequence: unknown, mutation: Mutation): Partial<CacheState> | null {
+export function mutationPatch(
+  s: CacheState,
+  profile: string,
+  instance: string,
+  sequence: unknown,
+  mutation: Mutation,
+): Partial<CacheState> | null {
   if (sequence === undefined || sequence === null) return null;
   const inbox = s.inboxByProfile[profile];
   if (inbox && inbox.accountInstance && inbox.accountInstance !== instance) return null;
@@ -200,8 +229,20 @@ export function mutationPatch(s: CacheState, profile: string, instance: string, 
   if (mutation.kind === "delete") {
     const id = String(mutation.message_id ?? "");
     const r = restore.get(chat);
-    if (r) restore.set(chat, r.filter((m) => m.id !== id));
-    return { ...base, ...set(state, "roomMessagesByChat", chat, (state.roomMessagesByChat[chat] ?? []).filter((m) => m.id !== id)) };
+    if (r)
+      restore.set(
+        chat,
+        r.filter((m) => m.id !== id),
+      );
+    return {
+      ...base,
+      ...set(
+        state,
+        "roomMessagesByChat",
+        chat,
+        (state.roomMessagesByChat[chat] ?? []).filter((m) => m.id !== id),
+      ),
+    };
   }
   if (mutation.kind === "upsert" && mutation.message) {
     const live = liveMessagePatch(state, chat, mutation.message);
@@ -209,4 +250,3 @@ export function mutationPatch(s: CacheState, profile: string, instance: string, 
   }
   return Object.keys(base).length ? base : null;
 }
-

@@ -12,12 +12,19 @@ export function hydrateRooms(profile: string, reason: "startup" | "reconnect" | 
   return single(`rooms:${profile}`, async () => {
     const generation = loadGeneration();
     const recovery = (r: RoomRecoveryStatus) =>
-      roomsCache.set((s) => ({ roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [profile]: r } }));
+      roomsCache.set((s) => ({
+        roomDirectoryRecoveryByProfile: { ...s.roomDirectoryRecoveryByProfile, [profile]: r },
+      }));
     try {
       const cached = await api.accountRoomSnapshot(profile);
       if (generation !== loadGeneration()) return;
       roomsCache.set({ rooms: cached.rooms });
-      recovery({ state: "refreshing", detail: "", completed_rooms: 0, total_rooms: cached.rooms.length } as RoomRecoveryStatus);
+      recovery({
+        state: "refreshing",
+        detail: "",
+        completed_rooms: 0,
+        total_rooms: cached.rooms.length,
+      } as RoomRecoveryStatus);
     } catch {
       // The cached directory is only a head start.
     }
@@ -28,7 +35,12 @@ export function hydrateRooms(profile: string, reason: "startup" | "reconnect" | 
       recovery(fresh.recovery);
     } catch (e) {
       if (generation === loadGeneration())
-        recovery({ state: "error", detail: e instanceof Error && e.message ? e.message : "Unable to refresh recent rooms", completed_rooms: 0, total_rooms: 0 } as unknown as RoomRecoveryStatus);
+        recovery({
+          state: "error",
+          detail: e instanceof Error && e.message ? e.message : "Unable to refresh recent rooms",
+          completed_rooms: 0,
+          total_rooms: 0,
+        } as unknown as RoomRecoveryStatus);
       throw e;
     }
   });

@@ -61,12 +61,25 @@ export async function loadParticipants(profile: string, chatId: string): Promise
 // An agent's own chat history, shaped like room messages.
 export function fromChatMessage(m: ChatMessage): RoomMessage {
   return {
-    id: m.id, chat_id: m.chat_id, content: m.content, message_type: m.kind || "text", sender_id: m.sender_id, sender_name: m.sender_name,
-    sender_type: m.sender_type, inserted_at: m.at, updated_at: m.at, tool_name: null, tool_call_id: null, system_event: null, system_subject: null,
+    id: m.id,
+    chat_id: m.chat_id,
+    content: m.content,
+    message_type: m.kind || "text",
+    sender_id: m.sender_id,
+    sender_name: m.sender_name,
+    sender_type: m.sender_type,
+    inserted_at: m.at,
+    updated_at: m.at,
+    tool_name: null,
+    tool_call_id: null,
+    system_event: null,
+    system_subject: null,
   };
 }
 
 // The peer keys of local agents that hold this chat as one of their own.
 export function agentOwnersOf(chatId: string, chatsByPeer = peersCache.get().chatsByPeer): string[] {
-  return Object.entries(chatsByPeer).filter(([, chats]) => chats.some((c) => String(c.id) === chatId)).map(([k]) => k);
+  return Object.entries(chatsByPeer)
+    .filter(([, chats]) => chats.some((c) => String(c.id) === chatId))
+    .map(([k]) => k);
 }

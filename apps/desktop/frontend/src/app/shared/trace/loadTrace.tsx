@@ -64,7 +64,15 @@ export function startTrace(target: TraceTarget): LoadTrace {
     previous.cancelled = true;
     log(previous);
   }
-  const trace: LoadTrace = { id: nextId++, target, start: now(), commit: null, paint: null, cancelled: false, spans: [] };
+  const trace: LoadTrace = {
+    id: nextId++,
+    target,
+    start: now(),
+    commit: null,
+    paint: null,
+    cancelled: false,
+    spans: [],
+  };
   open.set(slot, trace);
   recent.push(trace);
   if (recent.length > KEEP) recent.splice(0, recent.length - KEEP);

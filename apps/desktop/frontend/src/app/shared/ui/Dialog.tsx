@@ -7,7 +7,8 @@
 import { useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { setOverlay } from "../window/windowAttention";
 
-const FOCUSABLE = 'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+const FOCUSABLE =
+  'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
 // Keeps Tab and Shift+Tab among the focusable elements of root, and brings
 // a focus that has left root (to the page's body, say) back into it.
@@ -16,8 +17,9 @@ export function trapTab(e: { key: string; shiftKey: boolean; preventDefault(): v
   // What Tab can reach: not a tab left out of the order (tabindex -1), nor
   // anything not drawn (where the page is laid out at all).
   const laidOut = root.getClientRects().length > 0;
-  const items = [...root.querySelectorAll<HTMLElement>(FOCUSABLE)]
-    .filter((el) => el.tabIndex >= 0 && (!laidOut || el.getClientRects().length > 0));
+  const items = [...root.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
+    (el) => el.tabIndex >= 0 && (!laidOut || el.getClientRects().length > 0),
+  );
   const active = document.activeElement;
   if (!items.length) {
     e.preventDefault();
@@ -42,7 +44,7 @@ interface Layer {
   box: RefObject<HTMLElement | null>;
   close: () => void;
   modal: boolean;
-  opener: Element | null;  // what had the focus when it opened: a popup's button
+  opener: Element | null; // what had the focus when it opened: a popup's button
 }
 
 const layers: Layer[] = [];
@@ -59,8 +61,9 @@ function onLayerKey(e: KeyboardEvent): void {
     // A popup closed from inside gives the focus back to its button (the one
     // beside it that says it is expanded), else to what had the focus when it
     // opened. A dialog does so itself.
-    const back = box?.parentElement?.querySelector(':scope > [aria-expanded="true"]')
-      ?? (top.opener && !box?.contains(top.opener) ? top.opener : null);
+    const back =
+      box?.parentElement?.querySelector(':scope > [aria-expanded="true"]') ??
+      (top.opener && !box?.contains(top.opener) ? top.opener : null);
     top.close();
     if (inside && !top.modal && back instanceof HTMLElement && back.isConnected) back.focus();
   } else if (e.key === "Tab" && top.modal) {
@@ -75,7 +78,11 @@ export function layerOpen(): boolean {
 
 // Registers an open popup (or, with modal, a dialog) whose box is `box`:
 // Escape anywhere calls onClose while it is the topmost layer.
-export function useLayer(box: RefObject<HTMLElement | null>, onClose: () => void, { modal = false, active = true } = {}): void {
+export function useLayer(
+  box: RefObject<HTMLElement | null>,
+  onClose: () => void,
+  { modal = false, active = true } = {},
+): void {
   const close = useRef(onClose);
   useLayoutEffect(() => {
     close.current = onClose;
@@ -100,7 +107,11 @@ export function useModal(box: RefObject<HTMLElement | null>, onClose: () => void
   useEffect(() => {
     const before = document.activeElement as HTMLElement | null;
     const root = box.current;
-    (root?.querySelector<HTMLElement>("[data-autofocus]") ?? root?.querySelector<HTMLElement>(FOCUSABLE) ?? root)?.focus();
+    (
+      root?.querySelector<HTMLElement>("[data-autofocus]") ??
+      root?.querySelector<HTMLElement>(FOCUSABLE) ??
+      root
+    )?.focus();
     setOverlay(overlay, true);
     return () => {
       setOverlay(overlay, false);
@@ -110,8 +121,18 @@ export function useModal(box: RefObject<HTMLElement | null>, onClose: () => void
   }, [box, overlay]);
 }
 
-export function Dialog({ title, onClose, children, wide, className }: {
-  title: string; onClose: () => void; children: ReactNode; wide?: boolean; className?: string;
+export function Dialog({
+  title,
+  onClose,
+  children,
+  wide,
+  className,
+}: {
+  title: string;
+  onClose: () => void;
+  children: ReactNode;
+  wide?: boolean;
+  className?: string;
 }) {
   const box = useRef<HTMLDivElement>(null);
   const id = useId();
@@ -119,8 +140,15 @@ export function Dialog({ title, onClose, children, wide, className }: {
   return (
     <div className="dialog-backdrop" onMouseDown={onClose}>
       {/* tabIndex -1: a click on the dialog's text keeps the focus in the dialog */}
-      <div ref={box} tabIndex={-1} className={["dialog", wide ? "wide" : "", className ?? ""].filter(Boolean).join(" ")} role="dialog" aria-modal="true" aria-labelledby={`${id}-t`}
-        onMouseDown={(e) => e.stopPropagation()}>
+      <div
+        ref={box}
+        tabIndex={-1}
+        className={["dialog", wide ? "wide" : "", className ?? ""].filter(Boolean).join(" ")}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={`${id}-t`}
+        onMouseDown={(e) => e.stopPropagation()}
+      >
         <h2 id={`${id}-t`}>{title}</h2>
         {children}
       </div>
@@ -130,20 +158,41 @@ export function Dialog({ title, onClose, children, wide, className }: {
 
 // A confirmation with its buttons. The first action has the focus, unless one
 // of them destroys something: then Cancel has it, so Enter never destroys.
-export function Confirm({ title, body, actions, onClose, error }: {
-  title: string; body?: ReactNode; error?: string | null; onClose: () => void;
+export function Confirm({
+  title,
+  body,
+  actions,
+  onClose,
+  error,
+}: {
+  title: string;
+  body?: ReactNode;
+  error?: string | null;
+  onClose: () => void;
   actions: { label: string; danger?: boolean; run: () => void }[];
 }) {
   const destructive = actions.some((a) => a.danger);
   return (
     <Dialog title={title} onClose={onClose}>
       {body && <div className="muted">{body}</div>}
-      {error && <p className="alert" role="alert">{error}</p>}
+      {error && (
+        <p className="alert" role="alert">
+          {error}
+        </p>
+      )}
       <div className="dialog-actions">
-        <button className="btn" onClick={onClose} data-autofocus={destructive || undefined}>Cancel</button>
+        <button className="btn" onClick={onClose} data-autofocus={destructive || undefined}>
+          Cancel
+        </button>
         {actions.map((a, i) => (
-          <button key={a.label} className={a.danger ? "btn btn-danger" : "btn btn-primary"} onClick={a.run}
-            data-autofocus={!destructive && i === 0 ? true : undefined}>{a.label}</button>
+          <button
+            key={a.label}
+            className={a.danger ? "btn btn-danger" : "btn btn-primary"}
+            onClick={a.run}
+            data-autofocus={!destructive && i === 0 ? true : undefined}
+          >
+            {a.label}
+          </button>
         ))}
       </div>
     </Dialog>
@@ -157,14 +206,28 @@ export interface MenuItem {
 }
 
 // A button that opens a list of actions; arrows move, Enter runs, Escape closes.
-export function MenuButton({ label, items, className, text }: { label: string; items: MenuItem[]; className?: string; text?: ReactNode }) {
+export function MenuButton({
+  label,
+  items,
+  className,
+  text,
+}: {
+  label: string;
+  items: MenuItem[];
+  className?: string;
+  text?: ReactNode;
+}) {
   const [open, setOpen] = useState(false);
   const list = useRef<HTMLDivElement>(null);
   const trigger = useRef<HTMLButtonElement>(null);
-  useLayer(list, () => {
-    setOpen(false);
-    trigger.current?.focus();
-  }, { active: open });
+  useLayer(
+    list,
+    () => {
+      setOpen(false);
+      trigger.current?.focus();
+    },
+    { active: open },
+  );
   useEffect(() => {
     if (!open) return;
     list.current?.querySelector<HTMLElement>("button")?.focus();
@@ -190,22 +253,37 @@ export function MenuButton({ label, items, className, text }: { label: string; i
   };
   return (
     <span className="menu-anchor">
-      <button ref={trigger} className={className ?? "btn btn-ghost icon"} aria-label={label} title={label} aria-haspopup="menu" aria-expanded={open}
+      <button
+        ref={trigger}
+        className={className ?? "btn btn-ghost icon"}
+        aria-label={label}
+        title={label}
+        aria-haspopup="menu"
+        aria-expanded={open}
         onClick={(e) => {
           e.stopPropagation();
           setOpen(!open);
-        }}>{text ?? "⋯"}</button>
+        }}
+      >
+        {text ?? "⋯"}
+      </button>
       {open && (
         <div className="menu" role="menu" ref={list} onKeyDown={move}>
           {items.map((it) => (
-            <button key={it.label} role="menuitem" className={it.danger ? "menu-item danger" : "menu-item"}
+            <button
+              key={it.label}
+              role="menuitem"
+              className={it.danger ? "menu-item danger" : "menu-item"}
               onClick={(e) => {
                 e.stopPropagation();
                 setOpen(false);
                 // A dialog the item opens gives the focus back to the menu's button.
                 trigger.current?.focus();
                 it.run();
-              }}>{it.label}</button>
+              }}
+            >
+              {it.label}
+            </button>
           ))}
         </div>
       )}

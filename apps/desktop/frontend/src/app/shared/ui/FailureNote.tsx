@@ -8,13 +8,28 @@ import { useDaemonOffline } from "../stores/connection";
 import { StartDaemonButton } from "./StartDaemon";
 
 // `alert` false inside something that already announces itself.
-export function FailureNote({ error, className = "alert", text, alert = true }: { error: unknown; className?: string; text?: string; alert?: boolean }) {
+export function FailureNote({
+  error,
+  className = "alert",
+  text,
+  alert = true,
+}: {
+  error: unknown;
+  className?: string;
+  text?: string;
+  alert?: boolean;
+}) {
   const details = failureDetails(error);
   const offline = useDaemonOffline();
   return (
     <div className={`failure-note ${className}`} role={alert ? "alert" : undefined}>
       <span>{text ?? errorText(error)}</span>
-      {offline && failureKind(error) === "offline" && <> <StartDaemonButton className="btn btn-ghost small" /></>}
+      {offline && failureKind(error) === "offline" && (
+        <>
+          {" "}
+          <StartDaemonButton className="btn btn-ghost small" />
+        </>
+      )}
       {details && (
         <details className="failure-details">
           <summary>Details</summary>

@@ -21,7 +21,9 @@ export function StartDaemonButton({ className = "btn" }: { className?: string })
   };
   return (
     <>
-      <button className={className} onClick={start} disabled={starting}>{starting ? "Starting daemon…" : "Start daemon"}</button>
+      <button className={className} onClick={start} disabled={starting}>
+        {starting ? "Starting daemon…" : "Start daemon"}
+      </button>
       {failure && <span className="banner-detail">{failure}</span>}
     </>
   );

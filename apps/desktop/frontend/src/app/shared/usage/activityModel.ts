@@ -43,7 +43,11 @@ export function seriesKeys(ts: TimeSeries): string[] {
 export function seriesChart(ts: TimeSeries | undefined): SeriesChart {
   if (!ts || !Array.isArray(ts.series)) return { series: [], rows: [] };
   const keys = seriesKeys(ts);
-  const series = ts.series.map((label, i) => ({ key: keys[i], label, colour: fixedColourIndex(keys[i], CATEGORY_COLOURS) }));
+  const series = ts.series.map((label, i) => ({
+    key: keys[i],
+    label,
+    colour: fixedColourIndex(keys[i], CATEGORY_COLOURS),
+  }));
   const rows = (ts.points ?? []).map((p) => {
     const row: Record<string, string | number> = { label: p.label };
     keys.forEach((k, i) => (row[k] = count(p.values?.[i])));
@@ -102,6 +106,14 @@ export function perDay(rows: NamedCount[] | undefined): { label: string; value: 
 
 // The series shown before the user picks: the largest ones, one per category colour.
 export function defaultSeries(chart: SeriesChart, keep = CATEGORY_COLOURS): Set<string> {
-  const totals = chart.series.map((s) => ({ key: s.key, total: chart.rows.reduce((sum, r) => sum + (Number(r[s.key]) || 0), 0) }));
-  return new Set(totals.sort((a, b) => b.total - a.total).slice(0, keep).map((t) => t.key));
+  const totals = chart.series.map((s) => ({
+    key: s.key,
+    total: chart.rows.reduce((sum, r) => sum + (Number(r[s.key]) || 0), 0),
+  }));
+  return new Set(
+    totals
+      .sort((a, b) => b.total - a.total)
+      .slice(0, keep)
+      .map((t) => t.key),
+  );
 }

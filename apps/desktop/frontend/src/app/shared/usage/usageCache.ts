@@ -113,7 +113,9 @@ export function createUsageCache(env: Environment = browser) {
     },
     // Every query with a viewer, at once: the daemon is back and what failed meanwhile can load.
     refreshAll(): Promise<void> {
-      return Promise.all([...entries].filter(([, e]) => e.viewers > 0).map(([key, e]) => run(key, e, false))).then(() => {});
+      return Promise.all([...entries].filter(([, e]) => e.viewers > 0).map(([key, e]) => run(key, e, false))).then(
+        () => {},
+      );
     },
     listen(listener: () => void): () => void {
       listeners.add(listener);
@@ -130,9 +132,17 @@ export const sessionsKey = (since: string) => `sessions:${since}`;
 export const reportKey = (kind: UsageReportKind, since: string) => `report:${kind}:${since}`;
 export const ACTIVE_BLOCK_KEY = "active-block";
 
-export function useUsageQuery<T>(key: string, fetcher: () => Promise<T>, cache: UsageCache = usageCache): QueryState<T> {
+export function useUsageQuery<T>(
+  key: string,
+  fetcher: () => Promise<T>,
+  cache: UsageCache = usageCache,
+): QueryState<T> {
   useEffect(() => cache.subscribe(key, fetcher), [key, cache]); // eslint-disable-line react-hooks/exhaustive-deps
-  return useSyncExternalStore(cache.listen, () => cache.read<T>(key), () => cache.read<T>(key));
+  return useSyncExternalStore(
+    cache.listen,
+    () => cache.read<T>(key),
+    () => cache.read<T>(key),
+  );
 }
 
 export function useUsageSessions(since: string): QueryState<UsageSessionsReport> {

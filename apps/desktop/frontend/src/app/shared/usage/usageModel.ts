@@ -6,7 +6,9 @@ import type { AgentCost, BillingBlock, ModelCost, SessionCost, UsageReport, Usag
 
 const num = (v: unknown): number => (typeof v === "number" && Number.isFinite(v) && v > 0 ? v : 0);
 
-export function totalTokens(t: Pick<UsageTotals, "inputTokens" | "outputTokens" | "cacheCreationTokens" | "cacheReadTokens">): number {
+export function totalTokens(
+  t: Pick<UsageTotals, "inputTokens" | "outputTokens" | "cacheCreationTokens" | "cacheReadTokens">,
+): number {
   return num(t.inputTokens) + num(t.outputTokens) + num(t.cacheCreationTokens) + num(t.cacheReadTokens);
 }
 
@@ -90,7 +92,8 @@ const later = (a: string, b: string | null | undefined) => (b && b > a ? b : a);
 
 export function byAgent(agents: AgentCost[], sessions: SessionCost[], since: string): AgentRow[] {
   const earlierPeers = new Set<string>();
-  for (const s of sessions) if (fromEarlierWindow(s, since)) earlierPeers.add(s.attribution?.agentId || s.attribution?.peerId || "");
+  for (const s of sessions)
+    if (fromEarlierWindow(s, since)) earlierPeers.add(s.attribution?.agentId || s.attribution?.peerId || "");
   return agents
     .map((a) => {
       const unattributed = !a.agentId && !a.peerId;
@@ -107,7 +110,9 @@ export function byAgent(agents: AgentCost[], sessions: SessionCost[], since: str
         earlier: earlierPeers.has(key),
       };
     })
-    .sort((a, b) => Number(a.unattributed) - Number(b.unattributed) || b.cost - a.cost || a.label.localeCompare(b.label));
+    .sort(
+      (a, b) => Number(a.unattributed) - Number(b.unattributed) || b.cost - a.cost || a.label.localeCompare(b.label),
+    );
 }
 
 export interface RoomRow {
@@ -141,8 +146,16 @@ export function byRoom(
     const ids = [...new Set([...(a?.chatIds ?? []), ...(a?.chatId ? [a.chatId] : [])].filter(Boolean))];
     for (const id of ids.length ? ids : [""]) {
       const row = rows.get(id) ?? {
-        key: id || "(no room)", room: id ? roomTitle(id) || id : "(no room)", noRoom: !id, agents: 0, sessions: 0,
-        tokens: 0, cost: 0, lastActivity: "", earlier: false, agentSet: new Set<string>(),
+        key: id || "(no room)",
+        room: id ? roomTitle(id) || id : "(no room)",
+        noRoom: !id,
+        agents: 0,
+        sessions: 0,
+        tokens: 0,
+        cost: 0,
+        lastActivity: "",
+        earlier: false,
+        agentSet: new Set<string>(),
       };
       row.sessions++;
       row.tokens += tokens;
@@ -160,13 +173,20 @@ export function byRoom(
 }
 
 export function sumRows<T extends { sessions: number; tokens: number; cost: number }>(rows: T[]) {
-  return rows.reduce((s, r) => ({ sessions: s.sessions + r.sessions, tokens: s.tokens + r.tokens, cost: s.cost + r.cost }), {
-    sessions: 0, tokens: 0, cost: 0,
-  });
+  return rows.reduce(
+    (s, r) => ({ sessions: s.sessions + r.sessions, tokens: s.tokens + r.tokens, cost: s.cost + r.cost }),
+    {
+      sessions: 0,
+      tokens: 0,
+      cost: 0,
+    },
+  );
 }
 
 // "Projected $x · 2h 10m left" for the active block, or null without one.
-export function activeWindow(block: BillingBlock | null | undefined): { projectedCost: number; remainingMinutes: number } | null {
+export function activeWindow(
+  block: BillingBlock | null | undefined,
+): { projectedCost: number; remainingMinutes: number } | null {
   if (!block || !block.isActive || block.isGap) return null;
   const p = block.projection;
   return { projectedCost: num(p ? p.totalCost : block.totalCost), remainingMinutes: num(p?.remainingMinutes) };

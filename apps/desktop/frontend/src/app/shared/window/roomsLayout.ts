@@ -19,18 +19,18 @@ export const UNMEASURED_WIDTH = 1100;
 export type Panel = "roomList" | "participants" | "plan";
 
 export interface LayoutInput {
-  width: number;  // the page width; 1,100 before it is measured
+  width: number; // the page width; 1,100 before it is measured
   collapsed: boolean;
   roomSelected: boolean;
-  open: Record<Panel, boolean>;  // the user's intent per panel
-  stamps: Record<Panel, number>;  // the newer the opening, the larger
+  open: Record<Panel, boolean>; // the user's intent per panel
+  stamps: Record<Panel, number>; // the newer the opening, the larger
   planWidth: number;
-  sidebar?: number;  // a room window has no sidebar: 0
+  sidebar?: number; // a room window has no sidebar: 0
 }
 
 export interface Layout {
-  drawer: boolean;  // the room list floats over the content
-  widths: Partial<Record<Panel, number>>;  // the panels shown inline
+  drawer: boolean; // the room list floats over the content
+  widths: Partial<Record<Panel, number>>; // the panels shown inline
   // A side panel the user opened last that does not fit: it floats over the
   // conversation's messages (never over the composer) rather than the click
   // doing nothing. Older panels that do not fit are hidden.

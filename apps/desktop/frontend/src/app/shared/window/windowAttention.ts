@@ -16,7 +16,12 @@ function send(): void {
   const report = buildAttentionReport(
     [...views.values()],
     overlays.size,
-    { visible: document.visibilityState === "visible", focused: document.hasFocus(), timeOrigin: performance.timeOrigin, now: performance.now() },
+    {
+      visible: document.visibilityState === "visible",
+      focused: document.hasFocus(),
+      timeOrigin: performance.timeOrigin,
+      now: performance.now(),
+    },
     revision + 1,
     (instance, chat) => Math.max(0, storedSequence(instance, chat)),
   );
@@ -39,7 +44,12 @@ function schedule(): void {
 
 export function reportVisibleMessages(viewKey: string, profile: string, chatId: string, messageIds: string[]): void {
   const held = views.get(viewKey);
-  if (held && held.chatId === chatId && held.messageIds.length === messageIds.length && held.messageIds.every((id, i) => id === messageIds[i]))
+  if (
+    held &&
+    held.chatId === chatId &&
+    held.messageIds.length === messageIds.length &&
+    held.messageIds.every((id, i) => id === messageIds[i])
+  )
     return;
   views.set(viewKey, { profile, chatId, messageIds, accountInstance: instanceOf(chatId) });
   schedule();

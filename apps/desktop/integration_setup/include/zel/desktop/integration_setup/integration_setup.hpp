@@ -3,9 +3,9 @@
 // integration reconcile` child run; its answer becomes the snapshot that is
 // stored in the application state and pushed to the page.
 
+#include "zel/desktop/cli_install/managed_cli_outcome.hpp"
 #include "zel/desktop/core/dispatch.hpp"
 #include "zel/desktop/records/integration_records.hpp"
-#include "zel/desktop/cli_install/managed_cli_outcome.hpp"
 #include "zel/install_state/store.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -47,7 +47,8 @@ ProviderIntegrationStatus provider_status_from_answer_row(const TransactionProvi
 bool claim_is_ours(const install_state::PickerClaim& claim, const install_state::ProcessStartProbe& identity);
 // A lock failure the tool says may pass.
 bool answer_reports_contention(const TransactionResponse& answer);
-IntegrationSetupSnapshot snapshot_from_answer(const TransactionResponse& answer, const IntegrationSetupSnapshot& stored,
+IntegrationSetupSnapshot snapshot_from_answer(const TransactionResponse& answer,
+                                              const IntegrationSetupSnapshot& stored,
                                               const install_state::ProcessStartProbe& identity);
 // The managed tool failed only because the install state was busy.
 bool integration_busy_check(const IntegrationSetupSnapshot& snapshot);
@@ -71,21 +72,23 @@ IntegrationSetupSnapshot integration_setup_snapshot(Core& core);
 // Stores with the next revision, then emits `integration-setup-event`.
 void emit_integration_setup_event(Core& core, IntegrationSetupSnapshot snapshot);
 void store_integration_snapshot(Core& core, const TransactionRequest& request);
-void report_integration_transaction_failure(Core& core, const std::string& component, const std::string& reason);
+void report_integration_transaction_failure(Core& core, const std::string& component,
+                                            const std::string& reason);
 void publish_integration_failure(Core& core, const ManagedCliOutcome& outcome);
 void publish_cli_removal_failure(Core& core, const std::expected<void, std::string>& removal);
 
 // ---- transactions and the tasks around them ------------------------------------
 
 // The tool's arguments for one request.
-std::vector<std::string> integration_transaction_args(const TransactionRequest& request,
-                                                      const std::optional<std::filesystem::path>& claude_source);
+std::vector<std::string>
+integration_transaction_args(const TransactionRequest& request,
+                             const std::optional<std::filesystem::path>& claude_source);
 using TransactionOutcome = std::expected<std::pair<IntegrationSetupSnapshot, bool>, std::string>;
 // Blocking: runs the tool once and maps its answer (the flag: lock contention).
 TransactionOutcome run_integration_transaction(Core& core, const TransactionRequest& request);
 // On the blocking pool, with one retry 250 ms after contention.
 boost::asio::awaitable<TransactionOutcome> run_integration_transaction_with_retry(Core& core,
-                                                                                 TransactionRequest request);
+                                                                                  TransactionRequest request);
 // Marks, runs, publishes; the stored snapshot afterwards, or the failure text.
 boost::asio::awaitable<std::expected<IntegrationSetupSnapshot, std::string>>
 run_integration_operation(Core& core, TransactionRequest request);
@@ -98,4 +101,4 @@ boost::asio::awaitable<void> fresh_integration_probe(Core& core);
 // The four integration commands, working with `environment`.
 CommandFamily integration_command_family(IntegrationEnvironment environment);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

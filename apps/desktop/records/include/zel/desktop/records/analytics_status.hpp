@@ -29,13 +29,13 @@ struct LocalAnalyticsStatus {
 };
 
 struct AnalyticsStatus {
-  std::string mode;  // "off", "posthog" or "local"
+  std::string mode; // "off", "posthog" or "local"
   bool enabled = false;
   bool managed_disabled = false;
   std::optional<LocalAnalyticsStatus> local;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::LocalAnalyticsRecovery)
 ZEL_JSON_DECLARE(zel::desktop::LocalAnalyticsStatus)

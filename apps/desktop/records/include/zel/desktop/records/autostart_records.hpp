@@ -34,7 +34,7 @@ struct DaemonAutostartStatus {
   bool operator==(const DaemonAutostartStatus&) const = default;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::DaemonAutostart)
 ZEL_JSON_DECLARE(zel::desktop::DaemonAutostartStatus)

@@ -35,7 +35,7 @@ struct Repaired {
 };
 struct Conflict {
   std::string existing;
-  std::optional<std::string> version;  // written as null when unknown
+  std::optional<std::string> version; // written as null when unknown
   bool operator==(const Conflict&) const = default;
 };
 struct NeedsPathEntry {
@@ -57,7 +57,7 @@ struct NotOurs {
   std::string existing;
   bool operator==(const NotOurs&) const = default;
 };
-}  // namespace cli_install
+} // namespace cli_install
 
 struct CliInstall
     : std::variant<cli_install::Linked, cli_install::Copied, cli_install::AlreadyOurs, cli_install::Repaired,
@@ -65,8 +65,8 @@ struct CliInstall
   using variant::variant;
 };
 
-struct CliUninstall
-    : std::variant<cli_install::Removed, cli_install::NotInstalled, cli_install::NotOurs, cli_install::Failed> {
+struct CliUninstall : std::variant<cli_install::Removed, cli_install::NotInstalled, cli_install::NotOurs,
+                                   cli_install::Failed> {
   using variant::variant;
 };
 
@@ -88,7 +88,7 @@ struct CliInstallRecord {
   bool operator==(const CliInstallRecord&) const = default;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::CliInstallKind)
 ZEL_JSON_DECLARE(zel::desktop::CliInstallRecord)

@@ -47,9 +47,10 @@ struct SignedIn {
   std::string handle;
   bool operator==(const SignedIn&) const = default;
 };
-}  // namespace sign_in_event
-struct SignInEvent : std::variant<sign_in_event::BrowserUrl, sign_in_event::WaitingForBrowser,
-                                  sign_in_event::DeviceCode, sign_in_event::Minting, sign_in_event::SignedIn> {
+} // namespace sign_in_event
+struct SignInEvent
+    : std::variant<sign_in_event::BrowserUrl, sign_in_event::WaitingForBrowser, sign_in_event::DeviceCode,
+                   sign_in_event::Minting, sign_in_event::SignedIn> {
   using variant::variant;
 };
 
@@ -78,7 +79,7 @@ struct Failed {
   std::string reason;
   bool operator==(const Failed&) const = default;
 };
-}  // namespace statusline
+} // namespace statusline
 struct StatuslineInstall : std::variant<statusline::Installed, statusline::Failed> {
   using variant::variant;
 };
@@ -103,7 +104,7 @@ struct InstallFailed {
   std::string reason;
   bool operator==(const InstallFailed&) const = default;
 };
-}  // namespace claude_plugin
+} // namespace claude_plugin
 struct ClaudePluginResolve : std::variant<claude_plugin::Resolved, claude_plugin::Failed> {
   using variant::variant;
 };
@@ -131,7 +132,7 @@ struct InstallFailed {
   std::string reason;
   bool operator==(const InstallFailed&) const = default;
 };
-}  // namespace copilot_setup
+} // namespace copilot_setup
 struct CopilotSetupStatus : std::variant<copilot_setup::Ready, copilot_setup::Failed> {
   using variant::variant;
 };
@@ -139,7 +140,7 @@ struct CopilotInstall : std::variant<copilot_setup::Done, copilot_setup::Install
   using variant::variant;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::SignInResult)
 ZEL_JSON_DECLARE(zel::desktop::SignInEvent)

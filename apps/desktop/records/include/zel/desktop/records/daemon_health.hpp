@@ -34,6 +34,6 @@ struct DaemonHealth : std::variant<HealthHealthy, HealthForeignDaemon, HealthSto
 inline constexpr std::string_view kDaemonStartFailed =
     "Zel could not start the daemon. Reopen Zel or check the desktop logs.";
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::DaemonHealth)

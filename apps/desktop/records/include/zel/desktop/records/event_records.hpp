@@ -14,6 +14,6 @@ struct OpenChat {
   bool operator==(const OpenChat&) const = default;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::OpenChat)

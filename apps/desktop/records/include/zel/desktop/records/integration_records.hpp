@@ -41,8 +41,9 @@ struct PendingChoice {
 struct Complete {
   bool operator==(const Complete&) const = default;
 };
-}  // namespace first_scan
-struct FirstScanStatus : std::variant<first_scan::Unscanned, first_scan::PendingChoice, first_scan::Complete> {
+} // namespace first_scan
+struct FirstScanStatus
+    : std::variant<first_scan::Unscanned, first_scan::PendingChoice, first_scan::Complete> {
   using variant::variant;
 };
 
@@ -81,7 +82,7 @@ struct Unknown {
   std::string reason;
   bool operator==(const Unknown&) const = default;
 };
-}  // namespace observed
+} // namespace observed
 struct IntegrationObservedState
     : std::variant<observed::HostMissing, observed::Missing, observed::Ready, observed::NeedsUpdate,
                    observed::InactiveCache, observed::Conflict, observed::Unknown> {
@@ -156,8 +157,9 @@ struct Retry {
   std::optional<IntegrationProvider> provider;
   bool operator==(const Retry&) const = default;
 };
-}  // namespace request
-struct TransactionRequest : std::variant<request::Probe, request::CompletePicker, request::SetProvider, request::Retry> {
+} // namespace request
+struct TransactionRequest
+    : std::variant<request::Probe, request::CompletePicker, request::SetProvider, request::Retry> {
   using variant::variant;
 };
 
@@ -182,7 +184,7 @@ struct TransactionProviderRow {
   install_state::ProviderKey provider = install_state::ProviderKey::Claude;
   bool detected = false;
   install_state::ProviderDesiredState desired = install_state::ProviderDesiredState::Undecided;
-  json::Value observed;  // held whole, null included
+  json::Value observed; // held whole, null included
   TransactionProviderOperation operation = TransactionProviderOperation::Probe;
   std::optional<TransactionProviderFailure> failure;
   bool reload_required = false;
@@ -205,7 +207,7 @@ struct IntegrationSetupEvent {
   bool operator==(const IntegrationSetupEvent&) const = default;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::IntegrationProvider)
 ZEL_JSON_DECLARE(zel::desktop::IntegrationDesiredState)
@@ -227,17 +229,20 @@ ZEL_JSON_DECLARE(zel::desktop::TransactionResponse)
 
 // The event reads and writes as its snapshot; its description is another name
 // for the snapshot's.
-template <>
-struct zel::json::Codec<zel::desktop::IntegrationSetupEvent> {
+template <> struct zel::json::Codec<zel::desktop::IntegrationSetupEvent> {
   using Snapshot = Codec<zel::desktop::IntegrationSetupSnapshot>;
-  static bool read(TextReader& r, zel::desktop::IntegrationSetupEvent& out) { return Snapshot::read(r, out.snapshot); }
+  static bool read(TextReader& r, zel::desktop::IntegrationSetupEvent& out) {
+    return Snapshot::read(r, out.snapshot);
+  }
   static bool read(const Value& v, zel::desktop::IntegrationSetupEvent& out, Error& e) {
     return Snapshot::read(v, out.snapshot, e);
   }
   static bool read(const Content& v, zel::desktop::IntegrationSetupEvent& out, Error& e) {
     return Snapshot::read(v, out.snapshot, e);
   }
-  static void write(Writer& w, const zel::desktop::IntegrationSetupEvent& v) { Snapshot::write(w, v.snapshot); }
+  static void write(Writer& w, const zel::desktop::IntegrationSetupEvent& v) {
+    Snapshot::write(w, v.snapshot);
+  }
   static DataType describe(TypeCollection& tc);
   static const std::string& path();
   static const std::string& name();

@@ -26,7 +26,7 @@ struct String {
   std::string value;
   bool operator==(const String&) const = default;
 };
-}  // namespace setting_value
+} // namespace setting_value
 
 // A truth value or a text, written bare.
 struct ManagedSettingsValue : std::variant<setting_value::Boolean, setting_value::String> {
@@ -43,7 +43,7 @@ struct ManagedSettingView {
 using ManagedSettingErrorViewKind = managed_config::ManagedConfigErrorKind;
 
 struct ManagedSettingErrorView {
-  std::optional<std::string> key;  // null when the problem concerns a whole source
+  std::optional<std::string> key; // null when the problem concerns a whole source
   ManagedSettingsSource source = ManagedSettingsSource::CompiledCloud;
   ManagedSettingErrorViewKind kind = ManagedSettingErrorViewKind::SourceUnreadable;
   std::string message;
@@ -51,14 +51,14 @@ struct ManagedSettingErrorView {
 };
 
 struct ManagedSettingsStatusView {
-  std::string fingerprint;  // the compact JSON of `values`
+  std::string fingerprint; // the compact JSON of `values`
   std::map<std::string, ManagedSettingView> values;
   std::vector<ManagedSettingErrorView> errors;
   std::vector<std::string> unknown_keys;
   bool operator==(const ManagedSettingsStatusView&) const = default;
 };
 
-}  // namespace zel::desktop::managed_settings
+} // namespace zel::desktop::managed_settings
 
 ZEL_JSON_DECLARE(zel::desktop::managed_settings::ManagedSettingsSource)
 ZEL_JSON_DECLARE(zel::desktop::managed_settings::ManagedSettingsValue)

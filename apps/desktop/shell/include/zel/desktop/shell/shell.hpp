@@ -17,8 +17,8 @@
 namespace zel::desktop {
 
 struct ShellOptions {
-  bool show_main = true;    // false for a start in the tray
-  bool automation = false;  // accept control by WebKitWebDriver (set only when the driver starts us)
+  bool show_main = true;   // false for a start in the tray
+  bool automation = false; // accept control by WebKitWebDriver (set only when the driver starts us)
   // Where the page zoom (Ctrl+= / Ctrl+- / Ctrl+0) is kept between runs; empty: not kept.
   std::filesystem::path zoom_file;
   // Benchmarks: called once with the main page's first contentful paint, in

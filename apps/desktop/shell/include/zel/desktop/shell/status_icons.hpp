@@ -16,10 +16,10 @@ std::unique_ptr<TrayBackend> make_indicator_tray();
 
 // Shows notifications from any thread (each is handed to the GTK loop).
 class NotificationPresenter {
- public:
+public:
   virtual ~NotificationPresenter() = default;
   virtual void show(const Notification& notification) = 0;
 };
 std::unique_ptr<NotificationPresenter> make_notification_presenter();
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

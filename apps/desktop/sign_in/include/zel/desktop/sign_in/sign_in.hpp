@@ -6,8 +6,8 @@
 #include <chrono>
 #include <span>
 
-#include "zel/desktop/supervision/daemon_control.hpp"
 #include "zel/desktop/core/dispatch.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
 
 namespace zel::desktop {
 
@@ -24,4 +24,4 @@ void route_sign_in_logs();
 // `sign_in` and `add_account`, a server change waiting `waits`.
 CommandFamily sign_in_command_family(SignInWaits waits = {});
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

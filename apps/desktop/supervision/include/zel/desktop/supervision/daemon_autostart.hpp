@@ -24,13 +24,14 @@ std::optional<std::string> appimage_autostart_refusal(const EnvLookup& env);
 
 // Runs "zel daemon <args>" with ZEL_CONFIG_DIR set; nothing on success, else
 // the tool's error output, or a text naming the run.
-std::expected<void, std::string> run_bundled_daemon_cli(const std::vector<std::string>& args,
-                                                        const std::filesystem::path& config_dir,
-                                                        const SupervisionHost& host,
-                                                        std::chrono::milliseconds limit = std::chrono::seconds(25));
+std::expected<void, std::string>
+run_bundled_daemon_cli(const std::vector<std::string>& args, const std::filesystem::path& config_dir,
+                       const SupervisionHost& host,
+                       std::chrono::milliseconds limit = std::chrono::seconds(25));
 
 // Nothing when the registration may be changed by this app, else the reason.
-std::optional<std::string> check_service_ownership(const ServiceRegistrationRead& read, std::string_view config_dir,
+std::optional<std::string> check_service_ownership(const ServiceRegistrationRead& read,
+                                                   std::string_view config_dir,
                                                    std::string_view stable_daemon_path);
 
 DaemonAutostart set_daemon_autostart_blocking(bool enabled, const std::filesystem::path& config_dir,
@@ -51,12 +52,13 @@ void restage_stale_service(const std::optional<std::string>& registered_program,
 // Around a desktop update: removes and reinstalls the app-owned service.
 struct UninstallFailure {
   std::string text;
-  bool tool_failed = false;  // the tool ran and failed
+  bool tool_failed = false; // the tool ran and failed
 };
-std::expected<void, UninstallFailure> uninstall_app_owned_service(const std::filesystem::path& config_dir,
-                                                                  const SupervisionHost& host = process_supervision_host());
-std::expected<void, std::string> reinstall_app_owned_service(const std::filesystem::path& config_dir,
-                                                             const SupervisionHost& host = process_supervision_host());
+std::expected<void, UninstallFailure>
+uninstall_app_owned_service(const std::filesystem::path& config_dir,
+                            const SupervisionHost& host = process_supervision_host());
+std::expected<void, std::string>
+reinstall_app_owned_service(const std::filesystem::path& config_dir,
+                            const SupervisionHost& host = process_supervision_host());
 
-}  // namespace zel::desktop
-
+} // namespace zel::desktop

@@ -71,10 +71,9 @@ std::expected<void, std::string> launch_daemon_process(const std::filesystem::pa
 
 // Waits for the endpoint to be free, launches the app's daemon and waits for
 // it to answer.
-std::expected<void, std::string> spawn_bundled_daemon(const std::filesystem::path& config_dir,
-                                                      const std::filesystem::path& endpoint,
-                                                      const SupervisionHost& host = process_supervision_host(),
-                                                      const DaemonWaits& waits = {});
+std::expected<void, std::string>
+spawn_bundled_daemon(const std::filesystem::path& config_dir, const std::filesystem::path& endpoint,
+                     const SupervisionHost& host = process_supervision_host(), const DaemonWaits& waits = {});
 
 // Asks the daemon to stop and watches the endpoint: NotRunning (nothing to
 // stop), Stopped (gone and stayed gone through the return watch),
@@ -82,4 +81,4 @@ std::expected<void, std::string> spawn_bundled_daemon(const std::filesystem::pat
 // back within the return watch).
 StopOutcome stop_daemon(const std::filesystem::path& endpoint, const DaemonWaits& waits = {});
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

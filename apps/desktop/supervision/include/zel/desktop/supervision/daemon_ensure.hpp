@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "zel/desktop/supervision/daemon_control.hpp"
 #include "zel/desktop/records/daemon_health.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
 #include "zel/desktop/supervision/service_registration.hpp"
 
 namespace zel::desktop {
@@ -44,8 +44,9 @@ EnsureOutcome ensure_running(const std::filesystem::path& config_dir, const std:
 // The body of the start_daemon command: ensure_running, then (unless a
 // foreign daemon stays) wait for a daemon to answer. The error is the
 // sentence the page shows.
-std::expected<DaemonHealth, std::string> start_daemon_blocking(
-    const std::filesystem::path& config_dir, const std::filesystem::path& endpoint,
-    const SupervisionHost& host = process_supervision_host(), const DaemonWaits& waits = {});
+std::expected<DaemonHealth, std::string>
+start_daemon_blocking(const std::filesystem::path& config_dir, const std::filesystem::path& endpoint,
+                      const SupervisionHost& host = process_supervision_host(),
+                      const DaemonWaits& waits = {});
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -25,4 +25,4 @@ std::expected<void, std::string> enable_login_item(const SupervisionHost& host =
 void sync_login_item_at_startup(const std::filesystem::path& config_dir,
                                 const SupervisionHost& host = process_supervision_host());
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

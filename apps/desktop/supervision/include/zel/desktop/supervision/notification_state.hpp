@@ -36,8 +36,8 @@ struct Notification {
 // ZEL_NOTIFY, ZEL_NOTIFY_TASKS and ZEL_NOTIFY_SYSTEM, read once.
 struct NotifySwitches {
   enum class Presence { OnlineAndOffline, OfflineOnly, Off };
-  std::optional<bool> direct_mentions;                   // none: follow the preferences
-  std::optional<domain::TaskNotificationMode> tasks;     // none: follow the preferences
+  std::optional<bool> direct_mentions;               // none: follow the preferences
+  std::optional<domain::TaskNotificationMode> tasks; // none: follow the preferences
   Presence presence = Presence::OnlineAndOffline;
   bool operator==(const NotifySwitches&) const = default;
 };
@@ -49,7 +49,7 @@ std::string truncate_notification_body(std::string_view text);
 
 // Unbounded, for the batch worker: pushing never waits.
 class CandidateQueue {
- public:
+public:
   // False once closed.
   bool push(domain::AttentionCandidate candidate);
   std::vector<domain::AttentionCandidate> drain();
@@ -58,7 +58,7 @@ class CandidateQueue {
   // Called after every push and on close (the worker's wake-up).
   void set_waker(std::function<void()> waker);
 
- private:
+private:
   mutable std::mutex mutex_;
   std::deque<domain::AttentionCandidate> items_;
   bool closed_ = false;
@@ -66,7 +66,7 @@ class CandidateQueue {
 };
 
 class NotificationState final : public NotificationAccess {
- public:
+public:
   using Instant = std::chrono::steady_clock::time_point;
 
   explicit NotificationState(NotifySwitches switches);
@@ -79,7 +79,9 @@ class NotificationState final : public NotificationAccess {
   domain::NotificationPreferences preferences() const override;
   void set_preferences(domain::NotificationPreferences preferences) override;
   std::optional<bool> direct_mentions_override() const override { return switches_.direct_mentions; }
-  std::optional<domain::TaskNotificationMode> task_updates_override() const override { return switches_.tasks; }
+  std::optional<domain::TaskNotificationMode> task_updates_override() const override {
+    return switches_.tasks;
+  }
   // ZEL_NOTIFY, else the preferences.
   bool direct_mentions_on() const { return effective_preferences().direct_mentions; }
   // ZEL_NOTIFY_TASKS, else the preferences.
@@ -89,8 +91,8 @@ class NotificationState final : public NotificationAccess {
   std::optional<domain::ChatId> active_chat() const;
 
   // Window reports. `snapshot.focused` is already combined with the window's real focus.
-  std::vector<OutstandingMention> apply_window_attention(const std::string& label,
-                                                         const domain::WindowAttentionSnapshot& snapshot) override;
+  std::vector<OutstandingMention>
+  apply_window_attention(const std::string& label, const domain::WindowAttentionSnapshot& snapshot) override;
   void forget_window_attention(const std::string& label) override;
   void forget_window_attention_at(const std::string& label, std::uint64_t now_micros);
 
@@ -100,13 +102,15 @@ class NotificationState final : public NotificationAccess {
   bool is_mention_visible(const OutstandingMention& mention) const;
   bool is_chat_visible(const domain::ChatId& chat) const;
   bool account_instance_matches(const domain::AttentionCandidate& candidate) const;
-  std::optional<OutstandingMention> outstanding(const std::string& profile, const std::string& message_id) const;
+  std::optional<OutstandingMention> outstanding(const std::string& profile,
+                                                const std::string& message_id) const;
 
   // Daemon events.
   void note_account_instance(const std::string& profile, const std::string& account_instance);
-  std::vector<OutstandingMention> collect_attention(const std::string& profile, const std::string& account_instance,
-                                                    std::uint64_t account_generation,
-                                                    const std::vector<domain::DirectMentionAttention>& mentions);
+  std::vector<OutstandingMention>
+  collect_attention(const std::string& profile, const std::string& account_instance,
+                    std::uint64_t account_generation,
+                    const std::vector<domain::DirectMentionAttention>& mentions);
   // Stores the candidate as outstanding; true when a focused window shows it
   // (it is then taken out again).
   bool admit_candidate(const domain::AttentionCandidate& candidate);
@@ -121,13 +125,14 @@ class NotificationState final : public NotificationAccess {
 
   // The batch worker.
   std::shared_ptr<CandidateQueue> take_worker_inbox();
-  std::optional<domain::AttentionCandidate> revalidate_queued_candidate(const domain::AttentionCandidate& candidate);
+  std::optional<domain::AttentionCandidate>
+  revalidate_queued_candidate(const domain::AttentionCandidate& candidate);
   std::size_t queued_count() const;
 
   // True the first time a hint with this version (or none) is asked for.
   bool first_stop_hint(const std::optional<std::string>& version);
 
- private:
+private:
   using MentionKey = std::pair<std::string, std::string>;
   using MentionView = std::pair<std::string_view, std::string_view>;
   // Hashed, and looked up without copying the key: a window report may list
@@ -136,20 +141,22 @@ class NotificationState final : public NotificationAccess {
     using is_transparent = void;
     std::size_t operator()(const MentionView& key) const {
       const std::size_t first = std::hash<std::string_view>{}(key.first);
-      return first ^ (std::hash<std::string_view>{}(key.second) + 0x9e3779b97f4a7c15ull + (first << 6) + (first >> 2));
+      return first ^ (std::hash<std::string_view>{}(key.second) + 0x9e3779b97f4a7c15ull + (first << 6) +
+                      (first >> 2));
     }
-    std::size_t operator()(const MentionKey& key) const { return (*this)(MentionView(key.first, key.second)); }
+    std::size_t operator()(const MentionKey& key) const {
+      return (*this)(MentionView(key.first, key.second));
+    }
   };
   struct MentionKeyEqual {
     using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
+    template <class A, class B> bool operator()(const A& a, const B& b) const {
       return std::string_view(a.first) == std::string_view(b.first) &&
              std::string_view(a.second) == std::string_view(b.second);
     }
   };
 
-  bool visible_locked(const OutstandingMention& mention) const;  // takes the window lock
+  bool visible_locked(const OutstandingMention& mention) const; // takes the window lock
 
   const NotifySwitches switches_;
 
@@ -183,10 +190,11 @@ class NotificationState final : public NotificationAccess {
   std::map<std::string, std::uint64_t> blur_stamps_;
 
   mutable std::mutex queued_mutex_;
-  std::map<MentionKey, domain::AttentionCandidate> queued_;  // (account instance, message id)
+  std::map<MentionKey, domain::AttentionCandidate> queued_; // (account instance, message id)
 
   mutable std::mutex outstanding_mutex_;
-  std::unordered_map<MentionKey, OutstandingMention, MentionKeyHash, MentionKeyEqual> outstanding_;  // (profile, message id)
+  std::unordered_map<MentionKey, OutstandingMention, MentionKeyHash, MentionKeyEqual>
+      outstanding_; // (profile, message id)
 
   mutable std::mutex generations_mutex_;
   std::map<std::string, std::pair<std::uint64_t, std::string>> generations_;
@@ -206,4 +214,4 @@ Notification daemon_stop_hint(const std::optional<std::string>& version);
 
 inline constexpr std::string_view kHumanRequestTitle = "zel — human request";
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -20,16 +20,18 @@ namespace zel::desktop {
 
 // What notifications need from the rest of the desktop.
 class NotifyHost {
- public:
+public:
   virtual ~NotifyHost() = default;
   // Shows one operating-system notification (a failure is the host's to log).
   virtual void show_notification(const Notification& notification) = 0;
   // The window labelled "main" exists and has the focus.
   virtual bool main_window_focused() = 0;
   // Reports a mention to the daemon as seen (resolution "seen").
-  virtual boost::asio::awaitable<std::expected<void, std::string>> resolve_seen(const OutstandingMention& mention) = 0;
+  virtual boost::asio::awaitable<std::expected<void, std::string>>
+  resolve_seen(const OutstandingMention& mention) = 0;
   // The daemon's current notification preferences.
-  virtual boost::asio::awaitable<std::expected<domain::NotificationPreferences, std::string>> fetch_preferences() = 0;
+  virtual boost::asio::awaitable<std::expected<domain::NotificationPreferences, std::string>>
+  fetch_preferences() = 0;
 };
 
 // The waits of the batch worker.
@@ -41,7 +43,7 @@ struct BatchTiming {
 // One batch of candidates: flushed once `quiet` passes without a new one, and
 // no later than `maximum` after its first.
 class MentionBatch {
- public:
+public:
   using Instant = std::chrono::steady_clock::time_point;
   explicit MentionBatch(BatchTiming timing = {}) : timing_(timing) {}
   void add(domain::AttentionCandidate candidate, Instant now);
@@ -49,7 +51,7 @@ class MentionBatch {
   std::optional<Instant> deadline() const;
   std::vector<domain::AttentionCandidate> take();
 
- private:
+private:
   BatchTiming timing_;
   std::vector<domain::AttentionCandidate> items_;
   Instant maximum_{};
@@ -57,7 +59,8 @@ class MentionBatch {
 };
 
 // Revalidates a flushed batch and shows what remains.
-void flush_mention_batch(NotificationState& state, NotifyHost& host, const std::vector<domain::AttentionCandidate>& batch);
+void flush_mention_batch(NotificationState& state, NotifyHost& host,
+                         const std::vector<domain::AttentionCandidate>& batch);
 
 // Reads candidates until the queue is closed, flushing each batch. Wakes
 // through the queue's waker, so it must run on a serial executor.
@@ -67,7 +70,7 @@ boost::asio::awaitable<void> run_notification_batch_worker(std::shared_ptr<Notif
                                                            BatchTiming timing = {});
 
 class Notifier {
- public:
+public:
   Notifier(std::shared_ptr<NotificationState> state, std::shared_ptr<NotifyHost> host,
            boost::asio::any_io_executor executor, BatchTiming timing = {});
 
@@ -77,7 +80,8 @@ class Notifier {
   // Starts the batch worker once; later calls do nothing.
   void notification_setup();
   void admit_attention_candidate(const domain::AttentionCandidate& candidate);
-  void notify_task_updates(const std::string& peer, const domain::ChatId& room, const std::vector<domain::WorkItem>& items);
+  void notify_task_updates(const std::string& peer, const domain::ChatId& room,
+                           const std::vector<domain::WorkItem>& items);
   void notify_presence(const domain::RoomMessage& message);
   void notify_human_request(std::string_view title, std::string_view text);
   void show_daemon_stop_hint(const std::optional<std::string>& version);
@@ -87,7 +91,7 @@ class Notifier {
   // Reports mentions found on screen as seen, restoring each one that fails.
   boost::asio::awaitable<void> resolve_seen_mentions(std::vector<OutstandingMention> mentions);
 
- private:
+private:
   void resolve_visible_candidate(OutstandingMention mention);
 
   std::shared_ptr<NotificationState> state_;
@@ -103,20 +107,21 @@ std::optional<std::chrono::milliseconds> message_age(std::string_view inserted_a
 
 // Fetches the daemon's preferences into the cache through `client`; a failure
 // keeps the cached value, unlogged. The daemon link's refresh hook.
-boost::asio::awaitable<void> refresh_notification_preferences(NotificationState& state, const client::Control& client);
+boost::asio::awaitable<void> refresh_notification_preferences(NotificationState& state,
+                                                              const client::Control& client);
 
 // The notification rules for each daemon event, in the pump's order.
 class NotificationObserver : public DaemonEventObserver {
- public:
+public:
   explicit NotificationObserver(std::shared_ptr<Notifier> notifier) : notifier_(std::move(notifier)) {}
   boost::asio::awaitable<void> before_forward(domain::Event& event) override;
   boost::asio::awaitable<void> after_forward() override;
   boost::asio::awaitable<void> on_resync() override;
 
- private:
+private:
   struct Held;
   std::shared_ptr<Notifier> notifier_;
   std::shared_ptr<Held> held_;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -19,7 +19,7 @@ namespace zel::desktop {
 // Where the supervision looks: the side-program directory and the environment
 // (XDG_CONFIG_HOME, HOME, APPIMAGE, APPDIR). Tests point both elsewhere.
 struct SupervisionHost {
-  std::optional<std::filesystem::path> side_program_dir;  // none: the executable's directory is unknown
+  std::optional<std::filesystem::path> side_program_dir; // none: the executable's directory is unknown
   EnvLookup env;
 };
 
@@ -37,7 +37,7 @@ std::string bundled_daemon_path(const SupervisionHost& host);
 // The unit file as read.
 struct UnitText {
   std::string text;
-  bool enabled = false;  // linked into default.target.wants
+  bool enabled = false; // linked into default.target.wants
 };
 struct UnitNotRegistered {};
 struct UnitQueryFailed {};
@@ -55,14 +55,15 @@ struct RegistrationNotRegistered {
 struct RegistrationUnreadable {
   bool operator==(const RegistrationUnreadable&) const = default;
 };
-using ServiceRegistrationRead = std::variant<RegistrationNotRegistered, RegistrationUnreadable, ServiceRegistration>;
+using ServiceRegistrationRead =
+    std::variant<RegistrationNotRegistered, RegistrationUnreadable, ServiceRegistration>;
 
 // The unit when there is one (enabled or not), else the autostart entry.
 ServiceRegistrationRead read_background_service_registration(const SupervisionHost& host);
 
 // An enabled unit that runs the daemon of a given configuration directory.
 struct ScheduledTask {
-  std::string name;  // always the service label
+  std::string name; // always the service label
   std::optional<std::string> program;
   bool operator==(const ScheduledTask&) const = default;
 };
@@ -77,4 +78,4 @@ enum class ServiceInstallState { NotInstalled, Ours, Foreign, Unreadable };
 ServiceInstallState background_service_install_state(const std::filesystem::path& config_dir,
                                                      const SupervisionHost& host);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

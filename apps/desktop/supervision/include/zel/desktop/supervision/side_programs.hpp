@@ -16,11 +16,12 @@ std::optional<std::filesystem::path> executable_dir();
 // "<name>-<target>" whose target has at least two "-" and only letters,
 // digits, "-", "." and "_"; a stem equal to an excluded name, or beginning
 // with one followed by "-", never counts. Several sidecars: the first by path.
-std::optional<std::filesystem::path> find_side_program_in(const std::filesystem::path& dir, std::string_view name,
+std::optional<std::filesystem::path> find_side_program_in(const std::filesystem::path& dir,
+                                                          std::string_view name,
                                                           const std::vector<std::string_view>& excluded);
 
 // find_side_program_in for the directory of the running executable.
 std::optional<std::filesystem::path> find_bundled_binary(std::string_view name,
                                                          const std::vector<std::string_view>& excluded);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -15,10 +15,11 @@ namespace zel::desktop {
 
 using SupervisionFields = std::vector<std::pair<std::string, std::string>>;
 
-void log_line(LogLevel level, std::string_view target, std::string_view message, SupervisionFields fields = {});
+void log_line(LogLevel level, std::string_view target, std::string_view message,
+              SupervisionFields fields = {});
 
 // Every line also goes to `watcher` as "INFO target: message key=value ...";
 // an empty watcher stops watching. For tests.
 void watch_supervision_log(std::function<void(const std::string&)> watcher);
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "zel/desktop/supervision/daemon_control.hpp"
-#include "zel/desktop/records/daemon_health.hpp"
-#include "zel/desktop/supervision/service_registration.hpp"
 #include "zel/desktop/core/watch.hpp"
+#include "zel/desktop/records/daemon_health.hpp"
+#include "zel/desktop/supervision/daemon_control.hpp"
+#include "zel/desktop/supervision/service_registration.hpp"
 #include "zel/ipc/conn.hpp"
 
 namespace zel::desktop {
@@ -26,7 +26,7 @@ namespace zel::desktop {
 struct RgbaImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;  // 4 bytes a pixel, rows top to bottom
+  std::vector<std::uint8_t> pixels; // 4 bytes a pixel, rows top to bottom
   bool operator==(const RgbaImage&) const = default;
 };
 
@@ -49,16 +49,17 @@ std::string tray_status_line(TrayState state, std::string_view version, bool cli
 std::string tray_tooltip(TrayState state, const ipc::ConnStatus& status, std::string_view build_version);
 
 struct TrayMenuEntry {
-  std::string id;  // empty for a separator
+  std::string id; // empty for a separator
   std::string label;
   bool enabled = false;
   bool operator==(const TrayMenuEntry&) const = default;
 };
-std::vector<TrayMenuEntry> tray_menu(const ipc::ConnStatus& status, std::string_view build_version, bool cli_managed);
+std::vector<TrayMenuEntry> tray_menu(const ipc::ConnStatus& status, std::string_view build_version,
+                                     bool cli_managed);
 
 // The icon as the window system shows it. Changes may be asked from any thread.
 class TrayBackend {
- public:
+public:
   virtual ~TrayBackend() = default;
   virtual std::expected<void, std::string> create(std::string_view id, const std::vector<TrayMenuEntry>& menu,
                                                   const RgbaImage& face, const std::string& tooltip,
@@ -74,10 +75,10 @@ class TrayBackend {
 
 // What the menu's actions reach outside the tray.
 class TrayHost {
- public:
+public:
   virtual ~TrayHost() = default;
-  virtual void show_main_window() = 0;  // show, then focus; failures ignored
-  virtual void quit() = 0;              // exit code 0; the daemon keeps running
+  virtual void show_main_window() = 0; // show, then focus; failures ignored
+  virtual void quit() = 0;             // exit code 0; the daemon keeps running
   virtual void publish_daemon_health(const DaemonHealth& health) = 0;
   virtual void show_daemon_stop_hint(const std::optional<std::string>& version) = 0;
 };
@@ -87,12 +88,11 @@ void report_tray_stop_outcome(TrayHost& host, StopOutcome outcome, const std::fi
                               const SupervisionHost& supervision = process_supervision_host());
 
 class Tray {
- public:
+public:
   // Builds the icon for the current status and follows every later change.
-  static std::expected<std::unique_ptr<Tray>, std::string> setup(TrayBackend& backend, TrayHost& host,
-                                                                 std::filesystem::path endpoint,
-                                                                 WatchValue<ipc::ConnStatus>& status,
-                                                                 SupervisionHost supervision = process_supervision_host());
+  static std::expected<std::unique_ptr<Tray>, std::string>
+  setup(TrayBackend& backend, TrayHost& host, std::filesystem::path endpoint,
+        WatchValue<ipc::ConnStatus>& status, SupervisionHost supervision = process_supervision_host());
   ~Tray();
 
   // A click on a menu entry: start and stop run on threads of their own.
@@ -104,9 +104,10 @@ class Tray {
 
   static std::filesystem::path config_dir_of(const std::filesystem::path& endpoint);
 
- private:
-  Tray(TrayBackend& backend, TrayHost& host, std::filesystem::path endpoint, WatchValue<ipc::ConnStatus>& status,
-       SupervisionHost supervision, bool cli_managed, RgbaImage awake, RgbaImage asleep, RgbaImage drift);
+private:
+  Tray(TrayBackend& backend, TrayHost& host, std::filesystem::path endpoint,
+       WatchValue<ipc::ConnStatus>& status, SupervisionHost supervision, bool cli_managed, RgbaImage awake,
+       RgbaImage asleep, RgbaImage drift);
 
   TrayBackend& backend_;
   TrayHost& host_;
@@ -118,4 +119,4 @@ class Tray {
   std::uint64_t subscription_ = 0;
 };
 
-}  // namespace zel::desktop
+} // namespace zel::desktop

@@ -3,8 +3,8 @@
 // runs the `zel` tool under its limit and answers with a result record; every
 // failure is a value of that record.
 
-#include "zel/desktop/records/command_records.hpp"
 #include "zel/desktop/core/dispatch.hpp"
+#include "zel/desktop/records/command_records.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -19,9 +19,11 @@ std::expected<std::filesystem::path, std::string> locate_setup_tool();
 
 CopilotSetupStatus read_copilot_setup_status();
 CopilotInstall run_copilot_integration_install();
-ClaudePluginInstall run_claude_plugin_install(ClaudePluginAction action, const std::optional<std::string>& source,
+ClaudePluginInstall run_claude_plugin_install(ClaudePluginAction action,
+                                              const std::optional<std::string>& source,
                                               const std::optional<std::filesystem::path>& marketplace);
-ClaudePluginResolve locate_claude_plugin_installer(ClaudePluginAction action, const std::optional<std::string>& source,
+ClaudePluginResolve locate_claude_plugin_installer(ClaudePluginAction action,
+                                                   const std::optional<std::string>& source,
                                                    const std::optional<std::filesystem::path>& marketplace);
 
 // Both `.claude-plugin/marketplace.json` and
@@ -39,4 +41,4 @@ std::optional<std::string> bundled_plugin_version();
 // Copilot commands.
 CommandFamily tool_command_family();
 
-}  // namespace zel::desktop
+} // namespace zel::desktop
