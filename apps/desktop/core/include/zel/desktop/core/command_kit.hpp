@@ -1,6 +1,6 @@
-// The command kit: reading a command's arguments by key and type, and the
-// shape of a pass-through command (one daemon-control operation, its record or
-// its failure as the page's error). Every command family uses it.
+// The command kit: reading a command's arguments by key and type, and relaying
+// one daemon-control operation's record or failure as the page's reply. Every
+// command family uses it.
 #pragma once
 
 #include <algorithm>
@@ -24,14 +24,6 @@ namespace zel::desktop {
 // Awaits `operation` and answers `reply` with its record or its IpcError.
 template <class Operation> boost::asio::awaitable<void> relay(ReplyHandle& reply, Operation operation) {
   reply_ipc(reply, co_await ipc::to_ipc(std::move(operation)));
-}
-
-// A command without arguments whose whole body is the daemon operation `Operation`.
-template <auto Operation> boost::asio::awaitable<void> relay_command(Core& core, Invoke call) {
-  ReplyHandle reply(std::move(call.reply));
-  auto state = co_await core.state_for(reply, call.command);
-  if (!state) co_return;
-  co_await relay(reply, ((*state->client).*Operation)());
 }
 
 // An argument key fixed at compile time, so that a command's argument list is
