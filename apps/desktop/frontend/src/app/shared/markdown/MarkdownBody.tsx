@@ -13,7 +13,7 @@ import { api } from "../../../api";
 import { CodeBlock } from "./CodeBlock";
 import { Formula } from "./diagrams";
 import { PlainText, type Mention } from "./PlainText";
-import { rehypeDirection, remarkMathShape, remarkMentions } from "./plugins";
+import { rehypeDirection, rehypeTaskLabels, remarkMathShape, remarkMentions } from "./plugins";
 import { moreText } from "./diagrams";
 import { segments } from "./segments";
 
@@ -96,7 +96,7 @@ function components(mention: Mention | undefined, onOpenDiagram: (() => void) | 
 // paragraph is kept, as people type it in a chat.
 const REMARK: PluggableList = [[remarkGfm, { singleTilde: false }], remarkMath, remarkMathShape, remarkBreaks];
 const REMARK_MENTIONS: PluggableList = [...REMARK, remarkMentions];
-const REHYPE: PluggableList = [rehypeDirection];
+const REHYPE: PluggableList = [rehypeDirection, rehypeTaskLabels];
 
 const Run = memo(function Run({
   text,

@@ -87,6 +87,22 @@ describe("the markdown renderer", () => {
     });
   });
 
+  it("names each task box by its own task for a screen reader", () => {
+    const root = md(
+      "- [x] ship **the** build\n  - [ ] sub step\n- [ ] write `notes`\n\n1. [ ] loose one\n\n2. [x] loose two\n",
+    );
+    const boxes = screen.getAllByRole("checkbox") as HTMLInputElement[];
+    expect(boxes.map((b) => [b.getAttribute("aria-label"), b.checked])).toEqual([
+      ["ship the build", true],
+      ["sub step", false],
+      ["write notes", false],
+      ["loose one", false],
+      ["loose two", true],
+    ]);
+    expect(screen.getByRole("checkbox", { name: "loose two" })).toBe(boxes[4]);
+    expect(root.querySelectorAll("input:not([aria-label])").length).toBe(0);
+  });
+
   it("copies a code block's text exactly", async () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });

@@ -116,3 +116,39 @@ export function rehypeDirection() {
   };
   return (tree: HastRoot) => visit(tree.children);
 }
+
+function ownText(nodes: HastContent[]): string {
+  let out = "";
+  for (const n of nodes) {
+    if (n.type === "text") out += n.value;
+    else if (n.type === "element" && n.tagName !== "ul" && n.tagName !== "ol") out += ownText(n.children);
+  }
+  return out;
+}
+
+function taskBox(nodes: HastContent[]): Element | undefined {
+  for (const n of nodes) {
+    if (n.type !== "element") continue;
+    if (n.tagName === "input" && n.properties.type === "checkbox") return n;
+    // A loose list puts the box inside the item's first paragraph.
+    if (n.tagName === "p") return taskBox(n.children);
+  }
+  return undefined;
+}
+
+// A task's box is named by the task's own text (its sub-lists left out), so a
+// screen reader says what is done or not rather than a bare "checkbox".
+export function rehypeTaskLabels() {
+  const visit = (nodes: HastContent[]) => {
+    for (const n of nodes) {
+      if (n.type !== "element") continue;
+      if (n.tagName === "li") {
+        const box = taskBox(n.children);
+        const label = box && ownText(n.children).replace(/\s+/g, " ").trim();
+        if (box && label) box.properties.ariaLabel = label;
+      }
+      visit(n.children);
+    }
+  };
+  return (tree: HastRoot) => visit(tree.children);
+}
