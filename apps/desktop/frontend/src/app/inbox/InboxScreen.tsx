@@ -22,15 +22,11 @@ import {
   type InboxItem,
 } from "../shared/inbox/inboxItems";
 
-const typing = () => {
+// Up and Down are the list's while the focus is in it, or on no control at
+// all; in a field, the detail pane or the sidebar they belong to that place.
+const listKeys = (list: HTMLElement | null) => {
   const el = document.activeElement;
-  return (
-    !!el &&
-    (el.tagName === "INPUT" ||
-      el.tagName === "TEXTAREA" ||
-      el.tagName === "SELECT" ||
-      (el as HTMLElement).isContentEditable)
-  );
+  return !el || el === document.body || (!!list && list.contains(el));
 };
 
 function QuestionAnswer({
@@ -109,6 +105,7 @@ export default function InboxScreen() {
   const [selected, setSelected] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const previous = useRef<InboxItem[]>(items);
+  const list = useRef<HTMLUListElement>(null);
   const counts = inboxCounts(inbox, all);
   const empty = emptyInbox(connecting, counts);
 
@@ -118,13 +115,18 @@ export default function InboxScreen() {
   }, [items]);
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if ((e.key !== "ArrowDown" && e.key !== "ArrowUp") || typing()) return;
+      if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
+      if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || !listKeys(list.current)) return;
       e.preventDefault();
       setSelected((s) => moveSelection(previous.current, s, e.key === "ArrowDown" ? 1 : -1));
     };
     addEventListener("keydown", onKey);
     return () => removeEventListener("keydown", onKey);
   }, []);
+  // The row the keys reach stays in sight.
+  useEffect(() => {
+    if (selected) document.getElementById(`inbox-${selected}`)?.scrollIntoView?.({ block: "nearest" });
+  }, [selected]);
 
   const hide = (id: string) => setHidden((h) => [...h, id]);
   const unhide = (id: string, message: string) => {
@@ -200,6 +202,7 @@ export default function InboxScreen() {
           )
         ) : (
           <ul
+            ref={list}
             className="list"
             role="listbox"
             aria-label="Inbox items"

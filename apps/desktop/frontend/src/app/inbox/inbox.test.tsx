@@ -208,6 +208,34 @@ describe("inbox screen", () => {
     expect(!!screen.queryByText("You're caught up.")).toBe(!skeleton);
   });
 
+  it("moves the selection with Up and Down only while the focus is in the list or on no control", async () => {
+    installFakeShell();
+    snapshot();
+    await show();
+    const selected = () => screen.getByRole("option", { selected: true }).textContent;
+    const down = async (on: Element) => act(async () => void fireEvent.keyDown(on, { key: "ArrowDown" }));
+    await act(async () => fireEvent.click(screen.getAllByRole("option")[0]));
+    const first = selected();
+    // In the detail pane, a field, or a control outside the inbox, the keys are theirs.
+    const viewInRoom = screen.getByRole("button", { name: "View in room" });
+    viewInRoom.focus();
+    await down(viewInRoom);
+    const outside = document.body.appendChild(document.createElement("button"));
+    outside.focus();
+    await down(outside);
+    outside.remove();
+    expect(selected()).toBe(first);
+    // From the list (or a control in one of its rows) they move it.
+    const list = screen.getByRole("listbox", { name: "Inbox items" });
+    list.focus();
+    await down(list);
+    const second = selected();
+    expect(second).not.toBe(first);
+    (document.activeElement as HTMLElement).blur();
+    await down(document.body);
+    expect(selected()).not.toBe(second);
+  });
+
   it("offers the quiet dismiss only for mentions with a sequence, and dismisses with it", async () => {
     const shell = installFakeShell();
     shell.answer("resolve_inbox_attention", true);
