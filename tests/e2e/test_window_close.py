@@ -5,7 +5,8 @@
 Keys are real key presses (XTest) and the close button is what a window
 manager sends (WM_DELETE_WINDOW). Without a tray host (no session bus at all)
 closing the main window quits; with a stand-in tray host on a private session
-bus (tests/e2e/tray_host.py) it hides, and Ctrl+Q quits. The daemon the desktop
+bus (tests/e2e/tray_host.py) it hides, and Ctrl+Q quits. A start in the tray
+stays hidden only while a tray host shows the icon. The daemon the desktop
 started keeps running either way. Starts Xvfb when there is no display. Every
 check prints one line; the exit code is the number of failed checks.
 """
@@ -94,6 +95,18 @@ class Lines:
         self.lines = []
         threading.Thread(target=lambda: [self.lines.append(line.strip()) for line in stream], daemon=True).start()
 
+    def items(self):
+        return [line for line in self.lines if line.startswith("item ")]
+
+    def wait_count(self, prefix, count, timeout=30.0):
+        """True once `count` lines start with `prefix`."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if len([line for line in self.lines if line.startswith(prefix)]) >= count:
+                return True
+            time.sleep(0.05)
+        return False
+
     def wait(self, prefix, timeout=30.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -102,6 +115,22 @@ class Lines:
                 return found[0]
             time.sleep(0.05)
         return None
+
+
+def tray_start_allowed(home):
+    """A --tray start goes on only with a background service, or when whether there is one cannot be read:
+    a folder where the service's unit file would be is the latter."""
+    os.makedirs(os.path.join(home, ".config", "systemd", "user", "com.quarnel.zel.service"), exist_ok=True)
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def private_bus(folder):
@@ -263,16 +292,50 @@ def main(bin_dir):
                         if desktop.poll() is None:
                             desktop.kill()
                             desktop.wait()
+
+                # 5. A start in the tray (as the login item starts it) stays hidden while a tray host shows the icon.
+                tray_start_allowed(home)
+                icons = len(host_lines.items())
+                with open(os.path.join(config, "desktop-tray-start.out"), "wb") as out:
+                    desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=tray_env, stdout=out,
+                                               stderr=out)
+                    try:
+                        registered = host_lines.wait_count("item ", icons + 1, 60)
+                        shown = x.wait_window(desktop.pid, "Zel", 2)
+                        checks.check("a --tray start with a tray host shows the icon and keeps the window hidden",
+                                     registered and not shown and desktop.poll() is None,
+                                     [registered, shown, desktop.poll()])
+                    finally:
+                        stop(desktop)
             finally:
                 host.terminate()
                 host.wait(10)
                 bus.terminate()
                 bus.wait(10)
+
+            # 6. A start in the tray with no tray host: the window shows, or nothing could ever bring it up.
+            tray_start_allowed(home)
+            with open(os.path.join(config, "desktop-no-tray-start.out"), "wb") as out:
+                desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=env, stdout=out, stderr=out)
+                try:
+                    main_window = x.wait_window(desktop.pid, "Zel", 60)
+                    checks.check("a --tray start with no tray host shows the main window",
+                                 main_window and desktop.poll() is None, [main_window, desktop.poll()])
+                    if main_window:
+                        x.close(main_window)
+                        try:
+                            code = desktop.wait(QUIT_WITHIN)
+                        except subprocess.TimeoutExpired:
+                            code = None
+                        checks.check("and closing it then ends the desktop", code == 0, code)
+                finally:
+                    stop(desktop)
         finally:
             x.close_display()
     if checks.failed:
         for name in (log_path, log_path + ".2", os.path.join(config, "desktop.out"),
-                     os.path.join(config, "desktop-tray.out")):
+                     os.path.join(config, "desktop-tray.out"), os.path.join(config, "desktop-tray-start.out"),
+                     os.path.join(config, "desktop-no-tray-start.out")):
             if os.path.exists(name):
                 with open(name, "rb") as f:
                     print(f"--- {os.path.basename(name)}\n" + f.read().decode("utf-8", "replace")[-3000:])

@@ -163,6 +163,7 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     shell_.set_tray_presence([tray = parts_->tray.get()] { return tray->shown(); });
     return {};
   };
+  hooks.tray_shown = [this] { return parts_->tray && parts_->tray->shown(); };
   hooks.link.refresh_preferences = [notifier = parts_->notifier](const client::Control& client) {
     return refresh_notification_preferences(notifier->state(), client);
   };

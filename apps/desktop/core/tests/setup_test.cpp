@@ -110,6 +110,25 @@ TEST_F(SetupTest, ATrayLaunchWithAServiceKeepsTheWindowHiddenAndTheLoginItemAlon
   core.state()->link_cancel.trigger();
 }
 
+// With no tray host nothing could show the window later: it is shown at once.
+TEST_F(SetupTest, ATrayLaunchShowsTheWindowOnlyWhenNoTrayHostShowsTheIcon) {
+  hooks.tray_guard = [](const auto&) { return TrayGuard::Proceed; };
+  hooks.tray_shown = [] { return true; };
+  ASSERT_TRUE(setup_hook(core, inputs(true), hooks));
+  EXPECT_FALSE(windows.windows["main"].shown);
+  core.state()->link_cancel.trigger();
+
+  hooks.tray_shown = [this] {
+    // Asked once the tray is built and the state registered.
+    EXPECT_TRUE(core.state());
+    return false;
+  };
+  ASSERT_TRUE(setup_hook(core, inputs(true), hooks));
+  EXPECT_TRUE(windows.windows["main"].shown && windows.windows["main"].focused);
+  EXPECT_EQ(std::ranges::count(steps, "login_item"), 0);
+  core.state()->link_cancel.trigger();
+}
+
 TEST_F(SetupTest, ATrayThatCannotBeBuiltFailsSetupAndTheLinkDoesNotStart) {
   hooks.tray_setup = [](const auto&, AppState&) -> std::expected<void, std::string> {
     return std::unexpected("no status notifier");

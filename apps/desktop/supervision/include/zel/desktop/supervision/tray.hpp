@@ -69,7 +69,7 @@ public:
   virtual void set_label(std::string_view id, const std::string& label) = 0;
   virtual void set_enabled(std::string_view id, bool enabled) = 0;
   // Whether a tray host shows the icon now, so the user can reach the menu
-  // (asked on the window loop's thread; may ask the session bus).
+  // (asked from any thread; may ask the session bus).
   virtual bool shown() = 0;
 };
 
