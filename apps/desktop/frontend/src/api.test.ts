@@ -82,6 +82,17 @@ describe("facade", () => {
     expect(failure.message).toBe(message);
   });
 
+  it("lets a screen name what was not found, and only for a not found", async () => {
+    const shell = installFakeShell();
+    shell.reject("peer_status", { kind: "NotFound" });
+    const missing = await api.peerStatus({ profile: "p", scope: "s", handle: "" }).catch((e) => e);
+    expect(errorText(missing)).toBe("Peer not found.");
+    expect(errorText(missing, "Room not found.")).toBe("Room not found.");
+    shell.reject("peer_status", { kind: "Conflict", message: "taken" });
+    const other = await api.peerStatus({ profile: "p", scope: "s", handle: "" }).catch((e) => e);
+    expect(errorText(other, "Room not found.")).toBe("taken");
+  });
+
   // Each way a call can fail reads differently, and none shows a socket path or
   // a chain of causes: those stay in the details and the log.
   it.each([

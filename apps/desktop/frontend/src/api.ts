@@ -100,7 +100,11 @@ let lastLogged = "";
 // The text a screen shows for a failure: the command's own message (an
 // IpcFailure's user text, an ordinary error's message), else the sentence of
 // its kind. A failure worded by its kind is logged with its details.
-export function errorText(e: unknown): string {
+// A "not found" carries no word of what was missing and the facade words it
+// as a peer, right for a call that targets one; a screen whose call targets
+// something else names it in `notFound` ("Room not found.").
+export function errorText(e: unknown, notFound?: string): string {
+  if (notFound && e instanceof IpcFailure && e.err.kind === "NotFound") return notFound;
   const kind = failureKind(e);
   if (kind !== "command") {
     const line = `[failure:${kind}] ${failureDetails(e)}`;

@@ -21,6 +21,7 @@ import {
   queuedNote,
   type InboxItem,
 } from "../shared/inbox/inboxItems";
+import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 // Up and Down are the list's while the focus is in it, or on no control at
 // all; in a field, the detail pane or the sidebar they belong to that place.
@@ -53,7 +54,7 @@ function QuestionAnswer({
     try {
       await api.roomSend(profile, item.chatId, answersMessage([answer]), item.agentId ? [item.agentId] : []);
     } catch (e) {
-      onBack(errorText(e));
+      onBack(errorText(e, ROOM_NOT_FOUND));
     }
   };
   return (
@@ -140,7 +141,7 @@ export default function InboxScreen() {
       await api.resolveInboxAttention(profile, item.id, item.sequence, "dismissed");
       hide(item.id);
     } catch (e) {
-      setError(errorText(e));
+      setError(errorText(e, "Mention not found."));
     }
   };
   const decide = async (

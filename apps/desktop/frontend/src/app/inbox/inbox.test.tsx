@@ -236,6 +236,15 @@ describe("inbox screen", () => {
     expect(selected()).not.toBe(second);
   });
 
+  it("says a mention the daemon no longer has is not found", async () => {
+    const shell = installFakeShell();
+    shell.reject("resolve_inbox_attention", { kind: "NotFound" });
+    snapshot({ direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }] });
+    await show();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Dismiss mention from agent-1" })));
+    expect(screen.getByRole("alert").textContent).toBe("Mention not found.");
+  });
+
   it("offers the quiet dismiss only for mentions with a sequence, and dismisses with it", async () => {
     const shell = installFakeShell();
     shell.answer("resolve_inbox_attention", true);

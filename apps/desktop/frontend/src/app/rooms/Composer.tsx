@@ -26,6 +26,7 @@ import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
 import { deliveries } from "./MessageList";
+import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 interface Draft {
   mentions: { id: string; name: string }[];
@@ -278,7 +279,7 @@ export function Composer({
         onDismiss={() => setAttachError(null)}
       />
       {sendFailure ? (
-        <FailureNote error={sendFailure} className="composer-note error" />
+        <FailureNote error={sendFailure} className="composer-note error" notFound={ROOM_NOT_FOUND} />
       ) : (
         (note || attachNote) && (
           <p className="composer-note" role="status">

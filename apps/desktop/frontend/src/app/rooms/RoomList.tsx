@@ -26,6 +26,7 @@ import {
   writeArchived,
 } from "../shared/rooms/roomList";
 import { loadParticipants, roomsView, selectRoom } from "../shared/stores/roomsState";
+import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 export const DRAG_OUT = 80;
 
@@ -165,7 +166,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
         roomsCache.set((s) => ({ rooms: s.rooms.filter((r) => String(r.id) !== id) }));
         if (roomsView.get().selected === id) roomsView.set({ selected: null });
       } catch (e) {
-        failures.push(`${roomTitle(rooms.find((r) => String(r.id) === id))}: ${errorText(e)}`);
+        failures.push(`${roomTitle(rooms.find((r) => String(r.id) === id))}: ${errorText(e, ROOM_NOT_FOUND)}`);
         continue;
       }
       // Best effort: a file that stays does not undo the leave.

@@ -13,6 +13,7 @@ import { thumbSize } from "../shared/attachments/files";
 import { initials } from "../shared/ui/initials";
 import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "../shared/stores/roomsState";
+import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
   attached_elsewhere: {
@@ -176,7 +177,7 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
   const [error, setError] = useState<string | null>(null);
   const epoch = useOnlineEpoch();
   useEffect(() => {
-    api.artifactList(profile, chat).then(setFiles, (e) => setFiles(errorText(e)));
+    api.artifactList(profile, chat).then(setFiles, (e) => setFiles(errorText(e, ROOM_NOT_FOUND)));
   }, [profile, chat, live, epoch]);
   const shown = live ?? files;
   const run = async (a: Artifact, what: "open" | "reveal" | "delete") => {
@@ -190,7 +191,8 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
         setFiles((f) => (Array.isArray(f) ? f.filter((x) => x.id !== a.id) : f));
       }
     } catch (e) {
-      setError(what === "open" ? `Could not open ${a.name}: ${errorText(e)}` : errorText(e));
+      const text = errorText(e, "File not found.");
+      setError(what === "open" ? `Could not open ${a.name}: ${text}` : text);
     }
   };
   return (

@@ -176,6 +176,20 @@ describe("room view", () => {
     expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("hi");
   });
 
+  it("says the room is not found where the daemon no longer has it, not a peer", async () => {
+    const shell = room([]);
+    for (const c of ["room_send", "artifact_list"]) shell.reject(c, { kind: "NotFound" });
+    await show();
+    expect(screen.getByText("Room not found.", { selector: "section[aria-label=Files] *" })).toBeTruthy();
+    const box = screen.getByLabelText("Message");
+    fireEvent.change(box, { target: { value: "hi" } });
+    fireEvent.click(screen.getByTitle("Mention (@)"));
+    await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    expect(screen.getByText("Room not found.", { selector: ".composer-note *" })).toBeTruthy();
+    expect(screen.queryByText("Peer not found.")).toBeNull();
+  });
+
   it("renders a room of 10,000 messages with only the rows near the end", async () => {
     const many = Array.from({ length: 10_000 }, (_, i) => msg(i));
     room(many.slice(-1000));
@@ -355,6 +369,34 @@ describe("work tab", () => {
       screen.getByText("Zel could not refresh the shared board. Showing the last known shared tasks."),
     ).toBeTruthy();
     expect(screen.getByText("Ship it")).toBeTruthy();
+  });
+
+  it("reads each bound agent's own list when the daemon has no room lanes", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", { chat_id: "r1", next_seq: 1, tasks: [] });
+    shell.reject("list_room_work_lanes", { kind: "NotFound" });
+    const session = (id: string, room: string) => ({ id, room });
+    const agent = (scope: string, sessions: unknown[]) => ({
+      peer: { scope, profile: "default", agent_id: scope, agent_name: scope, handle: "", host_sessions: sessions },
+    });
+    daemonCache.set({
+      peers: {
+        "default/builder": agent("builder", [session("s1", "elsewhere"), session("s2", "r1")]),
+        "default/idle": agent("idle", [session("s3", "elsewhere")]),
+      } as never,
+    });
+    const item = { id: "t7", subject: "Parse flows", status: "pending", blocks: [], blocked_by: [], metadata: {} };
+    shell.answer("list_work_items", { items: [item], source: null });
+    shell.answer("work_item_history", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    expect(shell.calls.filter((c) => c.command === "list_work_items").map((c) => c.args)).toEqual([
+      { target: { profile: "default", scope: "builder", handle: "" }, room: "r1" },
+    ]);
+    expect(screen.getByText("Parse flows")).toBeTruthy();
+    expect(screen.queryByText("Peer not found.")).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
+    expect(shell.calls.find((c) => c.command === "work_item_history")?.args).toMatchObject({ storageLane: null });
   });
 
   it("reads a private task's history from its agent, with the empty and failed states", async () => {

@@ -5,7 +5,7 @@ import { FAILURE_TEXTS } from "../../api";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache } from "../shared/stores/daemonCache";
-import { statusLine } from "./daemonUpdate";
+import { daemonUpdate, readDaemonUpdate, statusLine } from "./daemonUpdate";
 import { ReleaseNotesDialog, UpdateNotice, UpdatesPanel } from "./Updates";
 
 afterEach(() => {
@@ -81,6 +81,13 @@ describe("release information from the daemon", () => {
       fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     });
     expect(screen.queryByText("A newer zel release is available.")).toBeNull();
+  });
+
+  it("says a daemon without release information is what was not found", async () => {
+    const shell = installFakeShell();
+    shell.reject("update_status", { kind: "NotFound" });
+    await readDaemonUpdate();
+    expect(daemonUpdate.get().error).toBe("Release information not found: the daemon may be another version of zeld.");
   });
 
   it("shows the releases page's links, which open nothing in this build", async () => {

@@ -13,6 +13,9 @@ export const daemonUpdate = createStore({
   checking: false,
 });
 
+// A daemon without the route answers "not found".
+const NO_RELEASE_INFORMATION = "Release information not found: the daemon may be another version of zeld.";
+
 let reading: Promise<void> | null = null;
 
 // A failed read keeps the last status with the failure's text.
@@ -21,7 +24,7 @@ export function readDaemonUpdate(): Promise<void> {
     .updateStatus()
     .then(
       (status) => daemonUpdate.set({ status, error: null }),
-      (e) => daemonUpdate.set({ error: errorText(e) }),
+      (e) => daemonUpdate.set({ error: errorText(e, NO_RELEASE_INFORMATION) }),
     )
     .finally(() => {
       reading = null;

@@ -42,6 +42,7 @@ import {
   setSplitRatio,
   storePlan,
 } from "./planState";
+import { ROOM_NOT_FOUND, PLAN_NOT_FOUND } from "../../shared/rooms/notFound";
 
 const deps: AttachDeps & { clearPlan: (profile: string, chat: string) => Promise<RoomPlan> } = {
   setPlan: (profile, chat, path, label) => api.setPlan(profile, chat, path, label),
@@ -51,9 +52,9 @@ const deps: AttachDeps & { clearPlan: (profile: string, chat: string) => Promise
 };
 
 // The failure's own text, which the read-failure wording looks into.
-function failureText(e: unknown): string {
+function failureText(e: unknown, notFound: string): string {
   if (e instanceof IpcFailure && "message" in e.err && e.err.message) return e.err.message;
-  return errorText(e);
+  return errorText(e, notFound);
 }
 
 async function chooseFile(): Promise<string | null> {
@@ -191,7 +192,7 @@ export function PlanRail({
   useEffect(() => {
     hydrateRoomPlan(chat).then(
       () => setLoadFailure(null),
-      (e) => setLoadFailure({ chat, text: errorText(e) }),
+      (e) => setLoadFailure({ chat, text: errorText(e, ROOM_NOT_FOUND) }),
     );
   }, [chat, epoch]);
   useEffect(() => markPlanSeen(chat), [chat, stamp]);
@@ -211,7 +212,7 @@ export function PlanRail({
         storePlan(chat, next);
         setRecent(recentPlans(profile));
       } catch (e) {
-        setActionError(attachErrorText(failureText(e), file.path));
+        setActionError(attachErrorText(failureText(e, ROOM_NOT_FOUND), file.path));
       } finally {
         setBusy(null);
       }
@@ -231,7 +232,11 @@ export function PlanRail({
         storePlan(chat, await api.roomPlan(chat));
       }
     } catch (e) {
-      setActionError(what === "refresh" ? attachErrorText(failureText(e), plan?.source?.canonical) : errorText(e));
+      setActionError(
+        what === "refresh"
+          ? attachErrorText(failureText(e, PLAN_NOT_FOUND), plan?.source?.canonical)
+          : errorText(e, PLAN_NOT_FOUND),
+      );
     } finally {
       setBusy(null);
     }

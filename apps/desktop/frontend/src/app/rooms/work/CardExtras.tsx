@@ -13,6 +13,7 @@ import { answersMessage, type AnsweredQuestion } from "../../shared/composer/com
 import { targetOf } from "../../shared/session/target";
 import { Dialog } from "../../shared/ui/Dialog";
 import { completesTask, taskPermissions, taskQuestions, type TaskRef } from "./cardExtras";
+import { ROOM_NOT_FOUND } from "../../shared/rooms/notFound";
 
 export interface CardFacts {
   uid: string;
@@ -183,7 +184,7 @@ export function CardQuestions({
         // The questions come back, and the tasks return to in progress.
         setHidden((h) => h.filter((id) => !list.some((q) => q.question.id === id)));
         done.forEach((t) => onTaskDone?.(peerKey, t, "in_progress"));
-        setError(errorText(e));
+        setError(errorText(e, ROOM_NOT_FOUND));
       }
     }
   };

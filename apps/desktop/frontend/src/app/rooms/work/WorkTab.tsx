@@ -4,7 +4,7 @@
 
 import { useCallback, useEffect, useMemo, useState } from "react";
 import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../../bindings";
-import { api, errorText } from "../../../api";
+import { api, errorText, IpcFailure } from "../../../api";
 import { useStore } from "../../../store";
 import { accountCache } from "../../shared/stores/accountCache";
 import { useOnlineEpoch } from "../../shared/stores/connection";
@@ -21,6 +21,7 @@ import {
   consistencyNotes,
   durationText,
   groupCards,
+  lanesFromWorkItems,
   privateCards,
   progressText,
   sharedCards,
@@ -52,7 +53,9 @@ function History({
   const [changes, setChanges] = useState<TaskChange[] | "loading" | "error" | null>(null);
   const load = () => {
     setChanges("loading");
-    api.workItemHistory(targetOf(peer), chat, lane, item).then(setChanges, () => setChanges("error"));
+    // A lane read item by item from its agent has no storage lane of the daemon's.
+    const storage = lane === peer ? null : lane;
+    api.workItemHistory(targetOf(peer), chat, storage, item).then(setChanges, () => setChanges("error"));
   };
   if (changes === null)
     return (
@@ -242,13 +245,20 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
       },
       () => setBoardRead({ for: asked, state: "error" }),
     );
-    api.listRoomWorkLanes(profile, chat).then(
-      (l) => {
-        setLanes(l);
-        setLanesError(null);
-      },
-      (e) => setLanesError(errorText(e)),
-    );
+    const shown = (l: RoomWorkLane[]) => {
+      setLanes(l);
+      setLanesError(null);
+    };
+    api
+      .listRoomWorkLanes(profile, chat)
+      .then(shown, (e) =>
+        e instanceof IpcFailure && e.err.kind === "NotFound"
+          ? lanesFromWorkItems(chat, peersCache.get().peers, (peer) => api.listWorkItems(targetOf(peer), chat)).then(
+              shown,
+              (e2) => setLanesError(errorText(e2)),
+            )
+          : setLanesError(errorText(e)),
+      );
   }, [chat, profile, asked, epoch]);
 
   const agentOf = useCallback(

@@ -278,7 +278,7 @@ async function leaveAccount(what: string, call: () => Promise<unknown>, onReset:
   try {
     await call();
   } catch (e) {
-    failure = errorText(e);
+    failure = errorText(e, "Account not found.");
     logToDesktop("warn", `could not ${what} an account: ${failure}`);
   }
   clearLocalAccountState();

@@ -9,6 +9,7 @@ import { peersCache } from "./peersCache";
 import { managedSettings } from "../../../policy";
 import { setSection } from "./navigation";
 import { setDrawerOpen, stampOpened } from "../window/roomsLayout";
+import { ROOM_NOT_FOUND } from "../rooms/notFound";
 
 export type RoomTab = "chat" | "work";
 
@@ -53,7 +54,7 @@ export async function loadParticipants(profile: string, chatId: string): Promise
     participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: undefined } }));
     return list;
   } catch (e) {
-    participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: errorText(e) } }));
+    participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: errorText(e, ROOM_NOT_FOUND) } }));
     return null;
   }
 }

@@ -12,18 +12,21 @@ export function FailureNote({
   error,
   className = "alert",
   text,
+  notFound,
   alert = true,
 }: {
   error: unknown;
   className?: string;
   text?: string;
+  // What the call was about, said when the daemon has no such thing (see errorText).
+  notFound?: string;
   alert?: boolean;
 }) {
   const details = failureDetails(error);
   const offline = useDaemonOffline();
   return (
     <div className={`failure-note ${className}`} role={alert ? "alert" : undefined}>
-      <span>{text ?? errorText(error)}</span>
+      <span>{text ?? errorText(error, notFound)}</span>
       {offline && failureKind(error) === "offline" && (
         <>
           {" "}

@@ -68,7 +68,7 @@ export function createUsageCache(env: Environment = browser) {
       const data = await entry.fetcher();
       set(key, entry, { data, error: null, loading: false });
     } catch (e) {
-      set(key, entry, { error: errorText(e) || FALLBACK_ERROR, loading: false });
+      set(key, entry, { error: errorText(e, "Usage data not found.") || FALLBACK_ERROR, loading: false });
     } finally {
       entry.inFlight = false;
       if (entry.viewers === 0 && entries.get(key) === entry) entries.delete(key);
