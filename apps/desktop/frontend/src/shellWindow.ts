@@ -74,6 +74,12 @@ export async function selectAnalyticsExportFile(): Promise<string | null> {
   return typeof picked === "string" ? picked : null;
 }
 
+// The files picked to attach: none when cancelled.
+export async function selectAttachmentFiles(): Promise<string[]> {
+  const picked = await invoke("plugin:dialog|open", { options: { multiple: true } });
+  return (Array.isArray(picked) ? picked : typeof picked === "string" ? [picked] : []).map(String);
+}
+
 export async function selectBriefingFile(): Promise<string | null> {
   const picked = await invoke("plugin:dialog|open", {
     options: { multiple: false, filters: [{ name: "Markdown", extensions: ["md", "markdown", "txt"] }] },

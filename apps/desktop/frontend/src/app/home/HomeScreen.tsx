@@ -3,6 +3,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { api, errorText } from "../../api";
+import { selectAttachmentFiles } from "../../shellWindow";
 import { droppedItems, kickoffArtifactIds, type StageItem, type StagedFile } from "../shared/attachments/files";
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
@@ -141,6 +142,15 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
     const staged = await staging.stage(items);
     setFiles((held) => [...held, ...staged]);
   };
+  // The keyboard's way to what a drop does.
+  const attachFromPicker = async () => {
+    try {
+      const paths = await selectAttachmentFiles();
+      if (paths.length) await stageFiles(paths.map((path) => ({ path, type: "", size: 0 })));
+    } catch (e) {
+      staging.setError(errorText(e));
+    }
+  };
   const remove = (f: StagedFile) => {
     setFiles((held) => held.filter((x) => x.id !== f.id));
     api.artifactDelete(profile, f.id).catch(() => {});
@@ -235,6 +245,9 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
       <div className="row">
         <span className="muted small-note">Enter to assign</span>
         <span className="spacer" />
+        <button className="btn btn-ghost" onClick={() => void attachFromPicker()}>
+          Attach files
+        </button>
         <button
           className="btn btn-primary"
           disabled={!selected || busy || !!staging.upload || !text.trim()}

@@ -123,6 +123,28 @@ describe("home screen", () => {
     expect(text).not.toMatch(/can start right now|Attached · available now|All clear/);
   });
 
+  it("attaches files from the picker, for a keyboard that cannot drop them", async () => {
+    const shell = installFakeShell();
+    shell.answer("default_agent", "default/a");
+    shell.answer("plugin:dialog|open", ["/home/ada/plan.md"]);
+    shell.answer("artifact_store", ({ upload }: { upload: { name: string } }) => ({
+      id: "art-1",
+      name: upload.name,
+      path: `/store/${upload.name}`,
+      mime: "",
+    }));
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Attach files" })));
+    const upload = shell.calls.find((c) => c.command === "artifact_store")?.args?.upload as {
+      chat_id: string;
+      source: unknown;
+    };
+    expect(upload).toMatchObject({ chat_id: "", source: { kind: "path", value: "/home/ada/plan.md" } });
+    expect(screen.getByText("plan.md")).toBeTruthy();
+  });
+
   it("stages pasted and dropped files unbound, hands their ids to the kickoff and keeps them when it fails", async () => {
     const shell = installFakeShell();
     shell.answer("default_agent", "default/a");

@@ -4,8 +4,8 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { Participant } from "../../bindings";
 import { api, errorText, failureKind } from "../../api";
+import { selectAttachmentFiles } from "../../shellWindow";
 import { artifactShared, track } from "../../analyticsEvents";
-import { invoke } from "../../bridge";
 import { createStore, useStore } from "../../store";
 import { peersCache } from "../shared/stores/peersCache";
 import { useOnlineEpoch, useWhenBack } from "../shared/stores/connection";
@@ -179,9 +179,8 @@ export function Composer({
 
   const attachFromPicker = async () => {
     try {
-      const picked = await invoke("plugin:dialog|open", { options: { multiple: true } });
-      const paths = Array.isArray(picked) ? picked : typeof picked === "string" ? [picked] : [];
-      if (paths.length) await stage(paths.map((p) => ({ path: String(p), type: "", size: 0 })));
+      const paths = await selectAttachmentFiles();
+      if (paths.length) await stage(paths.map((path) => ({ path, type: "", size: 0 })));
     } catch (e) {
       setAttachError(errorText(e));
     }
