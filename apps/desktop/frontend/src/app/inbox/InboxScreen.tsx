@@ -23,11 +23,16 @@ import {
 } from "../shared/inbox/inboxItems";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
-// Up and Down are the list's while the focus is in it, or on no control at
-// all; in a field, the detail pane or the sidebar they belong to that place.
-const listKeys = (list: HTMLElement | null) => {
+// Up and Down move the inbox selection unless a text field has the focus.
+const typing = () => {
   const el = document.activeElement;
-  return !el || el === document.body || (!!list && list.contains(el));
+  return (
+    !!el &&
+    (el.tagName === "INPUT" ||
+      el.tagName === "TEXTAREA" ||
+      el.tagName === "SELECT" ||
+      (el as HTMLElement).isContentEditable)
+  );
 };
 
 function QuestionAnswer({
@@ -106,7 +111,6 @@ export default function InboxScreen() {
   const [selected, setSelected] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const previous = useRef<InboxItem[]>(items);
-  const list = useRef<HTMLUListElement>(null);
   const counts = inboxCounts(inbox, all);
   const empty = emptyInbox(connecting, counts);
 
@@ -117,7 +121,7 @@ export default function InboxScreen() {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
-      if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || !listKeys(list.current)) return;
+      if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || typing()) return;
       e.preventDefault();
       setSelected((s) => moveSelection(previous.current, s, e.key === "ArrowDown" ? 1 : -1));
     };
@@ -203,7 +207,6 @@ export default function InboxScreen() {
           )
         ) : (
           <ul
-            ref={list}
             className="list"
             role="listbox"
             aria-label="Inbox items"

@@ -208,7 +208,7 @@ describe("inbox screen", () => {
     expect(!!screen.queryByText("You're caught up.")).toBe(!skeleton);
   });
 
-  it("moves the selection with Up and Down only while the focus is in the list or on no control", async () => {
+  it("moves the selection with Up and Down unless a field has the focus or another list took the key", async () => {
     installFakeShell();
     snapshot();
     await show();
@@ -216,24 +216,23 @@ describe("inbox screen", () => {
     const down = async (on: Element) => act(async () => void fireEvent.keyDown(on, { key: "ArrowDown" }));
     await act(async () => fireEvent.click(screen.getAllByRole("option")[0]));
     const first = selected();
-    // In the detail pane, a field, or a control outside the inbox, the keys are theirs.
+    // A text field keeps its keys, and so does a list that handled the key itself.
+    const field = document.body.appendChild(document.createElement("input"));
+    field.focus();
+    await down(field);
+    field.remove();
+    const otherList = document.body.appendChild(document.createElement("ul"));
+    otherList.tabIndex = 0;
+    otherList.addEventListener("keydown", (e) => e.preventDefault());
+    otherList.focus();
+    await down(otherList);
+    otherList.remove();
+    expect(selected()).toBe(first);
+    // Anywhere else, the detail pane's buttons included, they move it.
     const viewInRoom = screen.getByRole("button", { name: "View in room" });
     viewInRoom.focus();
     await down(viewInRoom);
-    const outside = document.body.appendChild(document.createElement("button"));
-    outside.focus();
-    await down(outside);
-    outside.remove();
-    expect(selected()).toBe(first);
-    // From the list (or a control in one of its rows) they move it.
-    const list = screen.getByRole("listbox", { name: "Inbox items" });
-    list.focus();
-    await down(list);
-    const second = selected();
-    expect(second).not.toBe(first);
-    (document.activeElement as HTMLElement).blur();
-    await down(document.body);
-    expect(selected()).not.toBe(second);
+    expect(selected()).not.toBe(first);
   });
 
   it("says a mention the daemon no longer has is not found", async () => {
