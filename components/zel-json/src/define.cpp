@@ -194,12 +194,16 @@ int record_match(const RecordShape& s, std::string_view key) {
   return record_match_from(s, key, s.n);
 }
 
+namespace {
+ZEL_JSON_HOT bool read_members(const RecordShape& s, TextReader& r, void* out);
+}
+
 bool record_read(const RecordShape& s, TextReader& r, void* out) {
   int c = r.peek_ws();
   if (c == '{') {
     if (!r.enter()) return false;
     r.eat();
-    bool ok = record_read_members(s, r, out);
+    bool ok = read_members(s, r, out);
     r.leave();
     bool closed = r.end_object(ok);
     if (!ok) return r.fix();
@@ -243,27 +247,46 @@ ZEL_JSON_HOT bool read_member(const FieldSlot& f, TextReader& r, void* out) {
   return f.ops->read_text(r, m);
 }
 
-bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
+namespace {
+ZEL_JSON_HOT bool read_members(const RecordShape& s, TextReader& r, void* out) {
   Seen seen;
+  std::size_t n_seen = 0; // distinct fields read: all of them leaves nothing to settle
   bool first = true;
   std::size_t expected = 0;
   for (;;) {
-    int n = r.next_key(first);
-    if (n < 0) return false;
-    if (n == 0) break;
     int idx;
-    if (!next_field(s, r, expected, idx)) return false;
-    if (idx < 0) {
-      if (!r.object_colon() || !r.ignore_value()) return false;
-      continue;
+    // Compact text, keys in declaration order: the separator, the next field's key
+    // and the colon as written, in one comparison.
+    if (expected < s.n && s.slots[expected].plain_key && r.take_member_key(first, s.slots[expected].member_key)) {
+      idx = static_cast<int>(expected);
+      if (seen.test(idx)) {
+        r.unread_colon(); // reported at the key's end, as on the general path
+        return r.custom(msg::duplicate_field(s.slots[idx].key));
+      }
+    } else {
+      int n = r.next_key(first);
+      if (n < 0) return false;
+      if (n == 0) break;
+      if (!next_field(s, r, expected, idx)) return false;
+      if (idx < 0) {
+        if (!r.object_colon() || !r.ignore_value()) return false;
+        continue;
+      }
+      if (seen.test(idx)) return r.custom(msg::duplicate_field(s.slots[idx].key));
+      if (!r.object_colon()) return false;
     }
-    if (seen.test(idx)) return r.custom(msg::duplicate_field(s.slots[idx].key));
     seen.set(idx);
+    ++n_seen;
     expected = static_cast<std::size_t>(idx) + 1;
-    const FieldSlot& f = s.slots[idx];
-    if (!r.object_colon() || !read_member(f, r, out)) return false;
+    if (!read_member(s.slots[idx], r, out)) return false;
   }
+  if (n_seen == s.n) return true;
   return settle_missing(s, seen, out, [&](std::string m) { return r.custom(std::move(m)); });
+}
+} // namespace
+
+bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
+  return read_members(s, r, out);
 }
 
 bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first,
@@ -431,7 +454,24 @@ RecordCore::RecordCore(std::string n, std::string module, std::string d, Rename 
   infos_.reserve(fields);
   slots_.reserve(fields);
 }
-RecordCore::RecordCore(RecordCore&&) noexcept = default;
+RecordCore::RecordCore(RecordCore&& o) noexcept
+    : name(std::move(o.name)), module_path(std::move(o.module_path)), doc(std::move(o.doc)),
+      rename_ser(o.rename_ser), rename_de(o.rename_de), expecting(std::move(o.expecting)),
+      expecting_seq(std::move(o.expecting_seq)), N(o.N), infos_(std::move(o.infos_)), slots_(std::move(o.slots_)),
+      aliases_(std::move(o.aliases_)) {
+  // The texts the shape views may have moved (short ones live inside the string).
+  build_shape();
+}
+
+void RecordCore::set_expecting(std::string text) {
+  expecting = std::move(text);
+  expecting_seq = seq_expecting(expecting, N);
+  build_shape();
+}
+
+void RecordCore::build_shape() {
+  shape_ = {slots_.data(), N, aliases_.data(), aliases_.size(), expecting, expecting_seq, rename_ser, rename_de};
+}
 RecordCore::~RecordCore() = default;
 
 void RecordCore::add_field(FieldInfo&& info, std::size_t offset, void (*make_default)(), void (*skip)(),
@@ -462,6 +502,8 @@ void RecordCore::finish(std::string exp) {
     s.key = f.key;
     s.written_key = f.written_key;
     s.plain_key = is_plain_key(f.key);
+    f.member_key = '"' + f.key + "\":";
+    s.member_key = f.member_key;
     s.head = key_head(f.key);
     s.name = f.name;
     s.renamed = f.renamed;
@@ -473,6 +515,7 @@ void RecordCore::finish(std::string exp) {
     for (const auto& a : f.aliases)
       aliases_.emplace_back(a, i);
   }
+  build_shape();
 }
 
 DataType RecordCore::describe_inline(TypeCollection& tc) const {

@@ -354,53 +354,68 @@ void grow_unfilled(std::string& s, std::size_t size) {
 }
 } // namespace
 
+namespace {
+// Grows `buf` for decoding the rest of a string from `from` on, with `d` (inside `buf`)
+// where decoding stands: the rest as written bounds what it decodes to (escapes decode
+// to fewer bytes than they take). Returns `d` in the grown buffer.
+[[gnu::noinline]] char* grow_for_rest(std::string& buf, char* d, const unsigned char* from,
+                                      const unsigned char* end) {
+  const unsigned char* q = from;
+  for (;;) {
+    bool quote;
+    q = plain_run(q, end, false, quote);
+    if (quote || q == end || *q == '"') break;
+    if (*q == '\\')
+      q += end - q >= 2 ? 2 : 1;
+    else
+      ++q; // a control byte: the decoding stops there
+  }
+  const auto at = d - buf.data();
+  grow_unfilled(buf, static_cast<std::size_t>(at + (q - from)) + 16);
+  return buf.data() + at;
+}
+} // namespace
+
 // A string with escapes, from its first backslash (at the current place), decoded into `buf`.
 bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf,
                                bool non_ascii) {
   // Decoded through a pointer into `buf`, which is kept at least sixteen bytes ahead of
   // it (a plain run is copied sixteen bytes at a time, an escape writes at most four).
   // A first guess serves short strings; a longer one is sized once from the rest of it
-  // as written (escapes decode to fewer bytes than they take), so the member holds
-  // little more than it needs.
-  grow_unfilled(buf, static_cast<std::size_t>(cur_ - start) + 64);
-  char* base = buf.data();
-  char* d = base;
-  char* limit = base + buf.size();
-  auto room = [&](const unsigned char* from) {
-    if (limit - d >= 16) return;
-    const unsigned char* q = from;
-    for (;;) {
-      bool quote;
-      q = plain_run(q, end_, false, quote);
-      if (quote || q == end_ || *q == '"') break;
-      if (*q == '\\')
-        q += end_ - q >= 2 ? 2 : 1;
-      else
-        ++q; // a control byte: the decoding stops there
-    }
-    const auto at = d - base;
-    grow_unfilled(buf, static_cast<std::size_t>(at + (q - from)) + 16);
-    base = buf.data();
-    d = base + at;
-    limit = base + buf.size();
-  };
+  // as written, so the member holds little more than it needs. The places are kept in
+  // locals (the reader's own is set where a failure or the end needs it).
+  const unsigned char* const end = end_;
   const unsigned char* p = cur_;
-  std::memcpy(d, start, static_cast<std::size_t>(p - start));
-  d += p - start;
+  const auto head = static_cast<std::size_t>(p - start);
+  grow_unfilled(buf, head + 64);
+  char* d = buf.data();
+  char* limit = d + buf.size();
+  if (head <= 16 && end - start >= 16)
+    std::memcpy(d, start, 16); // one whole copy; the bytes past the head are written again
+  else
+    std::memcpy(d, start, head);
+  d += head;
+  auto room = [&](const unsigned char* from) {
+    if (limit - d >= 16) [[likely]]
+      return;
+    d = grow_for_rest(buf, d, from, end);
+    limit = buf.data() + buf.size();
+  };
   for (;;) {
     // At a backslash: the one-byte escapes here, \u escapes apart.
-    cur_ = p + 1;
-    if (cur_ != end_ && kUnescape[*cur_]) {
-      *d++ = kUnescape[*cur_++];
-    } else if (!parse_escape(d)) {
-      return false;
+    if (end - p >= 2 && kUnescape[p[1]]) {
+      *d++ = kUnescape[p[1]];
+      p += 2;
+    } else {
+      cur_ = p + 1;
+      if (!parse_escape(d)) return false;
+      p = cur_;
     }
-    p = cur_;
     room(p);
     // The plain run up to the next special byte, copied as it is scanned.
     bool at_special = false;
 #if defined(__SSE2__)
-    while (end_ - p >= 16) {
+    while (end - p >= 16) {
       unsigned quotes, high;
       unsigned mask = special16(p, quotes, high);
       if (!non_ascii) mask |= high;
@@ -427,15 +442,14 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
     // The last few bytes, and runs the wide scan stopped in for non-ASCII.
     for (const unsigned char* run = p; !at_special;) {
       bool quote;
-      p = plain_run(p, end_, !non_ascii, quote);
-      if (quote || p == end_ || *p < 0x80) {
+      p = plain_run(p, end, !non_ascii, quote);
+      if (quote || p == end || *p < 0x80) {
         const auto n = static_cast<std::size_t>(p - run);
         if (limit - d < static_cast<std::ptrdiff_t>(n) + 16) {
-          const auto at = d - base;
+          const auto at = d - buf.data();
           grow_unfilled(buf, static_cast<std::size_t>(at) + n + 16);
-          base = buf.data();
-          d = base + at;
-          limit = base + buf.size();
+          d = buf.data() + at;
+          limit = buf.data() + buf.size();
         }
         std::memcpy(d, run, n);
         d += n;
@@ -444,16 +458,16 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       non_ascii = true;
       ++p;
     }
-    if (p != end_ && *p == '"') {
+    if (p != end && *p == '"') {
       cur_ = p + 1;
-      const auto n = static_cast<std::size_t>(d - base);
+      const auto n = static_cast<std::size_t>(d - buf.data());
       buf.resize(n);
       const auto* s = reinterpret_cast<const unsigned char*>(buf.data());
       if (non_ascii && !valid_utf8(s, s + n)) return fail(kInvalidCodePoint);
       out = std::string_view(buf.data(), n);
       return true;
     }
-    if (p == end_) {
+    if (p == end) {
       cur_ = p;
       return fail(kEofString);
     }
@@ -468,32 +482,56 @@ bool TextReader::parse_str(std::string_view& out) {
   return parse_str_to(out, scratch_);
 }
 
+namespace {
+// Every std::string has room for 15 bytes and the terminator, so a string shorter than
+// 16 bytes can take a whole 16-byte copy (the bytes past its end are then overwritten
+// by the terminator or unused).
+static_assert(std::string().capacity() >= 15);
+inline void assign_short(std::string& out, const unsigned char* from, std::size_t n) {
+  out.resize_and_overwrite(n, [from](char* to, std::size_t size) {
+    std::memcpy(to, from, 16);
+    return size;
+  });
+}
+} // namespace
+
 bool TextReader::parse_str_into(std::string& out) {
-  // A short plain string (see parse_str_to) written straight into `out`.
   const unsigned char* from = cur_;
-  std::size_t n = 16;
 #if defined(__SSE2__)
   if (end_ - cur_ >= 16) {
+    // A short plain string (see parse_str_to) written straight into `out`; one whose
+    // first special byte is a backslash decoded straight into it.
     unsigned quotes, high;
     const unsigned mask = special16(cur_, quotes, high) | high;
-    if (mask & quotes & -mask) n = static_cast<std::size_t>(__builtin_ctz(mask));
+    if (mask) {
+      const unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+      if ((quotes >> n) & 1) {
+        assign_short(out, from, n);
+        cur_ += n + 1;
+        return true;
+      }
+      if (from[n] == '\\') {
+        cur_ += n;
+        std::string_view decoded;
+        return parse_escaped(from, decoded, out, false);
+      }
+    }
   } else
 #endif
   {
     // Near the end of the text (the last value of a document), byte by byte.
     const unsigned char* p = cur_;
-    const unsigned char* stop = end_ - cur_ > 16 ? cur_ + 16 : end_;
-    while (p != stop && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80)
+    while (p != end_ && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80)
       ++p;
-    if (p != stop && *p == '"') n = static_cast<std::size_t>(p - cur_);
-  }
-  if (n < 16) {
-    out.resize_and_overwrite(n, [from, n](char* to, std::size_t) {
-      std::memcpy(to, from, n);
-      return n;
-    });
-    cur_ += n + 1;
-    return true;
+    if (p != end_ && *p == '"') {
+      const auto n = static_cast<std::size_t>(p - cur_);
+      out.resize_and_overwrite(n, [from, n](char* to, std::size_t) {
+        std::memcpy(to, from, n);
+        return n;
+      });
+      cur_ = p + 1;
+      return true;
+    }
   }
   std::string_view s;
   if (!parse_str_to(s, out)) return false;

@@ -128,6 +128,7 @@ struct FieldInfo {
   DataType (*override_type)(TypeCollection&) = nullptr;
   std::vector<std::string> aliases; // further keys accepted when reading
   std::string written_key;          // the key as written, comma and colon included (",\"key\":")
+  std::string member_key;           // the wire key as read, quoted, with its colon ("\"key\":")
 
   FieldInfo();
   FieldInfo(const FieldInfo&);
@@ -312,6 +313,7 @@ struct FieldSlot {
   bool custom_reader = false;
   bool may_be_absent = false;
   bool plain_key = false; // no escape can stand for a byte of the key: matched as written
+  std::string_view member_key; // "\"key\":", matched as written when plain_key
   void (*make_default)() = nullptr;
   void (*skip)() = nullptr;
   const FieldOps* ops = nullptr;
@@ -366,7 +368,7 @@ public:
   std::string doc;
   Rename rename_ser = Rename::None;
   Rename rename_de = Rename::None;
-  std::string expecting;     // "struct Target"
+  std::string expecting;     // "struct Target" (changed through set_expecting)
   std::string expecting_seq; // "struct Target with 3 elements"
   std::size_t N = 0;         // number of fields
 
@@ -375,6 +377,9 @@ public:
   RecordCore& operator=(const RecordCore&) = delete;
   RecordCore(RecordCore&&) noexcept;
   ~RecordCore();
+
+  // The name reader errors use in place of "struct <Name>".
+  void set_expecting(std::string text);
 
   // Field index of a wire key, or -1.
   int match(std::string_view key) const { return record_match(shape(), key); }
@@ -389,12 +394,12 @@ protected:
                  bool may_be_absent, const FieldOps* ops);
   // After the last field: wire keys under the rename rule, the expecting texts, the key index.
   void finish(std::string exp);
-  RecordShape shape() const {
-    return {slots_.data(), N,          aliases_.data(), aliases_.size(), expecting,
-            expecting_seq, rename_ser, rename_de};
-  }
+  // Built once (in finish, again after a move): the loops take it by reference.
+  const RecordShape& shape() const { return shape_; }
 
 private:
+  void build_shape();
+  RecordShape shape_{};
   // Kept in place once added (the slots' keys point into them): reserved for all fields up front.
   std::vector<FieldInfo> infos_;
   std::vector<FieldSlot> slots_;
@@ -759,11 +764,14 @@ template <class T> DataType DeclaredCodec<T>::describe(TypeCollection& tc) {
 } // namespace zel::json
 
 // In the type's .cpp, at global scope. `Self` names the type inside the definition.
+// The definition is built on first use by a function of its own, so that `get`
+// (on every read) is only the check that it was built.
 #define ZEL_JSON_DEFINE(Type, ...)                                                                           \
   template <> struct zel::json::Definition<Type> {                                                           \
     using Self = Type;                                                                                       \
+    [[gnu::noinline, gnu::cold]] static auto make() { return __VA_ARGS__; }                                  \
     static const auto& get() {                                                                               \
-      static const auto def = __VA_ARGS__;                                                                   \
+      static const auto def = make();                                                                        \
       return def;                                                                                            \
     }                                                                                                        \
   };                                                                                                         \

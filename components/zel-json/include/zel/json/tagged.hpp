@@ -883,8 +883,7 @@ template <class T> struct TaggedEnumBuilder {
               [&] {
                 if (!v.renamed) v.wire = rename_variant(v.name, de);
                 if constexpr (std::decay_t<decltype(v)>::shape() == VariantShape::Struct) {
-                  v.payload.expecting = "struct variant " + name + "::" + v.name;
-                  v.payload.expecting_seq = detail::seq_expecting(v.payload.expecting, v.payload.N);
+                  v.payload.set_expecting("struct variant " + name + "::" + v.name);
                 }
               }(),
               ...);

@@ -135,6 +135,23 @@ public:
     cur_ += n + 1;
     return true;
   }
+  // A member's separator (none before the first), quoted key and colon exactly as in
+  // `key` ("\"name\":"), with no blank between: eats them and clears `first`. Otherwise
+  // moves nothing, for the general path to read (and report) what is there.
+  ZEL_JSON_HOT bool take_member_key(bool& first, std::string_view key) {
+    const unsigned char* p = cur_;
+    if (!first) {
+      if (p == end_ || *p != ',') return false;
+      ++p;
+    }
+    const std::size_t n = key.size();
+    if (static_cast<std::size_t>(end_ - p) < n || !same_bytes(p, key.data(), n)) return false;
+    cur_ = p + n;
+    first = false;
+    return true;
+  }
+  // Back over the colon take_member_key ate, for a failure reported at the key's end.
+  void unread_colon() { --cur_; }
   // A plain integer of at most 19 digits (no sign, fraction or exponent) at the current
   // place: eats it. Anything else moves nothing and returns false, for parse_number to
   // read (and report) it.
