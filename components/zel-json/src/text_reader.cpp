@@ -299,8 +299,12 @@ bool TextReader::parse_str_to(std::string_view& out, std::string& buf) {
     }
   }
 #endif
+  return parse_str_from(cur_, out, buf);
+}
+
+// The string from the current place on, its bytes before `p` known to be plain ASCII.
+bool TextReader::parse_str_from(const unsigned char* p, std::string_view& out, std::string& buf) {
   const unsigned char* start = cur_;
-  const unsigned char* p = cur_;
   bool non_ascii = false;
   for (;;) {
     bool quote;
@@ -483,52 +487,78 @@ bool TextReader::parse_str(std::string_view& out) {
 }
 
 namespace {
-// Every std::string has room for 15 bytes and the terminator, so a string shorter than
-// 16 bytes can take a whole 16-byte copy (the bytes past its end are then overwritten
-// by the terminator or unused).
-static_assert(std::string().capacity() >= 15);
-inline void assign_short(std::string& out, const unsigned char* from, std::size_t n) {
+// A string shorter than sixteen bytes from `from`, only its own bytes read: two
+// overlapping loads of eight, four or one byte.
+inline void assign_small(std::string& out, const unsigned char* from, std::size_t n) {
   out.resize_and_overwrite(n, [from](char* to, std::size_t size) {
-    std::memcpy(to, from, 16);
+    if (size >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+      to[0] = static_cast<char>(from[0]);
+      to[size / 2] = static_cast<char>(from[size / 2]);
+      to[size - 1] = static_cast<char>(from[size - 1]);
+    }
     return size;
   });
 }
 } // namespace
 
-bool TextReader::parse_str_into(std::string& out) {
+// What parse_str_into does not take from its first look: a string with escapes,
+// non-ASCII bytes or sixteen bytes and more, and strings near the end of the text.
+bool TextReader::parse_str_into_rest(std::string& out) {
   const unsigned char* from = cur_;
 #if defined(__SSE2__)
   if (end_ - cur_ >= 16) {
-    // A short plain string (see parse_str_to) written straight into `out`; one whose
-    // first special byte is a backslash decoded straight into it.
+    // One whose first special byte is a backslash is decoded straight into `out`.
     unsigned quotes, high;
     const unsigned mask = special16(cur_, quotes, high) | high;
-    if (mask) {
+    const unsigned n = mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16;
+    std::string_view s;
+    if (n < 16 && from[n] == '\\') {
+      cur_ += n;
+      return parse_escaped(from, s, out, false);
+    }
+    // Plain up to `n`: the scan goes on from there.
+    if (!parse_str_from(from + n, s, out)) return false;
+    if (s.data() != out.data()) out.assign(s.data(), s.size());
+    return true;
+  }
+  if (end_ - begin_ >= 16) {
+    // Near the end of the text (the last value of a document): the sixteen bytes that
+    // end the text, those before the current place shifted out.
+    const auto left = static_cast<unsigned>(end_ - cur_);
+    unsigned quotes, high;
+    unsigned mask = special16(end_ - 16, quotes, high) | high;
+    mask >>= 16 - left;
+    quotes >>= 16 - left;
+    if (mask & quotes & -mask) {
       const unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
-      if ((quotes >> n) & 1) {
-        assign_short(out, from, n);
-        cur_ += n + 1;
-        return true;
-      }
-      if (from[n] == '\\') {
-        cur_ += n;
-        std::string_view decoded;
-        return parse_escaped(from, decoded, out, false);
-      }
+      // The string's bytes moved to the front of sixteen through a buffer twice that
+      // size, then stored whole (as parse_str_into does).
+      alignas(16) unsigned char last[32];
+      _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_loadu_si128(reinterpret_cast<const __m128i*>(end_ - 16)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(last + 16), _mm_setzero_si128());
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + (16 - left)));
+      out.resize_and_overwrite(n, [x](char* to, std::size_t size) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), x);
+        return size;
+      });
+      cur_ += n + 1;
+      return true;
     }
   } else
 #endif
   {
-    // Near the end of the text (the last value of a document), byte by byte.
+    // A text shorter than sixteen bytes, byte by byte.
     const unsigned char* p = cur_;
     while (p != end_ && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80)
       ++p;
     if (p != end_ && *p == '"') {
-      const auto n = static_cast<std::size_t>(p - cur_);
-      out.resize_and_overwrite(n, [from, n](char* to, std::size_t) {
-        std::memcpy(to, from, n);
-        return n;
-      });
+      assign_small(out, from, static_cast<std::size_t>(p - cur_));
       cur_ = p + 1;
       return true;
     }

@@ -12,6 +12,10 @@
 #include "zel/json/error.hpp"
 #include "zel/json/tree.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The token helpers below are on every member and element; GCC at -O2 leaves some
 // of them out of line, which costs a call per token.
 #define ZEL_JSON_HOT [[gnu::always_inline]] inline
@@ -123,8 +127,32 @@ public:
   // A string whose opening quote was eaten. `out` views the text or an internal buffer
   // that stays valid until the next string is parsed.
   bool parse_str(std::string_view& out);
-  // The same into `out` (escapes are decoded straight into it).
-  bool parse_str_into(std::string& out);
+  // The same into `out` (escapes are decoded straight into it). A short plain string,
+  // the most common value, is taken here from one sixteen-byte look.
+  ZEL_JSON_HOT bool parse_str_into(std::string& out) {
+#if defined(__SSE2__)
+    if (end_ - cur_ >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
+      const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+      const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1f)), x));
+      const unsigned mask =
+          quotes | static_cast<unsigned>(_mm_movemask_epi8(x)) | static_cast<unsigned>(_mm_movemask_epi8(other));
+      if (mask & quotes & -mask) {
+        // The closing quote comes first: plain, shorter than sixteen bytes. The whole
+        // sixteen are stored (every std::string has room for 15 bytes and the terminator).
+        const unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+        out.resize_and_overwrite(n, [x](char* to, std::size_t size) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(to), x);
+          return size;
+        });
+        cur_ += n + 1;
+        return true;
+      }
+    }
+#endif
+    return parse_str_into_rest(out);
+  }
   // A key known in advance, after its opening quote: when the text there is exactly `key`
   // and its closing quote, eats both and returns true; otherwise moves nothing. `key` holds
   // no '"', '\\' or control byte, so the bytes as written are the key itself.
@@ -197,6 +225,14 @@ public:
 private:
   ZEL_JSON_HOT static bool same_bytes(const unsigned char* a, const char* b, std::size_t n) {
     // Whole words where the key allows (the last one overlapping), bytes below four.
+    if (n >= 8 && n <= 16) {
+      std::uint64_t x, y, z, w;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      std::memcpy(&z, a + n - 8, 8);
+      std::memcpy(&w, b + n - 8, 8);
+      return ((x ^ y) | (z ^ w)) == 0;
+    }
     if (n >= 8) {
       std::uint64_t x, y;
       for (std::size_t i = 0; i + 8 < n; i += 8) {
@@ -222,6 +258,8 @@ private:
   }
   bool fail_at(const char* message, const unsigned char* at);
   bool parse_str_to(std::string_view& view, std::string& buf);
+  bool parse_str_into_rest(std::string& out);
+  bool parse_str_from(const unsigned char* p, std::string_view& out, std::string& buf);
   bool parse_escaped(const unsigned char* start, std::string_view& view, std::string& buf, bool non_ascii);
   bool parse_escape(char*& d);
   bool parse_unicode_escape(char*& d);
