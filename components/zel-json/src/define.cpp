@@ -292,32 +292,42 @@ bool record_read_members(const RecordShape& s, TextReader& r, void* out) {
 bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, bool& first,
                                std::string_view tag, bool skip_tag) {
   Seen seen;
+  std::size_t n_seen = 0;
   std::size_t expected = 0;
+  const std::uint64_t tag_head = key_head(tag);
   for (;;) {
-    int n = r.next_key(first);
-    if (n < 0) return false;
-    if (n == 0) break;
     int idx;
-    std::string_view k;
-    if (expected < s.n && s.slots[expected].plain_key && r.take_plain_key(s.slots[expected].key)) {
+    if (expected < s.n && s.slots[expected].plain_key && r.take_member_key(first, s.slots[expected].member_key)) {
+      // As read_members does; a field named as the tag is left to the buffered reading.
       idx = static_cast<int>(expected);
-      k = s.slots[expected].key;
+      const FieldSlot& f = s.slots[expected];
+      if ((f.head == tag_head && f.key == tag) || seen.test(expected)) return false;
     } else {
-      if (!r.parse_str(k)) return false;
-      if (skip_tag && k == tag) {
-        // The tag the caller read: its value is a variant name, passed over once.
-        skip_tag = false;
-        if (!r.object_colon() || !r.ignore_value()) return false;
-        continue;
+      int n = r.next_key(first);
+      if (n < 0) return false;
+      if (n == 0) break;
+      std::string_view k;
+      if (expected < s.n && s.slots[expected].plain_key && r.take_plain_key(s.slots[expected].key)) {
+        idx = static_cast<int>(expected);
+        k = s.slots[expected].key;
+      } else {
+        if (!r.parse_str(k)) return false;
+        if (skip_tag && k == tag) {
+          // The tag the caller read: its value is a variant name, passed over once.
+          skip_tag = false;
+          if (!r.object_colon() || !r.ignore_value()) return false;
+          continue;
+        }
+        idx = record_match_from(s, k, expected);
       }
-      idx = record_match_from(s, k, expected);
+      if (idx < 0 || k == tag || seen.test(idx) || !r.object_colon()) return false;
     }
-    if (idx < 0 || k == tag || seen.test(idx) || !r.object_colon()) return false;
     seen.set(idx);
+    ++n_seen;
     expected = static_cast<std::size_t>(idx) + 1;
-    const FieldSlot& f = s.slots[idx];
-    if (!read_member(f, r, out)) return false;
+    if (!read_member(s.slots[idx], r, out)) return false;
   }
+  if (n_seen == s.n) return true;
   return settle_missing(s, seen, out, [](std::string) { return false; });
 }
 
