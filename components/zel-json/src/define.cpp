@@ -257,7 +257,8 @@ ZEL_JSON_HOT bool read_members(const RecordShape& s, TextReader& r, void* out) {
     int idx;
     // Compact text, keys in declaration order: the separator, the next field's key
     // and the colon as written, in one comparison.
-    if (expected < s.n && s.slots[expected].plain_key && r.take_member_key(first, s.slots[expected].member_key)) {
+    if (expected < s.n && s.slots[expected].plain_key &&
+        r.take_member_key(first, s.slots[expected].member_key)) {
       idx = static_cast<int>(expected);
       if (seen.test(idx)) {
         r.unread_colon(); // reported at the key's end, as on the general path
@@ -297,7 +298,8 @@ bool record_read_members_after(const RecordShape& s, TextReader& r, void* out, b
   const std::uint64_t tag_head = key_head(tag);
   for (;;) {
     int idx;
-    if (expected < s.n && s.slots[expected].plain_key && r.take_member_key(first, s.slots[expected].member_key)) {
+    if (expected < s.n && s.slots[expected].plain_key &&
+        r.take_member_key(first, s.slots[expected].member_key)) {
       // As read_members does; a field named as the tag is left to the buffered reading.
       idx = static_cast<int>(expected);
       const FieldSlot& f = s.slots[expected];
@@ -467,8 +469,8 @@ RecordCore::RecordCore(std::string n, std::string module, std::string d, Rename 
 RecordCore::RecordCore(RecordCore&& o) noexcept
     : name(std::move(o.name)), module_path(std::move(o.module_path)), doc(std::move(o.doc)),
       rename_ser(o.rename_ser), rename_de(o.rename_de), expecting(std::move(o.expecting)),
-      expecting_seq(std::move(o.expecting_seq)), N(o.N), infos_(std::move(o.infos_)), slots_(std::move(o.slots_)),
-      aliases_(std::move(o.aliases_)) {
+      expecting_seq(std::move(o.expecting_seq)), N(o.N), infos_(std::move(o.infos_)),
+      slots_(std::move(o.slots_)), aliases_(std::move(o.aliases_)) {
   // The texts the shape views may have moved (short ones live inside the string).
   build_shape();
 }
@@ -480,7 +482,8 @@ void RecordCore::set_expecting(std::string text) {
 }
 
 void RecordCore::build_shape() {
-  shape_ = {slots_.data(), N, aliases_.data(), aliases_.size(), expecting, expecting_seq, rename_ser, rename_de};
+  shape_ = {slots_.data(), N,          aliases_.data(), aliases_.size(), expecting,
+            expecting_seq, rename_ser, rename_de};
 }
 RecordCore::~RecordCore() = default;
 

@@ -540,7 +540,8 @@ bool TextReader::parse_str_into_rest(std::string& out) {
       // The string's bytes moved to the front of sixteen through a buffer twice that
       // size, then stored whole (as parse_str_into does).
       alignas(16) unsigned char last[32];
-      _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_loadu_si128(reinterpret_cast<const __m128i*>(end_ - 16)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(last),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(end_ - 16)));
       _mm_store_si128(reinterpret_cast<__m128i*>(last + 16), _mm_setzero_si128());
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + (16 - left)));
       out.resize_and_overwrite(n, [x](char* to, std::size_t size) {

@@ -312,7 +312,7 @@ struct FieldSlot {
   bool has_default = false;
   bool custom_reader = false;
   bool may_be_absent = false;
-  bool plain_key = false; // no escape can stand for a byte of the key: matched as written
+  bool plain_key = false;      // no escape can stand for a byte of the key: matched as written
   std::string_view member_key; // "\"key\":", matched as written when plain_key
   void (*make_default)() = nullptr;
   void (*skip)() = nullptr;

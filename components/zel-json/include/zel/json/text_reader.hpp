@@ -136,8 +136,8 @@ public:
       const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
       const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')),
                                          _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1f)), x));
-      const unsigned mask =
-          quotes | static_cast<unsigned>(_mm_movemask_epi8(x)) | static_cast<unsigned>(_mm_movemask_epi8(other));
+      const unsigned mask = quotes | static_cast<unsigned>(_mm_movemask_epi8(x)) |
+                            static_cast<unsigned>(_mm_movemask_epi8(other));
       if (mask & quotes & -mask) {
         // The closing quote comes first: plain, shorter than sixteen bytes. The whole
         // sixteen are stored (every std::string has room for 15 bytes and the terminator).
@@ -179,7 +179,9 @@ public:
     return true;
   }
   // Back over the colon take_member_key ate, for a failure reported at the key's end.
-  void unread_colon() { --cur_; }
+  void unread_colon() {
+    --cur_;
+  }
   // A plain integer of at most 19 digits (no sign, fraction or exponent) at the current
   // place: eats it. Anything else moves nothing and returns false, for parse_number to
   // read (and report) it.
