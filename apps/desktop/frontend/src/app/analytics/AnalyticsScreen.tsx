@@ -24,6 +24,7 @@ import {
 } from "../shared/usage/activityModel";
 import { BarsChart, MixChart, SeriesPicker, StackedSeriesChart } from "./Charts";
 import { useChartColours } from "./chartTheme";
+import { tileColumns } from "./tiles";
 import { formatCount, formatDateTime, formatDay, formatMoney } from "../shared/format/format";
 import { formatMinutes, rangeLabel, sinceDate } from "../shared/usage/format";
 import { planGauges, RuntimeCapacity } from "../shared/usage/RuntimeGauges";
@@ -132,6 +133,24 @@ function Tile({
   );
 }
 
+function Tiles({ children }: { children: React.ReactNode[] }) {
+  const ref = useRef<HTMLDivElement>(null);
+  const [width, setWidth] = useState(0);
+  useEffect(() => {
+    const el = ref.current;
+    if (!el || typeof ResizeObserver !== "function") return;
+    const observer = new ResizeObserver(() => setWidth(el.clientWidth));
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+  const columns = tileColumns(children.length, width);
+  return (
+    <div ref={ref} className="tiles" style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))` }}>
+      {children}
+    </div>
+  );
+}
+
 // ---- Activity ----
 
 function useDashboard(profile: string, range: TimeRange) {
@@ -209,11 +228,11 @@ function ActivityTab() {
         ) : null
       ) : (
         <>
-          <div className="tiles">
+          <Tiles>
             {model.metrics.map((m) => (
               <Tile key={m.label} {...m} />
             ))}
-          </div>
+          </Tiles>
           <div className="chart-grid">
             <section className="panel">
               <div className="row spread">
@@ -434,11 +453,13 @@ function UsageTab() {
             Usage data is unavailable. Zel will retry when the daemon responds.
           </p>
         )}
-        <div className="tiles">
-          <Tile label="Total cost" value={summary.cost} text={formatMoney(summary.cost)} />
-          <Tile label="Total tokens" value={summary.tokens} />
-          <Tile label="Models" value={summary.models} />
-        </div>
+        <Tiles>
+          {[
+            <Tile key="cost" label="Total cost" value={summary.cost} text={formatMoney(summary.cost)} />,
+            <Tile key="tokens" label="Total tokens" value={summary.tokens} />,
+            <Tile key="models" label="Models" value={summary.models} />,
+          ]}
+        </Tiles>
         <div className="chart-grid">
           <section className="panel">
             <h3>Cost per day</h3>

@@ -20,7 +20,7 @@ import { flushSync } from "react-dom";
 import { Bar, Doughnut } from "react-chartjs-2";
 import type { SeriesChart } from "../shared/usage/activityModel";
 import type { ChartColours } from "./chartTheme";
-import { formatCount, formatMoney } from "../shared/format/format";
+import { formatCount, formatDay, formatMoney } from "../shared/format/format";
 
 Chart.register(BarController, BarElement, CategoryScale, LinearScale, DoughnutController, ArcElement, Tooltip, Legend);
 
@@ -94,7 +94,8 @@ export function StackedSeriesChart({
   const data = useMemo(() => {
     const series = shown ? chart.series.filter((s) => shown.has(s.key)) : chart.series;
     return {
-      labels: chart.rows.map((r) => String(r.label)),
+      // Days as every chart writes them (Dec 17); other labels as they are.
+      labels: chart.rows.map((r) => formatDay(String(r.label))),
       datasets: series.map((s) => ({
         label: s.label,
         data: chart.rows.map((r) => Number(r[s.key]) || 0),

@@ -13,6 +13,23 @@ import {
   roomCost,
   usageSummary,
 } from "../shared/usage/usageModel";
+import { tileColumns } from "./tiles";
+
+describe("stat tiles", () => {
+  // Width of the row of tiles in pixels, and the columns: one row when all fit,
+  // else rows as even as the width allows.
+  it.each([
+    [7, 1156, 7],
+    [7, 856, 4],
+    [7, 656, 4],
+    [7, 280, 2],
+    [7, 100, 1],
+    [3, 656, 3],
+    [3, 280, 2],
+    [8, 856, 4],
+    [7, 0, 7],
+  ])("%i tiles over %i px take %i columns", (count, width, columns) => expect(tileColumns(count, width)).toBe(columns));
+});
 
 describe("usage formats", () => {
   it("counts the window back from today in local dates, today included", () => {
