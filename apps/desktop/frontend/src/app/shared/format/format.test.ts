@@ -9,10 +9,25 @@ import {
   formatMoney,
   formatRelative,
   formatTime,
+  runtimeLocale,
   setFormatLocale,
 } from "./format";
 
 afterEach(() => setFormatLocale("en-US"));
+
+describe("the runtime's locale", () => {
+  it.each([
+    ["en-US-u-va-posix", "en-US"],
+    ["C", "en-US"],
+    ["POSIX", "en-US"],
+    ["en-US", undefined],
+    ["de-DE", undefined],
+  ])("%s formats as %s", (resolved, locale) => expect(runtimeLocale(resolved)).toBe(locale));
+
+  it("the POSIX variant groups no digits, which is why it is replaced", () => {
+    expect(new Intl.NumberFormat("en-US-u-va-posix").format(1493)).toBe("1493");
+  });
+});
 
 describe("counts and money", () => {
   it.each([

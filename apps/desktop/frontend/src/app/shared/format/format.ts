@@ -10,6 +10,18 @@ export function setFormatLocale(locale: string | undefined): void {
   cache.clear();
 }
 
+// A system that names no language (LANG=C.UTF-8, common on servers and in
+// containers) gives the runtime ICU's POSIX variant, which writes 1493 for
+// 1,493: such a page formats as plain US English instead.
+let systemLocale: string | undefined | null = null;
+export function runtimeLocale(resolved?: string): string | undefined {
+  if (resolved !== undefined)
+    return /-u-va-posix\b/i.test(resolved) || /^(c|posix)$/i.test(resolved) ? "en-US" : undefined;
+  if (systemLocale === null) systemLocale = runtimeLocale(new Intl.NumberFormat().resolvedOptions().locale);
+  return systemLocale;
+}
+const localeOf = (locale: string | undefined) => locale ?? defaultLocale ?? runtimeLocale();
+
 const cache = new Map<string, Intl.NumberFormat | Intl.DateTimeFormat | Intl.RelativeTimeFormat>();
 function cached<T extends Intl.NumberFormat | Intl.DateTimeFormat | Intl.RelativeTimeFormat>(
   key: string,
@@ -23,9 +35,9 @@ function cached<T extends Intl.NumberFormat | Intl.DateTimeFormat | Intl.Relativ
   return f;
 }
 const numberFormat = (locale: string | undefined, options: Intl.NumberFormatOptions) =>
-  cached(`n|${locale}|${JSON.stringify(options)}`, () => new Intl.NumberFormat(locale ?? defaultLocale, options));
+  cached(`n|${locale}|${JSON.stringify(options)}`, () => new Intl.NumberFormat(localeOf(locale), options));
 const dateFormat = (locale: string | undefined, options: Intl.DateTimeFormatOptions) =>
-  cached(`d|${locale}|${JSON.stringify(options)}`, () => new Intl.DateTimeFormat(locale ?? defaultLocale, options));
+  cached(`d|${locale}|${JSON.stringify(options)}`, () => new Intl.DateTimeFormat(localeOf(locale), options));
 
 // A whole count with the locale's grouping: 12,345.
 export function formatInteger(n: number, locale?: string): string {
@@ -126,7 +138,7 @@ export function dayLabel(value: string | number | Date, now: Date = new Date(), 
 export function formatRelative(value: string | number | Date, now: number = Date.now(), locale?: string): string {
   const d = toDate(value);
   if (!d) return "";
-  const rtf = cached(`r|${locale}`, () => new Intl.RelativeTimeFormat(locale ?? defaultLocale, { numeric: "auto" }));
+  const rtf = cached(`r|${locale}`, () => new Intl.RelativeTimeFormat(localeOf(locale), { numeric: "auto" }));
   const seconds = Math.round((d.getTime() - now) / 1000);
   const abs = Math.abs(seconds);
   if (abs < 10) return rtf.format(0, "second");
