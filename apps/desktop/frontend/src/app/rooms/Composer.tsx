@@ -106,10 +106,15 @@ export function Composer({
     () => pickerChoices(participants, toParts(draft), picker?.query ?? "", self),
     [participants, draft, picker?.query, self],
   );
-  const attachNote =
-    draft.files.length || locality.state !== "ready" || !locality.value.all_local
-      ? localityNote(locality, nameOf)
-      : null;
+  // Why attaching is off. It shows when it matters: over staged files, once the
+  // user tries to attach (the Attach button, a paste, a drop), and when the
+  // check itself failed; otherwise only as the Attach button's tooltip, not
+  // above every composer of a room with someone on another computer.
+  const blockedNote = attachAllowed(locality) ? null : localityNote(locality, nameOf);
+  const attachNote = draft.files.length || locality.state === "failed" ? blockedNote : null;
+  const refuseAttach = () => {
+    if (blockedNote && blockedNote !== attachNote) setAttachError(blockedNote);
+  };
 
   const pick = (p: Participant) => {
     const text = picker && !picker.fromSend ? draft.text.replace(/@[^@\s]*$/, "") : draft.text;
@@ -169,7 +174,7 @@ export function Composer({
 
   const stage = async (items: StageItem[]) => {
     if (!attachAllowed(locality)) {
-      setAttachError(localityNote(locality, nameOf));
+      refuseAttach();
       return;
     }
     const staged = await staging.stage(items);
@@ -325,7 +330,12 @@ export function Composer({
         <button className="btn btn-ghost" title="Mention (@)" onClick={() => openPicker(false)}>
           Mention
         </button>
-        <button className="btn btn-ghost" onClick={() => void attachFromPicker()} disabled={!attachAllowed(locality)}>
+        <button
+          className="btn btn-ghost"
+          aria-disabled={blockedNote ? true : undefined}
+          title={blockedNote ?? undefined}
+          onClick={() => (blockedNote ? refuseAttach() : void attachFromPicker())}
+        >
           Attach files
         </button>
         <span className="spacer" />

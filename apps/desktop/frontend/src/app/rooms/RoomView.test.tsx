@@ -226,6 +226,39 @@ describe("coding sessions", () => {
   });
 });
 
+describe("the attachments notice", () => {
+  it("stays off the composer until the user tries to attach in a room with someone who can't open local files", async () => {
+    room([msg(1)]);
+    await show();
+    const note = "Attachments are stored on this computer — Builder can't open them.";
+    expect(screen.queryByText(note)).toBeNull();
+    const attach = screen.getByRole("button", { name: "Attach files" });
+    expect(attach.getAttribute("aria-disabled")).toBe("true");
+    expect(attach.getAttribute("title")).toBe(note);
+    await act(async () => fireEvent.click(attach));
+    expect(screen.getByRole("alert").textContent).toContain(note);
+  });
+
+  it("says who in general when the daemon refuses without naming anyone", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("room_locality", { all_local: false, remote: [] });
+    await show();
+    expect(screen.getByRole("button", { name: "Attach files" }).getAttribute("title")).toBe(
+      "Attachments are stored on this computer — some participants in this room can't open them.",
+    );
+  });
+
+  it("offers attaching without a notice when every participant is local", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("room_locality", { all_local: true, remote: [] });
+    await show();
+    const attach = screen.getByRole("button", { name: "Attach files" });
+    expect(attach.getAttribute("aria-disabled")).toBeNull();
+    expect(attach.getAttribute("title")).toBeNull();
+    expect(document.querySelector(".composer-note")).toBeNull();
+  });
+});
+
 describe("bad input", () => {
   it("renders a 1 MB message collapsed, deep markdown, a non-JSON tool payload and an unknown type without breaking", async () => {
     room([

@@ -57,9 +57,15 @@ export type Locality = { state: "checking" } | { state: "failed" } | { state: "r
 export function localityNote(l: Locality, nameOf: (id: string) => string): string | null {
   if (l.state === "checking") return "Checking who's in this room…";
   if (l.state === "failed") return "Attachments are off — couldn't verify this room's participants.";
-  // This is the Linux build: the files stay on this computer.
-  if (!l.value.all_local)
-    return `Attachments are stored on this computer — ${l.value.remote.map(nameOf).join(", ")} can't open them.`;
+  // This is the Linux build: the files stay on this computer. The daemon may
+  // refuse without naming anyone; the sentence then says who in general.
+  if (!l.value.all_local) {
+    const names = l.value.remote
+      .map(nameOf)
+      .filter((n) => n.trim())
+      .join(", ");
+    return `Attachments are stored on this computer — ${names || "some participants in this room"} can't open them.`;
+  }
   return null;
 }
 
