@@ -117,7 +117,8 @@ return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')]
             driver.screenshot(os.path.join(shots, "e2e-contacts-light.png"))
 
             sonar = click(driver, "nav button", "Sonar") and waited(
-                driver, "return document.body.innerText.includes('Open Grace Hopper') || null")
+                driver, "return document.body.innerText.includes('Grace Hopper') && "
+                        "document.querySelector('button[aria-label=\"Open Grace Hopper\"]') || null")
             checks.check("Sonar lists the people found on the network", sonar, text(driver))
         finally:
             driver.close()

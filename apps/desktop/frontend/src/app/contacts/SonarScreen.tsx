@@ -24,6 +24,8 @@ import {
   taskText,
   teamsOf,
 } from "./sonarModel";
+import { identityColourClass } from "../../identityColors";
+import { initials } from "../shared/ui/initials";
 import "../shared/contacts/contacts.css";
 
 function useVisibleInterval(run: () => void, ms: number): void {
@@ -75,19 +77,34 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
   const name = displayName(user);
   return (
     <article className="sonar-card" aria-label={name}>
-      <h3>
-        <button className="link" aria-expanded={open} onClick={() => setOpen(!open)}>
-          Open {name}
-        </button>
-      </h3>
-      <span className="muted small">{agentsLine(user)}</span>
-      <span className="muted small" title="Last seen on the LAN">
-        Last seen on the LAN: {lastSeen(user.last_seen_ms, now)}
-        {user.online ? "" : " (offline)"}
-      </span>
-      <span>
+      <div className="sonar-card-head">
+        <span className={`avatar ${identityColourClass(user.user_id || user.owner_handle)}`} aria-hidden>
+          {initials(name)}
+        </span>
+        <div className="sonar-card-title">
+          {/* The card shows the name; "Open" + name is what the control is called. */}
+          <h3>
+            <button
+              className="sonar-open"
+              aria-expanded={open}
+              aria-label={`Open ${name}`}
+              title={`Open ${name}`}
+              onClick={() => setOpen(!open)}
+            >
+              <span className="truncate">{name}</span>
+              <span className="sonar-chevron" aria-hidden>
+                ›
+              </span>
+            </button>
+          </h3>
+          <span className="muted small">{agentsLine(user)}</span>
+          <span className="muted small" title="Last seen on the LAN">
+            Last seen on the LAN: {lastSeen(user.last_seen_ms, now)}
+            {user.online ? "" : " (offline)"}
+          </span>
+        </div>
         <CopyHandle handle={user.owner_handle} />
-      </span>
+      </div>
       {open && (
         <>
           {user.agents.length ? (

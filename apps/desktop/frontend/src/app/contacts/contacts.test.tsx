@@ -292,7 +292,7 @@ describe("Sonar", () => {
       await act(async () => {
         await vi.advanceTimersByTimeAsync(10);
       });
-      expect(screen.getByText("Open Grace")).toBeTruthy();
+      expect(screen.getByRole("button", { name: "Open Grace" })).toBeTruthy();
       expect(screen.getByText("Discoverable")).toBeTruthy();
       const before = shell.count("list_discovered");
       await act(async () => {
