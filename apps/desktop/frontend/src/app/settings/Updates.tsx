@@ -252,10 +252,12 @@ function DaemonUpdates() {
       {newerRelease(s) && s?.upgrade_hint && (
         <div className="upgrade-hint">
           <span>To update, run</span>
-          <pre className="code-line">{s.upgrade_hint}</pre>
-          <button className="btn btn-ghost" onClick={() => void copy(s.upgrade_hint!)}>
-            {copied ? "Copied" : "Copy command"}
-          </button>
+          <div className="code-row">
+            <pre className="code-line">{s.upgrade_hint}</pre>
+            <button className="btn" onClick={() => void copy(s.upgrade_hint!)}>
+              {copied ? "Copied" : "Copy command"}
+            </button>
+          </div>
         </div>
       )}
     </div>
