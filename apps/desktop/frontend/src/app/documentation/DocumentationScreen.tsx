@@ -45,6 +45,7 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
     <div className="docs">
       <aside className="docs-side" data-arrows=".docs-outline button, .docs-results button">
         <input
+          className="input"
           type="search"
           placeholder="Search documentation…"
           aria-label="Search documentation"
