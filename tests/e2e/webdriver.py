@@ -30,10 +30,11 @@ class WebDriverError(Exception):
 
 
 class Display:
-    """Uses $DISPLAY when set, else starts Xvfb on a free display number."""
+    """Uses $DISPLAY when set, else starts Xvfb on a free display number, its screen of the given size."""
 
-    def __init__(self):
+    def __init__(self, screen="1280x900x24"):
         self.process = None
+        self.screen = screen
         self.name = os.environ.get("DISPLAY")
 
     def __enter__(self):
@@ -41,7 +42,7 @@ class Display:
             return self
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
