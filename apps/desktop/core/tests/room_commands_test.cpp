@@ -611,9 +611,14 @@ TEST_F(ArtifactFilesTest, TheStoreRefusesFilesOverThirtyTwoMebibytes) {
   write_file(at_max, max);
   write_file(over, max + 1);
   core.files_picked({at_max.string(), over.string()});
+  // Tens of megabytes through the sanitizer build of the core and the stand-in take
+  // their time on a busy machine: the wait is for the answer, not a speed bound.
   auto store = [&](const std::string& kind, const std::string& value) {
-    return call("artifact_store", R"({"upload":{"profile":"w","name":"big.bin","source":{"kind":")" + kind +
-                                      R"(","value":)" + json_string(value) + "}}}");
+    auto [invoke, future] =
+        make_invoke("artifact_store", R"({"upload":{"profile":"w","name":"big.bin","source":{"kind":")" +
+                                          kind + R"(","value":)" + json_string(value) + "}}}");
+    core.invoke(std::move(invoke));
+    return await_outcome(future, 120s);
   };
   EXPECT_EQ(store("path", over.string()), invalid("big.bin is larger than 32 MB"));
   // max / 3 * 4 characters carry max - 2 bytes; four more carry three, "AAA=" two.
