@@ -1,11 +1,14 @@
-// One start of the window for the first-paint comparison:
+// One start of the window for the first-paint and idle-memory comparisons:
 //
-//   zel_first_paint_bench app CONFIG_DIR   the desktop application itself
-//   zel_first_paint_bench bare PAGE_FILE   a plain GTK window with a WebKit view loading the file
+//   zel_first_paint_bench app CONFIG_DIR [stay]   the desktop application itself
+//   zel_first_paint_bench bare PAGE_FILE [stay]   a plain GTK window of the same size with a WebKit view
+//                                                 loading the file
 //
 // Prints "first-paint <ms since the epoch>" when the page's first contentful
 // paint is recorded (or its first frame with content, see kFirstPaintProbe), then, after two idle seconds,
-// "rss-kib <this process> <its descendants (WebKit's processes)>", and exits.
+// "rss-kib <this process> <its descendants (WebKit's processes)>", and exits. With "stay" it
+// runs on after the first line until it is stopped, for its memory to be read from outside
+// (tests/e2e/idle_memory_bench.py).
 
 #include "entry.hpp"
 #include "zel/desktop/shell/shell.hpp"
@@ -65,9 +68,12 @@ long descendants_rss_kib(int root) {
   return total;
 }
 
+bool g_stay = false;
+
 void report_and_exit_later(double first_paint) {
   std::printf("first-paint %.3f\n", first_paint);
   std::fflush(stdout);
+  if (g_stay) return;
   g_timeout_add(
       2000,
       [](gpointer) -> gboolean {
@@ -121,10 +127,11 @@ int bare(const char* page_file) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: zel_first_paint_bench app CONFIG_DIR | bare PAGE_FILE\n", stderr);
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "stay")) {
+    std::fputs("usage: zel_first_paint_bench app CONFIG_DIR [stay] | bare PAGE_FILE [stay]\n", stderr);
     return 2;
   }
+  g_stay = argc == 4;
   std::string mode = argv[1];
   if (mode == "bare") return bare(argv[2]);
   if (mode != "app") return 2;
