@@ -2,12 +2,19 @@
 // on first use. Whatever fails to draw shows its source and the reason in its
 // place.
 
-import { memo, useEffect, useRef, useState } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useStore } from "../../../store";
 import { themeStore } from "../../../theme";
 import "./markdown.css";
 import { formatInteger } from "../format/format";
-import { renderFormula, renderMermaid, type DiagramResult, type FormulaResult } from "./renderers";
+import {
+  drawnDiagram,
+  renderFormula,
+  renderMermaid,
+  typesetFormula,
+  type DiagramResult,
+  type FormulaResult,
+} from "./renderers";
 
 // Long sources are cut for display; the message says how much is left out.
 const SHOWN_SOURCE = 20_000;
@@ -29,25 +36,90 @@ export function DiagramError({ message, source }: { message: string; source: str
 
 export const useDark = () => useStore(themeStore, (s) => s.applied === "dark");
 
+// A diagram starts drawing when it is this close to view and the reader has
+// stopped scrolling for a moment: drawing one takes long enough to stall a
+// scroll, and one that only passes by is not drawn at all.
+const NEAR = "200px";
+const DWELL_MS = 120;
+let lastScroll = 0;
+if (typeof document !== "undefined")
+  document.addEventListener("scroll", () => (lastScroll = performance.now()), { capture: true, passive: true });
+
+// Calls `onNear` each time the element has come and stayed near the screen
+// (once, at once, where that cannot be watched), with a function that tells
+// whether it still is.
+function useNearScreen(target: RefObject<Element | null>, enabled: boolean, onNear: (near: () => boolean) => void) {
+  const isNear = useRef(false);
+  const callback = useRef(onNear);
+  useLayoutEffect(() => {
+    callback.current = onNear;
+  });
+  useEffect(() => {
+    if (!enabled) return;
+    const el = target.current;
+    const near = () => isNear.current;
+    if (!el || typeof IntersectionObserver !== "function") {
+      isNear.current = true;
+      callback.current(near);
+      return;
+    }
+    let dwell: ReturnType<typeof setTimeout> | undefined;
+    const watch = new IntersectionObserver(
+      (entries) => {
+        const now = entries.some((e) => e.isIntersecting);
+        const settled = () => {
+          const still = performance.now() - lastScroll;
+          if (still < DWELL_MS) dwell = setTimeout(settled, DWELL_MS - still);
+          else if (isNear.current) callback.current(near);
+        };
+        if (now && !isNear.current) dwell = setTimeout(settled, DWELL_MS);
+        if (!now) clearTimeout(dwell);
+        isNear.current = now;
+      },
+      { rootMargin: NEAR },
+    );
+    watch.observe(el);
+    return () => {
+      clearTimeout(dwell);
+      watch.disconnect();
+    };
+  }, [target, enabled]);
+}
+
+// Drawn when it comes near the screen, and once: a diagram drawn before (in
+// this theme) shows at once when its message is mounted again.
 export const MermaidDiagram = memo(function MermaidDiagram({ source }: { source: string }) {
   const dark = useDark();
   // The drawing of another source or theme is not shown: it is being drawn again.
   const [drawn, setDrawn] = useState<{ source: string; dark: boolean; result: DiagramResult } | null>(null);
-  const result = drawn?.source === source && drawn.dark === dark ? drawn.result : null;
+  const before = useMemo(() => drawnDiagram(source, dark) ?? null, [source, dark]);
+  const result = drawn?.source === source && drawn.dark === dark ? drawn.result : before;
   const host = useRef<HTMLDivElement>(null);
+  const placeholder = useRef<HTMLDivElement>(null);
+  const mounted = useRef(false);
+  const pending = useRef("");
   useEffect(() => {
-    let live = true;
-    void renderMermaid(source, dark).then((r) => live && setDrawn({ source, dark, result: r }));
+    mounted.current = true;
     return () => {
-      live = false;
+      mounted.current = false;
     };
-  }, [source, dark]);
-  useEffect(() => {
+  }, []);
+  useNearScreen(placeholder, !result, (near) => {
+    const key = (dark ? "d" : "l") + source;
+    if (pending.current === key) return;
+    pending.current = key;
+    // Skipped at its turn when it has left the screen meanwhile; drawn when it comes back.
+    void renderMermaid(source, dark, () => mounted.current && near()).then((r) => {
+      if (pending.current === key) pending.current = "";
+      if (r && mounted.current) setDrawn({ source, dark, result: r });
+    });
+  });
+  useLayoutEffect(() => {
     if (host.current && result && "svg" in result) host.current.replaceChildren(result.svg);
   }, [result]);
   if (!result)
     return (
-      <div className="diagram loading muted" aria-busy="true">
+      <div className="diagram loading muted" aria-busy="true" ref={placeholder}>
         Drawing diagram…
       </div>
     );
@@ -57,16 +129,20 @@ export const MermaidDiagram = memo(function MermaidDiagram({ source }: { source:
 });
 
 export const Formula = memo(function Formula({ tex, display }: { tex: string; display: boolean }) {
-  const [result, setResult] = useState<FormulaResult | null>(null);
+  // Typeset while drawing once the typesetter is loaded: no placeholder to replace.
+  const [loaded, setLoaded] = useState<FormulaResult | null>(null);
+  const result = typesetFormula(tex, display) ?? loaded;
   const host = useRef<HTMLElement>(null);
+  const ready = result !== null;
   useEffect(() => {
+    if (ready) return;
     let live = true;
-    void renderFormula(tex, display).then((r) => live && setResult(r));
+    void renderFormula(tex, display).then((r) => live && setLoaded(r));
     return () => {
       live = false;
     };
-  }, [tex, display]);
-  useEffect(() => {
+  }, [tex, display, ready]);
+  useLayoutEffect(() => {
     // KaTeX escapes its input and, with trust off, emits no links or scripts.
     if (host.current && result && "html" in result) host.current.innerHTML = result.html;
   }, [result]);

@@ -15,6 +15,7 @@ import yaml from "highlight.js/lib/languages/yaml";
 import type { ElementContent } from "hast";
 import { createLowlight } from "lowlight";
 import type { ReactNode } from "react";
+import { Remembered } from "./remembered";
 
 const lowlight = createLowlight({ bash, c, cpp, diff, go, javascript, json, python, rust, typescript, yaml });
 lowlight.registerAlias({
@@ -50,12 +51,22 @@ function toReact(nodes: ElementContent[]): ReactNode[] {
   });
 }
 
+// Blocks coloured before, for a message mounted again as it scrolls back into view.
+const coloured = new Remembered<ReactNode[] | null>(200);
+const REMEMBERED_UP_TO = 20_000;
+
 // The code as coloured spans, or null when the language is not known here.
 export function highlight(lang: string, code: string): ReactNode[] | null {
   if (code.length > MAX_HIGHLIGHT || !highlightable(lang)) return null;
+  const key = code.length <= REMEMBERED_UP_TO ? `${lang.toLowerCase()}\0${code}` : "";
+  const before = key ? coloured.get(key) : undefined;
+  if (before !== undefined) return before;
+  let out: ReactNode[] | null;
   try {
-    return toReact(lowlight.highlight(lang.toLowerCase(), code).children as ElementContent[]);
+    out = toReact(lowlight.highlight(lang.toLowerCase(), code).children as ElementContent[]);
   } catch {
-    return null;
+    out = null;
   }
+  if (key) coloured.set(key, out);
+  return out;
 }

@@ -5,6 +5,7 @@
 // anything active has been removed.
 
 import { formatInteger } from "../format/format";
+import { Remembered } from "./remembered";
 
 // Larger sources are refused before the parser sees them (the parser's own
 // limit would draw a placeholder diagram instead of saying why).
@@ -66,14 +67,53 @@ export function sourceTooLarge(source: string, max: number, what: string): strin
     : null;
 }
 
-export async function renderMermaid(source: string, dark: boolean): Promise<DiagramResult> {
+const drawnDiagrams = new Remembered<DiagramResult>(100);
+const diagramKey = (source: string, dark: boolean) => (dark ? "d" : "l") + source;
+// Each use gets a drawing of its own: an element is in one place at a time.
+const copyOf = (r: DiagramResult): DiagramResult => ("svg" in r ? { svg: r.svg.cloneNode(true) as SVGSVGElement } : r);
+
+// The diagram as drawn before in this theme, if it was.
+export function drawnDiagram(source: string, dark: boolean): DiagramResult | undefined {
+  const drawn = drawnDiagrams.get(diagramKey(source, dark));
+  return drawn && copyOf(drawn);
+}
+
+// Diagrams are drawn one at a time, each in a task of its own, so that a
+// screenful of them lets the page paint and scroll between two.
+let drawing: Promise<unknown> = Promise.resolve();
+const nextTask = () => new Promise<void>((r) => setTimeout(r, 0));
+
+// Draws the diagram, or answers null when `wanted` says, at its turn, that it
+// is no longer needed (its message scrolled away meanwhile).
+export function renderMermaid(
+  source: string,
+  dark: boolean,
+  wanted: () => boolean = () => true,
+): Promise<DiagramResult | null> {
+  const turn = drawing.then(nextTask).then(async () => {
+    const drawn = drawnDiagram(source, dark);
+    if (drawn) return drawn;
+    if (!wanted()) return null;
+    const result = await drawMermaid(source, dark);
+    // A renderer that could not be loaded may load next time.
+    if (!("error" in result && result.error.startsWith(NOT_LOADED)))
+      drawnDiagrams.set(diagramKey(source, dark), result);
+    return copyOf(result);
+  });
+  drawing = turn.catch(() => {});
+  return turn;
+}
+
+const NOT_LOADED = "the diagram renderer could not be loaded";
+
+async function drawMermaid(source: string, dark: boolean): Promise<DiagramResult> {
   const tooLarge = sourceTooLarge(source, MAX_DIAGRAM_SOURCE, "diagram");
   if (tooLarge) return { error: tooLarge };
   let mermaid: Mermaid;
   try {
     mermaid = await loadMermaid();
   } catch (e) {
-    return { error: `the diagram renderer could not be loaded: ${messageOf(e)}` };
+    return { error: `${NOT_LOADED}: ${messageOf(e)}` };
   }
   const id = `zel-mermaid-${++diagramCounter}`;
   try {
@@ -98,10 +138,11 @@ function messageOf(e: unknown): string {
 }
 
 type Katex = typeof import("katex").default;
+let katex: Katex | null = null;
 let katexLoad: Promise<Katex> | null = null;
 export function loadKatex(): Promise<Katex> {
   katexLoad ??= Promise.all([import("katex"), import("katex/dist/katex.min.css")])
-    .then(([m]) => m.default)
+    .then(([m]) => (katex = m.default))
     .catch((e) => {
       katexLoad = null;
       throw e;
@@ -111,13 +152,26 @@ export function loadKatex(): Promise<Katex> {
 
 export type FormulaResult = { html: string } | { error: string };
 
-export async function renderFormula(tex: string, display: boolean): Promise<FormulaResult> {
+const typeset = new Remembered<FormulaResult>(500);
+
+// The formula typeset now, when the typesetter is loaded; else undefined.
+export function typesetFormula(tex: string, display: boolean): FormulaResult | undefined {
+  if (!katex) return undefined;
+  const key = (display ? "d" : "i") + tex;
+  let result = typeset.get(key);
+  if (!result) {
+    result = typesetWith(katex, tex, display);
+    typeset.set(key, result);
+  }
+  return result;
+}
+
+function typesetWith(k: Katex, tex: string, display: boolean): FormulaResult {
   const tooLarge = sourceTooLarge(tex, MAX_FORMULA_SOURCE, "formula");
   if (tooLarge) return { error: tooLarge };
   try {
-    const katex = await loadKatex();
     return {
-      html: katex.renderToString(tex, {
+      html: k.renderToString(tex, {
         displayMode: display,
         trust: false,
         throwOnError: true,
@@ -130,4 +184,15 @@ export async function renderFormula(tex: string, display: boolean): Promise<Form
   } catch (e) {
     return { error: messageOf(e) };
   }
+}
+
+export async function renderFormula(tex: string, display: boolean): Promise<FormulaResult> {
+  const tooLarge = sourceTooLarge(tex, MAX_FORMULA_SOURCE, "formula");
+  if (tooLarge) return { error: tooLarge };
+  try {
+    await loadKatex();
+  } catch (e) {
+    return { error: messageOf(e) };
+  }
+  return typesetFormula(tex, display)!;
 }
