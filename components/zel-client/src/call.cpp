@@ -1,25 +1,38 @@
 #include "zel/client/call.hpp"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "zel/client/daemon_client.hpp"
 
 namespace zel::client {
 
+namespace {
+
+// The callable entry of each slot, indexed once; nothing for the streams.
+const CallEntry* call_of(OpSlot slot) {
+  static const auto by_slot = [] {
+    std::array<const CallEntry*, kOperationCount> table{};
+    for (const auto& entry : call_entries())
+      table[static_cast<std::size_t>(entry.slot)] = &entry;
+    return table;
+  }();
+  return by_slot[static_cast<std::size_t>(slot)];
+}
+
+} // namespace
+
 const CallEntry* find_call(std::string_view name) {
   const OpSpec* op = find_operation(name);
-  if (op == nullptr) return nullptr;
-  for (const auto& entry : call_entries()) {
-    if (entry.slot == static_cast<OpSlot>(op->slot)) return &entry;
-  }
-  return nullptr;
+  return op == nullptr ? nullptr : call_of(static_cast<OpSlot>(op->slot));
 }
 
 boost::asio::awaitable<std::expected<std::string, CallUsageError>>
 call_operation(const DaemonClient& client, std::string_view name, std::string_view args_text) {
   const OpSpec* op = find_operation(name);
   if (op == nullptr) co_return std::unexpected(CallUsageError{fmt::format("unknown operation `{}`", name)});
-  const CallEntry* entry = find_call(name);
+  const CallEntry* entry = call_of(static_cast<OpSlot>(op->slot));
   if (entry == nullptr) {
     co_return std::unexpected(CallUsageError{fmt::format("operation `{}` cannot be called here", name)});
   }

@@ -1,6 +1,7 @@
 #include "zel/client/operations.hpp"
 
 #include <array>
+#include <cstdint>
 
 #include "zel/client/operation_rows.hpp"
 
@@ -58,6 +59,35 @@ constexpr std::array<OpSpec, kOperationCount> kTable{{
 #undef ZEL_OP_REPLY_Status
 #undef ZEL_OP_REPLY_Nothing
 
+// The operations by name: an open-addressed table of slot numbers keyed by
+// each name's FNV-1a hash, filled at compile time, so that a lookup hashes
+// the name once and compares it with the one row it lands on (rarely two).
+constexpr std::size_t kNameBuckets = 512;
+static_assert(kNameBuckets >= 2 * kOperationCount);
+constexpr std::uint8_t kNoSlot = 0xff;
+static_assert(kOperationCount < kNoSlot);
+
+constexpr std::size_t name_hash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h & (kNameBuckets - 1);
+}
+
+constexpr auto kByName = [] {
+  std::array<std::uint8_t, kNameBuckets> buckets{};
+  buckets.fill(kNoSlot);
+  for (const auto& op : kTable) {
+    std::size_t at = name_hash(op.name);
+    while (buckets[at] != kNoSlot)
+      at = (at + 1) & (kNameBuckets - 1);
+    buckets[at] = op.slot;
+  }
+  return buckets;
+}();
+
 } // namespace
 
 std::span<const OpSpec> operation_table() {
@@ -69,8 +99,8 @@ const OpSpec& operation(OpSlot slot) {
 }
 
 const OpSpec* find_operation(std::string_view name) {
-  for (const auto& op : kTable) {
-    if (op.name == name) return &op;
+  for (std::size_t at = name_hash(name); kByName[at] != kNoSlot; at = (at + 1) & (kNameBuckets - 1)) {
+    if (kTable[kByName[at]].name == name) return &kTable[kByName[at]];
   }
   return nullptr;
 }

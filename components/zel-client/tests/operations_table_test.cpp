@@ -89,7 +89,8 @@ TEST(OperationTable, SlotsNamesAndPathsAsTheInterfaceFixesThem) {
   EXPECT_EQ(operation(OpSlot::room_send).route, "/v1/roomSend");
   EXPECT_EQ(operation(OpSlot::events).slot, 77);
   EXPECT_EQ(operation(OpSlot::noop).slot, 157);
-  EXPECT_EQ(find_operation("no_such_operation"), nullptr);
+  for (const char* unknown : {"no_such_operation", "", "room_sen", "room_sendx", "Room_send"})
+    EXPECT_EQ(find_operation(unknown), nullptr) << unknown;
 }
 
 TEST_F(ClientTest, EveryCallableOperationSendsItsBodyAndDecodesItsReply) {
