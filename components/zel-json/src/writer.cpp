@@ -28,6 +28,23 @@ constexpr auto kEscape = [] {
   t['\\'] = '\\';
   return t;
 }();
+
+// Appends at most `most` bytes that `fill` writes at the end of `out`,
+// returning how many it wrote: one check of the spare room (grown by doubling
+// when short) in place of an out-of-line append for each piece.
+template <class Fill> void append_with(std::string& out, std::size_t most, Fill&& fill) {
+  const std::size_t at = out.size();
+  // The size the callback is given can be the new capacity with g++ 12's
+  // library, so the length is taken from here.
+  out.resize_and_overwrite(at + most, [&](char* d, std::size_t) { return at + fill(d + at); });
+}
+
+void append_bytes(std::string& out, std::string_view bytes) {
+  append_with(out, bytes.size(), [&](char* d) {
+    std::memcpy(d, bytes.data(), bytes.size());
+    return bytes.size();
+  });
+}
 } // namespace
 
 namespace {
@@ -48,72 +65,97 @@ std::size_t plain_length(const char* p, std::size_t n) {
     if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
 #endif
+  // Eight at a time in a word (short keys and values, and the tail): a byte
+  // is flagged when it is a quote, a backslash or below 0x20; the byte-wise
+  // loop below then finds which.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + i, sizeof x);
+    const std::uint64_t quote = x ^ (kOnes * '"');
+    const std::uint64_t backslash = x ^ (kOnes * '\\');
+    const std::uint64_t hit =
+        (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((x - kOnes * 0x20) & ~x)) &
+        kHighs;
+    if (hit != 0) break;
+  }
   for (; i < n; ++i)
     if (kEscape[static_cast<unsigned char>(p[i])] != 0) return i;
   return n;
 }
 } // namespace
 
-void append_quoted(std::string& out, std::string_view s) {
-  const std::size_t at = out.size();
+namespace {
+// The quoted text of `s`, after `lead` when it is not 0 (the comma before a
+// value).
+void append_quoted_after(std::string& out, char lead, std::string_view s) {
   std::size_t plain = plain_length(s.data(), s.size());
   if (plain == s.size()) {
-    // The common case: the quotes and the text in one step. (The size the
-    // callback is given can be the new capacity with g++ 12's library, so
-    // the length is taken from here.)
-    const std::size_t total = at + s.size() + 2;
-    out.resize_and_overwrite(total, [&](char* d, std::size_t) {
-      d[at] = '"';
-      std::memcpy(d + at + 1, s.data(), s.size());
-      d[total - 1] = '"';
-      return total;
+    // The common case: the comma, the quotes and the text in one step.
+    append_with(out, s.size() + 3, [&](char* d) {
+      char* p = d;
+      if (lead != 0) *p++ = lead;
+      *p++ = '"';
+      std::memcpy(p, s.data(), s.size());
+      p += s.size();
+      *p++ = '"';
+      return static_cast<std::size_t>(p - d);
     });
     return;
   }
-  out.reserve(at + s.size() + 8);
+  out.reserve(out.size() + s.size() + 9);
+  if (lead != 0) out.push_back(lead);
   out.push_back('"');
   const char* p = s.data();
   const char* end = p + s.size();
   for (;;) {
-    out.append(p, plain);
+    append_bytes(out, std::string_view(p, plain));
     p += plain;
     if (p == end) break;
     const auto c = static_cast<unsigned char>(*p++);
     const char e = kEscape[c];
     if (e == 'u') {
       const char u[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-      out.append(u, sizeof u);
+      append_bytes(out, std::string_view(u, sizeof u));
     } else {
       const char two[] = {'\\', e};
-      out.append(two, sizeof two);
+      append_bytes(out, std::string_view(two, sizeof two));
     }
     plain = plain_length(p, static_cast<std::size_t>(end - p));
   }
   out.push_back('"');
 }
+} // namespace
+
+void append_quoted(std::string& out, std::string_view s) {
+  append_quoted_after(out, 0, s);
+}
 
 namespace {
+// The longest text a finite double takes here ("-1.2345678901234567e-308"
+// and "-0.0000" followed by 17 digits are 24 bytes).
+constexpr std::size_t kDoubleRoom = 32;
+
 // A number with at most eight decimals between 1e-4 and 1e15 (a cost, a
 // share), written without the general shortest-digits search: the fewest
 // decimals d whose nearest m / 10^d reads back as `v` are its shortest
 // digits. Below 2^50 the scaled value is within 1/16 of a*10^d, so the
-// nearest integer is found exactly whenever one reads back. False when
+// nearest integer is found exactly whenever one reads back. Null when
 // there is none.
-bool append_few_decimals(std::string& out, double v) {
+char* write_few_decimals(char* p, double v) {
   const double a = std::fabs(v);
-  if (!(a >= 1e-4 && a < 1e15)) return false;
+  if (!(a >= 1e-4 && a < 1e15)) return nullptr;
   static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   static constexpr std::uint64_t kIntPow10[] = {1,      10,      100,      1000,     10000,
                                                 100000, 1000000, 10000000, 100000000};
   for (int d = 0; d <= 8; ++d) {
     const double scaled = a * kPow10[d];
-    if (scaled >= 0x1p50) return false;
+    if (scaled >= 0x1p50) return nullptr;
     const auto m = static_cast<std::uint64_t>(scaled + 0.5);
     if (static_cast<double>(m) / kPow10[d] != a) continue;
-    char buf[40];
-    char* p = buf;
     if (v < 0) *p++ = '-';
-    p = std::to_chars(p, buf + sizeof buf, m / kIntPow10[d]).ptr;
+    p = std::to_chars(p, p + 20, m / kIntPow10[d]).ptr;
     *p++ = '.';
     if (d == 0) {
       *p++ = '0';
@@ -125,58 +167,68 @@ bool append_few_decimals(std::string& out, double v) {
       }
       p += d;
     }
-    out.append(buf, p);
-    return true;
+    return p;
   }
-  return false;
+  return nullptr;
 }
-} // namespace
 
-void append_double(std::string& out, double v) {
+// The shortest round-trip text of a finite double at `p`; the end of it.
+char* write_double(char* p, double v) {
   if (v == 0) {
-    out.append(std::signbit(v) ? "-0.0" : "0.0");
-    return;
+    const std::string_view zero = std::signbit(v) ? "-0.0" : "0.0";
+    std::memcpy(p, zero.data(), zero.size());
+    return p + zero.size();
   }
-  if (append_few_decimals(out, v)) return;
+  if (char* end = write_few_decimals(p, v)) return end;
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  const char* p = buf;
+  const char* q = buf;
   const char* end = res.ptr;
-  if (*p == '-') {
-    out.push_back('-');
-    ++p;
+  if (*q == '-') {
+    *p++ = '-';
+    ++q;
   }
   // Digits without the point, and the decimal exponent of the first digit.
   char digits[24];
   int length = 0;
-  for (; p != end && *p != 'e'; ++p)
-    if (*p != '.') digits[length++] = *p;
+  for (; q != end && *q != 'e'; ++q)
+    if (*q != '.') digits[length++] = *q;
   int exp = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), end, exp);
-  int kk = exp + 1; // 10^(kk-1) <= v < 10^kk
+  std::from_chars(q + 1 + (q[1] == '+'), end, exp);
+  const int kk = exp + 1; // 10^(kk-1) <= v < 10^kk
+  auto put = [&p](const char* from, int n) {
+    std::memcpy(p, from, static_cast<std::size_t>(n));
+    p += n;
+  };
   if (length <= kk && kk <= 16) {
-    out.append(digits, length);
-    out.append(kk - length, '0');
-    out.append(".0");
+    put(digits, length);
+    std::memset(p, '0', static_cast<std::size_t>(kk - length));
+    p += kk - length;
+    put(".0", 2);
   } else if (0 < kk && kk <= 16) {
-    out.append(digits, kk);
-    out.push_back('.');
-    out.append(digits + kk, length - kk);
+    put(digits, kk);
+    *p++ = '.';
+    put(digits + kk, length - kk);
   } else if (-5 < kk && kk <= 0) {
-    out.append("0.");
-    out.append(-kk, '0');
-    out.append(digits, length);
+    put("0.", 2);
+    std::memset(p, '0', static_cast<std::size_t>(-kk));
+    p += -kk;
+    put(digits, length);
   } else {
-    out.push_back(digits[0]);
+    *p++ = digits[0];
     if (length > 1) {
-      out.push_back('.');
-      out.append(digits + 1, length - 1);
+      *p++ = '.';
+      put(digits + 1, length - 1);
     }
-    out.push_back('e');
-    char eb[8];
-    auto r = std::to_chars(eb, eb + 8, kk - 1);
-    out.append(eb, r.ptr);
+    *p++ = 'e';
+    p = std::to_chars(p, p + 8, kk - 1).ptr;
   }
+  return p;
+}
+} // namespace
+
+void append_double(std::string& out, double v) {
+  append_with(out, kDoubleRoom, [v](char* d) { return static_cast<std::size_t>(write_double(d, v) - d); });
 }
 
 void Writer::newline_indent() {
@@ -184,15 +236,32 @@ void Writer::newline_indent() {
   out_.append(has_member_.size() * 2, ' ');
 }
 
-void Writer::before_value() {
+// Pretty output writes the separator and the indent before a value here;
+// compact output is told whether a comma goes first, so that the caller
+// writes it with the value in one step.
+inline bool Writer::comma_before_value() {
   if (after_key_) {
     after_key_ = false;
-    return;
+    return false;
   }
-  if (has_member_.empty()) return;
-  if (has_member_.back()) out_.push_back(',');
+  if (has_member_.empty()) return false;
+  const bool comma = has_member_.back() != 0;
   has_member_.back() = 1;
-  if (pretty_) newline_indent();
+  if (!pretty_) return comma;
+  if (comma) out_.push_back(',');
+  newline_indent();
+  return false;
+}
+
+// A value of fixed text (a bracket, a literal) after its comma, if any.
+inline void Writer::value_text(std::string_view text) {
+  const bool comma = comma_before_value();
+  append_with(out_, text.size() + 1, [&](char* d) {
+    char* p = d;
+    if (comma) *p++ = ',';
+    std::memcpy(p, text.data(), text.size());
+    return static_cast<std::size_t>(p + text.size() - d);
+  });
 }
 
 void Writer::written_key(std::string_view comma_quoted_colon) {
@@ -203,29 +272,33 @@ void Writer::written_key(std::string_view comma_quoted_colon) {
   }
   after_key_ = true;
   if (!pretty_) {
-    out_.append(comma ? comma_quoted_colon : comma_quoted_colon.substr(1));
+    append_bytes(out_, comma ? comma_quoted_colon : comma_quoted_colon.substr(1));
     return;
   }
   if (comma) out_.push_back(',');
   newline_indent();
-  out_.append(comma_quoted_colon.substr(1, comma_quoted_colon.size() - 2));
-  out_.append(": ");
+  append_bytes(out_, comma_quoted_colon.substr(1, comma_quoted_colon.size() - 2));
+  append_bytes(out_, ": ");
 }
 
 void Writer::key(std::string_view k) {
+  char lead = 0;
   if (!has_member_.empty()) {
-    if (has_member_.back()) out_.push_back(',');
+    if (has_member_.back()) lead = ',';
     has_member_.back() = 1;
   }
-  if (pretty_) newline_indent();
-  append_quoted(out_, k);
-  out_.append(pretty_ ? ": " : ":");
+  if (pretty_) {
+    if (lead != 0) out_.push_back(lead);
+    lead = 0;
+    newline_indent();
+  }
+  append_quoted_after(out_, lead, k);
+  append_bytes(out_, pretty_ ? ": " : ":");
   after_key_ = true;
 }
 
 void Writer::begin_object() {
-  before_value();
-  out_.push_back('{');
+  value_text("{");
   has_member_.push_back(0);
 }
 
@@ -238,8 +311,7 @@ void Writer::end_object() {
 }
 
 void Writer::begin_array() {
-  before_value();
-  out_.push_back('[');
+  value_text("[");
   has_member_.push_back(0);
 }
 
@@ -252,41 +324,47 @@ void Writer::end_array() {
 }
 
 void Writer::null() {
-  before_value();
-  out_.append("null");
+  value_text("null");
 }
 
 void Writer::boolean(bool v) {
-  before_value();
-  out_.append(v ? "true" : "false");
+  value_text(v ? "true" : "false");
 }
 
 void Writer::integer(std::int64_t v) {
-  before_value();
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out_.append(buf, r.ptr);
+  const bool comma = comma_before_value();
+  append_with(out_, 21, [&](char* d) {
+    char* p = d;
+    if (comma) *p++ = ',';
+    return static_cast<std::size_t>(std::to_chars(p, p + 20, v).ptr - d);
+  });
 }
 
 void Writer::unsigned_integer(std::uint64_t v) {
-  before_value();
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out_.append(buf, r.ptr);
+  const bool comma = comma_before_value();
+  append_with(out_, 21, [&](char* d) {
+    char* p = d;
+    if (comma) *p++ = ',';
+    return static_cast<std::size_t>(std::to_chars(p, p + 20, v).ptr - d);
+  });
 }
 
 void Writer::number(double v) {
-  before_value();
   if (!std::isfinite(v)) {
-    out_.append("null");
+    null();
     return;
   }
-  append_double(out_, v);
+  const bool comma = comma_before_value();
+  append_with(out_, kDoubleRoom + 1, [&](char* d) {
+    char* p = d;
+    if (comma) *p++ = ',';
+    return static_cast<std::size_t>(write_double(p, v) - d);
+  });
 }
 
 void Writer::string(std::string_view s) {
-  before_value();
-  append_quoted(out_, s);
+  const bool comma = comma_before_value();
+  append_quoted_after(out_, comma ? ',' : 0, s);
 }
 
 } // namespace zel::json

@@ -39,7 +39,8 @@ public:
   std::string& out() { return out_; }
 
 private:
-  void before_value();
+  bool comma_before_value();
+  void value_text(std::string_view text);
   void newline_indent();
 
   std::string& out_;
