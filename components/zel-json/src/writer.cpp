@@ -1,5 +1,6 @@
 #include "zel/json/writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,20 +31,126 @@ constexpr auto kEscape = [] {
 }();
 
 // Appends at most `most` bytes that `fill` writes at the end of `out`,
-// returning how many it wrote: one check of the spare room (grown by doubling
-// when short) in place of an out-of-line append for each piece.
-template <class Fill> void append_with(std::string& out, std::size_t most, Fill&& fill) {
-  const std::size_t at = out.size();
-  // The size the callback is given can be the new capacity with g++ 12's
-  // library, so the length is taken from here.
-  out.resize_and_overwrite(at + most, [&](char* d, std::size_t) { return at + fill(d + at); });
+// returning how many it wrote: one check of the spare room in place of an
+// out-of-line append for each piece. Near the end of the room the bytes are
+// made aside first, so that a text reserved at its exact size (the size of
+// the last one) is not copied again for an upper bound it does not reach.
+[[gnu::noinline]] void grow(std::string& out, std::size_t size) {
+  out.reserve(std::max(size, 2 * out.capacity()));
 }
 
-void append_bytes(std::string& out, std::string_view bytes) {
+template <class Fill>
+[[gnu::always_inline]] inline void append_with(std::string& out, std::size_t most, Fill&& fill) {
+  const std::size_t at = out.size();
+  constexpr std::size_t kAside = 64;
+  if (out.capacity() - at < most) [[unlikely]] {
+    if (most <= kAside) {
+      char aside[kAside];
+      out.append(aside, fill(aside));
+      return;
+    }
+    grow(out, at + most);
+  }
+  // The room is there: the string's own growing path is left out of the
+  // code that writes every value.
+  if (out.capacity() - at < most) __builtin_unreachable();
+  // The size the callback is given can be the new capacity with g++ 12's
+  // library, so the length is taken from here.
+  out.resize_and_overwrite(at + most, [&](char* d, std::size_t) noexcept { return at + fill(d + at); });
+}
+
+// Copies a short piece (a key, a date, a name) with two overlapping moves of
+// fixed size, which compile to plain loads and stores; longer ones go to memcpy.
+[[gnu::always_inline]] inline void copy_bytes(char* d, const char* s, std::size_t n) {
+  if (n >= 16 && n <= 32) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);
+  } else if (n >= 8 && n < 16) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i)
+      d[i] = s[i];
+  } else {
+    std::memcpy(d, s, n);
+  }
+}
+
+[[gnu::always_inline]] inline void append_bytes(std::string& out, std::string_view bytes) {
   append_with(out, bytes.size(), [&](char* d) {
-    std::memcpy(d, bytes.data(), bytes.size());
+    copy_bytes(d, bytes.data(), bytes.size());
     return bytes.size();
   });
+}
+
+// Two decimal digits for each number below 100.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// The decimal digits of `v` at `p`, two at a time from the end; the end of
+// them. The length comes from the highest set bit (log10 2 is about
+// 1233 / 4096) corrected by one comparison.
+char* write_unsigned(char* p, std::uint64_t v) {
+  static constexpr std::uint64_t kPow10[] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+  const int approx = (64 - __builtin_clzll(v | 1)) * 1233 >> 12;
+  const int length = approx - (v < kPow10[approx]) + 1 + (v == 0);
+  char* end = p + length;
+  char* q = end;
+  // Pairs in 32-bit arithmetic once the rest fits (most counts do from the
+  // start): a division by 100 is then a shorter multiply.
+  while (v > 0xffffffffu) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    q -= 2;
+    std::memcpy(q, kDigitPairs.data() + pair, 2);
+  }
+  auto rest = static_cast<std::uint32_t>(v);
+  while (rest >= 100) {
+    const std::uint32_t pair = rest % 100 * 2;
+    rest /= 100;
+    q -= 2;
+    std::memcpy(q, kDigitPairs.data() + pair, 2);
+  }
+  if (rest >= 10) {
+    std::memcpy(q - 2, kDigitPairs.data() + rest * 2, 2);
+  } else {
+    q[-1] = static_cast<char>('0' + rest);
+  }
+  return end;
+}
+
+char* write_signed(char* p, std::int64_t v) {
+  if (v >= 0) return write_unsigned(p, static_cast<std::uint64_t>(v));
+  *p++ = '-';
+  return write_unsigned(p, ~static_cast<std::uint64_t>(v) + 1);
 }
 } // namespace
 
@@ -70,16 +177,18 @@ std::size_t plain_length(const char* p, std::size_t n) {
   // loop below then finds which.
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  for (; i + 8 <= n; i += 8) {
+  auto flagged = [p](std::size_t at) {
     std::uint64_t x;
-    std::memcpy(&x, p + i, sizeof x);
+    std::memcpy(&x, p + at, sizeof x);
     const std::uint64_t quote = x ^ (kOnes * '"');
     const std::uint64_t backslash = x ^ (kOnes * '\\');
-    const std::uint64_t hit =
-        (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((x - kOnes * 0x20) & ~x)) &
-        kHighs;
-    if (hit != 0) break;
-  }
+    return ((((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((x - kOnes * 0x20) & ~x)) &
+            kHighs) != 0;
+  };
+  for (; i + 8 <= n; i += 8)
+    if (flagged(i)) break;
+  // The last few bytes of a text of eight or more: the word that ends it.
+  if (i < n && n >= 8 && i + 8 > n && !flagged(n - 8)) return n;
   for (; i < n; ++i)
     if (kEscape[static_cast<unsigned char>(p[i])] != 0) return i;
   return n;
@@ -89,7 +198,7 @@ std::size_t plain_length(const char* p, std::size_t n) {
 namespace {
 // The quoted text of `s`, after `lead` when it is not 0 (the comma before a
 // value).
-void append_quoted_after(std::string& out, char lead, std::string_view s) {
+[[gnu::flatten]] void append_quoted_after(std::string& out, char lead, std::string_view s) {
   std::size_t plain = plain_length(s.data(), s.size());
   if (plain == s.size()) {
     // The common case: the comma, the quotes and the text in one step.
@@ -97,7 +206,7 @@ void append_quoted_after(std::string& out, char lead, std::string_view s) {
       char* p = d;
       if (lead != 0) *p++ = lead;
       *p++ = '"';
-      std::memcpy(p, s.data(), s.size());
+      copy_bytes(p, s.data(), s.size());
       p += s.size();
       *p++ = '"';
       return static_cast<std::size_t>(p - d);
@@ -155,7 +264,7 @@ char* write_few_decimals(char* p, double v) {
     const auto m = static_cast<std::uint64_t>(scaled + 0.5);
     if (static_cast<double>(m) / kPow10[d] != a) continue;
     if (v < 0) *p++ = '-';
-    p = std::to_chars(p, p + 20, m / kIntPow10[d]).ptr;
+    p = write_unsigned(p, m / kIntPow10[d]);
     *p++ = '.';
     if (d == 0) {
       *p++ = '0';
@@ -259,12 +368,12 @@ inline void Writer::value_text(std::string_view text) {
   append_with(out_, text.size() + 1, [&](char* d) {
     char* p = d;
     if (comma) *p++ = ',';
-    std::memcpy(p, text.data(), text.size());
+    copy_bytes(p, text.data(), text.size());
     return static_cast<std::size_t>(p + text.size() - d);
   });
 }
 
-void Writer::written_key(std::string_view comma_quoted_colon) {
+[[gnu::flatten]] void Writer::written_key(std::string_view comma_quoted_colon) {
   bool comma = false;
   if (!has_member_.empty()) {
     comma = has_member_.back() != 0;
@@ -297,7 +406,7 @@ void Writer::key(std::string_view k) {
   after_key_ = true;
 }
 
-void Writer::begin_object() {
+[[gnu::flatten]] void Writer::begin_object() {
   value_text("{");
   has_member_.push_back(0);
 }
@@ -310,7 +419,7 @@ void Writer::end_object() {
   out_.push_back('}');
 }
 
-void Writer::begin_array() {
+[[gnu::flatten]] void Writer::begin_array() {
   value_text("[");
   has_member_.push_back(0);
 }
@@ -323,33 +432,33 @@ void Writer::end_array() {
   out_.push_back(']');
 }
 
-void Writer::null() {
+[[gnu::flatten]] void Writer::null() {
   value_text("null");
 }
 
-void Writer::boolean(bool v) {
+[[gnu::flatten]] void Writer::boolean(bool v) {
   value_text(v ? "true" : "false");
 }
 
-void Writer::integer(std::int64_t v) {
+[[gnu::flatten]] void Writer::integer(std::int64_t v) {
   const bool comma = comma_before_value();
   append_with(out_, 21, [&](char* d) {
     char* p = d;
     if (comma) *p++ = ',';
-    return static_cast<std::size_t>(std::to_chars(p, p + 20, v).ptr - d);
+    return static_cast<std::size_t>(write_signed(p, v) - d);
   });
 }
 
-void Writer::unsigned_integer(std::uint64_t v) {
+[[gnu::flatten]] void Writer::unsigned_integer(std::uint64_t v) {
   const bool comma = comma_before_value();
   append_with(out_, 21, [&](char* d) {
     char* p = d;
     if (comma) *p++ = ',';
-    return static_cast<std::size_t>(std::to_chars(p, p + 20, v).ptr - d);
+    return static_cast<std::size_t>(write_unsigned(p, v) - d);
   });
 }
 
-void Writer::number(double v) {
+[[gnu::flatten]] void Writer::number(double v) {
   if (!std::isfinite(v)) {
     null();
     return;
@@ -362,7 +471,7 @@ void Writer::number(double v) {
   });
 }
 
-void Writer::string(std::string_view s) {
+[[gnu::flatten]] void Writer::string(std::string_view s) {
   const bool comma = comma_before_value();
   append_quoted_after(out_, comma ? ',' : 0, s);
 }

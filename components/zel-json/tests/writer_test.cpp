@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "zel/json/codec.hpp"
@@ -31,6 +32,30 @@ TEST(Writer, FloatsInShortestRoundTripFormWithPointZero) {
   EXPECT_EQ(f64(1.25e-7), "1.25e-7");
   EXPECT_EQ(f64(18446744073709551616.0), "1.8446744073709552e19");
   EXPECT_EQ(to_compact_text(std::numeric_limits<double>::infinity()), "null");
+}
+
+// Integers are written two digits at a time after their length is worked out:
+// every length boundary, as std::to_chars writes it.
+TEST(Writer, IntegersAtEveryLengthBoundaryAsToCharsWritesThem) {
+  auto expected = [](auto v) {
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  std::vector<std::uint64_t> values = {0, 1, 9, std::numeric_limits<std::uint64_t>::max()};
+  for (std::uint64_t p = 1; p <= 10000000000000000000ull / 10; p *= 10)
+    for (const std::uint64_t v : {p * 10 - 1, p * 10, p * 10 + 1, p * 5})
+      values.push_back(v);
+  for (int bit = 0; bit < 64; ++bit)
+    values.push_back(std::uint64_t{1} << bit);
+  for (const std::uint64_t v : values) {
+    std::string out;
+    Writer(out).unsigned_integer(v);
+    EXPECT_EQ(out, expected(v));
+    const auto s = static_cast<std::int64_t>(v);
+    out.clear();
+    Writer(out).integer(s);
+    EXPECT_EQ(out, expected(s));
+  }
 }
 
 TEST(Writer, EscapesOnlyWhatJsonNeeds) {
