@@ -44,15 +44,27 @@ constexpr std::uint64_t kMaxReadRoom = 1024 * 1024;
 // removal from the reactor (the kernel drops a closed descriptor; a
 // descriptor handed to Asio from outside could be a duplicate and is
 // removed one call at a time).
+class ExchangeSocket;
 class ExchangeProtocol {
 public:
   using endpoint = asio::local::basic_endpoint<ExchangeProtocol>;
-  using socket = asio::basic_stream_socket<ExchangeProtocol>;
+  using socket = ExchangeSocket;
   int type() const noexcept { return SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC; }
   int protocol() const noexcept { return 0; }
   int family() const noexcept { return AF_UNIX; }
 };
-using ExchangeSocket = ExchangeProtocol::socket;
+
+class ExchangeSocket : public asio::basic_stream_socket<ExchangeProtocol> {
+public:
+  using basic_stream_socket::basic_stream_socket;
+
+  // Opens the socket and tells Asio that it is non-blocking already: Asio
+  // would otherwise set the mode again with an ioctl before its first wait.
+  void open_non_blocking(boost::system::error_code& ec) {
+    open(ExchangeProtocol{}, ec);
+    if (!ec) impl_.get_implementation().state_ |= asio::detail::socket_ops::internal_non_blocking;
+  }
+};
 
 ControlError dial_error(std::string_view cause) {
   return ControlError::unavailable(fmt::format("dialing daemon: {}", cause));
@@ -78,7 +90,7 @@ asio::awaitable<std::expected<S, ControlError>> dial(const Endpoint& endpoint,
     std::expected<void, std::error_code> connected;
     if constexpr (std::is_same_v<S, ExchangeSocket>) {
       boost::system::error_code ec;
-      socket.open(ExchangeProtocol{}, ec);
+      socket.open_non_blocking(ec);
       if (ec) co_return std::unexpected(dial_error(fmt::format("{}: {}", address.native(), ec.message())));
       connected = platform::connect_unix(socket.native_handle(), address);
     } else {
