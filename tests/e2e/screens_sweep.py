@@ -133,7 +133,8 @@ class Sweep:
 
     def grab(self, view):
         path = self.name(view)
-        subprocess.run(["/usr/bin/python3", "-c", GRAB, path, str(self.width), str(HEIGHT)], check=True,
+        # A tooltip may run past the window's right edge, as it does on a desktop.
+        subprocess.run(["/usr/bin/python3", "-c", GRAB, path, str(min(self.width + 400, 1600)), str(HEIGHT)], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.saved.append(path)
 
@@ -228,9 +229,16 @@ class Sweep:
         self.shot("contacts")
 
     def inbox(self):
+        """A row cut short (sender and room) shows whole on hover."""
         self.section("Inbox")
         self.wait("return !!document.querySelector('.inbox-list')", 10)
         self.shot("inbox")
+        title = self.driver.element("return document.querySelector('.inbox-row .row-title')")
+        if title:
+            self.hover(title)
+            time.sleep(1.5)
+            self.grab("inbox-tooltip")
+            self.unhover()
 
     def sonar(self):
         self.section("Sonar")

@@ -345,7 +345,9 @@ export function HomeScreen() {
                 <li key={e.key} className="list-row">
                   <button className="row-main link-row" onClick={() => (e.chatId ? openRoom(e.chatId) : openAgents())}>
                     <span className="row-title">{e.title}</span>
-                    <span className="row-sub">{e.detail}</span>
+                    <span className="row-sub" title={e.detail}>
+                      {e.detail}
+                    </span>
                   </button>
                 </li>
               ))}

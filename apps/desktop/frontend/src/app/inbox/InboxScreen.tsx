@@ -224,7 +224,7 @@ export default function InboxScreen() {
                 data-item={i.id}
               >
                 <span className="row-main">
-                  <span className="row-title">
+                  <span className="row-title" title={`${i.sender} · ${i.room}`}>
                     {i.sender} <span className="muted">· {i.room}</span>
                   </span>
                   <span className="row-sub">{i.preview}</span>

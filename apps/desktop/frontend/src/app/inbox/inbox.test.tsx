@@ -235,6 +235,16 @@ describe("inbox screen", () => {
     expect(selected()).not.toBe(first);
   });
 
+  it("shows each row's sender and room whole on hover, where the list cuts them short", async () => {
+    installFakeShell();
+    snapshot();
+    await show();
+    for (const row of screen.getAllByRole("option")) {
+      const title = row.querySelector(".row-title");
+      expect(title?.getAttribute("title")).toBe(title?.textContent);
+    }
+  });
+
   it("says a mention the daemon no longer has is not found", async () => {
     const shell = installFakeShell();
     shell.reject("resolve_inbox_attention", { kind: "NotFound" });

@@ -37,7 +37,9 @@ export function RoomWindow({ chatId }: { chatId: string }) {
   return (
     <div className="frame">
       <div className="drag-strip" onMouseDown={startWindowDrag}>
-        <span className="title truncate">{title}</span>
+        <span className="title truncate" title={title}>
+          {title}
+        </span>
       </div>
       <main className="content flush">
         <RoomView chat={chatId} profile={profile} />
