@@ -62,7 +62,7 @@ export function StagedFiles({
         </p>
       )}
       {error && (
-        <p className="composer-note error" role="alert">
+        <p className="composer-note error dismissible" role="alert">
           {error}{" "}
           <button className="btn btn-ghost small" onClick={onDismiss} aria-label="Dismiss">
             ×
