@@ -404,13 +404,32 @@ template bool record_read_elements<ValueTag>(const RecordShape&, const std::vect
 template bool record_read_elements<ContentTag>(const RecordShape&, const std::vector<Content>&, void*,
                                                Error&);
 
+// A member of the commonest kinds (text, counts, flags, absent text) is
+// written with its key in one step, without the call through its codec table
+// (same text as Codec<T>::write).
 void record_write_members(const RecordShape& s, Writer& w, const void* v) {
   for (std::size_t i = 0; i < s.n; ++i) {
     const FieldSlot& f = s.slots[i];
     const void* m = member_at(v, f);
     if (f.skip && f.ops->skip(f.skip, m)) continue;
-    w.written_key(f.written_key);
-    f.ops->write(w, m);
+    if (f.ops == &FieldOpsOf<std::string, Codec<std::string>>::ops) {
+      w.string_member(f.written_key, *static_cast<const std::string*>(m));
+    } else if (f.ops == &FieldOpsOf<std::uint64_t, Codec<std::uint64_t>>::ops) {
+      w.unsigned_member(f.written_key, *static_cast<const std::uint64_t*>(m));
+    } else if (f.ops == &FieldOpsOf<std::uint32_t, Codec<std::uint32_t>>::ops) {
+      w.unsigned_member(f.written_key, *static_cast<const std::uint32_t*>(m));
+    } else if (f.ops == &FieldOpsOf<bool, Codec<bool>>::ops) {
+      w.boolean_member(f.written_key, *static_cast<const bool*>(m));
+    } else if (f.ops == &FieldOpsOf<std::optional<std::string>, Codec<std::optional<std::string>>>::ops) {
+      const auto& text = *static_cast<const std::optional<std::string>*>(m);
+      if (text)
+        w.string_member(f.written_key, *text);
+      else
+        w.null_member(f.written_key);
+    } else {
+      w.written_key(f.written_key);
+      f.ops->write(w, m);
+    }
   }
 }
 

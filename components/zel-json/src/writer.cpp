@@ -42,7 +42,7 @@ constexpr auto kEscape = [] {
 template <class Fill>
 [[gnu::always_inline]] inline void append_with(std::string& out, std::size_t most, Fill&& fill) {
   const std::size_t at = out.size();
-  constexpr std::size_t kAside = 64;
+  constexpr std::size_t kAside = 128;
   if (out.capacity() - at < most) [[unlikely]] {
     if (most <= kAside) {
       char aside[kAside];
@@ -269,11 +269,14 @@ char* write_few_decimals(char* p, double v) {
     if (d == 0) {
       *p++ = '0';
     } else {
-      std::uint64_t fraction = m % kIntPow10[d];
-      for (int i = d - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+      // The d decimals with their leading zeros, two at a time from the end.
+      auto fraction = static_cast<std::uint32_t>(m % kIntPow10[d]);
+      char* q = p + d;
+      for (; q - p >= 2; fraction /= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs.data() + fraction % 100 * 2, 2);
       }
+      if (q > p) *p = static_cast<char>('0' + fraction);
       p += d;
     }
     return p;
@@ -388,6 +391,76 @@ inline void Writer::value_text(std::string_view text) {
   newline_indent();
   append_bytes(out_, comma_quoted_colon.substr(1, comma_quoted_colon.size() - 2));
   append_bytes(out_, ": ");
+}
+
+// The key of a member written in one step with its value (compact output):
+// with its comma when the object already holds a member.
+inline std::string_view Writer::member_key(std::string_view comma_quoted_colon) {
+  bool comma = false;
+  if (!has_member_.empty()) {
+    comma = has_member_.back() != 0;
+    has_member_.back() = 1;
+  }
+  return comma ? comma_quoted_colon : comma_quoted_colon.substr(1);
+}
+
+inline void Writer::member_text(std::string_view comma_quoted_colon, std::string_view text) {
+  const std::string_view key = member_key(comma_quoted_colon);
+  append_with(out_, key.size() + text.size(), [&](char* d) {
+    copy_bytes(d, key.data(), key.size());
+    copy_bytes(d + key.size(), text.data(), text.size());
+    return key.size() + text.size();
+  });
+}
+
+[[gnu::flatten]] void Writer::string_member(std::string_view comma_quoted_colon, std::string_view s) {
+  if (pretty_ || plain_length(s.data(), s.size()) != s.size()) {
+    written_key(comma_quoted_colon);
+    string(s);
+    return;
+  }
+  const std::string_view key = member_key(comma_quoted_colon);
+  append_with(out_, key.size() + s.size() + 2, [&](char* d) {
+    char* p = d;
+    copy_bytes(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    copy_bytes(p, s.data(), s.size());
+    p += s.size();
+    *p++ = '"';
+    return static_cast<std::size_t>(p - d);
+  });
+}
+
+[[gnu::flatten]] void Writer::unsigned_member(std::string_view comma_quoted_colon, std::uint64_t v) {
+  if (pretty_) {
+    written_key(comma_quoted_colon);
+    unsigned_integer(v);
+    return;
+  }
+  const std::string_view key = member_key(comma_quoted_colon);
+  append_with(out_, key.size() + 20, [&](char* d) {
+    copy_bytes(d, key.data(), key.size());
+    return static_cast<std::size_t>(write_unsigned(d + key.size(), v) - d);
+  });
+}
+
+[[gnu::flatten]] void Writer::boolean_member(std::string_view comma_quoted_colon, bool v) {
+  if (pretty_) {
+    written_key(comma_quoted_colon);
+    boolean(v);
+    return;
+  }
+  member_text(comma_quoted_colon, v ? "true" : "false");
+}
+
+[[gnu::flatten]] void Writer::null_member(std::string_view comma_quoted_colon) {
+  if (pretty_) {
+    written_key(comma_quoted_colon);
+    null();
+    return;
+  }
+  member_text(comma_quoted_colon, "null");
 }
 
 void Writer::key(std::string_view k) {

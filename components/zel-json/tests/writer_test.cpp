@@ -204,6 +204,47 @@ TEST(Writer, PrettyUsesTwoSpacesAndNoTrailingNewline) {
       "{\n  \"a\": 1,\n  \"b\": [\n    \"x\",\n    {},\n    []\n  ],\n  \"c\": {\n    \"d\": null\n  }\n}");
 }
 
+// A record member written in one step reads as its key and its value written
+// apart: in both styles, first in its object or not, nested, and for a text
+// that needs escapes.
+TEST(Writer, MembersInOneStepAreWrittenAsKeyThenValue) {
+  const std::string_view name = ",\"name\":", count = ",\"count\":", on = ",\"on\":", gone = ",\"gone\":",
+                         inner = ",\"inner\":";
+  for (const auto style : {Writer::Style::Compact, Writer::Style::Pretty}) {
+    std::string apart, joined;
+    Writer a(apart, style), j(joined, style);
+    a.begin_object();
+    j.begin_object();
+    a.written_key(name);
+    a.string("ada");
+    j.string_member(name, "ada");
+    a.written_key(count);
+    a.unsigned_integer(18446744073709551615ull);
+    j.unsigned_member(count, 18446744073709551615ull);
+    a.written_key(inner);
+    a.begin_object();
+    j.written_key(inner);
+    j.begin_object();
+    a.written_key(on);
+    a.boolean(false);
+    j.boolean_member(on, false);
+    a.written_key(gone);
+    a.null();
+    j.null_member(gone);
+    a.written_key(name);
+    a.string("say \"hi\"\n\x01");
+    j.string_member(name, "say \"hi\"\n\x01");
+    a.end_object();
+    j.end_object();
+    a.written_key(count);
+    a.unsigned_integer(0);
+    j.unsigned_member(count, 0);
+    a.end_object();
+    j.end_object();
+    EXPECT_EQ(joined, apart);
+  }
+}
+
 TEST(Writer, CompactHasNoBlanks) {
   std::string out;
   Writer w(out);

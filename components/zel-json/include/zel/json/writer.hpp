@@ -27,6 +27,12 @@ public:
   // its colon (",\"name\":"), as record tables keep it. Compact output takes
   // it in one piece.
   void written_key(std::string_view comma_quoted_colon);
+  // A record member in one step: the key as written_key takes it, then the
+  // value, as the two calls would write them.
+  void string_member(std::string_view comma_quoted_colon, std::string_view s);
+  void unsigned_member(std::string_view comma_quoted_colon, std::uint64_t v);
+  void boolean_member(std::string_view comma_quoted_colon, bool v);
+  void null_member(std::string_view comma_quoted_colon);
 
   void null();
   void boolean(bool v);
@@ -40,6 +46,8 @@ public:
 
 private:
   bool comma_before_value();
+  std::string_view member_key(std::string_view comma_quoted_colon);
+  void member_text(std::string_view comma_quoted_colon, std::string_view text);
   void value_text(std::string_view text);
   void newline_indent();
 
