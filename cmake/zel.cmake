@@ -44,11 +44,16 @@ if(ZEL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# zel_component(<name> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# zel_component(<name> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [UNITY_BATCH n])
 # A component is one static library with a public include/ folder. Sources
 # default to src/*.cpp; tests/*_test.cpp become one test executable <name>_tests.
+# UNITY_BATCH puts n sources in each unity batch of the library and its tests in
+# place of the preset's: sources that share most of their template
+# instantiations (the codec's record tables, coroutine frames) compile each of
+# them once per batch, so for the largest libraries batches of 16 take about
+# half the time of 8.
 function(zel_component name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "SOURCES;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   endif()
@@ -57,6 +62,9 @@ function(zel_component name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zel_warnings ${ARG_PRIVATE_DEPS})
+    if(ARG_UNITY_BATCH)
+      set_property(TARGET ${name} PROPERTY UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -66,6 +74,9 @@ function(zel_component name)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(tests)
     zel_test(${name}_tests SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
+    if(ARG_UNITY_BATCH AND TARGET ${name}_tests)
+      set_property(TARGET ${name}_tests PROPERTY UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+    endif()
   endif()
 endfunction()
 

@@ -66,7 +66,7 @@ struct Relayed {
   bool prefix = false; // request and result are checked by their start
 };
 
-const std::string kAda = R"({"profile":"work","scope":"orvo-desktop","handle":"ada/claude-desktop"})";
+const std::string kWorkAda = R"({"profile":"work","scope":"orvo-desktop","handle":"ada/claude-desktop"})";
 const std::string kOrg = R"({"folders":[{"id":"f1","name":"Work"}],"assignments":{"c-launch":"f1"},)"
                          R"("pinned":["c-gone"],"collapsed":[],"archived":{"t#1":17}})";
 const std::string kEmptyOrg = R"({"folders":[],"assignments":{},"pinned":[],"collapsed":[],"archived":{}})";
@@ -156,34 +156,36 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"({"chat_id":"","tasks":[],"next_seq":0})"},
       // An empty node list is left out on create; the target reads in its array form too.
       {"room_task_create",
-       R"({"target":)" + kAda + R"(,"chatId":"c-launch","subject":"S","detail":"","componentNodeIds":[]})",
-       R"(POST /v1/roomTaskCreate {"target":)" + kAda + R"(,"chat_id":"c-launch","subject":"S","detail":""})",
+       R"({"target":)" + kWorkAda +
+           R"(,"chatId":"c-launch","subject":"S","detail":"","componentNodeIds":[]})",
+       R"(POST /v1/roomTaskCreate {"target":)" + kWorkAda +
+           R"(,"chat_id":"c-launch","subject":"S","detail":""})",
        kTask},
       {"room_task_create",
        R"({"target":["work","orvo-desktop",""],"chatId":"c-launch","subject":"S","detail":"D","componentNodeIds":["n1"]})",
        R"(POST /v1/roomTaskCreate {"target":{"profile":"work","scope":"orvo-desktop","handle":""},)"
        R"("chat_id":"c-launch","subject":"S","detail":"D","component_node_ids":["n1"]})",
        kTask},
-      {"room_task_take", R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1"})",
-       R"(POST /v1/roomTaskTake {"target":)" + kAda +
+      {"room_task_take", R"({"target":)" + kWorkAda + R"(,"chatId":"c-launch","uid":"#1"})",
+       R"(POST /v1/roomTaskTake {"target":)" + kWorkAda +
            R"(,"chat_id":"c-launch","uid":"#1","linked_native_id":""})",
        kTask},
       {"room_task_set_status",
-       R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1","status":"in_progress"})",
-       R"(POST /v1/roomTaskSetStatus {"target":)" + kAda +
+       R"({"target":)" + kWorkAda + R"(,"chatId":"c-launch","uid":"#1","status":"in_progress"})",
+       R"(POST /v1/roomTaskSetStatus {"target":)" + kWorkAda +
            R"(,"chat_id":"c-launch","uid":"#1","status":"in_progress"})",
        kTask},
-      {"room_task_remove", R"({"target":)" + kAda + R"(,"chatId":"c-launch","uid":"#1"})",
-       R"(POST /v1/roomTaskRemove {"target":)" + kAda + R"(,"chat_id":"c-launch","uid":"#1"})", "null"},
+      {"room_task_remove", R"({"target":)" + kWorkAda + R"(,"chatId":"c-launch","uid":"#1"})",
+       R"(POST /v1/roomTaskRemove {"target":)" + kWorkAda + R"(,"chat_id":"c-launch","uid":"#1"})", "null"},
       // Absent and null leave a field unchanged; the empty text and the empty list are values.
-      {"room_task_edit", R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1"})",
-       R"(POST /v1/roomTaskEdit {"target":)" + kAda +
+      {"room_task_edit", R"({"target":)" + kWorkAda + R"(,"chatId":"c","uid":"#1"})",
+       R"(POST /v1/roomTaskEdit {"target":)" + kWorkAda +
            R"(,"chat_id":"c","uid":"#1","subject":null,"detail":null})",
        kTask},
       {"room_task_edit",
-       R"({"target":)" + kAda +
+       R"({"target":)" + kWorkAda +
            R"(,"chatId":"c","uid":"#1","subject":"","detail":null,"componentNodeIds":[]})",
-       R"(POST /v1/roomTaskEdit {"target":)" + kAda +
+       R"(POST /v1/roomTaskEdit {"target":)" + kWorkAda +
            R"(,"chat_id":"c","uid":"#1","subject":"","detail":null,"component_node_ids":[]})",
        kTask},
       // The agent of another profile and the empty message go to the daemon unchanged.
@@ -192,26 +194,27 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"(POST /v1/kickoffWork {"profile":"","agent":{"profile":"other","scope":"s","handle":""},"message":"",)"
        R"("artifact_ids":[]})",
        R"({"chat_id":"","task_uid":"","message_id":"","delivery":"waiting"})"},
-      {"list_work_items", R"({"target":)" + kAda + "}",
-       R"(POST /v1/listWorkItems {"target":)" + kAda + R"(,"room":null})",
+      {"list_work_items", R"({"target":)" + kWorkAda + "}",
+       R"(POST /v1/listWorkItems {"target":)" + kWorkAda + R"(,"room":null})",
        R"({"items":[{"id":"t-1","subject":"Sign the installer","status":"completed")", true},
-      {"list_work_items", R"({"target":)" + kAda + R"(,"room":""})",
-       R"(POST /v1/listWorkItems {"target":)" + kAda + R"(,"room":""})", R"({"items":[{"id":"t-1",)", true},
+      {"list_work_items", R"({"target":)" + kWorkAda + R"(,"room":""})",
+       R"(POST /v1/listWorkItems {"target":)" + kWorkAda + R"(,"room":""})", R"({"items":[{"id":"t-1",)",
+       true},
       {"list_room_work_lanes", R"({"profile":"work","chatId":"c-launch"})",
        R"(POST /v1/roomWorkLanes {"profile":"work","chat_id":"c-launch"})",
        R"([{"peer_id":"work/orvo-desktop","lane_id":"lane-work/orvo-desktop-c-launch","active":true,"items":[)",
        true},
-      {"work_item_history", R"({"target":)" + kAda + R"(,"room":null,"storageLane":null,"itemId":"t-1"})",
-       R"(POST /v1/workItemHistory {"target":)" + kAda +
+      {"work_item_history", R"({"target":)" + kWorkAda + R"(,"room":null,"storageLane":null,"itemId":"t-1"})",
+       R"(POST /v1/workItemHistory {"target":)" + kWorkAda +
            R"(,"room":null,"storage_lane":null,"item_id":"t-1"})",
        "[]"},
-      {"set_work_items", R"({"target":)" + kAda + R"(,"room":"c-launch","items":[]})",
-       R"(POST /v1/setWorkItems {"target":)" + kAda + R"(,"room":"c-launch","items":[]})", "null"},
+      {"set_work_items", R"({"target":)" + kWorkAda + R"(,"room":"c-launch","items":[]})",
+       R"(POST /v1/setWorkItems {"target":)" + kWorkAda + R"(,"room":"c-launch","items":[]})", "null"},
       // The legacy key of the linked task reads as the linked task's uid.
       {"set_work_items",
-       R"({"target":)" + kAda +
+       R"({"target":)" + kWorkAda +
            R"(,"items":[{"id":"t-1","subject":"S","status":"pending","room_uid":"#4"}]})",
-       R"(POST /v1/setWorkItems {"target":)" + kAda +
+       R"(POST /v1/setWorkItems {"target":)" + kWorkAda +
            R"(,"room":null,"items":[{"id":"t-1","subject":"S",)"
            R"("status":"pending","active_form":"","owner":"","detail":"","linked_room_task_uid":"#4")",
        "null", true},
@@ -322,27 +325,28 @@ TEST_F(RoomCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
       {"set_room_org", R"({"profile":"w","org":{"folders":[{"id":"f"}]}})",
        "invalid args `org` for command `set_room_org`: missing field `name`"},
       {"room_task_create",
-       R"({"target":)" + kAda + R"(,"chatId":"c","subject":"s","detail":"d","componentNodeIds":null})",
+       R"({"target":)" + kWorkAda + R"(,"chatId":"c","subject":"s","detail":"d","componentNodeIds":null})",
        "invalid args `componentNodeIds` for command `room_task_create`: invalid type: null, expected a "
        "sequence"},
-      {"room_task_take", R"({"target":)" + kAda + "}",
+      {"room_task_take", R"({"target":)" + kWorkAda + "}",
        "invalid args `chatId` for command `room_task_take`: command room_task_take missing required key "
        "chatId"},
-      {"room_task_set_status", R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1","status":"Completed"})",
+      {"room_task_set_status",
+       R"({"target":)" + kWorkAda + R"(,"chatId":"c","uid":"#1","status":"Completed"})",
        "invalid args `status` for command `room_task_set_status`: unknown variant `Completed`, expected one "
        "of "
        "`pending`, `in_progress`, `completed`"},
-      {"room_task_edit", R"({"target":)" + kAda + R"(,"chatId":"c","uid":"#1","detail":5})",
+      {"room_task_edit", R"({"target":)" + kWorkAda + R"(,"chatId":"c","uid":"#1","detail":5})",
        "invalid args `detail` for command `room_task_edit`: invalid type: integer `5`, expected a string"},
-      {"kickoff_work", R"({"profile":"w","agent":)" + kAda + R"(,"message":"m"})",
+      {"kickoff_work", R"({"profile":"w","agent":)" + kWorkAda + R"(,"message":"m"})",
        "invalid args `artifactIds` for command `kickoff_work`: command kickoff_work missing required key "
        "artifactIds"},
       {"list_room_work_lanes", R"({"profile":"w","chatId":null})",
        "invalid args `chatId` for command `list_room_work_lanes`: invalid type: null, expected a string"},
-      {"work_item_history", R"({"target":)" + kAda + R"(,"room":null,"storageLane":3})",
+      {"work_item_history", R"({"target":)" + kWorkAda + R"(,"room":null,"storageLane":3})",
        "invalid args `storageLane` for command `work_item_history`: invalid type: integer `3`, expected a "
        "string"},
-      {"set_work_items", R"({"target":)" + kAda + R"(,"items":null})",
+      {"set_work_items", R"({"target":)" + kWorkAda + R"(,"items":null})",
        "invalid args `items` for command `set_work_items`: invalid type: null, expected a sequence"},
       {"set_plan", R"({"profile":"w","chatId":"c","source":"s","label":null})",
        "invalid args `label` for command `set_plan`: invalid type: null, expected a string"},
@@ -394,9 +398,9 @@ TEST_F(RoomCommandsTest, DaemonFailuresReachThePageAsIpcErrors) {
   daemon->on(
       "/v1/kickoffWork",
       stub::Reply{.status = 400, .body = R"({"error":"post message failed; room c-9 and task #1 exist"})"});
-  EXPECT_EQ(
-      call("kickoff_work", R"({"profile":"w","agent":)" + kAda + R"(,"message":"m","artifactIds":["a"]})"),
-      rejected(R"({"kind":"Invalid","message":"post message failed; room c-9 and task #1 exist"})"));
+  EXPECT_EQ(call("kickoff_work",
+                 R"({"profile":"w","agent":)" + kWorkAda + R"(,"message":"m","artifactIds":["a"]})"),
+            rejected(R"({"kind":"Invalid","message":"post message failed; room c-9 and task #1 exist"})"));
   daemon->on("/v1/roomLocality", stub::Reply{.status = 409, .body = R"({"error":"participants unknown"})"});
   EXPECT_EQ(call("room_locality", R"({"profile":"w","chatId":"c"})"),
             rejected(R"({"kind":"Conflict","message":"participants unknown"})"));

@@ -13,8 +13,6 @@ namespace {
 using client::Control;
 using ProfileArg = Arg<"profile", std::string>;
 
-constexpr std::string_view kLogTarget = "zel_desktop::commands";
-
 // Sign-out and local data deletion act on the account name the profile
 // stands for, and say so in the log first.
 template <auto Operation, LogLevel Level, ArgKey Message>
@@ -25,7 +23,7 @@ boost::asio::awaitable<void> account_change(Core& core, Invoke call) {
   auto profile = read_args<ProfileArg>(reply, call.args_json, call.command);
   if (!profile) co_return;
   std::string account = profile_or_default(std::get<0>(*profile));
-  log(Level, kLogTarget, Message.view(), {{"profile", account}});
+  log(Level, kCommandsLogTarget, Message.view(), {{"profile", account}});
   co_await relay(reply, ((*state->client).*Operation)(std::move(account)));
 }
 

@@ -11,8 +11,6 @@ namespace zel::desktop {
 
 namespace {
 
-constexpr std::string_view kLogTarget = "zel_desktop::commands";
-
 // The whole text parses as an absolute URL whose scheme is http, https or mailto.
 bool is_web_url(std::string_view text) {
   auto url = url::Url::parse(text);
@@ -38,7 +36,7 @@ boost::asio::awaitable<void> open_in_orvo(Core& core, Invoke call) {
   if (!*opened)
     co_return reject_internal(reply, call.command,
                               ipc::IpcError::make(ipc::IpcErrorKind::Internal, opened->error()).display());
-  log_info(kLogTarget, "desktop external URL opened");
+  log_info(kCommandsLogTarget, "desktop external URL opened");
   resolve_null(reply);
 }
 

@@ -21,8 +21,6 @@ using client::Control;
 using contract::Target;
 using TargetArg = Arg<"target", Target>;
 
-constexpr std::string_view kLogTarget = "zel_desktop::commands";
-
 using TemplateArg = Arg<"template", contract::RuntimeTemplateOpts>;
 
 std::expected<void, ipc::IpcError> check_template(const contract::RuntimeTemplateOpts& opts) {
@@ -40,15 +38,15 @@ boost::asio::awaitable<void> docker_sandbox_support(Core& core, Invoke call) {
   auto state = co_await core.state_for(reply, call.command);
   if (!state) co_return;
   const auto start = std::chrono::steady_clock::now();
-  log_info(kLogTarget, "desktop Docker Sandbox support check started");
+  log_info(kCommandsLogTarget, "desktop Docker Sandbox support check started");
   auto outcome = co_await ipc::to_ipc(state->client->docker_sandbox_support());
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   if (!outcome) {
-    log_warn(kLogTarget, "desktop Docker Sandbox support check failed",
+    log_warn(kCommandsLogTarget, "desktop Docker Sandbox support check failed",
              {{"elapsed_ms", std::to_string(elapsed)}, {"error", outcome.error().display()}});
   } else {
-    log_info(kLogTarget, "desktop Docker Sandbox support check completed",
+    log_info(kCommandsLogTarget, "desktop Docker Sandbox support check completed",
              {{"elapsed_ms", std::to_string(elapsed)},
               {"installed", outcome->installed ? "true" : "false"},
               {"usable", outcome->usable ? "true" : "false"}});

@@ -21,6 +21,9 @@
 
 namespace zel::desktop {
 
+// The log target of the command handlers' own lines.
+inline constexpr std::string_view kCommandsLogTarget = "zel_desktop::commands";
+
 // Awaits `operation` and answers `reply` with its record or its IpcError.
 template <class Operation> boost::asio::awaitable<void> relay(ReplyHandle& reply, Operation operation) {
   reply_ipc(reply, co_await ipc::to_ipc(std::move(operation)));
