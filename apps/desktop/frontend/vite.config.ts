@@ -26,6 +26,10 @@ export default defineConfig({
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test/setup.ts"],
+    // A worker on every core: by default Vitest leaves one to its main process,
+    // which waits for the workers once the files are transformed (on two cores
+    // the files then ran one at a time).
+    maxWorkers: "100%",
     // Screen tests render whole screens; a loaded machine must not fail them.
     testTimeout: 30_000,
   },
