@@ -10,6 +10,11 @@ Prints the medians, the difference beside its goal, and where the difference goe
 each process's Pss, split into its own memory (heap and other anonymous pages), files
 it maps (libraries, fonts) and shared memory. Both windows run the same executable, so
 its own pages weigh alike in both.
+
+The bare window is measured twice: as WebKitGTK draws by default (with GPU compositing,
+through a software GL on a virtual display), which the goal is set against, and painting
+without compositing as the application's windows do, which leaves what the page and the
+shell themselves cost.
 """
 
 import os
@@ -27,6 +32,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
 GOAL_MIB = 25
 FIELDS = ("Pss", "Pss_Anon", "Pss_File", "Pss_Shmem")
+MODES = ("app", "bare", "bare-unaccelerated")
 
 
 def children_of():
@@ -136,16 +142,25 @@ def mib(kib):
     return kib / 1024
 
 
+ZERO = dict.fromkeys(FIELDS, 0)
+
+
+def per_kind(runs):
+    """Median of each field for each kind of process over the starts."""
+    kinds = sorted({k for r in runs for k in r})
+    return {kind: {f: statistics.median(r.get(kind, ZERO)[f] for r in runs) for f in FIELDS} for kind in kinds}
+
+
 def main(bin_dir, starts, idle):
     bench = os.path.join(bin_dir, "zel_first_paint_bench")
     page = bare_copy()
     home = temp_dir("zel-idle-home-")
-    results = {"app": [], "bare": []}
+    results = {mode: [] for mode in MODES}
     with Display():
         # The desktop starts the stand-in beside it as its daemon, serving a small workspace.
         env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
         for _ in range(starts):
-            for mode in ("app", "bare"):
+            for mode in MODES:
                 # A configuration of its own each start: nothing carried over from the last one.
                 target = temp_dir("zel-idle-") if mode == "app" else page
                 results[mode].append(measure(bench, mode, target, env, idle))
@@ -158,20 +173,22 @@ def main(bin_dir, starts, idle):
     medians = {}
     for mode, runs in results.items():
         medians[mode] = statistics.median(total(r) for r in runs)
-        kinds = sorted({k for r in runs for k in r})
-        parts = []
-        for kind in kinds:
-            fields = {f: statistics.median(r.get(kind, {}).get(f, 0) for r in runs) for f in FIELDS}
-            parts.append(f"{kind} {mib(fields['Pss']):.1f} (own {mib(fields['Pss_Anon']):.1f}, files "
-                         f"{mib(fields['Pss_File']):.1f}, shared {mib(fields['Pss_Shmem']):.1f})")
-        print(f"  {mode:4} Pss {mib(medians[mode]):6.1f} MiB (min {mib(min(total(r) for r in runs)):.1f}, max "
-              f"{mib(max(total(r) for r in runs)):.1f}): " + "; ".join(parts))
-    difference = mib(medians["app"] - medians["bare"])
+        print(f"  {mode:18} Pss {mib(medians[mode]):6.1f} MiB (min {mib(min(total(r) for r in runs)):.1f}, max "
+              f"{mib(max(total(r) for r in runs)):.1f}): " + "; ".join(
+                  f"{kind} {mib(f['Pss']):.1f} (own {mib(f['Pss_Anon']):.1f}, files {mib(f['Pss_File']):.1f}, "
+                  f"shared {mib(f['Pss_Shmem']):.1f})" for kind, f in per_kind(runs).items()))
     # Pages of shared libraries count less the more processes on the machine map them, so the
     # file-backed part moves with whatever else runs; the process's own memory does not.
-    own = {m: statistics.median(total(r, "Pss_Anon") + total(r, "Pss_Shmem") for r in runs) for m, runs in results.items()}
-    print(f"app - bare: {difference:.1f} MiB (goal <= {GOAL_MIB}); of which own memory (heap, JavaScript, "
-          f"shared buffers) {mib(own['app'] - own['bare']):.1f} MiB", flush=True)
+    own = {m: statistics.median(total(r, "Pss_Anon") + total(r, "Pss_Shmem") for r in runs)
+           for m, runs in results.items()}
+    for bare, what in (("bare", f"(goal <= {GOAL_MIB})"), ("bare-unaccelerated", "(the page and the shell)")):
+        app_kinds, bare_kinds = per_kind(results["app"]), per_kind(results[bare])
+        where = "; ".join(
+            f"{kind} {mib(app_kinds.get(kind, ZERO)['Pss'] - bare_kinds.get(kind, ZERO)['Pss']):+.1f} (own "
+            f"{mib(app_kinds.get(kind, ZERO)['Pss_Anon'] - bare_kinds.get(kind, ZERO)['Pss_Anon']):+.1f})"
+            for kind in sorted(set(app_kinds) | set(bare_kinds)))
+        print(f"app - {bare}: {mib(medians['app'] - medians[bare]):.1f} MiB {what}; own memory (heap, JavaScript, "
+              f"shared buffers) {mib(own['app'] - own[bare]):+.1f} MiB; by process: {where}", flush=True)
     return 0
 
 

@@ -3,6 +3,9 @@
 //   zel_first_paint_bench app CONFIG_DIR [stay]   the desktop application itself
 //   zel_first_paint_bench bare PAGE_FILE [stay]   a plain GTK window of the same size with a WebKit view
 //                                                 loading the file
+//   zel_first_paint_bench bare-unaccelerated PAGE_FILE [stay]
+//                                                 the same, painting without GPU compositing as the
+//                                                 application's windows do
 //
 // Prints "first-paint <ms since the epoch>" when the page's first contentful
 // paint is recorded (or its first frame with content, see kFirstPaintProbe), then, after two idle seconds,
@@ -84,7 +87,7 @@ void report_and_exit_later(double first_paint) {
       nullptr);
 }
 
-int bare(const char* page_file) {
+int bare(const char* page_file, bool unaccelerated) {
   gtk_init(nullptr, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
@@ -93,6 +96,8 @@ int bare(const char* page_file) {
   auto* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
+  if (unaccelerated)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gchar* uri = g_filename_to_uri(page_file, nullptr, nullptr);
   webkit_web_view_load_uri(view, uri);
@@ -128,12 +133,15 @@ int bare(const char* page_file) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "stay")) {
-    std::fputs("usage: zel_first_paint_bench app CONFIG_DIR [stay] | bare PAGE_FILE [stay]\n", stderr);
+    std::fputs(
+        "usage: zel_first_paint_bench app CONFIG_DIR [stay] | bare PAGE_FILE [stay] | bare-unaccelerated "
+        "PAGE_FILE [stay]\n",
+        stderr);
     return 2;
   }
   g_stay = argc == 4;
   std::string mode = argv[1];
-  if (mode == "bare") return bare(argv[2]);
+  if (mode == "bare" || mode == "bare-unaccelerated") return bare(argv[2], mode == "bare-unaccelerated");
   if (mode != "app") return 2;
   return zel::desktop::run({argv[0], "--config-dir", argv[2]}, report_and_exit_later);
 }
