@@ -334,9 +334,11 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   webkit_settings_set_enable_developer_extras(settings_object, FALSE);
   // The pages use no 3D, WebGL or video. Composited drawing would put a GL stack, its textures and tiles in
   // the web process (tens of MiB, in main memory where GL is software), for no gain in what is shown; painted
-  // directly, the window starts and scrolls at least as fast.
-  webkit_settings_set_hardware_acceleration_policy(settings_object,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // directly, the window starts and scrolls at least as fast. Under WebDriver it stays composited: the
+  // driver's screenshots of some views never complete without it.
+  if (!options_.automation)
+    webkit_settings_set_hardware_acceleration_policy(settings_object,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(Callbacks::decide_policy), this);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(Callbacks::load_changed), window.get());
   g_signal_connect(window->view, "drag-data-received", G_CALLBACK(Callbacks::drag_data_received),
