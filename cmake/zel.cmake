@@ -51,7 +51,7 @@ endif()
 # place of the preset's: sources that share most of their template
 # instantiations (the codec's record tables, coroutine frames) compile each of
 # them once per batch, so for the largest libraries batches of 16 take about
-# half the time of 8.
+# a seventh less compile time than batches of 8.
 function(zel_component name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "SOURCES;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
