@@ -54,6 +54,9 @@ def requests(record, route):
     if os.path.exists(record):
         with open(record) as f:
             for line in f:
+                # The stand-in may be halfway through writing the last line of a large request.
+                if not line.endswith("\n"):
+                    break
                 entry = json.loads(line)
                 if entry.get("path") == route:
                     out.append(json.loads(entry.get("body") or "null"))
