@@ -73,6 +73,27 @@ bool status_notifier_host_registered() {
   return registered;
 }
 
+// Asks the watcher to show the item AppIndicator exports for `id` on this
+// process's session connection. AppIndicator's object path is
+// /org/ayatana/NotificationItem/ followed by the id with every byte but ASCII
+// letters and digits made '_'.
+void register_item_with_watcher(std::string_view id) {
+  std::string path = "/org/ayatana/NotificationItem/";
+  for (char c : id)
+    path += g_ascii_isalnum(c) ? c : '_';
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    g_clear_error(&error);
+    return;
+  }
+  g_dbus_connection_call(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                         "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
+                         g_variant_new("(s)", path.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
+                         nullptr, nullptr, nullptr);
+  g_object_unref(bus);
+}
+
 // Runs `work` on the GTK loop.
 template <class F> void on_gtk_loop(F work) {
   auto* boxed = new F(std::move(work));
@@ -111,6 +132,7 @@ public:
 class IndicatorTray final : public TrayBackend {
 public:
   ~IndicatorTray() override {
+    if (registration_check_) g_source_remove(registration_check_);
     if (indicator_) g_object_unref(indicator_);
   }
 
@@ -155,7 +177,39 @@ private:
     // AppIndicator has no tooltip; its title is what hosts show on hover.
     app_indicator_set_title(indicator_, tooltip.c_str());
     app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+    id_ = std::string(id);
+    registration_check_ =
+        g_timeout_add_seconds(kRegistrationCheckSeconds, &IndicatorTray::check_registered, this);
     return {};
+  }
+
+  // AppIndicator asks the watcher to show its item once it has both its own
+  // session connection and the watcher's name; when the watcher's name is
+  // seen first, it never asks (libayatana-appindicator 0.5.92: no proxy for the
+  // watcher is made and nothing retries), and the window could be hidden to a
+  // tray that has no icon. So a little after the start, an item the library
+  // has not connected while a watcher runs is registered here, a few times
+  // while the start may still be slow, then left alone.
+  static constexpr guint kRegistrationCheckSeconds = 2;
+  static constexpr int kRegistrationChecks = 3;
+  static gboolean check_registered(gpointer self_pointer) {
+    auto* self = static_cast<IndicatorTray*>(self_pointer);
+    gboolean connected = FALSE;
+    g_object_get(self->indicator_, "connected", &connected, nullptr);
+    if (connected) {
+      self->registration_check_ = 0;
+      return G_SOURCE_REMOVE;
+    }
+    if (session_service_present("org.kde.StatusNotifierWatcher")) {
+      log_line(LogLevel::Info, "zel_desktop::tray",
+               "the tray icon is not connected to the tray host yet; asking the host to show it");
+      register_item_with_watcher(self->id_);
+    }
+    if (++self->registration_checks_ >= kRegistrationChecks) {
+      self->registration_check_ = 0;
+      return G_SOURCE_REMOVE;
+    }
+    return G_SOURCE_CONTINUE;
   }
 
 public:
@@ -212,6 +266,9 @@ private:
   }
 
   AppIndicator* indicator_ = nullptr;
+  std::string id_;
+  guint registration_check_ = 0;
+  int registration_checks_ = 0;
   std::function<void(std::string)> on_menu_;
   std::map<std::string, GtkWidget*> items_;
   std::mutex mutex_;
