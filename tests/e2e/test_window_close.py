@@ -11,10 +11,13 @@ started keeps running either way. Starts Xvfb when there is no display. Every
 check prints one line; the exit code is the number of failed checks.
 """
 
+import glob
 import os
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -159,6 +162,9 @@ def main(bin_dir):
     home = os.path.join(config, "home")
     os.makedirs(home)
     log_path = os.path.join(config, "driver.log")
+    # Without XDG_RUNTIME_DIR a desktop with a tray icon keeps the icon's faces in the temporary directory.
+    tray_faces = os.path.join(os.environ.get("XDG_RUNTIME_DIR") or tempfile.gettempdir(), "zel-tray-*")
+    faces_before = set(glob.glob(tray_faces))
     with Display():
         env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -332,6 +338,9 @@ def main(bin_dir):
                     stop(desktop)
         finally:
             x.close_display()
+            for faces in set(glob.glob(tray_faces)) - faces_before:
+                if not os.path.exists("/proc/" + faces.rsplit("-", 1)[1]):
+                    shutil.rmtree(faces, ignore_errors=True)
     if checks.failed:
         for name in (log_path, log_path + ".2", os.path.join(config, "desktop.out"),
                      os.path.join(config, "desktop-tray.out"), os.path.join(config, "desktop-tray-start.out"),
