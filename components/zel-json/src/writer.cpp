@@ -351,14 +351,22 @@ void Writer::newline_indent() {
 // Pretty output writes the separator and the indent before a value here;
 // compact output is told whether a comma goes first, so that the caller
 // writes it with the value in one step.
+// Whether the next member or element of the open container needs a comma
+// before it; the container holds one from now on.
+inline bool Writer::take_comma() {
+  if (has_member_.empty()) return false;
+  const bool comma = has_member_.back() != 0;
+  has_member_.back() = 1;
+  return comma;
+}
+
 inline bool Writer::comma_before_value() {
   if (after_key_) {
     after_key_ = false;
     return false;
   }
   if (has_member_.empty()) return false;
-  const bool comma = has_member_.back() != 0;
-  has_member_.back() = 1;
+  const bool comma = take_comma();
   if (!pretty_) return comma;
   if (comma) out_.push_back(',');
   newline_indent();
@@ -377,11 +385,7 @@ inline void Writer::value_text(std::string_view text) {
 }
 
 [[gnu::flatten]] void Writer::written_key(std::string_view comma_quoted_colon) {
-  bool comma = false;
-  if (!has_member_.empty()) {
-    comma = has_member_.back() != 0;
-    has_member_.back() = 1;
-  }
+  const bool comma = take_comma();
   after_key_ = true;
   if (!pretty_) {
     append_bytes(out_, comma ? comma_quoted_colon : comma_quoted_colon.substr(1));
@@ -396,12 +400,7 @@ inline void Writer::value_text(std::string_view text) {
 // The key of a member written in one step with its value (compact output):
 // with its comma when the object already holds a member.
 inline std::string_view Writer::member_key(std::string_view comma_quoted_colon) {
-  bool comma = false;
-  if (!has_member_.empty()) {
-    comma = has_member_.back() != 0;
-    has_member_.back() = 1;
-  }
-  return comma ? comma_quoted_colon : comma_quoted_colon.substr(1);
+  return take_comma() ? comma_quoted_colon : comma_quoted_colon.substr(1);
 }
 
 inline void Writer::member_text(std::string_view comma_quoted_colon, std::string_view text) {
@@ -464,11 +463,7 @@ inline void Writer::member_text(std::string_view comma_quoted_colon, std::string
 }
 
 void Writer::key(std::string_view k) {
-  char lead = 0;
-  if (!has_member_.empty()) {
-    if (has_member_.back()) lead = ',';
-    has_member_.back() = 1;
-  }
+  char lead = take_comma() ? ',' : 0;
   if (pretty_) {
     if (lead != 0) out_.push_back(lead);
     lead = 0;

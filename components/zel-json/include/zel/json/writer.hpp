@@ -45,6 +45,7 @@ public:
   std::string& out() { return out_; }
 
 private:
+  bool take_comma();
   bool comma_before_value();
   std::string_view member_key(std::string_view comma_quoted_colon);
   void member_text(std::string_view comma_quoted_colon, std::string_view text);
