@@ -171,18 +171,19 @@ def main(bin_dir, starts, idle):
     print(f"idle memory after the first paint and {idle:g} s idle, medians of {starts} starts "
           f"(load average {load}):")
     medians = {}
+    kinds = {mode: per_kind(runs) for mode, runs in results.items()}
     for mode, runs in results.items():
         medians[mode] = statistics.median(total(r) for r in runs)
         print(f"  {mode:18} Pss {mib(medians[mode]):6.1f} MiB (min {mib(min(total(r) for r in runs)):.1f}, max "
               f"{mib(max(total(r) for r in runs)):.1f}): " + "; ".join(
                   f"{kind} {mib(f['Pss']):.1f} (own {mib(f['Pss_Anon']):.1f}, files {mib(f['Pss_File']):.1f}, "
-                  f"shared {mib(f['Pss_Shmem']):.1f})" for kind, f in per_kind(runs).items()))
+                  f"shared {mib(f['Pss_Shmem']):.1f})" for kind, f in kinds[mode].items()))
     # Pages of shared libraries count less the more processes on the machine map them, so the
     # file-backed part moves with whatever else runs; the process's own memory does not.
     own = {m: statistics.median(total(r, "Pss_Anon") + total(r, "Pss_Shmem") for r in runs)
            for m, runs in results.items()}
     for bare, what in (("bare", f"(goal <= {GOAL_MIB})"), ("bare-unaccelerated", "(the page and the shell)")):
-        app_kinds, bare_kinds = per_kind(results["app"]), per_kind(results[bare])
+        app_kinds, bare_kinds = kinds["app"], kinds[bare]
         where = "; ".join(
             f"{kind} {mib(app_kinds.get(kind, ZERO)['Pss'] - bare_kinds.get(kind, ZERO)['Pss']):+.1f} (own "
             f"{mib(app_kinds.get(kind, ZERO)['Pss_Anon'] - bare_kinds.get(kind, ZERO)['Pss_Anon']):+.1f})"
