@@ -71,5 +71,16 @@ TEST_F(ReplaceFile, ReplacesWholeWithExactModeAndLeavesNothingBehind) {
   EXPECT_EQ(entries(), 2u);
 }
 
+// Whoever planted a link at the name does not get the bytes written into the file it points at.
+TEST_F(ReplaceFile, ReplacesALinkAtTheTargetAndLeavesWhatItPointedAt) {
+  fs::path theirs = dir_ / "theirs.txt";
+  std::ofstream(theirs) << "kept";
+  fs::create_symlink(theirs, dir_ / "face.png");
+  ASSERT_TRUE(replace_file_contents(dir_ / "face.png", "png", ".face-", ".part", 0600));
+  EXPECT_FALSE(fs::is_symlink(dir_ / "face.png"));
+  EXPECT_EQ(read(dir_ / "face.png"), "png");
+  EXPECT_EQ(read(theirs), "kept");
+}
+
 } // namespace
 } // namespace zel::platform
