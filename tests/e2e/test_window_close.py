@@ -3,21 +3,23 @@
     python3 tests/e2e/test_window_close.py BUILD_BIN_DIR
 
 Keys are real key presses (XTest) and the close button is what a window
-manager sends (WM_DELETE_WINDOW). Without a tray host (no session bus at all)
-closing the main window quits; with a stand-in tray host on a private session
-bus (tests/e2e/tray_host.py) it hides, and Ctrl+Q quits. A start in the tray
-stays hidden only while a tray host shows the icon. The daemon the desktop
-started keeps running either way. Starts Xvfb when there is no display. Every
-check prints one line; the exit code is the number of failed checks.
+manager sends (WM_DELETE_WINDOW). Without a tray host (no session bus at all),
+or with a stand-in tray host (tests/e2e/tray_host.py, on a private session
+bus) that never lists the icon, closing the main window quits; with one that
+lists it, closing hides, and Ctrl+Q quits. A start in the tray stays hidden
+only while a tray host shows the icon. The icon's faces are written where links
+planted at predictable names cannot redirect them, and nothing of them is left
+once the desktop ends. The daemon the desktop started keeps running either way.
+Starts Xvfb when there is no display. Every check prints one line; the exit
+code is the number of failed checks.
 """
 
 import glob
 import os
-import shutil
 import socket
+import stat
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -136,6 +138,29 @@ def stop(process):
             process.wait()
 
 
+def start_tray_host(env, *options):
+    return subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), *options], stdout=subprocess.PIPE,
+                            text=True, env=env)
+
+
+def tray_faces(folder):
+    """The tray faces folders in the temporary folder `folder`."""
+    return sorted(glob.glob(os.path.join(folder, "zel-tray-*")))
+
+
+def plant_face_links(folder, faces, target, count=400):
+    """Links to `target` at `zel-tray-PID/FACE` for the next `count` process ids; the folders planted."""
+    probe = subprocess.Popen(["true"])
+    probe.wait()
+    planted = []
+    for pid in range(probe.pid + 1, probe.pid + 1 + count):
+        planted.append(os.path.join(folder, f"zel-tray-{pid}"))
+        os.makedirs(planted[-1], exist_ok=True)
+        for face in faces:
+            os.symlink(target, os.path.join(planted[-1], face))
+    return planted
+
+
 def private_bus(folder):
     """A session bus of the test's own, with no services to start; (process, address)."""
     conf = os.path.join(folder, "bus.conf")
@@ -162,9 +187,6 @@ def main(bin_dir):
     home = os.path.join(config, "home")
     os.makedirs(home)
     log_path = os.path.join(config, "driver.log")
-    # Without XDG_RUNTIME_DIR a desktop with a tray icon keeps the icon's faces in the temporary directory.
-    tray_faces = os.path.join(os.environ.get("XDG_RUNTIME_DIR") or tempfile.gettempdir(), "zel-tray-*")
-    faces_before = set(glob.glob(tray_faces))
     with Display():
         env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -237,87 +259,127 @@ def main(bin_dir):
             finally:
                 driver.close()
 
-            # 3. The close button without a tray host quits.
-            with open(os.path.join(config, "desktop.out"), "wb") as out:
-                desktop = subprocess.Popen([binary, "--config-dir", config], env=env, stdout=out, stderr=out)
-                main_window = x.wait_window(desktop.pid, "Zel")
-                started = time.time()
-                if main_window:
-                    x.close(main_window)
-                try:
-                    code = desktop.wait(QUIT_WITHIN)
-                except subprocess.TimeoutExpired:
-                    code = None
-                took = time.time() - started
-                checks.check(f"closing the main window with no tray host ends the desktop within {QUIT_WITHIN} s"
-                             + took_text(took), code == 0, [main_window, code])
-                if desktop.poll() is None:
-                    desktop.kill()
-                    desktop.wait()
-            checks.check("the daemon keeps running after the close", daemon_answers(config))
-
-            # 4. With a tray host, closing hides and Ctrl+Q quits.
+            # A private session bus for the tray host stand-ins. Without XDG_RUNTIME_DIR the tray icon's
+            # faces go to the temporary folder: one of the test's own, to see what the desktop leaves there.
             bus_dir = os.path.join(config, "bus")
+            faces_tmp = os.path.join(config, "tmp")
             os.makedirs(bus_dir)
+            os.makedirs(faces_tmp)
             bus, address = private_bus(bus_dir)
-            host = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")], stdout=subprocess.PIPE,
-                                    text=True, env=dict(env, DBUS_SESSION_BUS_ADDRESS=address))
-            tray_env = dict(env, DBUS_SESSION_BUS_ADDRESS=address)
+            tray_env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, TMPDIR=faces_tmp)
+            tray_env.pop("XDG_RUNTIME_DIR", None)
             try:
-                host_lines = Lines(host.stdout)
-                ready = host_lines.wait("ready", 20)
-                with open(os.path.join(config, "desktop-tray.out"), "wb") as out:
-                    desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out, stderr=out)
-                    try:
-                        item = host_lines.wait("item ", 60)
-                        main_window = x.wait_window(desktop.pid, "Zel")
-                        checks.check("the tray icon registers with the tray host", ready and item, host_lines.lines)
-                        x.close(main_window)
-                        deadline = time.time() + 5
-                        while x.viewable(main_window) and time.time() < deadline:
-                            time.sleep(0.05)
-                        hidden = not x.viewable(main_window)
-                        time.sleep(1.0)
-                        checks.check("with a tray, closing the main window hides it and the desktop keeps running",
-                                     hidden and desktop.poll() is None, [hidden, desktop.poll()])
-                        again = subprocess.run([binary, "--config-dir", config], env=tray_env, timeout=60,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                        shown = x.wait_window(desktop.pid, "Zel", 10) == main_window
-                        checks.check("a second launch shows the hidden window again", again.returncode == 0 and shown,
-                                     [again.returncode, shown])
-                        started = time.time()
-                        x.keys(main_window, "Control_L", "q")
+                # 3. The close button while the tray host never lists the icon quits, as with no tray at all;
+                # the desktop keeps asking the host to show the icon meanwhile.
+                host = start_tray_host(tray_env, "--never-list")
+                try:
+                    host_lines = Lines(host.stdout)
+                    ready = host_lines.wait("ready", 20)
+                    with open(os.path.join(config, "desktop.out"), "wb") as out:
+                        desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out,
+                                                   stderr=out)
                         try:
-                            code = desktop.wait(QUIT_WITHIN)
-                        except subprocess.TimeoutExpired:
-                            code = None
-                        took = time.time() - started
-                        checks.check(f"with a tray, Ctrl+Q ends the desktop within {QUIT_WITHIN} s" + took_text(took),
-                                     code == 0, code)
-                    finally:
-                        if desktop.poll() is None:
-                            desktop.kill()
-                            desktop.wait()
+                            main_window = x.wait_window(desktop.pid, "Zel")
+                            asked_again = host_lines.wait_count("item ", 2, 15)
+                            checks.check("the desktop asks a tray host that does not list its icon again",
+                                         ready and asked_again, host_lines.lines)
+                            started = time.time()
+                            if main_window:
+                                x.close(main_window)
+                            try:
+                                code = desktop.wait(QUIT_WITHIN)
+                            except subprocess.TimeoutExpired:
+                                code = None
+                            took = time.time() - started
+                            checks.check("closing the main window while the tray host does not list the icon ends "
+                                         f"the desktop within {QUIT_WITHIN} s" + took_text(took), code == 0,
+                                         [main_window, code])
+                        finally:
+                            stop(desktop)
+                finally:
+                    stop(host)
+                checks.check("the daemon keeps running after the close", daemon_answers(config))
+                checks.check("no tray faces folder is left after the close", not tray_faces(faces_tmp),
+                             tray_faces(faces_tmp))
 
-                # 5. A start in the tray (as the login item starts it) stays hidden while a tray host shows the icon.
-                tray_start_allowed(home)
-                icons = len(host_lines.items())
-                with open(os.path.join(config, "desktop-tray-start.out"), "wb") as out:
-                    desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=tray_env, stdout=out,
-                                               stderr=out)
-                    try:
-                        registered = host_lines.wait_count("item ", icons + 1, 60)
-                        shown = x.wait_window(desktop.pid, "Zel", 2)
-                        checks.check("a --tray start with a tray host shows the icon and keeps the window hidden",
-                                     registered and not shown and desktop.poll() is None,
-                                     [registered, shown, desktop.poll()])
-                    finally:
-                        stop(desktop)
+                # 4. With a tray host that lists the icon, closing hides and Ctrl+Q quits.
+                host = start_tray_host(tray_env)
+                try:
+                    host_lines = Lines(host.stdout)
+                    ready = host_lines.wait("ready", 20)
+                    with open(os.path.join(config, "desktop-tray.out"), "wb") as out:
+                        desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out,
+                                                   stderr=out)
+                        try:
+                            item = host_lines.wait("item ", 60)
+                            main_window = x.wait_window(desktop.pid, "Zel")
+                            checks.check("the tray icon registers with the tray host", ready and item,
+                                         host_lines.lines)
+                            folders = tray_faces(faces_tmp)
+                            faces = sorted(os.listdir(folders[0])) if len(folders) == 1 else []
+                            checks.check("the tray faces are in one folder only the user can enter",
+                                         faces and stat.S_IMODE(os.lstat(folders[0]).st_mode) == 0o700,
+                                         [folders, faces])
+                            x.close(main_window)
+                            deadline = time.time() + 5
+                            while x.viewable(main_window) and time.time() < deadline:
+                                time.sleep(0.05)
+                            hidden = not x.viewable(main_window)
+                            time.sleep(1.0)
+                            checks.check("with a tray, closing the main window hides it and the desktop keeps running",
+                                         hidden and desktop.poll() is None, [hidden, desktop.poll()])
+                            again = subprocess.run([binary, "--config-dir", config], env=tray_env, timeout=60,
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            shown = x.wait_window(desktop.pid, "Zel", 10) == main_window
+                            checks.check("a second launch shows the hidden window again",
+                                         again.returncode == 0 and shown, [again.returncode, shown])
+                            started = time.time()
+                            x.keys(main_window, "Control_L", "q")
+                            try:
+                                code = desktop.wait(QUIT_WITHIN)
+                            except subprocess.TimeoutExpired:
+                                code = None
+                            took = time.time() - started
+                            checks.check(f"with a tray, Ctrl+Q ends the desktop within {QUIT_WITHIN} s"
+                                         + took_text(took), code == 0, code)
+                        finally:
+                            stop(desktop)
+                    checks.check("no tray faces folder is left after Ctrl+Q", not tray_faces(faces_tmp),
+                                 tray_faces(faces_tmp))
+
+                    # 5. A start in the tray (as the login item starts it) stays hidden while a tray host shows
+                    # the icon. Links planted where a predictable faces folder of the next processes would be,
+                    # at the names the faces had above, are not written through.
+                    tray_start_allowed(home)
+                    precious = os.path.join(home, "precious.txt")
+                    with open(precious, "w") as f:
+                        f.write("the user's own")
+                    planted = plant_face_links(faces_tmp, faces, precious)
+                    icons = len(host_lines.items())
+                    with open(os.path.join(config, "desktop-tray-start.out"), "wb") as out:
+                        desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=tray_env,
+                                                   stdout=out, stderr=out)
+                        try:
+                            registered = host_lines.wait_count("item ", icons + 1, 60)
+                            shown = x.wait_window(desktop.pid, "Zel", 2)
+                            checks.check("a --tray start with a tray host shows the icon and keeps the window hidden",
+                                         registered and not shown and desktop.poll() is None,
+                                         [registered, shown, desktop.poll()])
+                            own = [folder for folder in tray_faces(faces_tmp) if folder not in planted]
+                            with open(precious) as f:
+                                kept = f.read()
+                            checks.check("links planted at predictable tray face names are not written through",
+                                         kept == "the user's own" and len(own) == 1 and os.listdir(own[0]),
+                                         [kept[:40], own])
+                        finally:
+                            # SIGTERM: the desktop's orderly end.
+                            stop(desktop)
+                    left = [folder for folder in tray_faces(faces_tmp) if folder not in planted]
+                    checks.check("no tray faces folder is left after SIGTERM", not left, left)
+                finally:
+                    stop(host)
             finally:
-                host.terminate()
-                host.wait(10)
-                bus.terminate()
-                bus.wait(10)
+                stop(bus)
 
             # 6. A start in the tray with no tray host: the window shows, or nothing could ever bring it up.
             tray_start_allowed(home)
@@ -338,9 +400,6 @@ def main(bin_dir):
                     stop(desktop)
         finally:
             x.close_display()
-            for faces in set(glob.glob(tray_faces)) - faces_before:
-                if not os.path.exists("/proc/" + faces.rsplit("-", 1)[1]):
-                    shutil.rmtree(faces, ignore_errors=True)
     if checks.failed:
         for name in (log_path, log_path + ".2", os.path.join(config, "desktop.out"),
                      os.path.join(config, "desktop-tray.out"), os.path.join(config, "desktop-tray-start.out"),

@@ -1,11 +1,13 @@
 """A stand-in panel with a tray: a StatusNotifier watcher with a host registered.
 
-    /usr/bin/python3 tray_host.py
+    /usr/bin/python3 tray_host.py [--never-list]
 
 Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS
 (a private bus the test started), says a host is registered, and prints one
 line "item SENDER PATH" for each icon that registers, then "ready" once the
-name is owned. Runs until SIGTERM. Needs Debian's python3-gi (the system's Python).
+name is owned. With --never-list it takes every registration and never lists
+the icon (a panel that lost it). Runs until SIGTERM. Needs Debian's python3-gi
+(the system's Python).
 """
 
 import signal
@@ -31,6 +33,7 @@ INTERFACE = """
 """
 
 items = []
+NEVER_LIST = "--never-list" in sys.argv[1:]
 
 
 def on_call(connection, sender, _path, _interface, method, parameters, invocation):
@@ -39,10 +42,11 @@ def on_call(connection, sender, _path, _interface, method, parameters, invocatio
         # An item names its object path, or its bus name (then the path is the default one).
         path = service if service.startswith("/") else "/StatusNotifierItem"
         name = sender if service.startswith("/") else service
-        items.append(name + path)
         print(f"item {name} {path}", flush=True)
-        connection.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
-                               "StatusNotifierItemRegistered", GLib.Variant("(s)", (name + path,)))
+        if not NEVER_LIST:
+            items.append(name + path)
+            connection.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                                   "StatusNotifierItemRegistered", GLib.Variant("(s)", (name + path,)))
     invocation.return_value(None)
 
 

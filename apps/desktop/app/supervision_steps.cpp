@@ -1,6 +1,7 @@
 #include "supervision_steps.hpp"
 
 #include <atomic>
+#include <chrono>
 
 #include <boost/asio/co_spawn.hpp>
 
@@ -17,6 +18,8 @@
 namespace zel::desktop {
 
 namespace {
+
+constexpr std::chrono::milliseconds kTrayListingWait{5000};
 
 std::string health_debug(const DaemonHealth& health) {
   if (const auto* foreign = std::get_if<HealthForeignDaemon>(&health)) {
@@ -159,11 +162,12 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     auto tray = Tray::setup(*parts_->tray_backend, *parts_->tray_host, endpoint, state.conn_status);
     if (!tray) return std::unexpected(tray.error());
     parts_->tray = std::move(*tray);
-    // Closing the main window hides it only while the icon can bring it back.
+    // Closing the main window hides it only while a host lists the icon that can bring it back.
     shell_.set_tray_presence([tray = parts_->tray.get()] { return tray->shown(); });
     return {};
   };
-  hooks.tray_shown = [this] { return parts_->tray && parts_->tray->shown(); };
+  // A host lists a new icon a moment after it is built (or after the tray asks it again).
+  hooks.tray_shown = [this] { return parts_->tray && parts_->tray->shown_within(kTrayListingWait); };
   hooks.link.refresh_preferences = [notifier = parts_->notifier](const client::Control& client) {
     return refresh_notification_preferences(notifier->state(), client);
   };

@@ -95,6 +95,7 @@ public:
   void set_label(std::string_view id, const std::string& label) override { labels[std::string(id)] = label; }
   void set_enabled(std::string_view id, bool on) override { enabled[std::string(id)] = on; }
   bool shown() override { return false; }
+  bool shown_within(std::chrono::milliseconds) override { return false; }
 
   std::string icon_id, tooltip;
   std::vector<TrayMenuEntry> menu;

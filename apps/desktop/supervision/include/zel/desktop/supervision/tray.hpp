@@ -4,6 +4,7 @@
 // tray's model and actions; the icon itself is a TrayBackend (the shell's
 // AppIndicator), so this builds and tests without a window system.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -68,9 +69,12 @@ public:
   virtual void set_tooltip(const std::string& tooltip) = 0;
   virtual void set_label(std::string_view id, const std::string& label) = 0;
   virtual void set_enabled(std::string_view id, bool enabled) = 0;
-  // Whether a tray host shows the icon now, so the user can reach the menu
+  // Whether a tray host lists the icon now, so the user can reach the menu
   // (asked from any thread; may ask the session bus).
   virtual bool shown() = 0;
+  // Whether a tray host lists the icon within `limit` of being asked; false
+  // at once when there is no host. Blocks: not for the window loop's thread.
+  virtual bool shown_within(std::chrono::milliseconds limit) = 0;
 };
 
 // What the menu's actions reach outside the tray.
@@ -101,6 +105,7 @@ public:
   void apply(const ipc::ConnStatus& status);
   // Whether the icon is on screen now (closing the main window hides it only then).
   bool shown() { return backend_.shown(); }
+  bool shown_within(std::chrono::milliseconds limit) { return backend_.shown_within(limit); }
 
   static std::filesystem::path config_dir_of(const std::filesystem::path& endpoint);
 
