@@ -307,6 +307,7 @@ def main(bin_dir):
                 try:
                     host_lines = Lines(host.stdout)
                     ready = host_lines.wait("ready", 20)
+                    earlier = tray_faces(faces_tmp)
                     with open(os.path.join(config, "desktop-tray.out"), "wb") as out:
                         desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out,
                                                    stderr=out)
@@ -315,7 +316,7 @@ def main(bin_dir):
                             main_window = x.wait_window(desktop.pid, "Zel")
                             checks.check("the tray icon registers with the tray host", ready and item,
                                          host_lines.lines)
-                            folders = tray_faces(faces_tmp)
+                            folders = [folder for folder in tray_faces(faces_tmp) if folder not in earlier]
                             faces = sorted(os.listdir(folders[0])) if len(folders) == 1 else []
                             checks.check("the tray faces are in one folder only the user can enter",
                                          faces and stat.S_IMODE(os.lstat(folders[0]).st_mode) == 0o700,
@@ -365,11 +366,12 @@ def main(bin_dir):
                             checks.check("a --tray start with a tray host shows the icon and keeps the window hidden",
                                          registered and not shown and desktop.poll() is None,
                                          [registered, shown, desktop.poll()])
-                            own = [folder for folder in tray_faces(faces_tmp) if folder not in planted]
-                            with open(precious) as f:
+                            own = [folder for folder in tray_faces(faces_tmp)
+                                   if folder not in planted and folder not in earlier]
+                            with open(precious, "rb") as f:
                                 kept = f.read()
                             checks.check("links planted at predictable tray face names are not written through",
-                                         kept == "the user's own" and len(own) == 1 and os.listdir(own[0]),
+                                         kept == b"the user's own" and len(own) == 1 and os.listdir(own[0]),
                                          [kept[:40], own])
                         finally:
                             # SIGTERM: the desktop's orderly end.
