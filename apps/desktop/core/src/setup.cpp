@@ -161,7 +161,7 @@ std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInput
   }
   log_info(kTarget, "tray::setup complete");
   if (inputs.tray && hooks.tray_shown && !hooks.tray_shown()) {
-    log_info(kTarget, "--tray launch with no tray host to show the icon: showing the main window");
+    log_info(kTarget, "--tray launch with no tray host showing the icon: showing the main window");
     if (auto* windows = core.windows(); windows && windows->exists("main")) {
       (void)windows->show("main");
       (void)windows->focus("main");
