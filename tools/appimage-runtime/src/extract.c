@@ -39,8 +39,9 @@ struct walk {
   uint64_t bytes; // measured: the space the data takes, rounded to `unit`
   uint64_t entries;
   struct links links;
-  size_t root_len; // of the folder's shown name at the head of `path`
-  char path[4096]; // the entry being written, for messages and hard links
+  struct links folders; // measured already: a folder is never met twice
+  size_t root_len;      // of the folder's shown name at the head of `path`
+  char path[4096];      // the entry being written, for messages and hard links
 };
 
 static int fail(struct walk* w, const char* what) {
@@ -213,6 +214,11 @@ static int write_dir(struct walk* w, sqfs_inode* inode, int dir_fd, int depth);
 
 static int write_subdir(struct walk* w, sqfs_inode* inode, int dir_fd, const char* name, int depth) {
   if (w->planning) {
+    // One folder under two names, or inside itself, would have the walk
+    // visit it again and again.
+    struct link_entry* known = find_link(&w->folders, inode->base.inode_number);
+    if (known && known->used) return fail(w, "the folder appears twice in the image");
+    if (!add_link(&w->folders, inode->base.inode_number)) return fail(w, "out of memory");
     ++w->entries;
     w->bytes += w->unit;
     return write_dir(w, inode, -1, depth + 1);
@@ -291,7 +297,8 @@ static int check_room(struct walk* w, sqfs_inode* root, const char* shown, uint6
   }
   w->unit = space.f_frsize ? space.f_frsize : 4096;
   w->planning = 1;
-  const int measured = write_dir(w, root, -1, 0);
+  const int measured =
+      add_link(&w->folders, root->base.inode_number) ? write_dir(w, root, -1, 0) : fail(w, "out of memory");
   w->planning = 0;
   w->path[w->root_len] = '\0';
   if (measured != 0) return -1;
@@ -338,6 +345,7 @@ int extract_image(int image_fd, int64_t offset, int target_fd, const char* shown
     squashfs_close(&w->fs);
   }
   free_links(&w->links);
+  free_links(&w->folders);
   free(w);
   return result;
 }

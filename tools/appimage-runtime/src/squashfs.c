@@ -53,9 +53,16 @@ static int metadata_reaches(sqfs* fs, sqfs_off_t block, size_t offset, size_t le
          data->size - offset >= length;
 }
 
+// A stored data block (compressed or not) is never larger than the block size;
+// squashfuse would allocate whatever size the header claims.
+static int sane_data_header(const sqfs* fs, uint32_t header) {
+  return (header & ~SQUASHFS_COMPRESSED_BIT_BLOCK) <= fs->sb.block_size;
+}
+
 int squashfs_data_block(sqfs* fs, uint64_t at, uint32_t header, const char** data, size_t* size) {
   sqfs_block* block = NULL;
-  if (at == 0 || sqfs_data_cache(fs, &fs->data_cache, (sqfs_off_t)at, header, &block) != SQFS_OK || !block)
+  if (at == 0 || !sane_data_header(fs, header) ||
+      sqfs_data_cache(fs, &fs->data_cache, (sqfs_off_t)at, header, &block) != SQFS_OK || !block)
     return -1;
   *data = block->data;
   *size = block->size;
@@ -84,6 +91,10 @@ int squashfs_fragment(sqfs* fs, sqfs_inode* inode, const char** data, size_t* si
   const size_t at = (size_t)index * sizeof(struct squashfs_fragment_entry);
   if (!metadata_reaches(fs, (sqfs_off_t)fs->frag_table.blocks[at / SQUASHFS_METADATA_SIZE],
                         at % SQUASHFS_METADATA_SIZE, sizeof(struct squashfs_fragment_entry)))
+    return -1;
+  struct squashfs_fragment_entry entry;
+  if (sqfs_frag_entry(fs, &entry, index) != SQFS_OK || entry.start_block == 0 ||
+      !sane_data_header(fs, entry.size))
     return -1;
   size_t offset = 0, length = 0;
   sqfs_block* block = NULL;

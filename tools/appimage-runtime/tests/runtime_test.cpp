@@ -309,6 +309,43 @@ TEST_F(Extraction, RefusesAnImageThatNeedsMoreRoomThanThereIs) {
   ::close(target);
 }
 
+// Two entries turned to point at the folder that holds them: a walk would
+// visit it 2^depth times; it is refused before anything is written.
+TEST_F(Extraction, RefusesAFolderThatHoldsItself) {
+  const fs::path tree = dir_ / "tree", out = dir_ / "out";
+  write_file(tree / "dddd/LOOPX", "");
+  write_file(tree / "dddd/LOOPY", "");
+  fs::create_directories(out);
+  const auto made =
+      sh("mksquashfs " + quoted(tree) + " " + quoted(dir_ / "loop.squashfs") +
+         " -noappend -noI -noD -noF -noX -all-time 0 -mkfs-time 0 -quiet -no-progress >/dev/null");
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  std::string bytes = read_file(dir_ / "loop.squashfs");
+  // A directory entry: inode offset (2 bytes), inode number, type, name size, then the name.
+  const auto folder = bytes.find("dddd");
+  ASSERT_NE(folder, std::string::npos);
+  for (const char* name : {"LOOPX", "LOOPY"}) {
+    const auto entry = bytes.find(name);
+    ASSERT_NE(entry, std::string::npos);
+    bytes.replace(entry - 8, 2, bytes.substr(folder - 8, 2));
+  }
+  write_file(dir_ / "loop.squashfs", bytes);
+
+  const int image = ::open((dir_ / "loop.squashfs").c_str(), O_RDONLY | O_CLOEXEC);
+  const int target = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(image, 0);
+  ASSERT_GE(target, 0);
+  volatile sig_atomic_t stop = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(extract_image(image, 0, target, "out", UINT64_MAX, &stop), -1);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("out/dddd/LOOPX: the folder appears twice in the image"), std::string::npos)
+      << message;
+  EXPECT_TRUE(empty_folder(out));
+  ::close(image);
+  ::close(target);
+}
+
 // A hostile image: names changed in the uncompressed directory table after
 // mksquashfs wrote it, which no folder on disk could hold.
 struct Hostile {
