@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace zel::platform {
@@ -45,6 +46,40 @@ TEST(RunProgram, ExitStatusTexts) {
   run.exit_code.reset();
   run.signal = 9;
   EXPECT_EQ(exit_status_text(run), "signal: 9");
+}
+
+// Run only by the next test, as a test process of its own: it ends leaving a
+// detached process working in its temporary folder, as a daemon started by
+// the code under test would be.
+TEST(TestTempRoot, DISABLED_EndsLeavingADetachedProcess) {
+  const fs::path script = fs::temp_directory_path() / "sleeper.sh";
+  std::ofstream(script) << "#!/bin/sh\nexec sleep 300\n";
+  fs::permissions(script, fs::perms::owner_all);
+  auto pid = spawn_detached(script, {}, fs::temp_directory_path() / "sleeper.log");
+  ASSERT_TRUE(pid.has_value()) << pid.error().message();
+  std::ofstream(std::getenv("ZEL_SLEEPER_PID_FILE")) << *pid;
+}
+
+TEST(TestTempRoot, AnEndingTestProcessStopsWhatStillWorksInItsFolderAndRemovesIt) {
+  const fs::path base = fs::path(::testing::TempDir()) / "inner",
+                 pid_file = base.parent_path() / "sleeper.pid";
+  fs::create_directories(base);
+  auto run = run_program(fs::read_symlink("/proc/self/exe"),
+                         {"--gtest_also_run_disabled_tests", "--gtest_filter=TestTempRoot.DISABLED_*"},
+                         {{"TMPDIR", base.string()}, {"ZEL_SLEEPER_PID_FILE", pid_file.string()}}, 60s);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->exit_code, 0) << run->out << run->err;
+  std::ifstream in(pid_file);
+  pid_t sleeper = 0;
+  in >> sleeper;
+  ASSERT_GT(sleeper, 0);
+  std::string state;
+  std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
+  std::getline(stat, state);
+  const bool running = !state.empty() && state.substr(state.rfind(')') + 2, 1) != "Z";
+  if (running) ::kill(sleeper, SIGKILL);
+  EXPECT_FALSE(running) << "the detached process outlived the test process";
+  EXPECT_TRUE(fs::is_empty(base)) << "the test process's folder was left";
 }
 
 TEST(SpawnDetached, RunsInItsOwnSessionWithStreamsInTheLog) {

@@ -17,3 +17,7 @@ int launch_apprun(const char* appdir, const char* image, const char* argv0, char
 // The exit this program makes for a child's wait status: the same code, or
 // the same signal (raised on itself once nothing is left to clean up).
 int launch_finish(int status);
+
+// Ends this program by `sig`, its default action restored, as if the signal
+// had never been caught; returns (128 + sig) only if it survives that.
+int launch_end_by_signal(int sig);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -59,8 +60,9 @@ static int extract_here(const struct image* image) {
     fprintf(stderr, "appimage: cannot open %s: %s\n", target, strerror(errno));
     return 1;
   }
-  int result = extract_image(image->fd, image->offset, fd, target, &launch_pending_signal);
+  int result = extract_image(image->fd, image->offset, fd, target, UINT64_MAX, &launch_pending_signal);
   close(fd);
+  if (result != 0 && launch_pending_signal) return launch_end_by_signal(launch_pending_signal);
   return result == 0 ? 0 : 1;
 }
 
@@ -96,17 +98,14 @@ static int run_extracted(const struct image* image, const char* tmp, const char*
   int status = -1;
   if (fd < 0)
     fprintf(stderr, "appimage: cannot open %s: %s\n", dir, strerror(errno));
-  else if (extract_image(image->fd, image->offset, fd, dir, &launch_pending_signal) == 0 &&
+  else if (extract_image(image->fd, image->offset, fd, dir, UINT64_MAX, &launch_pending_signal) == 0 &&
            !launch_pending_signal)
     status = launch_apprun(dir, image->path, argv0, args, count);
   if (fd >= 0) close(fd);
   if (remove_tree(dir) != 0) fprintf(stderr, "appimage: could not remove %s: %s\n", dir, strerror(errno));
   if (status >= 0) return launch_finish(status);
-  if (launch_pending_signal) {
-    // Stopped before AppRun ran: end by the same signal, now that the folder is gone.
-    signal(launch_pending_signal, SIG_DFL);
-    raise(launch_pending_signal);
-  }
+  // Stopped before AppRun ran: end by the same signal, now that the folder is gone.
+  if (launch_pending_signal) return launch_end_by_signal(launch_pending_signal);
   return kCannotRun;
 }
 

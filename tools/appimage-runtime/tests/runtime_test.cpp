@@ -21,6 +21,10 @@
 
 #include "zel/platform/process.hpp"
 
+extern "C" {
+#include "extract.h"
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,6 +219,131 @@ TEST_F(Runtime, AnswersItsVersionAndRefusesOtherRuntimeOptions) {
   const auto unknown = sh(quoted(image_) + " --appimage-mount");
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_NE(unknown.err.find("unknown option --appimage-mount"), std::string::npos) << unknown.err;
+}
+
+// A squashfs image of `tree`, as the packing script makes it.
+void make_squashfs(const fs::path& tree, const fs::path& out) {
+  const auto made = sh("mksquashfs " + quoted(tree) + " " + quoted(out) +
+                       " -noappend -comp zstd -all-time 0 -mkfs-time 0 -quiet -no-progress >/dev/null");
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+}
+
+// Extraction on its own images, without the suite's fixture image.
+class Extraction : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / "extraction";
+    work_ = dir_ / "work";
+    fs::create_directories(work_);
+  }
+  void TearDown() override {
+    make_writable(dir_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, work_;
+};
+
+// A few KiB that unpack to 64 MiB under three names: the file stays sparse, its
+// other names stay links to it, and the bytes it does hold land in place.
+TEST_F(Extraction, KeepsSparseFilesAsHolesAndHardLinksAsLinks) {
+  const fs::path tree = dir_ / "tree", image = dir_ / "Sparse.AppImage";
+  fs::create_directories(tree);
+  constexpr std::uintmax_t kSize = 64u << 20, kAt = 40u << 20;
+  {
+    std::ofstream big(tree / "big", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(kAt));
+    big << "in the middle";
+  }
+  fs::resize_file(tree / "big", kSize);
+  fs::create_hard_link(tree / "big", tree / "second");
+  fs::create_directories(tree / "sub");
+  fs::create_hard_link(tree / "big", tree / "sub/third");
+  make_squashfs(tree, dir_ / "sparse.squashfs");
+  EXPECT_LT(fs::file_size(dir_ / "sparse.squashfs"), 8192u);
+  write_file(image, read_file(kRuntime) + read_file(dir_ / "sparse.squashfs"), fs::perms(0755));
+
+  const auto run = sh("cd " + quoted(work_) + " && exec " + quoted(image) + " --appimage-extract");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const fs::path root = work_ / "squashfs-root";
+  struct stat big {
+  }, second{}, third{};
+  ASSERT_EQ(::stat((root / "big").c_str(), &big), 0);
+  ASSERT_EQ(::stat((root / "second").c_str(), &second), 0);
+  ASSERT_EQ(::stat((root / "sub/third").c_str(), &third), 0);
+  EXPECT_EQ(static_cast<std::uintmax_t>(big.st_size), kSize);
+  EXPECT_LT(big.st_blocks * 512, 1 << 20) << "the holes were written out";
+  EXPECT_EQ(big.st_nlink, 3u);
+  EXPECT_EQ(second.st_ino, big.st_ino);
+  EXPECT_EQ(third.st_ino, big.st_ino);
+  std::ifstream in(root / "big", std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(kAt - 2));
+  std::string around(17, '?');
+  in.read(around.data(), static_cast<std::streamsize>(around.size()));
+  EXPECT_EQ(around, std::string("\0\0in the middle\0\0", 17));
+}
+
+// Ten MiB of one letter pack into a few KiB: what an image unpacks to is
+// measured first, and refused whole when it does not fit.
+TEST_F(Extraction, RefusesAnImageThatNeedsMoreRoomThanThereIs) {
+  const fs::path tree = dir_ / "tree", out = dir_ / "out";
+  write_file(tree / "first", "a small file that comes first\n");
+  write_file(tree / "letters", std::string(10u << 20, 'A'));
+  make_squashfs(tree, dir_ / "letters.squashfs");
+  fs::create_directories(out);
+  const int image = ::open((dir_ / "letters.squashfs").c_str(), O_RDONLY | O_CLOEXEC);
+  const int target = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(image, 0);
+  ASSERT_GE(target, 0);
+  volatile sig_atomic_t stop = 0;
+  ::testing::internal::CaptureStderr();
+  const int refused = extract_image(image, 0, target, "out", 8u << 20, &stop);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(refused, -1);
+  EXPECT_NE(message.find("cannot extract to out: the image needs 11 MiB and only 8 MiB are free there"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(empty_folder(out)) << "something was written before the refusal";
+  EXPECT_EQ(extract_image(image, 0, target, "out", 12u << 20, &stop), 0);
+  EXPECT_EQ(fs::file_size(out / "letters"), 10u << 20);
+  ::close(image);
+  ::close(target);
+}
+
+// Two entries turned to point at the folder that holds them: a walk would
+// visit it 2^depth times; it is refused before anything is written.
+TEST_F(Extraction, RefusesAFolderThatHoldsItself) {
+  const fs::path tree = dir_ / "tree", out = dir_ / "out";
+  write_file(tree / "dddd/LOOPX", "");
+  write_file(tree / "dddd/LOOPY", "");
+  fs::create_directories(out);
+  const auto made =
+      sh("mksquashfs " + quoted(tree) + " " + quoted(dir_ / "loop.squashfs") +
+         " -noappend -noI -noD -noF -noX -all-time 0 -mkfs-time 0 -quiet -no-progress >/dev/null");
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  std::string bytes = read_file(dir_ / "loop.squashfs");
+  // A directory entry: inode offset (2 bytes), inode number, type, name size, then the name.
+  const auto folder = bytes.find("dddd");
+  ASSERT_NE(folder, std::string::npos);
+  for (const char* name : {"LOOPX", "LOOPY"}) {
+    const auto entry = bytes.find(name);
+    ASSERT_NE(entry, std::string::npos);
+    bytes.replace(entry - 8, 2, bytes.substr(folder - 8, 2));
+  }
+  write_file(dir_ / "loop.squashfs", bytes);
+
+  const int image = ::open((dir_ / "loop.squashfs").c_str(), O_RDONLY | O_CLOEXEC);
+  const int target = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(image, 0);
+  ASSERT_GE(target, 0);
+  volatile sig_atomic_t stop = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(extract_image(image, 0, target, "out", UINT64_MAX, &stop), -1);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("out/dddd/LOOPX: the folder appears twice in the image"), std::string::npos)
+      << message;
+  EXPECT_TRUE(empty_folder(out));
+  ::close(image);
+  ::close(target);
 }
 
 // A hostile image: names changed in the uncompressed directory table after

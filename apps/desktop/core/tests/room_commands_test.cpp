@@ -608,7 +608,7 @@ TEST_F(ArtifactFilesTest, TheStoreTakesOnlyFilesChosenInTheDialog) {
   }
 }
 
-// Over 32 MiB is refused whichever way the file came, before the daemon is asked.
+// Over 32 MiB, thumbnail included, is refused whichever way the file came, before the daemon is asked.
 TEST_F(ArtifactFilesTest, TheStoreRefusesFilesOverThirtyTwoMebibytes) {
   constexpr std::size_t max = 32u * 1024 * 1024;
   const fs::path at_max = dir.path / "at-max.bin", over = dir.path / "over.bin";
@@ -617,16 +617,21 @@ TEST_F(ArtifactFilesTest, TheStoreRefusesFilesOverThirtyTwoMebibytes) {
   core.files_picked({at_max.string(), over.string()});
   // Tens of megabytes through the sanitizer build of the core and the stand-in take
   // their time on a busy machine: the wait is for the answer, not a speed bound.
-  auto store = [&](const std::string& kind, const std::string& value) {
-    auto [invoke, future] =
-        make_invoke("artifact_store", R"({"upload":{"profile":"w","name":"big.bin","source":{"kind":")" +
-                                          kind + R"(","value":)" + json_string(value) + "}}}");
+  auto store = [&](const std::string& kind, const std::string& value, const std::string& thumb = "") {
+    auto [invoke, future] = make_invoke(
+        "artifact_store", R"({"upload":{"profile":"w","name":"big.bin","source":{"kind":")" + kind +
+                              R"(","value":)" + json_string(value) + "}" +
+                              (thumb.empty() ? "" : R"(,"thumb_b64":)" + json_string(thumb)) + "}}");
     core.invoke(std::move(invoke));
     return await_outcome(future, 120s);
   };
   EXPECT_EQ(store("path", over.string()), invalid("big.bin is larger than 32 MB"));
   // max / 3 * 4 characters carry max - 2 bytes; four more carry three, "AAA=" two.
   EXPECT_EQ(store("bytes", std::string(max / 3 * 4, 'A') + "AAAA"), invalid("big.bin is larger than 32 MB"));
+  // The thumbnail travels with the file and counts too: one byte more, or three pasted bytes
+  // beside a thumbnail of max - 2, is over.
+  EXPECT_EQ(store("path", at_max.string(), "AA=="), invalid("big.bin is larger than 32 MB"));
+  EXPECT_EQ(store("bytes", "AAAA", std::string(max / 3 * 4, 'A')), invalid("big.bin is larger than 32 MB"));
   EXPECT_EQ(requests(), "");
   serve_world();
   EXPECT_EQ(store("path", at_max.string()), resolved(kArtifact));

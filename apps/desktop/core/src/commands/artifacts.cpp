@@ -36,6 +36,12 @@ constexpr std::size_t kMaxNameBytes = 200;
 // The largest file the store takes, however it was given (picked, dropped or pasted).
 constexpr std::uintmax_t kMaxUploadBytes = 32ull * 1024 * 1024;
 
+// The bytes a base64 text carries: three in four characters, less one per padding '='.
+std::uintmax_t base64_payload_size(std::string_view text) {
+  const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+  return text.size() / 4 * 3 - std::min(padding, text.size() / 4 * 3);
+}
+
 fs::path artifacts_root_dir() {
   return resolve_config_dir() / "cfg" / "artifacts";
 }
@@ -195,16 +201,10 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [upload] = *args;
   upload.name = safe_file_name(upload.name);
-  const auto too_large = [&] { reject_refusal(reply, upload.name + " is larger than 32 MB"); };
-  if (const auto* pasted = std::get_if<domain::ArtifactBytes>(&upload.source)) {
-    // Base64 carries three bytes in four characters, less one per padding '='.
-    const std::string_view text = pasted->value;
-    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-    if (text.size() / 4 * 3 - std::min(padding, text.size() / 4 * 3) > kMaxUploadBytes) {
-      too_large();
-      co_return;
-    }
-  }
+  // The file and its thumbnail go to the store together, so both count against the limit.
+  std::uintmax_t total = upload.thumb_b64 ? base64_payload_size(*upload.thumb_b64) : 0;
+  if (const auto* pasted = std::get_if<domain::ArtifactBytes>(&upload.source))
+    total += base64_payload_size(pasted->value);
   if (auto* file = std::get_if<domain::ArtifactPath>(&upload.source)) {
     auto vetted = vet_artifact_source(core.picked_files(), artifacts_root_dir(), file->value);
     if (!vetted) {
@@ -213,11 +213,12 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
     }
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(*vetted, ec);
-    if (!ec && size > kMaxUploadBytes) {
-      too_large();
-      co_return;
-    }
+    if (!ec) total += size;
     file->value = vetted->string(); // the daemon copies the file that was vetted
+  }
+  if (total > kMaxUploadBytes) {
+    reject_refusal(reply, upload.name + " is larger than 32 MB");
+    co_return;
   }
   co_await relay(reply, state->client->artifact_store(std::move(upload)));
 }
