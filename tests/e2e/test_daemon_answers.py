@@ -33,8 +33,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
 
 # A newer daemon's answers: an account and an agent in states this version does not know.
-UNREADABLE_ACCOUNTS = json.dumps({"accounts": [{"profile": "work", "base_url": "https://orvo.example",
-                                                "signed_in": True, "auth_state": "hibernating"}]})
+UNREADABLE_ACCOUNTS = {"accounts": [{"profile": "work", "base_url": "https://orvo.example", "signed_in": True,
+                                     "auth_state": "hibernating"}]}
 UNKNOWN_STATE = "hibernating"
 
 BY_TEXT = """
@@ -44,11 +44,9 @@ return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim()
 BODY_HAS = "return document.body.innerText.includes(arguments[0])"
 
 
-def start_stub(bin_dir, sock, world, routes=()):
-    args = [os.path.join(bin_dir, "zeld-stub"), sock, "--world", world]
-    for path, status, body in routes:
-        args += ["--route", path, str(status), body]
-    daemon = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start_stub(bin_dir, sock, world):
+    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + 10
     while not os.path.exists(sock) and time.time() < deadline:
         time.sleep(0.05)
@@ -107,11 +105,15 @@ def main(bin_dir):
     os.makedirs(shots, exist_ok=True)
     config = temp_dir("zel-e2e-answers-")
     sock = os.path.join(config, "zel.sock")
-    world = os.path.join(config, "world.json")
     with open(WORLD) as f:
         data = json.load(f)
     data["peers"][-1]["state"] = UNKNOWN_STATE
+    world = os.path.join(config, "world.json")
     with open(world, "w") as f:
+        json.dump(data, f)
+    data["replies"]["/v1/accounts"] = UNREADABLE_ACCOUNTS
+    unreadable_world = os.path.join(config, "unreadable-world.json")
+    with open(unreadable_world, "w") as f:
         json.dump(data, f)
     # An opener that, like xdg-open on a machine without a browser, finds no program for the link.
     opener_bin = os.path.join(config, "bin")
@@ -121,14 +123,14 @@ def main(bin_dir):
     os.chmod(os.path.join(opener_bin, "xdg-open"), 0o755)
     home = os.path.join(config, "home")
     os.makedirs(home)
-    env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
-                   PATH=opener_bin + os.pathsep + os.environ.get("PATH", ""))
-    env.pop("ZEL_STUB_WORLD", None)  # the stand-in `zel` then finds no coding agent
     desktop_log = os.path.join(config, "logs", "desktop.log")
 
-    stub = {"process": start_stub(bin_dir, sock, world, [("/v1/accounts", 200, UNREADABLE_ACCOUNTS)])}
+    stub = {"process": start_stub(bin_dir, sock, unreadable_world)}
     try:
         with Display():
+            env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
+                           PATH=opener_bin + os.pathsep + os.environ.get("PATH", ""))
+            env.pop("ZEL_STUB_WORLD", None)  # the stand-in `zel` then finds no coding agent
             driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
                             os.path.join(config, "driver.log"), env=env)
             try:
