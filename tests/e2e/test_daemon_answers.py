@@ -12,7 +12,9 @@ version does not know:
    rather than that there are none;
 3. with no coding agent found (the stand-in `zel` reports none), Settings ›
    Integrations says so, with the install guide and Re-check; the guide, with
-   an opener that finds no browser, offers its link for copying.
+   an opener that finds no browser, offers its link for copying;
+4. with every answer readable, an agent's page lists the room its card counts
+   and tells its attached session from a missing runtime setup.
 Saves screenshots under BUILD_BIN_DIR/../screenshots/answers-*.png at 900 and
 1100 pixels in both themes. Every check prints one line; the exit code is the
 number of failed checks.
@@ -192,6 +194,26 @@ def main(bin_dir):
                   w.shows("No browser or other program to open links was found", 20) and bool(w.button("Copy link"))
                   and "Zel could not complete that action" not in w.body(), w.body()[-800:])
                 w.shots_at_widths("integrations-no-browser")
+                w.click("×", "button[aria-label='Close settings']")
+
+                # 4. Every answer readable: an agent attached to a room the daemon's chat list for it lacks.
+                stop_daemon(sock)
+                stub["process"].wait(timeout=10)
+                stub["process"] = start_stub(bin_dir, sock, WORLD)
+                card = "[...document.querySelectorAll('.agent-card')].find((e) => e.innerText.includes('Claude (desktop)'))"
+                c("the agents load once every answer reads", w.wait(f"return !!{card}", 40), w.body()[:800])
+                counted = driver.execute(f"return {card}?.innerText || ''")
+                driver.execute(f"{card}.click()")
+                w.click("Rooms", "[role=tab]")
+                c("the Rooms tab lists the room the card counts",
+                  "Rooms 1" in counted and w.wait("return !!document.querySelector("
+                                                  "'button[aria-label=\"Open room Desktop launch\"]')", 10)
+                  and "No rooms." not in w.body(), [counted, w.body()[-600:]])
+                w.shots_at_widths("agent-rooms")
+                w.click("Runtime", "[role=tab]")
+                c("the Runtime tab tells the attached session from a missing setup",
+                  w.shows("Attached · available now", 10) and "Provider not set" not in w.body(), w.body()[-800:])
+                w.shots_at_widths("agent-runtime")
             finally:
                 driver.close()
     finally:
