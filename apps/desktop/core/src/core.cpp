@@ -35,6 +35,13 @@ void Core::invoke(Invoke call) {
 bool Core::dispatch(Invoke& call) {
   const CommandEntry* entry = table_.find(call.command);
   if (!entry) return false;
+  if (entry->kind != HandlerKind::Sync) {
+    // Only the asynchronous commands reach the daemon.
+    call.reply.reject = [this, name = entry->name, reject = std::move(call.reply.reject)](std::string json) {
+      unreadable_answers_.note(name, json);
+      if (reject) reject(std::move(json));
+    };
+  }
   switch (entry->kind) {
   case HandlerKind::Sync:
     entry->sync(*this, call);

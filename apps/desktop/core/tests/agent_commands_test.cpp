@@ -3,9 +3,11 @@
 // result or error the page gets, and the guards that stop hostile input
 // before the daemon is asked.
 #include <fstream>
+#include <sstream>
 
 #include "core_fixture.hpp"
 #include "world.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -423,6 +425,59 @@ TEST_F(AgentCommandsTest, DaemonRefusalsReachThePageAsIpcErrors) {
 }
 
 // Only the waiting attempt with exactly that id is cancelled; its signal fires.
+// An answer the core cannot read still reaches the page as the daemon being
+// out of reach; the log says which command met it and what could not be read,
+// once however often the page retries, and without the text values the
+// daemon sent.
+TEST_F(AgentCommandsTest, AnUnreadableAnswerIsLoggedOncePerFailureWithoutItsValues) {
+  const auto logs = dir.path / "desktop-logs";
+  ASSERT_TRUE(install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = logs}));
+  struct Restore {
+    ~Restore() { (void)install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = {}}); }
+  } restore;
+  const auto logged = [&] {
+    flush_log();
+    std::ifstream in(logs / "desktop.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  daemon.reset();
+  daemon.emplace(socket);
+  daemon->on("/v1/list", stub::Reply{.body = R"({"peers":[{"state":"hibernating","peer":{}}]})"});
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(
+        call("list_peers").json.starts_with(R"({"kind":"DaemonOffline","message":"decoding response: )"));
+  daemon->on("/v1/accounts", stub::Reply{.body = R"({"accounts":"zk-secret-token"})"});
+  EXPECT_TRUE(call("accounts").json.find("zk-secret-token") !=
+              std::string::npos); // the page's text is the reader's
+  daemon->on("/v1/stop", stub::Reply{.status = 404, .body = R"({"error":"peer has no running worker"})"});
+  EXPECT_FALSE(call("stop_peer", R"({"target":)" + kAda + R"(,"keep":false})").resolved);
+
+  const std::string text = logged();
+  const std::string line = "[zel_desktop::commands][WARN] daemon answer could not be read";
+  std::size_t count = 0;
+  for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << text;
+  EXPECT_NE(text.find(line + " command=list_peers error=decoding response: unknown variant `hibernating`"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(line + " command=accounts error=decoding response: invalid type: string \"…\""),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("zk-secret-token"), std::string::npos) << text;
+}
+
+TEST(UnreadableAnswers, QuotedValuesAreLeftOutAndNamesKept) {
+  EXPECT_EQ(without_quoted_values(R"(invalid type: string "a\"b", expected `x` at line 1)"),
+            R"(invalid type: string "…", expected `x` at line 1)");
+  EXPECT_EQ(without_quoted_values(R"(unknown variant `z`, expected one of `a`)"),
+            R"(unknown variant `z`, expected one of `a`)");
+  EXPECT_EQ(without_quoted_values(R"(x "open\)"), R"(x "…)");
+  EXPECT_EQ(without_quoted_values(R"("" and "")"), R"("…" and "…")");
+}
+
 TEST_F(AgentCommandsTest, CancelSignInCancelsOnlyTheWaitingAttemptOfThatId) {
   auto state = core.state();
   client::CancelSignal signal;

@@ -73,13 +73,23 @@ export class FrameRefused extends Error {
 }
 
 // Why a call failed, as far as the user can act on it: the daemon out of reach,
-// the window's isolation frame refusing the call, the core refusing the call as
-// sent (an unknown command or an argument it could not read), or the command's
-// own error.
-export type FailureKind = "offline" | "frame" | "refused" | "command";
+// the daemon's answer unreadable to this version, the window's isolation frame
+// refusing the call, the core refusing the call as sent (an unknown command or
+// an argument it could not read), or the command's own error.
+export type FailureKind = "offline" | "unreadable" | "frame" | "refused" | "command";
+
+// The core reports an answer it could not read as the daemon being out of
+// reach, with a message that begins with the reading step. The daemon did
+// answer, so starting it is no remedy: it is most likely newer than this app.
+export function unreadableAnswer(err: IpcError): boolean {
+  return err.kind === "DaemonOffline" && err.message.startsWith("decoding response");
+}
 
 export function failureKind(e: unknown): FailureKind {
-  if (e instanceof IpcFailure) return e.err.kind === "DaemonOffline" ? "offline" : "command";
+  if (e instanceof IpcFailure) {
+    if (e.err.kind !== "DaemonOffline") return "command";
+    return unreadableAnswer(e.err) ? "unreadable" : "offline";
+  }
   if (e instanceof FrameRefused || (e instanceof Error && e.name === "IsolationRefusal")) return "frame";
   if (e instanceof CommandRefused) return "refused";
   return "command";
@@ -89,6 +99,8 @@ export function failureKind(e: unknown): FailureKind {
 // log and to a Details disclosure (`failureDetails`), never into the sentence.
 export const FAILURE_TEXTS: Record<Exclude<FailureKind, "command">, string> = {
   offline: "Daemon offline. Start it, then try again.",
+  unreadable:
+    "The daemon answered, but this version of Zel can't read its answer; the daemon is most likely newer. Update Zel, then try again. Logs has the details.",
   frame: "This window blocked the request before it reached Zel. Reload the app, then try again.",
   refused: "Zel couldn't take this request as sent. Reload the app, then try again; if it keeps happening, check Logs.",
 };
@@ -123,6 +135,7 @@ export function errorText(e: unknown, notFound?: string): string {
 // the frame or core gave it, the message behind a command error's general
 // wording); null when the shown text is the whole story.
 export function failureDetails(e: unknown): string | null {
+  if (e instanceof IpcFailure && failureKind(e) === "unreadable" && "message" in e.err) return e.err.message;
   if (failureKind(e) !== "command") return e instanceof Error ? e.message : describe(e);
   if (e instanceof IpcFailure && "message" in e.err && e.err.message && !e.message.includes(e.err.message))
     return e.err.message;

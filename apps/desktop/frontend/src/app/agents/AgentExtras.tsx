@@ -9,6 +9,7 @@ import { accountCache } from "../shared/stores/accountCache";
 import { peerKey } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { targetOf } from "../shared/session/target";
+import { LinkFailureNote, useOpenLink } from "../shared/ui/OpenLink";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
 
@@ -25,27 +26,15 @@ export function agentServiceUrl(baseUrl: string, agentId: string): string | null
 
 export function AgentInOrvo({ s }: { s: PeerStatus }) {
   const baseUrl = useStore(accountCache, (st) => st.accountsByProfile[s.peer.profile]?.base_url ?? "");
-  const [error, setError] = useState<string | null>(null);
+  const link = useOpenLink();
   const url = agentServiceUrl(baseUrl, s.peer.agent_id);
   if (!url) return null;
   return (
     <>
-      <button
-        className="btn btn-ghost"
-        onClick={() =>
-          api.openInOrvo(url).then(
-            () => setError(null),
-            (e) => setError(errorText(e)),
-          )
-        }
-      >
+      <button className="btn btn-ghost" onClick={() => void link.open(url)}>
         Agent in Orvo
       </button>
-      {error && (
-        <span className="alert small-note" role="alert">
-          {error}
-        </span>
-      )}
+      <LinkFailureNote failure={link.failure} className="alert small-note" />
     </>
   );
 }

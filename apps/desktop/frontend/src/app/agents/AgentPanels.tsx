@@ -8,8 +8,15 @@ import { targetOf } from "../shared/session/target";
 import { draftFromPeer } from "./AgentForm";
 import { templateOf } from "../shared/agents/agentDraft";
 import { activeRooms, errorHistory, type LogEntry } from "./agentModel";
+import { readiness, readinessText } from "../shared/agents/readiness";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
+
+// An attached agent's state, in the words Home's picker uses.
+function attachedText(s: PeerStatus): string {
+  const r = readiness(s);
+  return r.kind === "attached" ? readinessText(r) : "Attached · not running now";
+}
 
 type Check = { state: "idle" } | { state: "starting" } | { state: "done"; ok: boolean; message: string };
 
@@ -23,6 +30,8 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
   const attention = s.state === "failed" || s.state === "degraded" || incomplete;
   const sandboxed = !!spawn?.sandbox?.enabled;
   const rooms = activeRooms(s).length;
+  // An agent without a runtime of Zel's may still be driven by a coding session attached to it.
+  const attachedOnly = !setup && s.peer.host_sessions.some((h) => h.runtime?.mode === "attach-inbox");
 
   const test = async () => {
     setCheck({ state: "starting" });
@@ -56,7 +65,7 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
       <h3>Runtime setup</h3>
       <p className="muted">Set up a coding agent so it can start work in rooms.</p>
       {!setup ? (
-        <p>Provider not set</p>
+        <p>{attachedOnly ? attachedText(s) : "Provider not set"}</p>
       ) : attention ? (
         <p className="warn">This setup needs attention before the agent can start work.</p>
       ) : (

@@ -1,8 +1,8 @@
 // The Agents section: the card list, the create and setup forms, the compact
 // manager and each agent's detail page.
 
-import { useEffect, useRef, useState } from "react";
-import type { PeerStatus, RuntimePermissionRecord } from "../../bindings";
+import { useEffect, useMemo, useRef, useState } from "react";
+import type { ChatRoom, PeerStatus, RuntimePermissionRecord } from "../../bindings";
 import { events } from "../../bindings";
 import { api, errorText, IpcFailure } from "../../api";
 import { agentIdentity, identityColourClass } from "../../identityColors";
@@ -10,6 +10,7 @@ import { keepFocusIn } from "../shared/ui/focus";
 import { formatDateTime } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
+import { roomsCache } from "../shared/stores/roomsCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
@@ -24,10 +25,12 @@ import { AgentForm } from "./AgentForm";
 import { AgentContactsTab } from "./AgentContacts";
 import { AgentInOrvo, SetupOutcomes, WorkTab } from "./AgentExtras";
 import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
+import { agentRooms } from "./agentModel";
 import { dash, liveActivity, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
 import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";
+import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
 
 export type AgentsView =
   { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
@@ -50,10 +53,18 @@ type Tab = (typeof TABS)[number];
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
 const nameOf = (s: PeerStatus) => s.peer.agent_name || s.peer.handle || s.peer.scope;
 
+const NO_CHATS: ChatRoom[] = [];
+
+function useAgentRooms(s: PeerStatus) {
+  const chats = useStore(peersCache, (st) => st.chatsByPeer[keyOf(s)]) ?? NO_CHATS;
+  const directory = useStore(roomsCache, (st) => st.rooms);
+  return useMemo(() => agentRooms(s, chats, directory), [s, chats, directory]);
+}
+
 function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
   const sessions = s.peer.host_sessions;
   const live = sessions.filter((h) => h.presence === "live").length;
-  const rooms = new Set(sessions.map((h) => h.room).filter(Boolean)).size;
+  const rooms = useAgentRooms(s).length;
   const u = usage.of(s);
   const activity = useStore(activityCache, (st) => st.activityByPeer[keyOf(s)]);
   const offline = useDaemonOffline();
@@ -140,6 +151,7 @@ function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profil
 
 function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string }) {
   const inventory = useStore(peersCache, (s) => s.peerInventory);
+  const readFailure = useStore(peersCache, (s) => s.peerInventoryFailure);
   const offline = useDaemonOffline();
   const usage = useAgentUsage(profile || "default");
   const [query, setQuery] = useState("");
@@ -173,9 +185,7 @@ function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string })
       {inventory === "loading" && !peers.length ? (
         <p className="empty">Loading…</p>
       ) : inventory === "error" && !peers.length ? (
-        <p className="empty error" role="alert">
-          Zel couldn’t read your agents. They will load once the daemon answers.
-        </p>
+        <AgentsReadFailure failure={readFailure} />
       ) : !peers.length ? (
         <p className="empty">No local agents yet. Create one to see it here.</p>
       ) : !shown.length ? (
@@ -528,7 +538,7 @@ function InfoTab({ s }: { s: PeerStatus }) {
 
 function AgentDetail({ s }: { s: PeerStatus }) {
   const [tab, setTab] = useState<Tab>("Overview");
-  const chats = useStore(peersCache, (st) => st.chatsByPeer[keyOf(s)]) ?? [];
+  const rooms = useAgentRooms(s);
   const tabs = TABS.filter((t) => t !== "Contacts" || !!s.peer.agent_id);
   const offline = useDaemonOffline();
   return (
@@ -561,11 +571,11 @@ function AgentDetail({ s }: { s: PeerStatus }) {
         {tab === "Rooms" && (
           <section>
             <h3>Rooms this agent can access</h3>
-            {!chats.length ? (
+            {!rooms.length ? (
               <p className="empty">No rooms.</p>
             ) : (
               <ul className="list">
-                {chats.map((c) => (
+                {rooms.map((c) => (
                   <li key={String(c.id)} className="list-row compact">
                     <button
                       className="link"

@@ -4,6 +4,7 @@
 
 import type {
   AgentStatRow,
+  ChatRoom,
   DashboardSnapshot,
   OperatorBriefing,
   OperatorBriefingFile,
@@ -204,4 +205,21 @@ export async function clearBriefing(
 // The rooms with a live session of the agent.
 export function activeRooms(s: PeerStatus): string[] {
   return [...new Set(s.peer.host_sessions.filter((h) => h.room && h.presence === "live").map((h) => h.room))];
+}
+
+// ---- Rooms ----
+
+// The rooms an agent is in: the chats the daemon lists for it, then each room a
+// host session of it is bound to that the list lacks, titled from the
+// account's room directory. The card counts these and the Rooms tab lists
+// them, so the two never disagree.
+export function agentRooms(s: PeerStatus, chats: ChatRoom[], directory: ChatRoom[]): Pick<ChatRoom, "id" | "title">[] {
+  const out: Pick<ChatRoom, "id" | "title">[] = [...chats];
+  const seen = new Set(chats.map((c) => String(c.id)));
+  for (const h of s.peer.host_sessions) {
+    if (!h.room || seen.has(h.room)) continue;
+    seen.add(h.room);
+    out.push(directory.find((r) => String(r.id) === h.room) ?? { id: h.room, title: "" });
+  }
+  return out;
 }

@@ -318,6 +318,51 @@ describe("runtime setup card", () => {
   });
 });
 
+describe("an attached agent's page", () => {
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+    resetDaemonCache();
+  });
+
+  // A Claude Code window attached to a room the daemon's chat list for the agent lacks.
+  const attached = agent({
+    host_sessions: [
+      {
+        ...owned,
+        id: "cc-1",
+        room: "c-9",
+        provider: "claude",
+        runtime: { ...owned.runtime, mode: "attach-inbox", transport: "attach-inbox" },
+      },
+    ],
+  });
+
+  it("lists the room its card counts and tells the attached runtime from a missing setup", async () => {
+    installFakeShell();
+    daemonCache.set({
+      peers: { "work/repo": attached },
+      peerOrder: ["work/repo"],
+      peerInventory: "ready",
+      chatsByPeer: { "work/repo": [] },
+      rooms: [{ id: "c-9", title: "Release train", task_id: "", updated_at: "", last_message_at: null }],
+      accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+    });
+    agentsView.set({ view: { kind: "list" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    expect(document.querySelector(".agent-card")?.textContent).toContain("Rooms 1");
+    agentsView.set({ view: { kind: "detail", key: "work/repo" } });
+    await act(async () => fireEvent.click(await screen.findByRole("tab", { name: "Rooms" })));
+    expect(screen.getByRole("button", { name: "Open room Release train" })).toBeTruthy();
+    expect(screen.queryByText("No rooms.")).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Runtime" })));
+    expect(screen.getByText("Attached · available now")).toBeTruthy();
+    expect(screen.queryByText("Provider not set")).toBeNull();
+  });
+});
+
 describe("agent cards and contacts", () => {
   afterEach(() => {
     cleanup();

@@ -14,6 +14,7 @@ import { agentIdentity, identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { peersCache } from "../shared/stores/peersCache";
+import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { deliveryText, idleNote, localAgents, readinessText, recentAgents, type LocalAgent } from "./homeLogic";
 import { needsAttention } from "../shared/inbox/inboxItems";
@@ -278,6 +279,7 @@ export function HomeScreen() {
   const peers = useStore(peersCache, (s) => s.peers);
   const order = useStore(peersCache, (s) => s.peerOrder);
   const inventory = useStore(peersCache, (s) => s.peerInventory);
+  const readFailure = useStore(peersCache, (s) => s.peerInventoryFailure);
   const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
   const participantsByChat = useStore(roomsCache, (s) => s.participantsByChat);
   const items = useInboxItems(profile);
@@ -358,6 +360,8 @@ export function HomeScreen() {
           <h2 id="active-title">Active work</h2>
           {inventory === "loading" && !agents.length ? (
             <p className="empty">Loading…</p>
+          ) : inventory === "error" && !agents.length ? (
+            <AgentsReadFailure failure={readFailure} className="empty" />
           ) : (
             idle && (
               <div className="empty">

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { hydratePeers } from "../shared/stores/peersCache";
 import { HomeScreen } from "./HomeScreen";
 import { deliveryText, idleNote, localAgents, readinessText, recentAgents } from "./homeLogic";
 
@@ -121,6 +122,27 @@ describe("home screen", () => {
     expect(text).toContain("Unknown · daemon offline");
     expect(text).toContain("Agents can't start work until the daemon is back.");
     expect(text).not.toMatch(/can start right now|Attached · available now|All clear/);
+  });
+
+  it("says the agents could not be read, never that there are none, when the daemon's answer is unreadable", async () => {
+    const shell = installFakeShell();
+    shell.answer("default_agent", "");
+    shell.reject("list_peers", {
+      kind: "DaemonOffline",
+      message: "decoding response: unknown variant `hibernating` at line 1 column 32",
+    });
+    resetDaemonCache();
+    daemonCache.set({ connStatus: { state: "Online", version: "1", wire: 3, codex_disposition_tools: false } });
+    await act(async () => hydratePeers().catch(() => {}));
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    const text = document.body.textContent ?? "";
+    expect(text).toContain("Zel couldn’t read your agents. The daemon answered, but this version of Zel can't read");
+    expect(text).not.toMatch(/No agents yet|Daemon offline/);
+    expect(screen.queryByText("Create an agent")).toBeNull();
+    expect(screen.getByText("Check for updates")).toBeTruthy();
+    expect(screen.getByText("unknown variant `hibernating` at line 1 column 32", { exact: false })).toBeTruthy();
   });
 
   it("attaches files from the picker, for a keyboard that cannot drop them", async () => {

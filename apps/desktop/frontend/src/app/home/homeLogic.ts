@@ -3,9 +3,9 @@
 
 import type { DeliveryState, PeerStatus } from "../../bindings";
 import { peerKey } from "../shared/stores/peersCache";
+import { readiness, type Readiness } from "../shared/agents/readiness";
 
-// "offline": the daemon is out of reach, so nobody can tell.
-export type Readiness = { kind: "zel" | "attached" | "setup" | "offline"; detail: string };
+export { readiness, readinessText, type Readiness } from "../shared/agents/readiness";
 
 export interface LocalAgent {
   id: string; // peer key
@@ -15,23 +15,6 @@ export interface LocalAgent {
   online: boolean;
   agentId: string;
   readiness: Readiness;
-}
-
-// Attached: a live window listens now; zel: an owned runtime Zel can start; else setup.
-export function readiness(s: PeerStatus): Readiness {
-  const sessions = s.peer.host_sessions ?? [];
-  if (sessions.some((h) => h.runtime?.mode === "attach-inbox" && h.presence === "live"))
-    return { kind: "attached", detail: "" };
-  if (sessions.some((h) => h.runtime?.mode === "owned" && h.runtime.transport !== "pty"))
-    return { kind: "zel", detail: "" };
-  return { kind: "setup", detail: s.warning };
-}
-
-export function readinessText(r: Readiness): string {
-  if (r.kind === "offline") return "Unknown · daemon offline";
-  if (r.kind === "zel") return "Ready · Zel starts it";
-  if (r.kind === "attached") return "Attached · available now";
-  return r.detail ? `Needs setup · ${r.detail}` : "Needs setup";
 }
 
 export function localAgents(

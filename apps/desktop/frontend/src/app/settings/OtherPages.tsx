@@ -6,6 +6,8 @@ import type { LogConfig, LogSource, LogTail } from "../../bindings";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { experimentsCache, hydrateExperiments, setExperiment } from "../shared/stores/experimentsCache";
+import { LinkFailureNote, useOpenLink } from "../shared/ui/OpenLink";
+import { DOCS_URL } from "./settingsLogic";
 import { Section, Switch, useLoad } from "./ui";
 
 const LEVELS = ["error", "warn", "info", "debug", "trace"];
@@ -120,7 +122,7 @@ export const LEARN_LINKS = [
   {
     title: "Zel documentation",
     description: "Guides and reference for using Zel.",
-    url: "https://orvo.example/docs/zel",
+    url: DOCS_URL,
   },
   {
     title: "Install Zel Desktop",
@@ -130,26 +132,14 @@ export const LEARN_LINKS = [
 ];
 
 export function LearnPage() {
-  const [error, setError] = useState<string | null>(null);
+  const link = useOpenLink();
   return (
     <Section title="Learn more">
-      {error && (
-        <p className="alert" role="alert">
-          {error}
-        </p>
-      )}
+      <LinkFailureNote failure={link.failure} />
       <ul className="list">
         {LEARN_LINKS.map((l) => (
           <li key={l.title}>
-            <button
-              className="list-row link-row"
-              onClick={() =>
-                api.openInOrvo(l.url).then(
-                  () => setError(null),
-                  (e) => setError(errorText(e)),
-                )
-              }
-            >
+            <button className="list-row link-row" onClick={() => void link.open(l.url)}>
               <span className="row-main">
                 <span className="row-title">{l.title}</span>
                 <span className="row-sub">{l.description}</span>

@@ -16,7 +16,8 @@ import { navigation } from "../shared/stores/navigation";
 import { Dialog } from "../shared/ui/Dialog";
 import { accountCache } from "../shared/stores/accountCache";
 import { expiredAccount, signInStore } from "../shared/session/signIn";
-import { dismissPicker, newerSnapshot, pickerClaim, PROVIDER_NAMES } from "./settingsLogic";
+import { LinkFailureNote, useOpenLink } from "../shared/ui/OpenLink";
+import { dismissPicker, DOCS_URL, newerSnapshot, pickerClaim, PROVIDER_NAMES } from "./settingsLogic";
 import { Section, Switch } from "./ui";
 
 export const integrationSetup = createStore({
@@ -203,6 +204,38 @@ function observedText(p: ProviderIntegrationStatus): string {
   }
 }
 
+// No coding agent on this machine: which ones Zel works with, where to learn
+// how to install them, and a fresh look once one is installed.
+function NoCodingAgent({ busy, recheck }: { busy: boolean; recheck: () => Promise<unknown> }) {
+  const [checking, setChecking] = useState(false);
+  const link = useOpenLink();
+  const check = async () => {
+    setChecking(true);
+    await recheck();
+    setChecking(false);
+  };
+  return (
+    <div className="empty no-coding-agent" role="status">
+      <p>
+        <strong>No coding agent found</strong>
+      </p>
+      <p>
+        Zel works with Claude Code, Codex and GitHub Copilot. Install one of them on this computer, then select
+        Re-check.
+      </p>
+      <div className="row">
+        <button className="btn" onClick={() => void link.open(DOCS_URL)}>
+          How to install coding agents
+        </button>
+        <button className="btn btn-primary" disabled={checking || busy} onClick={() => void check()}>
+          {checking ? "Checking…" : "Re-check"}
+        </button>
+      </div>
+      <LinkFailureNote failure={link.failure} />
+    </div>
+  );
+}
+
 export function IntegrationsPage() {
   const { snapshot, error, loaded } = {
     snapshot: useStore(integrationSetup, (s) => s.snapshot),
@@ -219,8 +252,16 @@ export function IntegrationsPage() {
       (s) => (acceptSnapshot(s), setOpError(null)),
       (e) => setOpError(errorText(e)),
     );
+  const shown = snapshot?.providers.filter((p) => p.provider !== "copilot") ?? [];
+  const noneFound = !!snapshot && !snapshot.providers.some((p) => p.detected);
   return (
     <Section title="Integrations">
+      {noneFound && (
+        <NoCodingAgent
+          busy={snapshot.busy}
+          recheck={() => run(() => api.retryIntegrationSetup(snapshot.install_record_revision, null))}
+        />
+      )}
       {error && !snapshot && (
         <p className="alert" role="alert">
           Zel could not load integration status.
@@ -236,9 +277,8 @@ export function IntegrationsPage() {
           {opError}
         </p>
       )}
-      {snapshot?.providers
-        .filter((p) => p.provider !== "copilot")
-        .map((p) => (
+      {snapshot &&
+        shown.map((p) => (
           <div className="provider" key={p.provider}>
             <Switch
               label={nameOf(p.provider)}

@@ -122,6 +122,62 @@ describe("integrations page", () => {
   });
 });
 
+describe("integrations without a coding agent", () => {
+  const snapshot = (revision: number, providers: unknown[] = []) => ({
+    snapshot_revision: revision,
+    install_record_revision: 4,
+    first_scan: { kind: "complete" },
+    cli: {},
+    providers,
+    pending_later_provider: null,
+    failures: [],
+    busy: false,
+  });
+  it("says none was found, links the install guide, and looks again on Re-check", async () => {
+    shell.answer("integration_setup_status", snapshot(10));
+    shell.answer("retry_integration_setup", snapshot(11));
+    shell.reject("open_in_orvo", {
+      kind: "Internal",
+      message: "internal error: xdg-open failed: a tool it needs is missing",
+    });
+    render(<SettingsBody initial="integrations" />);
+    expect(await screen.findByText("No coding agent found")).toBeTruthy();
+    expect(screen.getByText(/Zel works with Claude Code, Codex and GitHub Copilot\./)).toBeTruthy();
+    await act(async () => void fireEvent.click(screen.getByText("Re-check")));
+    await waitFor(() => expect(shell.count("retry_integration_setup")).toBe(1));
+    expect(shell.calls.find((c) => c.command === "retry_integration_setup")?.args).toEqual({
+      expectedRevision: 4,
+      provider: null,
+    });
+    // No browser to open the guide: the link is offered for copying, not a failure to look up in the log.
+    await act(async () => void fireEvent.click(screen.getByText("How to install coding agents")));
+    expect(await screen.findByText(/No browser or other program to open links was found/)).toBeTruthy();
+    expect(screen.getByText("Copy link")).toBeTruthy();
+    expect(screen.queryByText(/Check Logs and try again/)).toBeNull();
+  });
+
+  it("keeps quiet once an agent is detected", async () => {
+    shell.answer(
+      "integration_setup_status",
+      snapshot(20, [
+        {
+          provider: "codex",
+          detected: true,
+          desired: "disabled",
+          observed: { kind: "missing" },
+          operation: "idle",
+          failure: null,
+          reload_required: false,
+          managed: false,
+        },
+      ]),
+    );
+    render(<SettingsBody initial="integrations" />);
+    expect(await screen.findByText("Not connected")).toBeTruthy();
+    expect(screen.queryByText("No coding agent found")).toBeNull();
+  });
+});
+
 describe("documentation", () => {
   it("splits the guide at its sections and searches headings before text", () => {
     const doc = docSections(

@@ -254,6 +254,9 @@ export function pickerClaim(
   return scan;
 }
 
+// The product's documentation, which also says how to install the coding agents Zel works with.
+export const DOCS_URL = "https://orvo.example/docs/zel";
+
 export const PROVIDER_NAMES: Record<string, string> = {
   claude: "Claude Code",
   copilot: "GitHub Copilot",

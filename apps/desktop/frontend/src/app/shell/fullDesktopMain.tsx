@@ -10,6 +10,9 @@ import { ExperimentHook } from "./experimentHook";
 import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
 import { SignInGate } from "../signin/SignInGate";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { useStore } from "../../store";
+import { navigation, openSettings } from "../shared/stores/navigation";
 import "./app.css";
 import "./screens.css";
 
@@ -20,6 +23,18 @@ export function roomFromHash(hash: string): string | null {
   return id ? id : null;
 }
 
+// Settings before the window opens: the start-up screen sends the user to its
+// updates and logs when the daemon's answer cannot be read.
+function GateSettings() {
+  const open = useStore(navigation, (s) => s.settingsOpen);
+  if (!open) return null;
+  return (
+    <ErrorBoundary area="Settings">
+      <SettingsDialog onClose={() => openSettings(false)} />
+    </ErrorBoundary>
+  );
+}
+
 function Router() {
   const [hash, setHash] = useState(location.hash);
   useEffect(() => {
@@ -28,7 +43,7 @@ function Router() {
     return () => removeEventListener("hashchange", onChange);
   }, []);
   const room = roomFromHash(hash);
-  return <SignInGate>{room ? <RoomWindow chatId={room} /> : <MainWindow />}</SignInGate>;
+  return <SignInGate overlay={<GateSettings />}>{room ? <RoomWindow chatId={room} /> : <MainWindow />}</SignInGate>;
 }
 
 // Logs when the page's event loop falls 200 ms or more behind a 1 s timer.

@@ -15,6 +15,7 @@ import { SignInScreen } from "./SignInScreen";
 import { startWindowDrag } from "../../shellWindow";
 import { FailureNote } from "../shared/ui/FailureNote";
 import { StartDaemonButton } from "../shared/ui/StartDaemon";
+import { UpdateOrLogs } from "../shared/ui/UpdateOrLogs";
 
 // How long the splash spins before it says what the start-up read is stuck on.
 export const STARTUP_BOUND_MS = 10_000;
@@ -28,15 +29,40 @@ function startupCause(failure: unknown): string {
 }
 
 // What the start-up read of the accounts is stuck on, with a way on: reading
-// again at once (the reads also go on by themselves), or starting the daemon.
+// again at once (the reads also go on by themselves), starting the daemon, or,
+// when the daemon answered with something this version cannot read, updating
+// Zel and reading the log.
 function StartupFailure({ failure, failed }: { failure: unknown; failed: number }) {
   const [retriedAt, setRetriedAt] = useState<number | null>(null);
   const retrying = retriedAt === failed;
-  const offline = failureKind(failure) === "offline";
+  const kind = failureKind(failure);
   const retry = () => {
     setRetriedAt(failed);
     readAccountsWithRetry();
   };
+  const retryButton = (primary: boolean) => (
+    <button className={primary ? "btn btn-primary" : "btn"} onClick={retry} disabled={retrying}>
+      {retrying ? "Retrying…" : "Retry"}
+    </button>
+  );
+  if (kind === "unreadable")
+    return (
+      <div className="splash-body startup-failure" role="alert">
+        <h1>Zel can't read the daemon's answer.</h1>
+        <FailureNote
+          error={failure}
+          className="startup-cause"
+          alert={false}
+          actions={false}
+          text="The daemon is running and answered, but in a form this version of Zel doesn't know; most likely the daemon is newer. Update Zel, then try again. Logs has the details."
+        />
+        <div className="row">
+          <UpdateOrLogs primary />
+          {retryButton(false)}
+        </div>
+      </div>
+    );
+  const offline = kind === "offline";
   return (
     <div className="splash-body startup-failure" role="alert">
       <h1>{offline ? "Daemon offline." : "Zel couldn't read your accounts."}</h1>
@@ -55,9 +81,7 @@ function StartupFailure({ failure, failed }: { failure: unknown; failed: number 
       )}
       <div className="row">
         {offline && <StartDaemonButton className="btn btn-primary" />}
-        <button className={offline ? "btn" : "btn btn-primary"} onClick={retry} disabled={retrying}>
-          {retrying ? "Retrying…" : "Retry"}
-        </button>
+        {retryButton(!offline)}
       </div>
     </div>
   );
@@ -87,8 +111,10 @@ export function Splash() {
 }
 
 // Accounts first: a splash until they are known, the sign-in screen while no
-// account is signed in, else the window itself.
-export function SignInGate({ children }: { children: ReactNode }) {
+// account is signed in, else the window itself. `overlay` (dialogs the window
+// would otherwise hold, such as Settings) shows over the splash and the
+// sign-in screen.
+export function SignInGate({ children, overlay }: { children: ReactNode; overlay?: ReactNode }) {
   const accountsHydrated = useStore(accountCache, (s) => s.accountsHydrated);
   const accounts = useStore(accountCache, (s) => s.accountsByProfile);
   const connState = useStore(accountCache, (s) => s.connStatus.state);
@@ -121,8 +147,20 @@ export function SignInGate({ children }: { children: ReactNode }) {
   }, [connState, deploymentVersion]);
 
   const status = gateStatus(accountsHydrated, accounts);
-  if (status === "loading") return <Splash />;
-  if (status === "signedOut") return <SignInScreen />;
+  if (status === "loading")
+    return (
+      <>
+        <Splash />
+        {overlay}
+      </>
+    );
+  if (status === "signedOut")
+    return (
+      <>
+        <SignInScreen />
+        {overlay}
+      </>
+    );
   return (
     <>
       {children}

@@ -17,6 +17,7 @@
 #include "zel/desktop/core/runtime.hpp"
 #include "zel/desktop/core/seam.hpp"
 #include "zel/desktop/core/state.hpp"
+#include "zel/desktop/core/unreadable_answers.hpp"
 #include "zel/json/args.hpp"
 
 namespace zel::desktop {
@@ -79,6 +80,7 @@ private:
   std::atomic<std::chrono::steady_clock::time_point> state_deadline_{};
   std::atomic<std::shared_ptr<AnalyticsState>> analytics_;
   PickedFiles picked_files_;
+  UnreadableAnswerLog unreadable_answers_;
 };
 
 // "state not managed for field `state` on command `<command>`. ..."

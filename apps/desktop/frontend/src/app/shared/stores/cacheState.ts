@@ -44,6 +44,8 @@ export function initialSlices() {
       peers: {} as Dict<PeerStatus>,
       peerOrder: [] as string[],
       peerInventory: "loading" as "loading" | "ready" | "error",
+      // Why the last read of the agents failed while none had been read: the screens word it.
+      peerInventoryFailure: null as unknown,
       inboxByPeer: {} as Dict<Message[]>,
       unread: {} as Dict<number>,
       chatsByPeer: {} as Dict<ChatRoom[]>,

@@ -23,9 +23,10 @@ export function hydratePeers(): Promise<void> {
       if (generation !== loadGeneration()) return;
       const peers: Record<string, PeerStatus> = {};
       for (const p of list) peers[statusKey(p)] = p;
-      peersCache.set({ peers, peerOrder: list.map(statusKey), peerInventory: "ready" });
+      peersCache.set({ peers, peerOrder: list.map(statusKey), peerInventory: "ready", peerInventoryFailure: null });
     } catch (e) {
-      if (peersCache.get().peerInventory !== "ready") peersCache.set({ peerInventory: "error" });
+      if (peersCache.get().peerInventory !== "ready")
+        peersCache.set({ peerInventory: "error", peerInventoryFailure: e });
       throw e;
     }
   });
