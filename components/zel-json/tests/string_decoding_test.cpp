@@ -163,9 +163,11 @@ template <class Read> void read_with(std::string_view text, Decoded& r, Read&& r
   if (!r.ok) {
     r.bytes.clear();
     r.failure = reader.error().message;
+    // A failure reported elsewhere than where reading stopped shows in the text compared.
     const auto [line, column] = line_and_column(text, r.at);
-    EXPECT_EQ(reader.error().line, line) << testing::PrintToString(text);
-    EXPECT_EQ(reader.error().column, column) << testing::PrintToString(text);
+    if (reader.error().line != line || reader.error().column != column)
+      r.failure += " (reported at line " + std::to_string(reader.error().line) + " column " +
+                   std::to_string(reader.error().column) + ")";
   }
 }
 
