@@ -383,8 +383,9 @@ namespace {
 // A string with escapes, from its first backslash (at the current place), decoded into `buf`.
 bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out, std::string& buf,
                                bool non_ascii) {
-  // Decoded through a pointer into `buf`, which is kept at least sixteen bytes ahead of
-  // it (a plain run is copied sixteen bytes at a time, an escape writes at most four).
+  // Decoded through a pointer into `buf`. Each write is preceded by its own check of
+  // sixteen bytes of room (a plain run is copied sixteen bytes at a time, an escape
+  // writes at most four), so no way through the loop can reach one without it.
   // A first guess serves short strings; a longer one is sized once from the rest of it
   // as written, so the member holds little more than it needs. The places are kept in
   // locals (the reader's own is set where a failure or the end needs it).
@@ -407,6 +408,7 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
   };
   for (;;) {
     // At a backslash: the one-byte escapes here, \u escapes apart.
+    room(p);
     if (end - p >= 2 && kUnescape[p[1]]) {
       *d++ = kUnescape[p[1]];
       p += 2;
@@ -415,11 +417,11 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       if (!parse_escape(d)) return false;
       p = cur_;
     }
-    room(p);
     // The plain run up to the next special byte, copied as it is scanned.
     bool at_special = false;
 #if defined(__SSE2__)
     while (end - p >= 16) {
+      room(p);
       unsigned quotes, high;
       unsigned mask = special16(p, quotes, high);
       if (!non_ascii) mask |= high;
@@ -427,7 +429,6 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       if (!mask) {
         p += 16;
         d += 16;
-        room(p);
         continue;
       }
       const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
@@ -440,7 +441,6 @@ bool TextReader::parse_escaped(const unsigned char* start, std::string_view& out
       non_ascii = true;
       ++p;
       ++d;
-      room(p);
     }
 #endif
     // The last few bytes, and runs the wide scan stopped in for non-ASCII.
