@@ -494,6 +494,8 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         """A room of 5,000 messages: every page can be reached from the newest end and back from the oldest."""
         c = self.checks
         self.section("Rooms")
+        # The participants, opened beside the room list, give way to it.
+        self.click_text(".room-head button", "Hide participants", 2)
         self.click_text("button.room-open .truncate", "Long history")
         head = self.wait("return !!document.querySelector('[data-message=\"mb-04999\"]')", 20)
         c.check("the long room opens at its newest message", head, self.body()[-400:])
@@ -521,16 +523,25 @@ const [direction, done] = arguments;
 const label = direction === 'older' ? 'Load older messages' : 'Load newer messages';
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
 const buttons = () => [...document.querySelectorAll('button.load-more')];
+// The list draws the rows in view once it has measured them: read until two reads agree.
 const edge = async () => {
-  const list = document.querySelector('.vlist');
-  list.scrollTop = direction === 'older' ? 0 : list.scrollHeight;
-  for (let i = 0; i < 3; i++) await frame();
-  const ids = [...list.querySelectorAll('[data-message]')].map((e) => e.dataset.message).sort();
-  return direction === 'older' ? ids[0] : ids[ids.length - 1];
+  let last = null;
+  for (let i = 0; i < 50; i++) {
+    const list = document.querySelector('.vlist');
+    list.scrollTop = direction === 'older' ? 0 : list.scrollHeight;
+    await frame();
+    const ids = [...list.querySelectorAll('[data-message]')].map((e) => e.dataset.message).sort();
+    const now = direction === 'older' ? ids[0] : ids[ids.length - 1];
+    if (i >= 2 && now === last) return now;
+    last = now;
+  }
+  return last;
 };
 (async () => {
   const edges = [];
   for (let i = 0; i < 200; i++) {
+    // As a person does: to the end of the list where the button is, then the click.
+    await edge();
     const button = buttons().find((b) => b.textContent.trim() === label);
     if (!button) break;
     button.click();
@@ -573,9 +584,9 @@ class Outages(Scenario):
             text = f"Sent while the window's daemon was away ({n})"
             missed.append(message(f"m-gap-{n}", "c-launch", "u-grace", "Grace Hopper", text, "user")
                           | {"inserted_at": f"2026-12-17T10:0{n}:00Z", "updated_at": f"2026-12-17T10:0{n}:00Z"})
+            write_world(self.world_file, missed)  # read when the stand-in starts again
             began = time.time()
             self.stop_world()
-            write_world(self.world_file, missed)
             self.restart_world()
             gap = time.time() - began
             deadline = time.time() + 30
