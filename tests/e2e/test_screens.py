@@ -532,7 +532,8 @@ const edge = async () => {
     await frame();
     const ids = [...list.querySelectorAll('[data-message]')].map((e) => e.dataset.message).sort();
     const now = direction === 'older' ? ids[0] : ids[ids.length - 1];
-    if (i >= 2 && now === last) return now;
+    const there = direction === 'older' ? list.scrollTop === 0 : list.scrollHeight - list.scrollTop - list.clientHeight < 2;
+    if (i >= 1 && there && now === last) return now;
     last = now;
   }
   return last;
@@ -541,7 +542,7 @@ const edge = async () => {
   const edges = [];
   for (let i = 0; i < 200; i++) {
     // As a person does: to the end of the list where the button is, then the click.
-    await edge();
+    if (i === 0) await edge();
     const button = buttons().find((b) => b.textContent.trim() === label);
     if (!button) break;
     button.click();
