@@ -4,7 +4,6 @@
 import type { RoomMessage, RoomMessagePage } from "../../../bindings";
 import { api } from "../../../api";
 import { sliceStore, wholeCache } from "./cacheSlices";
-import type { CacheState } from "./cacheState";
 import { byTime } from "./messageRun";
 import {
   CATCH_UP_PAGES,
@@ -22,21 +21,13 @@ import {
   PAGE_SIZE,
   RESTORE_CHAT_LIMIT,
   seekProgress,
+  set,
   setCatchUpPlan,
   setSeekProgress,
   storedSequence,
   unique,
   WINDOW_LIMIT,
 } from "./roomWindow";
-
-function set<K extends keyof CacheState>(
-  s: CacheState,
-  key: K,
-  chat: string,
-  value: CacheState[K] extends Record<string, infer V> ? V : never,
-) {
-  return { [key]: { ...(s[key] as object), [chat]: value } } as Partial<CacheState>;
-}
 
 // The open rooms' message windows.
 export const messagesCache = sliceStore("messages");

@@ -140,7 +140,7 @@ function headMoved(chat: string): void {
   if (kept) kept.newerAtHead = false;
 }
 
-export function recordLink(chat: string, messages: readonly RoomMessage[], link: OlderLink): void {
+function recordLink(chat: string, messages: readonly RoomMessage[], link: OlderLink): void {
   let oldest: RoomMessage | undefined;
   for (const m of messages) if (!oldest || byTime(m, oldest) < 0) oldest = m;
   if (!oldest) return;
