@@ -581,7 +581,12 @@ class Outages(Scenario):
         c.check("the room for the outages opens", self.shows("Where are we on the installer?"), self.body()[:400])
         missed = []
         for n in (1, 2, 3):
-            before = self.reads()
+            # A read of the last outage still on its way would meet the stand-in stopping: let it land.
+            before, settled = self.reads(), time.time() + 1.5
+            while time.time() < settled:
+                time.sleep(0.25)
+                if self.reads() != before:
+                    before, settled = self.reads(), time.time() + 1.5
             text = f"Sent while the window's daemon was away ({n})"
             missed.append(message(f"m-gap-{n}", "c-launch", "u-grace", "Grace Hopper", text, "user")
                           | {"inserted_at": f"2026-12-17T10:0{n}:00Z", "updated_at": f"2026-12-17T10:0{n}:00Z"})
@@ -590,7 +595,8 @@ class Outages(Scenario):
             self.stop_world()
             self.restart_world()
             gap = time.time() - began
-            deadline = time.time() + 30
+            # Beyond the 30 s a read that met the stopping stand-in may wait for its answer.
+            deadline = time.time() + 45
             shown = False
             while not shown and time.time() < deadline:
                 self.nudge(n)
