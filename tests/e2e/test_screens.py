@@ -490,6 +490,122 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
 
 
+    def paging(self):
+        """A room of 5,000 messages: every page can be reached from the newest end and back from the oldest."""
+        c = self.checks
+        self.section("Rooms")
+        # The participants, opened beside the room list, give way to it.
+        self.click_text(".room-head button", "Hide participants", 2)
+        self.click_text("button.room-open .truncate", "Long history")
+        head = self.wait("return !!document.querySelector('[data-message=\"mb-04999\"]')", 20)
+        c.check("the long room opens at its newest message", head, self.body()[-400:])
+        self.driver.set_script_timeout(180000)
+        try:
+            older = self.driver.execute_async(PAGE_THROUGH, "older")
+            c.check("Load older messages goes back a page of 100 at a time to the room's first message",
+                    older == [f"mb-{i:05d}" for i in range(HISTORY - 200, -1, -100)], older)
+            c.check("at the first message a way back to the newest is offered",
+                    bool(self.driver.element(BY_TEXT, "button.load-more", "Load newer messages")), self.body()[-400:])
+            newer = self.driver.execute_async(PAGE_THROUGH, "newer")
+            c.check("Load newer messages comes forward a page of 100 at a time to the newest message",
+                    newer == [f"mb-{i:05d}" for i in range(1099, HISTORY, 100)], newer)
+        finally:
+            self.driver.set_script_timeout(10000)
+        c.check("back at the newest message the way forward is gone and the way back is there",
+                not self.driver.element(BY_TEXT, "button.load-more", "Load newer messages")
+                and bool(self.driver.element(BY_TEXT, "button.load-more", "Load older messages")), self.body()[-400:])
+
+
+# Clicks "Load older messages" (or "Load newer messages") until it is gone; after each page, the
+# oldest (or newest) message the list draws at that end.
+PAGE_THROUGH = """
+const [direction, done] = arguments;
+const label = direction === 'older' ? 'Load older messages' : 'Load newer messages';
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+const buttons = () => [...document.querySelectorAll('button.load-more')];
+// The list draws the rows in view once it has measured them: read until two reads agree.
+const edge = async () => {
+  let last = null;
+  for (let i = 0; i < 50; i++) {
+    const list = document.querySelector('.vlist');
+    list.scrollTop = direction === 'older' ? 0 : list.scrollHeight;
+    await frame();
+    const ids = [...list.querySelectorAll('[data-message]')].map((e) => e.dataset.message).sort();
+    const now = direction === 'older' ? ids[0] : ids[ids.length - 1];
+    const there = direction === 'older' ? list.scrollTop === 0 : list.scrollHeight - list.scrollTop - list.clientHeight < 2;
+    if (i >= 1 && there && now === last) return now;
+    last = now;
+  }
+  return last;
+};
+(async () => {
+  const edges = [];
+  for (let i = 0; i < 200; i++) {
+    // As a person does: to the end of the list where the button is, then the click.
+    if (i === 0) await edge();
+    const button = buttons().find((b) => b.textContent.trim() === label);
+    if (!button) break;
+    button.click();
+    await frame();
+    const until = Date.now() + 20000;
+    while (buttons().some((b) => b.disabled) && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
+    edges.push(await edge());
+  }
+  return edges;
+})().then(done, (e) => done(String(e)));
+"""
+
+
+class Outages(Scenario):
+    """The daemon goes away for under a second, three times, while a room is open: each time the room is read again."""
+
+    def __init__(self, *args, stop_world, restart_world, world_file):
+        super().__init__(*args)
+        self.stop_world, self.restart_world, self.world_file = stop_world, restart_world, world_file
+
+    def reads(self):
+        return sum(1 for b in requests(self.record, "/v1/refreshRoomMessages") if (b or {}).get("chat_id") == "c-launch")
+
+    def nudge(self, n):
+        """A message in another room: the first event of the new stream, which tells the window of the gap."""
+        nudge = message(f"m-nudge-{n}-{time.time_ns()}", "c-review", "ag-zeld", "Codex (daemon)", "still here")
+        try:
+            post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": "c-review", "message": nudge}})
+        except OSError:
+            pass  # not listening yet
+
+    def run(self):
+        c = self.checks
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Desktop launch")
+        c.check("the room for the outages opens", self.shows("Where are we on the installer?"), self.body()[:400])
+        missed = []
+        for n in (1, 2, 3):
+            # A read of the last outage still on its way would meet the stand-in stopping: let it land.
+            before, settled = self.reads(), time.time() + 1.5
+            while time.time() < settled:
+                time.sleep(0.25)
+                if self.reads() != before:
+                    before, settled = self.reads(), time.time() + 1.5
+            text = f"Sent while the window's daemon was away ({n})"
+            missed.append(message(f"m-gap-{n}", "c-launch", "u-grace", "Grace Hopper", text, "user")
+                          | {"inserted_at": f"2026-12-17T10:0{n}:00Z", "updated_at": f"2026-12-17T10:0{n}:00Z"})
+            write_world(self.world_file, missed)  # read when the stand-in starts again
+            began = time.time()
+            self.stop_world()
+            self.restart_world()
+            gap = time.time() - began
+            # Beyond the 30 s a read that met the stopping stand-in may wait for its answer.
+            deadline = time.time() + 45
+            shown = False
+            while not shown and time.time() < deadline:
+                self.nudge(n)
+                shown = self.shows(text, 1)
+            c.check(f"after short outage {n} ({gap:.1f} s) the open room is read again and shows what it missed",
+                    shown and self.reads() > before, [self.reads(), before, self.body()[-600:]])
+        write_world(self.world_file)
+
+
 # The page's text as drawn (a closed <details> keeps its content off screen), with its tooltips and labels.
 VISIBLE_TEXT = """
 return document.body.innerText + [...document.querySelectorAll('[title], [aria-label]')]
@@ -572,9 +688,35 @@ class Offline(Scenario):
         self.shot("back-online-room")
 
 
-def start_world(bin_dir, sock, record):
+HISTORY = 5000  # messages in the long room, served a head and a cursor page of 100 at a time
+
+
+def history_message(i):
+    at = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(1764547200 + i))
+    return {"id": f"mb-{i:05d}", "chat_id": "c-history", "content": f"History message {i}", "message_type": "text",
+            "sender_id": "u-grace", "sender_name": "Grace Hopper", "sender_type": "user",
+            "inserted_at": at, "updated_at": at}
+
+
+def write_world(path, extra_launch_messages=()):
+    """The fixture world with a long room added (and messages the launch room gained while the test's daemon was away)."""
+    with open(WORLD) as f:
+        world = json.load(f)
+    long_room = json.loads(json.dumps(world["rooms"][0]))
+    long_room["chat"].update(id="c-history", title="Long history", updated_at="2026-12-01T00:00:00Z",
+                             last_message_at="2026-12-01T00:00:00Z")
+    long_room["head_size"] = 100
+    long_room["messages"] = [history_message(i) for i in range(HISTORY)]
+    world["rooms"].append(long_room)
+    launch = next(r for r in world["rooms"] if r["chat"]["id"] == "c-launch")
+    launch["messages"].extend(extra_launch_messages)
+    with open(path, "w") as f:
+        json.dump(world, f)
+
+
+def start_world(bin_dir, sock, record, world):
     """The stand-in serving the world at sock, recording each request; returned once it listens."""
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
+    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world, "--record", record],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + 10
     while not os.path.exists(sock) and time.time() < deadline:
@@ -590,14 +732,16 @@ def main(bin_dir):
     config = temp_dir("zel-e2e-screens-")
     sock = os.path.join(config, "zel.sock")
     record = os.path.join(config, "requests.jsonl")
-    world = {"daemon": start_world(bin_dir, sock, record)}
+    world_file = os.path.join(config, "world.json")
+    write_world(world_file)
+    world = {"daemon": start_world(bin_dir, sock, record, world_file)}
 
     def stop_world():
         stop_daemon(sock)
         world["daemon"].wait(timeout=10)
 
     def restart_world():
-        world["daemon"] = start_world(bin_dir, sock, record)
+        world["daemon"] = start_world(bin_dir, sock, record, world_file)
 
     try:
         with Display():
@@ -608,8 +752,10 @@ def main(bin_dir):
                 driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
                 scenario = Scenario(driver, checks, sock, record, shots)
                 offline = Offline(driver, checks, sock, record, shots, stop_world=stop_world, restart_world=restart_world)
+                outages = Outages(driver, checks, sock, record, shots, stop_world=stop_world, restart_world=restart_world,
+                                  world_file=world_file)
                 for step in (scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                             scenario.picker, offline.run):
+                             scenario.picker, scenario.paging, outages.run, offline.run):
                     try:
                         step()
                     except Exception as failure:  # one broken scenario leaves the others to run

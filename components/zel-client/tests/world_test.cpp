@@ -77,6 +77,47 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
   stop.trigger();
 }
 
+// A room with a head size answers heads of that many and older pages by cursor.
+using WorldPagingTest = ClientTest;
+
+TEST_F(WorldPagingTest, AHeadAndOlderPagesFollowTheCursorToTheFirstMessage) {
+  std::string messages;
+  for (int i = 0; i < 5; ++i) {
+    messages +=
+        std::string(i ? "," : "") + R"({"id":"m)" + std::to_string(i) +
+        R"(","chat_id":"c-long","content":"","message_type":"text","sender_id":"u","sender_name":"",)" +
+        R"("sender_type":"user","inserted_at":"2026-12-01T00:00:0)" + std::to_string(i) +
+        R"(Z","updated_at":"2026-12-01T00:00:00Z"})";
+  }
+  auto world =
+      zel::stub::World::from_text(R"({"rooms":[{"profile":"work","head_size":2,"chat":{"id":"c-long"},)"
+                                  R"("messages":[)" +
+                                  messages + "]}]}");
+  ASSERT_TRUE(world.has_value()) << world.error();
+  (*world)->serve(*daemon);
+  auto client = make_client();
+  auto head = run(client.refresh_room_messages("work", "c-long", zel::domain::RoomRefreshReason::DirectOpen));
+  ASSERT_TRUE(head.has_value()) << head.error().text();
+  ASSERT_EQ(head->messages.size(), 2u);
+  EXPECT_EQ(head->messages.front().id, "m3");
+  EXPECT_TRUE(head->has_more);
+  std::vector<std::string> ids;
+  std::optional<std::string> cursor = head->next_cursor;
+  while (cursor) {
+    zel::contract::RoomMsgQuery query{};
+    query.page = 1;
+    query.page_size = 2;
+    query.cursor = *cursor;
+    auto page = run(client.room_messages("work", "c-long", query));
+    ASSERT_TRUE(page.has_value()) << page.error().text();
+    for (auto it = page->messages.rbegin(); it != page->messages.rend(); ++it)
+      ids.push_back(it->id);
+    EXPECT_EQ(page->has_more, page->next_cursor.has_value());
+    cursor = page->next_cursor;
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"m2", "m1", "m0"}));
+}
+
 // A target with an empty handle names the agent by profile and scope, as the
 // desktop addresses its local agents.
 TEST_F(WorldTest, WorkItemsAndRoomLanesFollowTheAgentsBoundToTheRoom) {

@@ -1,5 +1,7 @@
 #include "world.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -20,6 +22,12 @@ const Value kNull;
 const Value& at(const Value& v, std::string_view key) {
   const Value* found = v.is_object() ? v.find(key) : nullptr;
   return found ? *found : kNull;
+}
+
+// A non-negative integer member, else 0.
+std::size_t count_at(const Value& v, std::string_view key) {
+  const Value& found = at(v, key);
+  return found.kind() == json::Kind::Unsigned ? static_cast<std::size_t>(found.as_unsigned()) : 0;
 }
 
 std::string text_at(const Value& v, std::string_view key) {
@@ -128,11 +136,33 @@ struct World::Access {
     return Value::array(std::move(chats));
   }
 
+  // A room's messages: all of them, unless the room has a "head_size": then a
+  // head holds the newest that many and older pages follow a cursor
+  // ("before:" and the index of the oldest message already given).
   Reply messages_as(std::string_view key_of_list) {
     Value* found = room();
     if (!found) return not_found("room");
     Value record = sample(op);
-    put(record, std::string(key_of_list), at(*found, "messages"));
+    const Value& all = at(*found, "messages");
+    const std::size_t head_size = count_at(*found, "head_size");
+    if (head_size > 0 && all.is_array()) {
+      const auto& items = all.items();
+      std::size_t end = items.size();
+      std::size_t size = head_size;
+      const Value& query = at(body, "query");
+      if (const std::string cursor = text_at(query, "cursor"); cursor.starts_with("before:")) {
+        end = std::min<std::size_t>(std::strtoull(cursor.c_str() + 7, nullptr, 10), items.size());
+        size = count_at(query, "page_size") > 0 ? count_at(query, "page_size") : 20;
+      }
+      const std::size_t begin = end > size ? end - size : 0;
+      put(record, std::string(key_of_list),
+          Value::array(std::vector<Value>(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          items.begin() + static_cast<std::ptrdiff_t>(end))));
+      put(record, "next_cursor", begin > 0 ? Value::string("before:" + std::to_string(begin)) : Value());
+      put(record, "has_more", Value::boolean(begin > 0));
+    } else {
+      put(record, std::string(key_of_list), all);
+    }
     if (Value* chat = mutable_at(record, "chat_id")) *chat = at(at(*found, "chat"), "id");
     return envelope(std::string(op.reply_key), std::move(record));
   }

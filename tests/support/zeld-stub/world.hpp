@@ -3,7 +3,8 @@
 // JSON fixture (accounts, peers, rooms with participants and messages, work
 // items, plans, usage, and per agent its runtime gauges, briefing and own
 // contacts) served on the routes of the operation table. Reads
-// answer from it through the real envelopes; a sent room message is stored
+// answer from it through the real envelopes (a room with "head_size" pages its
+// messages: a head of that many, older pages by cursor); a sent room message is stored
 // and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
 // A test pushes events through kPushRoute; the last inbox snapshot pushed is
 // the inbox that dismissals and permission decisions change (and push again);

@@ -11,7 +11,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
-import { restoredFor } from "../shared/stores/roomWindow";
+import { hasKeptOlder } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
 import {
   collapsed,
@@ -291,20 +291,28 @@ function FilterBar({
   );
 }
 
-export const MAX_OLDER_ROUNDS = 10;
+export const MAX_PAGING_ROUNDS = 10;
 
-// Pages back until one more message passes the filter, ten pages at most.
-export async function loadOlderPassing(
+// Pages one way until one more message passes the filter, ten pages at most:
+// a page may hold only filtered-out messages, and a catch-up from the head
+// may take more than one call before it meets the window.
+export async function loadPassing(
+  direction: "older" | "newer",
   chat: string,
   profile: string,
-  passing: (list: RoomMessage[]) => number,
+  passes: (m: RoomMessage) => boolean,
 ): Promise<void> {
-  const before = passing(messagesCache.get().roomMessagesByChat[chat] ?? []);
-  for (let i = 0; i < MAX_OLDER_ROUNDS; i++) {
-    const size = (messagesCache.get().roomMessagesByChat[chat] ?? []).length;
-    await loadMoreRoomMessages(chat, profile);
-    const list = messagesCache.get().roomMessagesByChat[chat] ?? [];
-    if (passing(list) > before || list.length === size) return;
+  const load = direction === "older" ? loadMoreRoomMessages : loadNewerRoomMessages;
+  const list = () => messagesCache.get().roomMessagesByChat[chat] ?? [];
+  const edge = (xs: RoomMessage[]) => (direction === "older" ? xs[0] : xs[xs.length - 1])?.id;
+  const shownEdge = () => edge(list().filter(passes));
+  const before = shownEdge();
+  for (let i = 0; i < MAX_PAGING_ROUNDS; i++) {
+    const was = edge(list());
+    await load(chat, profile);
+    if (shownEdge() !== before) return;
+    const more = direction === "older" ? edge(list()) !== was : !!messagesCache.get().roomMsgHasNewerByChat[chat];
+    if (!more) return;
   }
 }
 
@@ -356,7 +364,7 @@ export function MessageList({
   const older = async () => {
     setPaging("older");
     try {
-      await loadOlderPassing(chat, profile, (list) => list.filter((m) => passes(m, filter)).length);
+      await loadPassing("older", chat, profile, (m) => passes(m, filter));
     } catch {
       // The button stays for another try.
     } finally {
@@ -365,12 +373,12 @@ export function MessageList({
   };
   const newer = async () => {
     setPaging("newer");
-    await loadNewerRoomMessages(chat, profile).catch(() => {});
+    await loadPassing("newer", chat, profile, (m) => passes(m, filter)).catch(() => {});
     setPaging(null);
   };
   const state = given ? (givenError ? "error" : "idle") : (load?.state ?? "loading");
   const empty = all.length === 0;
-  const canOlder = !given && (hasOlder || !!restoredFor(chat)?.length);
+  const canOlder = !given && (hasOlder || hasKeptOlder(chat));
   const header = (
     <>
       {offline && (

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { followOpenRoom } from "../shared/stores/roomMessages";
 import { eventBatcher, startLiveWiring } from "./liveWiring";
 
 beforeEach(() => resetDaemonCache());
@@ -46,6 +47,34 @@ describe("live wiring", () => {
     expect(shell.count("room_org")).toBe(2);
     expect(shell.count("list_peers")).toBe(2);
     expect(daemonCache.get().connStatus).toEqual(online);
+    stop();
+  });
+
+  it("reads the open room's head again after each resync, and leaves rooms no longer shown", async () => {
+    const shell = scriptedDaemon();
+    const head = {
+      chat_id: "c",
+      account_instance: "acct-1",
+      last_included_mutation_sequence: 1,
+      messages: [],
+      next_cursor: null,
+      has_more: false,
+      recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+    };
+    shell.answer("room_message_snapshot", head);
+    shell.answer("refresh_room_messages", head);
+    const stop = startLiveWiring({ main: true, profile: () => "default" });
+    const unfollow = followOpenRoom("c", "default");
+    await settle();
+    for (let gap = 1; gap <= 3; gap++) {
+      shell.fire("resync-event", null);
+      await settle();
+      expect(shell.count("refresh_room_messages")).toBe(gap);
+    }
+    unfollow();
+    shell.fire("resync-event", null);
+    await settle();
+    expect(shell.count("refresh_room_messages")).toBe(3);
     stop();
   });
 

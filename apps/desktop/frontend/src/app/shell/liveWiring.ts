@@ -9,6 +9,7 @@ import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shar
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
+import { readOpenRoomsAgain } from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
 
@@ -93,7 +94,13 @@ export function startLiveWiring(opts: WiringOptions): () => void {
       }
     }),
   );
-  stops.push(events.resyncEvent.listen(() => void refresh("reconnect")));
+  // Events may have been lost in the gap: what they would have changed is read again.
+  stops.push(
+    events.resyncEvent.listen(() => {
+      void refresh("reconnect");
+      readOpenRoomsAgain();
+    }),
+  );
   if (opts.main) {
     if (opts.onOpenChat) {
       const open = opts.onOpenChat;
