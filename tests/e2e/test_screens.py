@@ -572,9 +572,9 @@ class Offline(Scenario):
         self.shot("back-online-room")
 
 
-def start_world(bin_dir, sock, record):
+def start_world(bin_dir, sock, record, world=WORLD):
     """The stand-in serving the world at sock, recording each request; returned once it listens."""
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", WORLD, "--record", record],
+    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world, "--record", record],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + 10
     while not os.path.exists(sock) and time.time() < deadline:
