@@ -32,7 +32,7 @@ MESSAGES = [("m-table", "The release matrix:\n\n" + TABLE),
             ("m-bad-diagram", "The pipeline:\n\n" + BROKEN_DIAGRAM),
             ("m-bad-formula", "The budget:\n\n" + BROKEN_FORMULA)]
 MENTION = "@[[u-ada]] **Ship** the `v4.2` build, see [the notes](https://orvo.example/notes)"
-# Hostile sources, each kept under the size the page accepts, so that the
+# Hostile sources, most kept under the size the page accepts, so that the
 # libraries' own limits and the drawing itself are what is timed.
 HOSTILE = [
     ("m-many-nodes", "```mermaid\nflowchart TD\n" + "".join(f"n{i}[N {i}] --> n{i + 1}\n" for i in range(1500)) + "```"),
@@ -40,7 +40,8 @@ HOSTILE = [
     ("m-deep-nesting", "```mermaid\nflowchart TD\n" + "".join(f"subgraph s{i}\n" for i in range(300)) + "a --> b\n"
      + "end\n" * 300 + "```"),
     ("m-huge-label", "```mermaid\nflowchart TD\n  a[" + "label " * 8000 + "] --> b\n```"),
-    ("m-deep-frac", "$$\n" + "\\frac{1}{" * 400 + "x" + "}" * 400 + "\n$$"),
+    ("m-deep-frac", "$$\n" + "\\frac{1}{" * 190 + "x" + "}" * 190 + "\n$$"),
+    ("m-deeper-frac", "$$\n" + "\\frac{1}{" * 400 + "x" + "}" * 400 + "\n$$"),
     ("m-huge-def", "$$\n\\def\\a{xxxxxxxxxx}\\def\\b{\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a}\\def\\c{\\b\\b\\b\\b\\b\\b\\b\\b\\b\\b}"
      "\\def\\d{\\c\\c\\c\\c\\c\\c\\c\\c\\c\\c}\\def\\e{\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d}\\e\\e\\e\\e\n$$"),
 ]
@@ -69,11 +70,21 @@ const more = [...(row()?.querySelectorAll('button') || [])].find((b) => b.textCo
 if (more) more.click();
 const began = performance.now();
 let last = began, worst = 0;
+// The reader keeps the message's drawing in view (scrolling only when it has left it).
+const inView = () => {
+  const wait = row()?.querySelector('.diagram.loading');
+  if (!wait) return;
+  const r = wait.getBoundingClientRect(), l = document.querySelector('.vlist').getBoundingClientRect();
+  if (r.bottom < l.top || r.top > l.bottom) wait.scrollIntoView({block: 'center'});
+};
 const tick = () => {
+  inView();
   const now = performance.now();
   worst = Math.max(worst, now - last);
   last = now;
-  if (settled() || now - began > limit) return done({worst: Math.round(worst), settled: settled(), took: Math.round(now - began)});
+  if (settled() || now - began > limit)
+    return done({worst: Math.round(worst), settled: settled(), took: Math.round(now - began),
+                 shown: (row()?.innerText || '').slice(0, 120)});
   setTimeout(tick, 10);
 };
 setTimeout(tick, 10);
@@ -139,7 +150,8 @@ class RichText(Scenario):
             c.check(f"at {width} px a wide table keeps each cell on one line and scrolls sideways inside its message",
                     bool(shape) and not shape["broken"] and shape["scrolls"] and shape["inside"], shape)
 
-        for mid, what, parser in (("m-bad-diagram", "diagram", "Parse error"), ("m-bad-formula", "formula", "KaTeX")):
+        for mid, what, parser, source in (("m-bad-diagram", "diagram", "Parse error", "sign -->> publish"),
+                                          ("m-bad-formula", "formula", "KaTeX", "\\frac{1}{")):
             self.driver.execute(f"document.querySelector('[data-message=\"{mid}\"]')?.scrollIntoView({{block: 'center'}})")
             row = f"document.querySelector('[data-message=\"{mid}\"]')"
             shown = self.wait(f"return {row}?.querySelector('.diagram-error')?.innerText || ''", 30)
@@ -149,9 +161,8 @@ const d = e?.querySelector('details');
 return e && {{text: e.innerText, source: e.querySelector('pre code')?.textContent || '',
               details: d ? [d.open, d.textContent] : null}};""")
             c.check(f"a {what} that does not parse says so in a sentence and shows its source as code",
-                    bool(found) and found["text"].startswith(f"This {what} could not be drawn")
-                    and "\\frac{1}{" in found["source"] if what == "formula" else bool(found) and found["text"].startswith(
-                        f"This {what} could not be drawn") and "sign -->> publish" in found["source"], [shown, found])
+                    bool(found) and found["text"].startswith(f"This {what} could not be drawn") and source in found["source"],
+                    [shown, found])
             c.check(f"the {what} parser's message is only under a closed Details",
                     bool(found) and parser not in found["text"] and found["details"] is not None
                     and not found["details"][0] and parser in found["details"][1], found)
@@ -159,16 +170,18 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         self.shots_of("room")
 
         # Hostile diagrams and formulas leave the page answering, as hostile text does.
-        for mid, content in HOSTILE:
-            post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
-                "kind": "room_message", "chat_id": ROOM, "message": message(mid, ROOM, "ag-zeld", "Codex (daemon)", content)}})
+        for i, (mid, content) in enumerate(HOSTILE):
+            # Each arrives after the others, so that it is the newest row, at the list's end.
+            pushed = message(mid, ROOM, "ag-zeld", "Codex (daemon)", content)
+            pushed["inserted_at"] = pushed["updated_at"] = f"2026-12-17T10:{i:02d}:00Z"
+            post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": ROOM, "message": pushed}})
             # The list follows new rows while the reader is at its end.
             shown = self.wait("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight;"
                               f"return !!document.querySelector('[data-message=\"{mid}\"]')", 20)
             self.driver.execute(f"document.querySelector('[data-message=\"{mid}\"]')?.scrollIntoView({{block: 'end'}})")
-            timed = self.driver.execute_async(TIMED_DRAW, mid, 20000) if shown else None
+            timed = self.driver.execute_async(TIMED_DRAW, mid, 20000) if shown else "the message did not show"
             c.check(f"the hostile {mid} is drawn or refused with the page answering within {HOSTILE_BOUND_MS} ms",
-                    bool(timed) and timed["settled"] and timed["worst"] < HOSTILE_BOUND_MS, timed)
+                    isinstance(timed, dict) and timed["settled"] and timed["worst"] < HOSTILE_BOUND_MS, timed)
             self.click_text(f"[data-message=\"{mid}\"] button", "Collapse", 2)
         alive = self.driver.execute("return document.querySelectorAll('[data-message]').length")
         c.check("the page still answers after the hostile diagrams and formulas", alive > 0, alive)

@@ -17,7 +17,9 @@ export const MAX_DIAGRAM_NODES = 150;
 export const MAX_DIAGRAM_LABELS = 2_000;
 export const MAX_DIAGRAM_DEPTH = 10;
 export const MAX_DIAGRAM_EDGES = 500;
-export const MAX_FORMULA_SOURCE = 10_000;
+// KaTeX sets nested fractions and groups in time that grows with their depth,
+// which it does not bound itself: a longer formula is refused unread.
+export const MAX_FORMULA_SOURCE = 2_000;
 
 type Mermaid = typeof import("mermaid").default;
 let mermaidLoad: Promise<Mermaid> | null = null;
