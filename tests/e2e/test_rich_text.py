@@ -204,6 +204,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         more = self.driver.element(BY_TEXT, "section[aria-labelledby=recent-title] button", "All rooms")
         c.check("Home lists at most 8 recent rooms and offers all rooms",
                 bool(listed) and listed <= 8 and more is not None, [listed, self.body()[-600:]])
+        self.driver.execute("document.getElementById('recent-title')?.scrollIntoView({block: 'start'})")
         self.shots_of("home")
         if more:
             self.driver.click(more)
