@@ -714,7 +714,7 @@ def write_world(path, extra_launch_messages=()):
         json.dump(world, f)
 
 
-def start_world(bin_dir, sock, record, world):
+def start_world(bin_dir, sock, record, world=WORLD):
     """The stand-in serving the world at sock, recording each request; returned once it listens."""
     daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world, "--record", record],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

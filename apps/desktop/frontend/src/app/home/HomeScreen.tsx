@@ -16,14 +16,22 @@ import { accountCache } from "../shared/stores/accountCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
 import { roomsCache } from "../shared/stores/roomsCache";
-import { deliveryText, idleNote, localAgents, readinessText, recentAgents, type LocalAgent } from "./homeLogic";
+import {
+  deliveryText,
+  idleNote,
+  localAgents,
+  readinessText,
+  recentAgents,
+  RECENT_ROOMS_SHOWN,
+  type LocalAgent,
+} from "./homeLogic";
 import { needsAttention } from "../shared/inbox/inboxItems";
 import { useInboxItems } from "../shared/inbox/useInbox";
 import { setSection } from "../shared/stores/navigation";
 import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "../shared/rooms/roomList";
-import { openRoom } from "../shared/stores/roomsState";
+import { openRoom, openRoomList } from "../shared/stores/roomsState";
 import {
   membership,
   roomAgents,
@@ -399,7 +407,7 @@ export function HomeScreen() {
             <p className="empty">No rooms yet. Assigning work creates the first one.</p>
           ) : (
             <ul className="list" data-testid="room-list">
-              {visible.map((r) => (
+              {visible.slice(0, RECENT_ROOMS_SHOWN).map((r) => (
                 <li key={String(r.id)} className="list-row" data-room={String(r.id)}>
                   <button className="row-main link-row" onClick={() => openRoom(String(r.id), "work")}>
                     <span className="row-title" title={roomTitle(r)}>
@@ -413,6 +421,11 @@ export function HomeScreen() {
                 </li>
               ))}
             </ul>
+          )}
+          {visible.length > RECENT_ROOMS_SHOWN && (
+            <button className="btn btn-ghost small" onClick={openRoomList}>
+              All rooms
+            </button>
           )}
           {hidden.length > 0 && (
             <>

@@ -42,6 +42,9 @@ export function localAgents(
 }
 
 // The first three distinct local agents among the recent rooms' participants, in room order.
+// Home lists this many recent rooms; Rooms has them all.
+export const RECENT_ROOMS_SHOWN = 8;
+
 export function recentAgents(
   roomIds: string[],
   participantsByChat: Record<string, { id: string }[]>,

@@ -22,6 +22,7 @@ import {
   type InboxItem,
 } from "../shared/inbox/inboxItems";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
+import { MarkdownPreview } from "../shared/markdown/Markdown";
 
 // Up and Down move the inbox selection unless a text field has the focus.
 const typing = () => {
@@ -227,7 +228,9 @@ export default function InboxScreen() {
                   <span className="row-title" title={`${i.sender} · ${i.room}`}>
                     {i.sender} <span className="muted">· {i.room}</span>
                   </span>
-                  <span className="row-sub">{i.preview}</span>
+                  <span className="row-sub">
+                    <MarkdownPreview text={i.kind === "mention" ? i.message.content : i.preview} />
+                  </span>
                 </span>
                 {tag(i) && <span className="pill">{tag(i)}</span>}
                 {i.kind === "mention" && i.sequence !== null && (

@@ -333,11 +333,17 @@ export function Composer({
         <button
           className="btn btn-ghost"
           aria-disabled={blockedNote ? true : undefined}
+          aria-describedby={blockedNote ? `${listId}-attach` : undefined}
           title={blockedNote ?? undefined}
           onClick={() => (blockedNote ? refuseAttach() : void attachFromPicker())}
         >
           Attach files
         </button>
+        {blockedNote && (
+          <span id={`${listId}-attach`} className="sr-only">
+            {blockedNote}
+          </span>
+        )}
         <span className="spacer" />
         <button className="btn btn-primary" onClick={() => void send()} disabled={sending}>
           Send

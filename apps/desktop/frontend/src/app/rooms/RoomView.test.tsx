@@ -231,10 +231,12 @@ describe("the attachments notice", () => {
     room([msg(1)]);
     await show();
     const note = "Attachments are stored on this computer — Builder can't open them.";
-    expect(screen.queryByText(note)).toBeNull();
+    expect(document.querySelector(".composer-note")).toBeNull();
     const attach = screen.getByRole("button", { name: "Attach files" });
     expect(attach.getAttribute("aria-disabled")).toBe("true");
     expect(attach.getAttribute("title")).toBe(note);
+    // A screen reader hears why before pressing it.
+    expect(document.getElementById(attach.getAttribute("aria-describedby") ?? "")?.textContent).toBe(note);
     await act(async () => fireEvent.click(attach));
     expect(screen.getByRole("alert").textContent).toContain(note);
   });
@@ -284,7 +286,9 @@ describe("the daemon going away and coming back", () => {
     daemonCache.set({ connStatus: { state: "Offline" } });
     await show();
     expect(screen.getByText("Offline. Cached messages remain available.")).toBeTruthy();
-    expect(screen.getByText("Attachments are off — couldn't verify this room's participants.")).toBeTruthy();
+    expect(document.querySelector(".composer-note")?.textContent).toBe(
+      "Attachments are off — couldn't verify this room's participants.",
+    );
     const box = screen.getByLabelText("Message");
     fireEvent.change(box, { target: { value: "ship it" } });
     fireEvent.click(screen.getByTitle("Mention (@)"));

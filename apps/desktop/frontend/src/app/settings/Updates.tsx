@@ -343,18 +343,22 @@ export function UpdateNotice() {
   if (updatesOff || !release || dismissed === release)
     return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
   return (
-    <div className="banner update-notice" role="status">
-      <strong>New version available</strong>
-      <span className="banner-detail">
-        {bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available."}
-      </span>
-      <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
-        Release notes
-      </button>
-      <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
-        ×
-      </button>
+    <>
+      <div className="banner update-notice" role="status">
+        <strong>New version available</strong>
+        <span className="banner-detail">
+          {bundled && !fromDaemon
+            ? `zel v${bundled.version} is ready to install.`
+            : "A newer zel release is available."}
+        </span>
+        <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
+          Release notes
+        </button>
+        <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
+          ×
+        </button>
+      </div>
       {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
-    </div>
+    </>
   );
 }

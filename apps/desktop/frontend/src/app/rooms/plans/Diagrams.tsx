@@ -13,7 +13,8 @@ function statusText(v: NodeView | undefined): string | null {
 }
 
 function NodeChip({ v }: { v: NodeView | undefined }) {
-  const text = statusText(v);
+  // "Active now" says all that "Active" would beside it.
+  const text = v?.focused && v.status === "active" ? null : statusText(v);
   return (
     <>
       {text && <span className={`node-status ${v!.status}`}>{text}</span>}

@@ -77,8 +77,9 @@ describe("the plan rail", () => {
     const huge = "graph TD\n" + "A-->B\n".repeat(180_000);
     await show(plan("# Plan\n\n```mermaid\n" + huge + "\n```\n", "markdown"));
     const alert = await screen.findByRole("alert");
-    expect(alert.textContent).toMatch(
-      /Diagram could not be drawn: diagram source is too large: 1,080,00\d characters \(max 50,000\)/,
+    expect(alert.querySelector(".alert")?.textContent).toBe("This diagram could not be drawn");
+    expect(alert.querySelector("details")?.textContent).toMatch(
+      /diagram source is too large: 1,080,00\d characters \(max 50,000\)/,
     );
     expect(alert.textContent).toContain("more characters not shown");
   });
@@ -88,7 +89,11 @@ describe("the plan rail", () => {
     // The formula library loads on first use.
     await waitFor(() => expect(document.querySelector(".formula.display .katex")).toBeTruthy(), { timeout: 10_000 });
     await waitFor(
-      () => expect(screen.getByRole("alert").textContent).toMatch(/Formula could not be shown: KaTeX parse error/),
+      () => {
+        const alert = screen.getByRole("alert");
+        expect(alert.querySelector(".alert")?.textContent).toBe("This formula could not be drawn");
+        expect(alert.querySelector("details")?.textContent).toMatch(/^Details.*KaTeX parse error/);
+      },
       { timeout: 10_000 },
     );
   });
@@ -107,8 +112,9 @@ describe("the plan rail", () => {
       }),
     );
     expect(screen.getByText("Checkout")).toBeTruthy();
-    expect(screen.getByText("Active")).toBeTruthy();
+    // The focused node is active: it says so once.
     expect(screen.getByText("Active now")).toBeTruthy();
+    expect(screen.queryByText("Active")).toBeNull();
     expect(screen.getByText("Unknown status “paused”")).toBeTruthy();
     expect(
       screen.getByText("overlay refers to nodes not in this diagram: old (stale after an architecture edit?)"),

@@ -29,7 +29,17 @@ import { Markdown } from "../../shared/markdown/Markdown";
 import { ArchDiagram } from "./Diagrams";
 import "./plans.css";
 import { formatDateTime } from "../../shared/format/format";
-import { archBlock, documentKey, pickView, planName, planShape, PLAN_VIEWS, type PlanView } from "./planShape";
+import {
+  archBlock,
+  BOTH_MIN_WIDTH,
+  documentKey,
+  pickView,
+  planName,
+  planShape,
+  PLAN_VIEWS,
+  type PlanView,
+} from "./planShape";
+import { setPlanWidth } from "../../shared/window/roomsLayout";
 import {
   hydrateRoomPlan,
   markPlanSeen,
@@ -267,6 +277,10 @@ export function PlanRail({
   const choose = (v: PlanView) => {
     setChosen({ doc: docKey, view: v });
     rememberView(docKey, v);
+    // Both side by side need a wider panel: it takes what the window can give,
+    // so "widen the window" is said only when the window is what is short.
+    if (v === "both" && inline && given && width > 0 && width < BOTH_MIN_WIDTH)
+      setPlanWidth(given + BOTH_MIN_WIDTH - width);
   };
   // One function per document, so the plan's text is not rendered again on every change of the rail.
   const openDiagram = useCallback(() => {

@@ -12,7 +12,7 @@ export const PLAN_VIEWS: { id: PlanView; label: string; title: string }[] = [
   { id: "both", label: "Both", title: "Show plan and diagram side by side" },
 ];
 // Narrower than this, plan and diagram do not fit side by side.
-export const BOTH_MIN_WIDTH = 720;
+export const BOTH_MIN_WIDTH = 640;
 
 export interface PlanShape {
   attached: boolean;

@@ -7,6 +7,7 @@
 import { memo, useEffect, useState } from "react";
 import "./markdown.css";
 import { PlainText, type Mention } from "./PlainText";
+import { previewText } from "../rooms/messageText";
 
 type Body = typeof import("./MarkdownBody");
 let body: Body | null = null;
@@ -31,7 +32,8 @@ export type MarkdownProps = {
   className?: string;
 };
 
-export const Markdown = memo(function Markdown({ text, mention, onOpenDiagram, className }: MarkdownProps) {
+// Draws again once the renderer's chunk has loaded.
+function useMarkdownLoaded(): Body | null {
   const [, setLoaded] = useState(body !== null);
   useEffect(() => {
     if (body) return;
@@ -44,7 +46,18 @@ export const Markdown = memo(function Markdown({ text, mention, onOpenDiagram, c
       live = false;
     };
   }, []);
-  const Body = body?.MarkdownBody;
+  return body;
+}
+
+// A one-line preview of a message: its text as it reads, without markdown's
+// marks (as written, marks and all, until the parser has loaded).
+export const MarkdownPreview = memo(function MarkdownPreview({ text }: { text: string }) {
+  const loaded = useMarkdownLoaded();
+  return <>{loaded ? loaded.markdownPreview(text) : previewText(text)}</>;
+});
+
+export const Markdown = memo(function Markdown({ text, mention, onOpenDiagram, className }: MarkdownProps) {
+  const Body = useMarkdownLoaded()?.MarkdownBody;
   return (
     <div className={className ? `md ${className}` : "md"}>
       {Body ? (

@@ -17,6 +17,8 @@ import { rehypeDirection, rehypeTaskLabels, remarkMathShape, remarkMentions } fr
 import { moreText } from "./diagrams";
 import { segments } from "./segments";
 
+export { markdownPreview } from "./plainText";
+
 // Only web and mail addresses are links; anything else shows as its text.
 export function safeUrl(url: string): string {
   try {

@@ -21,7 +21,9 @@ const SHOWN_SOURCE = 20_000;
 
 export const moreText = (count: number) => `${formatInteger(count)} more characters not shown`;
 
-export function DiagramError({ message, source }: { message: string; source: string }) {
+// What failed to draw: a sentence for the reader, the source as written, and
+// the library's own reason (when given) folded under Details.
+export function DiagramError({ message, source, details }: { message: string; source: string; details?: string }) {
   const cut = source.length > SHOWN_SOURCE;
   return (
     <div className="diagram-error" role="alert">
@@ -30,9 +32,18 @@ export function DiagramError({ message, source }: { message: string; source: str
         <code>{cut ? source.slice(0, SHOWN_SOURCE) : source}</code>
       </pre>
       {cut && <p className="muted small">{moreText(source.length - SHOWN_SOURCE)}</p>}
+      {details && (
+        <details className="diagram-details">
+          <summary>Details</summary>
+          <pre>{details}</pre>
+        </details>
+      )}
     </div>
   );
 }
+
+export const DIAGRAM_FAILED = "This diagram could not be drawn";
+export const FORMULA_FAILED = "This formula could not be drawn";
 
 export const useDark = () => useStore(themeStore, (s) => s.applied === "dark");
 
@@ -47,8 +58,14 @@ if (typeof document !== "undefined")
 
 // Calls `onNear` each time the element has come and stayed near the screen
 // (once, at once, where that cannot be watched), with a function that tells
-// whether it still is.
-function useNearScreen(target: RefObject<Element | null>, enabled: boolean, onNear: (near: () => boolean) => void) {
+// whether it still is; watched anew when `what` changes, as the element may
+// already be near when its content does.
+function useNearScreen(
+  target: RefObject<Element | null>,
+  enabled: boolean,
+  what: string,
+  onNear: (near: () => boolean) => void,
+) {
   const isNear = useRef(false);
   const callback = useRef(onNear);
   useLayoutEffect(() => {
@@ -63,6 +80,8 @@ function useNearScreen(target: RefObject<Element | null>, enabled: boolean, onNe
       callback.current(near);
       return;
     }
+    // Watched from the start: the first report says whether it is near now.
+    isNear.current = false;
     let dwell: ReturnType<typeof setTimeout> | undefined;
     const watch = new IntersectionObserver(
       (entries) => {
@@ -83,7 +102,7 @@ function useNearScreen(target: RefObject<Element | null>, enabled: boolean, onNe
       clearTimeout(dwell);
       watch.disconnect();
     };
-  }, [target, enabled]);
+  }, [target, enabled, what]);
 }
 
 // Drawn when it comes near the screen, and once: a diagram drawn before (in
@@ -104,8 +123,8 @@ export const MermaidDiagram = memo(function MermaidDiagram({ source }: { source:
       mounted.current = false;
     };
   }, []);
-  useNearScreen(placeholder, !result, (near) => {
-    const key = (dark ? "d" : "l") + source;
+  const key = (dark ? "d" : "l") + source;
+  useNearScreen(placeholder, !result, key, (near) => {
     if (pending.current === key) return;
     pending.current = key;
     // Skipped at its turn when it has left the screen meanwhile; drawn when it comes back.
@@ -123,8 +142,7 @@ export const MermaidDiagram = memo(function MermaidDiagram({ source }: { source:
         Drawing diagram…
       </div>
     );
-  if ("error" in result)
-    return <DiagramError message={`Diagram could not be drawn: ${result.error}`} source={source} />;
+  if ("error" in result) return <DiagramError message={DIAGRAM_FAILED} source={source} details={result.error} />;
   return <div className="diagram mermaid" role="img" aria-label="Diagram" ref={host} />;
 });
 
@@ -150,11 +168,11 @@ export const Formula = memo(function Formula({ tex, display }: { tex: string; di
     // Inside a line of text the source stays in place; the reason is on hover.
     if (!display)
       return (
-        <code className="formula-error" title={`Formula could not be shown: ${result.error}`}>
+        <code className="formula-error" title={`${FORMULA_FAILED}. Details: ${result.error}`}>
           {tex}
         </code>
       );
-    return <DiagramError message={`Formula could not be shown: ${result.error}`} source={tex} />;
+    return <DiagramError message={FORMULA_FAILED} source={tex} details={result.error} />;
   }
   const Tag = display ? "div" : "span";
   return (

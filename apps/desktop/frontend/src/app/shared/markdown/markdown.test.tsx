@@ -3,6 +3,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell } from "../../../test/fakeShell";
 import { Markdown } from "./Markdown";
 import { LIMITS, segments } from "./segments";
+import { markdownPreview, PREVIEW_SOURCE } from "./plainText";
+import { diagramTooLarge, MAX_DIAGRAM_DEPTH, MAX_DIAGRAM_LABELS, MAX_DIAGRAM_NODES } from "./renderers";
+import { MermaidDiagram } from "./diagrams";
 
 afterEach(cleanup);
 
@@ -236,5 +239,63 @@ describe("hostile messages", () => {
       { kind: "markdown", text: "a\n" },
       { kind: "code", lang: "", text: "b\n```\nc", coloured: true },
     ]);
+  });
+});
+
+describe("previews", () => {
+  it.each([
+    [
+      "marks",
+      "@[[u-1]] **Ship** the `v4.2` build, see [the notes](https://x.example)",
+      "Ship the v4.2 build, see the notes",
+    ],
+    ["blocks", "# Plan\n\n- one\n- two\n\n> quoted\n\n```ts\nlet a = 1;\n```", "Plan one two quoted let a = 1;"],
+    ["table", "| A | B |\n|---|---|\n| 1 | 2 |", "A B 1 2"],
+    ["image and maths", "![chart](https://x.example/c.png) costs $x^2$", "chart costs x^2"],
+    ["raw html as written", "<b>bold</b> text", "<b>bold</b> text"],
+    ["plain", "just  words\nhere", "just words here"],
+  ])("%s", (_name, text, want) => expect(markdownPreview(text)).toBe(want));
+
+  it("reads only the start of a long message", () => {
+    const preview = markdownPreview("*".repeat(1_000_000) + " tail");
+    expect(preview.length).toBeLessThanOrEqual(PREVIEW_SOURCE);
+  });
+});
+
+describe("diagram size", () => {
+  const shapes = (n: number, nest = false) => ({
+    getData: () => ({
+      nodes: Array.from({ length: n }, (_, i) => ({ id: `n${i}`, parentId: nest && i ? `n${i - 1}` : undefined })),
+    }),
+  });
+  it.each([
+    ["within bounds", shapes(MAX_DIAGRAM_NODES), null],
+    ["too many shapes", shapes(MAX_DIAGRAM_NODES + 1), "diagram has 151 shapes (max 150)"],
+    [
+      "too much label text",
+      {
+        getData: () => ({
+          nodes: [{ id: "a", label: "x".repeat(MAX_DIAGRAM_LABELS) }],
+          edges: [{ id: "e", label: "y" }],
+        }),
+      },
+      "diagram has 2,001 characters of labels (max 2,000)",
+    ],
+    ["nested too deep", shapes(MAX_DIAGRAM_DEPTH + 2, true), "diagram nests groups more than 10 deep"],
+    ["nested at the bound", shapes(MAX_DIAGRAM_DEPTH + 1, true), null],
+    ["a kind without shapes", {}, null],
+  ])("%s", (_name, db, want) => expect(diagramTooLarge(db)).toBe(want));
+});
+
+describe("a diagram whose source changes while it is drawn", () => {
+  it("is drawn again from the new source, not left drawing", async () => {
+    const first = "flowchart LR\n  a -->> &&& ?";
+    const second = "flowchart LR\n  b -->> &&& ?";
+    const view = render(<MermaidDiagram source={first} />);
+    view.rerender(<MermaidDiagram source={second} />);
+    await waitFor(() => expect(view.container.querySelector(".diagram-source")?.textContent).toBe(second), {
+      timeout: 20_000,
+    });
+    expect(view.container.querySelector(".alert")?.textContent).toBe("This diagram could not be drawn");
   });
 });

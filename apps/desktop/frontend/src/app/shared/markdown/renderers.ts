@@ -10,7 +10,16 @@ import { Remembered } from "./remembered";
 // Larger sources are refused before the parser sees them (the parser's own
 // limit would draw a placeholder diagram instead of saying why).
 export const MAX_DIAGRAM_SOURCE = 50_000;
-export const MAX_FORMULA_SOURCE = 10_000;
+// Past these, laying a diagram out stalls the page for seconds (the renderer
+// measures label text word by word): a parsed diagram with more shapes, more
+// label text, or groups nested deeper, is refused before drawing.
+export const MAX_DIAGRAM_NODES = 150;
+export const MAX_DIAGRAM_LABELS = 2_000;
+export const MAX_DIAGRAM_DEPTH = 10;
+export const MAX_DIAGRAM_EDGES = 500;
+// KaTeX sets nested fractions and groups in time that grows with their depth,
+// which it does not bound itself: a longer formula is refused unread.
+export const MAX_FORMULA_SOURCE = 2_000;
 
 type Mermaid = typeof import("mermaid").default;
 let mermaidLoad: Promise<Mermaid> | null = null;
@@ -35,6 +44,7 @@ function configure(mermaid: Mermaid, dark: boolean): void {
     htmlLabels: false,
     flowchart: { htmlLabels: false },
     maxTextSize: MAX_DIAGRAM_SOURCE,
+    maxEdges: MAX_DIAGRAM_EDGES,
     suppressErrorRendering: true,
     theme,
   });
@@ -118,7 +128,9 @@ async function drawMermaid(source: string, dark: boolean): Promise<DiagramResult
   const id = `zel-mermaid-${++diagramCounter}`;
   try {
     configure(mermaid, dark);
-    await mermaid.parse(source);
+    const parsed = await mermaid.mermaidAPI.getDiagramFromText(source);
+    const tooLarge = diagramTooLarge(parsed.db);
+    if (tooLarge) return { error: tooLarge };
     const { svg } = await mermaid.render(id, source);
     const clean = cleanSvg(svg);
     return clean ? { svg: clean } : { error: "the diagram renderer produced no drawing" };
@@ -129,6 +141,31 @@ async function drawMermaid(source: string, dark: boolean): Promise<DiagramResult
     document.getElementById(id)?.remove();
     document.getElementById(`d${id}`)?.remove();
   }
+}
+
+type Shape = { id: string; parentId?: string; label?: unknown };
+
+// Why the parsed diagram is too large to draw, or null. Diagram kinds that
+// hand their shapes to the common layout say how many there are, what they
+// read and how they nest; the others are bounded by the source size and the
+// edge limit alone.
+export function diagramTooLarge(db: unknown): string | null {
+  const data = (db as { getData?: () => { nodes?: Shape[]; edges?: Shape[] } }).getData?.();
+  const nodes = Array.isArray(data?.nodes) ? data.nodes : [];
+  const edges = Array.isArray(data?.edges) ? data.edges : [];
+  if (nodes.length > MAX_DIAGRAM_NODES)
+    return `diagram has ${formatInteger(nodes.length)} shapes (max ${formatInteger(MAX_DIAGRAM_NODES)})`;
+  let labels = 0;
+  for (const shape of [...nodes, ...edges]) labels += typeof shape.label === "string" ? shape.label.length : 0;
+  if (labels > MAX_DIAGRAM_LABELS)
+    return `diagram has ${formatInteger(labels)} characters of labels (max ${formatInteger(MAX_DIAGRAM_LABELS)})`;
+  const parents = new Map(nodes.map((n) => [n.id, n.parentId]));
+  for (const node of nodes) {
+    let depth = 0;
+    for (let p = node.parentId; p !== undefined && depth <= MAX_DIAGRAM_DEPTH; p = parents.get(p)) depth++;
+    if (depth > MAX_DIAGRAM_DEPTH) return `diagram nests groups more than ${MAX_DIAGRAM_DEPTH} deep`;
+  }
+  return null;
 }
 
 function messageOf(e: unknown): string {

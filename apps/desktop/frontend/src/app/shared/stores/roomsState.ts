@@ -45,6 +45,13 @@ export function openRoom(chatId: string, tab: RoomTab = "chat", scrollTo: string
   setSection("chat", managedSettings.get().status);
 }
 
+// Opens the Rooms section with its room list out (as a drawer where the window is narrow), from any screen.
+export function openRoomList(): void {
+  setListOpen(true);
+  setDrawerOpen(true);
+  setSection("chat", managedSettings.get().status);
+}
+
 export const participantErrors = createStore({ byChat: {} as Record<string, string | undefined> });
 
 export async function loadParticipants(profile: string, chatId: string): Promise<Participant[] | null> {

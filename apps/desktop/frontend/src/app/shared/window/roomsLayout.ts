@@ -86,6 +86,13 @@ export function stampOpened(panel: Panel): void {
   roomPanels.set((s) => ({ stamps: { ...s.stamps, [panel]: Math.max(...Object.values(s.stamps)) + 1 } }));
 }
 
+// The plan panel asks for this width (kept within its bounds) and is opened
+// anew, so it is the last panel to give way.
+export function setPlanWidth(width: number): void {
+  roomPanels.set({ planWidth: clampPlan(Math.round(width)) });
+  stampOpened("plan");
+}
+
 export function setDrawerOpen(open: boolean): void {
   roomPanels.set({ drawerOpen: open });
 }

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-l3fihGb4.js";import"./index-90UpK-aB.js";import"./fullDesktopMain-Dp38xuj4.js";import"./OpenLink-BSk0KEZk.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
