@@ -133,6 +133,19 @@ struct World::Access {
     if (!found) return not_found("room");
     Value record = sample(op);
     put(record, std::string(key_of_list), at(*found, "messages"));
+    if (const Value& head = at(world.data_, "head_size");
+        head.is_number() && (op.name == "room_message_snapshot" || op.name == "refresh_room_messages")) {
+      // A long room's head is its newest messages only, as the daemon keeps it.
+      const auto& all = at(*found, "messages").items();
+      const std::size_t size = static_cast<std::size_t>(head.as_unsigned());
+      if (all.size() > size) {
+        std::vector<Value> newest(all.end() - static_cast<std::ptrdiff_t>(size), all.end());
+        const std::string oldest = newest.empty() ? "" : text_at(newest.front(), "id");
+        put(record, std::string(key_of_list), Value::array(std::move(newest)));
+        put(record, "has_more", Value::boolean(true));
+        put(record, "next_cursor", Value::string(oldest));
+      }
+    }
     if (Value* chat = mutable_at(record, "chat_id")) *chat = at(at(*found, "chat"), "id");
     return envelope(std::string(op.reply_key), std::move(record));
   }
@@ -482,6 +495,20 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   if (text_at(kind, "kind") == "inbox_snapshot") {
     if (!mutable_at(data_, "inbox") || !at(data_, "inbox").is_object()) put(data_, "inbox", Value::object());
     put(*mutable_at(data_, "inbox"), text_at(kind, "profile"), at(kind, "snapshot"));
+  }
+  // With a head size the rooms are long, live ones: a pushed message of a
+  // known room joins it, as a sent one does, and a later read finds it.
+  if (text_at(kind, "kind") == "room_message" && at(data_, "head_size").is_number()) {
+    if (Value* rooms = mutable_at(data_, "rooms"); rooms && rooms->is_array()) {
+      for (auto& room : rooms->items()) {
+        if (text_at(at(room, "chat"), "id") != text_at(kind, "chat_id")) continue;
+        if (Value* messages = mutable_at(room, "messages"); messages && messages->is_array())
+          messages->items().push_back(at(kind, "message"));
+        else
+          put(room, "messages", Value::array({at(kind, "message")}));
+        break;
+      }
+    }
   }
   stub.push_event(json::to_compact_text(event));
   return Reply{200, "{}"};

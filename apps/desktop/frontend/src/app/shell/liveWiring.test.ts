@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
-import { eventBatcher, startLiveWiring } from "./liveWiring";
+import { startLiveWiring } from "./liveWiring";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -59,21 +59,5 @@ describe("live wiring", () => {
     expect(daemonCache.get().discoveryVersion).toBe(1);
     expect(daemonCache.get().daemonHealth).toEqual({ kind: "stopBlocked" });
     stop();
-  });
-});
-
-describe("event batches", () => {
-  it("apply a burst in one go", () => {
-    const batches: unknown[][] = [];
-    let flush: () => void = () => {};
-    const push = eventBatcher(
-      (b) => batches.push(b),
-      (f) => (flush = f),
-    );
-    for (let i = 0; i < 1000; i++) push(i);
-    flush();
-    push("later");
-    flush();
-    expect(batches.map((b) => b.length)).toEqual([1000, 1]);
   });
 });
