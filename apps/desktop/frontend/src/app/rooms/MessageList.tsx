@@ -11,7 +11,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
-import { restoredFor } from "../shared/stores/roomWindow";
+import { hasKeptOlder } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
 import {
   collapsed,
@@ -370,7 +370,7 @@ export function MessageList({
   };
   const state = given ? (givenError ? "error" : "idle") : (load?.state ?? "loading");
   const empty = all.length === 0;
-  const canOlder = !given && (hasOlder || !!restoredFor(chat)?.length);
+  const canOlder = !given && (hasOlder || hasKeptOlder(chat));
   const header = (
     <>
       {offline && (

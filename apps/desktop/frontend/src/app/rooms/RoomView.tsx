@@ -11,7 +11,7 @@ import { accountCache } from "../shared/stores/accountCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
-import { hydrateRoomMessages } from "../shared/stores/roomMessages";
+import { followOpenRoom, hydrateRoomMessages, readOpenRoomsAgain } from "../shared/stores/roomMessages";
 import { useOnlineEpoch, useWhenBack } from "../shared/stores/connection";
 import { clearVisibleMessages, reportVisibleMessages } from "../shared/window/windowAttention";
 import { openTurns, type ActivityEntry } from "./activity";
@@ -224,10 +224,9 @@ export function RoomView({
     void hydrateRoomMessages(chat, profile, "direct_open");
     void loadParticipants(profile, chat);
   }, [chat, profile, owner]);
-  // What failed to load while the daemon was away loads now, without reopening the room.
-  useWhenBack(() => {
-    if (!owner) void hydrateRoomMessages(chat, profile, "reconnect");
-  });
+  // Followed while shown, so a resync reads its head again; so does the daemon's return.
+  useEffect(() => (owner ? undefined : followOpenRoom(chat, profile)), [chat, profile, owner]);
+  useWhenBack(() => readOpenRoomsAgain(chat));
   useEffect(() => () => clearVisibleMessages(viewKey), [viewKey]);
 
   const names = useMemo(

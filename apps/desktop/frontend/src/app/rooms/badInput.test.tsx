@@ -4,7 +4,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../bindings";
-import { headMerge } from "../shared/stores/roomWindow";
+import { mergeIntoWindow } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
 import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
@@ -88,9 +88,9 @@ describe("oversized content", () => {
 describe("live messages in the window", () => {
   it("appends a newer message, sorts an older one in and replaces a repeated id", () => {
     const window = [msg(1), msg(3)];
-    expect(headMerge("r1", window, [msg(5)]).messages.map((m) => m.id)).toEqual(["m00001", "m00003", "m00005"]);
-    expect(headMerge("r1", window, [msg(2)]).messages.map((m) => m.id)).toEqual(["m00001", "m00002", "m00003"]);
-    const edited = headMerge("r1", window, [msg(3, { content: "edited" })]).messages;
+    expect(mergeIntoWindow(window, [msg(5)]).map((m) => m.id)).toEqual(["m00001", "m00003", "m00005"]);
+    expect(mergeIntoWindow(window, [msg(2)]).map((m) => m.id)).toEqual(["m00001", "m00002", "m00003"]);
+    const edited = mergeIntoWindow(window, [msg(3, { content: "edited" })]);
     expect(edited.map((m) => m.content)).toEqual(["hello 1", "edited"]);
   });
 });

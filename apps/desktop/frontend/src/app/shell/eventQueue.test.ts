@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { followOpenRoom } from "../shared/stores/roomMessages";
 import { eventBatcher, MAX_BACKLOG, roomBacklogCut } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
@@ -93,9 +94,8 @@ describe("cutting a room's backlog", () => {
     let resyncs = 0;
     const cut = roomBacklogCut({
       shown: (chat) => chat === "open" || chat === "other-open",
-      readHead: (chat, profile) => heads.push(`${profile}:${chat}`),
+      readHead: (chat) => heads.push(chat),
       resync: () => resyncs++,
-      profile: () => "default",
     });
     const peerEvent = { peer: "default/a", kind: { kind: "peer_activity", last_activity_at: 1 } };
     const mutation = {
@@ -117,7 +117,7 @@ describe("cutting a room's backlog", () => {
       mutation,
     ]);
     expect(kept).toEqual([peerEvent, message("closed", "2"), message("open", "4")]);
-    expect(heads.sort()).toEqual(["work:open", "work:other-open"]);
+    expect(heads.sort()).toEqual(["open", "other-open"]);
     expect(resyncs).toBe(0);
   });
 
@@ -128,7 +128,6 @@ describe("cutting a room's backlog", () => {
       shown: (chat) => chat === "open",
       readHead: (chat) => heads.push(chat),
       resync: () => resyncs++,
-      profile: () => "default",
       maxBacklog: 3,
     });
     const activity = { peer: "default/a", kind: { kind: "activity" } };
@@ -168,6 +167,7 @@ describe("a flood into the open room", () => {
     shell.answer("room_message_snapshot", head(["old"]));
     shell.answer("refresh_room_messages", head(["old", "newest"]));
     daemonCache.set({ roomMessagesByChat: { r1: [] } });
+    const unfollow = followOpenRoom("r1", "default");
     const stop = startLiveWiring({ main: false, profile: () => "default" });
     for (let i = 0; i < MAX_BACKLOG + 1; i++)
       shell.fire("daemon-event", {
@@ -196,5 +196,6 @@ describe("a flood into the open room", () => {
         .sort(),
     ).toEqual([`f${MAX_BACKLOG}`, "newest", "old"].sort());
     stop();
+    unfollow();
   });
 });

@@ -99,69 +99,60 @@ export function nextFrame(flush: () => void): void {
   setTimeout(once, 250);
 }
 
-type QueuedEvent = { peer?: unknown; kind?: { kind?: unknown } & Record<string, unknown> };
+type QueuedEvent = { kind?: { kind?: unknown } & Record<string, unknown> };
 
-// The room and account an event of a room's messages belongs to; null for other events.
-function roomOf(e: unknown): { chat: string; profile: string } | null {
-  const { peer, kind } = (e ?? {}) as QueuedEvent;
-  if (!kind || typeof peer !== "string") return null;
-  const profile = peer.startsWith("human/") ? peer.slice("human/".length) : "";
-  switch (kind.kind) {
+// The room an event of a room's messages belongs to; null for other events.
+function roomOf(e: unknown): string | null {
+  const { kind } = (e ?? {}) as QueuedEvent;
+  switch (kind?.kind) {
     case "room_message":
-      return { chat: String(kind.chat_id ?? ""), profile };
+      return String(kind.chat_id ?? "");
     case "room_message_mutation": {
       const m = (kind.mutation ?? {}) as { message?: { chat_id?: unknown }; chat_id?: unknown };
-      return { chat: String(m.message?.chat_id ?? m.chat_id ?? ""), profile };
+      return String(m.message?.chat_id ?? m.chat_id ?? "");
     }
-    case "room_head_snapshot": {
-      const snap = (kind.snapshot ?? {}) as { chat_id?: unknown };
-      return { chat: String(snap.chat_id ?? ""), profile: String(kind.profile ?? profile) };
-    }
+    case "room_head_snapshot":
+      return String(((kind.snapshot ?? {}) as { chat_id?: unknown }).chat_id ?? "");
     default:
       return null;
   }
 }
 
 export interface CutOptions {
-  // Whether the page holds this room's messages (a room on screen).
+  // Whether the page holds this room's messages.
   shown: (chat: string) => boolean;
   // Reads the room's newest messages again.
-  readHead: (chat: string, profile: string) => void;
+  readHead: (chat: string) => void;
   // Reads everything again, as after a gap in the daemon's stream.
   resync: () => void;
-  // The account to read for when an event does not name one.
-  profile: () => string;
   maxBacklog?: number;
 }
 
-// How a backlog past the bound is cut. Each room on screen drops its queued
-// message events and reads its head again: one request instead of thousands
-// of merges into its window. Its newest queued message stays, so the room
-// list still moves. Other rooms' messages only touch the room list and stay.
-// Should the rest alone still be past the bound, all of it goes and the page
-// reads everything again.
+// How a backlog past the bound is cut. Each room whose messages the page holds
+// drops its queued message events and reads its head again: one request
+// instead of thousands of merges into its window. Its newest queued message
+// stays, so the room list still moves. Other rooms' messages only touch the
+// room list and stay. Should the rest alone still be past the bound, all of it
+// goes and the page reads everything again.
 export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknown[] {
   const maxBacklog = opts.maxBacklog ?? MAX_BACKLOG;
   return (backlog) => {
-    const dropped = new Map<string, { profile: string; newest: number }>();
+    const newest = new Map<string, number>(); // room -> index of its newest queued message, or -1
     backlog.forEach((e, i) => {
-      const room = roomOf(e);
-      if (!room || !room.chat || !opts.shown(room.chat)) return;
-      const seen = dropped.get(room.chat);
-      const newest = (e as QueuedEvent).kind?.kind === "room_message" ? i : (seen?.newest ?? -1);
-      dropped.set(room.chat, { profile: room.profile || seen?.profile || "", newest });
+      const chat = roomOf(e);
+      if (!chat || !opts.shown(chat)) return;
+      const message = (e as QueuedEvent).kind?.kind === "room_message";
+      newest.set(chat, message ? i : (newest.get(chat) ?? -1));
     });
     const kept = backlog.filter((e, i) => {
-      const room = roomOf(e);
-      const cut = room && dropped.get(room.chat);
-      return !cut || cut.newest === i;
+      const chat = roomOf(e);
+      return chat === null || !newest.has(chat) || newest.get(chat) === i;
     });
     if (kept.length > maxBacklog) {
       opts.resync();
-      for (const [chat, { profile }] of dropped) opts.readHead(chat, profile || opts.profile());
-      return [];
+      kept.length = 0;
     }
-    for (const [chat, { profile }] of dropped) opts.readHead(chat, profile || opts.profile());
+    for (const chat of newest.keys()) opts.readHead(chat);
     return kept;
   };
 }

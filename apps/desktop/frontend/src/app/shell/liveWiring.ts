@@ -9,7 +9,7 @@ import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shar
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
-import { hydrateRoomMessages } from "../shared/stores/roomMessages";
+import { readOpenRoomsAgain } from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
 import { eventBatcher, nextFrame, roomBacklogCut } from "./eventQueue";
@@ -63,9 +63,11 @@ export function startLiveWiring(opts: WiringOptions): () => void {
     schedule: nextFrame,
     overflow: roomBacklogCut({
       shown: (chat) => chat in daemonCache.get().roomMessagesByChat,
-      readHead: (chat, profile) => void hydrateRoomMessages(chat, profile, "reconnect").catch(() => {}),
-      resync: () => void refresh("reconnect"),
-      profile: opts.profile,
+      readHead: (chat) => readOpenRoomsAgain(chat),
+      resync: () => {
+        void refresh("reconnect");
+        readOpenRoomsAgain();
+      },
     }),
   });
 
@@ -81,7 +83,13 @@ export function startLiveWiring(opts: WiringOptions): () => void {
       }
     }),
   );
-  stops.push(events.resyncEvent.listen(() => void refresh("reconnect")));
+  // Events may have been lost in the gap: what they would have changed is read again.
+  stops.push(
+    events.resyncEvent.listen(() => {
+      void refresh("reconnect");
+      readOpenRoomsAgain();
+    }),
+  );
   if (opts.main) {
     if (opts.onOpenChat) {
       const open = opts.onOpenChat;

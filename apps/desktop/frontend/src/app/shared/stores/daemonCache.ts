@@ -23,6 +23,7 @@ import {
   headSnapshotPatch,
   liveMessagePatch,
   mutationPatch,
+  forgetRoom,
   resetRoomMessages,
   unique,
   WINDOW_LIMIT,
@@ -179,13 +180,15 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "chat_removed": {
       const id = chatIdOf(k.chat_id);
-      if (isHuman(peer))
+      if (isHuman(peer)) {
+        forgetRoom(id);
         return {
           rooms: s.rooms.filter((r) => r.id !== id),
           roomMessagesByChat: without(s.roomMessagesByChat, id),
           roomMessageLoadByChat: without(s.roomMessageLoadByChat, id),
           participantsByChat: without(s.participantsByChat, id),
         };
+      }
       const chats = s.chatsByPeer[peer];
       return chats ? { chatsByPeer: { ...s.chatsByPeer, [peer]: chats.filter((c) => c.id !== id) } } : null;
     }

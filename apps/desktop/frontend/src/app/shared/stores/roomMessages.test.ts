@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../../bridge";
 import { installFakeShell } from "../../../test/fakeShell";
-import { applyEvent, daemonCache, resetDaemonCache } from "./daemonCache";
+import { applyEvent, applyEvents, daemonCache, resetDaemonCache } from "./daemonCache";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "./roomMessages";
-import { restoredFor, WINDOW_LIMIT } from "./roomWindow";
+import { hasKeptOlder, PAGE_SIZE, RESTORE_CHAT_LIMIT, restoredFor, WINDOW_LIMIT } from "./roomWindow";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number) => ({
@@ -41,9 +41,9 @@ afterEach(() => setShellInterface(null));
 describe("head snapshots", () => {
   it("apply only when their sequence is not below the stored one", () => {
     human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(1), msg(2)], 5) });
-    human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(3)], 4) });
+    human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(2), msg(3)], 4) });
     expect(ids()).toEqual(["m00001", "m00002"]);
-    human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(3)], 5) });
+    human({ kind: "room_head_snapshot", profile: "default", snapshot: head([msg(2), msg(3)], 5) });
     expect(ids()).toEqual(["m00001", "m00002", "m00003"]);
     expect(daemonCache.get().roomMsgOlderCursorByChat.c).toBe("older-1");
   });
@@ -132,7 +132,115 @@ describe("inbox snapshots", () => {
   });
 });
 
+// A daemon holding one room of `count` messages: its head is the newest
+// `headSize` (all of them when 0) and older pages follow a cursor.
+function roomOf(count: number, headSize: number) {
+  const shell = installFakeShell();
+  const all = range(0, count);
+  const before = (end: number, size: number) => {
+    const from = Math.max(0, end - size);
+    return { messages: all.slice(from, end), next_cursor: from > 0 ? `before:${from}` : null, has_more: from > 0 };
+  };
+  const answerHead = () => {
+    const part = before(all.length, headSize || all.length);
+    return head(part.messages, 1, { next_cursor: part.next_cursor, has_more: part.has_more });
+  };
+  shell.answer("room_message_snapshot", answerHead);
+  shell.answer("refresh_room_messages", answerHead);
+  shell.answer("room_messages", (args: { query: { cursor: string; page_size: number } }) => ({
+    ...before(Number(args.query.cursor.slice("before:".length)), args.query.page_size),
+    page: 1,
+    total_pages: 0,
+    limit: args.query.page_size,
+    account_instance: "acct-1",
+    last_included_mutation_sequence: 1,
+  }));
+  return { shell, all };
+}
+
+const numbers = () => ids().map((id) => Number(id.slice(1)));
+const state = () => daemonCache.get();
+
+// Pages one way until there is nothing more, checking each step; returns every message shown.
+async function pageThrough(direction: "older" | "newer", seen = new Set<string>()) {
+  for (let step = 0; step < 1000; step++) {
+    const more =
+      direction === "older" ? state().roomMsgHasOlderByChat.c || hasKeptOlder("c") : state().roomMsgHasNewerByChat.c;
+    if (!more) return seen;
+    const [oldest, newest] = [numbers()[0], numbers().at(-1)!];
+    await (direction === "older" ? loadMoreRoomMessages : loadNewerRoomMessages)("c", "default");
+    const now = numbers();
+    expect(now.length).toBeLessThanOrEqual(WINDOW_LIMIT);
+    expect(now.every((n, i) => i === 0 || n === now[i - 1] + 1)).toBe(true);
+    // A page at a time: the window moves by at most one page per call.
+    if (direction === "older") expect(oldest - now[0]).toBeLessThanOrEqual(PAGE_SIZE);
+    else expect(now.at(-1)! - newest).toBeLessThanOrEqual(PAGE_SIZE);
+    for (const id of ids()) seen.add(id);
+  }
+  throw new Error(`paging ${direction} did not end`);
+}
+
 describe("paging", () => {
+  it.each([
+    ["heads of 100 and older pages by cursor", 100],
+    ["one head holding the whole room", 0],
+  ])("reaches every message of a 5,000-message room from either end: %s", async (_, headSize) => {
+    const { shell } = roomOf(5000, headSize);
+    await hydrateRoomMessages("c", "default");
+    const fromNewest = await pageThrough("older", new Set(ids()));
+    expect(fromNewest.size).toBe(5000);
+    expect(ids()[0]).toBe("m00000");
+    expect(state().roomMsgHasNewerByChat.c).toBe(true);
+
+    const fromOldest = await pageThrough("newer", new Set(ids()));
+    expect(fromOldest.size).toBe(5000);
+    expect(numbers()).toEqual(range(4000, 5000).map((_, i) => 4000 + i));
+
+    // Back again: the cursors of the pages kept let paging go on without a walk from the head.
+    const heads = shell.count("refresh_room_messages");
+    expect((await pageThrough("older", new Set(ids()))).size).toBe(5000);
+    if (headSize) expect(shell.count("refresh_room_messages")).toBe(heads);
+  });
+
+  it("bounds what is kept per room, and pages back past it through the daemon", async () => {
+    const { shell, all } = roomOf(3000, 100);
+    await hydrateRoomMessages("c", "default");
+    // Live messages for a long while: far more than the bound fall off the window.
+    for (let i = 3000; i < 3000 + 4 * RESTORE_CHAT_LIMIT; i++) {
+      all.push(msg(i));
+      human({ kind: "room_message", chat_id: "c", message: msg(i) });
+    }
+    expect(restoredFor("c")!.length).toBeLessThanOrEqual(RESTORE_CHAT_LIMIT);
+    const seen = await pageThrough("older", new Set(ids()));
+    expect(seen.size).toBe(3000 + 4 * RESTORE_CHAT_LIMIT);
+    // Past what was kept, one walk back from the head found the cursor again.
+    expect(shell.count("refresh_room_messages")).toBe(2);
+  });
+
+  it("costs the same per live message however long the room's history", () => {
+    human({ kind: "room_head_snapshot", profile: "default", snapshot: head(range(0, WINDOW_LIMIT), 1) });
+    let next = WINDOW_LIMIT;
+    // Live messages arrive in batches, as the window applies them.
+    const feed = (count: number) => {
+      const began = performance.now();
+      for (const end = next + count; next < end;) {
+        const batch = [];
+        for (const stop = Math.min(end, next + 100); next < stop; next++)
+          batch.push({ peer: "human/default", kind: { kind: "room_message", chat_id: "c", message: msg(next) } });
+        applyEvents(batch);
+      }
+      return performance.now() - began;
+    };
+    const median = (xs: number[]) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const early = median([feed(1000), feed(1000), feed(1000)]);
+    feed(60_000);
+    const late = median([feed(1000), feed(1000), feed(1000)]);
+    expect(restoredFor("c")!.length).toBeLessThanOrEqual(RESTORE_CHAT_LIMIT);
+    expect(ids().at(-1)).toBe(`m${next - 1}`);
+    // A cost that grew with what the room kept would be many times the early one here.
+    expect(late).toBeLessThan(early * 4 + 20);
+  });
+
   it("keeps a live message out of a window whose reader is on older pages, and brings it back with the catch-up", async () => {
     const shell = installFakeShell();
     shell.answer("room_message_snapshot", head(range(1000, 1100), 1));
@@ -167,20 +275,57 @@ describe("paging", () => {
     human({ kind: "room_message", chat_id: "c", message: msg(2000) });
     expect(ids()).not.toContain("m02000");
 
-    shell.answer("refresh_room_messages", head([...range(1050, 1100), msg(2000)], 2, { next_cursor: "x" }));
-    shell.answer("room_messages", {
-      messages: range(950, 1050),
-      page: 1,
-      total_pages: 0,
-      next_cursor: "y",
-      has_more: true,
-      limit: 100,
-      account_instance: "acct-1",
-      last_included_mutation_sequence: 2,
-    });
+    // Newer pages first come back from what paging back set aside, the live message after them.
+    await loadNewerRoomMessages("c", "default");
+    expect(ids().at(-1)).toBe("m01099");
     await loadNewerRoomMessages("c", "default");
     expect(daemonCache.get().roomMsgHasNewerByChat.c).toBe(false);
     expect(ids().at(-1)).toBe("m02000");
     expect(ids()).toHaveLength(1000);
+    expect(shell.count("refresh_room_messages")).toBe(1);
+  });
+
+  it("catches up from the head when it moved on while older pages were read", async () => {
+    const shell = installFakeShell();
+    shell.answer("room_message_snapshot", head(range(1000, 1100), 1));
+    shell.answer("refresh_room_messages", head(range(1000, 1100), 1));
+    shell.answer("room_messages", (args: { query: { cursor: string } }) => ({
+      messages: range(0, 1000),
+      page: 1,
+      total_pages: 0,
+      next_cursor: null,
+      has_more: false,
+      limit: 100,
+      account_instance: "acct-1",
+      last_included_mutation_sequence: 1,
+      _cursor: args.query.cursor,
+    }));
+    await hydrateRoomMessages("c", "default");
+    for (let i = 0; i < 11; i++) await loadMoreRoomMessages("c", "default");
+    expect(ids()[0]).toBe("m00000");
+    // The head is read again (a resync) and holds a message not seen: what waits after the window may be behind.
+    human({ kind: "room_head_snapshot", profile: "default", snapshot: head([...range(1050, 1100), msg(2000)], 2) });
+    human({ kind: "room_message", chat_id: "c", message: msg(2001) });
+    expect(daemonCache.get().roomMsgHasNewerByChat.c).toBe(true);
+
+    shell.answer("refresh_room_messages", head([...range(1050, 1100), msg(2000), msg(2001)], 3, { next_cursor: "x" }));
+    const before = shell.count("refresh_room_messages");
+    for (let i = 0; i < 3 && daemonCache.get().roomMsgHasNewerByChat.c; i++)
+      await loadNewerRoomMessages("c", "default");
+    expect(shell.count("refresh_room_messages")).toBe(before + 1);
+    expect(daemonCache.get().roomMsgHasNewerByChat.c).toBe(false);
+    expect(ids().slice(-3)).toEqual(["m01099", "m02000", "m02001"]);
+  });
+
+  it("starts the window over from a head that begins after it with more before it, and pages back to the gap", async () => {
+    const { all } = roomOf(300, 100);
+    await hydrateRoomMessages("c", "default");
+    expect(ids()[0]).toBe("m00200");
+    // 200 messages came while the stream was away; the head read again no longer meets the window.
+    all.push(...range(300, 500));
+    await hydrateRoomMessages("c", "default", "reconnect");
+    expect(ids()[0]).toBe("m00400");
+    const seen = await pageThrough("older", new Set(ids()));
+    expect(seen.size).toBe(500);
   });
 });

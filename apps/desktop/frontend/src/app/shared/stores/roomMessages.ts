@@ -5,17 +5,26 @@ import type { RoomMessage, RoomMessagePage } from "../../../bindings";
 import { api } from "../../../api";
 import { sliceStore, wholeCache } from "./cacheSlices";
 import type { CacheState } from "./cacheState";
+import { byTime } from "./messageRun";
 import {
   CATCH_UP_PAGES,
+  catchUpPlan,
+  caughtUpPatch,
   currentGeneration,
+  headMoveCount,
   headSnapshotPatch,
   instanceOf,
+  isSeeking,
   liveMessagePatch,
-  liveMessagesPatch,
+  newerFromRestorePatch,
+  olderFromDaemonPatch,
+  olderFromRestorePatch,
   PAGE_SIZE,
-  restoredFor,
+  RESTORE_CHAT_LIMIT,
+  seekProgress,
+  setCatchUpPlan,
+  setSeekProgress,
   storedSequence,
-  takeRestored,
   unique,
   WINDOW_LIMIT,
 } from "./roomWindow";
@@ -75,93 +84,170 @@ export function hydrateRoomMessages(
   return run;
 }
 
-// Older messages: from the restore cache first, else the next page from the daemon.
+// The rooms on screen in this window; a room view follows its room while shown.
+const openRooms = new Map<string, { chat: string; profile: string; views: number }>();
+
+export function followOpenRoom(chat: string, profile: string): () => void {
+  const key = `${profile}:${chat}`;
+  const open = openRooms.get(key) ?? { chat, profile, views: 0 };
+  open.views++;
+  openRooms.set(key, open);
+  return () => {
+    if (--open.views === 0) openRooms.delete(key);
+  };
+}
+
+// Reads the head of the open rooms again (of the one room `chat` when given
+// and open): after a reconnect, a resync, or events that had to be dropped.
+// Asked again while a load of that room runs, it reads once after it.
+const rereadsQueued = new Set<string>();
+export function readOpenRoomsAgain(chat?: string, reason = "reconnect"): void {
+  for (const [key, open] of openRooms) {
+    if ((chat !== undefined && open.chat !== chat) || rereadsQueued.has(key)) continue;
+    rereadsQueued.add(key);
+    void (inFlight.get(key) ?? Promise.resolve())
+      .catch(() => {})
+      .then(() => {
+        rereadsQueued.delete(key);
+        return hydrateRoomMessages(open.chat, open.profile, reason);
+      });
+  }
+}
+
+// Older messages, a page at a time: from the restore cache first, else from
+// the daemon by the cursor of the oldest message held, else (the cursor was
+// lost with messages the restore cache had to drop) by walking back from the head.
 export async function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
-  const s = wholeCache.get();
-  const window = s.roomMessagesByChat[chat] ?? [];
-  const restored = restoredFor(chat);
-  if (restored?.length) {
-    takeRestored(chat);
-    keepOldest(chat, [...restored, ...window]);
+  const restored = olderFromRestorePatch(wholeCache.get(), chat);
+  if (restored) {
+    wholeCache.set(restored);
     return;
   }
+  if (isSeeking(chat)) return seekOlder(chat, profile);
+  const s = wholeCache.get();
   const cursor = s.roomMsgOlderCursorByChat[chat] ?? null;
   const page = s.roomMsgPageByChat[chat] ?? 1;
   const total = s.roomMsgTotalPagesByChat[chat] ?? 0;
   if (!cursor && !(page < total)) return;
-  const start = currentGeneration();
-  const instance = instanceOf(chat);
-  const seqBefore = storedSequence(instance, chat);
-  const answer: RoomMessagePage = await api.roomMessages(profile, chat, {
-    page: cursor ? 1 : page + 1,
-    page_size: PAGE_SIZE,
-    message_type: "",
-    since: "",
-    cursor: cursor ?? "",
-    cache_only: false,
-  } as never);
-  const answerInstance = answer.account_instance || instance;
-  if (start !== currentGeneration() || answerInstance !== (instanceOf(chat) || answerInstance)) return;
-  if (Number(answer.last_included_mutation_sequence ?? 0) < seqBefore || storedSequence(instance, chat) !== seqBefore)
-    return;
-  const current = wholeCache.get().roomMessagesByChat[chat] ?? [];
-  keepOldest(chat, [...answer.messages, ...current]);
+  const guard = staleGuard(chat);
+  const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", cursor ? 1 : page + 1));
+  if (guard(answer)) return;
   wholeCache.set((st) => ({
-    ...set(st, "roomMsgOlderCursorByChat", chat, answer.next_cursor ?? null),
-    ...set(st, "roomMsgHasOlderByChat", chat, !!answer.has_more),
+    ...olderFromDaemonPatch(st, chat, answer.messages, {
+      cursor: answer.next_cursor ?? null,
+      hasMore: !!answer.has_more,
+    }),
     ...set(st, "roomMsgPageByChat", chat, answer.page),
     ...set(st, "roomMsgTotalPagesByChat", chat, answer.total_pages),
   }));
 }
 
-// Paging back keeps the oldest WINDOW_LIMIT; the newer end is fetched again by the catch-up.
-function keepOldest(chat: string, all: RoomMessage[]): void {
-  const sorted = unique(all);
-  const trimmed = sorted.length > WINDOW_LIMIT;
-  wholeCache.set((s) => ({
-    ...set(s, "roomMessagesByChat", chat, trimmed ? sorted.slice(0, WINDOW_LIMIT) : sorted),
-    ...(trimmed ? set(s, "roomMsgHasNewerByChat", chat, true) : {}),
-  }));
+// Pages a walk back from the head may take per call; the walk goes on from there next time.
+const SEEK_PAGES = 2 * CATCH_UP_PAGES + (RESTORE_CHAT_LIMIT + WINDOW_LIMIT) / PAGE_SIZE;
+
+async function seekOlder(chat: string, profile: string): Promise<void> {
+  const guard = staleGuard(chat);
+  let cursor = seekProgress(chat);
+  for (let i = 0; i < SEEK_PAGES; i++) {
+    const answer = cursor
+      ? await api.roomMessages(profile, chat, query(cursor, 1))
+      : await api.refreshRoomMessages(profile, chat, "direct_open" as never);
+    if (guard(answer) || !isSeeking(chat)) return;
+    const oldest = (wholeCache.get().roomMessagesByChat[chat] ?? [])[0];
+    const reached = !oldest || answer.messages.some((m) => byTime(m, oldest) < 0);
+    if (reached || !answer.has_more || !answer.next_cursor) {
+      wholeCache.set((st) =>
+        olderFromDaemonPatch(st, chat, answer.messages, {
+          cursor: answer.next_cursor ?? null,
+          hasMore: !!answer.has_more,
+        }),
+      );
+      return;
+    }
+    cursor = answer.next_cursor;
+    setSeekProgress(chat, cursor);
+  }
 }
 
-// Back to the newest messages after reading older pages.
-export async function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
-  if (!wholeCache.get().roomMsgHasNewerByChat[chat]) return;
+const query = (cursor: string, page: number) =>
+  ({
+    page,
+    page_size: PAGE_SIZE,
+    message_type: "",
+    since: "",
+    cursor,
+    cache_only: false,
+  }) as never;
+
+// Whether an answer must be dropped: the account or the chat's account
+// instance changed meanwhile, or its sequence is older than the stored one,
+// or a newer one was stored meanwhile.
+function staleGuard(chat: string) {
   const start = currentGeneration();
   const instance = instanceOf(chat);
-  const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
-  if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance))
-    return;
-  const shown = new Set((wholeCache.get().roomMessagesByChat[chat] ?? []).map((m) => m.id));
-  let collected = [...head.messages];
-  let met = collected.some((m) => shown.has(m.id)) || !head.has_more;
-  let cursor = head.next_cursor;
-  for (let i = 0; !met && cursor && i < CATCH_UP_PAGES; i++) {
-    const page = await api.roomMessages(profile, chat, {
-      page: 1,
-      page_size: PAGE_SIZE,
-      message_type: "",
-      since: "",
-      cursor,
-      cache_only: false,
-    } as never);
-    if (
+  const seqBefore = storedSequence(instance, chat);
+  return (answer: { account_instance?: string; last_included_mutation_sequence?: number }) => {
+    const answerInstance = answer.account_instance || instance;
+    return (
       start !== currentGeneration() ||
-      Number(page.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat)
-    )
-      return;
-    collected = [...page.messages, ...collected];
-    met = page.messages.some((m) => shown.has(m.id)) || !page.has_more;
-    cursor = page.next_cursor;
-  }
-  if (!met) return; // the pages never met the window: try again on the next call
-  wholeCache.set((st) => ({
-    ...(liveMessagesPatch(st, chat, collected) ?? {}),
-    ...set(st, "roomMsgHasNewerByChat", chat, false),
-    ...set(st, "roomMessageLoadByChat", chat, { state: "idle" }),
-  }));
+      answerInstance !== (instanceOf(chat) || answerInstance) ||
+      Number(answer.last_included_mutation_sequence ?? 0) < seqBefore ||
+      storedSequence(instance, chat) !== seqBefore
+    );
+  };
 }
 
+// Newer messages after reading older pages, a page at a time: from the
+// restore cache, else caught up from the head (at most CATCH_UP_PAGES pages
+// back per call; a walk that has not met the window yet goes on next call).
+export async function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
+  if (!wholeCache.get().roomMsgHasNewerByChat[chat]) return;
+  const kept = newerFromRestorePatch(wholeCache.get(), chat);
+  if (kept) {
+    wholeCache.set(kept);
+    return;
+  }
+  const start = currentGeneration();
+  const instance = instanceOf(chat);
+  const newest = (wholeCache.get().roomMessagesByChat[chat] ?? []).at(-1);
+  const after = (list: RoomMessage[]) => list.filter((m) => !newest || byTime(newest, m) < 0);
+  const meets = (answer: { messages: RoomMessage[]; has_more: boolean }) =>
+    !newest || !answer.has_more || answer.messages.some((m) => byTime(m, newest) <= 0);
+  let plan = catchUpPlan(chat);
+  let met = false;
+  if (!plan) {
+    const headMovesAtStart = headMoveCount(chat);
+    const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
+    if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance))
+      return;
+    plan = { cursor: head.next_cursor ?? "", collected: after(head.messages), overflowed: false, headMovesAtStart };
+    met = meets(head);
+  }
+  for (let i = 0; !met && plan.cursor && i < CATCH_UP_PAGES; i++) {
+    const page = await api.roomMessages(profile, chat, query(plan.cursor, 1));
+    if (
+      start !== currentGeneration() ||
+      (page.account_instance && instance && page.account_instance !== instance) ||
+      Number(page.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat)
+    ) {
+      setCatchUpPlan(chat, null);
+      return;
+    }
+    // Only the oldest RESTORE_CHAT_LIMIT are kept: the rest comes with a later catch-up.
+    let collected = unique([...after(page.messages), ...plan.collected]);
+    const overflowed: boolean = plan.overflowed || collected.length > RESTORE_CHAT_LIMIT;
+    collected = collected.slice(0, RESTORE_CHAT_LIMIT);
+    plan = { ...plan, cursor: page.next_cursor ?? "", collected, overflowed };
+    met = meets(page);
+  }
+  if (!met) {
+    setCatchUpPlan(chat, plan.cursor ? plan : null);
+    return;
+  }
+  setCatchUpPlan(chat, null);
+  const atHead = !plan.overflowed && headMoveCount(chat) === plan.headMovesAtStart;
+  wholeCache.set((st) => caughtUpPatch(st, chat, unique(plan.collected), atHead));
+}
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
   wholeCache.set((s) => liveMessagePatch(s, chat, message) ?? {});
 }

@@ -1,39 +1,102 @@
 // The message window of a room: a bounded, ordered slice of the conversation
-// that grows at the head from live events and pages backwards on demand, never
-// mixing two accounts' histories (told apart by their account instance). These
-// are the store changes; the loaders are in roomMessages.ts.
+// that grows at the head from live events and pages backwards and forwards on
+// demand, never mixing two accounts' histories (told apart by their account
+// instance). These are the store changes; the loaders are in roomMessages.ts.
+//
+// Beside each window the restore cache keeps what left it: the messages just
+// before its oldest (`older`) and, while the user reads older pages, those
+// just after its newest (`newer`). Both are bounded per chat. Paging back past
+// `older` continues with the daemon's cursor for the oldest message held; when
+// the bound dropped messages no cursor leads to, a walk back from the head
+// finds them again (`seeking`).
 
 import type { RoomHeadSnapshot, RoomMessage } from "../../../bindings";
 import type { CacheState } from "./cacheState";
+import { byTime, MessageRun } from "./messageRun";
 
 export const WINDOW_LIMIT = 1000;
 export const RESTORE_LIMIT = 100;
+// Messages kept per chat on each side of its window.
+export const RESTORE_CHAT_LIMIT = 1000;
 export const PAGE_SIZE = 100;
 export const CATCH_UP_PAGES = 10;
+
+// Where paging back goes on before a message: the daemon's cursor, and whether there is more.
+export interface OlderLink {
+  cursor: string | null;
+  hasMore: boolean;
+}
+
+interface Kept {
+  older: MessageRun;
+  newer: MessageRun;
+  // `newer` ends at the room's newest message, so live messages join it.
+  newerAtHead: boolean;
+}
 
 // Mutation sequence per account instance and chat, and each chat's instance.
 const sequences = new Map<string, number>();
 const instanceByChat = new Map<string, string>();
-// Older messages trimmed off windows, newest use last (a Map keeps insertion order).
-const restore = new Map<string, RoomMessage[]>();
+// Kept messages per chat, newest use last (a Map keeps insertion order).
+const restore = new Map<string, Kept>();
+// Per chat, the link before each message a daemon page or head started at.
+const linksByChat = new Map<string, Map<string, OlderLink>>();
+// Chats whose oldest held message has no known link; the value is how far the
+// walk back from the head has come (null: not started).
+const seeking = new Map<string, string | null>();
+// Per chat, bumped when the room's head moved on without the window or `newer`.
+const headMoves = new Map<string, number>();
+// Per chat, a walk from the head back to the window that has not met it yet.
+export interface CatchUpPlan {
+  cursor: string;
+  collected: RoomMessage[];
+  overflowed: boolean;
+  headMovesAtStart: number;
+}
+const catchUps = new Map<string, CatchUpPlan>();
 let generation = 0;
 
-export function restoredFor(chat: string): RoomMessage[] | undefined {
-  return restore.get(chat);
-}
-export function takeRestored(chat: string): RoomMessage[] | undefined {
-  const r = restore.get(chat);
-  restore.delete(chat);
-  return r;
-}
 export const instanceOf = (chat: string) => instanceByChat.get(chat) ?? "";
 export const currentGeneration = () => generation;
+export const hasKeptOlder = (chat: string) => (restore.get(chat)?.older.length ?? 0) > 0;
+export const hasKeptNewer = (chat: string) => (restore.get(chat)?.newer.length ?? 0) > 0;
+export const isSeeking = (chat: string) => seeking.has(chat);
+export const seekProgress = (chat: string) => seeking.get(chat) ?? null;
+export const headMoveCount = (chat: string) => headMoves.get(chat) ?? 0;
+export const catchUpPlan = (chat: string) => catchUps.get(chat);
+
+// What the restore cache holds before a chat's window, oldest first.
+export function restoredFor(chat: string): RoomMessage[] | undefined {
+  const kept = restore.get(chat);
+  return kept?.older.length ? kept.older.toArray() : undefined;
+}
+
+export function setSeekProgress(chat: string, cursor: string): void {
+  if (seeking.has(chat)) seeking.set(chat, cursor);
+}
+export function setCatchUpPlan(chat: string, plan: CatchUpPlan | null): void {
+  if (plan) catchUps.set(chat, plan);
+  else catchUps.delete(chat);
+}
 
 export function resetRoomMessages(): void {
   sequences.clear();
   instanceByChat.clear();
   restore.clear();
+  linksByChat.clear();
+  seeking.clear();
+  headMoves.clear();
+  catchUps.clear();
   generation++;
+}
+
+// Drops what the module keeps for a chat (a removed room).
+export function forgetRoom(chat: string): void {
+  restore.delete(chat);
+  linksByChat.delete(chat);
+  seeking.delete(chat);
+  catchUps.delete(chat);
+  headMoved(chat);
 }
 
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
@@ -48,50 +111,21 @@ export function set<K extends keyof CacheState>(
   return { [key]: { ...(s[key] as object), [chat]: value } } as Partial<CacheState>;
 }
 
-// Keeps what fell off a window; returns the chats pushed out of the cache.
-function keepRestored(chat: string, older: RoomMessage[]): string[] {
-  if (!older.length) return [];
-  const kept = restore.get(chat) ?? [];
-  restore.delete(chat);
-  restore.set(chat, followsAll(kept, older) ? (kept.push(...older), kept) : unique([...kept, ...older]));
-  const out: string[] = [];
-  while (restore.size > RESTORE_LIMIT) {
-    const [oldest] = restore.keys();
-    restore.delete(oldest);
-    out.push(oldest);
-  }
-  return out;
-}
+type PerChat<K extends keyof CacheState> = CacheState[K] extends Record<string, infer V> ? V : never;
 
-// A chat whose window depended on restore data it lost starts over.
-function evictedPatch(s: CacheState, chats: string[]): Partial<CacheState> {
-  let patch: Partial<CacheState> = {};
-  for (const chat of chats) {
-    if (!s.roomMsgHasNewerByChat[chat]) continue;
-    const st = { ...s, ...patch };
-    patch = {
-      ...patch,
-      ...set(st, "roomMessagesByChat", chat, []),
-      ...set(st, "roomMsgHasNewerByChat", chat, false),
-      ...set({ ...st, ...patch }, "roomMessageLoadByChat", chat, {
-        state: "error",
-        error: "Conversation window changed; retry to reload.",
-      }),
-    };
+// One patch built in steps, each step reading what the earlier ones wrote.
+class Patch {
+  readonly out: Partial<CacheState> = {};
+  constructor(private readonly s: CacheState) {}
+  get<K extends keyof CacheState>(key: K): CacheState[K] {
+    return (key in this.out ? this.out[key] : this.s[key]) as CacheState[K];
   }
-  return patch;
-}
-
-function byTime(a: RoomMessage, b: RoomMessage): number {
-  return a.inserted_at < b.inserted_at
-    ? -1
-    : a.inserted_at > b.inserted_at
-      ? 1
-      : a.id < b.id
-        ? -1
-        : a.id > b.id
-          ? 1
-          : 0;
+  of<K extends keyof CacheState>(key: K, chat: string): PerChat<K> | undefined {
+    return (this.get(key) as Record<string, PerChat<K>>)[chat];
+  }
+  put<K extends keyof CacheState>(key: K, chat: string, value: PerChat<K>): void {
+    this.out[key] = { ...(this.get(key) as object), [chat]: value } as CacheState[K];
+  }
 }
 
 export function unique(all: RoomMessage[]): RoomMessage[] {
@@ -100,14 +134,91 @@ export function unique(all: RoomMessage[]): RoomMessage[] {
   return [...byId.values()].sort(byTime);
 }
 
-// Whether `newer` (in order) goes after all of `kept` with no message in both:
-// a live room evicts one message at a time, and sorting the whole restore list
-// for each would cost more the longer the room stays open.
-function followsAll(kept: RoomMessage[], newer: RoomMessage[]): boolean {
-  for (let i = 1; i < newer.length; i++) if (byTime(newer[i - 1], newer[i]) >= 0) return false;
-  if (kept.length && byTime(kept[kept.length - 1], newer[0]) >= 0) return false;
-  const ids = new Set(newer.map((m) => m.id));
-  return !kept.some((m) => ids.has(m.id));
+function headMoved(chat: string): void {
+  headMoves.set(chat, headMoveCount(chat) + 1);
+  const kept = restore.get(chat);
+  if (kept) kept.newerAtHead = false;
+}
+
+export function recordLink(chat: string, messages: readonly RoomMessage[], link: OlderLink): void {
+  let oldest: RoomMessage | undefined;
+  for (const m of messages) if (!oldest || byTime(m, oldest) < 0) oldest = m;
+  if (!oldest) return;
+  let links = linksByChat.get(chat);
+  if (!links) linksByChat.set(chat, (links = new Map()));
+  links.set(oldest.id, link);
+}
+const linkBefore = (chat: string, m: RoomMessage | undefined) => (m ? linksByChat.get(chat)?.get(m.id) : undefined);
+
+// The link before the oldest held message; null when none is known and the head must be walked back.
+function setLink(p: Patch, chat: string, link: OlderLink | null | undefined): void {
+  if (link) seeking.delete(chat);
+  else if (!seeking.has(chat)) seeking.set(chat, null);
+  p.put("roomMsgOlderCursorByChat", chat, link ? link.cursor : null);
+  p.put("roomMsgHasOlderByChat", chat, link ? link.hasMore : true);
+}
+
+function forget(p: Patch, chat: string): void {
+  forgetRoom(chat);
+  p.put("roomMessagesByChat", chat, []);
+  p.put("roomMsgHasNewerByChat", chat, false);
+  p.put("roomMsgOlderCursorByChat", chat, null);
+  p.put("roomMsgHasOlderByChat", chat, false);
+}
+
+// The chat's entry, made the most recently used; entries pushed out of the cache are dealt with.
+function entry(p: Patch, chat: string): Kept {
+  const kept = restore.get(chat) ?? { older: new MessageRun(), newer: new MessageRun(), newerAtHead: false };
+  restore.delete(chat);
+  restore.set(chat, kept);
+  while (restore.size > RESTORE_LIMIT) {
+    const [oldest, lost] = restore.entries().next().value!;
+    restore.delete(oldest);
+    pushedOut(p, oldest, lost);
+  }
+  return kept;
+}
+
+function pushedOut(p: Patch, chat: string, lost: Kept): void {
+  catchUps.delete(chat);
+  if (p.of("roomMsgHasNewerByChat", chat)) {
+    // The window depended on what was lost: it starts over.
+    forget(p, chat);
+    p.put("roomMessageLoadByChat", chat, { state: "error", error: "Conversation window changed; retry to reload." });
+  } else if (lost.older.length) {
+    setLink(p, chat, linkBefore(chat, p.of("roomMessagesByChat", chat)?.[0]));
+  }
+}
+
+// What fell off the window's old end; the bound drops the oldest, at a message
+// a daemon cursor leads on from when one is held.
+function keepOlder(p: Patch, chat: string, trimmed: RoomMessage[]): void {
+  if (!trimmed.length) return;
+  const kept = entry(p, chat);
+  kept.older.add(trimmed);
+  const excess = kept.older.length - RESTORE_CHAT_LIMIT;
+  if (excess <= 0) return;
+  for (let i = excess; i < kept.older.length; i++) {
+    const link = linkBefore(chat, kept.older.at(i));
+    if (link) {
+      kept.older.takeOldest(i);
+      setLink(p, chat, link);
+      return;
+    }
+  }
+  // A page more than needed, so a live room does this once a page, not once a message.
+  kept.older.takeOldest(Math.min(kept.older.length, excess + PAGE_SIZE - 1));
+  setLink(p, chat, linkBefore(chat, kept.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0]));
+}
+
+// What fell off the window's new end while paging back; the bound drops the
+// newest, which a catch-up from the head fetches again.
+function keepNewer(kept: Kept, trimmed: RoomMessage[]): void {
+  kept.newer.add(trimmed);
+  const excess = kept.newer.length - RESTORE_CHAT_LIMIT;
+  if (excess <= 0) return;
+  kept.newer.takeNewest(excess);
+  kept.newerAtHead = false;
 }
 
 function sameMessage(a: RoomMessage, b: RoomMessage): boolean {
@@ -139,27 +250,26 @@ function appendsAtEnd(current: RoomMessage[], incoming: RoomMessage[]): boolean 
   return (!last || byTime(last, incoming[0]) < 0) && !current.some((m) => m.id === incoming[0].id);
 }
 
-// The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
-export function headMerge(
-  chat: string,
-  current: RoomMessage[],
-  incoming: RoomMessage[],
-): { messages: RoomMessage[]; evicted: string[] } {
-  const sorted = appendsAtEnd(current, incoming)
+// The window with `incoming` merged in, in order, not yet trimmed.
+export function mergeIntoWindow(current: RoomMessage[], incoming: RoomMessage[]): RoomMessage[] {
+  return appendsAtEnd(current, incoming)
     ? [...current, ...incoming]
     : keepUnchanged(current, unique([...current, ...incoming]));
-  if (sorted.length <= WINDOW_LIMIT) return { messages: sorted, evicted: [] };
-  const evicted = keepRestored(chat, sorted.slice(0, sorted.length - WINDOW_LIMIT));
-  return { messages: sorted.slice(sorted.length - WINDOW_LIMIT), evicted };
 }
 
-function forgetChat(s: CacheState, chat: string): Partial<CacheState> {
-  restore.delete(chat);
-  return {
-    ...set(s, "roomMessagesByChat", chat, []),
-    ...set(s, "roomMsgHasNewerByChat", chat, false),
-    ...set(s, "roomMsgOlderCursorByChat", chat, null),
-  };
+// The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
+function mergeAtHead(p: Patch, chat: string, incoming: RoomMessage[]): void {
+  const sorted = mergeIntoWindow(p.of("roomMessagesByChat", chat) ?? [], incoming);
+  const cut = Math.max(0, sorted.length - WINDOW_LIMIT);
+  p.put("roomMessagesByChat", chat, cut ? sorted.slice(cut) : sorted);
+  keepOlder(p, chat, sorted.slice(0, cut));
+}
+
+// Whether every message is held in the window or on either side of it.
+function allHeld(chat: string, window: RoomMessage[], messages: RoomMessage[]): boolean {
+  const kept = restore.get(chat);
+  const shown = new Set(window.map((m) => m.id));
+  return messages.every((m) => shown.has(m.id) || kept?.older.has(m.id) || kept?.newer.has(m.id));
 }
 
 // A head snapshot (from a command or a `room_head_snapshot` event).
@@ -171,38 +281,137 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
   sequences.set(seqKey(instance, chat), seq);
   const changed = instanceByChat.has(chat) && instanceByChat.get(chat) !== instance;
   instanceByChat.set(chat, instance);
-  let state = changed ? { ...s, ...forgetChat(s, chat) } : s;
-  if (state.roomMsgHasNewerByChat[chat] && !changed)
-    return set(state, "roomMessageLoadByChat", chat, { state: "idle" });
-  const merged = headMerge(chat, state.roomMessagesByChat[chat] ?? [], snap.messages ?? []);
-  state = { ...state, ...evictedPatch(state, merged.evicted) };
-  state = { ...state, ...set(state, "roomMessagesByChat", chat, merged.messages) };
-  return {
-    ...(changed ? forgetChat(s, chat) : {}),
-    ...evictedPatch(s, merged.evicted),
-    roomMessagesByChat: state.roomMessagesByChat,
-    ...set(state, "roomMsgOlderCursorByChat", chat, snap.next_cursor ?? null),
-    ...set(state, "roomMsgHasOlderByChat", chat, !!snap.has_more),
-    ...set(state, "roomMsgHasNewerByChat", chat, false),
-    ...set(state, "roomMessageLoadByChat", chat, { state: "idle" }),
-  };
-}
-
-// Messages merged at the head, whatever the reading position (the catch-up).
-export function liveMessagesPatch(s: CacheState, chat: string, messages: RoomMessage[]): Partial<CacheState> {
-  const merged = headMerge(chat, s.roomMessagesByChat[chat] ?? [], messages);
-  const state = { ...s, ...evictedPatch(s, merged.evicted) };
-  return { ...evictedPatch(s, merged.evicted), ...set(state, "roomMessagesByChat", chat, merged.messages) };
+  const p = new Patch(s);
+  if (changed) forget(p, chat);
+  const messages = snap.messages ?? [];
+  const link = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
+  if (p.of("roomMsgHasNewerByChat", chat)) {
+    // Reading older pages: the window stays, but `newer` may no longer reach the head.
+    if (!allHeld(chat, p.of("roomMessagesByChat", chat) ?? [], messages)) headMoved(chat);
+    p.put("roomMessageLoadByChat", chat, { state: "idle" });
+    return p.out;
+  }
+  const headOldest = unique(messages)[0];
+  const window = p.of("roomMessagesByChat", chat) ?? [];
+  const newest = window[window.length - 1];
+  // A head that begins after everything shown, with more before it, may leave
+  // out what came between: the window starts over from it.
+  if (newest && headOldest && link.hasMore && byTime(newest, headOldest) < 0) forget(p, chat);
+  const oldestHeld = () => restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
+  const before = oldestHeld();
+  recordLink(chat, messages, link);
+  mergeAtHead(p, chat, messages);
+  // Paging back goes on from the oldest message held: the head's cursor only
+  // when the head reaches back that far, else the link kept for it.
+  const after = oldestHeld();
+  if (!after) setLink(p, chat, link);
+  else if (after.id !== before?.id) setLink(p, chat, linkBefore(chat, after));
+  p.put("roomMsgHasNewerByChat", chat, false);
+  p.put("roomMessageLoadByChat", chat, { state: "idle" });
+  return p.out;
 }
 
 // A live message (an event or the user's own send).
 export function liveMessagePatch(s: CacheState, chat: string, message: RoomMessage): Partial<CacheState> | null {
+  const kept = restore.get(chat);
+  if (kept?.older.replace(message) || kept?.newer.replace(message)) return null;
   const window = s.roomMessagesByChat[chat] ?? [];
-  const present = window.some((m) => m.id === message.id);
-  if (s.roomMsgHasNewerByChat[chat] && !present) return null; // reading older pages: the catch-up brings it
-  const merged = headMerge(chat, window, [message]);
-  const state = { ...s, ...evictedPatch(s, merged.evicted) };
-  return { ...evictedPatch(s, merged.evicted), ...set(state, "roomMessagesByChat", chat, merged.messages) };
+  if (s.roomMsgHasNewerByChat[chat] && !window.some((m) => m.id === message.id)) {
+    // Reading older pages: it waits after the window, or the catch-up brings it.
+    if (kept?.newerAtHead) keepNewer(kept, [message]);
+    else headMoved(chat);
+    return null;
+  }
+  const p = new Patch(s);
+  mergeAtHead(p, chat, [message]);
+  return p.out;
+}
+
+// A page of older messages (from the restore cache or the daemon) joins the
+// window; past WINDOW_LIMIT the newest leave it for `newer`.
+function olderIntoWindow(p: Patch, chat: string, page: RoomMessage[]): void {
+  const all = unique([...page, ...(p.of("roomMessagesByChat", chat) ?? [])]);
+  if (all.length <= WINDOW_LIMIT) {
+    p.put("roomMessagesByChat", chat, all);
+    return;
+  }
+  const atHead = !p.of("roomMsgHasNewerByChat", chat);
+  const kept = entry(p, chat);
+  if (atHead) {
+    kept.newer = new MessageRun();
+    kept.newerAtHead = true;
+  }
+  keepNewer(kept, all.slice(WINDOW_LIMIT));
+  p.put("roomMessagesByChat", chat, all.slice(0, WINDOW_LIMIT));
+  p.put("roomMsgHasNewerByChat", chat, true);
+}
+
+// The next page back from the restore cache; null when it holds none.
+export function olderFromRestorePatch(s: CacheState, chat: string): Partial<CacheState> | null {
+  if (!hasKeptOlder(chat)) return null;
+  const p = new Patch(s);
+  const kept = entry(p, chat);
+  olderIntoWindow(p, chat, kept.older.takeNewest(PAGE_SIZE));
+  return p.out;
+}
+
+// An answer of the daemon going back from the oldest held message: what is
+// older joins the window a page at a time, the rest waits in the restore cache.
+export function olderFromDaemonPatch(
+  s: CacheState,
+  chat: string,
+  messages: RoomMessage[],
+  link: OlderLink,
+): Partial<CacheState> {
+  const p = new Patch(s);
+  const heldOldest = restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
+  const older = unique(messages).filter((m) => !heldOldest || byTime(m, heldOldest) < 0);
+  recordLink(chat, messages, link);
+  setLink(p, chat, link);
+  const page = older.slice(-PAGE_SIZE);
+  const rest = older.slice(0, older.length - page.length);
+  if (rest.length) keepOlder(p, chat, rest);
+  olderIntoWindow(p, chat, page);
+  return p.out;
+}
+
+// The next page forward from `newer`; at the head once `newer` is spent and reached it.
+function newerIntoWindow(p: Patch, chat: string, kept: Kept): void {
+  const page = kept.newer.takeOldest(PAGE_SIZE);
+  if (page.length) {
+    const all = unique([...(p.of("roomMessagesByChat", chat) ?? []), ...page]);
+    const cut = Math.max(0, all.length - WINDOW_LIMIT);
+    p.put("roomMessagesByChat", chat, cut ? all.slice(cut) : all);
+    keepOlder(p, chat, all.slice(0, cut));
+  }
+  if (!kept.newer.length && kept.newerAtHead) {
+    p.put("roomMsgHasNewerByChat", chat, false);
+    p.put("roomMessageLoadByChat", chat, { state: "idle" });
+  }
+}
+
+export function newerFromRestorePatch(s: CacheState, chat: string): Partial<CacheState> | null {
+  const held = restore.get(chat);
+  if (!held || (!held.newer.length && !held.newerAtHead)) return null;
+  const p = new Patch(s);
+  newerIntoWindow(p, chat, entry(p, chat));
+  return p.out;
+}
+
+// A catch-up's messages after the window (oldest first), and whether they end at the head.
+export function caughtUpPatch(
+  s: CacheState,
+  chat: string,
+  messages: RoomMessage[],
+  atHead: boolean,
+): Partial<CacheState> {
+  const p = new Patch(s);
+  const kept = entry(p, chat);
+  kept.newerAtHead = true;
+  keepNewer(kept, messages);
+  kept.newerAtHead = kept.newerAtHead && atHead;
+  newerIntoWindow(p, chat, kept);
+  return p.out;
 }
 
 type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
@@ -224,29 +433,23 @@ export function mutationPatch(
   sequences.set(seqKey(instance, chat), seq);
   const changed = instanceByChat.has(chat) && instanceByChat.get(chat) !== instance;
   instanceByChat.set(chat, instance);
-  const state = changed ? { ...s, ...forgetChat(s, chat) } : s;
-  const base = changed ? forgetChat(s, chat) : {};
+  const p = new Patch(s);
+  if (changed) forget(p, chat);
   if (mutation.kind === "delete") {
     const id = String(mutation.message_id ?? "");
-    const r = restore.get(chat);
-    if (r)
-      restore.set(
-        chat,
-        r.filter((m) => m.id !== id),
-      );
-    return {
-      ...base,
-      ...set(
-        state,
+    const kept = restore.get(chat);
+    kept?.older.remove(id);
+    kept?.newer.remove(id);
+    const window = p.of("roomMessagesByChat", chat) ?? [];
+    if (window.some((m) => m.id === id))
+      p.put(
         "roomMessagesByChat",
         chat,
-        (state.roomMessagesByChat[chat] ?? []).filter((m) => m.id !== id),
-      ),
-    };
+        window.filter((m) => m.id !== id),
+      );
+  } else if (mutation.kind === "upsert" && mutation.message) {
+    const live = liveMessagePatch({ ...s, ...p.out }, chat, mutation.message);
+    Object.assign(p.out, live ?? {});
   }
-  if (mutation.kind === "upsert" && mutation.message) {
-    const live = liveMessagePatch(state, chat, mutation.message);
-    return { ...base, ...(live ?? {}) };
-  }
-  return Object.keys(base).length ? base : null;
+  return Object.keys(p.out).length ? p.out : null;
 }
