@@ -254,7 +254,11 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s):
                                 ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
                 driver.wait_for("const b = [...document.querySelectorAll('button.room-open')].find((e) => "
                                 "e.querySelector('.truncate')?.textContent.trim() === 'Flood'); b && b.click(); return !!b", 20)
-                driver.wait_for("return !!document.querySelector('[data-message=\"seed-199\"]')", 20)
+                try:
+                    driver.wait_for("return !!document.querySelector('[data-message=\"seed-199\"]')", 20)
+                except TimeoutError:
+                    print(driver.execute("return document.querySelector('main, #root')?.innerText.slice(0, 1500)"))
+                    raise
                 root = driver.process.pid
                 if idle_s:
                     time.sleep(min(5, idle_s))  # what the opening set off settles first
