@@ -163,8 +163,16 @@ def spread(values):
             "p95": ordered[min(len(ordered) - 1, int(0.95 * len(ordered)))], "max": ordered[-1]}
 
 
+def kind_of(pid):
+    return {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}.get(name_of(pid), "desktop")
+
+
 def pss_mib(root):
-    return sum(rollup(pid)["Pss"] for pid in tree(root)) / 1024
+    """The tree's Pss in MiB, and by kind of process."""
+    kinds = {}
+    for pid in tree(root):
+        kinds[kind_of(pid)] = kinds.get(kind_of(pid), 0) + rollup(pid)["Pss"] / 1024
+    return sum(kinds.values()), kinds
 
 
 def cpu_seconds(pids):
@@ -190,7 +198,7 @@ def idle_cpu(root, seconds):
     kinds = {}
     for pid in pids:
         if pid in before and pid in after:
-            kind = {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}.get(name_of(pid), "desktop")
+            kind = kind_of(pid)
             kinds[kind] = kinds.get(kind, 0) + 100 * (after[pid] - before[pid]) / seconds
     return kinds
 
@@ -211,7 +219,7 @@ look();""", mid, limit_s * 1000)
 
 def stage(driver, root, sock, name, seconds, rate, workers, settle, base):
     target = driver.element("return document.querySelector('.room-view .room-title')")
-    start_pss = pss_mib(root)
+    start_pss, start_kinds = pss_mib(root)
     with Prober(driver, target) as during:
         sent, last = flood(sock, name, seconds, rate, workers, base)
         ended = time.time()
@@ -222,10 +230,12 @@ def stage(driver, root, sock, name, seconds, rate, workers, settle, base):
     for _ in range(8):
         after.once("script")
         after.once("click")
+    settled_pss, settled_kinds = pss_mib(root)
     return {"sent": sent, "seconds": seconds, "rate": sent / seconds if seconds else 0,
             "script": spread(during.times["script"]), "click": spread(during.times["click"]),
             "drawn_after_end_s": drawn, "settled_script": spread(after.times["script"]),
-            "settled_click": spread(after.times["click"]), "pss_start_mib": start_pss, "pss_settled_mib": pss_mib(root)}
+            "settled_click": spread(after.times["click"]), "pss_start_mib": start_pss, "pss_settled_mib": settled_pss,
+            "pss_growth_by_kind_mib": {k: settled_kinds.get(k, 0) - start_kinds.get(k, 0) for k in settled_kinds}}
 
 
 def main(bin_dir, flood_s, steady_s, idle_s, settle_s):
@@ -252,13 +262,15 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s):
                                ".find((b) => b.textContent.trim() === 'Not now')?.click()")
                 driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
                                 ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
-                driver.wait_for("const b = [...document.querySelectorAll('button.room-open')].find((e) => "
-                                "e.querySelector('.truncate')?.textContent.trim() === 'Flood'); b && b.click(); return !!b", 20)
-                try:
-                    driver.wait_for("return !!document.querySelector('[data-message=\"seed-199\"]')", 20)
-                except TimeoutError:
-                    print(driver.execute("return document.querySelector('main, #root')?.innerText.slice(0, 1500)"))
-                    raise
+                # Entering Rooms opens the newest room once its list is in: the flood room is picked
+                # (again) until it is the one shown with its newest message.
+                driver.wait_for("""
+const title = document.querySelector('.room-view .room-title')?.textContent.trim();
+if (title !== 'Flood') {
+  [...document.querySelectorAll('button.room-open')].find((e) => e.querySelector('.truncate')?.textContent.trim() === 'Flood')?.click();
+  return false;
+}
+return !!document.querySelector('[data-message="seed-199"]');""", 60)
                 root = driver.process.pid
                 if idle_s:
                     time.sleep(min(5, idle_s))  # what the opening set off settles first
@@ -301,7 +313,8 @@ def report(results):
             f"    last message drawn {drawn} after the last push (goal <= {GOALS['drawn after end s']} s)",
             f"    settled: script max {ss['max']:.3f} s, click max {sc['max']:.3f} s (goal <= "
             f"{GOALS['settled answer s']} s); Pss {r['pss_start_mib']:.0f} MiB before, {r['pss_settled_mib']:.0f} MiB "
-            f"after ({r['pss_settled_mib'] - r['pss_start_mib']:+.0f}; goal <= +{GOALS['settled Pss growth MiB']})",
+            f"after ({r['pss_settled_mib'] - r['pss_start_mib']:+.0f}; goal <= +{GOALS['settled Pss growth MiB']}; "
+            + ", ".join(f"{k} {v:+.0f}" for k, v in sorted(r["pss_growth_by_kind_mib"].items())) + ")",
         ]
     print("\n".join(lines), flush=True)
     print(json.dumps(results), flush=True)

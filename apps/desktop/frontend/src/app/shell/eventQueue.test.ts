@@ -3,13 +3,14 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom } from "../shared/stores/roomMessages";
-import { eventBatcher, MAX_BACKLOG, roomBacklogCut } from "./eventQueue";
+import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, roomBacklogCut } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
 // A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event.
 function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b) {
   let clock = 0;
   let frame: (() => void) | null = null;
+  const delays: number[] = [];
   const applied: unknown[] = [];
   const perFrame: number[] = [];
   const push = eventBatcher({
@@ -17,13 +18,17 @@ function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b
       applied.push(...batch);
       clock += costMs * batch.length;
     },
-    schedule: (f) => (frame = f),
+    schedule: (f, delay) => {
+      frame = f;
+      delays.push(delay);
+    },
     overflow,
     now: () => clock,
   });
   return {
     push,
     applied,
+    delays,
     perFrame,
     wait: (ms: number) => (clock += ms),
     // Runs one frame; false when none was asked for.
@@ -52,6 +57,20 @@ describe("event queue", () => {
     q.frame();
     expect(q.applied.at(-1)).toBe("later");
     expect(q.frame()).toBe(false);
+  });
+
+  it("goes at the next frame after a quiet spell, and spaces out applies while events keep coming", () => {
+    const q = driven(0.01);
+    q.push("first");
+    expect(q.delays).toEqual([0]);
+    q.frame();
+    q.wait(30);
+    q.push("soon after");
+    expect(q.delays[1]).toBeCloseTo(FLUSH_GAP_MS - 30, 1);
+    q.frame();
+    q.wait(FLUSH_GAP_MS * 2);
+    q.push("after a pause");
+    expect(q.delays[2]).toBe(0);
   });
 
   it("cuts back a backlog past its size or its age, handing over only what was not applied", () => {

@@ -1,10 +1,12 @@
-// Daemon events on their way into the window's cache. They are applied once a
+// Daemon events on their way into the window's cache. They are applied at a
 // frame, within a time budget, so a burst costs a few renders and the page
-// keeps answering clicks; what does not fit waits for the next frame. A queue
-// that falls too far behind is cut back (see `overflow`) instead of replayed
-// event by event.
+// keeps answering clicks; what does not fit waits for a later frame. While
+// events keep coming, applies are spaced out: each one draws the open room
+// again, whatever the number of events it brings. A queue that falls too far
+// behind is cut back (see `overflow`) instead of replayed event by event.
 
 export const FRAME_BUDGET_MS = 8;
+export const FLUSH_GAP_MS = 100;
 export const MAX_BACKLOG = 5000;
 export const MAX_LAG_MS = 2000;
 // Events applied per store update within a frame.
@@ -13,13 +15,14 @@ const CHUNK = 50;
 export interface BatcherOptions {
   // Applies events in order (one store update).
   apply: (events: unknown[]) => void;
-  // Runs `flush` once, at the next frame.
-  schedule: (flush: () => void) => void;
+  // Runs `flush` once, at the first frame after `delayMs`.
+  schedule: (flush: () => void, delayMs: number) => void;
   // Called with the whole backlog once it holds more than `maxBacklog` events
   // or its oldest waited longer than `maxLagMs`; returns what stays queued.
   overflow: (backlog: unknown[]) => unknown[];
   now?: () => number;
   budgetMs?: number;
+  gapMs?: number;
   maxBacklog?: number;
   maxLagMs?: number;
 }
@@ -27,12 +30,14 @@ export interface BatcherOptions {
 export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   const now = opts.now ?? (() => performance.now());
   const budget = opts.budgetMs ?? FRAME_BUDGET_MS;
+  const gap = opts.gapMs ?? FLUSH_GAP_MS;
   const maxBacklog = opts.maxBacklog ?? MAX_BACKLOG;
   const maxLag = opts.maxLagMs ?? MAX_LAG_MS;
   let queue: unknown[] = [];
   let arrived: number[] = []; // when each queued event came
   let head = 0; // queue[0..head) is applied
   let scheduled = false;
+  let lastFlush = -Infinity;
 
   const cutBack = (at: number) => {
     const kept = opts.overflow(queue.slice(head));
@@ -45,6 +50,7 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   const flush = () => {
     scheduled = false;
     const start = now();
+    lastFlush = start;
     if (queue.length - head > maxBacklog || (head < queue.length && start - arrived[head] > maxLag)) cutBack(start);
     while (head < queue.length) {
       const end = Math.min(queue.length, head + CHUNK);
@@ -70,7 +76,7 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   const wake = () => {
     if (scheduled) return;
     scheduled = true;
-    opts.schedule(flush);
+    opts.schedule(flush, Math.max(0, lastFlush + gap - now()));
   };
 
   return (event: unknown) => {
@@ -82,9 +88,14 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   };
 }
 
-// The next frame while the page is shown, else a short timer; a page hidden
-// after asking for a frame gets none, so a slower timer stands behind it.
-export function nextFrame(flush: () => void): void {
+// The next frame after `delayMs` while the page is shown, else a timer; a
+// page hidden after asking for a frame gets none, so a slower timer stands
+// behind it.
+export function nextFrame(flush: () => void, delayMs = 0): void {
+  if (delayMs > 0) {
+    setTimeout(() => nextFrame(flush), delayMs);
+    return;
+  }
   if (typeof requestAnimationFrame !== "function" || document.visibilityState !== "visible") {
     setTimeout(flush, 16);
     return;

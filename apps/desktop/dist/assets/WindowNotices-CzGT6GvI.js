@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BzLU5RoU.js";import"./index-BkOMDqsv.js";import"./fullDesktopMain-DNf2Negp.js";function m(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{m as default};
