@@ -140,6 +140,12 @@ describe("cutting a room's backlog", () => {
     expect(resyncs).toBe(0);
   });
 
+  it("keeps malformed events for the cache to refuse", () => {
+    const cut = roomBacklogCut({ shown: () => true, readHead: () => {}, resync: () => {} });
+    const odd = [null, "text", 7, { kind: null }, { kind: { kind: "room_message_mutation", mutation: 3 } }];
+    expect(cut(odd)).toEqual(odd);
+  });
+
   it("reads everything again when the rest alone is past the bound", () => {
     const heads: string[] = [];
     let resyncs = 0;
