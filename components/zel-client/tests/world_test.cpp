@@ -247,3 +247,37 @@ TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAd
   EXPECT_EQ(run(client.list_peers())->size(), 4u);
   stop.trigger();
 }
+
+// A room with a head size: a head read gives the newest messages only, and a
+// pushed room message joins its room (a later read finds it).
+TEST_F(WorldTest, WithAHeadSizeHeadsAreTheNewestMessagesAndPushedOnesAreKept) {
+  auto message = [](int n) {
+    return R"({"id":"m)" + std::to_string(n) + R"(","chat_id":"c-long","content":"","message_type":"text",)" +
+           R"("sender_id":"","sender_name":"","sender_type":"agent","inserted_at":"2026-12-17T09:0)" +
+           std::to_string(n) + R"(:00Z","updated_at":""})";
+  };
+  auto long_room = zel::stub::World::from_text(
+      R"({"rooms":[{"profile":"work","head_size":2,"chat":{"id":"c-long","title":"Long"},"messages":[)" +
+      message(1) + "," + message(2) + "," + message(3) + "]}]}");
+  ASSERT_TRUE(long_room.has_value()) << long_room.error();
+  (*long_room)->serve(*daemon);
+  const auto pushed = R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-long","message":)" +
+                      message(4) + "}}";
+  ASSERT_EQ((*long_room)->push(pushed, *daemon).status, 200);
+
+  auto client = make_client();
+  auto head = run(client.refresh_room_messages("work", "c-long", zel::domain::RoomRefreshReason::Reconnect));
+  ASSERT_TRUE(head.has_value()) << head.error().text();
+  ASSERT_EQ(head->messages.size(), 2u);
+  EXPECT_EQ(head->messages[0].id, "m3");
+  EXPECT_EQ(head->messages[1].id, "m4");
+  EXPECT_TRUE(head->has_more);
+  zel::contract::RoomMsgQuery query{};
+  query.page_size = 10;
+  query.cursor = head->next_cursor.value_or("");
+  auto older = run(client.room_messages("work", "c-long", query));
+  ASSERT_TRUE(older.has_value()) << older.error().text();
+  ASSERT_EQ(older->messages.size(), 2u);
+  EXPECT_EQ(older->messages[0].id, "m1");
+  EXPECT_FALSE(older->has_more);
+}

@@ -513,6 +513,21 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
     if (!mutable_at(data_, "inbox") || !at(data_, "inbox").is_object()) put(data_, "inbox", Value::object());
     put(*mutable_at(data_, "inbox"), text_at(kind, "profile"), at(kind, "snapshot"));
   }
+  // A room with a head size is a long, live one: a pushed message joins it, as
+  // a sent one does, and a later read finds it.
+  if (text_at(kind, "kind") == "room_message") {
+    if (Value* rooms = mutable_at(data_, "rooms"); rooms && rooms->is_array()) {
+      for (auto& room : rooms->items()) {
+        if (text_at(at(room, "chat"), "id") != text_at(kind, "chat_id")) continue;
+        if (count_at(room, "head_size") == 0) break;
+        if (Value* messages = mutable_at(room, "messages"); messages && messages->is_array())
+          messages->items().push_back(at(kind, "message"));
+        else
+          put(room, "messages", Value::array({at(kind, "message")}));
+        break;
+      }
+    }
+  }
   stub.push_event(json::to_compact_text(event));
   return Reply{200, "{}"};
 }

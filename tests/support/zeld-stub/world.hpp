@@ -8,7 +8,9 @@
 // and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
 // A test pushes events through kPushRoute; the last inbox snapshot pushed is
 // the inbox that dismissals and permission decisions change (and push again);
-// ensure_peer adds a peer.
+// ensure_peer adds a peer. A fixture with "head_size": N has long, live rooms:
+// a head read gives a room's newest N messages (more to page back to) and a
+// pushed room message joins its room.
 // Every other route of the table answers with its fixture reply, else an
 // empty record of its reply type. A test and demo aid, not a second daemon.
 

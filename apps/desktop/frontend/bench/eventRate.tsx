@@ -6,7 +6,7 @@
 import { createRoot } from "react-dom/client";
 import { applyEvents, resetDaemonCache } from "../src/app/shared/stores/daemonCache";
 import { HomeScreen } from "../src/app/home/HomeScreen";
-import { eventBatcher } from "../src/app/shell/liveWiring";
+import { eventBatcher } from "../src/app/shell/eventQueue";
 import "../src/styles.css";
 import "../src/app/shell/app.css";
 
@@ -56,14 +56,15 @@ export async function run(rate: number, seconds: number, visible = true) {
   await new Promise((r) => setTimeout(r, 300));
 
   const flushes: number[] = [];
-  const push = eventBatcher(
-    (batch) => {
+  const push = eventBatcher({
+    apply: (batch) => {
       const t = performance.now();
       applyEvents(batch);
       flushes.push(performance.now() - t);
     },
-    (flush) => requestAnimationFrame(flush),
-  );
+    schedule: (flush) => requestAnimationFrame(flush),
+    overflow: (backlog) => backlog, // the whole stream is measured
+  });
 
   const frames: number[] = [];
   let last = performance.now();

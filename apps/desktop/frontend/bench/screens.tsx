@@ -7,7 +7,7 @@ import { flushSync } from "react-dom";
 import { createRoot, type Root } from "react-dom/client";
 import { setShellInterface } from "../src/bridge";
 import { applyEvents, daemonCache, resetDaemonCache } from "../src/app/shared/stores/daemonCache";
-import { eventBatcher } from "../src/app/shell/liveWiring";
+import { eventBatcher } from "../src/app/shell/eventQueue";
 import { HomeScreen } from "../src/app/home/HomeScreen";
 import InboxScreen from "../src/app/inbox/InboxScreen";
 import AgentsScreen from "../src/app/agents/AgentsScreen";
@@ -362,14 +362,15 @@ export async function roomBench(count: number, liveEvents: number, liveSeconds: 
   });
   await frame();
   const liveTasks: number[] = [];
-  const push = eventBatcher(
-    (batch) => {
+  const push = eventBatcher({
+    apply: (batch) => {
       const s0 = performance.now();
       flushSync(() => applyEvents(batch));
       liveTasks.push(performance.now() - s0);
     },
-    (flush) => requestAnimationFrame(flush),
-  );
+    schedule: (flush) => requestAnimationFrame(flush),
+    overflow: (backlog) => backlog, // the whole stream is measured
+  });
   const liveGaps: number[] = [];
   let sent = 0;
   const started = performance.now();

@@ -7,7 +7,8 @@ namespace {
 // Promise<unlisten>; once; emit; emitTo; windowLabel. Calls go to the hidden
 // isolation frame, which seals them; sealed messages come back here and go
 // on to the core. The core answers through window.__ZEL_IPC__: small replies
-// in the script itself, large ones as an id to fetch them by.
+// in the script itself, large ones as an id to fetch them by; events come in
+// batches through deliverAll.
 constexpr std::string_view kBridge = R"JS(
 (function () {
   'use strict';
@@ -100,6 +101,11 @@ constexpr std::string_view kBridge = R"JS(
     }
   }
 
+  // Events come in batches, [name, payload] each, in the order they were sent.
+  function deliverAll(batch) {
+    for (const [name, payload] of batch) deliver(name, payload);
+  }
+
   async function listen(event, handler) {
     const id = newId();
     listeners.set(id, { event, handler });
@@ -165,7 +171,7 @@ constexpr std::string_view kBridge = R"JS(
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', addFrame, { once: true });
   else addFrame();
 
-  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, settleFetched, deliver }) });
+  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, settleFetched, deliver, deliverAll }) });
   Object.defineProperty(window, '__ZEL__', {
     value: Object.freeze({
       windowLabel: WINDOW_LABEL,

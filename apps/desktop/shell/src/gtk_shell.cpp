@@ -108,6 +108,9 @@ void PageReply::settle(std::uint32_t id, std::string json) const {
 }
 
 void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
+  // Events emitted before the reply reach the page before it, as they would one by one.
+  for (const auto& script : window.events.take_all())
+    evaluate(window, script);
   // A reply this large costs the web process far more to parse as a script
   // than to fetch and read as JSON. Only a page of the app's own origin can
   // fetch from it.
@@ -231,6 +234,7 @@ struct Callbacks {
     auto* window = static_cast<Window*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     window->listeners.clear(); // a new page has its own listeners
+    window->events.clear();    // and hears nothing meant for the old one
     // and the old page's held replies will never be fetched
     auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
     shell->held_replies_.drop_window(window->label);
@@ -604,22 +608,53 @@ void GtkShell::evaluate(Window& window, const std::string& script, std::function
 }
 
 void GtkShell::emit(EmittedEvent event) {
-  post([this, event = std::move(event)] { deliver_event(event.name, event.payload_json, event.targets); });
+  bool wake = false;
+  {
+    std::lock_guard lock(emitted_mutex_);
+    wake = emitted_.empty();
+    emitted_.push_back(std::move(event));
+  }
+  if (wake) post([this] { take_emitted(); });
+}
+
+void GtkShell::take_emitted() {
+  std::vector<EmittedEvent> taken;
+  {
+    std::lock_guard lock(emitted_mutex_);
+    taken.swap(emitted_);
+  }
+  for (auto& window : windows_) {
+    bool added = false;
+    for (const auto& event : taken)
+      added = queue_event(*window, event.name, event.payload_json, event.targets) || added;
+    if (added) send_events(*window);
+  }
+}
+
+bool GtkShell::queue_event(Window& window, const std::string& name, const std::string& payload_json,
+                           const std::vector<std::string>& targets) {
+  if (!targets.empty() && std::ranges::find(targets, window.label) == targets.end()) return false;
+  if (!std::ranges::any_of(window.listeners, [&](const auto& entry) { return entry.second == name; }))
+    return false;
+  window.events.add(json_string(name), payload_json);
+  return true;
 }
 
 void GtkShell::deliver_event(const std::string& name, const std::string& payload_json,
                              const std::vector<std::string>& targets) {
-  std::string script;
-  for (auto& window : windows_) {
-    if (!targets.empty() && std::ranges::find(targets, window->label) == targets.end()) continue;
-    bool listening =
-        std::ranges::any_of(window->listeners, [&](const auto& entry) { return entry.second == name; });
-    if (!listening) continue;
-    if (script.empty())
-      script =
-          "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliver(" + json_string(name) + "," + payload_json + ")";
-    evaluate(*window, script);
-  }
+  for (auto& window : windows_)
+    if (queue_event(*window, name, payload_json, targets)) send_events(*window);
+}
+
+void GtkShell::send_events(Window& window) {
+  auto batch = window.events.take();
+  if (!batch) return;
+  evaluate(window, batch->script, [this, label = window.label, ticket = batch->ticket] {
+    auto* window = find_window(label);
+    if (!window) return;
+    window->events.done(ticket);
+    send_events(*window);
+  });
 }
 
 void GtkShell::on_page_message(Window& window, std::string_view text) {

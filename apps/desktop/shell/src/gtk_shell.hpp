@@ -2,6 +2,7 @@
 // Internal to the shell: the GTK/WebKit application object shared by the
 // window code and the shell commands.
 
+#include "event_outbox.hpp"
 #include "held_replies.hpp"
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/json/tree.hpp"
@@ -29,6 +30,7 @@ struct Window {
   GtkWidget* gtk = nullptr;
   WebKitWebView* view = nullptr;
   std::map<std::uint32_t, std::string> listeners; // handler id -> event name
+  EventOutbox events;                             // what the page has yet to hear
 };
 
 // One answer to the page: resolve or reject with JSON text, once.
@@ -94,6 +96,8 @@ public:
   Window* find_window(std::string_view label);
   const std::vector<std::unique_ptr<Window>>& all_windows() const { return windows_; }
   Window* create_window(const WindowSettings& settings, bool for_automation = false);
+  // Queues the event for each window that listens to it (every one, or the
+  // targets) and hands it on in that window's next batch.
   void deliver_event(const std::string& name, const std::string& payload_json,
                      const std::vector<std::string>& targets);
   void evaluate(Window& window, const std::string& script);
@@ -130,6 +134,14 @@ private:
   // The desktop's own shortcuts, before the page sees the key; true when used.
   bool shortcut(Window& window, const GdkEventKey& key);
   void set_zoom(double level);
+  // Everything emitted since the last time, into the windows' outboxes.
+  void take_emitted();
+  // Queues the event in the window's outbox when the window is a target and
+  // listens to it; true when queued.
+  bool queue_event(Window& window, const std::string& name, const std::string& payload_json,
+                   const std::vector<std::string>& targets);
+  // Hands the window's next batch to its page unless one is still with it.
+  void send_events(Window& window);
 
   ApplicationContext context_;
   CommandSink& core_;
@@ -143,6 +155,10 @@ private:
   int exit_code_ = 0;
   std::function<bool()> tray_shown_; // main thread
   double zoom_ = 1.0;                // every window's page zoom
+  // Events emitted from any thread, waiting for the main loop: one wake-up
+  // takes them all.
+  std::mutex emitted_mutex_;
+  std::vector<EmittedEvent> emitted_;
 };
 
 // The shell commands ("plugin:<group>|<name>") after the permission check;

@@ -77,6 +77,29 @@ export function VirtualList<T>({
   const firstKey = useRef<string | null>(null);
   const headerHeight = useRef(0);
   const observer = useRef<ResizeObserver | null>(null);
+  // One ref callback per row for as long as it is shown. A new callback on
+  // each draw would make React detach and attach the row every time, and each
+  // new observation reports a size at the next frame, which draws again:
+  // a loop that keeps an idle room busy every frame.
+  const rowRefs = useRef(new Map<string, (node: HTMLDivElement | null) => void>());
+  const rowRef = (key: string) => {
+    let ref = rowRefs.current.get(key);
+    if (!ref) {
+      ref = (node) => {
+        if (node) {
+          rows.current.set(key, node);
+          observer.current?.observe(node);
+          return;
+        }
+        const old = rows.current.get(key);
+        if (old) observer.current?.unobserve(old);
+        rows.current.delete(key);
+        rowRefs.current.delete(key);
+      };
+      rowRefs.current.set(key, ref);
+    }
+    return ref;
+  };
 
   // A row's height changes without the list drawing again when the list
   // gets narrower or wider, or when a row opens up: measure again then.
@@ -170,16 +193,7 @@ export function VirtualList<T>({
               key={key}
               className="vrow"
               style={{ position: "absolute", top: offsets[from + j], left: 0, right: 0 }}
-              ref={(n) => {
-                if (n) {
-                  rows.current.set(key, n);
-                  observer.current?.observe(n);
-                } else {
-                  const old = rows.current.get(key);
-                  if (old) observer.current?.unobserve(old);
-                  rows.current.delete(key);
-                }
-              }}
+              ref={rowRef(key)}
             >
               {render(item)}
             </div>

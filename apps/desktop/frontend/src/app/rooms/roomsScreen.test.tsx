@@ -160,4 +160,30 @@ describe("virtual list", () => {
       else delete (HTMLElement.prototype as { offsetHeight?: number }).offsetHeight;
     }
   });
+
+  it("keeps observing its rows across draws instead of observing them afresh", async () => {
+    // A new observation reports a size at the next frame, which draws the list
+    // again: observing afresh on every draw would never let an idle room rest.
+    let observed = 0;
+    const real = globalThis.ResizeObserver;
+    globalThis.ResizeObserver = class {
+      observe() {
+        observed++;
+      }
+      unobserve() {}
+      disconnect() {}
+    } as unknown as typeof ResizeObserver;
+    try {
+      const list = (extra: string) => (
+        <VirtualList items={["a", "b", "c"]} keyOf={(x) => x} render={(x) => <p>{x + extra}</p>} label="Messages" />
+      );
+      const { rerender } = await act(async () => render(list("")));
+      const first = observed;
+      expect(first).toBeGreaterThanOrEqual(3);
+      for (let i = 0; i < 5; i++) await act(async () => rerender(list(String(i))));
+      expect(observed).toBe(first);
+    } finally {
+      globalThis.ResizeObserver = real;
+    }
+  });
 });

@@ -3,7 +3,7 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom } from "../shared/stores/roomMessages";
-import { eventBatcher, startLiveWiring } from "./liveWiring";
+import { startLiveWiring } from "./liveWiring";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -88,21 +88,5 @@ describe("live wiring", () => {
     expect(daemonCache.get().discoveryVersion).toBe(1);
     expect(daemonCache.get().daemonHealth).toEqual({ kind: "stopBlocked" });
     stop();
-  });
-});
-
-describe("event batches", () => {
-  it("apply a burst in one go", () => {
-    const batches: unknown[][] = [];
-    let flush: () => void = () => {};
-    const push = eventBatcher(
-      (b) => batches.push(b),
-      (f) => (flush = f),
-    );
-    for (let i = 0; i < 1000; i++) push(i);
-    flush();
-    push("later");
-    flush();
-    expect(batches.map((b) => b.length)).toEqual([1000, 1]);
   });
 });

@@ -4,7 +4,7 @@
 import type { ConnStatus } from "../../bindings";
 import { events } from "../../bindings";
 import { api } from "../../api";
-import { applyEvents } from "../shared/stores/daemonCache";
+import { applyEvents, daemonCache } from "../shared/stores/daemonCache";
 import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shared/stores/accountCache";
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
@@ -12,6 +12,7 @@ import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
 import { readOpenRoomsAgain } from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
+import { eventBatcher, nextFrame, roomBacklogCut } from "./eventQueue";
 
 export interface WiringOptions {
   main: boolean;
@@ -19,29 +20,6 @@ export interface WiringOptions {
   contactsEnabled?: () => boolean;
   onOpenChat?: (peer: string, chat: string) => void;
 }
-
-// Daemon events arrive one task each; they are applied once per frame so a
-// burst costs one render, not one per event.
-export function eventBatcher(apply: (batch: unknown[]) => void, schedule: (flush: () => void) => void) {
-  let queue: unknown[] = [];
-  let scheduled = false;
-  return (event: unknown) => {
-    queue.push(event);
-    if (scheduled) return;
-    scheduled = true;
-    schedule(() => {
-      scheduled = false;
-      const batch = queue;
-      queue = [];
-      apply(batch);
-    });
-  };
-}
-
-const nextFrame = (flush: () => void) =>
-  typeof requestAnimationFrame === "function" && document.visibilityState === "visible"
-    ? requestAnimationFrame(flush)
-    : setTimeout(flush, 16);
 
 export function refresher(opts: WiringOptions) {
   let running: Promise<void> | null = null;
@@ -80,7 +58,18 @@ export function refresher(opts: WiringOptions) {
 export function startLiveWiring(opts: WiringOptions): () => void {
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
-  const push = eventBatcher(applyEvents, nextFrame);
+  const push = eventBatcher({
+    apply: applyEvents,
+    schedule: nextFrame,
+    overflow: roomBacklogCut({
+      shown: (chat) => chat in daemonCache.get().roomMessagesByChat,
+      readHead: (chat) => readOpenRoomsAgain(chat),
+      resync: () => {
+        void refresh("reconnect");
+        readOpenRoomsAgain();
+      },
+    }),
+  });
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
   stops.push(

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Cg74J6xf.js";import"./index-DAoIpFqT.js";import"./fullDesktopMain-Cni0s_6n.js";import"./OpenLink-DtZE12xg.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

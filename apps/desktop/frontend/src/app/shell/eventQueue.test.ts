@@ -1,0 +1,226 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell } from "../../test/fakeShell";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { followOpenRoom } from "../shared/stores/roomMessages";
+import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, roomBacklogCut } from "./eventQueue";
+import { startLiveWiring } from "./liveWiring";
+
+// A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event.
+function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b) {
+  let clock = 0;
+  let frame: (() => void) | null = null;
+  const delays: number[] = [];
+  const applied: unknown[] = [];
+  const perFrame: number[] = [];
+  const push = eventBatcher({
+    apply: (batch) => {
+      applied.push(...batch);
+      clock += costMs * batch.length;
+    },
+    schedule: (f, delay) => {
+      frame = f;
+      delays.push(delay);
+    },
+    overflow,
+    now: () => clock,
+  });
+  return {
+    push,
+    applied,
+    delays,
+    perFrame,
+    wait: (ms: number) => (clock += ms),
+    // Runs one frame; false when none was asked for.
+    frame() {
+      const f = frame;
+      frame = null;
+      if (!f) return false;
+      const before = applied.length;
+      f();
+      perFrame.push(applied.length - before);
+      return true;
+    },
+  };
+}
+
+describe("event queue", () => {
+  it("applies a burst in order within a frame budget, the rest in later frames", () => {
+    const q = driven(0.1); // 0.1 ms an event: 8 ms is 80 events, taken in chunks of 50
+    for (let i = 0; i < 1000; i++) q.push(i);
+    let frames = 0;
+    while (q.frame()) frames++;
+    expect(q.applied).toEqual([...Array(1000).keys()]);
+    expect(Math.max(...q.perFrame)).toBe(100);
+    expect(frames).toBe(10);
+    q.push("later");
+    q.frame();
+    expect(q.applied.at(-1)).toBe("later");
+    expect(q.frame()).toBe(false);
+  });
+
+  it("goes at the next frame after a quiet spell, and spaces out applies while events keep coming", () => {
+    const q = driven(0.01);
+    q.push("first");
+    expect(q.delays).toEqual([0]);
+    q.frame();
+    q.wait(30);
+    q.push("soon after");
+    expect(q.delays[1]).toBeCloseTo(FLUSH_GAP_MS - 30, 1);
+    q.frame();
+    q.wait(FLUSH_GAP_MS * 2);
+    q.push("after a pause");
+    expect(q.delays[2]).toBe(0);
+  });
+
+  it("cuts back a backlog past its size or its age, handing over only what was not applied", () => {
+    const seen: unknown[][] = [];
+    const q = driven(1, (backlog) => (seen.push(backlog), backlog.slice(-1)));
+    for (let i = 0; i < MAX_BACKLOG + 200; i++) q.push(i);
+    q.frame();
+    expect(seen).toHaveLength(1);
+    expect(seen[0]).toHaveLength(MAX_BACKLOG + 200);
+    expect(q.applied).toEqual([MAX_BACKLOG + 199]);
+
+    for (let i = 0; i < 100; i++) q.push(`b${i}`);
+    q.frame(); // 8 of them fit
+    expect(q.applied).toHaveLength(1 + 50);
+    q.wait(2500);
+    q.frame();
+    expect(seen).toHaveLength(2);
+    expect(seen[1]).toEqual([...Array(50).keys()].map((i) => `b${50 + i}`));
+  });
+
+  it("stays bounded while no frame comes", () => {
+    let largest = 0;
+    const q = driven(0, (backlog) => {
+      largest = Math.max(largest, backlog.length);
+      return [];
+    });
+    for (let i = 0; i < MAX_BACKLOG * 5; i++) q.push(i);
+    expect(largest).toBe(MAX_BACKLOG * 2 + 1);
+  });
+});
+
+const message = (chat: string, id: string) => ({
+  peer: "human/work",
+  kind: { kind: "room_message", chat_id: chat, message: { id, chat_id: chat } },
+});
+
+describe("cutting a room's backlog", () => {
+  it("drops the messages of rooms on screen but their newest, and reads each head once", () => {
+    const heads: string[] = [];
+    let resyncs = 0;
+    const cut = roomBacklogCut({
+      shown: (chat) => chat === "open" || chat === "other-open",
+      readHead: (chat) => heads.push(chat),
+      resync: () => resyncs++,
+    });
+    const peerEvent = { peer: "default/a", kind: { kind: "peer_activity", last_activity_at: 1 } };
+    const mutation = {
+      peer: "human/work",
+      kind: { kind: "room_message_mutation", sequence: 9, mutation: { kind: "delete", chat_id: "open" } },
+    };
+    const snapshot = {
+      peer: "human/work",
+      kind: { kind: "room_head_snapshot", profile: "work", snapshot: { chat_id: "other-open" } },
+    };
+    const kept = cut([
+      message("open", "1"),
+      peerEvent,
+      message("closed", "2"),
+      mutation,
+      message("open", "3"),
+      snapshot,
+      message("open", "4"),
+      mutation,
+    ]);
+    expect(kept).toEqual([peerEvent, message("closed", "2"), message("open", "4")]);
+    expect(heads.sort()).toEqual(["open", "other-open"]);
+    expect(resyncs).toBe(0);
+  });
+
+  it("keeps malformed events for the cache to refuse", () => {
+    const cut = roomBacklogCut({ shown: () => true, readHead: () => {}, resync: () => {} });
+    const odd = [null, "text", 7, { kind: null }, { kind: { kind: "room_message_mutation", mutation: 3 } }];
+    expect(cut(odd)).toEqual(odd);
+  });
+
+  it("reads everything again when the rest alone is past the bound", () => {
+    const heads: string[] = [];
+    let resyncs = 0;
+    const cut = roomBacklogCut({
+      shown: (chat) => chat === "open",
+      readHead: (chat) => heads.push(chat),
+      resync: () => resyncs++,
+      maxBacklog: 3,
+    });
+    const activity = { peer: "default/a", kind: { kind: "activity" } };
+    expect(cut([message("open", "1"), activity, activity, activity, activity])).toEqual([]);
+    expect(resyncs).toBe(1);
+    expect(heads).toEqual(["open"]);
+  });
+});
+
+describe("a flood into the open room", () => {
+  beforeEach(() => resetDaemonCache());
+  afterEach(() => setShellInterface(null));
+
+  it("reads the room's head again instead of merging every queued message", async () => {
+    const shell = installFakeShell();
+    const head = (ids: string[]) => ({
+      chat_id: "r1",
+      account_instance: "",
+      last_included_mutation_sequence: 0,
+      messages: ids.map((id, i) => ({
+        id,
+        chat_id: "r1",
+        content: id,
+        message_type: "text",
+        inserted_at: `2026-12-17T10:00:${String(i).padStart(2, "0")}Z`,
+      })),
+      next_cursor: null,
+      has_more: false,
+      recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 },
+    });
+    for (const command of ["list_peers", "accounts"]) shell.answer(command, []);
+    shell.answer("connection_status", { state: "Offline" });
+    shell.answer("room_org", { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
+    const rooms = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
+    shell.answer("account_room_snapshot", rooms);
+    shell.answer("refresh_account_rooms", rooms);
+    shell.answer("room_message_snapshot", head(["old"]));
+    shell.answer("refresh_room_messages", head(["old", "newest"]));
+    daemonCache.set({ roomMessagesByChat: { r1: [] } });
+    const unfollow = followOpenRoom("r1", "default");
+    const stop = startLiveWiring({ main: false, profile: () => "default" });
+    for (let i = 0; i < MAX_BACKLOG + 1; i++)
+      shell.fire("daemon-event", {
+        peer: "human/default",
+        kind: {
+          kind: "room_message",
+          chat_id: "r1",
+          message: {
+            id: `f${i}`,
+            chat_id: "r1",
+            content: "",
+            message_type: "text",
+            inserted_at: `2026-12-17T09:00:00.${i}Z`,
+          },
+        },
+      });
+    await expect
+      .poll(() => daemonCache.get().roomMessagesByChat.r1?.map((m) => m.id), { timeout: 2000 })
+      .toContain("newest");
+    expect(shell.count("refresh_room_messages")).toBe(1);
+    // Only the newest queued message went into the window besides the head.
+    expect(
+      daemonCache
+        .get()
+        .roomMessagesByChat.r1.map((m) => m.id)
+        .sort(),
+    ).toEqual([`f${MAX_BACKLOG}`, "newest", "old"].sort());
+    stop();
+    unfollow();
+  });
+});

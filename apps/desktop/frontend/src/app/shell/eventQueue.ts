@@ -1,0 +1,169 @@
+// Daemon events on their way into the window's cache. They are applied at a
+// frame, within a time budget, so a burst costs a few renders and the page
+// keeps answering clicks; what does not fit waits for a later frame. While
+// events keep coming, applies are spaced out: each one draws the open room
+// again, whatever the number of events it brings. A queue that falls too far
+// behind is cut back (see `overflow`) instead of replayed event by event.
+
+export const FRAME_BUDGET_MS = 8;
+export const FLUSH_GAP_MS = 100;
+export const MAX_BACKLOG = 5000;
+export const MAX_LAG_MS = 2000;
+// Events applied per store update within a frame.
+const CHUNK = 50;
+
+export interface BatcherOptions {
+  // Applies events in order (one store update).
+  apply: (events: unknown[]) => void;
+  // Runs `flush` once, at the first frame after `delayMs`.
+  schedule: (flush: () => void, delayMs: number) => void;
+  // Called with the whole backlog once it holds more than `maxBacklog` events
+  // or its oldest waited longer than `maxLagMs`; returns what stays queued.
+  overflow: (backlog: unknown[]) => unknown[];
+  now?: () => number;
+  budgetMs?: number;
+  gapMs?: number;
+  maxBacklog?: number;
+  maxLagMs?: number;
+}
+
+export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
+  const now = opts.now ?? (() => performance.now());
+  const budget = opts.budgetMs ?? FRAME_BUDGET_MS;
+  const gap = opts.gapMs ?? FLUSH_GAP_MS;
+  const maxBacklog = opts.maxBacklog ?? MAX_BACKLOG;
+  const maxLag = opts.maxLagMs ?? MAX_LAG_MS;
+  let queue: unknown[] = [];
+  let arrived: number[] = []; // when each queued event came
+  let head = 0; // queue[0..head) is applied
+  let scheduled = false;
+  let lastFlush = -Infinity;
+
+  const cutBack = (at: number) => {
+    const kept = opts.overflow(queue.slice(head));
+    queue = kept;
+    // What stays is as current as the re-reads the cut started.
+    arrived = kept.map(() => at);
+    head = 0;
+  };
+
+  const flush = () => {
+    scheduled = false;
+    const start = now();
+    lastFlush = start;
+    if (queue.length - head > maxBacklog || (head < queue.length && start - arrived[head] > maxLag)) cutBack(start);
+    while (head < queue.length) {
+      const end = Math.min(queue.length, head + CHUNK);
+      const chunk = queue.slice(head, end);
+      head = end;
+      opts.apply(chunk);
+      if (now() - start >= budget) break;
+    }
+    if (head === queue.length) {
+      queue = [];
+      arrived = [];
+      head = 0;
+    } else {
+      if (head > 4096) {
+        queue = queue.slice(head);
+        arrived = arrived.slice(head);
+        head = 0;
+      }
+      wake();
+    }
+  };
+
+  const wake = () => {
+    if (scheduled) return;
+    scheduled = true;
+    opts.schedule(flush, Math.max(0, lastFlush + gap - now()));
+  };
+
+  return (event: unknown) => {
+    queue.push(event);
+    arrived.push(now());
+    // Bounded even while no frame comes (a hidden window's frames wait).
+    if (queue.length - head > maxBacklog * 2) cutBack(now());
+    wake();
+  };
+}
+
+// The next frame after `delayMs` while the page is shown, else a timer; a
+// page hidden after asking for a frame gets none, so a slower timer stands
+// behind it.
+export function nextFrame(flush: () => void, delayMs = 0): void {
+  if (delayMs > 0) {
+    setTimeout(() => nextFrame(flush), delayMs);
+    return;
+  }
+  if (typeof requestAnimationFrame !== "function" || document.visibilityState !== "visible") {
+    setTimeout(flush, 16);
+    return;
+  }
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    flush();
+  };
+  requestAnimationFrame(once);
+  setTimeout(once, 250);
+}
+
+type QueuedEvent = { kind?: { kind?: unknown } & Record<string, unknown> };
+
+// The room an event of a room's messages belongs to; null for other events.
+function roomOf(e: unknown): string | null {
+  const { kind } = (e ?? {}) as QueuedEvent;
+  switch (kind?.kind) {
+    case "room_message":
+      return String(kind.chat_id ?? "");
+    case "room_message_mutation": {
+      const m = (kind.mutation ?? {}) as { message?: { chat_id?: unknown }; chat_id?: unknown };
+      return String(m.message?.chat_id ?? m.chat_id ?? "");
+    }
+    case "room_head_snapshot":
+      return String(((kind.snapshot ?? {}) as { chat_id?: unknown }).chat_id ?? "");
+    default:
+      return null;
+  }
+}
+
+export interface CutOptions {
+  // Whether the page holds this room's messages.
+  shown: (chat: string) => boolean;
+  // Reads the room's newest messages again.
+  readHead: (chat: string) => void;
+  // Reads everything again, as after a gap in the daemon's stream.
+  resync: () => void;
+  maxBacklog?: number;
+}
+
+// How a backlog past the bound is cut. Each room whose messages the page holds
+// drops its queued message events and reads its head again: one request
+// instead of thousands of merges into its window. Its newest queued message
+// stays, so the room list still moves. Other rooms' messages only touch the
+// room list and stay. Should the rest alone still be past the bound, all of it
+// goes and the page reads everything again.
+export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknown[] {
+  const maxBacklog = opts.maxBacklog ?? MAX_BACKLOG;
+  return (backlog) => {
+    const newest = new Map<string, number>(); // room -> index of its newest queued message, or -1
+    backlog.forEach((e, i) => {
+      const chat = roomOf(e);
+      if (!chat || !opts.shown(chat)) return;
+      const message = (e as QueuedEvent).kind?.kind === "room_message";
+      newest.set(chat, message ? i : (newest.get(chat) ?? -1));
+    });
+    const kept = backlog.filter((e, i) => {
+      const chat = roomOf(e);
+      return chat === null || !newest.has(chat) || newest.get(chat) === i;
+    });
+    if (kept.length > maxBacklog) {
+      opts.resync();
+      kept.length = 0;
+    }
+    for (const chat of newest.keys()) opts.readHead(chat);
+    return kept;
+  };
+}
