@@ -3,6 +3,7 @@
 // window code and the shell commands.
 
 #include "held_replies.hpp"
+#include "refusal_log.hpp"
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/json/tree.hpp"
 
@@ -136,6 +137,7 @@ private:
   ShellOptions options_;
   CallOpener opener_;
   HeldReplies held_replies_;
+  RefusalLog refusals_;
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<Window>> windows_;
   bool automation_view_taken_ = false;
