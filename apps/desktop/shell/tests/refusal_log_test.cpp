@@ -2,40 +2,14 @@
 // often as it likes.
 #include "refusal_log.hpp"
 
-#include "zel/desktop/base/log.hpp"
+#include "core_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <string>
 
 namespace zel::desktop::shell {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The desktop's log in a folder of the test's own, removed afterwards.
-class RefusalLogTest : public ::testing::Test {
-protected:
-  fs::path dir = fs::temp_directory_path() / ("zel-refusal-log-" + std::to_string(::getpid()));
-  void SetUp() override {
-    fs::create_directories(dir);
-    ASSERT_TRUE(install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = dir}));
-  }
-  void TearDown() override {
-    (void)install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = {}, .max_file_size = 0});
-    fs::remove_all(dir);
-  }
-  std::string logged() {
-    flush_log();
-    std::ifstream in(dir / "desktop.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-};
 
 TEST(RefusedCommandName, IsShortAndPrintable) {
   EXPECT_EQ(printable_command_name("not_a_command"), "not_a_command");
@@ -44,22 +18,23 @@ TEST(RefusedCommandName, IsShortAndPrintable) {
   EXPECT_EQ(printable_command_name(std::string(64, 'x')), std::string(64, 'x'));
 }
 
-TEST_F(RefusalLogTest, AFloodIsCutToABurstThenOneLinePerPeriodCountingTheRest) {
+TEST(RefusalLog, AFloodIsCutToABurstThenOneLinePerPeriodCountingTheRest) {
+  const testing::TempDir dir;
+  const testing::LogCapture log(dir.path);
   RefusalLog refusals;
   const auto start = RefusalLog::Clock::time_point{} + std::chrono::hours(1);
-  int written = 0;
+  std::size_t written = 0;
   for (int i = 0; i < 1000; ++i)
     written += refusals.note("main", "flood\nWARN forged line", start) ? 1 : 0;
-  EXPECT_EQ(written, static_cast<int>(RefusalLog::kBurst));
+  EXPECT_EQ(written, RefusalLog::kBurst);
   // Less than a period later, still held back; a period later, one line with the count.
   EXPECT_FALSE(refusals.note("main", "flood", start + RefusalLog::kRefill / 2));
   EXPECT_TRUE(refusals.note("room-1", "again", start + RefusalLog::kRefill));
   EXPECT_FALSE(refusals.note("room-1", "again", start + RefusalLog::kRefill));
 
-  const std::string text = logged();
+  const std::string text = log.text();
   std::size_t lines = 0;
-  for (std::size_t at = text.find("refused call"); at != std::string::npos;
-       at = text.find("refused call", at + 1))
+  for (auto at = text.find("refused call"); at != std::string::npos; at = text.find("refused call", at + 1))
     ++lines;
   EXPECT_EQ(lines, RefusalLog::kBurst + 1) << text;
   EXPECT_NE(
