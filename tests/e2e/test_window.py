@@ -96,8 +96,11 @@ def invoke(driver, cmd, args=None, wait=3000):
 
 
 def log_text(path):
-    with open(path, "rb") as log:
-        return log.read().decode("utf-8", "replace")
+    try:
+        with open(path, "rb") as log:
+            return log.read().decode("utf-8", "replace")
+    except FileNotFoundError:
+        return ""
 
 
 def wait_for_log(path, pattern, timeout=5.0):
@@ -157,21 +160,49 @@ def main(bin_dir):
             checks.check("without a notification service notifications are not permitted",
                          permitted == [["resolved", False], ["resolved", "denied"], ["resolved", "denied"]], permitted)
 
-            outside = invoke(driver, "not_a_command", {}, 1500)
+            outside = invoke(driver, "not_a_command", {"secret": "s3cr3t-value"}, 1500)
             checks.check("a command that is not allow-listed is refused at once with the frame's text",
                          outside == ["rejected", "IsolationRefusal: isolation: command not allow-listed: not_a_command"],
                          outside)
-            # The same call handed to the frame directly, past the bridge: the frame drops it.
+            checks.check("the frame's console has the refusal",
+                         wait_for_log(log_path, "isolation: command not allow-listed: not_a_command"))
+            desktop_log = os.path.join(config, "logs", "desktop.log")
+            checks.check("the desktop's log has the refusal, without the arguments",
+                         wait_for_log(desktop_log, r'refused call error="isolation: command not allow-listed: '
+                                                   r'not_a_command" window=main')
+                         and "s3cr3t-value" not in log_text(desktop_log), log_text(desktop_log)[-2000:])
+            forged_name = "x\n[zel_desktop][WARN] forged " + "y" * 400
+            forged = invoke(driver, forged_name, {}, 1500)
+            printable = re.sub(r"[^A-Za-z0-9_:|.-]", "?", forged_name)[:64] + "..."
+            checks.check("a refused name is logged on one line, cut short",
+                         forged[0] == "rejected" and wait_for_log(
+                             desktop_log, re.escape("command not allow-listed: " + printable + '" window=main')),
+                         log_text(desktop_log)[-2000:])
+            # The same kind of call handed to the frame directly, past the bridge: the frame drops it.
             sealed = driver.execute_async("""
               const done = arguments[arguments.length - 1];
               let sealed = false;
-              window.addEventListener('message', (e) => { if (e.data && e.data.cmd === 'not_a_command') sealed = true; });
+              window.addEventListener('message', (e) => { if (e.data && e.data.cmd === 'not_a_command_either') sealed = true; });
               document.querySelector('iframe').contentWindow.postMessage(
-                {cmd: 'not_a_command', callback: 7, error: 8, payload: {}}, '*');
+                {cmd: 'not_a_command_either', callback: 7, error: 8, payload: {}}, '*');
               setTimeout(() => done(sealed), 1000);""")
             checks.check("the frame stops a command that is not allow-listed", sealed is False, sealed)
             checks.check("the frame logs the refusal",
-                         wait_for_log(log_path, "isolation: command not allow-listed: not_a_command"))
+                         wait_for_log(log_path, "isolation: command not allow-listed: not_a_command_either"))
+
+            # Failures whose kind the page relies on.
+            folder = invoke(driver, "set_diagram_from_path",
+                            {"profile": "w", "chatId": "c", "path": config, "label": ""})
+            checks.check("a diagram path that is a folder is an Internal error",
+                         folder == ["rejected", {"kind": "Internal",
+                                                 "message": "a diagram must be a regular file, got " + json.dumps(config)}],
+                         folder)
+            revision = invoke(driver, "set_provider_integration",
+                              {"expectedRevision": 7.5, "provider": "codex", "desired": "enabled"})
+            checks.check("a fractional integration revision is an Internal error",
+                         revision == ["rejected", {"kind": "Internal",
+                                                   "message": "integration revision must be a non-negative integer"}],
+                         revision)
 
             # A page script posting straight to the core: no frame, no seal.
             bare = driver.execute_async("""

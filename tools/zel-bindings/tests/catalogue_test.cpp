@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "zel/desktop/catalogue/catalogue.hpp"
 #include "zel/json/registry.hpp"
@@ -43,21 +45,33 @@ bool is_result(const DataType& t, std::string_view err) {
          (err == "text" ? is_text(t.generics[1].second) : t.generics[1].second.path == err);
 }
 
+// One per row of the command list.
+constexpr std::size_t kRows = 0
+#define ZEL_RELAYED(name, arguments, doc) +1
+#define ZEL_COMMAND(name, asynchronous, parameters, result, error, doc) +1
+#include "zel/desktop/catalogue/commands.def"
+#undef ZEL_RELAYED
+#undef ZEL_COMMAND
+    ;
+
 TEST(Catalogue, HoldsEveryCommandOnceInRegistrationOrder) {
   Catalogue c;
-  ASSERT_EQ(c.commands.size(), 167u);
+  ASSERT_EQ(c.commands.size(), kRows);
   std::set<std::string> names;
+  std::vector<std::string_view> in_order;
   for (const auto& f : c.commands) {
     EXPECT_FALSE(f.name.empty());
     EXPECT_TRUE(names.insert(f.name).second) << f.name;
     EXPECT_FALSE(f.deprecation);
+    in_order.push_back(f.name);
   }
-  EXPECT_EQ(c.commands[0].name, "list_peers");
-  EXPECT_EQ(c.commands[77].name, "set_room_org");
-  EXPECT_EQ(c.commands[78].name, "artifact_store");
-  EXPECT_EQ(c.commands[82].name, "artifacts_root");
-  EXPECT_EQ(c.commands[134].name, "app_version");
-  EXPECT_EQ(c.commands[166].name, "repair_local_analytics");
+  EXPECT_EQ(zel::desktop::command_names(), in_order);
+  EXPECT_EQ(c.commands.front().name, "list_peers");
+  EXPECT_EQ(c.commands.back().name, "repair_local_analytics");
+  auto position = [&](std::string_view name) { return std::ranges::find(in_order, name) - in_order.begin(); };
+  EXPECT_EQ(position("set_room_org") + 1, position("artifact_store"));
+  EXPECT_LT(position("artifact_store"), position("artifacts_root"));
+  EXPECT_LT(position("artifacts_root"), position("app_version"));
 }
 
 TEST(Catalogue, ShellParametersAreNoPageArguments) {

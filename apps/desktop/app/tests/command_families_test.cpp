@@ -202,20 +202,19 @@ TEST(DesktopCommands, TheTableHoldsEveryCommandOfTheCatalogueOnceAndOfItsKind) {
   for (const auto* group : {&kSync, &kArgless, &kAsync})
     for (auto name : *group)
       kinds.emplace(name);
-  ASSERT_EQ(kinds.size(), 167u);
   EXPECT_EQ(kinds, catalogue);
 
-  // Once each: the families give 167 entries, and the table, which refuses a
-  // name given twice, is built from them.
+  // Once each: the families give one entry per command of the catalogue, and
+  // the table, which refuses a name given twice, is built from them.
   std::size_t entries = 0;
   for (const auto& family : desktop_command_families({}))
     entries += family.entries.size();
-  EXPECT_EQ(entries, 167u);
+  EXPECT_EQ(entries, catalogue.size());
   const CommandTable table = desktop_table();
   std::set<std::string_view> registered;
   for (auto name : table.names())
     registered.insert(name);
-  EXPECT_EQ(registered.size(), 167u);
+  EXPECT_EQ(registered.size(), catalogue.size());
   for (const auto* group : {&kSync, &kArgless, &kAsync})
     for (auto name : *group) {
       const CommandEntry* entry = table.find(name);

@@ -119,6 +119,13 @@ std::vector<FunctionDescription> command_descriptions(TypeCollection& tc) {
   return out;
 }
 
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> out;
+  for (const auto& row : catalogue::command_rows())
+    out.push_back(row.name);
+  return out;
+}
+
 std::vector<EventDescription> event_descriptions(TypeCollection& tc) {
   std::vector<EventDescription> out;
   for (const auto& row : catalogue::event_rows())

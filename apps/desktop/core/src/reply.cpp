@@ -32,17 +32,21 @@ void reject_argument(ReplyHandle& reply, std::string_view text) {
 }
 
 void reject_refusal(ReplyHandle& reply, std::string message) {
-  reject_error(reply, ipc::IpcError::make(ipc::IpcErrorKind::Invalid, std::move(message)));
+  reject_as(reply, ipc::IpcErrorKind::Invalid, std::move(message));
 }
 
 void reject_internal(ReplyHandle& reply, std::string_view command, std::string message) {
   log_warn("zel_desktop::commands", "command failed",
            {{"command", std::string(command)}, {"error", message}});
-  reject_error(reply, ipc::IpcError::make(ipc::IpcErrorKind::Internal, std::move(message)));
+  reject_as(reply, ipc::IpcErrorKind::Internal, std::move(message));
 }
 
 void reject_error(ReplyHandle& reply, const ipc::IpcError& error) {
   reply.reject(error.to_json());
+}
+
+void reject_as(ReplyHandle& reply, ipc::IpcErrorKind kind, std::string message) {
+  reject_error(reply, ipc::IpcError::make(kind, std::move(message)));
 }
 
 std::string json_string(std::string_view text) {

@@ -547,9 +547,18 @@ TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
       all,
       "https://orvo.example/a/ada\nHTTP://Orvo.example/R\n http://x.example/ \nmailto:grace@example.com\n");
 
+  // The opener's failure is logged once, under its own message, without the URL.
+  const LogCapture log(dir.path / "desktop-logs");
   auto failed = call("open_in_orvo", R"({"url":"https://fail.example/"})");
   EXPECT_FALSE(failed.resolved);
   EXPECT_TRUE(failed.json.starts_with(R"({"kind":"Internal","message":"internal error: )")) << failed.json;
+  const std::string logged = log.text();
+  EXPECT_NE(
+      logged.find("[zel_desktop::commands][WARN] desktop external URL open failed error=internal error: "),
+      std::string::npos)
+      << logged;
+  EXPECT_EQ(logged.find("command failed"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("fail.example"), std::string::npos) << logged;
   EXPECT_EQ(
       call("open_in_orvo", R"({"link":"https://x"})"),
       rejected(json_string("invalid args `url` for command `open_in_orvo`: command open_in_orvo missing "

@@ -7,14 +7,17 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/core.hpp"
 
 namespace zel::desktop::testing {
@@ -28,6 +31,34 @@ struct TempDir {
     path = ::mkdtemp(templ.data());
   }
   ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+// The desktop's log written to "desktop.log" in `dir` while this lives.
+class LogCapture {
+public:
+  explicit LogCapture(std::filesystem::path dir) : file_(dir / "desktop.log") {
+    EXPECT_TRUE(install_log_sink({.to_stdout = false,
+                                  .app_log_dir = {},
+                                  .config_log_dir = std::move(dir),
+                                  .max_file_size = kMaxLogFileSize}));
+  }
+  ~LogCapture() {
+    (void)install_log_sink({.to_stdout = false, .app_log_dir = {}, .config_log_dir = {}, .max_file_size = 0});
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // What the log holds so far.
+  std::string text() const {
+    flush_log();
+    std::ifstream in(file_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+private:
+  std::filesystem::path file_;
 };
 
 // The page's view of one reply.

@@ -2,6 +2,7 @@
 // dispatch against the stand-in daemon's world: the arguments the page sends,
 // the one request the daemon receives, and what the page gets back.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -449,26 +450,27 @@ TEST_F(RoomCommandsTest, ADiagramFileMustBeARegularJsonFileOfAtMostTwoMebibytes)
   auto args = [](const std::string& path) {
     return R"({"profile":"w","chatId":"c","path":)" + json_string(path) + R"(,"label":""})";
   };
-  auto refused = [](const std::string& message) {
-    return rejected(R"({"kind":"Invalid","message":)" + json_string(message) + "}");
+  // Internal, as the page has always been told of a diagram file it cannot attach.
+  auto internal = [](const std::string& message) {
+    return rejected(R"({"kind":"Internal","message":)" + json_string(message) + "}");
   };
   EXPECT_EQ(call("set_diagram_from_path", args((d / "plan.json").string())),
-            refused("a diagram must be a regular file, got " + q + "/plan.json\""));
+            internal("a diagram must be a regular file, got " + q + "/plan.json\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "arch.json5").string())),
-            refused("a diagram must be a .json file, got " + q + "/arch.json5\""));
+            internal("a diagram must be a .json file, got " + q + "/arch.json5\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / ".json").string())),
-            refused("a diagram must be a .json file, got " + q + "/.json\""));
+            internal("a diagram must be a .json file, got " + q + "/.json\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "a.json").string())),
-            refused("a diagram must be a .json file, got " + q + "/b.txt\""));
+            internal("a diagram must be a .json file, got " + q + "/b.txt\""));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "missing.json").string())),
-            refused("cannot resolve diagram file " + q + "/missing.json\": No such file or directory"));
+            internal("cannot resolve diagram file " + q + "/missing.json\": No such file or directory"));
   EXPECT_EQ(call("set_diagram_from_path", args("")),
-            refused("cannot resolve diagram file \"\": Invalid argument"));
+            internal("cannot resolve diagram file \"\": Invalid argument"));
   EXPECT_EQ(call("set_diagram_from_path", args((d / "over.json").string())),
-            refused("diagram file " + q + "/over.json\" is too large (2097153 bytes; max 2097152)"));
+            internal("diagram file " + q + "/over.json\" is too large (2097153 bytes; max 2097152)"));
   EXPECT_EQ(
       call("set_diagram_from_path", args((d / "bad\n\"x\".json").string())),
-      refused("cannot resolve diagram file " + q + "/bad\\n\\\"x\\\".json\": No such file or directory"));
+      internal("cannot resolve diagram file " + q + "/bad\\n\\\"x\\\".json\": No such file or directory"));
   EXPECT_EQ(requests(), "");
 
   for (const auto& [given, sent] :
@@ -562,6 +564,17 @@ TEST_F(ArtifactFilesTest, TheGuardConfinesPathsToRegularFilesInsideTheStore) {
   fs::remove_all(root);
   EXPECT_EQ(preview(outside.string()),
             invalid("artifacts store not initialized (" + root.string() + "): No such file or directory"));
+}
+
+// A stored file that cannot be read is told to the page as every other reason
+// for no preview is. A store that is this process's /proc folder holds such a
+// file, whoever runs the test: its own memory, which reads fail at offset 0.
+TEST_F(ArtifactFilesTest, AFileThatCannotBeReadIsAnInvalidPreview) {
+  fs::remove_all(root);
+  const fs::path proc = "/proc/" + std::to_string(::getpid());
+  fs::create_directory_symlink(proc, root);
+  EXPECT_EQ(preview((root / "mem").string()),
+            invalid("cannot read " + (proc / "mem").string() + ": Input/output error"));
 }
 
 // A file offered for the store must be one the user chose in the native

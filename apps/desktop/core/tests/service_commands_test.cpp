@@ -358,27 +358,14 @@ TEST_F(RevealLogsTest, CreatesTheFolderAndOpensItWithoutTheDaemon) {
 // The page words an internal failure as one to look up in the log: the log
 // has it, with the command that met it.
 TEST_F(RevealLogsTest, AnInternalFailureIsLoggedWithItsCommand) {
-  struct Sink {
-    explicit Sink(const std::filesystem::path& dir) {
-      EXPECT_TRUE(install_log_sink(
-          {.to_stdout = false, .app_log_dir = {}, .config_log_dir = dir, .max_file_size = kMaxLogFileSize}));
-    }
-    ~Sink() {
-      (void)install_log_sink(
-          {.to_stdout = false, .app_log_dir = {}, .config_log_dir = {}, .max_file_size = 0});
-    }
-  } sink(dir.path / "desktop-logs");
+  const LogCapture log(dir.path / "desktop-logs");
   ::setenv("OPENER_EXIT", "4", 1);
   EXPECT_EQ(call("reveal_logs_dir"),
             rejected(R"({"kind":"Internal","message":"xdg-open failed: the handler failed"})"));
-  flush_log();
-  std::ifstream in(dir.path / "desktop-logs" / "desktop.log");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("[zel_desktop::commands][WARN] command failed command=reveal_logs_dir "
+  EXPECT_NE(log.text().find("[zel_desktop::commands][WARN] command failed command=reveal_logs_dir "
                             "error=xdg-open failed: the handler failed\n"),
             std::string::npos)
-      << text.str();
+      << log.text();
 }
 
 TEST_F(RevealLogsTest, AFileInTheWayOrAFailingOpenerIsAnInternalError) {

@@ -24,10 +24,13 @@ std::optional<std::uint64_t> revision_of(double x) {
   return static_cast<std::uint64_t>(x);
 }
 
-boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, std::string_view command,
-                                              TransactionRequest request) {
+// Failures answer Internal and write no log line: a failed operation is
+// already published in the snapshot, and a refused revision is the page's.
+constexpr std::string_view kBadRevision = "integration revision must be a non-negative integer";
+
+boost::asio::awaitable<void> answer_operation(Core& core, ReplyHandle& reply, TransactionRequest request) {
   auto snapshot = co_await run_integration_operation(core, std::move(request));
-  if (!snapshot) co_return reject_internal(reply, command, std::move(snapshot.error()));
+  if (!snapshot) co_return reject_as(reply, ipc::IpcErrorKind::Internal, std::move(snapshot.error()));
   reply.resolve(json::to_compact_text(*snapshot));
 }
 
@@ -48,11 +51,11 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [x, provider] = *args;
   auto revision = revision_of(x);
-  if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
+  if (!revision) co_return reject_as(reply, ipc::IpcErrorKind::Internal, std::string(kBadRevision));
 
   if (provider) {
     TransactionRequest retry = request::Retry{*revision, *provider};
-    co_return co_await answer_operation(core, reply, kName, std::move(retry));
+    co_return co_await answer_operation(core, reply, std::move(retry));
   }
 
   if (auto maintain = core.family_context<IntegrationEnvironment>().maintain_managed_cli) {
@@ -64,7 +67,7 @@ boost::asio::awaitable<void> retry_integration_setup(Core& core, Invoke call) {
     publish_integration_failure(core, outcome);
   }
   TransactionRequest probe = request::Probe{false, std::nullopt};
-  co_await answer_operation(core, reply, kName, std::move(probe));
+  co_await answer_operation(core, reply, std::move(probe));
 }
 
 boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
@@ -77,9 +80,9 @@ boost::asio::awaitable<void> set_provider_integration(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [x, provider, desired] = *args;
   auto revision = revision_of(x);
-  if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
+  if (!revision) co_return reject_as(reply, ipc::IpcErrorKind::Internal, std::string(kBadRevision));
   TransactionRequest request = request::SetProvider{*revision, provider, desired};
-  co_await answer_operation(core, reply, kName, std::move(request));
+  co_await answer_operation(core, reply, std::move(request));
 }
 
 boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call) {
@@ -97,10 +100,10 @@ boost::asio::awaitable<void> complete_integration_picker(Core& core, Invoke call
   for (const auto& d : decisions)
     folded[d.provider] = d.desired;
   auto revision = revision_of(x);
-  if (!revision) co_return reject_refusal(reply, "integration revision must be a non-negative integer");
+  if (!revision) co_return reject_as(reply, ipc::IpcErrorKind::Internal, std::string(kBadRevision));
   TransactionRequest request =
       request::CompletePicker{*revision, std::move(claim_id), std::move(launch_nonce), std::move(folded)};
-  co_await answer_operation(core, reply, kName, std::move(request));
+  co_await answer_operation(core, reply, std::move(request));
 }
 
 constexpr CommandEntry kCommands[] = {

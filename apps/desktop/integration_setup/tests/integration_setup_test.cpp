@@ -233,11 +233,6 @@ TEST_F(IntegrationSetupTest, FailuresOfTheRun) {
         stored().find(R"({"component":"provider","reason":"integration transaction returned invalid JSON: )"),
         std::string::npos);
   }
-  EXPECT_EQ(
-      call("set_provider_integration", R"({"expectedRevision":-1,"provider":"codex","desired":"enabled"})"),
-      rejected(ipc::IpcError::make(ipc::IpcErrorKind::Invalid,
-                                   "integration revision must be a non-negative integer")
-                   .to_json()));
   EXPECT_FALSE(
       call("set_provider_integration", R"({"expectedRevision":1.5,"provider":"codex","desired":"on"})")
           .resolved);
@@ -247,6 +242,32 @@ TEST_F(IntegrationSetupTest, FailuresOfTheRun) {
   EXPECT_EQ(missing, rejected(ipc::IpcError::make(ipc::IpcErrorKind::Internal,
                                                   "The bundled zel CLI was not found in this app build")
                                   .to_json()));
+}
+
+// A revision that is no whole number from 0 to 2^64 is refused as Internal by
+// each changing command, before the tool runs and without an event.
+TEST_F(IntegrationSetupTest, ARefusedRevisionIsAnInternalErrorAndChangesNothing) {
+  const auto refused =
+      rejected(R"({"kind":"Internal","message":"integration revision must be a non-negative integer"})");
+  for (std::string revision : {"7.5", "-1", "1e20", "18446744073709555712"}) {
+    for (const std::string& args :
+         {R"({"provider":null,"expectedRevision":)" + revision + "}",
+          R"({"provider":"claude","expectedRevision":)" + revision + "}",
+          R"({"provider":"codex","desired":"enabled","expectedRevision":)" + revision + "}",
+          R"({"claimId":"c","launchNonce":"n","decisions":[],"expectedRevision":)" + revision + "}"}) {
+      const char* command = args.find("claimId") != std::string::npos   ? "complete_integration_picker"
+                            : args.find("desired") != std::string::npos ? "set_provider_integration"
+                                                                        : "retry_integration_setup";
+      EXPECT_EQ(call(command, args), refused) << command << " " << args;
+    }
+  }
+  EXPECT_TRUE(lines(log).empty());
+  EXPECT_TRUE(snapshots().empty());
+  // 2^64 itself is a revision (saturated), so the tool runs.
+  EXPECT_TRUE(call("set_provider_integration",
+                   R"({"expectedRevision":18446744073709551616,"provider":"codex","desired":"enabled"})")
+                  .resolved);
+  EXPECT_EQ(lines(log).size(), 1u);
 }
 
 // With a maintenance of the managed `zel` that counts its runs.

@@ -18,6 +18,7 @@ constexpr std::string_view kBridge = R"JS(
   const READY = '__ZEL_ISOLATION_READY__';
   const REPLY_PATH = __ZEL_REPLY_PATH__;
   const FRAME_ALLOWED = __ZEL_FRAME_ALLOWED__;
+  const REFUSAL_NOTICE = __ZEL_REFUSAL_NOTICE__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
   const fetchReply = window.fetch.bind(window);
   const pending = new Map();
@@ -46,6 +47,8 @@ constexpr std::string_view kBridge = R"JS(
 
   // The frame drops a call it refuses without a word; the page hears of it
   // here instead, as an error of its own kind, rather than waiting forever.
+  // The frame still gets the call (without its arguments), so that its console
+  // has the refusal, and the shell is told, so that the desktop's log has it.
   function refusal(cmd) {
     if (!FRAME_ALLOWED || typeof cmd !== 'string' || cmd.startsWith('plugin:') || FRAME_ALLOWED.has(cmd)) return null;
     const failure = new Error('isolation: command not allow-listed: ' + cmd);
@@ -55,7 +58,11 @@ constexpr std::string_view kBridge = R"JS(
 
   function invoke(cmd, args, options) {
     const refused = refusal(cmd);
-    if (refused) return Promise.reject(refused);
+    if (refused) {
+      send({ cmd, callback: 0, error: 0, payload: {} });
+      post(REFUSAL_NOTICE + cmd.slice(0, 256));
+      return Promise.reject(refused);
+    }
     return new Promise((resolve, reject) => {
       const callback = newId();
       const error = newId();
@@ -220,6 +227,7 @@ std::string bridge_script(std::string_view window_label, std::string_view frame_
   replace_all(script, "__ZEL_FRAME_ORIGIN__", js_string(frame_origin));
   replace_all(script, "__ZEL_REPLY_PATH__", js_string(kHeldReplyPath));
   replace_all(script, "__ZEL_FRAME_ALLOWED__", allowed);
+  replace_all(script, "__ZEL_REFUSAL_NOTICE__", js_string(kRefusalNotice));
   return script;
 }
 

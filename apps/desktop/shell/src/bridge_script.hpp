@@ -22,6 +22,10 @@ std::vector<std::string> frame_allow_list(std::string_view hook_script);
 // Where a page fetches a held reply on the app's origin: this path, then the reply's id.
 inline constexpr std::string_view kHeldReplyPath = "/ipc/reply/";
 
+// What the bridge posts to the shell, before the command's name, for each call
+// the frame refuses (so the desktop's log has it).
+inline constexpr std::string_view kRefusalNotice = "isolation-refused:";
+
 // The token the frame posts once its hook is in place.
 inline constexpr std::string_view kFrameReadyToken = "__ZEL_ISOLATION_READY__";
 

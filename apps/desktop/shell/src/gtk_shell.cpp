@@ -664,6 +664,10 @@ void GtkShell::on_page_message(Window& window, std::string_view text) {
              {{"reason", "\"page is not of the application's origin\""}, {"window", window.label}});
     return;
   }
+  if (text.starts_with(kRefusalNotice)) {
+    refusals_.note(window.label, text.substr(kRefusalNotice.size()));
+    return;
+  }
   auto call = opener_.open(text);
   if (!call) {
     log_warn(kTarget, "refused call message",

@@ -4,6 +4,7 @@
 
 #include "event_outbox.hpp"
 #include "held_replies.hpp"
+#include "refusal_log.hpp"
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/json/tree.hpp"
 
@@ -148,6 +149,7 @@ private:
   ShellOptions options_;
   CallOpener opener_;
   HeldReplies held_replies_;
+  RefusalLog refusals_;
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<Window>> windows_;
   bool automation_view_taken_ = false;

@@ -1,8 +1,9 @@
-// The isolation frame's allow-list, as embedded. That every command the
-// desktop runs is on it is checked beside the desktop's list of command
-// families (app/tests/command_families_test.cpp).
+// The isolation frame's allow-list, as embedded: the command catalogue's
+// names, which the desktop's command table holds exactly (checked beside its
+// list of command families, app/tests/command_families_test.cpp).
 
 #include "bridge_script.hpp"
+#include "zel/desktop/catalogue/catalogue.hpp"
 #include "zel/desktop/context/assets.hpp"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,12 @@ std::set<std::string> allow_list() {
 
 } // namespace
 
-TEST(IsolationAllowList, HoldsTheApplicationsCommandNames) {
-  auto names = allow_list();
-  EXPECT_EQ(names.size(), 167u);
-  EXPECT_TRUE(names.contains("ack"));
-  EXPECT_TRUE(names.contains("resolve_claude_plugin_installer"));
+TEST(IsolationAllowList, IsTheCataloguesCommandNames) {
+  std::set<std::string> catalogue;
+  for (auto name : zel::desktop::command_names())
+    catalogue.emplace(name);
+  EXPECT_EQ(allow_list(), catalogue);
+  EXPECT_TRUE(catalogue.contains("resolve_claude_plugin_installer"));
 }
 
 // The bridge answers for the frame, which drops a refused call without a
@@ -43,7 +45,7 @@ TEST(IsolationAllowList, TheBridgeKnowsTheFramesList) {
   ASSERT_TRUE(hook) << hook.error();
   auto names = zel::desktop::shell::frame_allow_list(*hook);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), allow_list());
-  EXPECT_EQ(names.size(), 167u);
+  EXPECT_EQ(names.size(), zel::desktop::command_names().size());
 
   auto script = zel::desktop::shell::bridge_script("main", "isolation-x://localhost", names);
   EXPECT_NE(script.find("const FRAME_ALLOWED = new Set(['"), std::string::npos);

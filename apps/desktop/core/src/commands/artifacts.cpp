@@ -117,17 +117,10 @@ std::string mime_for_extension(const fs::path& file) {
   return "application/octet-stream";
 }
 
-// Why a preview could not be made: a file too large to inline is refused; a
-// read that failed is the desktop's own failure.
-struct PreviewFailure {
-  bool refused = false;
-  std::string text;
-};
-
 // A `data:` URI of the thumbnail beside the file when there is one, else of
 // the file itself when it is small enough.
-std::expected<std::string, PreviewFailure> read_artifact_preview(const fs::path& root,
-                                                                 const fs::path& canonical) {
+std::expected<std::string, std::string> read_artifact_preview(const fs::path& root,
+                                                              const fs::path& canonical) {
   std::error_code ec;
   const fs::path thumb = canonical.parent_path() / "thumb.jpg";
   // A thumbnail that leads out of the store counts as none.
@@ -142,14 +135,13 @@ std::expected<std::string, PreviewFailure> read_artifact_preview(const fs::path&
     std::uintmax_t size = fs::file_size(canonical, ec);
     if (ec) size = UINTMAX_MAX;
     if (size > kMaxInlinePreviewBytes)
-      return std::unexpected(PreviewFailure{true, "artifact is too large to inline (" + std::to_string(size) +
-                                                      " bytes) and has no thumbnail yet"});
+      return std::unexpected("artifact is too large to inline (" + std::to_string(size) +
+                             " bytes) and has no thumbnail yet");
     mime = mime_for_extension(canonical);
   }
   auto bytes = read_regular_file(has_thumb ? thumb_target : canonical);
   if (!bytes)
-    return std::unexpected(
-        PreviewFailure{false, "cannot read " + platform::utf8_lossy(source.string()) + ": " + bytes.error()});
+    return std::unexpected("cannot read " + platform::utf8_lossy(source.string()) + ": " + bytes.error());
   return "data:" + mime + ";base64," + platform::base64_encode(*bytes);
 }
 
@@ -238,8 +230,9 @@ boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
   auto canonical = guard_artifact_path(root, std::get<0>(*args));
   if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
   auto uri = read_artifact_preview(root, *canonical);
-  if (!uri && uri.error().refused) co_return reject_refusal(reply, std::move(uri.error().text));
-  if (!uri) co_return reject_internal(reply, call.command, std::move(uri.error().text));
+  // A preview that cannot be read is answered as the guard's refusals are: the
+  // page shows every reason it gets no preview the same way.
+  if (!uri) co_return reject_as(reply, ipc::IpcErrorKind::Invalid, std::move(uri.error()));
   resolve_value(reply, *uri);
 }
 

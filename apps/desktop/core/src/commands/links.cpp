@@ -31,11 +31,14 @@ boost::asio::awaitable<void> open_in_orvo(Core& core, Invoke call) {
   auto open = [url] { return platform::open_with_desktop(url); };
   auto opened = co_await core.runtime().run_blocking(std::move(open));
   if (!opened)
-    co_return reject_internal(reply, call.command, "external URL opener task failed: " + opened.error());
+    co_return reject_as(reply, ipc::IpcErrorKind::Internal,
+                        "external URL opener task failed: " + opened.error());
   // The opener's failure as its display text ("internal error: ..."), as the page has always been told it.
-  if (!*opened)
-    co_return reject_internal(reply, call.command,
-                              ipc::IpcError::make(ipc::IpcErrorKind::Internal, opened->error()).display());
+  if (!*opened) {
+    std::string error = ipc::IpcError::make(ipc::IpcErrorKind::Internal, opened->error()).display();
+    log_warn(kCommandsLogTarget, "desktop external URL open failed", {{"error", error}});
+    co_return reject_as(reply, ipc::IpcErrorKind::Internal, std::move(error));
+  }
   log_info(kCommandsLogTarget, "desktop external URL opened");
   resolve_null(reply);
 }

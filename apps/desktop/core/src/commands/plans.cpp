@@ -64,7 +64,8 @@ boost::asio::awaitable<void> set_diagram_from_path(Core& core, Invoke call) {
   if (!args) co_return;
   auto& [profile, chat_id, path, label] = *args;
   auto file = check_diagram_file(path);
-  if (!file) co_return reject_refusal(reply, std::move(file.error()));
+  // Internal, as callers of this command have always been told of a file it will not take.
+  if (!file) co_return reject_as(reply, ipc::IpcErrorKind::Internal, std::move(file.error()));
   const std::string source = platform::utf8_lossy(file->string());
   co_await relay(reply, state->client->set_diagram_file(std::move(profile), chat_id, source, label));
 }

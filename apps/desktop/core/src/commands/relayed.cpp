@@ -11,7 +11,10 @@
 
 namespace zel::desktop {
 
-namespace {
+// The argument types of the relayed rows live in a named namespace: they are
+// template arguments of the command kit's coroutine templates, whose frames,
+// defined in a header, may not hold a type of this file's anonymous namespace.
+namespace relayed_detail {
 
 // "chat_id" -> "chatId", the key the page sends an argument under.
 template <std::size_t N> struct CamelKey {
@@ -64,6 +67,13 @@ template <ArgKey Name, class T> struct RelayedArg<Name, std::optional<T>> {
 };
 
 template <class... A> struct RelayedArgs {};
+
+} // namespace relayed_detail
+
+namespace {
+
+using relayed_detail::RelayedArg;
+using relayed_detail::RelayedArgs;
 
 template <auto Operation, class... A> constexpr AsyncHandler relayed(RelayedArgs<A...>) {
   return &pass_through<Operation, A...>;

@@ -37,10 +37,13 @@ struct EventDescription {
   json::DataType payload;
 };
 
-// Every command, in registration order (167 entries). Named types are resolved
+// Every command, in registration order. Named types are resolved
 // through the codec's registry; a path no record declares yet is left as a
 // by-name reference that the collection does not hold (see `unresolved_paths`).
 std::vector<FunctionDescription> command_descriptions(json::TypeCollection& tc);
+
+// Every command's name, in registration order: the names the page may call.
+std::vector<std::string_view> command_names();
 
 // The typed events, in alphabetical order of their binding keys.
 std::vector<EventDescription> event_descriptions(json::TypeCollection& tc);

@@ -33,8 +33,8 @@ struct AssetTable {
   std::string_view digest; // hex SHA-256 over keys and contents: names this build
 };
 
-// The two tables of this build (generated from apps/desktop/dist and
-// apps/desktop/src-isolation).
+// The two tables of this build (generated from apps/desktop/dist and from
+// apps/desktop/src-isolation with the allow-list the build writes in).
 const AssetTable& frontend_assets();
 const AssetTable& isolation_assets();
 

@@ -71,6 +71,12 @@ void reject_internal(ReplyHandle& reply, std::string_view command, std::string m
 // refusal is a Conflict). The IpcError as it is.
 void reject_error(ReplyHandle& reply, const ipc::IpcError& error);
 
+// A failure whose kind the command's callers rely on, whichever of the above
+// it resembles (a refused integration revision is Internal, an artifact
+// preview that cannot be read Invalid): an IpcError of `kind`, logged by the
+// command itself if at all.
+void reject_as(ReplyHandle& reply, ipc::IpcErrorKind kind, std::string message);
+
 // A value or an IpcError: a failure rejects with the error object.
 template <class T> void reply_ipc(ReplyHandle& reply, const std::expected<T, ipc::IpcError>& result) {
   if (!result) return reject_error(reply, result.error());
