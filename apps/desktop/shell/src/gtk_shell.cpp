@@ -143,7 +143,7 @@ struct Callbacks {
     auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) {
-      log_warn(kTarget, "refused call message", {{"reason", "\"not a string\""}, {"window", window->label}});
+      shell->refusals_.note_message(window->label, "not a string");
       return;
     }
     char* text = jsc_value_to_string(value);
@@ -660,8 +660,7 @@ void GtkShell::send_events(Window& window) {
 void GtkShell::on_page_message(Window& window, std::string_view text) {
   const char* uri = webkit_web_view_get_uri(window.view);
   if (!uri || !is_app_page(uri)) {
-    log_warn(kTarget, "refused call message",
-             {{"reason", "\"page is not of the application's origin\""}, {"window", window.label}});
+    refusals_.note_message(window.label, "page is not of the application's origin");
     return;
   }
   if (text.starts_with(kRefusalNotice)) {
@@ -670,8 +669,7 @@ void GtkShell::on_page_message(Window& window, std::string_view text) {
   }
   auto call = opener_.open(text);
   if (!call) {
-    log_warn(kTarget, "refused call message",
-             {{"reason", json_string(call.error())}, {"window", window.label}});
+    refusals_.note_message(window.label, call.error());
     return;
   }
   PageReply reply(this, window.label, call->callback, call->error);

@@ -18,6 +18,16 @@ std::string printable_command_name(std::string_view name) {
 }
 
 bool RefusalLog::note(std::string_view window, std::string_view command, Clock::time_point now) {
+  return write("refused call", "error", window,
+               "isolation: command not allow-listed: " + printable_command_name(command), now);
+}
+
+bool RefusalLog::note_message(std::string_view window, std::string_view reason, Clock::time_point now) {
+  return write("refused call message", "reason", window, reason, now);
+}
+
+bool RefusalLog::write(std::string_view event, std::string_view field, std::string_view window,
+                       std::string_view text, Clock::time_point now) {
   if (!started_) {
     started_ = true;
     refilled_ = now;
@@ -31,13 +41,12 @@ bool RefusalLog::note(std::string_view window, std::string_view command, Clock::
     return false;
   }
   --tokens_;
-  const std::string error = "isolation: command not allow-listed: " + printable_command_name(command);
   if (held_back_ == 0) {
-    log_warn("zel_desktop::shell", "refused call",
-             {{"error", json_string(error)}, {"window", std::string(window)}});
+    log_warn("zel_desktop::shell", event,
+             {{std::string(field), json_string(text)}, {"window", std::string(window)}});
   } else {
-    log_warn("zel_desktop::shell", "refused call",
-             {{"error", json_string(error)},
+    log_warn("zel_desktop::shell", event,
+             {{std::string(field), json_string(text)},
               {"window", std::string(window)},
               {"refusals_not_logged", std::to_string(held_back_)}});
     held_back_ = 0;

@@ -17,7 +17,8 @@ namespace zel::desktop::shell {
 std::string printable_command_name(std::string_view name);
 
 // One WARN line per refused call, naming the command and the window (never the
-// arguments), up to a burst of `kBurst` lines and then one per `kRefill`; the
+// arguments), or per call message refused before it named one (with the reason);
+// both share a burst of `kBurst` lines and then one per `kRefill`, and the
 // refusals held back meanwhile are counted on the next line written. Used on
 // the window's thread only.
 class RefusalLog {
@@ -28,8 +29,13 @@ public:
 
   // Whether a line was written for this refusal.
   bool note(std::string_view window, std::string_view command, Clock::time_point now = Clock::now());
+  // A call message refused as read; `reason` is the shell's own text.
+  bool note_message(std::string_view window, std::string_view reason, Clock::time_point now = Clock::now());
 
 private:
+  bool write(std::string_view event, std::string_view field, std::string_view window, std::string_view text,
+             Clock::time_point now);
+
   std::size_t tokens_ = kBurst;
   Clock::time_point refilled_{};
   bool started_ = false;

@@ -54,5 +54,26 @@ TEST(RefusalLog, AFloodIsCutToABurstThenOneLinePerPeriodCountingTheRest) {
   EXPECT_FALSE(refusals.note("main", "later", later));
 }
 
+TEST(RefusalLog, MalformedCallMessagesShareTheLimit) {
+  const testing::TempDir dir;
+  const testing::LogCapture log(dir.path);
+  RefusalLog refusals;
+  const auto start = RefusalLog::Clock::time_point{} + std::chrono::hours(1);
+  std::size_t written = 0;
+  for (int i = 0; i < 1000; ++i)
+    written += refusals.note_message("main", "malformed call message", start) ? 1 : 0;
+  EXPECT_EQ(written, RefusalLog::kBurst);
+  EXPECT_FALSE(refusals.note("main", "not_a_command", start));
+  EXPECT_TRUE(refusals.note("main", "not_a_command", start + RefusalLog::kRefill));
+  const std::string text = log.text();
+  EXPECT_NE(text.find("[WARN] refused call message reason=\"malformed call message\" window=main\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("refused call error=\"isolation: command not allow-listed: not_a_command\" window=main "
+                      "refusals_not_logged=991\n"),
+            std::string::npos)
+      << text;
+}
+
 } // namespace
 } // namespace zel::desktop::shell
