@@ -29,6 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
+from test_screens import message, post  # noqa: E402
 from test_window import Checks, stop_daemon  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -201,7 +202,17 @@ def main(bin_dir):
                 stub["process"].wait(timeout=10)
                 stub["process"] = start_stub(bin_dir, sock, WORLD)
                 card = "[...document.querySelectorAll('.agent-card')].find((e) => e.innerText.includes('Claude (desktop)'))"
-                c("the agents load once every answer reads", w.wait(f"return !!{card}", 40), w.body()[:800])
+                # The new stream's first event tells the window of the gap, as a running daemon's would.
+                loaded, deadline = False, time.time() + 40
+                while not loaded and time.time() < deadline:
+                    try:
+                        nudge = message(f"m-nudge-{time.time_ns()}", "c-review", "ag-zeld", "Codex (daemon)", "still here")
+                        post(sock, "/v1/stub/event",
+                             {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": "c-review", "message": nudge}})
+                    except OSError:
+                        pass  # not listening yet
+                    loaded = w.wait(f"return !!{card}", 1)
+                c("the agents load once every answer reads", loaded, w.body()[:800])
                 counted = driver.execute(f"return {card}?.innerText || ''")
                 driver.execute(f"{card}.click()")
                 w.click("Rooms", "[role=tab]")
