@@ -38,3 +38,32 @@ export function useStore<S extends object, T>(store: Store<S>, select: (state: S
     () => select(store.get()),
   );
 }
+
+// The same store for views that need not follow every change of a busy one:
+// a change after a quiet spell wakes them at once, later ones at most once
+// per `ms` (the last always arrives).
+export function coalescedStore<S>(store: Store<S>, ms: number): Store<S> {
+  return {
+    get: () => store.get(),
+    set: (patch) => store.set(patch),
+    subscribe(listener) {
+      let last = -Infinity;
+      let timer: ReturnType<typeof setTimeout> | null = null;
+      const wake = () => {
+        timer = null;
+        last = Date.now();
+        listener();
+      };
+      const stop = store.subscribe(() => {
+        if (timer) return;
+        const wait = last + ms - Date.now();
+        if (wait <= 0) wake();
+        else timer = setTimeout(wake, wait);
+      });
+      return () => {
+        stop();
+        if (timer) clearTimeout(timer);
+      };
+    },
+  };
+}

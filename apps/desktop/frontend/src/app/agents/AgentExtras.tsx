@@ -7,7 +7,7 @@ import { api, errorText } from "../../api";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { peerKey } from "../shared/stores/peersCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import { targetOf } from "../shared/session/target";
 import { LinkFailureNote, useOpenLink } from "../shared/ui/OpenLink";
 
@@ -49,7 +49,7 @@ export function outcomeText(o: RuntimeTemplateSessionOutcome, room: string): str
 
 export function SetupOutcomes({ s }: { s: PeerStatus }) {
   const outcomes = useStore(setupOutcomes, (st) => st.byPeer[keyOf(s)]);
-  const rooms = useStore(roomsCache, (st) => st.rooms);
+  const rooms = useStore(roomDirectory, (st) => st.rooms);
   if (!outcomes?.length) return null;
   const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id || "(no room)";
   return (

@@ -10,7 +10,7 @@ import { keepFocusIn } from "../shared/ui/focus";
 import { formatDateTime } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory } from "../shared/stores/roomsCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
@@ -57,7 +57,7 @@ const NO_CHATS: ChatRoom[] = [];
 
 function useAgentRooms(s: PeerStatus) {
   const chats = useStore(peersCache, (st) => st.chatsByPeer[keyOf(s)]) ?? NO_CHATS;
-  const directory = useStore(roomsCache, (st) => st.rooms);
+  const directory = useStore(roomDirectory, (st) => st.rooms);
   return useMemo(() => agentRooms(s, chats, directory), [s, chats, directory]);
 }
 

@@ -3,14 +3,14 @@
 import type { PeerStatus } from "../../bindings";
 import { useStore } from "../../store";
 import { peersCache } from "../shared/stores/peersCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory } from "../shared/stores/roomsCache";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { OfflineAgentsNote, stateText } from "./agentState";
 
 export default function SessionsScreen() {
   const peers = useStore(peersCache, (s) => s.peers);
   const order = useStore(peersCache, (s) => s.peerOrder);
-  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const rooms = useStore(roomDirectory, (s) => s.rooms);
   const offline = useDaemonOffline();
   const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id;
   const rows = order.flatMap((k) => {

@@ -9,7 +9,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import { currentProfile } from "../shared/session/signIn";
 import {
   ACTIVITY_RANGES,
@@ -546,7 +546,7 @@ function UsageTab() {
 
 function LocalAgents({ since }: { since: string }) {
   const sessions = useUsageSessions(since);
-  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const rooms = useStore(roomDirectory, (s) => s.rooms);
   const [group, setGroup] = useState<"agent" | "room">("agent");
   const report = sessions.data;
   const titles = useMemo(() => new Map(rooms.map((r) => [r.id, r.title])), [rooms]);

@@ -15,7 +15,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import {
   deliveryText,
   idleNote,
@@ -295,7 +295,7 @@ export function HomeScreen() {
   const [showArchived, setShowArchived] = useState(false);
   const offline = useDaemonOffline();
   const agents = useMemo(() => localAgents(peers, order, profile, offline), [peers, order, profile, offline]);
-  const accountRooms = useStore(roomsCache, (s) => s.rooms);
+  const accountRooms = useStore(roomDirectory, (s) => s.rooms);
   const rooms = useMemo(() => {
     const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));
     // An account room counts unless its known participants include no local agent.

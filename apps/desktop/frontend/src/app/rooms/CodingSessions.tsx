@@ -8,7 +8,7 @@ import { api, errorText } from "../../api";
 import { selectDirectory } from "../../shellWindow";
 import { useStore } from "../../store";
 import { hydratePeers, peersCache } from "../shared/stores/peersCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory } from "../shared/stores/roomsCache";
 import {
   copilotSessions,
   GREEK,
@@ -59,7 +59,7 @@ function JoinInstruction({ who, chat }: { who: "Claude" | "Copilot"; chat: strin
 
 function CopilotSessionList({ profile }: { profile: string }) {
   const peers = usePeers();
-  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const rooms = useStore(roomDirectory, (s) => s.rooms);
   const rows = useMemo(
     () => copilotSessions(peers, profile, (id) => roomTitle(rooms.find((r) => String(r.id) === id)) || id),
     [peers, profile, rooms],

@@ -9,7 +9,7 @@ import { openRoomWindow } from "../../shellWindow";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { hydrateAgentRooms, peersCache } from "../shared/stores/peersCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import { Confirm, Dialog, MenuButton, type MenuItem } from "../shared/ui/Dialog";
 import { SidebarIcon } from "../shared/ui/icons";
 import {
@@ -85,7 +85,7 @@ type Pending =
   | { kind: "leave"; rooms: string[]; files: boolean };
 
 export function RoomList({ profile, onHide }: { profile: string; onHide: () => void }) {
-  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const rooms = useStore(roomDirectory, (s) => s.rooms);
   const org = useStore(roomsCache, (s) => s.roomOrg);
   const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
   const peers = useStore(peersCache, (s) => s.peers);

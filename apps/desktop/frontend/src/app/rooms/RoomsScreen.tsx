@@ -6,7 +6,7 @@ import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { peersCache } from "../shared/stores/peersCache";
-import { roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory } from "../shared/stores/roomsCache";
 import { navigation } from "../shared/stores/navigation";
 import { planRail } from "./plans/planState";
 import { roomPanels, roomsLayout, setDrawerOpen, usePageWidth } from "../shared/window/roomsLayout";
@@ -29,7 +29,7 @@ export function resetRoomsEntry(): void {
 
 function useEnterLatest(profile: string) {
   const selected = useStore(roomsView, (s) => s.selected);
-  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const rooms = useStore(roomDirectory, (s) => s.rooms);
   const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
   const peers = useStore(peersCache, (s) => s.peers);
   const inventory = useStore(peersCache, (s) => s.peerInventory);

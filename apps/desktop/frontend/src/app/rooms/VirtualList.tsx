@@ -116,6 +116,12 @@ export function VirtualList<T>({
   }, []);
 
   const keys = items.map(keyOf);
+  // Rows that left the list (a live room's oldest, one per new message) take
+  // their measured heights along; otherwise a busy room's map only grows.
+  if (heights.current.size > 2 * keys.length + 100) {
+    const listed = new Set(keys);
+    for (const key of heights.current.keys()) if (!listed.has(key)) heights.current.delete(key);
+  }
   const { offsets, total } = layoutRows(keys, heights.current, estimate);
   const viewport = view.height || 800;
   // At the end the range is the last screenful, before any scroll is known.

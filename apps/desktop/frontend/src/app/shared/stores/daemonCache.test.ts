@@ -135,6 +135,48 @@ describe("applyEvent", () => {
     expect(daemonCache.get().rooms[0].last_message_at).toBe("2026-01-02T00:00:00Z");
     expect(daemonCache.get().roomMessagesByChat.c.map((m) => m.id)).toEqual(["m1", "m2"]);
   });
+
+  it("keeps the room directory as it is when a message does not move its room", () => {
+    daemonCache.set({
+      rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-03T00:00:00Z" }] as never,
+    });
+    const rooms = daemonCache.get().rooms;
+    applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: msg("m2", "2026-01-02T00:00:00Z") }));
+    applyEvent(ev("human/default", { kind: "room_message", chat_id: "x", message: msg("m3", "2026-01-04T00:00:00Z") }));
+    expect(daemonCache.get().rooms).toBe(rooms);
+  });
+
+  it("applies a batch as it applies its events one by one, leaving the state it started from untouched", () => {
+    const start = () => {
+      resetDaemonCache();
+      daemonCache.set({
+        rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "" }] as never,
+        roomMessagesByChat: { c: [msg("m0", "2026-01-01T00:00:00Z")] as never },
+      });
+    };
+    const batch = [
+      ev("p1", { kind: "peer_added", status: status("p1") }),
+      ...Array.from({ length: 30 }, (_, i) =>
+        ev("human/default", {
+          kind: "room_message",
+          chat_id: "c",
+          message: msg(`m${i + 1}`, `2026-01-01T00:00:${String(i + 1).padStart(2, "0")}Z`),
+        }),
+      ),
+      ev("p2", { kind: "peer_added", status: status("p2") }),
+      ev("p1", { kind: "peer_removed" }),
+      ev("human/default", { kind: "inbox_attention_changed" }),
+    ];
+    start();
+    for (const e of batch) applyEvent(e);
+    const oneByOne = daemonCache.get();
+    start();
+    const before = daemonCache.get();
+    const copy = structuredClone(before);
+    applyEvents(batch);
+    expect(daemonCache.get()).toEqual(oneByOne);
+    expect(before).toEqual(copy);
+  });
 });
 
 describe("message window", () => {

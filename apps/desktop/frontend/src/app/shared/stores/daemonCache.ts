@@ -264,13 +264,14 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     case "room_message": {
       const id = chatIdOf(k.chat_id);
       const message = k.message as RoomMessage;
-      const rooms = s.rooms.map((r) =>
+      const moves = (r: ChatRoom) =>
         r.id === id &&
         message.message_type !== "system" &&
-        (!r.last_message_at || r.last_message_at < message.inserted_at)
-          ? { ...r, last_message_at: message.inserted_at }
-          : r,
-      );
+        (!r.last_message_at || r.last_message_at < message.inserted_at);
+      // The directory stays the same object unless a room moves: its readers are not woken for nothing.
+      const rooms = s.rooms.some(moves)
+        ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: message.inserted_at } : r))
+        : s.rooms;
       const live = s.roomMessagesByChat[id] ? liveMessagePatch(s, id, message) : null;
       return { rooms, ...(live ?? {}) };
     }
@@ -377,7 +378,10 @@ function isEvent(v: unknown): v is EventPayload {
 // A batch of events in one store update: a burst costs one render.
 export function applyEvents(events: unknown[]): void {
   daemonCache.set((s) => {
+    // One copy of the state per batch, not per event: later events of the
+    // batch patch that copy in place (it is not shared until the set ends).
     let state = s;
+    let copied = false;
     for (const e of events) {
       if (!isEvent(e)) {
         console.warn("[daemon-cache] ignored malformed event", e);
@@ -385,7 +389,10 @@ export function applyEvents(events: unknown[]): void {
       }
       try {
         const patch = reduceEvent(state, e);
-        if (patch) state = { ...state, ...patch };
+        if (!patch) continue;
+        if (copied) Object.assign(state, patch);
+        else state = { ...state, ...patch };
+        copied = true;
       } catch (err) {
         console.warn(`[daemon-cache] ignored event ${e.kind.kind}: ${errorText(err)}`);
       }

@@ -3,9 +3,13 @@
 
 import type { RoomRecoveryStatus } from "../../../bindings";
 import { api } from "../../../api";
+import { coalescedStore } from "../../../store";
 import { loadGeneration, single, sliceStore } from "./cacheSlices";
 
 export const roomsCache = sliceStore("rooms");
+// The room directory for lists and screens: a live stream moves a room with
+// every message, and these redraw a few times a second at most.
+export const roomDirectory = coalescedStore(roomsCache, 250);
 export { EMPTY_ORG } from "./cacheState";
 
 export function hydrateRooms(profile: string, reason: "startup" | "reconnect" | string = "startup"): Promise<void> {

@@ -1,5 +1,6 @@
 // Sends the window's attention report: room views say which messages they
-// show, dialogs say they cover the page; one report per task turn.
+// show, dialogs say they cover the page; one report per task turn, and while
+// a room's messages stream in, at most one every REPORT_GAP_MS.
 
 import { api } from "../../../api";
 import { buildAttentionReport, type VisibleView } from "./attention";
@@ -10,9 +11,14 @@ const overlays = new Set<string>();
 let revision = 0;
 let queued = false;
 let listening = false;
+let lastSent = -Infinity;
+export const REPORT_GAP_MS = 250;
 
 function send(): void {
   queued = false;
+  // A page torn down before a delayed report came due has nothing to report.
+  if (typeof document === "undefined") return;
+  lastSent = performance.now();
   const report = buildAttentionReport(
     [...views.values()],
     overlays.size,
@@ -39,7 +45,9 @@ function schedule(): void {
   }
   if (queued) return;
   queued = true;
-  queueMicrotask(send);
+  const wait = lastSent + REPORT_GAP_MS - performance.now();
+  if (wait > 0) setTimeout(send, wait);
+  else queueMicrotask(send);
 }
 
 export function reportVisibleMessages(viewKey: string, profile: string, chatId: string, messageIds: string[]): void {

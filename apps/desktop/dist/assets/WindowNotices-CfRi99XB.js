@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-I9-fl0gL.js";import"./index-OAI8E9vg.js";import"./fullDesktopMain-DeEE-x8x.js";import"./OpenLink-CA79JYFu.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
