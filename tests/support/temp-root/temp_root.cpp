@@ -26,6 +26,7 @@ namespace {
 // initialisation of any global object.
 char zel_temp_root[4096];
 pid_t zel_temp_root_owner = 0;
+pid_t zel_temp_root_guardian = 0;
 
 char zel_temp_root_real[4096]; // the same folder with links resolved
 char zel_temp_root_proc_text[1 << 16];
@@ -92,7 +93,8 @@ int zel_temp_root_find(pid_t* found, int capacity) {
   while (const dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
-    if (*end != '\0' || pid <= 0 || pid == ::getpid() || count == capacity) continue;
+    if (*end != '\0' || pid <= 0 || pid == ::getpid() || pid == zel_temp_root_guardian || count == capacity)
+      continue;
     struct stat owner;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%ld", pid);
@@ -142,7 +144,8 @@ void zel_temp_root_remove_at_exit() {
 }
 
 // Forks the guardian, which waits for the end of this process (the end of the
-// pipe it alone holds open) and then cleans. It keeps this process's output
+// pipe it alone holds open) and then cleans again; this process's own cleaning
+// at exit leaves the guardian running. It keeps this process's output
 // streams, so a runner that reads them sees the end after the cleaning.
 bool zel_temp_root_start_guardian() {
   int ended[2];
@@ -165,6 +168,7 @@ bool zel_temp_root_start_guardian() {
     ::_exit(0);
   }
   ::close(ended[0]);
+  zel_temp_root_guardian = guardian;
   return true;
 }
 
@@ -184,7 +188,10 @@ __attribute__((constructor(101))) void zel_temp_root_make() {
   char with_slash[sizeof zel_temp_root + 1];
   std::snprintf(with_slash, sizeof with_slash, "%s/", zel_temp_root);
   ::setenv("TEST_TMPDIR", with_slash, 1);
-  if (!zel_temp_root_start_guardian()) std::atexit(zel_temp_root_remove_at_exit);
+  // A process that ends normally cleans up itself, so whoever waited for it finds
+  // the folder gone; the guardian covers a crash and what starts while it ends.
+  zel_temp_root_start_guardian();
+  std::atexit(zel_temp_root_remove_at_exit);
 }
 
 } // namespace
