@@ -1,15 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../../bridge";
 import { installFakeShell } from "../../../test/fakeShell";
-import {
-  applyEvent,
-  applyEvents,
-  clearLocalAccountState,
-  daemonCache,
-  mergeMessages,
-  resetDaemonCache,
-  WINDOW_LIMIT,
-} from "./daemonCache";
+import { applyEvent, applyEvents, clearLocalAccountState, daemonCache, resetDaemonCache } from "./daemonCache";
 import { setConn } from "./accountCache";
 import { hydratePeers } from "./peersCache";
 import { hydrateRooms } from "./roomsCache";
@@ -176,24 +168,6 @@ describe("applyEvent", () => {
     applyEvents(batch);
     expect(daemonCache.get()).toEqual(oneByOne);
     expect(before).toEqual(copy);
-  });
-});
-
-describe("message window", () => {
-  it("orders by time then id, replaces same ids and keeps the newest 1,000", () => {
-    const many = Array.from({ length: WINDOW_LIMIT + 5 }, (_, i) =>
-      msg(`m${String(i).padStart(5, "0")}`, `2026-01-01T00:00:${String(i % 60).padStart(2, "0")}Z`),
-    );
-    const merged = mergeMessages([], many as never);
-    expect(merged).toHaveLength(WINDOW_LIMIT);
-    const same = mergeMessages(
-      [msg("b", "t1"), msg("a", "t1")] as never,
-      [{ ...msg("a", "t1"), content: "edited" }] as never,
-    );
-    expect(same.map((m) => [m.id, m.content])).toEqual([
-      ["a", "edited"],
-      ["b", "b"],
-    ]);
   });
 });
 

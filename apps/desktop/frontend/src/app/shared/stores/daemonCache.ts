@@ -26,7 +26,6 @@ import {
   forgetRoom,
   resetRoomMessages,
   unique,
-  WINDOW_LIMIT,
 } from "./roomWindow";
 
 type Dict<T> = Record<string, T>;
@@ -35,7 +34,6 @@ export type { CacheState, Health, InboxState, LoadState } from "./cacheState";
 // Every slice as one object: for tests and the few readers that span slices.
 export const daemonCache = wholeCache;
 export const ACTIVITY_LIMIT = 200;
-export { WINDOW_LIMIT };
 
 const isHuman = (peer: string) => peer.startsWith("human/");
 const chatIdOf = (v: unknown) => String(v ?? "");
@@ -87,11 +85,6 @@ function without<T>(d: Dict<T>, key: string): Dict<T> {
 
 function upsertFirst<T>(list: T[], item: T, same: (a: T) => boolean): T[] {
   return [item, ...list.filter((x) => !same(x))];
-}
-
-export function mergeMessages(current: RoomMessage[], incoming: RoomMessage[]): RoomMessage[] {
-  const merged = unique([...current, ...incoming]);
-  return merged.length > WINDOW_LIMIT ? merged.slice(merged.length - WINDOW_LIMIT) : merged;
 }
 
 type EventPayload = { peer: string; kind: { kind: string } & Record<string, unknown> };
