@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -11,12 +13,36 @@ namespace zel::platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folders held now, for an end that skips their owners' destructors.
+struct HeldFolders {
+  std::mutex mutex;
+  std::set<fs::path> paths;
+};
+
+HeldFolders& held() {
+  static auto* folders = new HeldFolders; // outlives every holder, static ones included
+  return *folders;
+}
+
+void remove_folder(const fs::path& path) {
+  // remove_all does not follow links found inside: only what is in the folder goes.
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+} // namespace
+
 std::expected<PrivateTempDir, std::error_code> PrivateTempDir::create(const fs::path& parent,
                                                                       std::string_view prefix) {
   std::string pattern = (parent / prefix).string() + "XXXXXX";
   // mkdtemp makes the folder 0700 and never takes a name that already exists.
   if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(detail::last_error());
-  return PrivateTempDir(fs::path(std::move(pattern)));
+  fs::path path(std::move(pattern));
+  std::lock_guard lock(held().mutex);
+  held().paths.insert(path);
+  return PrivateTempDir(std::move(path));
 }
 
 PrivateTempDir::PrivateTempDir(PrivateTempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
@@ -35,10 +61,19 @@ PrivateTempDir::~PrivateTempDir() {
 
 void PrivateTempDir::remove() {
   if (path_.empty()) return;
-  // remove_all does not follow links found inside: only what is in the folder goes.
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  {
+    std::lock_guard lock(held().mutex);
+    held().paths.erase(path_);
+  }
+  remove_folder(path_);
   path_.clear();
+}
+
+void remove_private_temp_dirs() {
+  std::lock_guard lock(held().mutex);
+  for (const auto& path : held().paths)
+    remove_folder(path);
+  held().paths.clear();
 }
 
 } // namespace zel::platform

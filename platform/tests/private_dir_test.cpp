@@ -47,6 +47,24 @@ TEST(PrivateTempDir, IsNewAndOwnerOnlyAndGoesWithItsContentButNotWhatLinksReach)
   fs::remove(outside);
 }
 
+TEST(PrivateTempDir, AnAbruptEndRemovesTheFoldersStillHeld) {
+  auto held = PrivateTempDir::create(temp_root(), "zel-probe-");
+  ASSERT_TRUE(held);
+  std::ofstream(held->path() / "face.png") << "png";
+  fs::path dropped;
+  {
+    auto gone = PrivateTempDir::create(temp_root(), "zel-probe-");
+    ASSERT_TRUE(gone);
+    dropped = gone->path();
+  }
+  // A folder of that name made by someone else after its holder let go is not theirs to remove.
+  fs::create_directory(dropped);
+  remove_private_temp_dirs();
+  EXPECT_FALSE(fs::exists(held->path()));
+  EXPECT_TRUE(fs::exists(dropped));
+  fs::remove(dropped);
+}
+
 TEST(PrivateTempDir, AMissingParentIsAnError) {
   auto made = PrivateTempDir::create(temp_root() / "absent", "zel-probe-");
   ASSERT_FALSE(made);

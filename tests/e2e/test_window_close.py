@@ -15,6 +15,7 @@ code is the number of failed checks.
 """
 
 import glob
+import shutil
 import os
 import socket
 import stat
@@ -296,6 +297,28 @@ def main(bin_dir):
                                          [main_window, code])
                         finally:
                             stop(desktop)
+
+                    # A start in the tray told to end while it still waits for the host to list its icon
+                    # ends without its destructors: the faces folder goes all the same.
+                    tray_start_allowed(home)
+                    icons = len(host_lines.items())
+                    with open(os.path.join(config, "desktop-tray-wait.out"), "wb") as out:
+                        desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=tray_env,
+                                                   stdout=out, stderr=out)
+                        try:
+                            asked = host_lines.wait_count("item ", icons + 1, 60)
+                            faces_made = tray_faces(faces_tmp)
+                            desktop.terminate()
+                            try:
+                                code = desktop.wait(QUIT_WITHIN)
+                            except subprocess.TimeoutExpired:
+                                code = None
+                        finally:
+                            stop(desktop)
+                    shutil.rmtree(os.path.join(home, ".config", "systemd"), ignore_errors=True)
+                    checks.check("a start in the tray ended while it waits for the tray host leaves no faces folder",
+                                 asked and faces_made and code is not None and not tray_faces(faces_tmp),
+                                 [asked, faces_made, code, tray_faces(faces_tmp)])
                 finally:
                     stop(host)
                 checks.check("the daemon keeps running after the close", daemon_answers(config))

@@ -19,6 +19,7 @@
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/desktop/sign_in/sign_in.hpp"
 #include "zel/desktop/tool_setup/tool_setup.hpp"
+#include "zel/platform/private_dir.hpp"
 #include "zel/setup/claude.hpp"
 #include "zel/version.hpp"
 
@@ -248,7 +249,9 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   if (auto analytics = core.analytics()) shutdown_analytics(*analytics);
   flush_log();
   if (!setup_done) {
-    // Told to stop while setup still waits on the loop: nothing left to finish.
+    // Told to stop while setup still waits on the loop: nothing left to finish
+    // but the private folders (the tray's faces), which no destructor removes now.
+    platform::remove_private_temp_dirs();
     std::_Exit(code);
   }
   setup_thread.join();

@@ -31,4 +31,8 @@ private:
   std::filesystem::path path_;
 };
 
+// Removes every private folder still held, for a process about to end without
+// running its destructors (std::_Exit); the holders must not be used after.
+void remove_private_temp_dirs();
+
 } // namespace zel::platform
