@@ -9,9 +9,10 @@ a coroutine frame for types of a header; the unity builds turn the warning off
 (cmake/zel.cmake), and with it the real case: a coroutine template of a header
 whose frame holds a type of a source's anonymous namespace, which stops the
 non-unity builds. Here the warning is on again, as those builds have it.
-The sources at risk are those with an anonymous namespace that include,
-directly or not, a header of this tree defining a coroutine; each is compiled
-with its batch's command line.
+Only a type can reach a template's frame, so the sources at risk are those
+whose anonymous namespace declares one (a class, union or enumeration, or a
+lambda's closure) and that include, directly or not, a header of this tree
+defining a coroutine; each is compiled with its batch's command line.
 
 Usage: check_sources_alone.py <unity build dir> [jobs]
 """
@@ -29,6 +30,27 @@ INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 ANONYMOUS_NAMESPACE = re.compile(r"\bnamespace\s*\{")
 COROUTINE = re.compile(r"\bco_(await|return|yield)\b")
+# What declares a type: a class key, or a lambda's introducer before its
+# parameters, body, specifier or template parameters.
+TYPE_DECLARED = re.compile(r"\b(struct|class|union|enum)\b|\[[^\[\]]*\]\s*(\(|\{|mutable\b|->|<)")
+COMMENT_OR_LITERAL = re.compile(r'//[^\n]*|/\*.*?\*/|"(\\.|[^"\\\n])*"|\'(\\.|[^\'\\\n])*\'', re.S)
+
+
+def declares_type_in_anonymous_namespace(text):
+    """Whether an anonymous namespace of the source declares a type: text
+    matched in its blocks, comments and literals aside. A raw string may hold
+    a brace that would end a block early: such a source counts as at risk."""
+    if 'R"' in text:
+        return bool(ANONYMOUS_NAMESPACE.search(text))
+    text = COMMENT_OR_LITERAL.sub(" ", text)
+    for opening in ANONYMOUS_NAMESPACE.finditer(text):
+        depth, end = 1, opening.end()
+        while end < len(text) and depth:
+            depth += {"{": 1, "}": -1}.get(text[end], 0)
+            end += 1
+        if TYPE_DECLARED.search(text, opening.end(), end):
+            return True
+    return False
 
 
 class Includes:
@@ -88,7 +110,7 @@ def main(build, jobs):
     work = []
     for entry in entries:
         for source in INCLUDE.findall(pathlib.Path(entry["file"]).read_text()):
-            if (ANONYMOUS_NAMESPACE.search(pathlib.Path(source).read_text(errors="replace"))
+            if (declares_type_in_anonymous_namespace(pathlib.Path(source).read_text(errors="replace"))
                     and includes.reach_coroutine(source)):
                 work.append((entry, source))
 
