@@ -66,7 +66,8 @@ def main(bin_dir):
             driver.set_script_timeout(20000)
             driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
             driver.execute("localStorage.setItem('zel-theme', 'light')")
-            opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance")
+            opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance") and waited(
+                driver, "const h = document.querySelector('.room-head'); return h && h.innerText.includes('zeld performance') || null")
             checks.check("the world's room opens from the room list", opened, text(driver))
 
             shown = click(driver, ".room-head button", "Show the plan & diagram")

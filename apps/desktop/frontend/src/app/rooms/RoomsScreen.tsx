@@ -35,7 +35,9 @@ function useEnterLatest(profile: string) {
   const inventory = useStore(peersCache, (s) => s.peerInventory);
   useEffect(() => {
     if (entered) return;
-    if (selected) {
+    // The store, not this render's `selected`: on a busy page a pick from the
+    // list can land after the draw and before this effect runs.
+    if (roomsView.get().selected) {
       entered = true;
       return;
     }

@@ -1,3 +1,4 @@
+import { useLayoutEffect } from "react";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
@@ -85,6 +86,28 @@ describe("rooms screen", () => {
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show the plan & diagram" })));
     expect(screen.getByRole("complementary", { name: "Plan" }).style.width).toBe("400px");
     expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+  });
+
+  it("keeps a room picked after the list is drawn but before it would open the newest", async () => {
+    setWidth(1100);
+    // Layout effects run after the list is in the page and before the screen's
+    // own effects: the place where a click lands on a busy page.
+    function PickOnDraw() {
+      useLayoutEffect(() => {
+        screen.getByText("Older").click();
+      }, []);
+      return null;
+    }
+    await act(async () => {
+      render(
+        <>
+          <RoomsScreen />
+          <PickOnDraw />
+        </>,
+      );
+    });
+    expect(roomsView.get().selected).toBe("r0");
+    expect(document.querySelector(".room-head")?.textContent).toContain("Older");
   });
 
   it("turns the list into a drawer at 900 pixels that closes with its backdrop, Escape and a pick", async () => {
