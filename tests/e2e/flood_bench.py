@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from idle_memory_bench import name_of, rollup, tree  # noqa: E402
 from webdriver import WebDriverError, tool  # noqa: E402
 from window_run import WORLD, WindowRun  # noqa: E402
+from page import open_rooms_screen  # noqa: E402
 
 ROOM = "c-flood"
 PROFILE = "work"
@@ -244,11 +245,7 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s):
         world_with_flood_room(world)
         run.serve(world)
         driver = run.open_window(script_timeout=180_000)
-        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
-        driver.execute("[...document.querySelectorAll('[role=dialog] button')]"
-                       ".find((b) => b.textContent.trim() === 'Not now')?.click()")
-        driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
-                        ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
+        open_rooms_screen(driver)
         # Entering Rooms opens the newest room once its list is in: the flood room is picked
         # (again) until it is the one shown with its newest message.
         driver.wait_for("""

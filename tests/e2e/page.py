@@ -1,5 +1,6 @@
-"""What a window test does with the page as a person would: wait for it, read it, click by
-text, and take screenshots at the widths and in the themes the window is checked in."""
+"""What a window test does with the page: wait for it, read it, click by text as a person would,
+call the core through it, and take screenshots at the widths and in the themes the window is
+checked in."""
 
 import os
 import time
@@ -10,6 +11,12 @@ const [selector, wanted] = arguments;
 return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
 """
 BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+# A command called through the page's bridge to the core, answered as ['resolved', value] or ['rejected', error].
+INVOKE = """
+const [cmd, args] = arguments;
+const done = arguments[arguments.length - 1];
+window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
+"""
 
 
 class Page:
@@ -71,3 +78,12 @@ class Page:
             self.resize(width, height)
             self.themed_shot(f"{name}-{width}")
         self.driver.set_window_size(1100, height)
+
+
+def open_rooms_screen(driver):
+    """Once the world's rooms are in, puts off a start-up notice that may cover the window and goes to Rooms."""
+    driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+    driver.execute("[...document.querySelectorAll('[role=dialog] button')]"
+                   ".find((b) => b.textContent.trim() === 'Not now')?.click()")
+    driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
+                    ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)

@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import Checks, WindowRun  # noqa: E402
+from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
 from test_window import invoke  # noqa: E402
 from test_screens import requests  # noqa: E402
 
@@ -61,8 +61,7 @@ def wait_until(fn, timeout):
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shots = screenshots_folder(bin_dir)
     with WindowRun(bin_dir, "zel-e2e-attach-") as run:
         record = run.record
         dropped = run.path("release notes.md")

@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import message, post  # noqa: E402
 
@@ -35,6 +35,7 @@ from test_screens import message, post  # noqa: E402
 UNREADABLE_ACCOUNTS = {"accounts": [{"profile": "work", "base_url": "https://orvo.example", "signed_in": True,
                                      "auth_state": "hibernating"}]}
 UNKNOWN_STATE = "hibernating"
+
 
 class AnswersPage(Page):
     shot_prefix = "answers-"
@@ -44,8 +45,7 @@ def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
     c = checks.check
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shots = screenshots_folder(bin_dir)
     with WindowRun(bin_dir, "zel-e2e-answers-") as run:
         with open(WORLD) as f:
             data = json.load(f)

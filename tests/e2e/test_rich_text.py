@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from test_screens import HOSTILE_BOUND_MS, Scenario, message, post  # noqa: E402
 
 ROOM = "c-rich"
@@ -199,8 +199,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shots = screenshots_folder(bin_dir)
     with WindowRun(bin_dir, "zel-e2e-rich-") as run:
         world_file = run.path("world.json")
         rich_world(world_file)
@@ -208,11 +207,7 @@ def main(bin_dir):
         driver = run.open_window(script_timeout=30000, window_size=(1100, 800))
         scenario = RichText(driver, checks, run.sock, run.record, shots)
         scenario.shows("Desktop launch", 30)
-        for step in (scenario.inbox, scenario.home, scenario.room):
-            try:
-                step()
-            except Exception as failure:  # one broken scenario leaves the others to run
-                checks.check(f"the {step.__name__} scenario runs", False, repr(failure))
+        checks.run((scenario.inbox, scenario.home, scenario.room))
     return checks.failed
 
 

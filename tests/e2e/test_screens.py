@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import ENTER, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page  # noqa: E402
 # A hostile message, expanded in full, draws within this bound: the renderer
 # formats a bounded amount of it and shows the rest as plain text.
@@ -667,8 +667,7 @@ def write_world(path, extra_launch_messages=()):
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shots = screenshots_folder(bin_dir)
     with WindowRun(bin_dir, "zel-e2e-screens-") as run:
         world_file = run.path("world.json")
         write_world(world_file)
@@ -679,12 +678,8 @@ def main(bin_dir):
         offline = Offline(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start)
         outages = Outages(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start,
                           world_file=world_file)
-        for step in (scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                     scenario.picker, scenario.paging, outages.run, offline.run):
-            try:
-                step()
-            except Exception as failure:  # one broken scenario leaves the others to run
-                checks.check(f"the {step.__name__} scenario runs", False, repr(failure))
+        checks.run((scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
+                    scenario.picker, scenario.paging, outages.run, offline.run))
     return checks.failed
 
 

@@ -34,6 +34,21 @@ class Checks:
         if not condition:
             self.failed += 1
 
+    def run(self, steps):
+        """Runs the steps in turn; one that raises fails its own check and leaves the others to run."""
+        for step in steps:
+            try:
+                step()
+            except Exception as failure:
+                self.check(f"the {step.__name__} scenario runs", False, repr(failure))
+
+
+def screenshots_folder(bin_dir):
+    """BUILD_BIN_DIR/../screenshots, where window tests leave their screenshots."""
+    folder = os.path.join(os.path.dirname(bin_dir), "screenshots")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
 
 def stop_daemon(socket_path):
     """Asks the daemon on socket_path to shut down; nothing there is fine."""
