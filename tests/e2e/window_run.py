@@ -97,7 +97,6 @@ class WindowRun:
 
     def __init__(self, bin_dir, prefix, screen="1280x900x24"):
         self.bin_dir, self.prefix, self.screen = bin_dir, prefix, screen
-        self.stand_in, self.driver = None, None
 
     def __enter__(self):
         with contextlib.ExitStack() as stack:
@@ -117,20 +116,20 @@ class WindowRun:
 
     def serve(self, world=WORLD, record=False):
         """Starts the stand-in on the socket before the window, so that the window uses it."""
-        self.stand_in = StandIn(self.bin_dir, self.sock, self.record if record else None)
-        self._cleanup.callback(self.stand_in.close)
-        self.stand_in.start(world)
-        return self.stand_in
+        stand_in = StandIn(self.bin_dir, self.sock, self.record if record else None)
+        self._cleanup.callback(stand_in.close)
+        stand_in.start(world)
+        return stand_in
 
     def open_window(self, env=None, script_timeout=10000, ready=PAGE_LOADED, ready_timeout=30, window_size=None):
         """The desktop under WebDriver, once its page answers ready. The environment, when given,
         is built inside the run, so that it carries the display."""
-        self.driver = Driver(os.path.join(self.bin_dir, "zel-desktop"), ["--automation", "--config-dir", self.config],
-                             self.path("driver.log"), env=env)
-        self._cleanup.callback(self.driver.close)
+        driver = Driver(os.path.join(self.bin_dir, "zel-desktop"), ["--automation", "--config-dir", self.config],
+                        self.path("driver.log"), env=env)
+        self._cleanup.callback(driver.close)
         if script_timeout:
-            self.driver.set_script_timeout(script_timeout)
+            driver.set_script_timeout(script_timeout)
         if window_size:
-            self.driver.set_window_size(*window_size)
-        self.driver.wait_for(ready, ready_timeout)
-        return self.driver
+            driver.set_window_size(*window_size)
+        driver.wait_for(ready, ready_timeout)
+        return driver
