@@ -15,17 +15,15 @@ harness itself fails.
 
 import json
 import os
-import shutil
-import socket
 import statistics
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import ROOT, WORLD, WindowRun  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ROOM = "c-launch"
 QUERY = {"page": 0, "page_size": 0, "message_type": "", "since": "", "cursor": "", "cache_only": False}
 
@@ -91,7 +89,7 @@ def largest_assets(reply_bytes):
 
 
 def world_with_messages(path, count):
-    with open(os.path.join(ROOT, "tests/support/zeld-stub/world.json")) as f:
+    with open(WORLD) as f:
         world = json.load(f)
     room = next(r for r in world["rooms"] if r["chat"]["id"] == ROOM)
     words = "The signed installer builds; I am wiring the update check next, then the ring file and the notes. "
@@ -103,18 +101,6 @@ def world_with_messages(path, count):
         json.dump(world, f)
 
 
-def stop_daemon(socket_path):
-    """Asks a daemon still on socket_path to shut down; nothing there is fine."""
-    try:
-        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-            s.settimeout(5)
-            s.connect(socket_path)
-            s.sendall(b"POST /v1/shutdown HTTP/1.1\r\nHost: zeld\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
-            s.recv(4096)
-    except OSError:
-        pass
-
-
 def zel_call_ms(bin_dir, socket_path):
     began = time.perf_counter()
     subprocess.run([os.path.join(bin_dir, "zel-call"), "--socket", socket_path, "room_messages",
@@ -124,37 +110,19 @@ def zel_call_ms(bin_dir, socket_path):
 
 def main(bin_dir, count, rounds):
     tool("WebKitWebDriver")
-    config = temp_dir("zel-bridge-bench-")
-    socket_path = os.path.join(config, "zel.sock")
-    world = os.path.join(config, "world.json")
-    world_with_messages(world, count)
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), socket_path, "--world", world],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        deadline = time.time() + 10
-        while not os.path.exists(socket_path) and time.time() < deadline:
-            time.sleep(0.02)
+    with WindowRun(bin_dir, "zel-bridge-bench-") as run:
+        world = run.path("world.json")
+        world_with_messages(world, count)
+        run.serve(world)
         has_zel_call = os.path.exists(os.path.join(bin_dir, "zel-call"))
-        calls = [zel_call_ms(bin_dir, socket_path) for _ in range(rounds)] if has_zel_call else []
-        with Display():
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"))
-            try:
-                driver.set_script_timeout(120000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                args = {"profile": "work", "chatId": ROOM, "query": QUERY}
-                assets = largest_assets(4 * 1024 * 1024)
-                warm = driver.execute_async(MEASURE, args, 1, assets)
-                if isinstance(warm, dict):
-                    assets = largest_assets(warm["bytes"])
-                page = driver.execute_async(MEASURE, args, rounds, assets)
-            finally:
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        stop_daemon(socket_path)  # one the desktop may have started in its place
-        shutil.rmtree(config, ignore_errors=True)
+        calls = [zel_call_ms(bin_dir, run.sock) for _ in range(rounds)] if has_zel_call else []
+        driver = run.open_window(script_timeout=120000)
+        args = {"profile": "work", "chatId": ROOM, "query": QUERY}
+        assets = largest_assets(4 * 1024 * 1024)
+        warm = driver.execute_async(MEASURE, args, 1, assets)
+        if isinstance(warm, dict):
+            assets = largest_assets(warm["bytes"])
+        page = driver.execute_async(MEASURE, args, rounds, assets)
     if not isinstance(page, dict):
         print(f"the measurement failed: {page!r}", flush=True)
         return 1

@@ -16,28 +16,22 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_script import build  # noqa: E402
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import WindowRun  # noqa: E402
 
 
 def main(bin_dir, rate, seconds, visible):
     tool("WebKitWebDriver")
     script, css = build("eventRate", "event-rate.js")
-    config = temp_dir("zel-bench-events-")
-    with Display():
-        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                        os.path.join(config, "driver.log"))
-        try:
-            driver.set_script_timeout((seconds + 30) * 1000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
-            driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
-                           "document.head.appendChild(s);", css)
-            driver.execute(script)
-            result = driver.execute_async(
-                "const done = arguments[arguments.length - 1];"
-                "window.__zelEventRate(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
-                rate, seconds, visible)
-        finally:
-            driver.close()
+    with WindowRun(bin_dir, "zel-bench-events-") as run:
+        driver = run.open_window(script_timeout=(seconds + 30) * 1000, ready_timeout=15)
+        driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
+                       "document.head.appendChild(s);", css)
+        driver.execute(script)
+        result = driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__zelEventRate(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
+            rate, seconds, visible)
     print(json.dumps(result, indent=2))
     if isinstance(result, dict):
         print(f"{result['events']} events in {result['seconds']:.1f} s: {result['frames']} frames, median "

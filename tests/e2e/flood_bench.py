@@ -24,17 +24,16 @@ import multiprocessing
 import os
 import socket
 import statistics
-import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from idle_memory_bench import name_of, rollup, tree  # noqa: E402
-from webdriver import Display, Driver, WebDriverError, stop_processes_in, temp_dir, tool  # noqa: E402
+from webdriver import WebDriverError, tool  # noqa: E402
+from window_run import WORLD, WindowRun  # noqa: E402
+from page import open_rooms_screen  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
 ROOM = "c-flood"
 PROFILE = "work"
 STEADY_RATE = 500
@@ -240,52 +239,31 @@ def stage(driver, root, sock, name, seconds, rate, workers, settle, base):
 
 def main(bin_dir, flood_s, steady_s, idle_s, settle_s):
     tool("WebKitWebDriver")
-    config = temp_dir("zel-flood-")
-    world = os.path.join(config, "world.json")
-    world_with_flood_room(world)
-    sock = os.path.join(config, "zel.sock")
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     results = {}
-    try:
-        deadline = time.time() + 10
-        while not os.path.exists(sock) and time.time() < deadline:
-            time.sleep(0.05)
-        with Display():
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"))
-            try:
-                driver.set_script_timeout(180_000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
-                driver.execute("[...document.querySelectorAll('[role=dialog] button')]"
-                               ".find((b) => b.textContent.trim() === 'Not now')?.click()")
-                driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
-                                ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
-                # Entering Rooms opens the newest room once its list is in: the flood room is picked
-                # (again) until it is the one shown with its newest message.
-                driver.wait_for("""
+    with WindowRun(bin_dir, "zel-flood-") as run:
+        world = run.path("world.json")
+        world_with_flood_room(world)
+        run.serve(world)
+        driver = run.open_window(script_timeout=180_000)
+        open_rooms_screen(driver)
+        # Entering Rooms opens the newest room once its list is in: the flood room is picked
+        # (again) until it is the one shown with its newest message.
+        driver.wait_for("""
 const title = document.querySelector('.room-view .room-title')?.textContent.trim();
 if (title !== 'Flood') {
   [...document.querySelectorAll('button.room-open')].find((e) => e.querySelector('.truncate')?.textContent.trim() === 'Flood')?.click();
   return false;
 }
 return !!document.querySelector('[data-message="seed-199"]');""", 60)
-                root = driver.process.pid
-                if idle_s:
-                    time.sleep(min(5, idle_s))  # what the opening set off settles first
-                    results["idle"] = idle_cpu(root, idle_s)
-                if flood_s:
-                    results["flood"] = stage(driver, root, sock, "flood", flood_s, 0, 3, settle_s, 0)
-                # Later times than any the flood pushed: each stage's messages go at the end of the room.
-                if steady_s:
-                    results["steady"] = stage(driver, root, sock, "steady", steady_s, STEADY_RATE, 1, settle_s, 10_000_000)
-            finally:
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        stop_processes_in(config)
+        root = driver.process.pid
+        if idle_s:
+            time.sleep(min(5, idle_s))  # what the opening set off settles first
+            results["idle"] = idle_cpu(root, idle_s)
+        if flood_s:
+            results["flood"] = stage(driver, root, run.sock, "flood", flood_s, 0, 3, settle_s, 0)
+        # Later times than any the flood pushed: each stage's messages go at the end of the room.
+        if steady_s:
+            results["steady"] = stage(driver, root, run.sock, "steady", steady_s, STEADY_RATE, 1, settle_s, 10_000_000)
     report(results)
     return 0
 

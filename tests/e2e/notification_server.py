@@ -10,13 +10,11 @@ system's Python).
 """
 
 import json
-import signal
 import sys
 
-import gi
+from gi.repository import GLib
 
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from session_bus import serve
 
 INTERFACE = """
 <node>
@@ -58,17 +56,7 @@ def on_call(_connection, _sender, _path, _interface, method, parameters, invocat
 
 
 def main():
-    loop = GLib.MainLoop()
-    node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
-
-    def acquired_bus(connection, _name):
-        connection.register_object("/org/freedesktop/Notifications", node.interfaces[0], on_call, None, None)
-
-    Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.Notifications", Gio.BusNameOwnerFlags.NONE,
-                     acquired_bus, lambda *_: print("ready", flush=True), lambda *_: loop.quit())
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    loop.run()
-    return 0
+    return serve("org.freedesktop.Notifications", "/org/freedesktop/Notifications", INTERFACE, on_call)
 
 
 if __name__ == "__main__":

@@ -24,15 +24,13 @@ import copy
 import json
 import os
 import statistics
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, stop_processes_in, temp_dir, tool  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, WindowRun  # noqa: E402
+from page import open_rooms_screen  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
 GOAL_RATIO = 1.5
 GOAL_TASK_MS = 100
 
@@ -221,40 +219,18 @@ def main(bin_dir, count, runs):
     for k in range(runs):
         rooms += [(f"plain-{k}", False), (f"rich-{k}", True)]
     world, drawn = world_with(rooms, count)
-    config = temp_dir("zel-rich-room-")
-    path = os.path.join(config, "world.json")
-    with open(path, "w") as f:
-        json.dump(world, f)
-    sock = os.path.join(config, "zel.sock")
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", path],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     results = {}
-    try:
-        deadline = time.time() + 10
-        while not os.path.exists(sock) and time.time() < deadline:
-            time.sleep(0.05)
-        with Display():
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"))
-            try:
-                driver.set_script_timeout(150_000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
-                # A start-up notice may cover the window: put it off; then the Rooms screen.
-                driver.execute("[...document.querySelectorAll('[role=dialog] button')]"
-                               ".find((b) => b.textContent.trim() === 'Not now')?.click()")
-                driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
-                                ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
-                driver.wait_for("return document.querySelectorAll('button.room-open').length > 3", 20)
-                driver.execute(HELPERS)
-                for room, _ in rooms:
-                    results[room] = measure(driver, room, count, drawn[room])
-            finally:
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        stop_processes_in(config)
+    with WindowRun(bin_dir, "zel-rich-room-") as run:
+        path = run.path("world.json")
+        with open(path, "w") as f:
+            json.dump(world, f)
+        run.serve(path)
+        driver = run.open_window(script_timeout=150_000)
+        open_rooms_screen(driver)
+        driver.wait_for("return document.querySelectorAll('button.room-open').length > 3", 20)
+        driver.execute(HELPERS)
+        for room, _ in rooms:
+            results[room] = measure(driver, room, count, drawn[room])
     report(results, count, runs)
     return 0
 

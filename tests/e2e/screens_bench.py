@@ -19,48 +19,41 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_script import build  # noqa: E402
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import WindowRun, screenshots_folder  # noqa: E402
 
 
 def main(bin_dir, count, live_events, live_seconds):
     tool("WebKitWebDriver")
     script, css = build("screens", "screens.js")
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    config = temp_dir("zel-screens-")
-    with Display():
-        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                        os.path.join(config, "driver.log"))
-        try:
-            driver.set_script_timeout((live_seconds + 240) * 1000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
-            driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
-                           "document.head.appendChild(s);", css)
-            driver.execute(script)
-            names = driver.execute("return window.__zelScreens.show('home', false)")
-            for name in names:
-                for theme in ("light", "dark"):
-                    driver.execute("window.__zelScreens.show(arguments[0], arguments[1])", name, theme == "dark")
-                    try:
-                        driver.wait_for("return window.__zelScreens.ready(arguments[0])", 30, name)
-                    except TimeoutError:
-                        print(f"{name} ({theme}) did not finish drawing: the screenshot shows it as it is", flush=True)
-                    time.sleep(0.4)
-                    path = os.path.join(shots, f"{name}-{theme}.png")
-                    driver.screenshot(path)
-                    print(f"screenshot {path}", flush=True)
-            result = driver.execute_async(
-                "const done = arguments[arguments.length - 1];"
-                "window.__zelScreens.roomBench(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
-                count, live_events, live_seconds)
-            analytics = driver.execute_async(
-                "const done = arguments[arguments.length - 1];"
-                "window.__zelScreens.analyticsBench(10, 30000).then(done, (e) => done(String(e)));")
-            arch = driver.execute_async(
-                "const done = arguments[arguments.length - 1];"
-                "window.__zelScreens.archBench(10, 19).then(done, (e) => done(String(e)));")
-        finally:
-            driver.close()
+    shots = screenshots_folder(bin_dir)
+    with WindowRun(bin_dir, "zel-screens-") as run:
+        driver = run.open_window(script_timeout=(live_seconds + 240) * 1000, ready_timeout=15)
+        driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
+                       "document.head.appendChild(s);", css)
+        driver.execute(script)
+        names = driver.execute("return window.__zelScreens.show('home', false)")
+        for name in names:
+            for theme in ("light", "dark"):
+                driver.execute("window.__zelScreens.show(arguments[0], arguments[1])", name, theme == "dark")
+                try:
+                    driver.wait_for("return window.__zelScreens.ready(arguments[0])", 30, name)
+                except TimeoutError:
+                    print(f"{name} ({theme}) did not finish drawing: the screenshot shows it as it is", flush=True)
+                time.sleep(0.4)
+                path = os.path.join(shots, f"{name}-{theme}.png")
+                driver.screenshot(path)
+                print(f"screenshot {path}", flush=True)
+        result = driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__zelScreens.roomBench(arguments[0], arguments[1], arguments[2]).then(done, (e) => done(String(e)));",
+            count, live_events, live_seconds)
+        analytics = driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__zelScreens.analyticsBench(10, 30000).then(done, (e) => done(String(e)));")
+        arch = driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__zelScreens.archBench(10, 19).then(done, (e) => done(String(e)));")
     print(json.dumps(result, indent=2))
     print(json.dumps(analytics, indent=2))
     print(json.dumps(arch, indent=2))

@@ -21,8 +21,8 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import ELEMENT, Display, Driver, temp_dir, tool  # noqa: E402
-from test_window import stop_daemon  # noqa: E402
+from webdriver import ELEMENT, tool  # noqa: E402
+from window_run import WORLD, WindowRun  # noqa: E402
 from test_screens import inbox_event, message, post  # noqa: E402
 
 # The first element drawn on screen whose trimmed text is exactly the given text.
@@ -30,8 +30,6 @@ VISIBLE_BY_TEXT = """
 const [selector, wanted] = arguments;
 return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted && e.getClientRects().length) || null;
 """
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
 HEIGHT = 800
 LONG_TITLE = "Release train: signed installers, update ring and the notarisation checklist"
 
@@ -368,32 +366,23 @@ class Sweep:
                                 self.driver.screenshot(os.path.join(self.out, f"failed-{view}-{width}-{theme}.png"))
                             self.close_dialogs()
 
-    def signin(self, widths, themes, failing_world):
+    def signin(self, widths, themes, stand_in, failing_world):
         """The sign-in screen after a failed sign-in: the stand-in without accounts, and no browser to open."""
-        stop_daemon(self.sock)
-        time.sleep(0.5)
-        daemon = subprocess.Popen([os.path.join(self.bin_dir, "zeld-stub"), self.sock, "--world", failing_world],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            deadline = time.time() + 10
-            while not os.path.exists(self.sock) and time.time() < deadline:
-                time.sleep(0.05)
-            self.js("location.reload()")
-            if not self.wait("return document.body.innerText.includes('Connect Zel to your Orvo account')", 30):
-                self.missed.append("the sign-in screen did not show")
-                return
-            self.driver.click(self.driver.element("return document.querySelector('.signin-card button.btn-primary')"))
-            self.wait("return !!document.querySelector('.signin-card .status-line.error, .signin-card .field-error')", 20)
-            for theme in themes:
-                self.js("localStorage.setItem('zel-theme', arguments[0]);"
-                        "document.documentElement.classList.toggle('dark', arguments[0] === 'dark')", theme)
-                self.theme = theme
-                for width in widths:
-                    self.resize(width)
-                    self.shot("signin-error")
-        finally:
-            daemon.terminate()
-            daemon.wait(timeout=10)
+        stand_in.stop()
+        stand_in.start(failing_world)
+        self.js("location.reload()")
+        if not self.wait("return document.body.innerText.includes('Connect Zel to your Orvo account')", 30):
+            self.missed.append("the sign-in screen did not show")
+            return
+        self.driver.click(self.driver.element("return document.querySelector('.signin-card button.btn-primary')"))
+        self.wait("return !!document.querySelector('.signin-card .status-line.error, .signin-card .field-error')", 20)
+        for theme in themes:
+            self.js("localStorage.setItem('zel-theme', arguments[0]);"
+                    "document.documentElement.classList.toggle('dark', arguments[0] === 'dark')", theme)
+            self.theme = theme
+            for width in widths:
+                self.resize(width)
+                self.shot("signin-error")
 
 
 def main():
@@ -410,39 +399,20 @@ def main():
     only = set(filter(None, args.only.split(",")))
     os.makedirs(out, exist_ok=True)
     tool("WebKitWebDriver")
-    config = temp_dir("zel-sweep-")
-    sock = os.path.join(config, "zel.sock")
-    world = world_copy(config)
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 10
-    while not os.path.exists(sock) and time.time() < deadline:
-        time.sleep(0.05)
     sweep = None
-    try:
-        # Wide enough for the widest window, so that a grab of the display holds all of it.
-        with Display("1600x1000x24"):
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"), env=None)
-            try:
-                driver.set_script_timeout(10000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
-                sweep = Sweep(driver, sock, out)
-                sweep.bin_dir = bin_dir
-                # The start-up notices (an update, detected agents) are put away, as a person would.
-                sweep.close_dialogs()
-                sweep.click("button", "×", 2)
-                post(sock, "/v1/stub/event", inbox_event())
-                sweep.run(widths, themes, only)
-                if not only or "signin" in only:
-                    sweep.signin(widths, themes, world_copy(config, accounts=False))
-            finally:
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        stop_daemon(sock)
+    # Wide enough for the widest window, so that a grab of the display holds all of it.
+    with WindowRun(bin_dir, "zel-sweep-", screen="1600x1000x24") as run:
+        stand_in = run.serve(world_copy(run.config))
+        driver = run.open_window()
+        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+        sweep = Sweep(driver, run.sock, out)
+        # The start-up notices (an update, detected agents) are put away, as a person would.
+        sweep.close_dialogs()
+        sweep.click("button", "×", 2)
+        post(run.sock, "/v1/stub/event", inbox_event())
+        sweep.run(widths, themes, only)
+        if not only or "signin" in only:
+            sweep.signin(widths, themes, stand_in, world_copy(run.config, accounts=False))
     if sweep:
         print(f"{len(sweep.saved)} screenshots in {out}")
         for line in sweep.missed:

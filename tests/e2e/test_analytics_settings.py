@@ -14,17 +14,15 @@ prints SKIP with the command and checks the page's error state instead.
 
 import json
 import os
-import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-from test_frontend import INVOKE, Checks, text  # noqa: E402
-from test_window import stop_daemon, wait_for_log  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from page import INVOKE  # noqa: E402
+from test_frontend import text  # noqa: E402
+from test_window import wait_for_log  # noqa: E402
 
 CLICK = """
 const [selector, label] = arguments;
@@ -50,136 +48,125 @@ def registered(driver, command):
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    config = temp_dir("zel-e2e-settings-")
-    with open(os.path.join(config, "managed-config.json"), "w") as f:
-        # An entry the desktop does not know: ignored, and noted on the Account page.
-        json.dump({"discovery.lan.enabled": False, "zel.e2e.unknown": True}, f)
-    home = os.path.join(config, "home")
-    os.makedirs(home, exist_ok=True)
-    with Display():
-        # Built inside the display's scope: it carries DISPLAY to the window.
+    with WindowRun(bin_dir, "zel-e2e-settings-") as run:
+        with open(run.path("managed-config.json"), "w") as f:
+            # An entry the desktop does not know: ignored, and noted on the Account page.
+            json.dump({"discovery.lan.enabled": False, "zel.e2e.unknown": True}, f)
+        home = run.path("home")
+        os.makedirs(home, exist_ok=True)
+        # Built inside the run, under its display: it carries DISPLAY to the window.
         env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
-        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                        os.path.join(config, "driver.log"), env=env)
+        driver = run.open_window(env=env, script_timeout=15000, ready_timeout=15)
+        if not wait_text(driver, "Analytics", 40):
+            checks.check("the main window shows the world's account", False, text(driver))
+            return checks.failed
+
+        # The daemon knows of a newer release: a desktop outside a bundle shows the notice.
+        checks.check("the main window gives the daemon's newer zel release as a notice",
+                     wait_text(driver, "A newer zel release is available."), text(driver)[:400])
+
+        # Analytics: Activity with its charts, another range, then Usage & Cost.
+        driver.execute(CLICK, ".nav-item", "Analytics")
+        shown = wait_text(driver, "Messages per agent") and driver.wait_for(
+            "return document.querySelectorAll('figure.chart canvas').length >= 3 || null", 20)
+        checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
+        traced = wait_for_log(run.path("driver.log"),
+                              r"\[perf\] load id=\d+ target=section:overview->dashboard commit=\d+ paint=\d+ cancelled=false", 10)
+        checks.check("the section change is logged as a load trace with its commit and paint times", traced)
+        checks.check("the activity metrics come from the world's dashboard", "You Received" in text(driver) and "118" in text(driver),
+                     text(driver)[:600])
+        driver.execute(CLICK, "[role=radio]", "30 days")
+        checks.check("switching the range reads it again", wait_text(driver, "last 30 days"), text(driver)[:400])
+        driver.execute(CLICK, "[role=tab]", "Usage & Cost")
+        usage = wait_text(driver, "Cost per model") and wait_text(driver, "claude-opus-4")
+        checks.check("Usage & Cost shows the month's cost per model", usage, text(driver)[:800])
+        checks.check("a model without a price shows no pricing", "(no pricing)" in text(driver))
+        checks.check("the active usage window shows its projection", "Projected $16.05" in text(driver), text(driver)[:800])
+        checks.check("the local agents break down the sessions", wait_text(driver, "Claude (desktop)") and
+                     "Usage not linked to a Zel agent." in text(driver), text(driver)[-800:])
+        driver.execute(CLICK, "[role=radio]", "7 days")
+        checks.check("the usage window switches to 7 days",
+                     wait_text(driver, "Local coding-agent usage on this machine — last 7 days"), text(driver)[:300])
+
+        # Settings: a locked setting under policy, then a notification preference.
+        driver.execute(CLICK, ".nav-item", "Settings")
+        driver.wait_for("return document.querySelector('.settings-nav') || null", 20)
         try:
-            driver.set_script_timeout(15000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
-            if not wait_text(driver, "Analytics", 40):
-                checks.check("the main window shows the world's account", False, text(driver))
-                return checks.failed
+            account = driver.wait_for("const p = document.querySelector('.settings-page');"
+                                      "return p && p.innerText.includes('Profile work') && p.innerText || null", 20)
+        except TimeoutError:
+            account = ""
+        checks.check("the Account page notes the ignored managed entry",
+                     "Configuration diagnostics" in account and
+                     "Invalid or unknown managed entries are ignored. The effective fallback remains active." in account, account)
+        cards = driver.execute("return [...document.querySelectorAll('.account-card')].map((c) => ["
+                               "c.querySelector('.avatar').textContent, c.querySelector('.pill').textContent,"
+                               "[...c.querySelectorAll('button')].map((b) => b.textContent)])")
+        checks.check("each account shows its initials, its state and what it offers",
+                     sorted(cards) == [["PE", "Signed out", ["Remove data"]], ["WO", "Signed in", ["End session", "Remove data"]]], cards)
+        shots = screenshots_folder(bin_dir)
+        for theme in ("light", "dark"):
+            driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
+            time.sleep(0.3)
+            driver.screenshot(os.path.join(shots, f"e2e-settings-account-{theme}.png"))
+        driver.execute("document.documentElement.classList.toggle('dark', false)")
+        driver.execute(CLICK, ".settings-nav [role=tab]", "General")
+        try:
+            locked = driver.wait_for(
+                "const s = document.querySelector('input[aria-label=\"Discoverable\"]');"
+                "return s && s.disabled && !s.checked && s.closest('label').innerText.includes('Managed · User configuration file') || null", 20)
+        except TimeoutError:
+            locked = False
+        checks.check("LAN discovery fixed by the managed configuration shows locked with its source", bool(locked), text(driver)[-1500:])
+        checks.check("General settings give the daemon's release with the command to update",
+                     wait_text(driver, "A newer release is available (v0.9.0)") and "To update, run" in text(driver), text(driver)[-1500:])
 
-            # The daemon knows of a newer release: a desktop outside a bundle shows the notice.
-            checks.check("the main window gives the daemon's newer zel release as a notice",
-                         wait_text(driver, "A newer zel release is available."), text(driver)[:400])
+        driver.execute(CLICK, ".settings-nav [role=tab]", "Notifications")
+        if not registered(driver, "notification_preferences"):
+            print("SKIP change a notification preference: the core does not serve notification_preferences yet", flush=True)
+            checks.check("the Notifications page shows its error state without the command",
+                         wait_text(driver, "Zel couldn't load notification settings."), text(driver)[-600:])
+        else:
+            driver.wait_for("const s = document.querySelector('select[aria-label=\"Task updates\"]'); return s && !s.disabled || null", 20)
+            driver.execute("const s = document.querySelector('select[aria-label=\"Task updates\"]');"
+                           "const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;"
+                           "set.call(s, 'started_and_completed'); s.dispatchEvent(new Event('change', {bubbles: true}));")
+            try:
+                saved = driver.wait_for(
+                    "const s = document.querySelector('select[aria-label=\"Task updates\"]');"
+                    "return s && !s.disabled && s.value === 'started_and_completed' || null", 20)
+            except TimeoutError:
+                saved = False
+            stored = driver.execute_async(INVOKE, "notification_preferences", {})
+            checks.check("a changed notification preference is saved and read back",
+                         bool(saved) and "started_and_completed" in json.dumps(stored), json.dumps(stored))
+        driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
+                       "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+        try:
+            closed = driver.wait_for("return !document.querySelector('.settings-dialog') || null", 10)
+        except TimeoutError:
+            closed = False
+        checks.check("Escape closes Settings", bool(closed))
 
-            # Analytics: Activity with its charts, another range, then Usage & Cost.
-            driver.execute(CLICK, ".nav-item", "Analytics")
-            shown = wait_text(driver, "Messages per agent") and driver.wait_for(
-                "return document.querySelectorAll('figure.chart canvas').length >= 3 || null", 20)
-            checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
-            traced = wait_for_log(os.path.join(config, "driver.log"),
-                                  r"\[perf\] load id=\d+ target=section:overview->dashboard commit=\d+ paint=\d+ cancelled=false", 10)
-            checks.check("the section change is logged as a load trace with its commit and paint times", traced)
-            checks.check("the activity metrics come from the world's dashboard", "You Received" in text(driver) and "118" in text(driver),
-                         text(driver)[:600])
-            driver.execute(CLICK, "[role=radio]", "30 days")
-            checks.check("switching the range reads it again", wait_text(driver, "last 30 days"), text(driver)[:400])
-            driver.execute(CLICK, "[role=tab]", "Usage & Cost")
-            usage = wait_text(driver, "Cost per model") and wait_text(driver, "claude-opus-4")
-            checks.check("Usage & Cost shows the month's cost per model", usage, text(driver)[:800])
-            checks.check("a model without a price shows no pricing", "(no pricing)" in text(driver))
-            checks.check("the active usage window shows its projection", "Projected $16.05" in text(driver), text(driver)[:800])
-            checks.check("the local agents break down the sessions", wait_text(driver, "Claude (desktop)") and
-                         "Usage not linked to a Zel agent." in text(driver), text(driver)[-800:])
-            driver.execute(CLICK, "[role=radio]", "7 days")
-            checks.check("the usage window switches to 7 days",
-                         wait_text(driver, "Local coding-agent usage on this machine — last 7 days"), text(driver)[:300])
-
-            # Settings: a locked setting under policy, then a notification preference.
-            driver.execute(CLICK, ".nav-item", "Settings")
-            driver.wait_for("return document.querySelector('.settings-nav') || null", 20)
-            try:
-                account = driver.wait_for("const p = document.querySelector('.settings-page');"
-                                          "return p && p.innerText.includes('Profile work') && p.innerText || null", 20)
-            except TimeoutError:
-                account = ""
-            checks.check("the Account page notes the ignored managed entry",
-                         "Configuration diagnostics" in account and
-                         "Invalid or unknown managed entries are ignored. The effective fallback remains active." in account, account)
-            cards = driver.execute("return [...document.querySelectorAll('.account-card')].map((c) => ["
-                                   "c.querySelector('.avatar').textContent, c.querySelector('.pill').textContent,"
-                                   "[...c.querySelectorAll('button')].map((b) => b.textContent)])")
-            checks.check("each account shows its initials, its state and what it offers",
-                         sorted(cards) == [["PE", "Signed out", ["Remove data"]], ["WO", "Signed in", ["End session", "Remove data"]]], cards)
-            shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-            os.makedirs(shots, exist_ok=True)
-            for theme in ("light", "dark"):
-                driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
-                time.sleep(0.3)
-                driver.screenshot(os.path.join(shots, f"e2e-settings-account-{theme}.png"))
-            driver.execute("document.documentElement.classList.toggle('dark', false)")
-            driver.execute(CLICK, ".settings-nav [role=tab]", "General")
-            try:
-                locked = driver.wait_for(
-                    "const s = document.querySelector('input[aria-label=\"Discoverable\"]');"
-                    "return s && s.disabled && !s.checked && s.closest('label').innerText.includes('Managed · User configuration file') || null", 20)
-            except TimeoutError:
-                locked = False
-            checks.check("LAN discovery fixed by the managed configuration shows locked with its source", bool(locked), text(driver)[-1500:])
-            checks.check("General settings give the daemon's release with the command to update",
-                         wait_text(driver, "A newer release is available (v0.9.0)") and "To update, run" in text(driver), text(driver)[-1500:])
-
-            driver.execute(CLICK, ".settings-nav [role=tab]", "Notifications")
-            if not registered(driver, "notification_preferences"):
-                print("SKIP change a notification preference: the core does not serve notification_preferences yet", flush=True)
-                checks.check("the Notifications page shows its error state without the command",
-                             wait_text(driver, "Zel couldn't load notification settings."), text(driver)[-600:])
-            else:
-                driver.wait_for("const s = document.querySelector('select[aria-label=\"Task updates\"]'); return s && !s.disabled || null", 20)
-                driver.execute("const s = document.querySelector('select[aria-label=\"Task updates\"]');"
-                               "const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;"
-                               "set.call(s, 'started_and_completed'); s.dispatchEvent(new Event('change', {bubbles: true}));")
-                try:
-                    saved = driver.wait_for(
-                        "const s = document.querySelector('select[aria-label=\"Task updates\"]');"
-                        "return s && !s.disabled && s.value === 'started_and_completed' || null", 20)
-                except TimeoutError:
-                    saved = False
-                stored = driver.execute_async(INVOKE, "notification_preferences", {})
-                checks.check("a changed notification preference is saved and read back",
-                             bool(saved) and "started_and_completed" in json.dumps(stored), json.dumps(stored))
-            driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
-                           "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
-            try:
-                closed = driver.wait_for("return !document.querySelector('.settings-dialog') || null", 10)
-            except TimeoutError:
-                closed = False
-            checks.check("Escape closes Settings", bool(closed))
-
-            # A room's cost chip opens the dashboard as a dialog; Escape closes it.
-            driver.execute(CLICK, ".nav-item", "Rooms")
-            driver.wait_for("const b = [...document.querySelectorAll('button')].find((e) => e.textContent.includes('Desktop launch'));"
-                            "if (b) b.click(); return b || null", 20)
-            try:
-                chip = driver.wait_for("const c = document.querySelector('.room-head .cost-chip'); if (c) c.click(); return c || null", 20)
-                dialog = chip and driver.wait_for(
-                    "const d = document.querySelector('[role=dialog]');"
-                    "return d && d.innerText.includes('Close dashboard') && d.innerText.includes('Local coding-agent usage on this machine') || null", 20)
-            except TimeoutError:
-                dialog = False
-            checks.check("a room's cost chip opens the dashboard on Usage & Cost", bool(dialog), text(driver)[:600])
-            driver.execute("(document.activeElement || document.body).dispatchEvent("
-                           "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
-            try:
-                gone = driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
-            except TimeoutError:
-                gone = False
-            checks.check("Escape closes the dashboard", bool(gone))
-        finally:
-            driver.close()
-            # A daemon the desktop started detached outlives the window.
-            stop_daemon(os.path.join(config, "zel.sock"))
-            shutil.rmtree(config, ignore_errors=True)
+        # A room's cost chip opens the dashboard as a dialog; Escape closes it.
+        driver.execute(CLICK, ".nav-item", "Rooms")
+        driver.wait_for("const b = [...document.querySelectorAll('button')].find((e) => e.textContent.includes('Desktop launch'));"
+                        "if (b) b.click(); return b || null", 20)
+        try:
+            chip = driver.wait_for("const c = document.querySelector('.room-head .cost-chip'); if (c) c.click(); return c || null", 20)
+            dialog = chip and driver.wait_for(
+                "const d = document.querySelector('[role=dialog]');"
+                "return d && d.innerText.includes('Close dashboard') && d.innerText.includes('Local coding-agent usage on this machine') || null", 20)
+        except TimeoutError:
+            dialog = False
+        checks.check("a room's cost chip opens the dashboard on Usage & Cost", bool(dialog), text(driver)[:600])
+        driver.execute("(document.activeElement || document.body).dispatchEvent("
+                       "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
+        try:
+            gone = driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
+        except TimeoutError:
+            gone = False
+        checks.check("Escape closes the dashboard", bool(gone))
     return checks.failed
 
 

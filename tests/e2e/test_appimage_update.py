@@ -17,7 +17,6 @@ Every check prints one line; the exit code is the number of failed checks.
 """
 
 import base64
-import json
 import os
 import shutil
 import socket
@@ -28,26 +27,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, WebDriverError, free_port, home_env, temp_dir, tool  # noqa: E402
+from window_run import Checks  # noqa: E402
+from page import INVOKE  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The installed image's mode, other than what the build gives, so that keeping it shows.
 INSTALLED_MODE = 0o750
-
-INVOKE = """
-const [cmd, args] = arguments;
-const done = arguments[arguments.length - 1];
-window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
-"""
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def check(self, name, condition, detail=""):
-        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-        if not condition:
-            self.failed += 1
 
 
 def run(args, **kwargs):

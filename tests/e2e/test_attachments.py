@@ -12,15 +12,15 @@ Every check prints one line; the exit code is the number of failed checks.
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-from test_window import Checks, invoke  # noqa: E402
-from test_screens import requests, start_world  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
+from test_window import invoke  # noqa: E402
+from test_screens import requests  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The drag source needs Debian's GTK bindings (python3-gi), which belong to the system's Python.
@@ -61,72 +61,58 @@ def wait_until(fn, timeout):
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    config = temp_dir("zel-e2e-attach-")
-    sock = os.path.join(config, "zel.sock")
-    record = os.path.join(config, "requests.jsonl")
-    dropped = os.path.join(config, "release notes.md")
-    with open(dropped, "w") as f:
-        f.write("# Release notes\n")
-    daemon = start_world(bin_dir, sock, record)
-    try:
-        with Display():
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"))
-            try:
-                driver.set_script_timeout(10000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                driver.wait_for("return !!document.querySelector('textarea[aria-label=\"Describe the work…\"]')", 30)
+    shots = screenshots_folder(bin_dir)
+    with WindowRun(bin_dir, "zel-e2e-attach-") as run:
+        record = run.record
+        dropped = run.path("release notes.md")
+        with open(dropped, "w") as f:
+            f.write("# Release notes\n")
+        run.serve(record=True)
+        driver = run.open_window()
+        driver.wait_for("return !!document.querySelector('textarea[aria-label=\"Describe the work…\"]')", 30)
 
-                size = 5 * 1024 * 1024
-                driver.execute(PASTE, size)
-                shown = driver.wait_for("return document.body.innerText.includes('Uploading pasted-image.png (5.0 MB)')", 10) \
-                    if not requests(record, "/v1/artifactStore") else True
-                driver.screenshot(os.path.join(shots, "e2e-home-uploading.png"))
-                stored = wait_until(lambda: requests(record, "/v1/artifactStore"), 90)
-                upload = stored[-1] if stored else {}
-                value = upload.get("source", {}).get("value", "")
-                checks.check("a 5 MB pasted image reaches the stand-in whole, unbound to a room",
-                             upload.get("name") == "pasted-image.png" and upload.get("chat_id") == ""
-                             and upload.get("source", {}).get("kind") == "bytes" and len(value) == (size + 2) // 3 * 4,
-                             {k: (v if k != "source" else {"kind": v.get("kind"), "length": len(v.get("value", ""))}) for k, v in upload.items()})
-                checks.check("the upload shows its progress while it runs", bool(shown), driver.execute("return document.body.innerText")[:300])
-                settled = driver.wait_for("return !document.body.innerText.includes('Uploading pasted-image.png')", 60)
-                checks.check("the composer settles without an error", settled and not driver.execute("return document.querySelector('[role=alert]')?.innerText || ''"),
-                             driver.execute("return document.body.innerText")[:400])
+        size = 5 * 1024 * 1024
+        driver.execute(PASTE, size)
+        shown = driver.wait_for("return document.body.innerText.includes('Uploading pasted-image.png (5.0 MB)')", 10) \
+            if not requests(record, "/v1/artifactStore") else True
+        driver.screenshot(os.path.join(shots, "e2e-home-uploading.png"))
+        stored = wait_until(lambda: requests(record, "/v1/artifactStore"), 90)
+        upload = stored[-1] if stored else {}
+        value = upload.get("source", {}).get("value", "")
+        checks.check("a 5 MB pasted image reaches the stand-in whole, unbound to a room",
+                     upload.get("name") == "pasted-image.png" and upload.get("chat_id") == ""
+                     and upload.get("source", {}).get("kind") == "bytes" and len(value) == (size + 2) // 3 * 4,
+                     {k: (v if k != "source" else {"kind": v.get("kind"), "length": len(v.get("value", ""))}) for k, v in upload.items()})
+        checks.check("the upload shows its progress while it runs", bool(shown), driver.execute("return document.body.innerText")[:300])
+        settled = driver.wait_for("return !document.body.innerText.includes('Uploading pasted-image.png')", 60)
+        checks.check("the composer settles without an error", settled and not driver.execute("return document.querySelector('[role=alert]')?.innerText || ''"),
+                     driver.execute("return document.body.innerText")[:400])
 
-                # The detected-agents notice may come up late: put it off, it would take the drop.
-                for _ in range(20):
-                    later = driver.element(NOT_NOW)
-                    if later:
-                        driver.click(later)
-                    time.sleep(0.25)
-                before = len(requests(record, "/v1/artifactStore"))
-                x, y = driver.execute(CENTRE)
-                drag = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "drag_source.py"), str(x), str(y), dropped],
-                                      capture_output=True, text=True, timeout=60)
-                after = wait_until(lambda: requests(record, "/v1/artifactStore")[before:], 20)
-                driver.screenshot(os.path.join(shots, "e2e-home-dropped.png"))
-                body = after[-1] if after else {}
-                alert = driver.execute("return document.querySelector('[role=alert]')?.innerText || ''")
-                checks.check("a file dropped from another application is stored by its path",
-                             drag.returncode == 0 and body.get("source") == {"kind": "path", "value": os.path.realpath(dropped)}
-                             and body.get("name") == "release notes.md" and not alert,
-                             [drag.returncode, drag.stderr[-300:], body, alert])
+        # The detected-agents notice may come up late: put it off, it would take the drop.
+        for _ in range(20):
+            later = driver.element(NOT_NOW)
+            if later:
+                driver.click(later)
+            time.sleep(0.25)
+        before = len(requests(record, "/v1/artifactStore"))
+        x, y = driver.execute(CENTRE)
+        drag = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "drag_source.py"), str(x), str(y), dropped],
+                              capture_output=True, text=True, timeout=60)
+        after = wait_until(lambda: requests(record, "/v1/artifactStore")[before:], 20)
+        driver.screenshot(os.path.join(shots, "e2e-home-dropped.png"))
+        body = after[-1] if after else {}
+        alert = driver.execute("return document.querySelector('[role=alert]')?.innerText || ''")
+        checks.check("a file dropped from another application is stored by its path",
+                     drag.returncode == 0 and body.get("source") == {"kind": "path", "value": os.path.realpath(dropped)}
+                     and body.get("name") == "release notes.md" and not alert,
+                     [drag.returncode, drag.stderr[-300:], body, alert])
 
-                made_up = os.path.join(config, "driver.log")
-                refused = invoke(driver, "artifact_store", {"upload": {
-                    "profile": "", "chat_id": "", "name": "x", "mime": "", "source": {"kind": "path", "value": made_up},
-                    "thumb_b64": None, "created_by": ""}})
-                checks.check("a path a page script makes up is still refused",
-                             refused[0] == "rejected" and "not chosen in the file dialog" in json.dumps(refused[1]), refused)
-            finally:
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        shutil.rmtree(config, ignore_errors=True)
+        made_up = run.path("driver.log")
+        refused = invoke(driver, "artifact_store", {"upload": {
+            "profile": "", "chat_id": "", "name": "x", "mime": "", "source": {"kind": "path", "value": made_up},
+            "thumb_b64": None, "created_by": ""}})
+        checks.check("a path a page script makes up is still refused",
+                     refused[0] == "rejected" and "not chosen in the file dialog" in json.dumps(refused[1]), refused)
     return checks.failed
 
 

@@ -22,216 +22,141 @@ number of failed checks.
 
 import json
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
+from webdriver import home_env, tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from page import Page  # noqa: E402
 from test_screens import message, post  # noqa: E402
-from test_window import Checks, stop_daemon  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
 
 # A newer daemon's answers: an account and an agent in states this version does not know.
 UNREADABLE_ACCOUNTS = {"accounts": [{"profile": "work", "base_url": "https://orvo.example", "signed_in": True,
                                      "auth_state": "hibernating"}]}
 UNKNOWN_STATE = "hibernating"
 
-BY_TEXT = """
-const [selector, wanted] = arguments;
-return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
-"""
-BODY_HAS = "return document.body.innerText.includes(arguments[0])"
 
-
-def start_stub(bin_dir, sock, world):
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 10
-    while not os.path.exists(sock) and time.time() < deadline:
-        time.sleep(0.05)
-    return daemon
-
-
-class Window:
-    def __init__(self, driver, checks, shots):
-        self.driver, self.checks, self.shots = driver, checks, shots
-
-    def wait(self, script, timeout=20, *args):
-        try:
-            return self.driver.wait_for(script, timeout, *args)
-        except TimeoutError:
-            return False
-
-    def shows(self, text, timeout=20):
-        return bool(self.wait(BODY_HAS, timeout, text))
-
-    def body(self):
-        return self.driver.execute("return document.body.innerText")
-
-    def button(self, text, selector="button"):
-        return self.driver.element(BY_TEXT, selector, text)
-
-    def click(self, text, selector="button", timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            found = self.button(text, selector)
-            if found:
-                self.driver.click(found)
-                return True
-            time.sleep(0.1)
-        return False
-
-    def shots_at_widths(self, name):
-        """The screen at 900 and 1100 pixels wide, light and dark."""
-        for width in (900, 1100):
-            self.driver.set_window_size(width, 720)
-            self.wait("return window.innerWidth === arguments[0]", 10, width)
-            for theme in ("light", "dark"):
-                self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
-                                    "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'",
-                                    theme == "dark")
-                time.sleep(0.3)
-                self.driver.screenshot(os.path.join(self.shots, f"answers-{name}-{width}-{theme}.png"))
-        self.driver.execute("document.documentElement.classList.remove('dark'); document.documentElement.style.colorScheme = ''")
-        self.driver.set_window_size(1100, 720)
+class AnswersPage(Page):
+    shot_prefix = "answers-"
 
 
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
     c = checks.check
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    config = temp_dir("zel-e2e-answers-")
-    sock = os.path.join(config, "zel.sock")
-    with open(WORLD) as f:
-        data = json.load(f)
-    data["peers"][-1]["state"] = UNKNOWN_STATE
-    world = os.path.join(config, "world.json")
-    with open(world, "w") as f:
-        json.dump(data, f)
-    data["replies"]["/v1/accounts"] = UNREADABLE_ACCOUNTS
-    unreadable_world = os.path.join(config, "unreadable-world.json")
-    with open(unreadable_world, "w") as f:
-        json.dump(data, f)
-    # An opener that, like xdg-open on a machine without a browser, finds no program for the link.
-    opener_bin = os.path.join(config, "bin")
-    os.makedirs(opener_bin)
-    with open(os.path.join(opener_bin, "xdg-open"), "w") as f:
-        f.write("#!/bin/sh\nexit 3\n")
-    os.chmod(os.path.join(opener_bin, "xdg-open"), 0o755)
-    home = os.path.join(config, "home")
-    os.makedirs(home)
-    desktop_log = os.path.join(config, "logs", "desktop.log")
+    shots = screenshots_folder(bin_dir)
+    with WindowRun(bin_dir, "zel-e2e-answers-") as run:
+        with open(WORLD) as f:
+            data = json.load(f)
+        data["peers"][-1]["state"] = UNKNOWN_STATE
+        world = run.path("world.json")
+        with open(world, "w") as f:
+            json.dump(data, f)
+        data["replies"]["/v1/accounts"] = UNREADABLE_ACCOUNTS
+        unreadable_world = run.path("unreadable-world.json")
+        with open(unreadable_world, "w") as f:
+            json.dump(data, f)
+        # An opener that, like xdg-open on a machine without a browser, finds no program for the link.
+        opener_bin = run.path("bin")
+        os.makedirs(opener_bin)
+        with open(os.path.join(opener_bin, "xdg-open"), "w") as f:
+            f.write("#!/bin/sh\nexit 3\n")
+        os.chmod(os.path.join(opener_bin, "xdg-open"), 0o755)
+        home = run.path("home")
+        os.makedirs(home)
+        desktop_log = run.path("logs", "desktop.log")
 
-    stub = {"process": start_stub(bin_dir, sock, unreadable_world)}
-    try:
-        with Display():
-            env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
-                           PATH=opener_bin + os.pathsep + os.environ.get("PATH", ""))
-            env.pop("ZEL_STUB_WORLD", None)  # the stand-in `zel` then finds no coding agent
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"), env=env)
+        stand_in = run.serve(unreadable_world)
+        env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
+                       PATH=opener_bin + os.pathsep + os.environ.get("PATH", ""))
+        env.pop("ZEL_STUB_WORLD", None)  # the stand-in `zel` then finds no coding agent
+        driver = run.open_window(env=env)
+        w = AnswersPage(driver, checks, shots)
+
+        # 1. The start-up screen, past its wait, says what happened.
+        said = w.shows("Zel can't read the daemon's answer.", 40)
+        c("the start-up screen says the daemon's answer could not be read", said, w.body()[:600])
+        c("it offers no daemon start, but an update and the logs",
+          said and not w.by_text("button", "Start daemon") and bool(w.by_text("button", "Check for updates"))
+          and bool(w.by_text("button", "View logs")), w.body()[:600])
+        c("it does not call the running daemon offline", "Daemon offline" not in w.body(), w.body()[:600])
+        w.shots_at_widths("startup")
+        c("View logs opens the logs in Settings",
+          w.click_text("button", "View logs", 10) and w.shows("The most recent lines of the selected log file.", 10),
+          w.body()[:600])
+        w.shots_at_widths("startup-logs")
+        w.click_text("button[aria-label='Close settings']", "×", 10)
+        time.sleep(1)  # a few more reads of the accounts fail meanwhile
+        with open(desktop_log) as f:
+            lines = [line for line in f if "daemon answer could not be read command=accounts" in line]
+        c("the desktop log names the unreadable accounts read once",
+          len(lines) == 1 and "unknown variant `hibernating`" in lines[0], lines)
+
+        # 2. The accounts read; the agents do not.
+        stand_in.stop()
+        stand_in.start(world)
+        c("the window opens once the accounts read", w.shows("Needs attention", 40), w.body()[:600])
+        c("Home says the agents could not be read",
+          w.shows("Zel couldn’t read your agents.", 20) and "No agents yet" not in w.body()
+          and not w.by_text("button", "Create an agent"), w.body()[:1200])
+        w.shots_at_widths("home")
+        w.click_text("nav button.nav-item .nav-label", "Agents", 10)
+        agents_said = w.shows("Zel couldn’t read your agents. The daemon answered, but this version", 20)
+        c("Agents says the daemon answered unreadably", agents_said, w.body()[:1200])
+        c("Agents offers an update, not a daemon start",
+          agents_said and bool(w.by_text("button", "Check for updates")) and not w.by_text("button", "Start daemon"),
+          w.body()[:1200])
+        w.shots_at_widths("agents")
+
+        # 3. No coding agent on this machine, and no browser.
+        driver.execute("document.querySelector('nav .nav-foot button').click()")
+        w.click_text("[role=tab]", "Integrations", 10)
+        none = w.shows("No coding agent found", 20)
+        c("Integrations says no coding agent was found and which ones Zel works with",
+          none and w.shows("Zel works with Claude Code, Codex and GitHub Copilot."), w.body()[-800:])
+        c("it offers the install guide and Re-check",
+          bool(w.by_text("button", "How to install coding agents")) and bool(w.by_text("button", "Re-check")),
+          w.body()[-800:])
+        w.shots_at_widths("integrations")
+        c("Re-check looks again and keeps saying so",
+          w.click_text("button", "Re-check", 10)
+          and w.wait("return !!document.evaluate(\"//button[text()='Re-check']\", document, null, 9, null).singleNodeValue", 20)
+          and w.shows("No coding agent found", 5), w.body()[-800:])
+        w.click_text("button", "How to install coding agents", 10)
+        c("a link with no browser to open it says so and offers to copy it",
+          w.shows("No browser or other program to open links was found", 20) and bool(w.by_text("button", "Copy link"))
+          and "Zel could not complete that action" not in w.body(), w.body()[-800:])
+        w.shots_at_widths("integrations-no-browser")
+        w.click_text("button[aria-label='Close settings']", "×", 10)
+
+        # 4. Every answer readable: an agent attached to a room the daemon's chat list for it lacks.
+        stand_in.stop()
+        stand_in.start(WORLD)
+        card = "[...document.querySelectorAll('.agent-card')].find((e) => e.innerText.includes('Claude (desktop)'))"
+        # The new stream's first event tells the window of the gap, as a running daemon's would.
+        loaded, deadline = False, time.time() + 40
+        while not loaded and time.time() < deadline:
             try:
-                driver.set_script_timeout(10000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                w = Window(driver, checks, shots)
-
-                # 1. The start-up screen, past its wait, says what happened.
-                said = w.shows("Zel can't read the daemon's answer.", 40)
-                c("the start-up screen says the daemon's answer could not be read", said, w.body()[:600])
-                c("it offers no daemon start, but an update and the logs",
-                  said and not w.button("Start daemon") and bool(w.button("Check for updates"))
-                  and bool(w.button("View logs")), w.body()[:600])
-                c("it does not call the running daemon offline", "Daemon offline" not in w.body(), w.body()[:600])
-                w.shots_at_widths("startup")
-                c("View logs opens the logs in Settings",
-                  w.click("View logs") and w.shows("The most recent lines of the selected log file.", 10),
-                  w.body()[:600])
-                w.shots_at_widths("startup-logs")
-                w.click("×", "button[aria-label='Close settings']")
-                time.sleep(1)  # a few more reads of the accounts fail meanwhile
-                with open(desktop_log) as f:
-                    lines = [line for line in f if "daemon answer could not be read command=accounts" in line]
-                c("the desktop log names the unreadable accounts read once",
-                  len(lines) == 1 and "unknown variant `hibernating`" in lines[0], lines)
-
-                # 2. The accounts read; the agents do not.
-                stop_daemon(sock)
-                stub["process"].wait(timeout=10)
-                stub["process"] = start_stub(bin_dir, sock, world)
-                c("the window opens once the accounts read", w.shows("Needs attention", 40), w.body()[:600])
-                c("Home says the agents could not be read",
-                  w.shows("Zel couldn’t read your agents.", 20) and "No agents yet" not in w.body()
-                  and not w.button("Create an agent"), w.body()[:1200])
-                w.shots_at_widths("home")
-                w.click("Agents", "nav button.nav-item .nav-label")
-                agents_said = w.shows("Zel couldn’t read your agents. The daemon answered, but this version", 20)
-                c("Agents says the daemon answered unreadably", agents_said, w.body()[:1200])
-                c("Agents offers an update, not a daemon start",
-                  agents_said and bool(w.button("Check for updates")) and not w.button("Start daemon"),
-                  w.body()[:1200])
-                w.shots_at_widths("agents")
-
-                # 3. No coding agent on this machine, and no browser.
-                driver.execute("document.querySelector('nav .nav-foot button').click()")
-                w.click("Integrations", "[role=tab]")
-                none = w.shows("No coding agent found", 20)
-                c("Integrations says no coding agent was found and which ones Zel works with",
-                  none and w.shows("Zel works with Claude Code, Codex and GitHub Copilot."), w.body()[-800:])
-                c("it offers the install guide and Re-check",
-                  bool(w.button("How to install coding agents")) and bool(w.button("Re-check")), w.body()[-800:])
-                w.shots_at_widths("integrations")
-                c("Re-check looks again and keeps saying so",
-                  w.click("Re-check") and w.wait("return !!document.evaluate(\"//button[text()='Re-check']\", document, "
-                                                  "null, 9, null).singleNodeValue", 20)
-                  and w.shows("No coding agent found", 5), w.body()[-800:])
-                w.click("How to install coding agents")
-                c("a link with no browser to open it says so and offers to copy it",
-                  w.shows("No browser or other program to open links was found", 20) and bool(w.button("Copy link"))
-                  and "Zel could not complete that action" not in w.body(), w.body()[-800:])
-                w.shots_at_widths("integrations-no-browser")
-                w.click("×", "button[aria-label='Close settings']")
-
-                # 4. Every answer readable: an agent attached to a room the daemon's chat list for it lacks.
-                stop_daemon(sock)
-                stub["process"].wait(timeout=10)
-                stub["process"] = start_stub(bin_dir, sock, WORLD)
-                card = "[...document.querySelectorAll('.agent-card')].find((e) => e.innerText.includes('Claude (desktop)'))"
-                # The new stream's first event tells the window of the gap, as a running daemon's would.
-                loaded, deadline = False, time.time() + 40
-                while not loaded and time.time() < deadline:
-                    try:
-                        nudge = message(f"m-nudge-{time.time_ns()}", "c-review", "ag-zeld", "Codex (daemon)", "still here")
-                        post(sock, "/v1/stub/event",
-                             {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": "c-review", "message": nudge}})
-                    except OSError:
-                        pass  # not listening yet
-                    loaded = w.wait(f"return !!{card}", 1)
-                c("the agents load once every answer reads", loaded, w.body()[:800])
-                counted = driver.execute(f"return {card}?.innerText || ''")
-                driver.execute(f"{card}.click()")
-                w.click("Rooms", "[role=tab]")
-                c("the Rooms tab lists the room the card counts",
-                  "Rooms 1" in counted and w.wait("return !!document.querySelector("
-                                                  "'button[aria-label=\"Open room Desktop launch\"]')", 10)
-                  and "No rooms." not in w.body(), [counted, w.body()[-600:]])
-                w.shots_at_widths("agent-rooms")
-                w.click("Runtime", "[role=tab]")
-                c("the Runtime tab tells the attached session from a missing setup",
-                  w.shows("Attached · available now", 10) and "Provider not set" not in w.body(), w.body()[-800:])
-                w.shots_at_widths("agent-runtime")
-            finally:
-                driver.close()
-    finally:
-        stub["process"].terminate()
-        stub["process"].wait(timeout=10)
-        stop_daemon(sock)  # one the desktop may have started in the stand-in's place
-        shutil.rmtree(config, ignore_errors=True)
+                nudge = message(f"m-nudge-{time.time_ns()}", "c-review", "ag-zeld", "Codex (daemon)", "still here")
+                post(run.sock, "/v1/stub/event",
+                     {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": "c-review", "message": nudge}})
+            except OSError:
+                pass  # not listening yet
+            loaded = w.wait(f"return !!{card}", 1)
+        c("the agents load once every answer reads", loaded, w.body()[:800])
+        counted = driver.execute(f"return {card}?.innerText || ''")
+        driver.execute(f"{card}.click()")
+        w.click_text("[role=tab]", "Rooms", 10)
+        c("the Rooms tab lists the room the card counts",
+          "Rooms 1" in counted and w.wait("return !!document.querySelector("
+                                          "'button[aria-label=\"Open room Desktop launch\"]')", 10)
+          and "No rooms." not in w.body(), [counted, w.body()[-600:]])
+        w.shots_at_widths("agent-rooms")
+        w.click_text("[role=tab]", "Runtime", 10)
+        c("the Runtime tab tells the attached session from a missing setup",
+          w.shows("Attached · available now", 10) and "Provider not set" not in w.body(), w.body()[-800:])
+        w.shots_at_widths("agent-runtime")
     return checks.failed
 
 

@@ -8,33 +8,17 @@ that need a command the core does not serve yet print SKIP with its name.
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-from test_window import stop_daemon  # noqa: E402
-
-INVOKE = """
-const [cmd, args] = arguments;
-const done = arguments[arguments.length - 1];
-window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
-"""
+from webdriver import tool  # noqa: E402
+from window_run import Checks, WindowRun, screenshots_folder, stop_daemon  # noqa: E402
+from page import INVOKE  # noqa: E402
 
 # What the page needs from the core to get past its splash and fill the main window.
 NEEDED = ["accounts", "list_peers", "account_room_snapshot", "refresh_account_rooms", "room_org"]
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def check(self, name, condition, detail=""):
-        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-        if not condition:
-            self.failed += 1
 
 
 def text(driver):
@@ -84,8 +68,7 @@ def dialog_titles(driver):
 
 def screenshots(driver, bin_dir, name):
     """Saves the window in both themes as BUILD_BIN_DIR/../screenshots/<name>-<theme>.png."""
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shots = screenshots_folder(bin_dir)
     dark = driver.execute("return document.documentElement.classList.contains('dark')")
     for theme in ("light", "dark"):
         driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
@@ -150,16 +133,12 @@ def expired_session(driver, checks, bin_dir, config, account):
 
 
 def main(bin_dir):
-    binary = os.path.join(bin_dir, "zel-desktop")
     tool("WebKitWebDriver")
     checks = Checks()
-    with Display():
-        config = temp_dir("zel-e2e-page-")
-        driver = Driver(binary, ["--automation", "--config-dir", config], os.path.join(config, "driver.log"))
+    with WindowRun(bin_dir, "zel-e2e-page-") as run:
+        driver = run.open_window(ready_timeout=15)
         daemon = None
         try:
-            driver.set_script_timeout(10000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
             entry = driver.execute("return document.querySelector('script[type=module]').getAttribute('src')")
             checks.check("the window loads the front-end's entry chunk", entry.startswith("/assets/index-"), entry)
             painted = driver.wait_for("return document.getElementById('root').children.length > 0", 10)
@@ -184,14 +163,14 @@ def main(bin_dir):
 
             # The desktop started its own daemon at launch: stop it, so that the
             # stand-in with the scripted routes is the one on the socket.
-            stop_daemon(os.path.join(config, "zel.sock"))
+            stop_daemon(run.sock)
             deadline = time.time() + 30
             while time.time() < deadline:
                 status = driver.execute_async(INVOKE, "connection_status", {})
                 if status[0] == "resolved" and status[1].get("state") == "Offline":
                     break
                 time.sleep(0.1)
-            daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([]))
+            daemon = stub_daemon(bin_dir, run.sock, routes([]))
             driver.execute("location.reload()")
             try:
                 signin = driver.wait_for("return document.body.innerText.includes('Connect to Orvo')", 20)
@@ -205,7 +184,7 @@ def main(bin_dir):
                        "auth_kind": "oauth", "auth_state": "active"}
             second = dict(PEER, peer=dict(PEER["peer"], scope="docs", agent_name="Writer"))
             line = json.dumps({"peer": "default/docs", "kind": {"kind": "peer_added", "status": second}}) + "\n"
-            daemon = stub_daemon(bin_dir, os.path.join(config, "zel.sock"), routes([account], line))
+            daemon = stub_daemon(bin_dir, run.sock, routes([account], line))
             driver.execute("location.reload()")
             try:
                 shown = driver.wait_for(
@@ -236,15 +215,11 @@ def main(bin_dir):
             daemon.wait(timeout=10)
             daemon = None
 
-            expired_session(driver, checks, bin_dir, config, dict(account, auth_state="auth_required"))
+            expired_session(driver, checks, bin_dir, run.config, dict(account, auth_state="auth_required"))
         finally:
-            driver.close()
             if daemon:
                 daemon.terminate()
                 daemon.wait(timeout=10)
-            # A daemon the desktop started detached outlives the window.
-            stop_daemon(os.path.join(config, "zel.sock"))
-            shutil.rmtree(config, ignore_errors=True)
     return checks.failed
 
 

@@ -8,15 +8,13 @@ prints one line; the exit code is the number of failed checks.
 """
 
 import os
-import shutil
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-from test_screens import start_world  # noqa: E402
-from test_window import Checks, stop_daemon  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import Checks, WindowRun  # noqa: E402
 from test_window_close import desktop_pid  # noqa: E402
 from xwindow import X  # noqa: E402
 
@@ -34,111 +32,102 @@ DIALOG = "const d = document.querySelector('[role=dialog]'); return d ? d.getAtt
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    config = temp_dir("zel-e2e-keys-")
-    sock = os.path.join(config, "zel.sock")
-    daemon = start_world(bin_dir, sock, os.path.join(config, "requests.jsonl"))
-    try:
+    with WindowRun(bin_dir, "zel-e2e-keys-") as run:
+        run.serve(record=True)
         # The desktop asks for less motion (GTK's own setting, which the web view reports to the page).
-        gtk = os.path.join(config, "home", ".config", "gtk-3.0")
+        gtk = run.path("home", ".config", "gtk-3.0")
         os.makedirs(gtk)
         with open(os.path.join(gtk, "settings.ini"), "w") as f:
             f.write("[Settings]\ngtk-enable-animations=false\n")
-        with Display():
-            binary = os.path.join(bin_dir, "zel-desktop")
-            driver = Driver(binary, ["--automation", "--config-dir", config], os.path.join(config, "driver.log"))
-            x = X()
-            try:
-                driver.wait_for("return window.__ZEL__ && document.querySelector('nav.sidebar .nav-item')", 60)
-                window = x.wait_window(desktop_pid(binary, config), "Zel")
+        binary = os.path.join(bin_dir, "zel-desktop")
+        driver = run.open_window(script_timeout=None, ready_timeout=60,
+                                 ready="return window.__ZEL__ && document.querySelector('nav.sidebar .nav-item')")
+        x = X()
+        try:
+            window = x.wait_window(desktop_pid(binary, run.config), "Zel")
 
-                def press(*keys):
-                    x.keys(window, *keys)
-                    time.sleep(0.2)
+            def press(*keys):
+                x.keys(window, *keys)
+                time.sleep(0.2)
 
-                focused = lambda: driver.execute(FOCUSED)  # noqa: E731
+            focused = lambda: driver.execute(FOCUSED)  # noqa: E731
 
-                motion = driver.execute("""
-                  const spinner = document.createElement('div');
-                  spinner.className = 'spinner';
-                  document.body.appendChild(spinner);
-                  const s = getComputedStyle(spinner), b = getComputedStyle(document.querySelector('.btn'));
-                  const out = [matchMedia('(prefers-reduced-motion: reduce)').matches, s.animationName,
-                               parseFloat(b.transitionDuration) < 0.001];
-                  spinner.remove();
-                  return out;""")
-                checks.check("asked for less motion, nothing slides and a spinner only fades", motion == [True, "pulse", True],
-                             motion)
+            motion = driver.execute("""
+              const spinner = document.createElement('div');
+              spinner.className = 'spinner';
+              document.body.appendChild(spinner);
+              const s = getComputedStyle(spinner), b = getComputedStyle(document.querySelector('.btn'));
+              const out = [matchMedia('(prefers-reduced-motion: reduce)').matches, s.animationName,
+                           parseFloat(b.transitionDuration) < 0.001];
+              spinner.remove();
+              return out;""")
+            checks.check("asked for less motion, nothing slides and a spinner only fades", motion == [True, "pulse", True],
+                         motion)
 
-                # Tab from the top of the window: every stop shows its focus ring.
-                driver.execute("document.activeElement && document.activeElement.blur()")
-                stops = []
-                for _ in range(8):
-                    press("Tab")
-                    stops.append(focused())
-                checks.check("Tab walks the window's controls, each with its focus ring showing",
-                             all(s and s["visible"] and s["ring"] for s in stops)
-                             and any(s["name"] == "Home" for s in stops), stops)
+            # Tab from the top of the window: every stop shows its focus ring.
+            driver.execute("document.activeElement && document.activeElement.blur()")
+            stops = []
+            for _ in range(8):
+                press("Tab")
+                stops.append(focused())
+            checks.check("Tab walks the window's controls, each with its focus ring showing",
+                         all(s and s["visible"] and s["ring"] for s in stops)
+                         and any(s["name"] == "Home" for s in stops), stops)
 
-                driver.execute("document.activeElement && document.activeElement.blur()")
-                press("b")
-                collapsed = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') !== null", 3)
-                press("b")
-                expanded = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') === null", 3)
-                checks.check("b collapses and expands the sidebar", collapsed and expanded)
+            driver.execute("document.activeElement && document.activeElement.blur()")
+            press("b")
+            collapsed = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') !== null", 3)
+            press("b")
+            expanded = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') === null", 3)
+            checks.check("b collapses and expands the sidebar", collapsed and expanded)
 
-                press("Control_L", "comma")
-                opened = driver.wait_for(DIALOG, 5)
-                # A click on the dialog's text, then Escape: the dialog closes all the same.
-                driver.click(driver.element("return document.querySelector('[role=dialog] h2')"))
-                press("Escape")
-                closed = driver.wait_for("return document.querySelector('[role=dialog]') === null", 3)
-                checks.check("Ctrl+, opens Settings, and Escape closes it after a click on its text",
-                             opened == "Settings" and closed, opened)
+            press("Control_L", "comma")
+            opened = driver.wait_for(DIALOG, 5)
+            # A click on the dialog's text, then Escape: the dialog closes all the same.
+            driver.click(driver.element("return document.querySelector('[role=dialog] h2')"))
+            press("Escape")
+            closed = driver.wait_for("return document.querySelector('[role=dialog]') === null", 3)
+            checks.check("Ctrl+, opens Settings, and Escape closes it after a click on its text",
+                         opened == "Settings" and closed, opened)
 
-                # A room's participant: its menu by the keyboard, and the removal's confirmation starts on Cancel.
-                driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').focus()")
-                press("Return")
-                driver.wait_for("return document.querySelector('[title=\"Show participants\"]')", 15)
-                driver.execute("document.querySelector('[title=\"Show participants\"]').focus()")
-                press("Return")
-                actions = driver.wait_for("const b = document.querySelector('aside.room-side [aria-label^=\"Actions for\"]');"
-                                          "if (b) b.focus(); return !!b", 10)
-                press("Return")
-                item = focused()
-                press("Return")
-                confirm = driver.wait_for(DIALOG, 5)
-                first = focused()
-                press("Escape")
-                back = focused()
-                checks.check("a removal asked for by the keyboard opens its confirmation with Cancel focused, "
-                             "and Escape goes back to the menu's button",
-                             actions and item and item["role"] == "menuitem" and confirm == "Remove participant?"
-                             and first and first["name"] == "Cancel" and back and back["name"].startswith("Actions for"),
-                             [item, confirm, first, back])
+            # A room's participant: its menu by the keyboard, and the removal's confirmation starts on Cancel.
+            driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').focus()")
+            press("Return")
+            driver.wait_for("return document.querySelector('[title=\"Show participants\"]')", 15)
+            driver.execute("document.querySelector('[title=\"Show participants\"]').focus()")
+            press("Return")
+            actions = driver.wait_for("const b = document.querySelector('aside.room-side [aria-label^=\"Actions for\"]');"
+                                      "if (b) b.focus(); return !!b", 10)
+            press("Return")
+            item = focused()
+            press("Return")
+            confirm = driver.wait_for(DIALOG, 5)
+            first = focused()
+            press("Escape")
+            back = focused()
+            checks.check("a removal asked for by the keyboard opens its confirmation with Cancel focused, "
+                         "and Escape goes back to the menu's button",
+                         actions and item and item["role"] == "menuitem" and confirm == "Remove participant?"
+                         and first and first["name"] == "Cancel" and back and back["name"].startswith("Actions for"),
+                         [item, confirm, first, back])
 
-                # The mention picker, from the message box.
-                driver.execute("document.querySelector('[role=combobox][aria-label=Message]').focus()")
-                press("Shift_L", "2")  # "@" on a US layout
-                expanded = driver.execute("return document.activeElement.getAttribute('aria-expanded')")
-                listbox = driver.execute("const box = document.activeElement; const list = document.getElementById(box.getAttribute('aria-controls'));"
-                                         "return list && list.getAttribute('role')")
-                before = driver.execute("return document.activeElement.getAttribute('aria-activedescendant')")
-                press("Down")
-                after = driver.execute("return document.activeElement.getAttribute('aria-activedescendant')")
-                press("Escape")
-                shut = driver.execute("return document.activeElement.getAttribute('aria-expanded')")
-                checks.check("typing @ opens the mention picker as a combobox whose active option the arrows set, "
-                             "and Escape closes it",
-                             expanded == "true" and listbox == "listbox" and before and after and shut == "false",
-                             [expanded, listbox, before, after, shut])
-            finally:
-                x.close_display()
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        stop_daemon(sock)
-        shutil.rmtree(config, ignore_errors=True)
+            # The mention picker, from the message box.
+            driver.execute("document.querySelector('[role=combobox][aria-label=Message]').focus()")
+            press("Shift_L", "2")  # "@" on a US layout
+            expanded = driver.execute("return document.activeElement.getAttribute('aria-expanded')")
+            listbox = driver.execute("const box = document.activeElement; const list = document.getElementById(box.getAttribute('aria-controls'));"
+                                     "return list && list.getAttribute('role')")
+            before = driver.execute("return document.activeElement.getAttribute('aria-activedescendant')")
+            press("Down")
+            after = driver.execute("return document.activeElement.getAttribute('aria-activedescendant')")
+            press("Escape")
+            shut = driver.execute("return document.activeElement.getAttribute('aria-expanded')")
+            checks.check("typing @ opens the mention picker as a combobox whose active option the arrows set, "
+                         "and Escape closes it",
+                         expanded == "true" and listbox == "listbox" and before and after and shut == "false",
+                         [expanded, listbox, before, after, shut])
+        finally:
+            x.close_display()
     return checks.failed
 
 

@@ -19,12 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_window_close import SYSTEM_PYTHON, Checks, Lines, private_bus  # noqa: E402
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
-
-INVOKE = """
-const [cmd, args] = arguments;
-const done = arguments[arguments.length - 1];
-window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
-"""
+from page import INVOKE  # noqa: E402
 
 
 def main(bin_dir):

@@ -18,6 +18,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
+from window_run import Checks  # noqa: E402
+from page import INVOKE  # noqa: E402
 
 SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 SHIPPED = {
@@ -28,22 +30,6 @@ SHIPPED = {
     "./usr/share/man/man1/zel-desktop.1.gz",
     "./usr/share/doc/zel-desktop/copyright", "./usr/share/doc/zel-desktop/changelog.gz",
 } | {f"./usr/share/icons/hicolor/{s}x{s}/apps/com.quarnel.zel.png" for s in SIZES}
-
-INVOKE = """
-const [cmd, args] = arguments;
-const done = arguments[arguments.length - 1];
-window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
-"""
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def check(self, name, condition, detail=""):
-        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-        if not condition:
-            self.failed += 1
 
 
 def run(args, **kwargs):

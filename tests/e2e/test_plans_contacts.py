@@ -13,11 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-from test_frontend import Checks, text  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests/support/zeld-stub/world.json")
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from test_frontend import text  # noqa: E402
 
 # Clicks the first element matching the selector whose text contains the given text.
 CLICK = """
@@ -54,75 +52,67 @@ def click(driver, selector, label, timeout=20):
 
 def main(bin_dir):
     tool("WebKitWebDriver")
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shots = screenshots_folder(bin_dir)
     checks = Checks()
-    with Display():
-        config = temp_dir("zel-e2e-plans-")
+    with WindowRun(bin_dir, "zel-e2e-plans-") as run:
         env = dict(os.environ, ZELD_STUB_WORLD=WORLD)
-        driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                        os.path.join(config, "driver.log"), env=env)
-        try:
-            driver.set_script_timeout(20000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
-            driver.execute("localStorage.setItem('zel-theme', 'light')")
-            opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance") and waited(
-                driver, "const h = document.querySelector('.room-head'); return h && h.innerText.includes('zeld performance') || null")
-            checks.check("the world's room opens from the room list", opened, text(driver))
+        driver = run.open_window(env=env, script_timeout=20000, ready_timeout=15)
+        driver.execute("localStorage.setItem('zel-theme', 'light')")
+        opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance") and waited(
+            driver, "const h = document.querySelector('.room-head'); return h && h.innerText.includes('zeld performance') || null")
+        checks.check("the world's room opens from the room list", opened, text(driver))
 
-            shown = click(driver, ".room-head button", "Show the plan & diagram")
-            rail = shown and waited(driver, "return document.querySelector('.plan-rail') && "
-                                             "document.querySelector('.plan-rail').innerText.includes('Launch plan') || null")
-            checks.check("the plan rail opens with the room's plan", rail, text(driver))
-            click(driver, ".plan-rail [role=tab]", "Plan")
-            mermaid = waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
-            checks.check("the plan's Mermaid diagram is drawn as SVG", mermaid,
-                         driver.execute("return document.querySelector('.plan-rail').innerText"))
-            formula = waited(driver, "return document.querySelector('.plan-rail .formula .katex') || null", 30)
-            checks.check("the plan's formula is typeset", formula,
-                         driver.execute("return document.querySelector('.plan-rail').innerText"))
-            # Limits and subscripts sit outside their table cells: nothing between them and the formula may clip.
-            hidden = driver.execute("""
+        shown = click(driver, ".room-head button", "Show the plan & diagram")
+        rail = shown and waited(driver, "return document.querySelector('.plan-rail') && "
+                                         "document.querySelector('.plan-rail').innerText.includes('Launch plan') || null")
+        checks.check("the plan rail opens with the room's plan", rail, text(driver))
+        click(driver, ".plan-rail [role=tab]", "Plan")
+        mermaid = waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
+        checks.check("the plan's Mermaid diagram is drawn as SVG", mermaid,
+                     driver.execute("return document.querySelector('.plan-rail').innerText"))
+        formula = waited(driver, "return document.querySelector('.plan-rail .formula .katex') || null", 30)
+        checks.check("the plan's formula is typeset", formula,
+                     driver.execute("return document.querySelector('.plan-rail').innerText"))
+        # Limits and subscripts sit outside their table cells: nothing between them and the formula may clip.
+        hidden = driver.execute("""
 return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')].filter((e) => {
   for (let p = e.parentElement; p && !p.classList.contains('katex'); p = p.parentElement)
     if (getComputedStyle(p).overflow !== 'visible') return true;
   return false;
 }).map((e) => e.textContent)""")
-            checks.check("the formula's limits and subscripts show", formula and hidden == [], hidden)
-            no_script = driver.execute("return document.querySelectorAll('.plan-rail svg script, .plan-rail foreignObject').length")
-            checks.check("the drawn diagram holds no script or HTML labels", no_script == 0, no_script)
-            driver.screenshot(os.path.join(shots, "e2e-plan-light.png"))
+        checks.check("the formula's limits and subscripts show", formula and hidden == [], hidden)
+        no_script = driver.execute("return document.querySelectorAll('.plan-rail svg script, .plan-rail foreignObject').length")
+        checks.check("the drawn diagram holds no script or HTML labels", no_script == 0, no_script)
+        driver.screenshot(os.path.join(shots, "e2e-plan-light.png"))
 
-            click(driver, ".plan-rail [role=tab]", "Diagram")
-            graph = waited(driver, "return document.querySelector('.plan-rail .arch-graph canvas') || null", 30)
-            layers = waited(driver, "const t = document.querySelector('.plan-rail').innerText;"
-                                    "return t.includes('Update check') && t.includes('Active now') || null")
-            checks.check("the architecture diagram is drawn with its node states", graph and layers,
-                         driver.execute("return document.querySelector('.plan-rail').innerText"))
-            picked = click(driver, ".plan-rail .node-btn", "Update check")
-            filtered = picked and waited(driver, "return document.body.innerText.includes('node: updater') || null")
-            checks.check("picking a node filters the Work tab to it", filtered, text(driver))
-            driver.execute("localStorage.setItem('zel-theme', 'dark'); document.documentElement.classList.add('dark')")
-            click(driver, ".plan-rail [role=tab]", "Plan")
-            waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
-            driver.screenshot(os.path.join(shots, "e2e-plan-dark.png"))
-            driver.execute("document.documentElement.classList.remove('dark')")
+        click(driver, ".plan-rail [role=tab]", "Diagram")
+        graph = waited(driver, "return document.querySelector('.plan-rail .arch-graph canvas') || null", 30)
+        layers = waited(driver, "const t = document.querySelector('.plan-rail').innerText;"
+                                "return t.includes('Update check') && t.includes('Active now') || null")
+        checks.check("the architecture diagram is drawn with its node states", graph and layers,
+                     driver.execute("return document.querySelector('.plan-rail').innerText"))
+        picked = click(driver, ".plan-rail .node-btn", "Update check")
+        filtered = picked and waited(driver, "return document.body.innerText.includes('node: updater') || null")
+        checks.check("picking a node filters the Work tab to it", filtered, text(driver))
+        driver.execute("localStorage.setItem('zel-theme', 'dark'); document.documentElement.classList.add('dark')")
+        click(driver, ".plan-rail [role=tab]", "Plan")
+        waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
+        driver.screenshot(os.path.join(shots, "e2e-plan-dark.png"))
+        driver.execute("document.documentElement.classList.remove('dark')")
 
-            contacts = click(driver, "nav button", "Contacts") and waited(
-                driver, "return document.body.textContent.includes('Connections (2)') || null")
-            checks.check("Contacts shows the world's requests and connections", contacts, text(driver))
-            typed = waited(driver, "return (function() {" + TYPE + "}).apply(null, ['input[aria-label=Handle]', 'linus']) || null")
-            sent = typed and click(driver, "button", "Send request") and waited(
-                driver, "return document.body.innerText.includes('Request sent to Linus Torvalds.') || null")
-            checks.check("a contact request is sent and acknowledged", sent, text(driver))
-            driver.screenshot(os.path.join(shots, "e2e-contacts-light.png"))
+        contacts = click(driver, "nav button", "Contacts") and waited(
+            driver, "return document.body.textContent.includes('Connections (2)') || null")
+        checks.check("Contacts shows the world's requests and connections", contacts, text(driver))
+        typed = waited(driver, "return (function() {" + TYPE + "}).apply(null, ['input[aria-label=Handle]', 'linus']) || null")
+        sent = typed and click(driver, "button", "Send request") and waited(
+            driver, "return document.body.innerText.includes('Request sent to Linus Torvalds.') || null")
+        checks.check("a contact request is sent and acknowledged", sent, text(driver))
+        driver.screenshot(os.path.join(shots, "e2e-contacts-light.png"))
 
-            sonar = click(driver, "nav button", "Sonar") and waited(
-                driver, "return document.body.innerText.includes('Grace Hopper') && "
-                        "document.querySelector('button[aria-label=\"Open Grace Hopper\"]') || null")
-            checks.check("Sonar lists the people found on the network", sonar, text(driver))
-        finally:
-            driver.close()
+        sonar = click(driver, "nav button", "Sonar") and waited(
+            driver, "return document.body.innerText.includes('Grace Hopper') && "
+                    "document.querySelector('button[aria-label=\"Open Grace Hopper\"]') || null")
+        checks.check("Sonar lists the people found on the network", sonar, text(driver))
     return checks.failed
 
 

@@ -12,14 +12,12 @@ failed checks.
 
 import json
 import os
-import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Display, Driver, temp_dir, tool  # noqa: E402
-from test_window import Checks, stop_daemon  # noqa: E402
-from test_screens import BY_TEXT, HOSTILE_BOUND_MS, WORLD, Scenario, message, post, start_world  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from test_screens import HOSTILE_BOUND_MS, Scenario, message, post  # noqa: E402
 
 ROOM = "c-rich"
 EXTRA_ROOMS = 40
@@ -122,21 +120,7 @@ def inbox_snapshot():
 
 
 class RichText(Scenario):
-    def shots_of(self, name):
-        """The screen at 900 and 1100 pixels, in both themes."""
-        for width in (900, 1100):
-            self.driver.set_window_size(width, 800)
-            time.sleep(0.3)
-            self.themed_shot(f"{name}-{width}")
-        self.driver.set_window_size(1100, 800)
-
-    def themed_shot(self, name):
-        for theme in ("light", "dark"):
-            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
-                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
-            time.sleep(0.3)
-            self.driver.screenshot(os.path.join(self.shots, f"rich-{name}-{theme}.png"))
-        self.driver.execute("document.documentElement.classList.remove('dark'); document.documentElement.style.colorScheme = ''")
+    shot_prefix = "rich-"
 
     def room(self):
         c = self.checks
@@ -167,7 +151,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
                     bool(found) and parser not in found["text"] and found["details"] is not None
                     and not found["details"][0] and parser in found["details"][1], found)
         self.driver.execute("document.querySelector('[data-message=\"m-bad-diagram\"]')?.scrollIntoView({block: 'center'})")
-        self.shots_of("room")
+        self.shots_at_widths("room", height=800)
 
         # Hostile diagrams and formulas leave the page answering, as hostile text does.
         for i, (mid, content) in enumerate(HOSTILE):
@@ -195,17 +179,17 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         shown = self.driver.execute(f"return {row}?.textContent || null")
         c.check("an Inbox preview is plain text made from the markdown",
                 shown == "Ship the v4.2 build, see the notes", [preview, shown])
-        self.shots_of("inbox")
+        self.shots_at_widths("inbox", height=800)
 
     def home(self):
         c = self.checks
         self.section("Home")
         listed = self.wait("return document.querySelectorAll('[data-testid=room-list] li').length", 20)
-        more = self.driver.element(BY_TEXT, "section[aria-labelledby=recent-title] button", "All rooms")
+        more = self.by_text("section[aria-labelledby=recent-title] button", "All rooms")
         c.check("Home lists at most 8 recent rooms and offers all rooms",
                 bool(listed) and listed <= 8 and more is not None, [listed, self.body()[-600:]])
         self.driver.execute("document.getElementById('recent-title')?.scrollIntoView({block: 'start'})")
-        self.shots_of("home")
+        self.shots_at_widths("home", height=800)
         if more:
             self.driver.click(more)
             c.check("All rooms opens the Rooms section",
@@ -215,36 +199,15 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    config = temp_dir("zel-e2e-rich-")
-    sock = os.path.join(config, "zel.sock")
-    record = os.path.join(config, "requests.jsonl")
-    world_file = os.path.join(config, "world.json")
-    rich_world(world_file)
-    daemon = start_world(bin_dir, sock, record, world_file)
-    try:
-        with Display():
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"))
-            try:
-                driver.set_script_timeout(30000)
-                driver.set_window_size(1100, 800)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                scenario = RichText(driver, checks, sock, record, shots)
-                scenario.shows("Desktop launch", 30)
-                for step in (scenario.inbox, scenario.home, scenario.room):
-                    try:
-                        step()
-                    except Exception as failure:  # one broken scenario leaves the others to run
-                        checks.check(f"the {step.__name__} scenario runs", False, repr(failure))
-            finally:
-                driver.close()
-    finally:
-        daemon.terminate()
-        daemon.wait(timeout=10)
-        stop_daemon(sock)  # one the desktop may have started in the stand-in's place
-        shutil.rmtree(config, ignore_errors=True)
+    shots = screenshots_folder(bin_dir)
+    with WindowRun(bin_dir, "zel-e2e-rich-") as run:
+        world_file = run.path("world.json")
+        rich_world(world_file)
+        run.serve(world_file, record=True)
+        driver = run.open_window(script_timeout=30000, window_size=(1100, 800))
+        scenario = RichText(driver, checks, run.sock, run.record, shots)
+        scenario.shows("Desktop launch", 30)
+        checks.run((scenario.inbox, scenario.home, scenario.room))
     return checks.failed
 
 

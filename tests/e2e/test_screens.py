@@ -12,25 +12,14 @@ code is the number of failed checks.
 
 import json
 import os
-import shutil
 import socket
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import ENTER, Display, Driver, temp_dir, tool  # noqa: E402
-from test_window import Checks, stop_daemon  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
-
-# The first element whose trimmed text is exactly the given text, among the selector's matches.
-BY_TEXT = """
-const [selector, wanted] = arguments;
-return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
-"""
-BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+from webdriver import ENTER, tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from page import Page  # noqa: E402
 # A hostile message, expanded in full, draws within this bound: the renderer
 # formats a bounded amount of it and shows the rest as plain text.
 HOSTILE_BOUND_MS = 2500
@@ -111,15 +100,12 @@ def inbox_event():
     return {"peer": "human/work", "kind": {"kind": "inbox_snapshot", "profile": "work", "snapshot": snapshot}}
 
 
-class Scenario:
-    def __init__(self, driver, checks, sock, record, shots):
-        self.driver, self.checks, self.sock, self.record, self.shots = driver, checks, sock, record, shots
+class Scenario(Page):
+    shot_prefix = "e2e-"
 
-    def wait(self, script, timeout=20, *args):
-        try:
-            return self.driver.wait_for(script, timeout, *args)
-        except TimeoutError:
-            return False
+    def __init__(self, driver, checks, sock, record, shots):
+        super().__init__(driver, checks, shots)
+        self.sock, self.record = sock, record
 
     def recorded(self, route, timeout=10):
         """The bodies sent to a route; waits a while for the first (a screen may act before its request)."""
@@ -128,32 +114,13 @@ class Scenario:
             time.sleep(0.1)
         return requests(self.record, route)
 
-    def shows(self, text, timeout=20):
-        return bool(self.wait(BODY_HAS, timeout, text))
-
-    def click_text(self, selector, text, timeout=20):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            element = self.driver.element(BY_TEXT, selector, text)
-            if element:
-                self.driver.click(element)
-                return True
-            time.sleep(0.1)
-        return False
-
     def section(self, label):
         # A start-up notice (the detected coding agents) may cover the window: put it off.
-        later = self.driver.element(BY_TEXT, "[role=dialog] button", "Not now")
+        later = self.by_text("[role=dialog] button", "Not now")
         if later:
             self.driver.click(later)
             self.wait("return !document.querySelector('[role=dialog]')", 5)
         return self.click_text("nav button.nav-item .nav-label", label)
-
-    def shot(self, name):
-        self.driver.screenshot(os.path.join(self.shots, f"e2e-{name}.png"))
-
-    def body(self):
-        return self.driver.execute("return document.body.innerText")
 
     def dialog(self):
         return self.driver.execute("return document.querySelector('[role=dialog]')?.innerText || ''")
@@ -289,18 +256,6 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.driver.click(self.driver.element("return document.querySelector('button[aria-label=\"Close settings\"]')"))
         self.wait("return !document.querySelector('[role=dialog]')", 5)
 
-    def themed_shot(self, name):
-        for theme in ("light", "dark"):
-            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
-                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
-            time.sleep(0.3)
-            self.shot(f"{name}-{theme}")
-        self.driver.execute("document.documentElement.classList.remove('dark'); document.documentElement.style.colorScheme = ''")
-
-    def resize(self, width):
-        self.driver.set_window_size(width, 720)
-        return self.wait("return window.innerWidth === arguments[0]", 10, width)
-
     def layout(self):
         """The room at the default 1100×720 window and at 900 pixels wide, with the plan rail open."""
         c = self.checks
@@ -421,12 +376,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         text = self.body()
         c.check("the agent's Overview shows its cost in the window and its newest runtime gauge",
                 overview and "$" in text and "Runtime capacity" in text and "compaction budget" in text, text[:800])
-        for theme in ("light", "dark"):
-            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
-                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
-            time.sleep(0.3)
-            self.shot(f"agent-detail-{theme}")
-        self.driver.execute("document.documentElement.classList.remove('dark')")
+        self.themed_shot("agent-detail")
 
         self.tab("Runtime")
         ready = self.shows("Each active room uses its own microVM (about 300 MB idle).") and self.shows("release-briefing.md", 10)
@@ -505,15 +455,15 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
             c.check("Load older messages goes back a page of 100 at a time to the room's first message",
                     older == [f"mb-{i:05d}" for i in range(HISTORY - 200, -1, -100)], older)
             c.check("at the first message a way back to the newest is offered",
-                    bool(self.driver.element(BY_TEXT, "button.load-more", "Load newer messages")), self.body()[-400:])
+                    bool(self.by_text("button.load-more", "Load newer messages")), self.body()[-400:])
             newer = self.driver.execute_async(PAGE_THROUGH, "newer")
             c.check("Load newer messages comes forward a page of 100 at a time to the newest message",
                     newer == [f"mb-{i:05d}" for i in range(1099, HISTORY, 100)], newer)
         finally:
             self.driver.set_script_timeout(10000)
         c.check("back at the newest message the way forward is gone and the way back is there",
-                not self.driver.element(BY_TEXT, "button.load-more", "Load newer messages")
-                and bool(self.driver.element(BY_TEXT, "button.load-more", "Load older messages")), self.body()[-400:])
+                not self.by_text("button.load-more", "Load newer messages")
+                and bool(self.by_text("button.load-more", "Load older messages")), self.body()[-400:])
 
 
 # Clicks "Load older messages" (or "Load newer messages") until it is gone; after each page, the
@@ -636,7 +586,7 @@ class Offline(Scenario):
         offline = self.wait("return [...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
         c.check("the window says the daemon is offline", offline, self.body()[:400])
         self.section("Agents")
-        back_to_list = self.driver.element(BY_TEXT, "button", "Back to agents")
+        back_to_list = self.by_text("button", "Back to agents")
         if back_to_list:
             self.driver.click(back_to_list)
         agents = self.shows("Daemon offline — agents show as they were last seen", 10)
@@ -714,59 +664,22 @@ def write_world(path, extra_launch_messages=()):
         json.dump(world, f)
 
 
-def start_world(bin_dir, sock, record, world=WORLD):
-    """The stand-in serving the world at sock, recording each request; returned once it listens."""
-    daemon = subprocess.Popen([os.path.join(bin_dir, "zeld-stub"), sock, "--world", world, "--record", record],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 10
-    while not os.path.exists(sock) and time.time() < deadline:
-        time.sleep(0.05)
-    return daemon
-
-
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    config = temp_dir("zel-e2e-screens-")
-    sock = os.path.join(config, "zel.sock")
-    record = os.path.join(config, "requests.jsonl")
-    world_file = os.path.join(config, "world.json")
-    write_world(world_file)
-    world = {"daemon": start_world(bin_dir, sock, record, world_file)}
-
-    def stop_world():
-        stop_daemon(sock)
-        world["daemon"].wait(timeout=10)
-
-    def restart_world():
-        world["daemon"] = start_world(bin_dir, sock, record, world_file)
-
-    try:
-        with Display():
-            driver = Driver(os.path.join(bin_dir, "zel-desktop"), ["--automation", "--config-dir", config],
-                            os.path.join(config, "driver.log"))
-            try:
-                driver.set_script_timeout(10000)
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 30)
-                scenario = Scenario(driver, checks, sock, record, shots)
-                offline = Offline(driver, checks, sock, record, shots, stop_world=stop_world, restart_world=restart_world)
-                outages = Outages(driver, checks, sock, record, shots, stop_world=stop_world, restart_world=restart_world,
-                                  world_file=world_file)
-                for step in (scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                             scenario.picker, scenario.paging, outages.run, offline.run):
-                    try:
-                        step()
-                    except Exception as failure:  # one broken scenario leaves the others to run
-                        checks.check(f"the {step.__name__} scenario runs", False, repr(failure))
-            finally:
-                driver.close()
-    finally:
-        world["daemon"].terminate()
-        world["daemon"].wait(timeout=10)
-        stop_daemon(sock)  # one the desktop may have started in the stand-in's place
-        shutil.rmtree(config, ignore_errors=True)
+    shots = screenshots_folder(bin_dir)
+    with WindowRun(bin_dir, "zel-e2e-screens-") as run:
+        world_file = run.path("world.json")
+        write_world(world_file)
+        stand_in = run.serve(world_file, record=True)
+        driver = run.open_window()
+        sock, record = run.sock, run.record
+        scenario = Scenario(driver, checks, sock, record, shots)
+        offline = Offline(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start)
+        outages = Outages(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start,
+                          world_file=world_file)
+        checks.run((scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
+                    scenario.picker, scenario.paging, outages.run, offline.run))
     return checks.failed
 
 

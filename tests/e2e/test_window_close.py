@@ -27,21 +27,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from webdriver import Display, Driver, WebDriverError, _is_zombie, temp_dir, tool  # noqa: E402
+from window_run import Checks  # noqa: E402
 from xwindow import X  # noqa: E402
 
 # The tray host stand-in needs Debian's GObject bindings, which belong to the system's Python.
 SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 QUIT_WITHIN = 2.0
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-
-    def check(self, name, condition, detail=""):
-        print(("PASS " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-        if not condition:
-            self.failed += 1
 
 
 def desktop_pid(binary, config, timeout=30.0):

@@ -10,13 +10,11 @@ the icon (a panel that lost it). Runs until SIGTERM. Needs Debian's python3-gi
 (the system's Python).
 """
 
-import signal
 import sys
 
-import gi
+from gi.repository import GLib
 
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from session_bus import serve
 
 INTERFACE = """
 <node>
@@ -59,17 +57,7 @@ def on_get(_connection, _sender, _path, _interface, name):
 
 
 def main():
-    loop = GLib.MainLoop()
-    node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
-
-    def acquired_bus(connection, _name):
-        connection.register_object("/StatusNotifierWatcher", node.interfaces[0], on_call, on_get, None)
-
-    Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
-                     acquired_bus, lambda *_: print("ready", flush=True), lambda *_: loop.quit())
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    loop.run()
-    return 0
+    return serve("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", INTERFACE, on_call, on_get)
 
 
 if __name__ == "__main__":

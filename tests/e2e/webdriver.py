@@ -271,8 +271,14 @@ def _is_zombie(pid):
         return True
 
 
+def remove_temp_dir(path):
+    """Removes a folder made by temp_dir now, after stopping every process still working in it."""
+    stop_processes_in(path)
+    shutil.rmtree(path, ignore_errors=True)
+    if path in _temp_dirs:
+        _temp_dirs.remove(path)
+
+
 def _remove_temp_dirs():
     while _temp_dirs:
-        path = _temp_dirs.pop()
-        stop_processes_in(path)
-        shutil.rmtree(path, ignore_errors=True)
+        remove_temp_dir(_temp_dirs[-1])

@@ -1,0 +1,89 @@
+"""What a window test does with the page: wait for it, read it, click by text as a person would,
+call the core through it, and take screenshots at the widths and in the themes the window is
+checked in."""
+
+import os
+import time
+
+# The first element whose trimmed text is exactly the given text, among the selector's matches.
+BY_TEXT = """
+const [selector, wanted] = arguments;
+return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
+"""
+BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+# A command called through the page's bridge to the core, answered as ['resolved', value] or ['rejected', error].
+INVOKE = """
+const [cmd, args] = arguments;
+const done = arguments[arguments.length - 1];
+window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(['rejected', e]));
+"""
+
+
+class Page:
+    """The page of one window; screenshots go to the shots folder named shot_prefix + name + .png."""
+
+    shot_prefix = ""
+
+    def __init__(self, driver, checks, shots):
+        self.driver, self.checks, self.shots = driver, checks, shots
+
+    def wait(self, script, timeout=20, *args):
+        """The script's first truthy answer within the timeout, else False."""
+        try:
+            return self.driver.wait_for(script, timeout, *args)
+        except TimeoutError:
+            return False
+
+    def shows(self, text, timeout=20):
+        return bool(self.wait(BODY_HAS, timeout, text))
+
+    def body(self):
+        return self.driver.execute("return document.body.innerText")
+
+    def by_text(self, selector, text):
+        """The first element the selector matches whose trimmed text is exactly text, or None."""
+        return self.driver.element(BY_TEXT, selector, text)
+
+    def click_text(self, selector, text, timeout=20):
+        """Clicks the element by_text finds, once it is there; False when it never is."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            element = self.by_text(selector, text)
+            if element:
+                self.driver.click(element)
+                return True
+            time.sleep(0.1)
+        return False
+
+    def resize(self, width, height=720):
+        """Drags the window to the size; True once the page is that wide."""
+        self.driver.set_window_size(width, height)
+        return self.wait("return window.innerWidth === arguments[0]", 10, width)
+
+    def shot(self, name):
+        self.driver.screenshot(os.path.join(self.shots, f"{self.shot_prefix}{name}.png"))
+
+    def themed_shot(self, name):
+        """Screenshots name-light and name-dark, then hands the theme back to the page."""
+        for theme in ("light", "dark"):
+            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
+                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
+            time.sleep(0.3)
+            self.shot(f"{name}-{theme}")
+        self.driver.execute("document.documentElement.classList.remove('dark'); document.documentElement.style.colorScheme = ''")
+
+    def shots_at_widths(self, name, height=720):
+        """Screenshots name-900-* and name-1100-* in both themes, and leaves the window 1100 pixels wide."""
+        for width in (900, 1100):
+            self.resize(width, height)
+            self.themed_shot(f"{name}-{width}")
+        self.driver.set_window_size(1100, height)
+
+
+def open_rooms_screen(driver):
+    """Once the world's rooms are in, puts off a start-up notice that may cover the window and goes to Rooms."""
+    driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+    driver.execute("[...document.querySelectorAll('[role=dialog] button')]"
+                   ".find((b) => b.textContent.trim() === 'Not now')?.click()")
+    driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
+                    ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
