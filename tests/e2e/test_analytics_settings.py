@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import tool  # noqa: E402
+from webdriver import home_env, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import INVOKE  # noqa: E402
 from test_frontend import text  # noqa: E402
@@ -55,7 +55,7 @@ def main(bin_dir):
         home = run.path("home")
         os.makedirs(home, exist_ok=True)
         # Built inside the run, under its display: it carries DISPLAY to the window.
-        env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
+        env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
         driver = run.open_window(env=env, script_timeout=15000, ready_timeout=15)
         if not wait_text(driver, "Analytics", 40):
             checks.check("the main window shows the world's account", False, text(driver))

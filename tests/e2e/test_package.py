@@ -77,12 +77,13 @@ def main(package_dir):
     checks.check("Depends holds the libraries the binaries link and the emoji font",
                  {"libwebkit2gtk-4.1-0", "libgtk-3-0", "libc6", "fonts-noto-color-emoji"} <= set(depends), depends)
 
-    lintian = run([tool("lintian"), "--fail-on", "error", deb])
+    work = temp_dir("zel-package-")
+    # lintian leaves a cache file in its temporary folder: this test's own, removed with it.
+    lintian = run([tool("lintian"), "--fail-on", "error", deb], env=dict(os.environ, TMPDIR=work))
     checks.check("lintian reports no errors", lintian.returncode == 0, lintian.stdout + lintian.stderr)
     for line in lintian.stdout.strip().splitlines() or ["(nothing to report)"]:
         print("  lintian: " + line)
 
-    work = temp_dir("zel-package-")
     root = os.path.join(work, "root")
     subprocess.run(["dpkg-deb", "--extract", deb, root], check=True)
     launcher = os.path.join(root, "usr/share/applications/com.quarnel.zel.desktop")

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import tool  # noqa: E402
+from webdriver import home_env, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from test_frontend import text  # noqa: E402
 
@@ -55,7 +55,9 @@ def main(bin_dir):
     shots = screenshots_folder(bin_dir)
     checks = Checks()
     with WindowRun(bin_dir, "zel-e2e-plans-") as run:
-        env = dict(os.environ, ZELD_STUB_WORLD=WORLD)
+        home = run.path("home")
+        os.makedirs(home)
+        env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
         driver = run.open_window(env=env, script_timeout=20000, ready_timeout=15)
         driver.execute("localStorage.setItem('zel-theme', 'light')")
         opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance") and waited(

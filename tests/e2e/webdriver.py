@@ -76,10 +76,10 @@ class Driver:
         command = ["WebKitWebDriver", f"--port={self.port}"] + ([f"--target={target}"] if target else [])
         self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.base = f"http://127.0.0.1:{self.port}"
-        self._wait_ready()
         options = {} if target else {"webkitgtk:browserOptions": {"binary": binary, "args": args}}
         caps = {"capabilities": {"alwaysMatch": options}}
         try:
+            self._wait_ready()
             self.session = self._call("POST", "/session", caps)["sessionId"]
         except Exception:
             self._stop()
