@@ -109,8 +109,8 @@ void PageReply::settle(std::uint32_t id, std::string json) const {
 
 void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
   // Events emitted before the reply reach the page before it, as they would one by one.
-  for (const auto& script : window.events.take_all())
-    evaluate(window, script);
+  for (auto& batch : window.events.take_all())
+    deliver_batch(window, std::move(batch), nullptr);
   // A reply this large costs the web process far more to parse as a script
   // than to fetch and read as JSON. Only a page of the app's own origin can
   // fetch from it.
@@ -607,6 +607,26 @@ void GtkShell::evaluate(Window& window, const std::string& script, std::function
       new std::function<void()>(std::move(done)));
 }
 
+// Events go to the page as data, never as the text of a script: the engine
+// keeps the compiled code of recent scripts, and after a flood of events that
+// code was most of what the web process held on to. A batch waits in the
+// shell like a large reply; the page fetches it by id and reads it as JSON,
+// and hands batches and replies on in the order they were sent.
+void GtkShell::deliver_batch(Window& window, std::string batch, std::function<void()> done) {
+  const char* uri = webkit_web_view_get_uri(window.view);
+  if (!uri || !is_app_page(uri)) {
+    // Only the application's page has the bridge that listens.
+    if (done) post(std::move(done));
+    return;
+  }
+  const auto id = held_replies_.hold(window.label, std::move(batch), HeldReplies::Clock::now());
+  const auto script = "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliverFetched('" + id + "')";
+  if (done)
+    evaluate(window, script, std::move(done));
+  else
+    evaluate(window, script);
+}
+
 void GtkShell::emit(EmittedEvent event) {
   bool wake = false;
   {
@@ -649,7 +669,7 @@ void GtkShell::deliver_event(const std::string& name, const std::string& payload
 void GtkShell::send_events(Window& window) {
   auto batch = window.events.take();
   if (!batch) return;
-  evaluate(window, batch->script, [this, label = window.label, ticket = batch->ticket] {
+  deliver_batch(window, std::move(batch->events), [this, label = window.label, ticket = batch->ticket] {
     auto* window = find_window(label);
     if (!window) return;
     window->events.done(ticket);
