@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CgeSA_GA.js";import"./index-CPnJvi4x.js";import"./fullDesktopMain-BvUDUadx.js";import"./OpenLink-Cs-UYdZH.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-D0P642Qs.js";import"./index-BMl2AL73.js";import"./fullDesktopMain-B7lEBkMI.js";import"./OpenLink-BmjFMCOQ.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
