@@ -90,6 +90,7 @@ constexpr std::string_view kBridge = R"JS(
     next.then(() => {
       if (inbound === next) inbound = null;
     });
+    return next;
   }
 
   function settle(id, value) {
@@ -126,18 +127,18 @@ constexpr std::string_view kBridge = R"JS(
     }
   }
 
-  // Events come in batches, JSON text of [name, payload] pairs, held by the
-  // shell and fetched by id: as data, not as a script, which the engine would
-  // compile and keep.
+  // Events come in batches of [name, payload] pairs, held by the shell as
+  // JSON text and fetched by id: as data, not as a script, which the engine
+  // would compile and keep. The promise settles once the batch is handed on.
   function deliverFetched(batchId) {
     const text = fetchReply(REPLY_PATH + batchId, { cache: 'no-store' }).then((response) => {
       if (!response.ok) throw new Error('the shell answered ' + response.status);
       return response.text();
     });
-    inOrder(() =>
+    return inOrder(() =>
       text
         .then((body) => {
-          for (const entry of JSON.parse(body)) deliver(entry[0], entry[1]);
+          for (const [name, payload] of JSON.parse(body)) deliver(name, payload);
         })
         .catch((failure) => console.error('zel bridge: a batch of events could not be read', failure)));
   }

@@ -3,8 +3,8 @@
 // every event that waited, and the next goes only once the page has taken the
 // last. A page that keeps up gets each event at once; a busy one gets fewer,
 // larger batches instead of a queue of one hand-over per event. Nothing is
-// dropped and the order is kept. A batch is JSON text, `[["name",payload],...]`,
-// which the page reads as data (never as a script of its own).
+// dropped and the order is kept. A batch is a JSON array of
+// `["name",payload]` pairs; the shell decides how it reaches the page.
 
 #include <cstddef>
 #include <cstdint>

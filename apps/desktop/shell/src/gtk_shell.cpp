@@ -607,12 +607,17 @@ void GtkShell::evaluate(Window& window, const std::string& script, std::function
       new std::function<void()>(std::move(done)));
 }
 
-// Events go to the page as data, never as the text of a script: the engine
-// keeps the compiled code of recent scripts, and after a flood of events that
-// code was most of what the web process held on to. A batch waits in the
-// shell like a large reply; the page fetches it by id and reads it as JSON,
-// and hands batches and replies on in the order they were sent.
+// Events reach the page as data, never as the text of a script: the engine
+// compiles every distinct script and keeps the code of recent ones, and one
+// script per batch was most of what the web process held after a flood of
+// events. A batch waits in the shell like a large reply; one fixed function,
+// called with the batch's id, has the page fetch it, read it as JSON and hand
+// it on (batches and the replies after them in the order they were sent). It
+// settles once the batch is handed on, so the next one takes in whatever came
+// meanwhile.
 void GtkShell::deliver_batch(Window& window, std::string batch, std::function<void()> done) {
+  static constexpr std::string_view kDeliver =
+      "return window.__ZEL_IPC__&&window.__ZEL_IPC__.deliverFetched(id)";
   const char* uri = webkit_web_view_get_uri(window.view);
   if (!uri || !is_app_page(uri)) {
     // Only the application's page has the bridge that listens.
@@ -620,11 +625,22 @@ void GtkShell::deliver_batch(Window& window, std::string batch, std::function<vo
     return;
   }
   const auto id = held_replies_.hold(window.label, std::move(batch), HeldReplies::Clock::now());
-  const auto script = "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliverFetched('" + id + "')";
-  if (done)
-    evaluate(window, script, std::move(done));
-  else
-    evaluate(window, script);
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", "id", g_variant_new_string(id.c_str()));
+  webkit_web_view_call_async_javascript_function(
+      window.view, kDeliver.data(), static_cast<gssize>(kDeliver.size()), g_variant_builder_end(&arguments),
+      nullptr, nullptr, nullptr,
+      [](GObject* object, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        if (value) g_object_unref(value);
+        g_clear_error(&error);
+        if (*done) (*done)();
+      },
+      new std::function<void()>(std::move(done)));
 }
 
 void GtkShell::emit(EmittedEvent event) {
