@@ -8,7 +8,7 @@ namespace {
 // isolation frame, which seals them; sealed messages come back here and go
 // on to the core. The core answers through window.__ZEL_IPC__: small replies
 // in the script itself, large ones as an id to fetch them by; events come in
-// batches through deliverAll.
+// batches, also fetched by id, through deliverFetched.
 constexpr std::string_view kBridge = R"JS(
 (function () {
   'use strict';
@@ -73,7 +73,7 @@ constexpr std::string_view kBridge = R"JS(
     });
   }
 
-  function settle(id, value) {
+  function settleNow(id, value) {
     const entry = pending.get(id);
     if (!entry) return;
     entry.pair.forEach((key) => pending.delete(key));
@@ -81,19 +81,38 @@ constexpr std::string_view kBridge = R"JS(
     else entry.reject(value);
   }
 
+  // Batches of events are fetched (see deliverFetched) and handed on in the
+  // order they were sent; a reply waits for the batches sent before it.
+  let inbound = null; // the last step not yet done, or null
+  function inOrder(step) {
+    const next = (inbound || Promise.resolve()).then(step);
+    inbound = next;
+    next.then(() => {
+      if (inbound === next) inbound = null;
+    });
+    return next;
+  }
+
+  function settle(id, value) {
+    if (inbound) inOrder(() => settleNow(id, value));
+    else settleNow(id, value);
+  }
+
   // A large reply waits in the shell; its bytes come over the app's scheme,
   // once, by the id the shell gave, and are read as JSON here.
   function settleFetched(id, replyId) {
-    fetchReply(REPLY_PATH + replyId, { cache: 'no-store' })
-      .then((response) => {
-        if (!response.ok) throw new Error('the shell answered ' + response.status);
-        return response.json();
-      })
+    const before = inbound || Promise.resolve();
+    const reply = fetchReply(REPLY_PATH + replyId, { cache: 'no-store' }).then((response) => {
+      if (!response.ok) throw new Error('the shell answered ' + response.status);
+      return response.json();
+    });
+    before
+      .then(() => reply)
       .then(
-        (value) => settle(id, value),
+        (value) => settleNow(id, value),
         (failure) => {
           const entry = pending.get(id);
-          if (entry) settle(entry.pair[1], 'the reply could not be read: ' + (failure && failure.message ? failure.message : String(failure)));
+          if (entry) settleNow(entry.pair[1], 'the reply could not be read: ' + (failure && failure.message ? failure.message : String(failure)));
         });
   }
 
@@ -108,9 +127,20 @@ constexpr std::string_view kBridge = R"JS(
     }
   }
 
-  // Events come in batches, [name, payload] each, in the order they were sent.
-  function deliverAll(batch) {
-    for (const [name, payload] of batch) deliver(name, payload);
+  // Events come in batches of [name, payload] pairs, held by the shell as
+  // JSON text and fetched by id: as data, not as a script, which the engine
+  // would compile and keep. The promise settles once the batch is handed on.
+  function deliverFetched(batchId) {
+    const text = fetchReply(REPLY_PATH + batchId, { cache: 'no-store' }).then((response) => {
+      if (!response.ok) throw new Error('the shell answered ' + response.status);
+      return response.text();
+    });
+    return inOrder(() =>
+      text
+        .then((body) => {
+          for (const [name, payload] of JSON.parse(body)) deliver(name, payload);
+        })
+        .catch((failure) => console.error('zel bridge: a batch of events could not be read', failure)));
   }
 
   async function listen(event, handler) {
@@ -178,7 +208,7 @@ constexpr std::string_view kBridge = R"JS(
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', addFrame, { once: true });
   else addFrame();
 
-  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, settleFetched, deliver, deliverAll }) });
+  Object.defineProperty(window, '__ZEL_IPC__', { value: Object.freeze({ settle, settleFetched, deliver, deliverFetched }) });
   Object.defineProperty(window, '__ZEL__', {
     value: Object.freeze({
       windowLabel: WINDOW_LABEL,

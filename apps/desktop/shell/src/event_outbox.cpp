@@ -3,8 +3,8 @@
 namespace zel::desktop::shell {
 
 namespace {
-constexpr std::string_view kHead = "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliverAll([";
-constexpr std::string_view kTail = "])";
+constexpr std::string_view kHead = "[";
+constexpr std::string_view kTail = "]";
 } // namespace
 
 void EventOutbox::add(std::string_view name_json, std::string_view payload_json) {
@@ -18,32 +18,32 @@ void EventOutbox::add(std::string_view name_json, std::string_view payload_json)
   waiting_.push_back(std::move(entry));
 }
 
-std::string EventOutbox::next_script() {
-  std::string script(kHead);
+std::string EventOutbox::next_batch() {
+  std::string batch(kHead);
   bool first = true;
   while (!waiting_.empty()) {
     const auto& entry = waiting_.front();
-    if (!first && script.size() + entry.size() + 1 + kTail.size() > batch_bytes_) break;
-    if (!first) script += ',';
-    script += entry;
+    if (!first && batch.size() + entry.size() + 1 + kTail.size() > batch_bytes_) break;
+    if (!first) batch += ',';
+    batch += entry;
     waiting_.pop_front();
     first = false;
   }
-  script += kTail;
-  return script;
+  batch += kTail;
+  return batch;
 }
 
 std::optional<EventOutbox::Batch> EventOutbox::take() {
   if (waiting_.empty() || with_page_) return std::nullopt;
   with_page_ = ++tickets_;
-  return Batch{next_script(), *with_page_};
+  return Batch{next_batch(), *with_page_};
 }
 
 std::vector<std::string> EventOutbox::take_all() {
-  std::vector<std::string> scripts;
+  std::vector<std::string> batches;
   while (!waiting_.empty())
-    scripts.push_back(next_script());
-  return scripts;
+    batches.push_back(next_batch());
+  return batches;
 }
 
 void EventOutbox::done(std::uint64_t ticket) {

@@ -109,8 +109,8 @@ void PageReply::settle(std::uint32_t id, std::string json) const {
 
 void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
   // Events emitted before the reply reach the page before it, as they would one by one.
-  for (const auto& script : window.events.take_all())
-    evaluate(window, script);
+  for (auto& batch : window.events.take_all())
+    deliver_batch(window, std::move(batch), nullptr);
   // A reply this large costs the web process far more to parse as a script
   // than to fetch and read as JSON. Only a page of the app's own origin can
   // fetch from it.
@@ -607,6 +607,42 @@ void GtkShell::evaluate(Window& window, const std::string& script, std::function
       new std::function<void()>(std::move(done)));
 }
 
+// Events reach the page as data, never as the text of a script: the engine
+// compiles every distinct script and keeps the code of recent ones, and one
+// script per batch was most of what the web process held after a flood of
+// events. A batch waits in the shell like a large reply; one fixed function,
+// called with the batch's id, has the page fetch it, read it as JSON and hand
+// it on (batches and the replies after them in the order they were sent). It
+// settles once the batch is handed on, so the next one takes in whatever came
+// meanwhile.
+void GtkShell::deliver_batch(Window& window, std::string batch, std::function<void()> done) {
+  static constexpr std::string_view kDeliver =
+      "return window.__ZEL_IPC__&&window.__ZEL_IPC__.deliverFetched(id)";
+  const char* uri = webkit_web_view_get_uri(window.view);
+  if (!uri || !is_app_page(uri)) {
+    // Only the application's page has the bridge that listens.
+    if (done) post(std::move(done));
+    return;
+  }
+  const auto id = held_replies_.hold(window.label, std::move(batch), HeldReplies::Clock::now());
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", "id", g_variant_new_string(id.c_str()));
+  webkit_web_view_call_async_javascript_function(
+      window.view, kDeliver.data(), static_cast<gssize>(kDeliver.size()), g_variant_builder_end(&arguments),
+      nullptr, nullptr, nullptr,
+      [](GObject* object, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        if (value) g_object_unref(value);
+        g_clear_error(&error);
+        if (*done) (*done)();
+      },
+      new std::function<void()>(std::move(done)));
+}
+
 void GtkShell::emit(EmittedEvent event) {
   bool wake = false;
   {
@@ -649,7 +685,7 @@ void GtkShell::deliver_event(const std::string& name, const std::string& payload
 void GtkShell::send_events(Window& window) {
   auto batch = window.events.take();
   if (!batch) return;
-  evaluate(window, batch->script, [this, label = window.label, ticket = batch->ticket] {
+  deliver_batch(window, std::move(batch->events), [this, label = window.label, ticket = batch->ticket] {
     auto* window = find_window(label);
     if (!window) return;
     window->events.done(ticket);

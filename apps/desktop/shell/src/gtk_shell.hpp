@@ -104,6 +104,9 @@ public:
   void evaluate(Window& window, const std::string& script);
   // The same; `done` runs on the loop once the page has run the script (or could not).
   void evaluate(Window& window, const std::string& script, std::function<void()> done);
+  // Hands a batch of events (EventOutbox's JSON array) to the page; `done`,
+  // when given, runs on the loop once the page has taken it (or could not).
+  void deliver_batch(Window& window, std::string batch, std::function<void()> done);
   const ApplicationContext& context() const { return context_; }
   CommandSink& core() { return core_; }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Replies too large to hand to a page as a script. Each waits in the shell
-// until the window that made the call fetches it over the app's scheme:
-// once, by an id the page cannot guess, within a minute.
+// Replies too large to hand to a page as a script, and batches of events.
+// Each waits in the shell until the window it is for fetches it over the
+// app's scheme: once, by an id the page cannot guess, within a minute.
 
 #include <chrono>
 #include <functional>

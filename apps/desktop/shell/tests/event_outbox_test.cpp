@@ -1,5 +1,5 @@
 // Events handed to a page in batches: in order, none lost, one batch with the
-// page at a time, scripts of a bounded size.
+// page at a time, batches of a bounded size, each a JSON array.
 
 #include "event_outbox.hpp"
 #include "zel/json/tree.hpp"
@@ -14,16 +14,11 @@ namespace {
 
 using zel::desktop::shell::EventOutbox;
 
-constexpr std::string_view kBatchOpening = "window.__ZEL_IPC__&&window.__ZEL_IPC__.deliverAll(";
-
-// The [name, payload] pairs a batch script hands to the page, as the page reads them.
-std::vector<std::pair<std::string, std::uint64_t>> events_in(const std::string& script) {
-  EXPECT_TRUE(script.starts_with(kBatchOpening) && script.ends_with(")")) << script.substr(0, 80);
-  auto array =
-      std::string_view(script).substr(kBatchOpening.size(), script.size() - kBatchOpening.size() - 1);
+// The [name, payload] pairs a batch hands to the page, as the page reads them.
+std::vector<std::pair<std::string, std::uint64_t>> events_in(const std::string& batch) {
   zel::json::Value value;
   zel::json::Error error;
-  EXPECT_TRUE(zel::json::parse_value(array, value, error)) << script.substr(0, 80);
+  EXPECT_TRUE(zel::json::parse_value(batch, value, error)) << batch.substr(0, 80);
   std::vector<std::pair<std::string, std::uint64_t>> out;
   for (const auto& pair : value.items())
     out.emplace_back(pair.items()[0].as_string(), pair.items()[1].find("n")->as_unsigned());
@@ -47,8 +42,8 @@ TEST(EventOutbox, HandsEveryEventOverOnceInOrderOneBatchAtATime) {
       if (with_page) outbox.done(with_page->ticket);
       with_page = outbox.take();
       if (with_page) {
-        EXPECT_LE(with_page->script.size(), kBatch);
-        for (auto& e : events_in(with_page->script))
+        EXPECT_LE(with_page->events.size(), kBatch);
+        for (auto& e : events_in(with_page->events))
           received.push_back(e);
       }
       break;
@@ -59,8 +54,8 @@ TEST(EventOutbox, HandsEveryEventOverOnceInOrderOneBatchAtATime) {
       break;
     case 2: // a reply to the page takes what waits first
       if (random() % 2 == 0)
-        for (const auto& script : outbox.take_all())
-          for (auto& e : events_in(script))
+        for (const auto& batch : outbox.take_all())
+          for (auto& e : events_in(batch))
             received.push_back(e);
       break;
     default:
@@ -69,7 +64,7 @@ TEST(EventOutbox, HandsEveryEventOverOnceInOrderOneBatchAtATime) {
   }
   if (with_page) outbox.done(with_page->ticket);
   while (auto batch = outbox.take()) {
-    for (auto& e : events_in(batch->script))
+    for (auto& e : events_in(batch->events))
       received.push_back(e);
     outbox.done(batch->ticket);
   }
@@ -82,12 +77,12 @@ TEST(EventOutbox, AnEventLargerThanABatchStillGoesAlone) {
   outbox.add("\"log-line\"", "\"b\"");
   auto first = outbox.take();
   ASSERT_TRUE(first);
-  EXPECT_GT(first->script.size(), EventOutbox::kBatchBytes);
+  EXPECT_GT(first->events.size(), EventOutbox::kBatchBytes);
   EXPECT_EQ(outbox.waiting(), 1u);
   outbox.done(first->ticket);
   auto second = outbox.take();
   ASSERT_TRUE(second);
-  EXPECT_NE(second->script.find("[\"log-line\",\"b\"]"), std::string::npos);
+  EXPECT_NE(second->events.find("[\"log-line\",\"b\"]"), std::string::npos);
 }
 
 TEST(EventOutbox, ANewPageStartsEmptyAndTheOldPagesBatchDoesNotHoldItUp) {

@@ -21,7 +21,7 @@ import { inboxItems } from "./inboxCache";
 import { planDocumentChanged } from "./planChange";
 import {
   headSnapshotPatch,
-  liveMessagePatch,
+  liveMessagesPatch,
   mutationPatch,
   forgetRoom,
   resetRoomMessages,
@@ -88,6 +88,26 @@ function upsertFirst<T>(list: T[], item: T, same: (a: T) => boolean): T[] {
 }
 
 type EventPayload = { peer: string; kind: { kind: string } & Record<string, unknown> };
+
+// Live messages of one room, in the order they came: the room moves forward
+// to the newest of them, and an open window takes them all in one merge.
+function roomMessagesPatch(s: CacheState, chat: string, messages: RoomMessage[]): Partial<CacheState> {
+  let newest: string | null = null;
+  for (const m of messages)
+    if (m.message_type !== "system" && (newest === null || newest < m.inserted_at)) newest = m.inserted_at;
+  const moves = (r: ChatRoom) => newest !== null && r.id === chat && (!r.last_message_at || r.last_message_at < newest);
+  // The directory stays the same object unless a room moves: its readers are not woken for nothing.
+  const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
+  const live = s.roomMessagesByChat[chat] ? liveMessagesPatch(s, chat, messages) : null;
+  return { rooms, ...(live ?? {}) };
+}
+
+// The room of a well-formed `room_message` event, else null.
+function liveMessageRoom(e: unknown): string | null {
+  if (!isEvent(e) || e.kind.kind !== "room_message") return null;
+  const message = e.kind.message;
+  return message && typeof message === "object" ? chatIdOf(e.kind.chat_id) : null;
+}
 
 // One daemon event into the state; unknown kinds change nothing.
 export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheState> | null {
@@ -254,20 +274,8 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
             : { state: "idle" };
       return { roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chatIdOf(k.chat_id)]: load } };
     }
-    case "room_message": {
-      const id = chatIdOf(k.chat_id);
-      const message = k.message as RoomMessage;
-      const moves = (r: ChatRoom) =>
-        r.id === id &&
-        message.message_type !== "system" &&
-        (!r.last_message_at || r.last_message_at < message.inserted_at);
-      // The directory stays the same object unless a room moves: its readers are not woken for nothing.
-      const rooms = s.rooms.some(moves)
-        ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: message.inserted_at } : r))
-        : s.rooms;
-      const live = s.roomMessagesByChat[id] ? liveMessagePatch(s, id, message) : null;
-      return { rooms, ...(live ?? {}) };
-    }
+    case "room_message":
+      return roomMessagesPatch(s, chatIdOf(k.chat_id), [k.message as RoomMessage]);
     case "room_head_snapshot":
       return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
     case "room_message_mutation":
@@ -375,17 +383,36 @@ export function applyEvents(events: unknown[]): void {
     // batch patch that copy in place (it is not shared until the set ends).
     let state = s;
     let copied = false;
-    for (const e of events) {
+    const apply = (patch: Partial<CacheState> | null) => {
+      if (!patch) return;
+      if (copied) Object.assign(state, patch);
+      else state = { ...state, ...patch };
+      copied = true;
+    };
+    for (let i = 0; i < events.length;) {
+      const e = events[i];
+      // A run of live messages for one room is applied at once: a flooded
+      // room's window is copied once per run instead of once per message.
+      const chat = liveMessageRoom(e);
+      let end = i + 1;
+      while (chat !== null && end < events.length && liveMessageRoom(events[end]) === chat) end++;
+      if (end - i > 1) {
+        const messages = events.slice(i, end).map((r) => (r as EventPayload).kind.message as RoomMessage);
+        try {
+          apply(roomMessagesPatch(state, chat!, messages));
+        } catch (err) {
+          console.warn(`[daemon-cache] ignored ${messages.length} events room_message: ${errorText(err)}`);
+        }
+        i = end;
+        continue;
+      }
+      i++;
       if (!isEvent(e)) {
         console.warn("[daemon-cache] ignored malformed event", e);
         continue;
       }
       try {
-        const patch = reduceEvent(state, e);
-        if (!patch) continue;
-        if (copied) Object.assign(state, patch);
-        else state = { ...state, ...patch };
-        copied = true;
+        apply(reduceEvent(state, e));
       } catch (err) {
         console.warn(`[daemon-cache] ignored event ${e.kind.kind}: ${errorText(err)}`);
       }

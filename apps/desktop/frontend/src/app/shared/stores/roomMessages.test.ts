@@ -3,7 +3,15 @@ import { setShellInterface } from "../../../bridge";
 import { installFakeShell } from "../../../test/fakeShell";
 import { applyEvent, applyEvents, daemonCache, resetDaemonCache } from "./daemonCache";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "./roomMessages";
-import { hasKeptOlder, PAGE_SIZE, RESTORE_CHAT_LIMIT, restoredFor, WINDOW_LIMIT } from "./roomWindow";
+import {
+  hasKeptOlder,
+  hasKeptNewer,
+  linkCount,
+  PAGE_SIZE,
+  RESTORE_CHAT_LIMIT,
+  restoredFor,
+  WINDOW_LIMIT,
+} from "./roomWindow";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number) => ({
@@ -85,6 +93,77 @@ describe("merging heads and live messages", () => {
     snapshot([msg(50), ...range(103, 100 + WINDOW_LIMIT)]);
     human({ kind: "room_message", chat_id: "c", message: msg(1103) });
     expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00050", "m00100", "m00101", "m00102", "m00103"]);
+  });
+});
+
+describe("runs of live messages", () => {
+  // A room's live traffic as it comes: mostly new messages, some late or
+  // repeated or edited, another room's, other events between, a malformed one.
+  function traffic(count: number) {
+    let seed = 7;
+    const random = (n: number) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    const events: unknown[] = [];
+    let next = 3000;
+    for (let i = 0; i < count; i++) {
+      const roll = random(100);
+      const message =
+        roll < 70
+          ? msg(next++)
+          : roll < 78
+            ? msg(next - 1 - random(2500))
+            : roll < 84
+              ? { ...msg(next - 1 - random(30)), content: `edit ${i}`, updated_at: at(next + i) }
+              : roll < 88
+                ? { ...msg(next - random(5)), message_type: "system" }
+                : null;
+      if (roll < 88) events.push({ peer: "human/default", kind: { kind: "room_message", chat_id: "c", message } });
+      else if (roll < 94)
+        events.push({ peer: "human/default", kind: { kind: "room_message", chat_id: "d", message: msg(next++) } });
+      else if (roll < 98) events.push({ peer: "human/default", kind: { kind: "stats_changed", profile: "default" } });
+      else events.push({ peer: "human/default", kind: { kind: "room_message", chat_id: "c", message: null } });
+    }
+    return events;
+  }
+  const room = (id: string) => ({ id, title: id, last_message_at: at(0), updated_at: at(0) });
+  const outcome = () => ({
+    windows: state().roomMessagesByChat,
+    rooms: state().rooms,
+    newer: state().roomMsgHasNewerByChat,
+    keptNewer: hasKeptNewer("c"),
+    restored: restoredFor("c") ?? [],
+  });
+
+  it.each([
+    ["at the head", false],
+    ["while older pages are read", true],
+  ])("end as they would one message at a time: %s", async (_, reading) => {
+    const events = traffic(6000);
+    const run = async (apply: () => void) => {
+      resetDaemonCache();
+      roomOf(3000, 100);
+      human({
+        kind: "room_directory_snapshot",
+        profile: "default",
+        rooms: [room("c"), room("d")],
+        recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+      });
+      await hydrateRoomMessages("c", "default");
+      if (reading) for (let i = 0; i < 12; i++) await loadMoreRoomMessages("c", "default");
+      expect(!!state().roomMsgHasNewerByChat.c).toBe(reading);
+      apply();
+      return outcome();
+    };
+    const oneByOne = await run(() => events.forEach((e) => applyEvent(e)));
+    const inRuns = await run(() => {
+      for (let i = 0; i < events.length; i += 50) applyEvents(events.slice(i, i + 50));
+    });
+    // What the restore cache keeps just before the window is the same; only
+    // how far back its bound cut last may differ (it cuts a page at a time).
+    const [a, b] = [oneByOne.restored, inRuns.restored];
+    const common = Math.min(a.length, b.length);
+    if (!reading) expect(common).toBeGreaterThan(RESTORE_CHAT_LIMIT - PAGE_SIZE);
+    expect(b.slice(b.length - common)).toEqual(a.slice(a.length - common));
+    expect({ ...inRuns, restored: [] }).toEqual({ ...oneByOne, restored: [] });
   });
 });
 
@@ -215,6 +294,23 @@ describe("paging", () => {
     expect(seen.size).toBe(3000 + 4 * RESTORE_CHAT_LIMIT);
     // Past what was kept, one walk back from the head found the cursor again.
     expect(shell.count("refresh_room_messages")).toBe(2);
+  });
+
+  it("lets go of the paging links of messages it no longer holds", () => {
+    // A live room whose head is read again and again, as after each cut of a
+    // flooded event queue: every head leaves a link at its oldest message.
+    const reads = 60;
+    const between = 200;
+    let next = PAGE_SIZE;
+    for (let read = 1; read <= reads; read++) {
+      human({ kind: "room_head_snapshot", profile: "default", snapshot: head(range(next - PAGE_SIZE, next), read) });
+      for (const end = next + between; next < end; next++)
+        human({ kind: "room_message", chat_id: "c", message: msg(next) });
+    }
+    // Only the links of what the window and the restore cache still hold stay.
+    const held = WINDOW_LIMIT + RESTORE_CHAT_LIMIT + PAGE_SIZE;
+    expect(linkCount("c")).toBeLessThanOrEqual(Math.ceil(held / between) + 1);
+    expect(linkCount("c")).toBeGreaterThan(0);
   });
 
   it("costs the same per live message however long the room's history", () => {

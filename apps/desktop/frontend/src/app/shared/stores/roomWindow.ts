@@ -64,6 +64,8 @@ export const isSeeking = (chat: string) => seeking.has(chat);
 export const seekProgress = (chat: string) => seeking.get(chat) ?? null;
 export const headMoveCount = (chat: string) => headMoves.get(chat) ?? 0;
 export const catchUpPlan = (chat: string) => catchUps.get(chat);
+// How many links the module holds for a chat (one per message a page or head started at, while held).
+export const linkCount = (chat: string) => linksByChat.get(chat)?.size ?? 0;
 
 // What the restore cache holds before a chat's window, oldest first.
 export function restoredFor(chat: string): RoomMessage[] | undefined {
@@ -150,6 +152,20 @@ function recordLink(chat: string, messages: readonly RoomMessage[], link: OlderL
 }
 const linkBefore = (chat: string, m: RoomMessage | undefined) => (m ? linksByChat.get(chat)?.get(m.id) : undefined);
 
+// Paging back never returns to messages cut from the old end of what is held
+// (it goes on by the link at the cut): their links go with them, unless the
+// window holds them too. Otherwise a live room keeps one per head read for as
+// long as it is open.
+function dropLinks(chat: string, gone: readonly RoomMessage[], window: readonly RoomMessage[]): void {
+  const links = linksByChat.get(chat);
+  if (!links) return;
+  const kept = restore.get(chat);
+  for (const m of gone)
+    if (links.has(m.id) && !kept?.older.has(m.id) && !kept?.newer.has(m.id) && !window.some((w) => w.id === m.id))
+      links.delete(m.id);
+  if (!links.size) linksByChat.delete(chat);
+}
+
 // The link before the oldest held message; null when none is known and the head must be walked back.
 function setLink(p: Patch, chat: string, link: OlderLink | null | undefined): void {
   if (link) seeking.delete(chat);
@@ -185,9 +201,11 @@ function pushedOut(p: Patch, chat: string, lost: Kept): void {
     // The window depended on what was lost: it starts over.
     forget(p, chat);
     p.put("roomMessageLoadByChat", chat, { state: "error", error: "Conversation window changed; retry to reload." });
-  } else if (lost.older.length) {
-    setLink(p, chat, linkBefore(chat, p.of("roomMessagesByChat", chat)?.[0]));
+    return;
   }
+  if (!lost.older.length) return;
+  setLink(p, chat, linkBefore(chat, p.of("roomMessagesByChat", chat)?.[0]));
+  dropLinks(chat, lost.older.toArray(), p.of("roomMessagesByChat", chat) ?? []);
 }
 
 // What fell off the window's old end; the bound drops the oldest, at a message
@@ -198,21 +216,24 @@ function keepOlder(p: Patch, chat: string, trimmed: RoomMessage[]): void {
   kept.older.add(trimmed);
   const excess = kept.older.length - RESTORE_CHAT_LIMIT;
   if (excess <= 0) return;
+  const window = p.of("roomMessagesByChat", chat) ?? [];
   for (let i = excess; i < kept.older.length; i++) {
     const link = linkBefore(chat, kept.older.at(i));
     if (link) {
-      kept.older.takeOldest(i);
+      dropLinks(chat, kept.older.takeOldest(i), window);
       setLink(p, chat, link);
       return;
     }
   }
   // A page more than needed, so a live room does this once a page, not once a message.
-  kept.older.takeOldest(Math.min(kept.older.length, excess + PAGE_SIZE - 1));
-  setLink(p, chat, linkBefore(chat, kept.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0]));
+  dropLinks(chat, kept.older.takeOldest(Math.min(kept.older.length, excess + PAGE_SIZE - 1)), window);
+  setLink(p, chat, linkBefore(chat, kept.older.oldest ?? window[0]));
 }
 
 // What fell off the window's new end while paging back; the bound drops the
-// newest, which a catch-up from the head fetches again.
+// newest, which a catch-up from the head fetches again. Their links stay: the
+// catch-up brings the messages back without any, and paging back past them
+// again goes on by those links.
 function keepNewer(kept: Kept, trimmed: RoomMessage[]): void {
   kept.newer.add(trimmed);
   const excess = kept.newer.length - RESTORE_CHAT_LIMIT;
@@ -242,12 +263,16 @@ function keepUnchanged(current: RoomMessage[], merged: RoomMessage[]): RoomMessa
   return same ? current : out;
 }
 
-// A live message newer than the whole window, not in it yet: the common case
-// needs no re-sort of the window.
+// Live messages in order, each newer than the whole window and not in it yet:
+// the common case needs no re-sort of the window.
 function appendsAtEnd(current: RoomMessage[], incoming: RoomMessage[]): boolean {
-  if (incoming.length !== 1) return false;
-  const last = current[current.length - 1];
-  return (!last || byTime(last, incoming[0]) < 0) && !current.some((m) => m.id === incoming[0].id);
+  let last = current[current.length - 1];
+  for (const m of incoming) {
+    if (last && byTime(last, m) >= 0) return false;
+    last = m;
+  }
+  const ids = new Set(incoming.map((m) => m.id));
+  return !current.some((m) => ids.has(m.id));
 }
 
 // The window with `incoming` merged in, in order, not yet trimmed.
@@ -313,17 +338,33 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
 
 // A live message (an event or the user's own send).
 export function liveMessagePatch(s: CacheState, chat: string, message: RoomMessage): Partial<CacheState> | null {
+  return liveMessagesPatch(s, chat, [message]);
+}
+
+// Live messages of one room in the order they came, as if one by one.
+export function liveMessagesPatch(
+  s: CacheState,
+  chat: string,
+  messages: readonly RoomMessage[],
+): Partial<CacheState> | null {
   const kept = restore.get(chat);
-  if (kept?.older.replace(message) || kept?.newer.replace(message)) return null;
   const window = s.roomMessagesByChat[chat] ?? [];
-  if (s.roomMsgHasNewerByChat[chat] && !window.some((m) => m.id === message.id)) {
-    // Reading older pages: it waits after the window, or the catch-up brings it.
-    if (kept?.newerAtHead) keepNewer(kept, [message]);
-    else headMoved(chat);
-    return null;
+  const reading = !!s.roomMsgHasNewerByChat[chat];
+  const shown = reading ? new Set(window.map((m) => m.id)) : null;
+  const incoming: RoomMessage[] = [];
+  for (const message of messages) {
+    if (kept?.older.replace(message) || kept?.newer.replace(message)) continue;
+    if (shown && !shown.has(message.id)) {
+      // Reading older pages: it waits after the window, or the catch-up brings it.
+      if (kept?.newerAtHead) keepNewer(kept, [message]);
+      else headMoved(chat);
+      continue;
+    }
+    incoming.push(message);
   }
+  if (!incoming.length) return null;
   const p = new Patch(s);
-  mergeAtHead(p, chat, [message]);
+  mergeAtHead(p, chat, incoming);
   return p.out;
 }
 

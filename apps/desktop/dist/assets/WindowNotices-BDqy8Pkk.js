@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B1peMKF1.js";import"./index-C8A8oP_-.js";import"./fullDesktopMain-CnxWC07b.js";import"./OpenLink-B2mcP9VT.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
