@@ -218,6 +218,15 @@ def main(bin_dir):
             .then(done);""")
         checks.check("a data: image displays and an https image does not", images == [True, False], images)
 
+        # A batch of events the shell no longer holds is a gap: the page is told to read its state again.
+        gap = driver.execute_async("""
+          const done = arguments[arguments.length - 1];
+          const timer = setTimeout(() => done('no resync'), 5000);
+          window.__ZEL__.listen('resync-event', () => { clearTimeout(timer); done('resync'); })
+            .then(() => window.__ZEL_IPC__.deliverFetched('no-such-batch'), (e) => done(String(e)));""")
+        checks.check("a batch of events that cannot be fetched makes the page read its state again",
+                     gap == "resync", gap)
+
         frameless = driver.execute_async("""
           const done = arguments[arguments.length - 1];
           document.querySelector('iframe[sandbox]').remove();

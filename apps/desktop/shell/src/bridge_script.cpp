@@ -130,6 +130,8 @@ constexpr std::string_view kBridge = R"JS(
   // Events come in batches of [name, payload] pairs, held by the shell as
   // JSON text and fetched by id: as data, not as a script, which the engine
   // would compile and keep. The promise settles once the batch is handed on.
+  // A batch that cannot be read (a page held up past the shell's minute) is
+  // a gap in the events: the page reads its state again, as after any gap.
   function deliverFetched(batchId) {
     const text = fetchReply(REPLY_PATH + batchId, { cache: 'no-store' }).then((response) => {
       if (!response.ok) throw new Error('the shell answered ' + response.status);
@@ -137,10 +139,15 @@ constexpr std::string_view kBridge = R"JS(
     });
     return inOrder(() =>
       text
-        .then((body) => {
-          for (const [name, payload] of JSON.parse(body)) deliver(name, payload);
-        })
-        .catch((failure) => console.error('zel bridge: a batch of events could not be read', failure)));
+        .then((body) => JSON.parse(body))
+        .then(
+          (batch) => {
+            for (const [name, payload] of batch) deliver(name, payload);
+          },
+          (failure) => {
+            console.error('zel bridge: a batch of events could not be read', failure);
+            deliver('resync-event', null);
+          }));
   }
 
   async function listen(event, handler) {
