@@ -516,6 +516,18 @@ class Outages(Scenario):
     def reads(self):
         return sum(1 for b in requests(self.record, "/v1/refreshRoomMessages") if (b or {}).get("chat_id") == "c-launch")
 
+    def caught_up(self, text, before, timeout):
+        """The room was read afresh since `before` reads and shows the text, within timeout seconds.
+
+        Both are waited for: the room's cached head, read just before the fresh one,
+        may already show the text while the fresh read is still on its way."""
+        until = time.time() + timeout
+        while not (self.reads() > before and self.shows(text, 0)):
+            if time.time() > until:
+                return False
+            time.sleep(0.1)
+        return True
+
     def nudge(self, n):
         """A message in another room: the first event of the new stream, which tells the window of the gap."""
         nudge = message(f"m-nudge-{n}-{time.time_ns()}", "c-review", "ag-zeld", "Codex (daemon)", "still here")
@@ -547,12 +559,12 @@ class Outages(Scenario):
             gap = time.time() - began
             # Beyond the 30 s a read that met the stopping stand-in may wait for its answer.
             deadline = time.time() + 45
-            shown = False
-            while not shown and time.time() < deadline:
+            caught_up = False
+            while not caught_up and time.time() < deadline:
                 self.nudge(n)
-                shown = self.shows(text, 1)
+                caught_up = self.caught_up(text, before, 1)
             c.check(f"after short outage {n} ({gap:.1f} s) the open room is read again and shows what it missed",
-                    shown and self.reads() > before, [self.reads(), before, self.body()[-600:]])
+                    caught_up, [self.reads(), before, self.body()[-600:]])
         write_world(self.world_file)
 
 
