@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
   try {
-    zel::stub::ZeldStub stub(socket);
+    // Nothing is answered before every route is in: a request that came the
+    // moment the socket appeared would get a 404 no daemon gives.
+    zel::stub::ZeldStub stub(socket, zel::stub::ZeldStub::Serving::once_opened);
     stub.set_ping(version, wire);
     const std::string fingerprint =
         zel::managed_config::resolve_server_base_url(std::filesystem::path(socket).parent_path(),
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
     for (auto& [path, reply] : routes)
       stub.on(path, reply);
     if (record) stub.record_to(*record);
+    stub.open();
     // It also ends once its socket file is gone or another took its place (a
     // test removed its folder), so no stand-in outlives the test that started it.
     // Gone already when first looked at counts as gone.

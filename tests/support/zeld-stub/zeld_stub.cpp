@@ -239,12 +239,17 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
   }
 };
 
-ZeldStub::ZeldStub(std::filesystem::path socket_path) : impl_(std::make_shared<Impl>()) {
+ZeldStub::ZeldStub(std::filesystem::path socket_path, Serving serving) : impl_(std::make_shared<Impl>()) {
   impl_->socket_path = socket_path;
   auto fd = platform::listen_unix(socket_path, 64);
   if (!fd) throw std::runtime_error(fd.error());
   impl_->acceptor = std::make_unique<asio::local::stream_protocol::acceptor>(*impl_->io);
   impl_->acceptor->assign(asio::local::stream_protocol(), fd->release());
+  if (serving == Serving::now) open();
+}
+
+void ZeldStub::open() {
+  if (impl_->thread.joinable()) return;
   asio::co_spawn(*impl_->io, impl_->accept_loop(), asio::detached);
   impl_->thread = std::thread([impl = impl_.get()] { impl->io->run(); });
 }

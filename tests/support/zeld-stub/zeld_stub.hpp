@@ -42,13 +42,17 @@ struct Request {
 
 class ZeldStub {
 public:
-  // Starts listening on `socket_path` (on a thread of its own).
-  explicit ZeldStub(std::filesystem::path socket_path);
+  // Listens on `socket_path` and serves on a thread of its own: at once, or,
+  // for a stand-in that sets up its routes first, once `open` is called
+  // (a client that connects before waits in the backlog).
+  enum class Serving { now, once_opened };
+  explicit ZeldStub(std::filesystem::path socket_path, Serving serving = Serving::now);
   ~ZeldStub();
   ZeldStub(const ZeldStub&) = delete;
   ZeldStub& operator=(const ZeldStub&) = delete;
 
   // GET /v1/ping answers {"version":..,"wire":..}; without a wire the key is left out.
+  void open();
   void set_ping(std::string version, std::optional<std::uint32_t> wire);
   // Scripts a route (matched on the path, any method). Unscripted routes get 404.
   void on(std::string route, Reply reply);
