@@ -130,6 +130,14 @@ def stop(process):
             process.wait()
 
 
+def exit_code_within(process, seconds):
+    """The process's exit code once it ends within `seconds`, else None."""
+    try:
+        return process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def start_tray_host(env, *options):
     return subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), *options], stdout=subprocess.PIPE,
                             text=True, env=env)
@@ -278,10 +286,7 @@ def main(bin_dir):
                             started = time.time()
                             if main_window:
                                 x.close(main_window)
-                            try:
-                                code = desktop.wait(QUIT_WITHIN)
-                            except subprocess.TimeoutExpired:
-                                code = None
+                            code = exit_code_within(desktop, QUIT_WITHIN)
                             took = time.time() - started
                             checks.check("closing the main window while the tray host does not list the icon ends "
                                          f"the desktop within {QUIT_WITHIN} s" + took_text(took), code == 0,
@@ -300,10 +305,7 @@ def main(bin_dir):
                             asked = host_lines.wait_count("item ", icons + 1, 60)
                             faces_made = tray_faces(faces_tmp)
                             desktop.terminate()
-                            try:
-                                code = desktop.wait(QUIT_WITHIN)
-                            except subprocess.TimeoutExpired:
-                                code = None
+                            code = exit_code_within(desktop, QUIT_WITHIN)
                         finally:
                             stop(desktop)
                     shutil.rmtree(os.path.join(home, ".config", "systemd"), ignore_errors=True)
@@ -350,10 +352,7 @@ def main(bin_dir):
                                          again.returncode == 0 and shown, [again.returncode, shown])
                             started = time.time()
                             x.keys(main_window, "Control_L", "q")
-                            try:
-                                code = desktop.wait(QUIT_WITHIN)
-                            except subprocess.TimeoutExpired:
-                                code = None
+                            code = exit_code_within(desktop, QUIT_WITHIN)
                             took = time.time() - started
                             checks.check(f"with a tray, Ctrl+Q ends the desktop within {QUIT_WITHIN} s"
                                          + took_text(took), code == 0, code)
@@ -407,10 +406,7 @@ def main(bin_dir):
                                  main_window and desktop.poll() is None, [main_window, desktop.poll()])
                     if main_window:
                         x.close(main_window)
-                        try:
-                            code = desktop.wait(QUIT_WITHIN)
-                        except subprocess.TimeoutExpired:
-                            code = None
+                        code = exit_code_within(desktop, QUIT_WITHIN)
                         checks.check("and closing it then ends the desktop", code == 0, code)
                 finally:
                     stop(desktop)
