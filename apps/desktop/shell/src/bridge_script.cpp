@@ -93,9 +93,10 @@ constexpr std::string_view kBridge = R"JS(
     return next;
   }
 
+  // The shell counts a reply as taken once what this returns has settled.
   function settle(id, value) {
-    if (inbound) inOrder(() => settleNow(id, value));
-    else settleNow(id, value);
+    if (inbound) return inOrder(() => settleNow(id, value));
+    settleNow(id, value);
   }
 
   // A large reply waits in the shell; its bytes come over the app's scheme,
@@ -106,7 +107,7 @@ constexpr std::string_view kBridge = R"JS(
       if (!response.ok) throw new Error('the shell answered ' + response.status);
       return response.json();
     });
-    before
+    return before
       .then(() => reply)
       .then(
         (value) => settleNow(id, value),

@@ -119,14 +119,17 @@ void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::f
   if (json.size() >= kHeldReplyBytes && uri &&
       std::string_view(uri).starts_with(std::string(kAppOrigin) + "/")) {
     const auto reply_id = held_replies_.hold(window.label, std::move(json), HeldReplies::Clock::now());
-    evaluate(window,
-             "window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" + reply_id +
-                 "')",
-             std::move(taken));
+    call_page(window,
+              "return window.__ZEL_IPC__&&window.__ZEL_IPC__.settleFetched(" + std::to_string(id) + ",'" +
+                  reply_id + "')",
+              nullptr, std::move(taken));
     return;
   }
-  evaluate(window, "window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")",
-           std::move(taken));
+  // Taken once the page has settled it: after the batches sent before it,
+  // which it may still be fetching.
+  call_page(window,
+            "return window.__ZEL_IPC__&&window.__ZEL_IPC__.settle(" + std::to_string(id) + "," + json + ")",
+            nullptr, std::move(taken));
 }
 
 // GObject signal trampolines.
@@ -593,16 +596,18 @@ void GtkShell::evaluate(Window& window, const std::string& script) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void GtkShell::evaluate(Window& window, const std::string& script, std::function<void()> done) {
-  webkit_web_view_evaluate_javascript(
-      window.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+void GtkShell::call_page(Window& window, std::string_view body, GVariant* arguments,
+                         std::function<void()> done) {
+  webkit_web_view_call_async_javascript_function(
+      window.view, body.data(), static_cast<gssize>(body.size()), arguments, nullptr, nullptr, nullptr,
       [](GObject* object, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
         if (value) g_object_unref(value);
         g_clear_error(&error);
-        (*done)();
+        if (*done) (*done)();
       },
       new std::function<void()>(std::move(done)));
 }
@@ -628,19 +633,7 @@ void GtkShell::deliver_batch(Window& window, std::string batch, std::function<vo
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&arguments, "{sv}", "id", g_variant_new_string(id.c_str()));
-  webkit_web_view_call_async_javascript_function(
-      window.view, kDeliver.data(), static_cast<gssize>(kDeliver.size()), g_variant_builder_end(&arguments),
-      nullptr, nullptr, nullptr,
-      [](GObject* object, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
-        if (value) g_object_unref(value);
-        g_clear_error(&error);
-        if (*done) (*done)();
-      },
-      new std::function<void()>(std::move(done)));
+  call_page(window, kDeliver, g_variant_builder_end(&arguments), std::move(done));
 }
 
 void GtkShell::emit(EmittedEvent event) {

@@ -102,8 +102,10 @@ public:
   void deliver_event(const std::string& name, const std::string& payload_json,
                      const std::vector<std::string>& targets);
   void evaluate(Window& window, const std::string& script);
-  // The same; `done` runs on the loop once the page has run the script (or could not).
-  void evaluate(Window& window, const std::string& script, std::function<void()> done);
+  // Runs `body` as the body of an async function with `arguments` (a{sv}, or
+  // null) in the page; `done`, when given, runs on the loop once the promise
+  // it returns has settled (or the call could not be made).
+  void call_page(Window& window, std::string_view body, GVariant* arguments, std::function<void()> done);
   // Hands a batch of events (EventOutbox's JSON array) to the page; `done`,
   // when given, runs on the loop once the page has taken it (or could not).
   void deliver_batch(Window& window, std::string batch, std::function<void()> done);
