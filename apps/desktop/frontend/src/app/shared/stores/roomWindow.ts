@@ -160,9 +160,12 @@ function dropLinks(chat: string, gone: readonly RoomMessage[], window: readonly 
   const links = linksByChat.get(chat);
   if (!links) return;
   const kept = restore.get(chat);
-  for (const m of gone)
-    if (links.has(m.id) && !kept?.older.has(m.id) && !kept?.newer.has(m.id) && !window.some((w) => w.id === m.id))
-      links.delete(m.id);
+  let shown: Set<string> | null = null;
+  for (const m of gone) {
+    if (!links.has(m.id) || kept?.older.has(m.id) || kept?.newer.has(m.id)) continue;
+    shown ??= new Set(window.map((w) => w.id));
+    if (!shown.has(m.id)) links.delete(m.id);
+  }
   if (!links.size) linksByChat.delete(chat);
 }
 
