@@ -30,6 +30,11 @@ struct links {
   size_t count;
 };
 
+struct folder_mode {
+  char* path; // below the target folder
+  mode_t mode;
+};
+
 struct walk {
   sqfs fs;
   volatile sig_atomic_t* stop;
@@ -40,8 +45,14 @@ struct walk {
   uint64_t entries;
   struct links links;
   struct links folders; // measured already: a folder is never met twice
-  size_t root_len;      // of the folder's shown name at the head of `path`
-  char path[4096];      // the entry being written, for messages and hard links
+  // The folders written, each once its entries are in (so inner ones come
+  // first), with the mode each is given when the whole tree is in place: a
+  // later hard link names its file by a path through them, which a folder
+  // the owner cannot search would refuse.
+  struct folder_mode* modes;
+  size_t modes_count, modes_capacity;
+  size_t root_len; // of the folder's shown name at the head of `path`
+  char path[4096]; // the entry being written, for messages and hard links
 };
 
 static int fail(struct walk* w, const char* what) {
@@ -212,6 +223,42 @@ static int write_link(struct walk* w, sqfs_inode* inode, int dir_fd, const char*
 
 static int write_dir(struct walk* w, sqfs_inode* inode, int dir_fd, int depth);
 
+static int note_folder_mode(struct walk* w, mode_t mode) {
+  if (w->modes_count == w->modes_capacity) {
+    const size_t capacity = w->modes_capacity ? w->modes_capacity * 2 : 64;
+    struct folder_mode* grown = realloc(w->modes, capacity * sizeof *grown);
+    if (!grown) return fail(w, "out of memory");
+    w->modes = grown;
+    w->modes_capacity = capacity;
+  }
+  char* path = strdup(w->path + w->root_len + 1);
+  if (!path) return fail(w, "out of memory");
+  w->modes[w->modes_count++] = (struct folder_mode){path, mode};
+  return 0;
+}
+
+// Gives each folder its image mode, inner folders before the ones that hold
+// them, so every path is still searchable when it is opened.
+static int set_folder_modes(struct walk* w) {
+  for (size_t i = 0; i < w->modes_count; ++i) {
+    const struct folder_mode* folder = &w->modes[i];
+    snprintf(w->path + w->root_len, sizeof w->path - w->root_len, "/%s", folder->path);
+    int fd = openat(w->root_fd, folder->path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return fail_errno(w);
+    const int changed = fchmod(fd, folder->mode);
+    close(fd);
+    if (changed != 0) return fail_errno(w);
+  }
+  w->path[w->root_len] = '\0';
+  return 0;
+}
+
+static void free_folder_modes(struct walk* w) {
+  for (size_t i = 0; i < w->modes_count; ++i)
+    free(w->modes[i].path);
+  free(w->modes);
+}
+
 static int write_subdir(struct walk* w, sqfs_inode* inode, int dir_fd, const char* name, int depth) {
   if (w->planning) {
     // One folder under two names, or inside itself, would have the walk
@@ -235,8 +282,8 @@ static int write_subdir(struct walk* w, sqfs_inode* inode, int dir_fd, const cha
     return fail_errno(w);
   }
   int result = write_dir(w, inode, child, depth + 1);
-  if (result == 0 && fchmod(child, inode->base.mode & 0777) != 0) result = fail_errno(w);
   close(child);
+  if (result == 0) result = note_folder_mode(w, inode->base.mode & 0777);
   return result;
 }
 
@@ -340,12 +387,13 @@ int extract_image(int image_fd, int64_t offset, int target_fd, const char* shown
     sqfs_inode root;
     if (squashfs_inode(&w->fs, &root, sqfs_inode_root(&w->fs)) != 0 || !S_ISDIR(root.base.mode))
       fail(w, "the image's root is damaged");
-    else if (check_room(w, &root, shown, max_bytes) == 0)
-      result = write_dir(w, &root, target_fd, 0);
+    else if (check_room(w, &root, shown, max_bytes) == 0 && write_dir(w, &root, target_fd, 0) == 0)
+      result = set_folder_modes(w);
     squashfs_close(&w->fs);
   }
   free_links(&w->links);
   free_links(&w->folders);
+  free_folder_modes(w);
   free(w);
   return result;
 }

@@ -282,6 +282,67 @@ TEST_F(Extraction, KeepsSparseFilesAsHolesAndHardLinksAsLinks) {
   EXPECT_EQ(around, std::string("\0\0in the middle\0\0", 17));
 }
 
+// A folder its owner cannot search (0600), whose file has a second name
+// outside it that comes later in the walk: both names extract, and the image
+// starts, for a user without privileges (as root this runs as nobody).
+TEST_F(Extraction, AnUnprivilegedUserExtractsAnOwnerOnlyFolderWithAHardLinkIntoIt) {
+  std::vector<std::string> as_user;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop to an unprivileged user";
+    as_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  const fs::path tree = dir_ / "tree";
+  write_file(tree / "AppRun", "#!/bin/sh\ncat \"$APPDIR/z\"\nstat -c %A \"$APPDIR/a\"\n", fs::perms(0755));
+  write_file(tree / "a/f", "one file, two names\n");
+  fs::create_hard_link(tree / "a/f", tree / "z");
+  fs::permissions(tree / "a", fs::perms(0600));
+  make_squashfs(tree, dir_ / "private.squashfs");
+  // Its own folder, which the user it runs as owns (the test's folder may be private to root).
+  char box_template[] = "/tmp/zel-unprivileged-XXXXXX";
+  ASSERT_NE(::mkdtemp(box_template), nullptr);
+  const fs::path box = box_template, image = box / "Private.AppImage";
+  struct RemoveBox {
+    fs::path box;
+    ~RemoveBox() {
+      make_writable(box);
+      fs::remove_all(box);
+    }
+  } remove_box{box};
+  write_file(image, read_file(kRuntime) + read_file(dir_ / "private.squashfs"), fs::perms(0755));
+  fs::create_directories(box / "runs");
+  if (::geteuid() == 0) {
+    for (const auto& path : {box, image, box / "runs"})
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  auto run_as_user = [&](const std::string& args, const EnvOverrides& env) {
+    const std::string script = "cd " + quoted(box) + " && exec ./Private.AppImage " + args;
+    std::vector<std::string> argv = as_user;
+    argv.insert(argv.end(), {"/bin/sh", "-c", script});
+    const std::string program = argv.front();
+    argv.erase(argv.begin());
+    auto run = zel::platform::run_program(program, argv, env, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    return run ? *run : ProgramRun{};
+  };
+  const auto extracted = run_as_user("--appimage-extract", {});
+  EXPECT_EQ(extracted.exit_code, 0) << extracted.err;
+  const fs::path root = box / "squashfs-root";
+  EXPECT_EQ(fs::status(root / "a").permissions() & fs::perms::all, fs::perms(0600));
+  fs::permissions(root / "a", fs::perms::owner_all);
+  struct stat first {
+  }, second{};
+  ASSERT_EQ(::stat((root / "a/f").c_str(), &first), 0);
+  ASSERT_EQ(::stat((root / "z").c_str(), &second), 0);
+  EXPECT_EQ(first.st_ino, second.st_ino);
+  EXPECT_EQ(read_file(root / "z"), "one file, two names\n");
+
+  const auto launched =
+      run_as_user("", {{"APPIMAGE_EXTRACT_AND_RUN", "1"}, {"TMPDIR", (box / "runs").string()}});
+  EXPECT_EQ(launched.exit_code, 0) << launched.err;
+  EXPECT_EQ(launched.out, "one file, two names\ndrw-------\n");
+  EXPECT_TRUE(empty_folder(box / "runs")) << "the launch left its copy behind";
+}
+
 // Ten MiB of one letter pack into a few KiB: what an image unpacks to is
 // measured first, and refused whole when it does not fit.
 TEST_F(Extraction, RefusesAnImageThatNeedsMoreRoomThanThereIs) {
