@@ -57,10 +57,11 @@ std::optional<UrlOrigin> parse_url_origin(std::string_view url) {
   return origin;
 }
 
+// Only the embedded scheme, which no other process can serve. A loopback
+// address (a development server's port, or the asset host over http) could be
+// answered by any local user's process, and its page would get the bridge.
 bool is_app_origin(const UrlOrigin& origin) {
-  if (origin.scheme == kAssetScheme && origin.host == "localhost") return true;
-  if ((origin.scheme == "http" || origin.scheme == "https") && origin.host == kAssetHost) return true;
-  return origin.scheme == "http" && origin.host == "localhost" && origin.port == kDevServerPort;
+  return origin.scheme == kAssetScheme && origin.host == "localhost";
 }
 
 bool block_non_app_navigation(std::string_view url) {

@@ -5,14 +5,16 @@
 namespace zel::desktop {
 namespace {
 
+// Only the embedded scheme: a loopback port (a development server's 1420
+// included) or the asset host over http(s) can be served by any local process.
 TEST(Navigation, OnlyTheApplicationsOwnOriginsAreAllowed) {
-  for (const char* url : {"zel://localhost/index.html", "ZEL://LocalHost/#room=a", "http://zel.localhost/x",
-                          "https://zel.localhost:8443/", "http://localhost:1420/",
-                          "http://LOCALHOST:1420/index.html", "http://user@localhost:1420/"})
+  for (const char* url : {"zel://localhost/index.html", "ZEL://LocalHost/#room=a", "zel://localhost:8/x"})
     EXPECT_TRUE(block_non_app_navigation(url)) << url;
   for (const char* url :
-       {"https://localhost:1420/", "http://127.0.0.1:1420/", "http://localhost/", "http://localhost:14200/",
-        "https://example.com/", "zel://evil.com/", "zel:localhost", "http://zel.localhost.evil.com/",
+       {"http://localhost:1420/", "http://LOCALHOST:1420/index.html", "http://user@localhost:1420/",
+        "http://zel.localhost/x", "https://zel.localhost:8443/", "https://localhost:1420/",
+        "http://127.0.0.1:1420/", "http://localhost/", "http://localhost:14200/", "https://example.com/",
+        "zel://evil.com/", "zel:localhost", "http://zel.localhost.evil.com/",
         "http://localhost:1420@evil.com/", "javascript:alert(1)", "", "not a url", "http://[::1]:1420/",
         "http://localhost:99999/"})
     EXPECT_FALSE(block_non_app_navigation(url)) << url;

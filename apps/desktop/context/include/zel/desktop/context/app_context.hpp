@@ -42,7 +42,7 @@ struct ApplicationConfig {
   std::string product_name;
   std::vector<WindowSettings> windows; // created at start
   SecuritySettings security;
-  std::string dev_url;       // used only by development builds
+  std::string dev_url;       // no build of this project loads it: windows load the embedded front-end
   std::string frontend_dist; // "../dist"
   std::vector<std::string> icons;
   std::vector<std::string> side_programs;

@@ -9,11 +9,8 @@
 
 namespace zel::desktop {
 
-// The shell's scheme for the embedded assets ("zel://localhost/...") and the
-// host under which http(s) serves them ("zel.localhost").
+// The shell's scheme for the embedded assets ("zel://localhost/...").
 inline constexpr std::string_view kAssetScheme = "zel";
-inline constexpr std::string_view kAssetHost = "zel.localhost";
-inline constexpr std::uint16_t kDevServerPort = 1420;
 
 struct UrlOrigin {
   std::string scheme;                // lower-cased
@@ -24,6 +21,7 @@ struct UrlOrigin {
 // The origin of an absolute URL; nothing when it has none or is malformed.
 std::optional<UrlOrigin> parse_url_origin(std::string_view url);
 
+// The application's own pages: the embedded scheme on `localhost`, in every build.
 bool is_app_origin(const UrlOrigin& origin);
 
 // The navigation filter: true allows; a refusal is logged as a warning with the URL.
