@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -27,8 +28,23 @@ namespace {
 constexpr std::size_t kManifestLimit = std::size_t{1} << 20;
 constexpr std::uint64_t kPackageLimit = std::uint64_t{2} << 30;
 constexpr int kRedirects = 5;
-// Platform keys of this machine's package, preferred first.
-constexpr std::string_view kTargets[] = {"linux-x86_64-appimage", "linux-x86_64"};
+// The platform keys of each processor's package, preferred first. An image
+// built for one processor does not run on another, so a processor without
+// an entry gets no update at all.
+struct PlatformTargets {
+  std::string_view arch;
+  std::array<std::string_view, 2> targets;
+};
+constexpr PlatformTargets kPlatformTargets[] = {
+    {"x86_64", {"linux-x86_64-appimage", "linux-x86_64"}},
+    {"aarch64", {"linux-aarch64-appimage", "linux-aarch64"}},
+};
+
+const PlatformTargets* targets_for(std::string_view arch) {
+  for (const auto& entry : kPlatformTargets)
+    if (entry.arch == arch) return &entry;
+  return nullptr;
+}
 
 DesktopUpdateError check_failed(DesktopUpdateErrorCode code, std::string_view cause) {
   return {"Desktop updater check failed: " + std::string(cause), code};
@@ -119,9 +135,15 @@ check_for_desktop_update(const EligibleReady& ready, const UpdateHost& host, std
     if (!date->is_string() || !(pub_date = render_pub_date(date->as_string())))
       return invalid("has a malformed pub_date");
   }
+  if (current && compare_semver(*offered, *current) <= 0) return std::nullopt;
+
+  const PlatformTargets* machine = targets_for(host.build.arch);
+  if (!machine)
+    return std::unexpected(
+        check_failed(DesktopUpdateErrorCode::Unsupported,
+                     "the processor architecture " + host.build.arch + " is not supported"));
   const json::Value* platforms = member(document, "platforms");
   if (!platforms || !platforms->is_object()) return invalid("has no platforms");
-
   CheckedUpdate update{.version = version->as_string(),
                        .target = {},
                        .notes = notes ? std::optional(notes->as_string()) : std::nullopt,
@@ -129,7 +151,7 @@ check_for_desktop_update(const EligibleReady& ready, const UpdateHost& host, std
                        .url = {},
                        .signature = {},
                        .public_key = ready.public_key};
-  for (auto target : kTargets) {
+  for (auto target : machine->targets) {
     const json::Value* entry = member(*platforms, target);
     if (!entry) continue;
     const json::Value* url = entry->is_object() ? member(*entry, "url") : nullptr;
@@ -142,9 +164,9 @@ check_for_desktop_update(const EligibleReady& ready, const UpdateHost& host, std
     break;
   }
   if (update.target.empty())
-    return std::unexpected(check_failed(DesktopUpdateErrorCode::DesktopUpdateNotPublished,
-                                        "the release document has no package for linux-x86_64-appimage"));
-  if (current && compare_semver(*offered, *current) <= 0) return std::nullopt;
+    return std::unexpected(
+        check_failed(DesktopUpdateErrorCode::DesktopUpdateNotPublished,
+                     "the release document has no package for " + std::string(machine->targets.front())));
   return update;
 }
 

@@ -7,6 +7,7 @@ namespace zel::desktop_update {
 BuildConstants compiled_build_constants() {
   desktop::ReleaseIdentity identity = desktop::current_release_identity();
   return BuildConstants{.version = std::move(identity.version),
+                        .arch = std::move(identity.arch),
                         .endpoint_base = std::move(identity.updater_endpoint_base),
                         .public_key = std::move(identity.updater_public_key),
                         .surface = DesktopUpdateSurface::Full,

@@ -11,6 +11,7 @@
 #include "minisign_keys.hpp"
 #include "update_fixture.hpp"
 #include "update_server.hpp"
+#include "zel/desktop/desktop_update/engine.hpp"
 #include "zel/desktop/desktop_update/marker.hpp"
 #include "zel/desktop/supervision/daemon_control.hpp"
 
@@ -51,6 +52,7 @@ protected:
     UpdateHost h = host();
     h.build.endpoint_base = endpoint_base.empty() ? updates.endpoint_base() : endpoint_base;
     h.build.public_key = keys->public_key();
+    h.build.arch = arch;
     return h;
   }
   Outcome call(std::string command, std::string args = "{}") {
@@ -76,6 +78,7 @@ protected:
   desktop::testing::RecordingEvents events;
   desktop::testing::FakeWindows windows;
   std::string endpoint_base; // none: the stand-in update service's
+  std::string arch = "x86_64";
   desktop::Runtime runtime{2, 2};
   desktop::Core core{runtime, events, &windows,
                      desktop::testing::command_table({update_command_family(hooks())})};
@@ -195,6 +198,45 @@ TEST_F(UpdateCommands, RefusalsChangeNothing) {
   EXPECT_TRUE(foreign.json.starts_with(R"({"kind":"error","code":"ForeignSupervisor")")) << foreign.json;
   EXPECT_EQ(updates.server.request_count("/packages/0.5.0.AppImage"), 3u);
   EXPECT_FALSE(fs::exists(config_dir / kMarkerFileName));
+}
+
+// The package is chosen by the processor the build runs on: another
+// processor's image is never downloaded, and one with no entry gets nothing.
+TEST_F(UpdateCommands, OnlyThisMachinesPackageIsTaken) {
+  arch = "aarch64";
+  publish("0.5.0"); // lists the x86_64 package only
+  EXPECT_TRUE(
+      call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"));
+  Outcome install = call("desktop_update_install");
+  EXPECT_TRUE(install.json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"))
+      << install.json;
+  EXPECT_EQ(updates.server.request_count("/packages/0.5.0.AppImage"), 0u);
+  EXPECT_EQ(read_file(appimage), "#!/bin/sh\necho old\n");
+  EXPECT_FALSE(fs::exists(config_dir / kMarkerFileName));
+
+  const std::string base = updates.server.origin() + "/packages/";
+  updates.answer_manifest("stable",
+                          {.body = R"({"version":"0.5.0","platforms":{"linux-x86_64-appimage":{"url":")" +
+                                   base + R"(x86.AppImage","signature":"s"},"linux-aarch64":{"url":")" +
+                                   base + R"(arm.AppImage","signature":"s"}}})"});
+  auto checked = check_for_desktop_update(
+      std::get<EligibleReady>(check_desktop_update_eligibility(config_dir, update_host())), update_host());
+  ASSERT_TRUE(checked && *checked);
+  EXPECT_EQ((*checked)->target, "linux-aarch64");
+  EXPECT_EQ((*checked)->url, base + "arm.AppImage");
+
+  arch = "riscv64";
+  EXPECT_EQ(
+      call("desktop_update_check"),
+      resolved(R"({"kind":"error","code":"Unsupported","message":"Desktop updater check failed: the )"
+               R"(processor architecture riscv64 is not supported","surface":"full","ring":"stable"})"));
+  // No newer release is answered before any platform is looked up.
+  updates.answer_manifest("stable", {.body = R"({"version":"0.4.0","platforms":{}})"});
+  EXPECT_EQ(call("desktop_update_check"),
+            resolved(R"({"kind":"noUpdate","surface":"full","ring":"stable"})"));
+  arch = "x86_64";
+  EXPECT_EQ(call("desktop_update_check"),
+            resolved(R"({"kind":"noUpdate","surface":"full","ring":"stable"})"));
 }
 
 TEST_F(UpdateCommands, AFailedApplyRestartsTheDaemonOrKeepsTheMarker) {

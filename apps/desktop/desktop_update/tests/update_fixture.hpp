@@ -56,6 +56,7 @@ protected:
   UpdateHost host() const {
     UpdateHost h;
     h.build = BuildConstants{.version = "0.4.0",
+                             .arch = "x86_64",
                              .endpoint_base = "https://127.0.0.1:1/desktop/latest/updater",
                              .public_key = "key",
                              .surface = DesktopUpdateSurface::Full,

@@ -16,6 +16,7 @@ namespace zel::desktop_update {
 
 struct BuildConstants {
   std::string version;
+  std::string arch; // the processor the build runs on, as `uname -m` names it ("x86_64", "aarch64")
   std::optional<std::string> endpoint_base; // HTTPS base, no trailing slash
   std::optional<std::string> public_key;    // base64 of a minisign public-key file
   DesktopUpdateSurface surface = DesktopUpdateSurface::Full;
