@@ -6,11 +6,13 @@ Starts Xvfb when there is no display. Every check prints one line; the exit
 code is the number of failed checks.
 """
 
+import http.server
 import json
 import os
 import re
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -65,6 +67,40 @@ def write_world_with_long_room(path):
                                for i in range(LONG_ROOM_MESSAGES)]})
     with open(path, "w") as f:
         json.dump(world, f)
+
+
+class LoopbackPage:
+    """A page served on localhost:1420 (another free port when that one is taken), recording each
+    request's path."""
+
+    def __init__(self):
+        requests = self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                requests.append(self.path)
+                body = b"<script>window.webkit.messageHandlers.zel.postMessage('x')</script>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *_):
+                pass
+
+        try:
+            self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 1420), Handler)
+        except OSError:
+            self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://localhost:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join()
 
 
 def invoke(driver, cmd, args=None, wait=3000):
@@ -261,6 +297,21 @@ def main(bin_dir):
                      driver.url() == "zel://localhost/index.html"
                      and wait_for_log(log_path, r"blocked webview navigation to non-app origin url=https://example.com/"),
                      driver.url())
+
+        # A page on a loopback port (a development server's, 1420) may be any local user's: the
+        # window never loads it, so it gets neither the bridge nor the message handler.
+        foreign = LoopbackPage()
+        try:
+            driver.execute(f"setTimeout(() => {{ window.location.href = '{foreign.url}'; }}, 0)")
+            time.sleep(0.5)
+            checks.check("a page on a loopback port is refused and never requested",
+                         driver.url() == "zel://localhost/index.html" and foreign.requests == []
+                         and wait_for_log(log_path, r"blocked webview navigation to non-app origin url="
+                                                    + re.escape(foreign.url)),
+                         [driver.url(), foreign.requests])
+            checks.check("the page keeps its bridge after the refusal", invoke(driver, "app_version") == version)
+        finally:
+            foreign.close()
 
         room = invoke(driver, "plugin:webview|create_webview_window",
                       {"options": {"label": "room-chat_002f1", "url": "index.html#room=chat%2F1", "title": "Room",

@@ -319,7 +319,7 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message),
                    window.get());
   webkit_user_content_manager_register_script_message_handler(content, "zel");
-  const gchar* app_pages[] = {"zel://localhost/*", "http://localhost:1420/*", nullptr};
+  const gchar* app_pages[] = {"zel://localhost/*", nullptr};
   std::vector<std::string> frame_allowed;
   if (context_.isolation_table)
     if (auto hook = lookup_asset(*context_.isolation_table, "/index.js"))
