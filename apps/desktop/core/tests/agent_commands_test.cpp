@@ -325,66 +325,51 @@ std::string template_with(std::string_view fields) {
   return R"({"host_session":"","provider":"codex","transport":"stdio")" + std::string(fields) + "}";
 }
 
-// What the page chooses to spawn is held to a bare known runtime, an argument
-// vector, an existing absolute directory and well-formed variable names; a
-// refusal is Invalid and nothing reaches the daemon.
-TEST_F(AgentCommandsTest, HostileSpawnChoicesAreRefusedBeforeTheDaemon) {
-  std::ofstream(dir.path / "file") << "x";
-  const std::string file = (dir.path / "file").string();
+// What the page chooses to spawn reaches the daemon as given: a program by
+// its path, a relative or missing folder, any environment name; the daemon
+// decides. Only a NUL byte, which no program start can carry, is refused
+// (Invalid, nothing sent).
+TEST_F(AgentCommandsTest, SpawnChoicesReachTheDaemonAsGivenExceptANulByte) {
   const std::string invalid = R"({"kind":"Invalid","message":")";
-  const std::vector<std::pair<std::string, std::string>> ensure_cases = {
-      {R"(,"runtime_spawn_command":"/bin/sh")",
-       "runtime command must be one of claude, codex, codex-acp, copilot "
-       "(a bare name, no path): /bin/sh"},
-      {R"(,"runtime_spawn_command":"sh")",
-       "runtime command must be one of claude, codex, codex-acp, copilot (a "
-       "bare name, no path): sh"},
-      {R"(,"runtime_spawn_command":"codex; rm -rf ~")",
-       "runtime command must be one of claude, codex, codex-acp, "
-       "copilot (a bare name, no path): codex; rm -rf ~"},
-      {R"(,"runtime_spawn_command":"../bin/codex")",
-       "runtime command must be one of claude, codex, codex-acp, "
-       "copilot (a bare name, no path): ../bin/codex"},
-      {R"(,"runtime_spawn_command":" codex")",
-       "runtime command must be one of claude, codex, codex-acp, copilot "
-       "(a bare name, no path):  codex"},
-      {R"(,"runtime_spawn_cwd":"relative/dir")",
-       "runtime working directory must be an absolute path: relative/dir"},
-      {R"(,"runtime_spawn_cwd":"/no/such/dir")",
-       "runtime working directory is not an existing directory: /no/such/dir"},
-      {R"(,"runtime_spawn_cwd":")" + file + R"(")",
-       "runtime working directory is not an existing directory: " + file},
-      {R"(,"cwd":"/no/such/dir")", "agent working directory is not an existing directory: /no/such/dir"},
-      {R"(,"runtime_env_allowlist":["PATH","A=B"])", "not an environment variable name: A=B"},
-      {R"(,"runtime_env_allowlist":["1X"])", "not an environment variable name: 1X"},
-      {R"(,"runtime_env_allowlist":[""])", "not an environment variable name: "},
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {R"(,"runtime_spawn_command":"co\u0000dex")", "runtime command contains a NUL byte"},
+      {R"(,"runtime_spawn_args":["ok","a\u0000b"])", "runtime argument contains a NUL byte"},
+      {R"(,"runtime_spawn_cwd":"/tmp\u0000x")", "runtime working directory contains a NUL byte"},
+      {R"(,"cwd":"/\u0000")", "agent working directory contains a NUL byte"},
+      {R"(,"runtime_env_allowlist":["PATH","A\u0000"])", "environment variable name contains a NUL byte"},
   };
-  for (const auto& [fields, message] : ensure_cases) {
+  for (const auto& [fields, message] : refused) {
     SCOPED_TRACE(fields);
     EXPECT_EQ(call("ensure_peer", ensure_with(fields)), rejected(invalid + message + R"("})"));
   }
-  EXPECT_EQ(call("test_runtime", R"({"template":)" + template_with(R"(,"spawn_command":"bash")") + "}"),
-            rejected(invalid +
-                     R"(runtime command must be one of claude, codex, codex-acp, copilot (a bare name, )"
-                     R"(no path): bash"})"));
-  EXPECT_EQ(call("save_runtime_template",
-                 R"({"target":)" + kAda + R"(,"template":)" +
-                     template_with(R"(,"spawn_command":"codex","spawn_cwd":"/no/such")") + "}"),
-            rejected(invalid + R"(runtime working directory is not an existing directory: /no/such"})"));
+  EXPECT_EQ(call("test_runtime", R"({"template":)" + template_with(R"(,"spawn_command":"a\u0000")") + "}"),
+            rejected(invalid + R"(runtime command contains a NUL byte"})"));
   EXPECT_EQ(requests(), "");
 
-  // Each known runtime, an existing directory (the path is not normalised) and
-  // an empty choice pass, arguments as data.
-  for (auto command : {"claude", "codex", "codex-acp", "copilot", ""}) {
+  const std::vector<std::string> chosen = {
+      R"("spawn_command":"/usr/local/bin/codex --wrapper")", R"x("spawn_args":["$(id)","; ls"])x",
+      R"("spawn_cwd":"relative/dir")", R"("env_allowlist":["A=B","1X",""])"};
+  std::string fields;
+  for (const auto& field : chosen)
+    fields += "," + field;
+  for (const char* command : {"test_runtime", "save_runtime_template"}) {
+    SCOPED_TRACE(command);
     serve_world();
-    auto outcome =
-        call("test_runtime", R"({"template":{"host_session":"","provider":"p","transport":"stdio",)"
-                             R"("spawn_command":")" +
-                                 std::string(command) + R"x(","spawn_args":["$(id)","; ls"],"spawn_cwd":")x" +
-                                 dir.path.string() + R"(/."}})");
-    EXPECT_TRUE(outcome.resolved) << command << " " << outcome.json;
-    EXPECT_EQ(daemon->request_count("/v1/testRuntime"), 1u);
+    const std::string target =
+        std::string(command) == "save_runtime_template" ? R"("target":)" + kAda + "," : "";
+    EXPECT_TRUE(call(command, "{" + target + R"("template":)" + template_with(fields) + "}").resolved);
+    for (const auto& field : chosen)
+      EXPECT_NE(requests().find(field), std::string::npos) << field << " in " << requests();
   }
+  serve_world();
+  EXPECT_TRUE(call("ensure_peer",
+                   ensure_with(R"(,"cwd":"/no/such/dir","runtime_spawn_command":"../bin/codex",)"
+                               R"("runtime_spawn_cwd":"/no/such/dir","runtime_env_allowlist":["A=B"])"))
+                  .resolved);
+  const std::string sent = requests();
+  for (const char* field : {R"("cwd":"/no/such/dir")", R"("runtime_spawn_command":"../bin/codex")",
+                            R"("runtime_spawn_cwd":"/no/such/dir")", R"("runtime_env_allowlist":["A=B"])"})
+    EXPECT_NE(sent.find(field), std::string::npos) << field << " in " << sent;
 }
 
 // The daemon's refusals keep its status mapping; the desktop adds no text.

@@ -1,5 +1,5 @@
-// Bringing a local agent (peer) up: `ensure_peer` first holds the page's spawn
-// choice to a safe shape. The agents' other commands are relayed.
+// Bringing a local agent (peer) up: `ensure_peer` refuses only a spawn choice
+// no program start can carry (a NUL byte). The agents' other commands are relayed.
 #include "runtime_spawn.hpp"
 #include "zel/contract/ensure_opts.hpp"
 #include "zel/desktop/core/command_kit.hpp"

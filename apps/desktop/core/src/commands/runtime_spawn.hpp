@@ -1,8 +1,8 @@
 // The page chooses what an owned runtime spawns (command, arguments, working
-// directory, passed-through environment names). Before such a choice goes to
-// the daemon, which runs it, the desktop holds it to a safe shape: a bare
-// command name of a known agent runtime, an argument vector that carries no
-// NUL, an absolute directory that exists, and well-formed variable names.
+// directory, passed-through environment names), and the daemon runs it:
+// running the program the user chose is the point, so the choice goes to the
+// daemon as given and the daemon's answer speaks. Only what no program start
+// can carry is refused here: a NUL byte, which ends a C string.
 #pragma once
 
 #include <expected>
@@ -16,9 +16,6 @@
 
 namespace zel::desktop {
 
-// The agent runtimes the desktop lets the page name as a spawn command.
-std::span<const std::string_view> known_runtime_commands();
-
 struct SpawnChoice {
   std::string_view command;
   std::span<const std::string> args;
@@ -26,8 +23,7 @@ struct SpawnChoice {
   std::span<const std::string> env_names;
 };
 
-// An empty command or directory leaves the choice to the daemon and passes.
-// A refusal is an Invalid error naming what was refused.
+// A refusal is an Invalid error naming the field that holds the NUL byte.
 std::expected<void, ipc::IpcError> check_spawn_choice(const SpawnChoice& choice);
 
 std::expected<void, ipc::IpcError> check_spawn_choice(const contract::EnsureOpts& opts);

@@ -1,5 +1,5 @@
 // An agent's runtime templates and sandboxes: the commands that save or probe
-// a runtime template first hold its spawn choice to a safe shape, and the
+// a runtime template refuse only a spawn choice with a NUL byte, and the
 // Docker Sandbox check is logged with its duration. The runtimes' other
 // commands are relayed.
 #include <chrono>
