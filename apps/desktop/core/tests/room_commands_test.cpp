@@ -253,10 +253,11 @@ TEST_F(RoomCommandsTest, EachCommandSendsItsRequestAndAnswersTheDaemonsRecord) {
        R"(POST /v1/contactRemove {"profile":"","agent_id":"a1","contact_id":"k1"})", "null"},
       {"contact_resolve", R"({"profile":"","handle":"grace"})",
        R"(POST /v1/contactResolve {"profile":"","handle":"grace"})", R"({"kind":"","name":"","handle":""})"},
-      // A camelCase room key inside the upload is not the room; the name is reduced to a safe file name.
+      // A camelCase room key inside the upload is not the room; the name goes as given (the daemon sanitises
+      // it).
       {"artifact_store",
-       R"({"upload":{"profile":"work","name":"../../etc/pa\u0001ss.png","source":{"kind":"bytes","value":"aGk="},"chatId":"c"}})",
-       R"(POST /v1/artifactStore {"profile":"work","chat_id":"","name":"_.._etc_pa_ss.png","mime":"",)"
+       R"({"upload":{"profile":"work","name":"notes: v2?.md","source":{"kind":"bytes","value":"aGk="},"chatId":"c"}})",
+       R"(POST /v1/artifactStore {"profile":"work","chat_id":"","name":"notes: v2?.md","mime":"",)"
        R"("source":{"kind":"bytes","value":"aGk="},"created_by":""})",
        kArtifact},
       {"artifact_list", R"({"profile":"work","chatId":""})",
@@ -653,7 +654,8 @@ TEST_F(ArtifactFilesTest, TheStoreRefusesFilesOverThirtyTwoMebibytes) {
 }
 
 // Opening and revealing pass the guard first; the opener gets the canonical
-// path (the folder that holds it, to reveal), never the page's text.
+// path (without a file manager to select it, the folder that holds it, to
+// reveal), never the page's text.
 TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   const fs::path bin = dir.path / "bin", log = dir.path / "opened";
   fs::create_directories(bin);
@@ -661,6 +663,10 @@ TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+  // No file manager to show the file selected: revealing opens its folder.
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved_bus = bus ? bus : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir.path / "no-bus").string()).c_str(), 1);
   const fs::path outside = dir.path / "evil.desktop";
   write_file(outside, 1);
   fs::create_symlink(outside, root / "0a1b" / "run.png");
@@ -672,6 +678,10 @@ TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   EXPECT_EQ(call("open_artifact", args(root / "0a1b" / ".." / "0a1b" / "photo.png")), resolved("null"));
   EXPECT_EQ(call("reveal_artifact", args(stored)), resolved("null"));
   ::setenv("PATH", saved.c_str(), 1);
+  if (bus)
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_bus.c_str(), 1);
+  else
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   std::ifstream in(log);
   std::string first, second, more;
   std::getline(in, first);

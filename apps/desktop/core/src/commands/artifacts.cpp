@@ -17,6 +17,7 @@
 #include "zel/domain/artifact.hpp"
 #include "zel/json/error.hpp"
 #include "zel/platform/base64.hpp"
+#include "zel/platform/file_manager.hpp"
 #include "zel/platform/opener.hpp"
 #include "zel/platform/unique_fd.hpp"
 #include "zel/platform/utf8.hpp"
@@ -32,7 +33,6 @@ using Text = std::string;
 
 // The largest stored file a preview inlines whole; thumbnails have no cap.
 constexpr std::uintmax_t kMaxInlinePreviewBytes = 2097152;
-constexpr std::size_t kMaxNameBytes = 200;
 // The largest file the store takes, however it was given (picked, dropped or pasted).
 constexpr std::uintmax_t kMaxUploadBytes = 32ull * 1024 * 1024;
 
@@ -145,30 +145,6 @@ std::expected<std::string, std::string> read_artifact_preview(const fs::path& ro
   return "data:" + mime + ";base64," + platform::base64_encode(*bytes);
 }
 
-// A display name reduced to one safe file name: no separators, no control
-// characters, no leading dots, bounded length.
-std::string safe_file_name(std::string_view name) {
-  std::string out;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool refused = u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
-                         c == '"' || c == '<' || c == '>' || c == '|';
-    out += refused ? '_' : c;
-  }
-  const auto first = out.find_first_not_of(". ");
-  out = first == std::string::npos ? std::string() : out.substr(first);
-  while (!out.empty() && (out.back() == '.' || out.back() == ' '))
-    out.pop_back();
-  if (out.size() > kMaxNameBytes) {
-    std::size_t cut = kMaxNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-      --cut; // whole characters only
-    out.resize(cut);
-  }
-  out = platform::utf8_lossy(out);
-  return out.empty() ? "artifact" : out;
-}
-
 // A local file offered for the store: it must resolve to a regular file that
 // the user picked in the native dialog this run, or one already in the store.
 std::expected<fs::path, std::string> vet_artifact_source(const PickedFiles& picked, const fs::path& root,
@@ -192,7 +168,7 @@ boost::asio::awaitable<void> artifact_store(Core& core, Invoke call) {
   auto args = read_args<Arg<"upload", contract::ArtifactUpload>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto& [upload] = *args;
-  upload.name = safe_file_name(upload.name);
+  // The name goes as given: the daemon makes a safe file name of it.
   // The file and its thumbnail go to the store together, so both count against the limit.
   std::uintmax_t total = upload.thumb_b64 ? base64_payload_size(*upload.thumb_b64) : 0;
   if (const auto* pasted = std::get_if<domain::ArtifactBytes>(&upload.source))
@@ -236,17 +212,19 @@ boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
   resolve_value(reply, *uri);
 }
 
-// Hands a guarded stored file (or, to reveal it, the folder that holds it)
-// to the desktop's opener.
+// Hands a guarded stored file to the desktop's opener, or, to reveal it, to
+// the file manager (which shows it selected, else opens its folder).
 boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
   ReplyHandle reply(std::move(call.reply));
   auto args = read_args<Arg<"path", Text>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto canonical = guard_artifact_path(artifacts_root_dir(), std::get<0>(*args));
   if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
-  const std::string target = platform::utf8_lossy((reveal ? canonical->parent_path() : *canonical).string());
   // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
-  auto open = [target] { return platform::open_with_desktop(target); };
+  auto open = [reveal, file = *canonical]() -> std::expected<void, std::string> {
+    if (reveal) return platform::reveal_in_file_manager(file);
+    return platform::open_with_desktop(platform::utf8_lossy(file.string()));
+  };
   auto opened = co_await core.runtime().run_blocking(std::move(open));
   std::optional<std::string> failure;
   if (!opened)
