@@ -152,9 +152,12 @@ std::optional<ChatId> NotificationState::active_chat() const {
   return active_chat_;
 }
 
+// A report is applied whole: under the reports lock, two reports of one
+// window (or a report and the window's blur) cannot interleave.
 std::vector<OutstandingMention>
 NotificationState::apply_window_attention(const std::string& label,
                                           const domain::WindowAttentionSnapshot& snapshot) {
+  std::lock_guard reports(reports_mutex_);
   if (snapshot.focused) {
     std::lock_guard lock(blur_mutex_);
     if (auto it = blur_stamps_.find(label);
@@ -179,7 +182,22 @@ NotificationState::apply_window_attention(const std::string& label,
     else
       window_attention_.erase(label);
   }
-  return take_visible_mentions();
+  auto taken = take_visible_mentions();
+  drop_queued(taken);
+  return taken;
+}
+
+// The user has seen these: their waiting pop-ups go, even if resolving them
+// at the daemon fails and they become outstanding again.
+void NotificationState::drop_queued(const std::vector<OutstandingMention>& seen) {
+  if (seen.empty()) return;
+  std::lock_guard lock(queued_mutex_);
+  std::erase_if(queued_, [&](const auto& entry) {
+    const AttentionCandidate& queued = entry.second;
+    return std::ranges::any_of(seen, [&](const OutstandingMention& m) {
+      return m.profile == queued.profile && m.message_id == queued.message_id;
+    });
+  });
 }
 
 void NotificationState::forget_window_attention(const std::string& label) {
@@ -187,6 +205,7 @@ void NotificationState::forget_window_attention(const std::string& label) {
 }
 
 void NotificationState::forget_window_attention_at(const std::string& label, std::uint64_t now_micros) {
+  std::lock_guard reports(reports_mutex_);
   {
     std::lock_guard lock(windows_mutex_);
     window_attention_.erase(label);

@@ -1,9 +1,11 @@
 // Notification rules, driven by sequences of daemon event lines as the pump hands them over.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -283,6 +285,45 @@ TEST(NotificationRules, MentionsOnScreenAreReportedSeen) {
   EXPECT_EQ(rig.bodies(),
             std::vector<std::string>{"zel — Inbox updated | 2 new mentions need your attention."});
   EXPECT_EQ(rig.state->queued_count(), 0u);
+}
+
+// A report that takes a mention drops its waiting pop-up at once: when the
+// resolution is refused and the mention is pending again, a blur before the
+// batch flush brings no stale pop-up back.
+TEST(NotificationRules, AReportDropsThePopUpsOfWhatItTakes) {
+  Rig rig(NotifySwitches{}, BatchTiming{150ms, 600ms});
+  rig.feed(instance_changed("i1"));
+  rig.feed(candidate("m1", 5));
+  rig.feed(candidate("m2", 6));
+  EXPECT_EQ(rig.state->queued_count(), 2u);
+  auto taken = rig.state->apply_window_attention("main", window(true, 1, {"m1"}));
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(rig.state->queued_count(), 1u);
+  rig.state->restore_outstanding_mentions(std::move(taken)); // the daemon refused to mark it seen
+  rig.state->forget_window_attention("main");
+  rig.settle_until([&] { return !rig.host->shown.empty(); });
+  rig.settle(200ms);
+  EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — mention from Ana | hi there"});
+  EXPECT_TRUE(rig.state->outstanding("p", "m1").has_value());
+}
+
+// Reports of one window racing each other are each applied whole: whichever
+// order they land in, the newer one's view stands.
+TEST(NotificationState, ConcurrentReportsOfOneWindowApplyWhole) {
+  for (int round = 0; round < 300; ++round) {
+    NotificationState state(NotifySwitches{});
+    std::atomic<int> ready{0};
+    auto report = [&](bool focused, std::uint64_t revision) {
+      ++ready;
+      while (ready < 2) {
+      }
+      (void)state.apply_window_attention("main", window(focused, revision, {"m1"}));
+    };
+    std::thread older(report, true, 1), newer(report, false, 2);
+    older.join();
+    newer.join();
+    ASSERT_FALSE(state.is_chat_visible(ChatId{"c1"})) << "round " << round;
+  }
 }
 
 TEST(NotificationRules, InboxSnapshotsReplaceMentionsAndFailedResolutionsRestore) {

@@ -157,6 +157,7 @@ private:
   };
 
   bool visible_locked(const OutstandingMention& mention) const; // takes the window lock
+  void drop_queued(const std::vector<OutstandingMention>& seen);
 
   const NotifySwitches switches_;
 
@@ -179,6 +180,9 @@ private:
 
   mutable std::mutex throttle_mutex_;
   std::map<std::tuple<std::string, domain::ChatId, std::string>, Instant> presence_throttle_;
+
+  // Held for the whole of one window report or blur, outside every lock below.
+  std::mutex reports_mutex_;
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, domain::WindowAttentionSnapshot> window_attention_;
