@@ -26,7 +26,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from webdriver import Display, Driver, WebDriverError, _is_zombie, temp_dir, tool  # noqa: E402
+from webdriver import Display, Driver, WebDriverError, _is_zombie, private_runtime_dir, temp_dir, tool  # noqa: E402
 from window_run import Checks  # noqa: E402
 from xwindow import X  # noqa: E402
 
@@ -190,7 +190,7 @@ def main(bin_dir):
     with Display():
         env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=private_runtime_dir(config),
                    # No session bus, so no tray host: whatever this machine has.
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(config, "no-session-bus"))
         # What is timed is the desktop's own way out: the sanitizer's leak scan at exit (about a

@@ -196,15 +196,26 @@ _temp_dirs = []
 
 def home_env(home, **extra):
     """The environment with HOME (and the XDG folders under it) moved to home,
-    so nothing the desktop installs for a user lands in the real one. An X
-    display stays reachable: its cookie is looked for in the real home."""
+    so nothing the desktop installs for a user lands in the real one, and a
+    session runtime folder of its own (the desktop is one instance per
+    session), so runs side by side do not meet. An X display stays reachable:
+    its cookie is looked for in the real home."""
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
                XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-               XDG_STATE_HOME=os.path.join(home, ".local/state"), **extra)
+               XDG_STATE_HOME=os.path.join(home, ".local/state"), XDG_RUNTIME_DIR=private_runtime_dir(home),
+               **extra)
     real = os.path.join(os.path.expanduser("~"), ".Xauthority")
     if "XAUTHORITY" not in os.environ and os.path.isfile(real):
         env["XAUTHORITY"] = real
     return env
+
+
+def private_runtime_dir(parent):
+    """An owner-only session runtime folder under parent (made when missing)."""
+    path = os.path.join(parent, "runtime")
+    os.makedirs(path, exist_ok=True)
+    os.chmod(path, 0o700)
+    return path
 
 
 def temp_dir(prefix):

@@ -16,7 +16,7 @@ import socket
 import subprocess
 import time
 
-from webdriver import Display, Driver, remove_temp_dir, temp_dir
+from webdriver import Display, Driver, private_runtime_dir, remove_temp_dir, temp_dir
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
@@ -41,6 +41,14 @@ class Checks:
                 step()
             except Exception as failure:
                 self.check(f"the {step.__name__} scenario runs", False, repr(failure))
+
+
+def restore_env(name, value):
+    """Puts an environment variable back as it was (unset when it was)."""
+    if value is None:
+        os.environ.pop(name, None)
+    else:
+        os.environ[name] = value
 
 
 def screenshots_folder(bin_dir):
@@ -103,6 +111,10 @@ class WindowRun:
             stack.enter_context(Display(self.screen))
             self.config = temp_dir(self.prefix)
             stack.callback(remove_temp_dir, self.config)
+            # A session of the run's own: the desktop is one instance per session, and runs go side by side.
+            saved = os.environ.get("XDG_RUNTIME_DIR")
+            os.environ["XDG_RUNTIME_DIR"] = private_runtime_dir(self.config)
+            stack.callback(restore_env, "XDG_RUNTIME_DIR", saved)
             self._cleanup = stack.pop_all()
         self.sock = self.path("zel.sock")
         self.record = self.path("requests.jsonl")

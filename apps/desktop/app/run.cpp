@@ -134,6 +134,24 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   auto socket = daemon_socket_path();
 
   auto config_dir = resolve_config_dir();
+  Runtime runtime;
+  // One desktop per user session: a later launch, whatever its configuration
+  // directory, hands its arguments to the running one and ends before it
+  // writes anything (no log file, no window, no daemon). The running one shows
+  // and focuses the main window unless it was only a duplicate "--tray" start.
+  std::atomic<WindowHost*> windows{nullptr};
+  std::error_code cwd_error;
+  const auto instance_dir = session_instance_dir();
+  auto claim =
+      instance_dir
+          ? claim_single_instance(runtime, *instance_dir,
+                                  SecondLaunch{args, std::filesystem::current_path(cwd_error).string()},
+                                  [&windows](SecondLaunch launch) {
+                                    single_instance_callback(windows.load(), launch.args, launch.cwd);
+                                  })
+          : std::expected<InstanceClaim, std::string>(std::unexpect, instance_dir.error());
+  if (claim && claim->forwarded) return 0;
+
   if (auto installed =
           install_log_sink(LogSinkConfig{.to_stdout = true,
                                          .app_log_dir = default_app_log_dir(process_environment()),
@@ -141,16 +159,6 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
                                          .max_file_size = kMaxLogFileSize});
       !installed)
     std::fprintf(stderr, "the log files could not be opened: %s\n", installed.error().c_str());
-
-  Runtime runtime;
-  // A later launch hands its arguments to this process and ends; it shows and
-  // focuses the main window unless it was only a duplicate "--tray" start.
-  std::atomic<WindowHost*> windows{nullptr};
-  std::error_code cwd_error;
-  auto claim = claim_single_instance(
-      runtime, config_dir, SecondLaunch{args, std::filesystem::current_path(cwd_error).string()},
-      [&windows](SecondLaunch launch) { single_instance_callback(windows.load(), launch.args, launch.cwd); });
-  if (claim && claim->forwarded) return 0;
   if (!claim) log_warn("zel_desktop", "single-instance: not claimed", {{"err", claim.error()}});
 
   auto context = build_context_on_large_stack();
@@ -163,8 +171,7 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   // WebKitWebDriver starts the browser it drives with "--automation".
   bool automation = std::ranges::find(args, std::string("--automation")) != args.end();
   auto shell = make_shell(std::move(*context), sink,
-                          ShellOptions{.show_main = !tray,
-                                       .automation = automation,
+                          ShellOptions{.automation = automation,
                                        .zoom_file = config_dir / "desktop-zoom.json",
                                        .on_first_paint = std::move(on_first_paint)});
   if (!shell) {

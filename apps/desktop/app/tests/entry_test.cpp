@@ -49,8 +49,11 @@ protected:
     // Every mode used here ends on its own; the bound only guards a hang (the
     // window's libraries load slowly on a busy machine, more so instrumented).
     // A started application installs the managed `zel` under HOME: a temporary one.
-    cmd +=
-        "env HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") + " ";
+    // A session of its own: the single instance is the session's, and tests run side by side.
+    fs::create_directories(dir_ / "runtime");
+    fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+    cmd += "env HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") +
+           " XDG_RUNTIME_DIR=" + quote(dir_ / "runtime") + " ";
     cmd += "timeout 60 " + quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
     for (const auto& a : args)
       cmd += " " + quote(a);
@@ -166,34 +169,44 @@ TEST_F(Entry, OptionInALaterPlaceStartsTheApplication) {
   EXPECT_NE(slurp(dir_ / "cfg" / "logs" / "desktop.log").find("desktop core up"), std::string::npos);
 }
 
-// Two instances with one configuration directory: the later launch hands
-// over and exits 0; another directory is another instance; a crashed
+// One instance per user session: a later launch, with the same or another
+// configuration directory, hands over and exits 0, and the first shows and
+// focuses its window; the other directory is left untouched. A crashed
 // instance's socket is taken over. Run as one script under one display.
-TEST_F(Entry, ALaterLaunchWithTheSameConfigurationDirectoryHandsOverAndExits) {
-  const fs::path cfg = dir_ / "cfg", other = dir_ / "other", rc = dir_ / "rc";
+TEST_F(Entry, ALaterLaunchHandsOverToTheSessionsInstanceAndExits) {
+  const fs::path cfg = dir_ / "cfg", other = dir_ / "other", rc = dir_ / "rc", runtime = dir_ / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path sock = runtime / "zel-desktop-instance.sock";
   const std::string desktop = quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
   std::string script =
       "export HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") +
-      "\n" + desktop + " --config-dir " + quote(cfg) +
+      " XDG_RUNTIME_DIR=" + quote(runtime) + "\n" + desktop + " --config-dir " + quote(cfg) +
       " >/dev/null 2>&1 & first=$!\n"
       "for i in $(seq 1500); do [ -S " +
-      quote(cfg / "desktop-instance.sock") + " ] && break; sleep 0.02; done\n" + desktop + " --config-dir " +
-      quote(cfg) + " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" + desktop +
-      " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo plain=$? >>" + quote(rc) + "\n" + "timeout 8 " +
-      desktop + " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
-      "sleep 1; kill -9 $first; wait $first 2>/dev/null\n"
-      "[ -S " +
-      quote(cfg / "desktop-instance.sock") + " ] && echo stale=left >>" + quote(rc) + "\n" + "timeout 8 " +
-      desktop + " --config-dir " + quote(cfg) + " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
+      quote(sock) + " ] && break; sleep 0.02; done\n" + desktop + " --config-dir " + quote(cfg) +
+      " --tray >/dev/null 2>&1; echo tray=$? >>" + quote(rc) + "\n" + desktop + " --config-dir " +
+      quote(cfg) + " >/dev/null 2>&1; echo plain=$? >>" + quote(rc) + "\n" + "timeout 8 " + desktop +
+      " --config-dir " + quote(other) + " >/dev/null 2>&1; echo other=$? >>" + quote(rc) + "\n" +
+      "ZEL_CONFIG_DIR=" + quote(other) + " timeout 8 " + desktop +
+      " >/dev/null 2>&1; echo other_variable=$? >>" + quote(rc) + "\n" +
+      "sleep 1; kill -9 $first; wait $first 2>/dev/null\n" + "[ -S " + quote(sock) +
+      " ] && echo stale=left >>" + quote(rc) + "\n" + "timeout 8 " + desktop + " --config-dir " + quote(cfg) +
+      " >/dev/null 2>&1; echo after_crash=$? >>" + quote(rc) + "\n";
   { std::ofstream(dir_ / "scenario.sh") << script; }
   const char* display = std::getenv("DISPLAY");
   std::string cmd = (display && *display) ? "sh " : "xvfb-run -a sh ";
   ASSERT_EQ(std::system((cmd + quote(dir_ / "scenario.sh")).c_str()), 0);
-  EXPECT_EQ(slurp(rc), "tray=0\nplain=0\nother=124\nstale=left\nafter_crash=124\n");
+  EXPECT_EQ(slurp(rc), "tray=0\nplain=0\nother=0\nother_variable=0\nstale=left\nafter_crash=124\n");
   const auto log = slurp(cfg / "logs" / "desktop.log");
   EXPECT_NE(log.find("single-instance: redundant --tray duplicate absorbed (no focus)"), std::string::npos)
       << log;
-  EXPECT_NE(log.find("single-instance: manual second launch"), std::string::npos) << log;
+  std::size_t focused = 0;
+  for (auto at = log.find("single-instance: manual second launch — focusing the existing window");
+       at != std::string::npos; at = log.find("single-instance: manual second launch", at + 1))
+    ++focused;
+  EXPECT_EQ(focused, 3u) << log;
+  EXPECT_FALSE(fs::exists(other)) << "a launch handed over wrote into its configuration directory";
 }
 
 } // namespace

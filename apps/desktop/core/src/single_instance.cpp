@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include <boost/asio/co_spawn.hpp>
@@ -143,20 +145,34 @@ asio::awaitable<void> accept_launches(std::shared_ptr<InstanceListener::State> s
 
 } // namespace
 
-fs::path instance_socket_path(const fs::path& config_dir) {
-  return config_dir / "desktop-instance.sock";
+std::expected<fs::path, std::string> session_instance_dir() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return fs::path(runtime);
+  // No session folder: one of this user's own in the temporary folder, made
+  // owner-only; one that another user made or can write to is refused.
+  std::error_code ec;
+  const fs::path dir = fs::temp_directory_path(ec) / ("zel-desktop-" + std::to_string(::getuid()));
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return std::unexpected("cannot make " + dir.string() + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 022) != 0)
+    return std::unexpected(dir.string() + " is not a folder of this user's own");
+  return dir;
 }
 
-std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime, const fs::path& config_dir,
+fs::path instance_socket_path(const fs::path& instance_dir) {
+  return instance_dir / "zel-desktop-instance.sock";
+}
+
+std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime,
+                                                                const fs::path& instance_dir,
                                                                 const SecondLaunch& self,
                                                                 LaunchHandler on_launch) {
-  std::error_code ec;
-  fs::create_directories(config_dir, ec);
-  auto address = platform::unix_socket_address(instance_socket_path(config_dir));
+  auto address = platform::unix_socket_address(instance_socket_path(instance_dir));
   if (!address) return std::unexpected(address.error());
   if (auto safe = platform::check_socket_directory(*address); !safe) return std::unexpected(safe.error());
 
-  LaunchLock lock(config_dir / "desktop-instance.lock");
+  LaunchLock lock(instance_dir / "zel-desktop-instance.lock");
   if (auto running = platform::connect_unix_once(*address)) {
     if (auto handed = hand_over(running->get(), *address, self); !handed)
       return std::unexpected(handed.error());

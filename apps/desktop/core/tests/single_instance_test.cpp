@@ -46,13 +46,34 @@ TEST_F(SingleInstanceTest, ALaterLaunchIsHandedToTheRunningInstance) {
   EXPECT_EQ(launches[0], later);
 }
 
-TEST_F(SingleInstanceTest, DifferentConfigurationDirectoriesAreDifferentInstances) {
-  TempDir other;
-  auto a = claim_single_instance(runtime, dir.path, {{"a"}, "/"}, record());
-  auto b = claim_single_instance(runtime, other.path, {{"b"}, "/"}, record());
-  ASSERT_TRUE(a && b);
-  EXPECT_FALSE(a->forwarded);
-  EXPECT_FALSE(b->forwarded);
+// The instance belongs to the user session: the session's runtime folder,
+// else an owner-only folder of this user's in the temporary folder.
+TEST_F(SingleInstanceTest, TheInstanceFolderIsTheSessions) {
+  const char* saved_runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime_dir = saved_runtime ? saved_runtime : "";
+  const char* saved_tmp = std::getenv("TMPDIR");
+  const std::string tmp = saved_tmp ? saved_tmp : "";
+  ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+  EXPECT_EQ(session_instance_dir(), dir.path);
+
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", dir.path.c_str(), 1);
+  const fs::path own = dir.path / ("zel-desktop-" + std::to_string(::getuid()));
+  EXPECT_EQ(session_instance_dir(), own);
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(session_instance_dir(), own); // found again
+  fs::permissions(own, fs::perms(0777));
+  EXPECT_FALSE(session_instance_dir()) << "a folder others can write to";
+  fs::remove(own);
+  fs::create_symlink(dir.path, own);
+  EXPECT_FALSE(session_instance_dir()) << "a link in its place";
+  fs::remove(own);
+
+  if (saved_runtime) ::setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
+  if (saved_tmp)
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketOfACrashedInstanceIsReplaced) {

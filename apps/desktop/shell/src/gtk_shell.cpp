@@ -300,13 +300,7 @@ bool GtkShell::start() {
   for (const auto& settings : context_.config.windows) {
     auto* window = create_window(settings, options_.automation && settings.label == kMainWindowLabel);
     if (!window) return false;
-    if (settings.label == kMainWindowLabel) {
-      if (options_.on_first_paint) watch_first_paint(*window);
-      if (options_.show_main) {
-        gtk_widget_show_all(window->gtk);
-        gtk_window_present(GTK_WINDOW(window->gtk));
-      }
-    }
+    if (settings.label == kMainWindowLabel && options_.on_first_paint) watch_first_paint(*window);
   }
   return true;
 }

@@ -1,7 +1,8 @@
-// One running desktop per configuration directory. The first launch listens
-// on an owner-only Unix socket in that directory; a later launch hands it its
-// arguments and working directory and ends. A socket left by a crashed
-// instance is recognised (nobody answers) and replaced.
+// One running desktop per user session, whatever configuration directory a
+// launch names. The first launch listens on an owner-only Unix socket in the
+// session's runtime folder; a later launch hands it its arguments and working
+// directory and ends. A socket left by a crashed instance is recognised
+// (nobody answers) and replaced.
 #pragma once
 
 #include <expected>
@@ -45,14 +46,18 @@ struct InstanceClaim {
 
 using LaunchHandler = std::function<void(SecondLaunch)>;
 
-// The socket of the instance for `config_dir`.
-std::filesystem::path instance_socket_path(const std::filesystem::path& config_dir);
+// The folder of this user session's instance socket: $XDG_RUNTIME_DIR, else
+// an owner-only folder of this user's in the temporary folder.
+std::expected<std::filesystem::path, std::string> session_instance_dir();
 
-// Hands `self` to the running instance of `config_dir`, or becomes it: later
+// The socket of the instance whose socket lies in `instance_dir`.
+std::filesystem::path instance_socket_path(const std::filesystem::path& instance_dir);
+
+// Hands `self` to the running instance of `instance_dir`, or becomes it: later
 // launches reach `on_launch` on the runtime. Peers running as another user
 // are refused.
 std::expected<InstanceClaim, std::string> claim_single_instance(Runtime& runtime,
-                                                                const std::filesystem::path& config_dir,
+                                                                const std::filesystem::path& instance_dir,
                                                                 const SecondLaunch& self,
                                                                 LaunchHandler on_launch);
 

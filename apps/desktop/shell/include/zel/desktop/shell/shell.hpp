@@ -16,8 +16,9 @@
 
 namespace zel::desktop {
 
+// The windows are made hidden; setup shows the main one once its background
+// and theme are set (a start in the tray leaves it hidden).
 struct ShellOptions {
-  bool show_main = true;   // false for a start in the tray
   bool automation = false; // accept control by WebKitWebDriver (set only when the driver starts us)
   // Where the page zoom (Ctrl+= / Ctrl+- / Ctrl+0) is kept between runs; empty: not kept.
   std::filesystem::path zoom_file;
