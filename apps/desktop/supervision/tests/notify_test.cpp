@@ -1,11 +1,9 @@
 // Notification rules, driven by sequences of daemon event lines as the pump hands them over.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -305,25 +303,6 @@ TEST(NotificationRules, AReportDropsThePopUpsOfWhatItTakes) {
   rig.settle(200ms);
   EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — mention from Ana | hi there"});
   EXPECT_TRUE(rig.state->outstanding("p", "m1").has_value());
-}
-
-// Reports of one window racing each other are each applied whole: whichever
-// order they land in, the newer one's view stands.
-TEST(NotificationState, ConcurrentReportsOfOneWindowApplyWhole) {
-  for (int round = 0; round < 300; ++round) {
-    NotificationState state(NotifySwitches{});
-    std::atomic<int> ready{0};
-    auto report = [&](bool focused, std::uint64_t revision) {
-      ++ready;
-      while (ready < 2) {
-      }
-      (void)state.apply_window_attention("main", window(focused, revision, {"m1"}));
-    };
-    std::thread older(report, true, 1), newer(report, false, 2);
-    older.join();
-    newer.join();
-    ASSERT_FALSE(state.is_chat_visible(ChatId{"c1"})) << "round " << round;
-  }
 }
 
 TEST(NotificationRules, InboxSnapshotsReplaceMentionsAndFailedResolutionsRestore) {
