@@ -82,7 +82,6 @@ export function liveActivity(s: PeerStatus, entries: unknown[] | undefined, offl
   }
 }
 
-
 // The newest gauge of the agent: the store reads them when the agent first
 // appears, and events keep them current.
 function useNewestGauge(s: PeerStatus): Gauge | null {

@@ -193,7 +193,10 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
         setConfirm(null);
         await api.artifactDelete(profile, a.id);
         roomsCache.set((s) => ({
-          artifactsByChat: { ...s.artifactsByChat, [chat]: (s.artifactsByChat[chat] ?? []).filter((x) => x.id !== a.id) },
+          artifactsByChat: {
+            ...s.artifactsByChat,
+            [chat]: (s.artifactsByChat[chat] ?? []).filter((x) => x.id !== a.id),
+          },
         }));
       }
     } catch (e) {

@@ -23,12 +23,7 @@ import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "../shared/rooms/roomList";
 import { hydrateAgentRoomHistory } from "../shared/stores/peersCache";
 import { hydrateAgentRoomParticipants } from "../shared/stores/participants";
-import {
-  agentOwnersOf,
-  loadParticipants,
-  roomsView,
-  setParticipantsOpen,
-} from "../shared/stores/roomsState";
+import { agentOwnersOf, loadParticipants, roomsView, setParticipantsOpen } from "../shared/stores/roomsState";
 import { targetOf } from "../shared/session/target";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";

@@ -83,7 +83,8 @@ function refreshOnForeground(): () => void {
       readOpenRoomsAgain(undefined, "foreground");
       const { historyByChat, chatsByPeer } = peersCache.get();
       for (const [peer, chats] of Object.entries(chatsByPeer))
-        for (const c of chats) if (String(c.id) in historyByChat) hydrateAgentRoomHistory(peer, String(c.id)).catch(() => {});
+        for (const c of chats)
+          if (String(c.id) in historyByChat) hydrateAgentRoomHistory(peer, String(c.id)).catch(() => {});
     }
     hidden = away;
   };

@@ -3,14 +3,7 @@
 // cards kept in the room organisation, and the notes on shared tasks and
 // private tasks that disagree about their links.
 
-import type {
-  RoomBoard,
-  RoomOrg,
-  RoomTask,
-  RoomWorkLane,
-  WorkItem,
-  WorkStatus,
-} from "../../../bindings";
+import type { RoomBoard, RoomOrg, RoomTask, RoomWorkLane, WorkItem, WorkStatus } from "../../../bindings";
 
 export type WorkView = "all" | "status" | "agent" | "shared";
 

@@ -26,7 +26,13 @@ import { gaugeOf } from "./activityCache";
 import { restartSlices, wholeCache } from "./cacheSlices";
 import type { CacheState, InboxState, LoadState, OpenQuestion } from "./cacheState";
 import { inboxItems } from "./inboxCache";
-import { permissionPatch, questionKey, questionsAskedPatch, questionsResolvedPatch, replyAcceptedPatch } from "./inboxLive";
+import {
+  permissionPatch,
+  questionKey,
+  questionsAskedPatch,
+  questionsResolvedPatch,
+  replyAcceptedPatch,
+} from "./inboxLive";
 import {
   eventProfile,
   liveMentionsPatch,
@@ -532,6 +538,7 @@ export function applyEvent(event: unknown): void {
 
 export function clearLocalAccountState(): void {
   resetRoomMessages();
+  inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
   resetParticipantScheduler();
   const {
@@ -559,6 +566,7 @@ export function clearLocalAccountState(): void {
 // For tests: a fresh store.
 export function resetDaemonCache(): void {
   resetRoomMessages();
+  inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
   resetParticipantScheduler();
   effects = [];
@@ -604,7 +612,9 @@ export function markWorkItemStatus(peer: string, room: string, itemId: string, s
       (s.workItemsByLane[key] as WorkItem[] | undefined) ??
       s.roomWorkLanesByChat[room]?.find((l) => l.peer_id === peer)?.items;
     if (!items) return {};
-    return { workItemsByLane: { ...s.workItemsByLane, [key]: items.map((x) => (x.id === itemId ? { ...x, status } : x)) } };
+    return {
+      workItemsByLane: { ...s.workItemsByLane, [key]: items.map((x) => (x.id === itemId ? { ...x, status } : x)) },
+    };
   });
 }
 

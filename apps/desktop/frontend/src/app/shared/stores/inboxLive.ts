@@ -62,7 +62,12 @@ export function questionsResolvedPatch(
   const gone = new Set(ids.map(String));
   const out: Partial<CacheState> = {};
   const held = s.openQuestionsByTask[key];
-  if (held) out.openQuestionsByTask = keyed(s.openQuestionsByTask, key, held.filter((q) => !gone.has(q.id)));
+  if (held)
+    out.openQuestionsByTask = keyed(
+      s.openQuestionsByTask,
+      key,
+      held.filter((q) => !gone.has(q.id)),
+    );
   const inbox = s.inboxByProfile[profile];
   const list = inbox?.openQuestionsByTask[key] as AgentQuestion[] | undefined;
   if (inbox && list)

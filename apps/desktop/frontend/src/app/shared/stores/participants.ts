@@ -29,8 +29,7 @@ const waitingByKey = new Map<string, Job>();
 const done = new Set<string>();
 let active = 0;
 
-const memo = (key: string) =>
-  `${loadGeneration()}:${wholeCache.get().participantRefreshVersion}:${key}`;
+const memo = (key: string) => `${loadGeneration()}:${wholeCache.get().participantRefreshVersion}:${key}`;
 
 function next(): Job | undefined {
   // The newest foreground ask first; background ones in the order they came.
@@ -127,7 +126,10 @@ export function hydrateAgentRoomParticipants(
 // Every list is read again: the views on screen ask at the new refresh version.
 export function invalidateParticipantSnapshots(): void {
   done.clear();
-  roomsCache.set((s) => ({ participantSnapshotsHydrated: {}, participantRefreshVersion: s.participantRefreshVersion + 1 }));
+  roomsCache.set((s) => ({
+    participantSnapshotsHydrated: {},
+    participantRefreshVersion: s.participantRefreshVersion + 1,
+  }));
 }
 
 // For tests: nothing waiting, nothing remembered.

@@ -114,11 +114,16 @@ export function fromInbound(m: Message): RoomMessage {
   };
 }
 
+// By time, whatever way each time is written (the agent's history and the
+// queue's times may differ in their fractions of a second), then by id.
+const byMoment = (a: RoomMessage, b: RoomMessage) =>
+  (Date.parse(a.inserted_at) || 0) - (Date.parse(b.inserted_at) || 0) || byTime(a, b);
+
 export function setHistory(chat: string, messages: RoomMessage[]): void {
   peersCache.set((s) => {
     const failed = { ...s.historyFailedByChat };
     delete failed[chat];
-    return { historyByChat: { ...s.historyByChat, [chat]: [...messages].sort(byTime) }, historyFailedByChat: failed };
+    return { historyByChat: { ...s.historyByChat, [chat]: [...messages].sort(byMoment) }, historyFailedByChat: failed };
   });
 }
 
@@ -130,7 +135,7 @@ export function historyAppendPatch(
 ): { historyByChat: Record<string, RoomMessage[]> } | null {
   const held = s.historyByChat[chat];
   if (!held || held.some((x) => x.id === m.id)) return null;
-  return { historyByChat: { ...s.historyByChat, [chat]: [...held, m].sort(byTime) } };
+  return { historyByChat: { ...s.historyByChat, [chat]: [...held, m].sort(byMoment) } };
 }
 
 export function appendHistory(chat: string, m: RoomMessage): void {

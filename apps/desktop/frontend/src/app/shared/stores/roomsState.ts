@@ -63,7 +63,10 @@ export async function loadParticipants(
   { priority = "foreground", force = true }: { priority?: Priority; force?: boolean } = {},
 ): Promise<Participant[] | null> {
   try {
-    const list = (await hydrateRoomParticipants(chatId, profile, priority, force)) ?? roomsCache.get().participantsByChat[chatId] ?? null;
+    const list =
+      (await hydrateRoomParticipants(chatId, profile, priority, force)) ??
+      roomsCache.get().participantsByChat[chatId] ??
+      null;
     participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: undefined } }));
     return list;
   } catch (e) {

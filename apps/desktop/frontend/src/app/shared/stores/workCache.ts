@@ -35,12 +35,7 @@ export function resetWorkCounters(): void {
 }
 
 // A `work_items` event: items and source for the lane, and the peer's active lane in that room.
-export function workItemsPatch(
-  s: CacheState,
-  peer: string,
-  room: string,
-  list: WorkItemList,
-): Partial<CacheState> {
+export function workItemsPatch(s: CacheState, peer: string, room: string, list: WorkItemList): Partial<CacheState> {
   const key = laneKey(peer, room);
   const items = Array.isArray(list.items) ? list.items : [];
   const source = list.source ?? null;
@@ -212,7 +207,8 @@ export function reloadLanes(peer: string, rooms: string[]): void {
 export function lanesWithoutPeer(s: CacheState, peer: string): Partial<CacheState> {
   const ofPeer = (lane: string) => lane.startsWith(`${peer}\0`);
   const lanes: Dict<RoomWorkLane[]> = {};
-  for (const [room, list] of Object.entries(s.roomWorkLanesByChat)) lanes[room] = list.filter((l) => l.peer_id !== peer);
+  for (const [room, list] of Object.entries(s.roomWorkLanesByChat))
+    lanes[room] = list.filter((l) => l.peer_id !== peer);
   return {
     workItemsByLane: Object.fromEntries(Object.entries(s.workItemsByLane).filter(([k]) => !ofPeer(k))),
     workSourceByLane: Object.fromEntries(Object.entries(s.workSourceByLane).filter(([k]) => !ofPeer(k))),
