@@ -48,7 +48,9 @@ import {
   headSnapshotPatch,
   instanceOf,
   liveMessagesPatch,
+  mutationChat,
   mutationPatch,
+  type Mutation,
   forgetRoom,
   forgetSequences,
   resetRoomMessages,
@@ -148,7 +150,6 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
 
 // A `room_message_mutation`: the window's share (roomWindow decides whether it
 // applies at all), then the mentions of its room when it did.
-type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
 function mutationWithMentions(
   s: CacheState,
   peer: string,
@@ -156,7 +157,7 @@ function mutationWithMentions(
   sequence: unknown,
   mutation: Mutation,
 ): Partial<CacheState> | null {
-  const chat = String(mutation.message?.chat_id ?? mutation.chat_id ?? "");
+  const chat = mutationChat(mutation);
   const namespace = eventInstance || peer;
   const seq = Number(sequence);
   const before = instanceOf(chat);

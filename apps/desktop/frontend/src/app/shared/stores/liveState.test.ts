@@ -12,6 +12,8 @@ import { inboxItems, markDone, markRead, markUndone } from "./inboxCache";
 import { hydrateRoomParticipants, invalidateParticipantSnapshots } from "./participants";
 import { hydrateAgentRoomHistory } from "./peersCache";
 import { migratePersistedCache, PERSISTED_NAME } from "./persistedCache";
+import { hydrateRoomMessages, loadMoreRoomMessages } from "./roomMessages";
+import { instanceOf, storedSequence } from "./roomWindow";
 import { setRoomOrg } from "./roomsCache";
 import { hydrateRoomBoard, hydrateWorkItems } from "./workCache";
 
@@ -445,6 +447,44 @@ describe("participant reads", () => {
     expect(daemonCache.get().participantSnapshotsHydrated).toEqual({});
     await hydrateRoomParticipants("c-1", "work");
     expect(reads).toBe(4);
+  });
+});
+
+describe("older pages", () => {
+  it("a page answer sets the room's instance, raises its applied sequence and keeps the page number asked for", async () => {
+    const shell = installFakeShell();
+    const head = {
+      chat_id: "c-1",
+      account_instance: "",
+      last_included_mutation_sequence: 2,
+      messages: [message("m-5", "five", "u", "2026-12-17T09:05:00Z")],
+      next_cursor: null,
+      has_more: false,
+      recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+    };
+    shell.answer("room_message_snapshot", head);
+    shell.answer("refresh_room_messages", head);
+    await hydrateRoomMessages("c-1", "work");
+    // Legacy paging: no cursor, two pages in all.
+    daemonCache.set({ roomMsgTotalPagesByChat: { "c-1": 2 } });
+    shell.answer("room_messages", {
+      messages: [message("m-1", "one", "u", "2026-12-17T09:01:00Z")],
+      page: 7,
+      total_pages: 2,
+      next_cursor: null,
+      has_more: false,
+      limit: 100,
+      last_included_mutation_sequence: 6,
+      account_instance: "",
+    });
+    await loadMoreRoomMessages("c-1", "work");
+    const asked = shell.calls.find((c) => c.command === "room_messages")?.args as { query: { page: number } };
+    expect(asked.query.page).toBe(2);
+    expect(daemonCache.get().roomMsgPageByChat["c-1"]).toBe(2);
+    expect(daemonCache.get().roomMessagesByChat["c-1"].map((m) => m.id)).toEqual(["m-1", "m-5"]);
+    // Without an instance of its own the page counts under the account's peer key.
+    expect(instanceOf("c-1")).toBe("human/work");
+    expect(storedSequence("human/work", "c-1")).toBe(6);
   });
 });
 

@@ -480,7 +480,8 @@ export function caughtUpPatch(
   return p.out;
 }
 
-type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
+export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
+export const mutationChat = (m: Mutation) => String(m.message?.chat_id ?? m.chat_id ?? "");
 
 // `peer` is the event's: its profile's inbox decides whether the mutation is
 // of this account, and it names the namespace when the event has no instance.
@@ -496,7 +497,7 @@ export function mutationPatch(
   const inbox = s.inboxByProfile[profile];
   if (inbox && inbox.accountInstance && eventInstance && inbox.accountInstance !== eventInstance) return null;
   const instance = eventInstance || peer;
-  const chat = String(mutation.message?.chat_id ?? mutation.chat_id ?? "");
+  const chat = mutationChat(mutation);
   if (!chat) return null;
   const seq = Number(sequence);
   // Applied at most once, and a sequence of 0 never.
