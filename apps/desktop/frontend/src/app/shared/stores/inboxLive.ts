@@ -40,14 +40,17 @@ export function questionsAskedPatch(
   key: string,
   questions: AgentQuestion[],
   askedAt: number,
-): Partial<CacheState> {
+): Partial<CacheState> | null {
+  // Only questions that name themselves can be answered, resolved or shown.
+  const named = questions.filter((q) => !!q && typeof q === "object" && typeof q.id === "string");
   const held = s.openQuestionsByTask[key] ?? [];
-  const fresh = questions.filter((q) => q && !held.some((h) => h.id === String(q.id)));
+  const fresh = named.filter((q) => !held.some((h) => h.id === q.id));
+  if (!named.length) return null;
   return {
     openQuestionsByTask: keyed(s.openQuestionsByTask, key, [...held, ...fresh.map((q) => openQuestion(q, askedAt))]),
     ...withInbox(s, profile, (inbox) => {
       const list = (inbox.openQuestionsByTask[key] as AgentQuestion[] | undefined) ?? [];
-      const added = questions.filter((q) => q && !list.some((h) => h.id === q.id));
+      const added = named.filter((q) => !list.some((h) => h.id === q.id));
       return { ...inbox, openQuestionsByTask: { ...inbox.openQuestionsByTask, [key]: [...list, ...added] } };
     }),
   };
@@ -92,6 +95,7 @@ export function replyAcceptedPatch(
   profile: string,
   reply: AcceptedQuestionReply,
 ): Partial<CacheState> | null {
+  if (!reply || typeof reply !== "object") return null;
   const inbox = s.inboxByProfile[profile] ?? emptyInbox();
   if (inbox.accountInstance && reply.account_instance && reply.account_instance !== inbox.accountInstance) return null;
   const revision = Number(reply.projection_revision ?? 0);
@@ -117,8 +121,9 @@ export function permissionPatch(
   profile: string,
   record: RuntimePermissionRecord,
   pending: boolean,
-): Partial<CacheState> {
+): Partial<CacheState> | null {
   const id = record?.request?.id;
+  if (typeof id !== "string") return null; // a record that names no request is nothing to show
   const list = (s.runtimePermissionsByPeer[peer] ?? []) as RuntimePermissionRecord[];
   const sameId = (r: RuntimePermissionRecord) => r?.request?.id === id;
   return {

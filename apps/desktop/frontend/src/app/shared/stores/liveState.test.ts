@@ -488,6 +488,36 @@ describe("older pages", () => {
   });
 });
 
+describe("malformed events", () => {
+  it("change nothing they cannot name and leave the rest of the event in place", () => {
+    signedIn();
+    const bad: Record<string, unknown>[] = [
+      { kind: "runtime_permission_requested", record: null },
+      { kind: "runtime_permission_resolved", record: { status: "pending" } },
+      { kind: "agent_question_reply_accepted", reply: null },
+      { kind: "agent_questions_asked", room: "c-1", task_id: "t", questions: [null, 3], asked_at: "x" },
+      { kind: "agent_questions_resolved", room: "c-1", task_id: "t", question_ids: null },
+      { kind: "task_lane_changed", runtime_id: null, revision: "x", affected_rooms: "c-1" },
+      { kind: "room_message", chat_id: "c-1", message: { id: "m", content: 5, message_type: "text" } },
+      { kind: "room_message_mutation", account_instance: "", sequence: 3, mutation: { kind: "upsert" } },
+      { kind: "work_items", room: "c-1", items: null },
+    ];
+    for (const kind of bad) applyEvent(ev("work/zeld", kind));
+    applyEvent(
+      ev("work/zeld", {
+        kind: "inbound",
+        message: { chat_id: "c-1", message_id: "i", content: "x", enqueued_at: 1e300 },
+      }),
+    );
+    const s = daemonCache.get();
+    expect(s.runtimePermissionsByPeer["work/zeld"]).toBeUndefined();
+    expect(s.inboxMentionsByChat["c-1"]).toBeUndefined();
+    expect(s.workItemsByLane["work/zeld\0c-1"]).toEqual([]);
+    expect(s.unread["work/zeld"]).toBe(1);
+    expect(buildInboxItems(s.inboxByProfile.work, [], s.peers)).toEqual([]);
+  });
+});
+
 describe("removals and small rules", () => {
   it("chat_removed of a room drops its lanes, mentions, paging and participants", () => {
     signedIn();

@@ -96,7 +96,9 @@ export function fromChatMessage(m: ChatMessage): RoomMessage {
 // An agent's inbound message as a line of its chat's history: text, at the time it was queued.
 export function fromInbound(m: Message): RoomMessage {
   const at = Number(m.enqueued_at) || 0;
-  const iso = new Date(at > 1e12 ? at : at * 1000).toISOString();
+  const when = new Date(at > 1e12 ? at : at * 1000);
+  // A time past what a date can hold reads as the epoch rather than failing the event.
+  const iso = (Number.isNaN(when.getTime()) ? new Date(0) : when).toISOString();
   return {
     id: String(m.message_id),
     chat_id: m.chat_id,

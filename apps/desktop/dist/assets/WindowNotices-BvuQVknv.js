@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DEQ07MBg.js";import"./index-OvrhYKgR.js";import"./fullDesktopMain-h3IUY0DI.js";import"./OpenLink-C4yX-TnP.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
