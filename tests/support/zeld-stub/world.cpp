@@ -532,6 +532,18 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   return Reply{200, "{}"};
 }
 
+Reply World::set(std::string_view body) {
+  Value request;
+  json::Error error;
+  if (!json::parse_value(body, request, error) || !request.is_object())
+    return Reply{400, "{\"error\":\"not a JSON object\"}"};
+  const std::string key = text_at(request, "key");
+  if (key.empty()) return Reply{400, "{\"error\":\"missing key\"}"};
+  std::lock_guard lock(mutex_);
+  put(data_, key, at(request, "value"));
+  return Reply{200, "{}"};
+}
+
 void World::serve(ZeldStub& stub) {
   stub.serve_live_events();
   stub.handle_with(
@@ -540,6 +552,7 @@ void World::serve(ZeldStub& stub) {
 
 std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
   if (request.target == kPushRoute) return push(request.body, stub);
+  if (request.target == kSetRoute) return set(request.body);
   const client::OpSpec* op = route_operation(request.target);
   if (!op) return std::nullopt;
   Value body;

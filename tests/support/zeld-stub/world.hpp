@@ -40,6 +40,11 @@ public:
   // POST here with one event line streams it on /v1/events (a test's push).
   static constexpr std::string_view kPushRoute = "/v1/stub/event";
   Reply push(std::string_view line, ZeldStub& stub);
+  // POST here with {"key": K, "value": V} makes V the world's K (say its
+  // "work_items"), unannounced: a later read finds it, as after the daemon's
+  // own change that an event then tells of.
+  static constexpr std::string_view kSetRoute = "/v1/stub/world";
+  Reply set(std::string_view body);
 
   struct Access;
 

@@ -2,8 +2,7 @@
 // on the list, the usage sessions and the dashboard statistics read through
 // the shared usage cache, and the agent's newest runtime gauge.
 
-import { useEffect, useState } from "react";
-import type { DashboardSnapshot, PeerStatus, RuntimeGaugeSnapshot } from "../../bindings";
+import type { DashboardSnapshot, PeerStatus } from "../../bindings";
 import { api } from "../../api";
 import { createStore, useStore } from "../../store";
 import { ACTIVITY_RANGES } from "../shared/usage/activityModel";
@@ -14,7 +13,6 @@ import { useUsageQuery, useUsageSessions, type QueryState } from "../shared/usag
 import { activityCache } from "../shared/stores/activityCache";
 import { peerKey } from "../shared/stores/peersCache";
 import { useDaemonOffline } from "../shared/stores/connection";
-import { targetOf } from "../shared/session/target";
 import "../shared/usage/analytics.css";
 import { agentUsage, type AgentUsage } from "./agentModel";
 
@@ -84,29 +82,11 @@ export function liveActivity(s: PeerStatus, entries: unknown[] | undefined, offl
   }
 }
 
-const fromSnapshot = (g: RuntimeGaugeSnapshot): Gauge => ({
-  session: String(g.session),
-  rateLimits: g.rate_limits,
-  contextTokens: g.context_tokens,
-  compactBudget: g.compact_budget ?? 0,
-});
-
-// The newest gauge: a live one from the events, else the daemon's last one.
+// The newest gauge of the agent: the store reads them when the agent first
+// appears, and events keep them current.
 function useNewestGauge(s: PeerStatus): Gauge | null {
   const key = peerKey(s.peer.profile, s.peer.scope);
-  const live = useStore(activityCache, (st) => st.runtimeGaugesByPeer[key]?.[0]) as Gauge | undefined;
-  const [read, setRead] = useState<Gauge | null>(null);
-  useEffect(() => {
-    let current = true;
-    api.runtimeGauges(targetOf(key)).then(
-      (list) => current && setRead(list.length ? fromSnapshot(list[0]) : null),
-      () => current && setRead(null),
-    );
-    return () => {
-      current = false;
-    };
-  }, [key]);
-  return live ?? read;
+  return (useStore(activityCache, (st) => st.runtimeGaugesByPeer[key]?.[0]) as Gauge | undefined) ?? null;
 }
 
 export function OverviewTab({ s }: { s: PeerStatus }) {

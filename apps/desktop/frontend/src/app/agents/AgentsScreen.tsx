@@ -11,7 +11,7 @@ import { formatDateTime } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { roomDirectory } from "../shared/stores/roomsCache";
-import { activityCache } from "../shared/stores/activityCache";
+import { activityCache, hydrateRuntimePermissions } from "../shared/stores/activityCache";
 import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
@@ -357,12 +357,19 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
   );
 }
 
+// The agent's asks as the store holds them: read when the agent is selected, kept current by events.
 function PermissionsTab({ s }: { s: PeerStatus }) {
-  const target = targetOf(keyOf(s));
-  const [list, setList] = useState<RuntimePermissionRecord[] | string | null>(null);
+  const key = keyOf(s);
+  const target = targetOf(key);
+  const held = useStore(activityCache, (st) => st.runtimePermissionsByPeer[key]);
+  const [failure, setFailure] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const load = () => api.runtimePermissions(target).then(setList, (e) => setList(errorText(e)));
-  useEffect(() => void load(), [keyOf(s)]); // eslint-disable-line react-hooks/exhaustive-deps
+  const list: RuntimePermissionRecord[] | string | null = held ?? failure;
+  const load = () =>
+    hydrateRuntimePermissions(key, target).then(
+      () => setFailure(null),
+      (e) => setFailure(errorText(e)),
+    );
   const decide = (id: string, outcome: "allow_once" | "allow_always" | "deny_once" | "deny_always") =>
     api.decideRuntimePermission(target, id, outcome).then(load, (e) => setError(errorText(e)));
   const pending = Array.isArray(list) ? list.filter((r) => r.status === "pending") : [];
@@ -538,6 +545,12 @@ function InfoTab({ s }: { s: PeerStatus }) {
 
 function AgentDetail({ s }: { s: PeerStatus }) {
   const [tab, setTab] = useState<Tab>("Overview");
+  // The selected agent's permission asks, read while the daemon is online.
+  const key = keyOf(s);
+  const online = useStore(accountCache, (st) => st.connStatus.state === "Online");
+  useEffect(() => {
+    if (online) hydrateRuntimePermissions(key).catch(() => {});
+  }, [key, online]);
   const rooms = useAgentRooms(s);
   const tabs = TABS.filter((t) => t !== "Contacts" || !!s.peer.agent_id);
   const offline = useDaemonOffline();

@@ -9,7 +9,7 @@ import { openRoomWindow } from "../../shellWindow";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { hydrateAgentRooms, peersCache } from "../shared/stores/peersCache";
-import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
+import { roomDirectory, roomsCache, setRoomOrg } from "../shared/stores/roomsCache";
 import { Confirm, Dialog, MenuButton, type MenuItem } from "../shared/ui/Dialog";
 import { SidebarIcon } from "../shared/ui/icons";
 import {
@@ -31,8 +31,7 @@ import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 export const DRAG_OUT = 80;
 
 function saveOrg(profile: string, org: RoomOrg, setError: (e: string | null) => void) {
-  roomsCache.set({ roomOrg: org });
-  api.setRoomOrg(profile, org).then(
+  setRoomOrg(profile, org).then(
     () => setError(null),
     (e) => setError(errorText(e)),
   );

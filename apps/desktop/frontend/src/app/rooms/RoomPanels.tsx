@@ -13,6 +13,7 @@ import { thumbSize } from "../shared/attachments/files";
 import { initials } from "../shared/ui/initials";
 import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "../shared/stores/roomsState";
+import { hydrateRoomArtifacts } from "../shared/stores/workCache";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
@@ -172,14 +173,17 @@ function Thumb({ a, profile }: { a: Artifact; profile: string }) {
 
 export function FilesPanel({ chat, profile }: { chat: string; profile: string }) {
   const live = useStore(roomsCache, (s) => s.artifactsByChat[chat]) as Artifact[] | undefined;
-  const [files, setFiles] = useState<Artifact[] | string | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
   const [confirm, setConfirm] = useState<Artifact | null>(null);
   const [error, setError] = useState<string | null>(null);
   const epoch = useOnlineEpoch();
   useEffect(() => {
-    api.artifactList(profile, chat).then(setFiles, (e) => setFiles(errorText(e, ROOM_NOT_FOUND)));
-  }, [profile, chat, live, epoch]);
-  const shown = live ?? files;
+    hydrateRoomArtifacts(profile, chat).then(
+      () => setFailure(null),
+      (e) => setFailure(errorText(e, ROOM_NOT_FOUND)),
+    );
+  }, [profile, chat, epoch]);
+  const shown = live ?? failure;
   const run = async (a: Artifact, what: "open" | "reveal" | "delete") => {
     setError(null);
     try {
@@ -188,7 +192,12 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
       else {
         setConfirm(null);
         await api.artifactDelete(profile, a.id);
-        setFiles((f) => (Array.isArray(f) ? f.filter((x) => x.id !== a.id) : f));
+        roomsCache.set((s) => ({
+          artifactsByChat: {
+            ...s.artifactsByChat,
+            [chat]: (s.artifactsByChat[chat] ?? []).filter((x) => x.id !== a.id),
+          },
+        }));
       }
     } catch (e) {
       const text = errorText(e, "File not found.");

@@ -3,12 +3,11 @@
 
 import { RoomCostChip } from "../analytics/CostChip";
 import { useCallback, useEffect, useId, useMemo, useState } from "react";
-import type { RoomMessage, RuntimePermissionRecord } from "../../bindings";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { TraceCommit } from "../shared/trace/loadTrace";
 import { accountCache } from "../shared/stores/accountCache";
-import { activityCache } from "../shared/stores/activityCache";
+import { activityCache, hydrateRuntimePermissions } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { followOpenRoom, hydrateRoomMessages, readOpenRoomsAgain } from "../shared/stores/roomMessages";
@@ -22,22 +21,26 @@ import { PlanRail, PlanRailButton } from "./plans/PlanRail";
 import { planRail } from "./plans/planState";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "../shared/rooms/roomList";
-import {
-  agentOwnersOf,
-  fromChatMessage,
-  loadParticipants,
-  roomsView,
-  setParticipantsOpen,
-} from "../shared/stores/roomsState";
+import { hydrateAgentRoomHistory } from "../shared/stores/peersCache";
+import { hydrateAgentRoomParticipants } from "../shared/stores/participants";
+import { agentOwnersOf, loadParticipants, roomsView, setParticipantsOpen } from "../shared/stores/roomsState";
 import { targetOf } from "../shared/session/target";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
 
 function PermissionAsks({ chat }: { chat: string }) {
-  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer) as Record<
-    string,
-    RuntimePermissionRecord[]
-  >;
+  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer);
+  // The asks of the agents working in the room, raised before it opened too.
+  const agents = useStore(peersCache, (s) =>
+    Object.keys(s.peers)
+      .filter((k) => s.peers[k].peer.host_sessions.some((h) => h.room === chat))
+      .join("\n"),
+  );
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
+  useEffect(() => {
+    if (!online || !agents) return;
+    for (const peer of agents.split("\n")) hydrateRuntimePermissions(peer).catch(() => {});
+  }, [agents, online]);
   const [busy, setBusy] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const asks = Object.entries(byPeer).flatMap(([peer, list]) =>
@@ -126,36 +129,22 @@ function ActivityStrip({ chat }: { chat: string }) {
   );
 }
 
-type AgentChat = { for: string; messages: RoomMessage[] | undefined; error: string | null };
-const NOT_READ: AgentChat = { for: "", messages: undefined, error: null };
-
-// An agent's own chat: page 1 of its history, read through the agent; until it
-// answers, the chat is loading.
+// An agent's own chat: page 1 of its history, read through the agent into the
+// store, which adds the messages the agent receives; until it answers, the chat is loading.
 function useAgentChat(chat: string, owner: string | null) {
-  const asked = `${owner}\n${chat}`;
-  const [state, setState] = useState<AgentChat>(NOT_READ);
+  const messages = useStore(peersCache, (s) => (owner ? s.historyByChat[chat] : undefined));
+  const error = useStore(peersCache, (s) => s.historyFailedByChat[chat] ?? null);
+  const refresh = useStore(roomsCache, (s) => s.participantRefreshVersion);
   // Read again when the daemon comes back, the last answer shown meanwhile.
   const epoch = useOnlineEpoch();
   useEffect(() => {
     if (!owner) return;
-    const target = targetOf(owner);
-    api.chatHistory(target, chat, 1, 100).then(
-      (list) =>
-        setState({
-          for: asked,
-          messages: list
-            .map(fromChatMessage)
-            .sort((a, b) => (a.inserted_at < b.inserted_at ? -1 : a.inserted_at > b.inserted_at ? 1 : 0)),
-          error: null,
-        }),
-      (e) => setState({ for: asked, messages: [], error: errorText(e) }),
-    );
-    api.participants(target, chat).then(
-      (list) => roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
-      () => {},
-    );
-  }, [chat, owner, asked, epoch]);
-  return state.for === asked ? state : NOT_READ;
+    hydrateAgentRoomHistory(owner, chat).catch(() => {});
+  }, [chat, owner, epoch]);
+  useEffect(() => {
+    if (owner) hydrateAgentRoomParticipants(owner, chat, "foreground").catch(() => {});
+  }, [chat, owner, refresh]);
+  return { messages, error };
 }
 
 // The side panels' share of a room window (no sidebar, no room list).
@@ -219,11 +208,15 @@ export function RoomView({
   const agentChat = useAgentChat(chat, owner);
   const viewKey = useId();
 
+  // Participants: once per refresh version (which a reconnect or a resync moves on).
+  const participantRefresh = useStore(roomsCache, (s) => s.participantRefreshVersion);
   useEffect(() => {
     if (owner) return;
     void hydrateRoomMessages(chat, profile, "direct_open");
-    void loadParticipants(profile, chat);
   }, [chat, profile, owner]);
+  useEffect(() => {
+    if (!owner) void loadParticipants(profile, chat, { force: false });
+  }, [chat, profile, owner, participantRefresh]);
   // Followed while shown, so a resync reads its head again; so does the daemon's return.
   useEffect(() => (owner ? undefined : followOpenRoom(chat, profile)), [chat, profile, owner]);
   useWhenBack(() => readOpenRoomsAgain(chat));

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
@@ -28,6 +28,16 @@ function scriptedDaemon() {
   return shell;
 }
 
+const head = {
+  chat_id: "c",
+  account_instance: "acct-1",
+  last_included_mutation_sequence: 1,
+  messages: [],
+  next_cursor: null,
+  has_more: false,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+};
+
 const settle = async () => {
   for (let i = 0; i < 10; i++) await tick();
 };
@@ -52,15 +62,6 @@ describe("live wiring", () => {
 
   it("reads the open room's head again after each resync, and leaves rooms no longer shown", async () => {
     const shell = scriptedDaemon();
-    const head = {
-      chat_id: "c",
-      account_instance: "acct-1",
-      last_included_mutation_sequence: 1,
-      messages: [],
-      next_cursor: null,
-      has_more: false,
-      recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
-    };
     shell.answer("room_message_snapshot", head);
     shell.answer("refresh_room_messages", head);
     const stop = startLiveWiring({ main: true, profile: () => "default" });
@@ -76,6 +77,95 @@ describe("live wiring", () => {
     await settle();
     expect(shell.count("refresh_room_messages")).toBe(3);
     stop();
+  });
+
+  it("a resync forgets lane revisions and inbox generations and reads participants again", async () => {
+    const shell = scriptedDaemon();
+    const stop = startLiveWiring({ main: true, profile: () => "default" });
+    await settle();
+    daemonCache.set({ laneRevisionByRuntime: { rt: 9 }, participantSnapshotsHydrated: { c: true } });
+    shell.fire("daemon-event", {
+      peer: "human/default",
+      kind: {
+        kind: "inbox_snapshot",
+        profile: "default",
+        snapshot: {
+          account_instance: "a",
+          account_generation: 5,
+          mentions: [],
+          read_ids: [],
+          done_ids: [],
+          open_questions_by_task: {},
+          recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+        },
+      },
+    });
+    await new Promise((r) => setTimeout(r, 40));
+    const version = daemonCache.get().participantRefreshVersion;
+    shell.fire("resync-event", null);
+    await settle();
+    const s = daemonCache.get();
+    expect(s.laneRevisionByRuntime).toEqual({});
+    expect(s.inboxByProfile.default.accountGeneration).toBe(-1);
+    expect(s.participantSnapshotsHydrated).toEqual({});
+    expect(s.participantRefreshVersion).toBe(version + 1);
+    stop();
+  });
+
+  it("reads each agent's runtime gauges once, when it first appears", async () => {
+    const shell = scriptedDaemon();
+    shell.answer("runtime_gauges", [
+      { session: "s", room: "c", rate_limits: null, context_tokens: 10, compact_budget: 0 },
+    ]);
+    const stop = startLiveWiring({ main: true, profile: () => "default" });
+    await settle();
+    const agent = (scope: string) => ({
+      peer: "default/" + scope,
+      kind: {
+        kind: "peer_added",
+        status: {
+          peer: { scope, profile: "default", host_sessions: [] },
+          state: "connected",
+          running: true,
+          warning: "",
+        },
+      },
+    });
+    shell.fire("daemon-event", agent("a"));
+    await new Promise((r) => setTimeout(r, 40));
+    shell.fire("daemon-event", agent("b"));
+    shell.fire("daemon-event", agent("a"));
+    // Applies are spaced out while events keep coming.
+    await new Promise((r) => setTimeout(r, 250));
+    await settle();
+    expect(shell.calls.filter((c) => c.command === "runtime_gauges").map((c) => c.args?.target)).toEqual([
+      { profile: "default", scope: "a", handle: "" },
+      { profile: "default", scope: "b", handle: "" },
+    ]);
+    expect(daemonCache.get().runtimeGaugesByPeer["default/a"]).toMatchObject([{ session: "s", contextTokens: 10 }]);
+    stop();
+  });
+
+  it("brings the open rooms up to date, for the foreground, when the window comes back", async () => {
+    const shell = scriptedDaemon();
+    shell.answer("room_message_snapshot", head);
+    shell.answer("refresh_room_messages", head);
+    const focus = vi.spyOn(document, "hasFocus").mockReturnValue(true);
+    const stop = startLiveWiring({ main: true, profile: () => "default" });
+    const unfollow = followOpenRoom("c", "default");
+    await settle();
+    focus.mockReturnValue(false);
+    dispatchEvent(new Event("blur"));
+    await settle();
+    expect(shell.count("refresh_room_messages")).toBe(0);
+    focus.mockReturnValue(true);
+    dispatchEvent(new Event("focus"));
+    await settle();
+    const reasons = shell.calls.filter((c) => c.command === "refresh_room_messages").map((c) => c.args?.reason);
+    expect(reasons).toEqual(["foreground"]);
+    unfollow();
+    stop();
+    focus.mockRestore();
   });
 
   it("applies daemon events and stores the daemon health", async () => {

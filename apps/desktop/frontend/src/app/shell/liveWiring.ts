@@ -4,11 +4,14 @@
 import type { ConnStatus } from "../../bindings";
 import { events } from "../../bindings";
 import { api } from "../../api";
-import { applyEvents, daemonCache } from "../shared/stores/daemonCache";
+import { applyEvents, daemonCache, resetInboxGenerations, resetLaneRevisions } from "../shared/stores/daemonCache";
+import { hydrateRuntimeGauges } from "../shared/stores/activityCache";
+import { invalidateParticipantSnapshots } from "../shared/stores/participants";
+import { migratePersistedCache } from "../shared/stores/persistedCache";
 import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shared/stores/accountCache";
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
-import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
+import { hydrateAgentRoomHistory, hydrateAgentRooms, hydratePeers, peersCache } from "../shared/stores/peersCache";
 import { readOpenRoomsAgain } from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
@@ -55,7 +58,48 @@ export function refresher(opts: WiringOptions) {
   return refresh;
 }
 
+// Agents in the peer list get their runtime gauges read once each, when they first appear.
+function readGaugesOfNewAgents(): () => void {
+  const seen = new Set<string>();
+  const read = () => {
+    for (const peer of peersCache.get().peerOrder) {
+      if (seen.has(peer) || peer.startsWith("human/")) continue;
+      seen.add(peer);
+      void hydrateRuntimeGauges(peer);
+    }
+  };
+  read();
+  return peersCache.subscribe(read);
+}
+
+// A window that comes back to the foreground brings its open rooms and agent chats up to date.
+function refreshOnForeground(): () => void {
+  if (typeof document === "undefined") return () => {};
+  // A window started in the background counts as away until it is shown.
+  let hidden = document.visibilityState !== "visible";
+  const check = () => {
+    const away = document.visibilityState !== "visible" || !document.hasFocus();
+    if (hidden && !away) {
+      readOpenRoomsAgain(undefined, "foreground");
+      const { historyByChat, chatsByPeer } = peersCache.get();
+      for (const [peer, chats] of Object.entries(chatsByPeer))
+        for (const c of chats)
+          if (String(c.id) in historyByChat) hydrateAgentRoomHistory(peer, String(c.id)).catch(() => {});
+    }
+    hidden = away;
+  };
+  addEventListener("focus", check);
+  addEventListener("blur", check);
+  document.addEventListener("visibilitychange", check);
+  return () => {
+    removeEventListener("focus", check);
+    removeEventListener("blur", check);
+    document.removeEventListener("visibilitychange", check);
+  };
+}
+
 export function startLiveWiring(opts: WiringOptions): () => void {
+  migratePersistedCache();
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
   const push = eventBatcher({
@@ -86,6 +130,11 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   // Events may have been lost in the gap: what they would have changed is read again.
   stops.push(
     events.resyncEvent.listen(() => {
+      if (opts.main) {
+        resetLaneRevisions();
+        resetInboxGenerations();
+      }
+      invalidateParticipantSnapshots();
       void refresh("reconnect");
       readOpenRoomsAgain();
     }),
@@ -123,8 +172,13 @@ export function startLiveWiring(opts: WiringOptions): () => void {
       })
     : () => {};
 
+  const stopGauges = opts.main ? readGaugesOfNewAgents() : () => {};
+  const stopForeground = refreshOnForeground();
+
   return () => {
     unsubscribe();
+    stopGauges();
+    stopForeground();
     for (const s of stops) void s.then((stop) => stop());
   };
 }

@@ -4,12 +4,14 @@
 
 import { useCallback, useEffect, useMemo, useState } from "react";
 import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../../bindings";
-import { api, errorText, IpcFailure } from "../../../api";
+import { api, errorText } from "../../../api";
 import { useStore } from "../../../store";
 import { accountCache } from "../../shared/stores/accountCache";
 import { useOnlineEpoch } from "../../shared/stores/connection";
 import { peersCache } from "../../shared/stores/peersCache";
-import { roomsCache } from "../../shared/stores/roomsCache";
+import { roomsCache, setRoomOrg } from "../../shared/stores/roomsCache";
+import { hydrateRoomBoard, hydrateRoomWorkLanes } from "../../shared/stores/workCache";
+import { markWorkItemStatus } from "../../shared/stores/daemonCache";
 import { targetOf } from "../../shared/session/target";
 import { setParticipantsOpen } from "../../shared/stores/roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
@@ -21,7 +23,6 @@ import {
   consistencyNotes,
   durationText,
   groupCards,
-  lanesFromWorkItems,
   privateCards,
   progressText,
   sharedCards,
@@ -223,14 +224,13 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const peers = useStore(peersCache, (s) => s.peers);
   const participants = useStore(roomsCache, (s) => s.participantsByChat[chat]);
   const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
-  // How the last read of this room's board went; another room's is still loading.
-  const [boardRead, setBoardRead] = useState<{ for: string; state: "ready" | "error" } | null>(null);
-  const asked = `${profile}\n${chat}`;
+  // How the last read of this room's board went (ready also once a board event came).
+  const boardLoad = useStore(roomsCache, (s) => s.roomBoardLoadByChat[chat]);
+  const boardState = boardLoad?.state === "error" ? "error" : boardLoad?.state === "ready" ? "ready" : "loading";
   // Read again when the daemon comes back.
   const epoch = useOnlineEpoch();
-  const boardState = boardRead?.for === asked ? boardRead.state : "loading";
-  const [lanesLoaded, setLanes] = useState<RoomWorkLane[] | null>(null);
-  const [lanesError, setLanesError] = useState<string | null>(null);
+  const lanesLoaded = useStore(roomsCache, (s) => s.roomWorkLanesByChat[chat]) ?? null;
+  const lanesError = useStore(roomsCache, (s) => s.roomWorkLanesErrorByChat[chat]) ?? null;
   const [view, setView] = useState<WorkView>("all");
   const [byAgent, setByAgent] = useState(false);
   const [showArchive, setShowArchive] = useState(false);
@@ -238,28 +238,9 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const node = useStore(planRail, (s) => s.nodeFilter[chat] ?? null);
 
   useEffect(() => {
-    api.getRoomBoard(chat).then(
-      (b) => {
-        roomsCache.set((s) => ({ roomBoardByChat: { ...s.roomBoardByChat, [chat]: b } }));
-        setBoardRead({ for: asked, state: "ready" });
-      },
-      () => setBoardRead({ for: asked, state: "error" }),
-    );
-    const shown = (l: RoomWorkLane[]) => {
-      setLanes(l);
-      setLanesError(null);
-    };
-    api
-      .listRoomWorkLanes(profile, chat)
-      .then(shown, (e) =>
-        e instanceof IpcFailure && e.err.kind === "NotFound"
-          ? lanesFromWorkItems(chat, peersCache.get().peers, (peer) => api.listWorkItems(targetOf(peer), chat)).then(
-              shown,
-              (e2) => setLanesError(errorText(e2)),
-            )
-          : setLanesError(errorText(e)),
-      );
-  }, [chat, profile, asked, epoch]);
+    hydrateRoomBoard(chat).catch(() => {});
+    hydrateRoomWorkLanes(profile, chat).catch(() => {});
+  }, [chat, profile, epoch]);
 
   const agentOf = useCallback(
     (peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer,
@@ -290,23 +271,14 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
     const live = new Set([...shared, ...own].map((c) => c.key));
     // eslint-disable-next-line react-hooks/purity -- archive runs on a click, not while drawing
     const next = toggleArchived(org, chat, card.key, live, Date.now());
-    roomsCache.set({ roomOrg: next });
-    api.setRoomOrg(profile, next).then(
+    setRoomOrg(profile, next).then(
       () => setSaveError(null),
       (e) => setSaveError(errorText(e)),
     );
   };
   // An answered question task shows completed at once; the daemon's next report settles it.
-  const markStatus = (peerKey: string, taskId: string, status: WorkItem["status"]) => {
-    const lane = lanes.find((l) => l.peer_id === peerKey);
-    if (lane)
-      roomsCache.set((s) => ({
-        workItemsByLane: {
-          ...s.workItemsByLane,
-          [`${peerKey}\u0000${chat}`]: lane.items.map((x) => (x.id === taskId ? { ...x, status } : x)),
-        },
-      }));
-  };
+  const markStatus = (peerKey: string, taskId: string, status: WorkItem["status"]) =>
+    markWorkItemStatus(peerKey, chat, taskId, status);
   const render = (card: WorkCard, isArchived = false) => {
     const detail =
       card.kind === "shared"

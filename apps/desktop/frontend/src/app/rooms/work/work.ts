@@ -3,16 +3,7 @@
 // cards kept in the room organisation, and the notes on shared tasks and
 // private tasks that disagree about their links.
 
-import type {
-  PeerStatus,
-  RoomBoard,
-  RoomOrg,
-  RoomTask,
-  RoomWorkLane,
-  WorkItem,
-  WorkItemList,
-  WorkStatus,
-} from "../../../bindings";
+import type { RoomBoard, RoomOrg, RoomTask, RoomWorkLane, WorkItem, WorkStatus } from "../../../bindings";
 
 export type WorkView = "all" | "status" | "agent" | "shared";
 
@@ -225,19 +216,4 @@ export function withLiveItems(lanes: RoomWorkLane[], live: Record<string, unknow
   });
 }
 
-// A daemon older than room lanes answers their read with "not found": each
-// agent with a session bound to the room is asked for its own list instead,
-// one lane an agent, named by the agent's key (the daemon gave it no id).
-export async function lanesFromWorkItems(
-  chat: string,
-  peers: Record<string, PeerStatus>,
-  read: (peer: string) => Promise<WorkItemList>,
-): Promise<RoomWorkLane[]> {
-  const bound = Object.keys(peers).filter((k) => peers[k].peer.host_sessions.some((h) => h.room === chat));
-  return Promise.all(
-    bound.map(async (peer) => {
-      const list = await read(peer);
-      return { peer_id: peer, lane_id: peer, active: true, items: list.items, source: list.source };
-    }),
-  );
-}
+export { lanesFromWorkItems } from "../../shared/stores/workCache";

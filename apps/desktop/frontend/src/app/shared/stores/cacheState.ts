@@ -3,6 +3,7 @@
 
 import type {
   AccountInfo,
+  Artifact,
   ContactsOverview,
   DiscoverySnapshot,
   ExperimentsSnapshot,
@@ -13,6 +14,8 @@ import type {
   Participant,
   PeerStatus,
   RoomMessage,
+  RoomWorkLane,
+  RuntimePermissionRecord,
   RoomOrg,
   RoomRecoveryStatus,
 } from "../../../bindings";
@@ -32,6 +35,16 @@ export interface InboxState {
 }
 export type Health = { kind: string; runningVersion?: string };
 export type LoadState = { state: "idle" | "loading" | "refreshing" | "error"; error?: string };
+export type BoardLoad = { state: "loading" | "refreshing" | "ready" | "error"; error?: string };
+// An agent's open question as the store keeps it (the inbox keeps the daemon's form).
+export interface OpenQuestion {
+  id: string;
+  prompt: string;
+  replyType: "options" | "text";
+  options: { id: string; label: string }[];
+  multiSelect: boolean;
+  askedAt: number;
+}
 
 export const EMPTY_ORG: RoomOrg = { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} };
 
@@ -51,11 +64,14 @@ export function initialSlices() {
       chatsByPeer: {} as Dict<ChatRoom[]>,
       // Agents whose chats failed to load, with the failure: shown as unavailable.
       agentChatsFailedByPeer: {} as Dict<string>,
+      // An agent chat's loaded history, and why its last read failed.
+      historyByChat: {} as Dict<RoomMessage[]>,
+      historyFailedByChat: {} as Dict<string>,
     },
     // What agents are doing: activity lines, permission requests, runtime gauges, usage revisions.
     activity: {
       activityByPeer: {} as Dict<unknown[]>,
-      runtimePermissionsByPeer: {} as Dict<{ id?: string }[]>,
+      runtimePermissionsByPeer: {} as Dict<RuntimePermissionRecord[]>,
       runtimeGaugesByPeer: {} as Dict<{ session: string }[]>,
       statsVersion: {} as Dict<number>,
     },
@@ -67,11 +83,22 @@ export function initialSlices() {
       participantsByChat: {} as Dict<Participant[]>,
       participantVersionByChat: {} as Dict<number>,
       participantRefreshVersion: 0,
+      // Chats whose participant list has been read since the last invalidation.
+      participantSnapshotsHydrated: {} as Dict<boolean>,
       roomBoardByChat: {} as Dict<unknown>,
+      roomBoardLoadByChat: {} as Dict<BoardLoad>,
       roomPlanByChat: {} as Dict<unknown>,
       roomPlanEventStamp: {} as Dict<number>,
-      artifactsByChat: {} as Dict<unknown[]>,
+      artifactsByChat: {} as Dict<Artifact[]>,
+      // A lane key is peer key, NUL, room.
       workItemsByLane: {} as Dict<unknown[]>,
+      workSourceByLane: {} as Dict<unknown>,
+      roomWorkLanesByChat: {} as Dict<RoomWorkLane[]>,
+      // Why the last read of a room's lanes failed.
+      roomWorkLanesErrorByChat: {} as Dict<string>,
+      laneRevisionByRuntime: {} as Dict<number>,
+      // Keyed by lane key, ":" and task id.
+      openQuestionsByTask: {} as Dict<OpenQuestion[]>,
     },
     // Each open room's message window and its paging.
     messages: {
@@ -87,6 +114,9 @@ export function initialSlices() {
     // Each account's attention inbox.
     inbox: {
       inboxByProfile: {} as Dict<InboxState>,
+      // Mentions of the signed-in user per chat, and the mutation sequence each came under.
+      inboxMentionsByChat: {} as Dict<RoomMessage[]>,
+      inboxMentionSequenceById: {} as Dict<number>,
       inboxRevision: 0,
       notificationRevision: 0,
     },

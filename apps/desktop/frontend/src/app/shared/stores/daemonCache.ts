@@ -4,7 +4,10 @@
 // changes across them.
 
 import type {
+  AcceptedQuestionReply,
+  Artifact,
   AccountInfo,
+  AgentQuestion,
   ChatRoom,
   Message,
   Participant,
@@ -13,20 +16,58 @@ import type {
   RoomOrg,
   RoomPlan,
   RoomRecoveryStatus,
+  RuntimeGaugeSnapshot,
+  RuntimePermissionRecord,
+  WorkItem,
+  WorkItemList,
 } from "../../../bindings";
 import { errorText } from "../../../api";
+import { gaugeOf } from "./activityCache";
 import { restartSlices, wholeCache } from "./cacheSlices";
-import type { CacheState, InboxState, LoadState } from "./cacheState";
+import type { CacheState, InboxState, LoadState, OpenQuestion } from "./cacheState";
 import { inboxItems } from "./inboxCache";
+import {
+  permissionPatch,
+  questionKey,
+  questionsAskedPatch,
+  questionsResolvedPatch,
+  replyAcceptedPatch,
+} from "./inboxLive";
+import {
+  eventProfile,
+  liveMentionsPatch,
+  mentionDeletePatch,
+  mentionResetPatch,
+  mentionsWithoutChat,
+  mentionUpsertPatch,
+} from "./mentions";
+import { resetParticipantScheduler } from "./participants";
+import { fromInbound, historyAppendPatch } from "./peersCache";
 import { planDocumentChanged } from "./planChange";
 import {
   headSnapshotPatch,
+  instanceOf,
   liveMessagesPatch,
+  mutationChat,
   mutationPatch,
+  type Mutation,
   forgetRoom,
+  forgetSequences,
   resetRoomMessages,
+  storedSequence,
   unique,
 } from "./roomWindow";
+import {
+  laneChangePlan,
+  laneKey,
+  lanesWithoutPeer,
+  lanesWithoutRoom,
+  noteBoardEvent,
+  noteWorkItemsEvent,
+  reloadLanes,
+  resetWorkCounters,
+  workItemsPatch,
+} from "./workCache";
 
 type Dict<T> = Record<string, T>;
 export type { CacheState, Health, InboxState, LoadState } from "./cacheState";
@@ -37,39 +78,44 @@ export const ACTIVITY_LIMIT = 200;
 
 const isHuman = (peer: string) => peer.startsWith("human/");
 const chatIdOf = (v: unknown) => String(v ?? "");
-const profileOf = (peer: string) => peer.slice(peer.indexOf("/") + 1);
 
 // A new inbox for one account, unless it is older than the one held.
 function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown>): Partial<CacheState> | null {
   const held = s.inboxByProfile[profile];
   const instance = String(snap.account_instance ?? "");
   const gen = Number(snap.account_generation ?? 0);
-  if (held && (gen < held.accountGeneration || (gen === held.accountGeneration && instance !== held.accountInstance)))
+  if (held && gen < held.accountGeneration) return null;
+  if (held && gen === held.accountGeneration && instance && held.accountInstance && instance !== held.accountInstance)
     return null;
   const direct = (snap.direct_mentions as { message: RoomMessage; mutation_sequence: number }[] | undefined) ?? [];
   const mentions = direct.length ? direct.map((d) => d.message) : ((snap.mentions as RoomMessage[] | undefined) ?? []);
   const mentionsByChat: Dict<RoomMessage[]> = {};
   for (const m of mentions) (mentionsByChat[String(m.chat_id)] ??= []).push(m);
   for (const chat of Object.keys(mentionsByChat)) mentionsByChat[chat] = unique(mentionsByChat[chat]);
-  const sameAccount = held && held.accountInstance === instance;
+  // A higher generation (the daemon's account state started over) or another
+  // account takes the snapshot's replies whatever their revision.
+  const reset = !!held && (gen > held.accountGeneration || instance !== held.accountInstance);
   const repliesRevision = Number(snap.accepted_question_replies_revision ?? 0);
-  const keepReplies = sameAccount && repliesRevision < held.acceptedQuestionRepliesRevision;
+  const keepReplies = !!held && !reset && repliesRevision < held.acceptedQuestionRepliesRevision;
   inboxItems.set({ readIds: (snap.read_ids as string[]) ?? [], doneIds: (snap.done_ids as string[]) ?? [] });
+  const sequenceById = Object.fromEntries(direct.map((d) => [d.message.id, Number(d.mutation_sequence)]));
   return {
+    inboxMentionsByChat: mentionsByChat,
+    inboxMentionSequenceById: sequenceById,
     inboxByProfile: {
       ...s.inboxByProfile,
       [profile]: {
         accountInstance: instance,
         accountGeneration: gen,
         mentionsByChat,
-        mentionSequenceById: Object.fromEntries(direct.map((d) => [d.message.id, Number(d.mutation_sequence)])),
+        mentionSequenceById: sequenceById,
         attentionOverflowCount: Number(snap.attention_overflow_count ?? 0),
         attentionTruncatedCount: Number(snap.attention_truncated_count ?? 0),
         openQuestionsByTask: (snap.open_questions_by_task as Dict<unknown>) ?? {},
         acceptedQuestionReplies: keepReplies
-          ? held.acceptedQuestionReplies
+          ? held!.acceptedQuestionReplies
           : ((snap.accepted_question_replies as unknown[]) ?? []),
-        acceptedQuestionRepliesRevision: keepReplies ? held.acceptedQuestionRepliesRevision : repliesRevision,
+        acceptedQuestionRepliesRevision: keepReplies ? held!.acceptedQuestionRepliesRevision : repliesRevision,
         pendingPermissions: (snap.pending_permissions as InboxState["pendingPermissions"]) ?? [],
       },
     },
@@ -91,7 +137,7 @@ type EventPayload = { peer: string; kind: { kind: string } & Record<string, unkn
 
 // Live messages of one room, in the order they came: the room moves forward
 // to the newest of them, and an open window takes them all in one merge.
-function roomMessagesPatch(s: CacheState, chat: string, messages: RoomMessage[]): Partial<CacheState> {
+function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: RoomMessage[]): Partial<CacheState> {
   let newest: string | null = null;
   for (const m of messages)
     if (m.message_type !== "system" && (newest === null || newest < m.inserted_at)) newest = m.inserted_at;
@@ -99,15 +145,50 @@ function roomMessagesPatch(s: CacheState, chat: string, messages: RoomMessage[])
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
   const live = s.roomMessagesByChat[chat] ? liveMessagesPatch(s, chat, messages) : null;
-  return { rooms, ...(live ?? {}) };
+  return { rooms, ...(live ?? {}), ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
+}
+
+// A `room_message_mutation`: the window's share (roomWindow decides whether it
+// applies at all), then the mentions of its room when it did.
+function mutationWithMentions(
+  s: CacheState,
+  peer: string,
+  eventInstance: string,
+  sequence: unknown,
+  mutation: Mutation,
+): Partial<CacheState> | null {
+  const chat = mutationChat(mutation);
+  const namespace = eventInstance || peer;
+  const seq = Number(sequence);
+  const before = instanceOf(chat);
+  const seqBefore = storedSequence(namespace, chat);
+  const window = mutationPatch(s, peer, eventInstance, sequence, mutation);
+  const applied = !!chat && seq > 0 && seqBefore < seq && storedSequence(namespace, chat) === seq;
+  if (!applied) return window;
+  // Applied (the stored sequence is now this one): the mentions follow.
+  const profile = eventProfile(peer);
+  let state = window ? { ...s, ...window } : s;
+  const out: Partial<CacheState> = { ...(window ?? {}) };
+  const put = (patch: Partial<CacheState>) => {
+    Object.assign(out, patch);
+    state = { ...state, ...patch };
+  };
+  if (before && before !== namespace) put(mentionResetPatch(state, profile, chat));
+  if (mutation.kind === "delete") put(mentionDeletePatch(state, profile, chat, String(mutation.message_id ?? "")));
+  else if (mutation.kind === "upsert" && mutation.message)
+    put(mentionUpsertPatch(state, profile, chat, mutation.message, true));
+  return Object.keys(out).length ? out : null;
 }
 
 // The room of a well-formed `room_message` event, else null.
 function liveMessageRoom(e: unknown): string | null {
   if (!isEvent(e) || e.kind.kind !== "room_message") return null;
   const message = e.kind.message;
-  return message && typeof message === "object" ? chatIdOf(e.kind.chat_id) : null;
+  return message && typeof message === "object" ? `${e.peer}\n${chatIdOf(e.kind.chat_id)}` : null;
 }
+
+// Loads an event asks for, started once the batch is in the store.
+let effects: (() => void)[] = [];
 
 // One daemon event into the state; unknown kinds change nothing.
 export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheState> | null {
@@ -123,6 +204,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "peer_removed":
       return {
+        ...lanesWithoutPeer(s, peer),
         peers: without(s.peers, peer),
         peerOrder: s.peerOrder.filter((p) => p !== peer),
         inboxByPeer: without(s.inboxByPeer, peer),
@@ -132,9 +214,6 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
         activityByPeer: without(s.activityByPeer, peer),
         runtimePermissionsByPeer: without(s.runtimePermissionsByPeer, peer),
         runtimeGaugesByPeer: without(s.runtimeGaugesByPeer, peer),
-        workItemsByLane: Object.fromEntries(
-          Object.entries(s.workItemsByLane).filter(([lane]) => !lane.startsWith(`${peer}\0`)),
-        ),
       };
     case "peer_state": {
       const cur = s.peers[peer];
@@ -181,6 +260,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       return {
         inboxByPeer: { ...s.inboxByPeer, [peer]: [...(s.inboxByPeer[peer] ?? []), message] },
         unread: { ...s.unread, [peer]: (s.unread[peer] ?? 0) + 1 },
+        ...(historyAppendPatch(s, chatIdOf(message.chat_id), fromInbound(message)) ?? {}),
       };
     }
     case "chat_added": {
@@ -195,11 +275,22 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       const id = chatIdOf(k.chat_id);
       if (isHuman(peer)) {
         forgetRoom(id);
+        forgetSequences(id);
         return {
           rooms: s.rooms.filter((r) => r.id !== id),
+          ...lanesWithoutRoom(s, id),
+          ...mentionsWithoutChat(s, id),
           roomMessagesByChat: without(s.roomMessagesByChat, id),
           roomMessageLoadByChat: without(s.roomMessageLoadByChat, id),
+          roomHeadConfirmedByChat: without(s.roomHeadConfirmedByChat, id),
+          roomMsgPageByChat: without(s.roomMsgPageByChat, id),
+          roomMsgTotalPagesByChat: without(s.roomMsgTotalPagesByChat, id),
+          roomMsgOlderCursorByChat: without(s.roomMsgOlderCursorByChat, id),
+          roomMsgHasOlderByChat: without(s.roomMsgHasOlderByChat, id),
+          roomMsgHasNewerByChat: without(s.roomMsgHasNewerByChat, id),
           participantsByChat: without(s.participantsByChat, id),
+          participantVersionByChat: without(s.participantVersionByChat, id),
+          participantSnapshotsHydrated: without(s.participantSnapshotsHydrated, id),
         };
       }
       const chats = s.chatsByPeer[peer];
@@ -229,16 +320,33 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
           : {}),
       };
     }
-    case "work_items":
+    case "work_items": {
+      const room = chatIdOf(k.room);
+      noteWorkItemsEvent(peer, room);
+      return workItemsPatch(s, peer, room, k as unknown as WorkItemList);
+    }
+    case "task_lane_changed": {
+      const runtime = String(k.runtime_id ?? "");
+      const affected = Array.isArray(k.affected_rooms) ? k.affected_rooms.map(String) : [];
+      const plan = laneChangePlan(s, peer, runtime, Number(k.revision) || 0, affected);
+      if (plan.rooms) {
+        const rooms = plan.rooms;
+        effects.push(() => reloadLanes(peer, rooms));
+      }
+      return { laneRevisionByRuntime: { ...s.laneRevisionByRuntime, [runtime]: plan.stored } };
+    }
+    case "room_board": {
+      const chat = chatIdOf(k.chat_id);
+      noteBoardEvent(chat);
       return {
-        workItemsByLane: { ...s.workItemsByLane, [`${peer}\0${chatIdOf(k.room)}`]: (k.items as unknown[]) ?? [] },
+        roomBoardByChat: { ...s.roomBoardByChat, [chat]: k.board },
+        roomBoardLoadByChat: { ...s.roomBoardLoadByChat, [chat]: { state: "ready" } },
       };
-    case "room_board":
-      return { roomBoardByChat: { ...s.roomBoardByChat, [chatIdOf(k.chat_id)]: k.board } };
+    }
     case "room_org":
       return { roomOrg: k.org as RoomOrg };
     case "room_artifacts":
-      return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as unknown[]) ?? [] } };
+      return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as Artifact[]) ?? [] } };
     case "room_plan": {
       const id = chatIdOf(k.chat_id);
       const changed = planDocumentChanged(
@@ -275,17 +383,11 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       return { roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chatIdOf(k.chat_id)]: load } };
     }
     case "room_message":
-      return roomMessagesPatch(s, chatIdOf(k.chat_id), [k.message as RoomMessage]);
+      return roomMessagesPatch(s, peer, chatIdOf(k.chat_id), [k.message as RoomMessage]);
     case "room_head_snapshot":
       return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
     case "room_message_mutation":
-      return mutationPatch(
-        s,
-        profileOf(peer),
-        String(k.account_instance ?? ""),
-        k.sequence,
-        (k.mutation ?? {}) as never,
-      );
+      return mutationWithMentions(s, peer, String(k.account_instance ?? ""), k.sequence, (k.mutation ?? {}) as never);
     case "inbox_snapshot":
       return inboxPatch(s, String(k.profile), (k.snapshot ?? {}) as Record<string, unknown>);
     case "inbox_attention_changed":
@@ -306,7 +408,8 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       const profile = String(k.profile);
       const account = s.accountsByProfile[profile];
       return {
-        experimentsRevision: s.experimentsRevision + 1,
+        // Past both the revision known and the one the loaded list came with: it is read again.
+        experimentsRevision: Math.max(s.experimentsRevision + 1, (s.experiments?.revision ?? 0) + 1),
         ...(account
           ? {
               accountsByProfile: {
@@ -327,14 +430,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       return { activityByPeer: { ...s.activityByPeer, [peer]: entries.slice(-ACTIVITY_LIMIT) } };
     }
     case "runtime_gauges": {
-      const gauge = {
-        session: String(k.session),
-        room: k.room,
-        rateLimits: k.rate_limits,
-        contextTokens: k.context_tokens,
-        compactBudget: k.compact_budget ?? 0,
-        receivedAt: Date.now(),
-      };
+      const gauge = gaugeOf(k as unknown as RuntimeGaugeSnapshot, Date.now());
       return {
         runtimeGaugesByPeer: {
           ...s.runtimeGaugesByPeer,
@@ -343,22 +439,34 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       };
     }
     case "runtime_permission_requested":
-    case "runtime_permission_resolved": {
-      const record = k.record as { id?: string };
-      return {
-        runtimePermissionsByPeer: {
-          ...s.runtimePermissionsByPeer,
-          [peer]: upsertFirst(s.runtimePermissionsByPeer[peer] ?? [], record, (r) => r.id === record.id),
-        },
-      };
-    }
-    case "queued_unrouted":
-    case "task_lane_changed":
-    case "attention_candidate":
+    case "runtime_permission_resolved":
+      return permissionPatch(
+        s,
+        peer,
+        eventProfile(peer),
+        k.record as RuntimePermissionRecord,
+        k.kind === "runtime_permission_requested",
+      );
     case "agent_questions_asked":
+      return questionsAskedPatch(
+        s,
+        eventProfile(peer),
+        questionKey(peer, chatIdOf(k.room), String(k.task_id ?? "")),
+        Array.isArray(k.questions) ? (k.questions as AgentQuestion[]) : [],
+        Number(k.asked_at) || 0,
+      );
     case "agent_questions_resolved":
+      return questionsResolvedPatch(
+        s,
+        eventProfile(peer),
+        questionKey(peer, chatIdOf(k.room), String(k.task_id ?? "")),
+        Array.isArray(k.question_ids) ? (k.question_ids as string[]) : [],
+      );
     case "agent_question_reply_accepted":
-      return null; // read by screens this window does not show yet
+      return replyAcceptedPatch(s, eventProfile(peer), k.reply as AcceptedQuestionReply);
+    case "queued_unrouted":
+    case "attention_candidate":
+      return null; // the core's notifications act on these; the store keeps nothing of them
     default:
       console.warn(`[daemon-cache] ignored event of unknown kind ${JSON.stringify(k.kind)}`);
       return null;
@@ -397,9 +505,10 @@ export function applyEvents(events: unknown[]): void {
       let end = i + 1;
       while (chat !== null && end < events.length && liveMessageRoom(events[end]) === chat) end++;
       if (end - i > 1) {
+        const first = events[i] as EventPayload;
         const messages = events.slice(i, end).map((r) => (r as EventPayload).kind.message as RoomMessage);
         try {
-          apply(roomMessagesPatch(state, chat!, messages));
+          apply(roomMessagesPatch(state, first.peer, chatIdOf(first.kind.chat_id), messages));
         } catch (err) {
           console.warn(`[daemon-cache] ignored ${messages.length} events room_message: ${errorText(err)}`);
         }
@@ -419,6 +528,9 @@ export function applyEvents(events: unknown[]): void {
     }
     return state;
   });
+  const started = effects;
+  effects = [];
+  for (const run of started) run();
 }
 
 export function applyEvent(event: unknown): void {
@@ -427,6 +539,9 @@ export function applyEvent(event: unknown): void {
 
 export function clearLocalAccountState(): void {
   resetRoomMessages();
+  inboxItems.set({ readIds: [], doneIds: [] });
+  resetWorkCounters();
+  resetParticipantScheduler();
   const {
     accountsByProfile,
     accountsHydrated,
@@ -452,5 +567,73 @@ export function clearLocalAccountState(): void {
 // For tests: a fresh store.
 export function resetDaemonCache(): void {
   resetRoomMessages();
+  inboxItems.set({ readIds: [], doneIds: [] });
+  resetWorkCounters();
+  resetParticipantScheduler();
+  effects = [];
   restartSlices();
+}
+
+// Local edits: what the page changed before the daemon says so.
+
+export function setOpenQuestions(key: string, questions: OpenQuestion[]): void {
+  wholeCache.set((s) => {
+    const next = { ...s.openQuestionsByTask };
+    if (questions.length) next[key] = questions;
+    else delete next[key];
+    return { openQuestionsByTask: next };
+  });
+}
+
+// Takes questions out (answered on this page); returns them, for a restore when the answer fails.
+export function resolveOpenQuestions(key: string, ids: string[]): OpenQuestion[] {
+  const held = wholeCache.get().openQuestionsByTask[key] ?? [];
+  const gone = held.filter((q) => ids.includes(q.id));
+  setOpenQuestions(
+    key,
+    held.filter((q) => !ids.includes(q.id)),
+  );
+  return gone;
+}
+
+export function restoreOpenQuestions(key: string, questions: OpenQuestion[]): void {
+  const held = wholeCache.get().openQuestionsByTask[key] ?? [];
+  setOpenQuestions(key, [...held, ...questions.filter((q) => !held.some((h) => h.id === q.id))]);
+}
+
+export function setParticipants(chat: string, participants: Participant[]): void {
+  wholeCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: participants } }));
+}
+
+// A task shown with a new status at once; the daemon's next report settles it.
+export function markWorkItemStatus(peer: string, room: string, itemId: string, status: WorkItem["status"]): void {
+  wholeCache.set((s) => {
+    const key = laneKey(peer, room);
+    const items =
+      (s.workItemsByLane[key] as WorkItem[] | undefined) ??
+      s.roomWorkLanesByChat[room]?.find((l) => l.peer_id === peer)?.items;
+    if (!items) return {};
+    return {
+      workItemsByLane: { ...s.workItemsByLane, [key]: items.map((x) => (x.id === itemId ? { ...x, status } : x)) },
+    };
+  });
+}
+
+// A participant the user added, as the account's own `participant_added` would say.
+export function applyAcceptedRoomParticipant(profile: string, chat: string, participant: Participant): void {
+  applyEvent({ peer: `human/${profile}`, kind: { kind: "participant_added", chat_id: chat, participant } });
+}
+
+// After a resync the daemon may have started over: any revision it sends next counts.
+export function resetLaneRevisions(): void {
+  wholeCache.set({ laneRevisionByRuntime: {} });
+}
+
+// After a resync the daemon may have started its account state over: the next snapshot counts.
+export function resetInboxGenerations(): void {
+  wholeCache.set((s) => ({
+    inboxByProfile: Object.fromEntries(
+      Object.entries(s.inboxByProfile).map(([profile, inbox]) => [profile, { ...inbox, accountGeneration: -1 }]),
+    ),
+  }));
 }

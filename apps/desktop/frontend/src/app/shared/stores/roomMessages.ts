@@ -16,6 +16,8 @@ import {
   isSeeking,
   liveMessagePatch,
   newerFromRestorePatch,
+  discardNewerRestore,
+  notePageAnswer,
   olderFromDaemonPatch,
   olderFromRestorePatch,
   PAGE_SIZE,
@@ -121,14 +123,20 @@ export async function loadMoreRoomMessages(chat: string, profile: string): Promi
   const total = s.roomMsgTotalPagesByChat[chat] ?? 0;
   if (!cursor && !(page < total)) return;
   const guard = staleGuard(chat);
-  const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", cursor ? 1 : page + 1));
+  const requested = cursor ? 1 : page + 1;
+  const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", requested));
   if (guard(answer)) return;
+  notePageAnswer(
+    chat,
+    answer.account_instance || instanceOf(chat) || `human/${profile}`,
+    Number(answer.last_included_mutation_sequence ?? 0),
+  );
   wholeCache.set((st) => ({
     ...olderFromDaemonPatch(st, chat, answer.messages, {
       cursor: answer.next_cursor ?? null,
       hasMore: !!answer.has_more,
     }),
-    ...set(st, "roomMsgPageByChat", chat, answer.page),
+    ...set(st, "roomMsgPageByChat", chat, requested),
     ...set(st, "roomMsgTotalPagesByChat", chat, answer.total_pages),
   }));
 }
@@ -242,3 +250,5 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
   wholeCache.set((s) => liveMessagePatch(s, chat, message) ?? {});
 }
+
+export { discardNewerRestore as discardNewerRoomMessagesRestore };

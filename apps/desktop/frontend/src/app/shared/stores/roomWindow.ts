@@ -102,6 +102,28 @@ export function forgetRoom(chat: string): void {
 }
 
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
+
+// A removed room's sequences and instance go with it.
+export function forgetSequences(chat: string): void {
+  for (const key of sequences.keys()) if (key.endsWith(`:${chat}`)) sequences.delete(key);
+  instanceByChat.delete(chat);
+}
+
+// A page of older messages read: the room takes its namespace, and its
+// applied sequence rises to the page's boundary.
+export function notePageAnswer(chat: string, namespace: string, boundary: number): void {
+  instanceByChat.set(chat, namespace);
+  const key = seqKey(namespace, chat);
+  sequences.set(key, Math.max(sequences.get(key) ?? 0, boundary));
+}
+
+// Drops what waits after the window while older pages are read; a catch-up from the head brings it again.
+export function discardNewerRestore(chat: string): void {
+  const kept = restore.get(chat);
+  if (!kept) return;
+  kept.newer = new MessageRun();
+  kept.newerAtHead = false;
+}
 export const storedSequence = (instance: string, chat: string) => sequences.get(seqKey(instance, chat)) ?? -1;
 
 export function set<K extends keyof CacheState>(
@@ -458,22 +480,28 @@ export function caughtUpPatch(
   return p.out;
 }
 
-type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
+export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
+export const mutationChat = (m: Mutation) => String(m.message?.chat_id ?? m.chat_id ?? "");
 
+// `peer` is the event's: its profile's inbox decides whether the mutation is
+// of this account, and it names the namespace when the event has no instance.
 export function mutationPatch(
   s: CacheState,
-  profile: string,
-  instance: string,
+  peer: string,
+  eventInstance: string,
   sequence: unknown,
   mutation: Mutation,
 ): Partial<CacheState> | null {
   if (sequence === undefined || sequence === null) return null;
+  const profile = peer.startsWith("human/") ? peer.slice("human/".length) : "";
   const inbox = s.inboxByProfile[profile];
-  if (inbox && inbox.accountInstance && inbox.accountInstance !== instance) return null;
-  const chat = String(mutation.message?.chat_id ?? mutation.chat_id ?? "");
+  if (inbox && inbox.accountInstance && eventInstance && inbox.accountInstance !== eventInstance) return null;
+  const instance = eventInstance || peer;
+  const chat = mutationChat(mutation);
   if (!chat) return null;
   const seq = Number(sequence);
-  if (seq <= storedSequence(instance, chat)) return null;
+  // Applied at most once, and a sequence of 0 never.
+  if (!(seq > 0) || seq <= storedSequence(instance, chat)) return null;
   sequences.set(seqKey(instance, chat), seq);
   const changed = instanceByChat.has(chat) && instanceByChat.get(chat) !== instance;
   instanceByChat.set(chat, instance);

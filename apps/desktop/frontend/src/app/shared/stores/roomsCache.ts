@@ -1,7 +1,7 @@
 // The account's room directory, its folders, and what each room shows beside
 // its messages: participants, board, plan, artifacts and work items.
 
-import type { RoomRecoveryStatus } from "../../../bindings";
+import type { RoomOrg, RoomRecoveryStatus } from "../../../bindings";
 import { api } from "../../../api";
 import { coalescedStore } from "../../../store";
 import { loadGeneration, single, sliceStore } from "./cacheSlices";
@@ -56,4 +56,16 @@ export function hydrateRoomOrg(profile: string): Promise<void> {
     const org = await api.roomOrg(profile);
     if (generation === loadGeneration()) roomsCache.set({ roomOrg: org });
   });
+}
+
+// Shown at once; when saving fails, the organisation is read again (the new one
+// stays if that fails too) and the failure is passed on.
+export async function setRoomOrg(profile: string, org: RoomOrg): Promise<void> {
+  roomsCache.set({ roomOrg: org });
+  try {
+    await api.setRoomOrg(profile, org);
+  } catch (e) {
+    await hydrateRoomOrg(profile).catch(() => {});
+    throw e;
+  }
 }

@@ -1,10 +1,11 @@
 // Which room the Rooms section shows and how its panels stand, plus the
 // loaders the room views share.
 
-import type { ChatMessage, Participant, RoomMessage } from "../../../bindings";
-import { api, errorText } from "../../../api";
+import type { Participant } from "../../../bindings";
+import { errorText } from "../../../api";
 import { createStore } from "../../../store";
 import { roomsCache } from "./roomsCache";
+import { hydrateRoomParticipants, type Priority } from "./participants";
 import { peersCache } from "./peersCache";
 import { managedSettings } from "../../../policy";
 import { setSection } from "./navigation";
@@ -54,35 +55,24 @@ export function openRoomList(): void {
 
 export const participantErrors = createStore({ byChat: {} as Record<string, string | undefined> });
 
-export async function loadParticipants(profile: string, chatId: string): Promise<Participant[] | null> {
+// A room's participants through the store's scheduler: read now (`force`, as
+// after a change the user made), else once per refresh version.
+export async function loadParticipants(
+  profile: string,
+  chatId: string,
+  { priority = "foreground", force = true }: { priority?: Priority; force?: boolean } = {},
+): Promise<Participant[] | null> {
   try {
-    const list = await api.roomParticipants(profile, chatId);
-    roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chatId]: list } }));
+    const list =
+      (await hydrateRoomParticipants(chatId, profile, priority, force)) ??
+      roomsCache.get().participantsByChat[chatId] ??
+      null;
     participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: undefined } }));
     return list;
   } catch (e) {
     participantErrors.set((s) => ({ byChat: { ...s.byChat, [chatId]: errorText(e, ROOM_NOT_FOUND) } }));
     return null;
   }
-}
-
-// An agent's own chat history, shaped like room messages.
-export function fromChatMessage(m: ChatMessage): RoomMessage {
-  return {
-    id: m.id,
-    chat_id: m.chat_id,
-    content: m.content,
-    message_type: m.kind || "text",
-    sender_id: m.sender_id,
-    sender_name: m.sender_name,
-    sender_type: m.sender_type,
-    inserted_at: m.at,
-    updated_at: m.at,
-    tool_name: null,
-    tool_call_id: null,
-    system_event: null,
-    system_subject: null,
-  };
 }
 
 // The peer keys of local agents that hold this chat as one of their own.

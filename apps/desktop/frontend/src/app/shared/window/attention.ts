@@ -30,9 +30,10 @@ export function buildAttentionReport(
   page: { visible: boolean; focused: boolean; timeOrigin: number; now: number },
   revision: number,
   sequenceOf: (accountInstance: string, chatId: string) => number,
-): AttentionReport | null {
-  const first = views[0];
-  if (!first) return null;
+): AttentionReport {
+  // With no room on screen the report still goes out, empty: the core then stops
+  // holding back the notifications of the room the user left.
+  const first: Pick<VisibleView, "profile" | "accountInstance"> = views[0] ?? { profile: "", accountInstance: "" };
   const byChat = new Map<string, Set<string>>();
   for (const v of views) {
     if (v.accountInstance !== first.accountInstance) continue;
@@ -42,10 +43,11 @@ export function buildAttentionReport(
   }
   return {
     profile: first.profile,
-    account_instance: first.accountInstance,
+    // A room cached without an account instance is held under the account's peer key: no instance to report.
+    account_instance: first.accountInstance.startsWith("human/") ? "" : first.accountInstance,
     focused: overlays === 0 && page.visible && page.focused,
-    observed_at_micros: Math.round((page.timeOrigin + page.now) * 1000),
-    renderer_epoch: Math.round(page.timeOrigin),
+    observed_at_micros: Math.floor((page.timeOrigin + page.now) * 1000),
+    renderer_epoch: Math.floor(page.timeOrigin),
     report_revision: revision,
     rooms: [...byChat].map(([chat_id, ids]) => ({
       chat_id,

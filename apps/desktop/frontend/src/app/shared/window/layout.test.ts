@@ -180,7 +180,29 @@ describe("window attention", () => {
       () => 0,
     );
     expect(report?.focused).toBe(false);
-    expect(buildAttentionReport([], 0, page, 1, () => 0)).toBeNull();
+  });
+
+  it("still reports with no room on screen, and drops the fractions of its times", () => {
+    const odd = { visible: true, focused: true, timeOrigin: 1000.9, now: 0.0009 };
+    expect(buildAttentionReport([], 0, odd, 3, () => 0)).toEqual({
+      profile: "",
+      account_instance: "",
+      focused: true,
+      observed_at_micros: 1000900,
+      renderer_epoch: 1000,
+      report_revision: 3,
+      rooms: [],
+    });
+    // A room held under the account's peer key has no account instance to report.
+    const held = buildAttentionReport(
+      [{ profile: "p", chatId: "c", messageIds: ["m"], accountInstance: "human/p" }],
+      0,
+      page,
+      1,
+      () => 4,
+    );
+    expect(held.account_instance).toBe("");
+    expect(held.rooms).toEqual([{ chat_id: "c", visible_message_ids: ["m"], applied_mutation_sequence: 4 }]);
   });
 });
 

@@ -31,7 +31,6 @@ function send(): void {
     revision + 1,
     (instance, chat) => Math.max(0, storedSequence(instance, chat)),
   );
-  if (!report) return;
   revision++;
   api.setWindowAttention(report as never).catch(() => {});
 }

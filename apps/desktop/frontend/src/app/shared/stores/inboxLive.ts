@@ -1,0 +1,138 @@
+// What agents ask of the user between two inbox snapshots: open questions,
+// accepted replies and runtime permissions, into the store and the profile's
+// inbox as they are announced.
+
+import type { AcceptedQuestionReply, AgentQuestion, RuntimePermissionRecord } from "../../../bindings";
+import type { CacheState, InboxState, OpenQuestion } from "./cacheState";
+import { emptyInbox } from "./mentions";
+
+type Dict<T> = Record<string, T>;
+
+// "peer key NUL room:task": the key of a task's questions.
+export const questionKey = (peer: string, room: string, task: string) => `${peer}\0${room}:${task}`;
+
+export function openQuestion(q: AgentQuestion, askedAt: number): OpenQuestion {
+  const options = Array.isArray(q.options) ? q.options.map(String) : [];
+  return {
+    id: String(q.id),
+    prompt: String(q.prompt ?? ""),
+    replyType: options.length ? "options" : "text",
+    options: options.map((o) => ({ id: o, label: o })),
+    multiSelect: q.multi_select ?? false,
+    askedAt,
+  };
+}
+
+function withInbox(s: CacheState, profile: string, change: (inbox: InboxState) => InboxState): Partial<CacheState> {
+  return { inboxByProfile: { ...s.inboxByProfile, [profile]: change(s.inboxByProfile[profile] ?? emptyInbox()) } };
+}
+
+function keyed<T>(d: Dict<T[]>, key: string, list: T[]): Dict<T[]> {
+  const out = { ...d };
+  if (list.length) out[key] = list;
+  else delete out[key];
+  return out;
+}
+
+export function questionsAskedPatch(
+  s: CacheState,
+  profile: string,
+  key: string,
+  questions: AgentQuestion[],
+  askedAt: number,
+): Partial<CacheState> | null {
+  // Only questions that name themselves can be answered, resolved or shown.
+  const named = questions.filter((q) => !!q && typeof q === "object" && typeof q.id === "string");
+  const held = s.openQuestionsByTask[key] ?? [];
+  const fresh = named.filter((q) => !held.some((h) => h.id === q.id));
+  if (!named.length) return null;
+  return {
+    openQuestionsByTask: keyed(s.openQuestionsByTask, key, [...held, ...fresh.map((q) => openQuestion(q, askedAt))]),
+    ...withInbox(s, profile, (inbox) => {
+      const list = (inbox.openQuestionsByTask[key] as AgentQuestion[] | undefined) ?? [];
+      const added = named.filter((q) => !list.some((h) => h.id === q.id));
+      return { ...inbox, openQuestionsByTask: { ...inbox.openQuestionsByTask, [key]: [...list, ...added] } };
+    }),
+  };
+}
+
+export function questionsResolvedPatch(
+  s: CacheState,
+  profile: string,
+  key: string,
+  ids: string[],
+): Partial<CacheState> {
+  const gone = new Set(ids.map(String));
+  const out: Partial<CacheState> = {};
+  const held = s.openQuestionsByTask[key];
+  if (held)
+    out.openQuestionsByTask = keyed(
+      s.openQuestionsByTask,
+      key,
+      held.filter((q) => !gone.has(q.id)),
+    );
+  const inbox = s.inboxByProfile[profile];
+  const list = inbox?.openQuestionsByTask[key] as AgentQuestion[] | undefined;
+  if (inbox && list)
+    out.inboxByProfile = {
+      ...s.inboxByProfile,
+      [profile]: {
+        ...inbox,
+        openQuestionsByTask: keyed(
+          inbox.openQuestionsByTask as Dict<AgentQuestion[]>,
+          key,
+          list.filter((q) => !gone.has(String(q.id))),
+        ),
+      },
+    };
+  return out;
+}
+
+// A reply the service accepted: first in the inbox's list, unless it belongs
+// to another account instance or is not newer than what the inbox holds.
+export function replyAcceptedPatch(
+  s: CacheState,
+  profile: string,
+  reply: AcceptedQuestionReply,
+): Partial<CacheState> | null {
+  if (!reply || typeof reply !== "object") return null;
+  const inbox = s.inboxByProfile[profile] ?? emptyInbox();
+  if (inbox.accountInstance && reply.account_instance && reply.account_instance !== inbox.accountInstance) return null;
+  const revision = Number(reply.projection_revision ?? 0);
+  if (!(revision > inbox.acceptedQuestionRepliesRevision)) return null;
+  const same = (r: AcceptedQuestionReply) =>
+    r.peer_key === reply.peer_key &&
+    r.room === reply.room &&
+    r.group_id === reply.group_id &&
+    r.group_revision === reply.group_revision;
+  const held = inbox.acceptedQuestionReplies as AcceptedQuestionReply[];
+  return withInbox(s, profile, () => ({
+    ...inbox,
+    acceptedQuestionReplies: [reply, ...held.filter((r) => !same(r))],
+    acceptedQuestionRepliesRevision: revision,
+  }));
+}
+
+// A permission request put first in the agent's list (one per request id), and
+// into the profile's pending permissions while it is pending.
+export function permissionPatch(
+  s: CacheState,
+  peer: string,
+  profile: string,
+  record: RuntimePermissionRecord,
+  pending: boolean,
+): Partial<CacheState> | null {
+  const id = record?.request?.id;
+  if (typeof id !== "string") return null; // a record that names no request is nothing to show
+  const list = (s.runtimePermissionsByPeer[peer] ?? []) as RuntimePermissionRecord[];
+  const sameId = (r: RuntimePermissionRecord) => r?.request?.id === id;
+  return {
+    runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: [record, ...list.filter((r) => !sameId(r))] },
+    ...withInbox(s, profile, (inbox) => {
+      const rest = inbox.pendingPermissions.filter(
+        (p) => !(p.peer_key === peer && sameId(p.record as RuntimePermissionRecord)),
+      );
+      return { ...inbox, pendingPermissions: pending ? [{ peer_key: peer, record }, ...rest] : rest };
+    }),
+  };
+}
