@@ -2,7 +2,7 @@
 // attachments and the send.
 
 import { useEffect, useId, useMemo, useRef, useState } from "react";
-import type { Participant } from "../../bindings";
+import type { Participant, RoomMessage } from "../../bindings";
 import { api, errorText, failureKind } from "../../api";
 import { selectAttachmentFiles } from "../../shellWindow";
 import { artifactShared, track } from "../../analyticsEvents";
@@ -25,7 +25,7 @@ import { droppedItems, type StageItem, type StagedFile } from "../shared/attachm
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
-import { deliveries } from "./MessageList";
+import { deliveries, setPendingSends } from "./MessageList";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 interface Draft {
@@ -43,6 +43,9 @@ export const toParts = (d: Draft): DraftPart[] => [
   ...d.mentions.map((m) => ({ kind: "mention" as const, ...m })),
   { kind: "text", text: d.text },
 ];
+
+// Names the local copies of sends the daemon has not answered yet.
+let sendNumber = 0;
 
 const CHECKING: Locality = { state: "checking" };
 
@@ -144,11 +147,9 @@ export function Composer({
     }
     const { content, mentions } = composeContent(parts, draft.files);
     setSending(true);
-    try {
-      const id = await api.roomSend(profile, chat, content, mentions);
+    const echo = (id: string): RoomMessage => {
       const now = new Date().toISOString();
-      deliveries.set(id, "sent");
-      appendRoomMessage(chat, {
+      return {
         id,
         chat_id: chat,
         content: localEcho(content, mentions),
@@ -162,10 +163,25 @@ export function Composer({
         tool_call_id: null,
         system_event: null,
         system_subject: null,
-      });
+      };
+    };
+    const local = `sending-${++sendNumber}`;
+    // A refused copy goes: its draft is what is being sent again.
+    setPendingSends(chat, (list) => [
+      ...list.filter((p) => p.delivery !== "failed"),
+      { message: echo(local), delivery: "sending" },
+    ]);
+    try {
+      const id = await api.roomSend(profile, chat, content, mentions);
+      deliveries.set(id, "sent");
+      setPendingSends(chat, (list) => list.filter((p) => p.message.id !== local));
+      appendRoomMessage(chat, echo(id));
       if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
     } catch (e) {
+      setPendingSends(chat, (list) =>
+        list.map((p) => (p.message.id === local ? { ...p, delivery: "failed" as const } : p)),
+      );
       setSendFailure(e);
     } finally {
       setSending(false);

@@ -30,6 +30,7 @@ import {
   setParticipantsOpen,
 } from "../shared/stores/roomsState";
 import { targetOf } from "../shared/session/target";
+import { openAgent } from "../shared/stores/agentsView";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
 
@@ -116,11 +117,9 @@ function ActivityStrip({ chat }: { chat: string }) {
           </button>
         </span>
       ))}
-      {turns.length > 1 && (
-        <button className="btn btn-ghost small" onClick={() => void stop(turns)}>
-          Stop all
-        </button>
-      )}
+      <button className="btn btn-ghost small" onClick={() => void stop(turns)}>
+        Stop all
+      </button>
       {error && <span className="alert">{error}</span>}
     </div>
   );
@@ -134,8 +133,10 @@ const NOT_READ: AgentChat = { for: "", messages: undefined, error: null };
 function useAgentChat(chat: string, owner: string | null) {
   const asked = `${owner}\n${chat}`;
   const [state, setState] = useState<AgentChat>(NOT_READ);
-  // Read again when the daemon comes back, the last answer shown meanwhile.
+  // Read again when the daemon comes back, the last answer shown meanwhile,
+  // and on "Retry".
   const epoch = useOnlineEpoch();
+  const [attempt, setAttempt] = useState(0);
   useEffect(() => {
     if (!owner) return;
     const target = targetOf(owner);
@@ -154,8 +155,12 @@ function useAgentChat(chat: string, owner: string | null) {
       (list) => roomsCache.set((s) => ({ participantsByChat: { ...s.participantsByChat, [chat]: list } })),
       () => {},
     );
-  }, [chat, owner, asked, epoch]);
-  return state.for === asked ? state : NOT_READ;
+  }, [chat, owner, asked, epoch, attempt]);
+  const retry = useCallback(() => {
+    setState(NOT_READ);
+    setAttempt((n) => n + 1);
+  }, []);
+  return { ...(state.for === asked ? state : NOT_READ), retry };
 }
 
 // The side panels' share of a room window (no sidebar, no room list).
@@ -186,6 +191,7 @@ export function RoomView({
   showHeader = true,
   panels: given,
   showRooms,
+  agentPages = true,
 }: {
   chat: string;
   profile: string;
@@ -194,6 +200,8 @@ export function RoomView({
   showHeader?: boolean;
   panels?: Panels;
   showRooms?: () => void;
+  // Whether this window has the Agents section that "Open agent" goes to.
+  agentPages?: boolean;
 }) {
   const self = useStore(accountCache, (s) => s.whoamiByProfile[profile] ?? "");
   // The room's title, not its record: every live message moves the record's
@@ -250,7 +258,13 @@ export function RoomView({
       aria-label="Participants and files"
       style={width ? { width } : undefined}
     >
-      <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />
+      <ParticipantsPanel
+        chat={chat}
+        profile={profile}
+        self={self}
+        member={!role.observeOnly && !observeOnly}
+        onOpenAgent={agentPages ? openAgent : undefined}
+      />
       {!owner && <FilesPanel chat={chat} profile={profile} />}
     </aside>
   );
@@ -322,6 +336,8 @@ export function RoomView({
                 onVisible={onVisible}
                 messages={owner ? (agentChat.messages ?? []) : undefined}
                 error={owner ? agentChat.error : null}
+                loading={owner ? agentChat.messages === undefined : false}
+                onRetry={owner ? agentChat.retry : undefined}
               />
             )}
             {floating}
