@@ -32,6 +32,8 @@ import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
+import { hostName, transportName } from "../shared/agents/names";
+import { useRoomTitles } from "../shared/stores/roomTitles";
 
 export { agentsView, type AgentsView } from "../shared/stores/agentsView";
 
@@ -83,7 +85,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
         </span>
         <StatePill s={s} offline={offline} />
       </span>
-      <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
+      <span className="muted small-note">{[hostName(s.peer.host), s.peer.cwd].filter(Boolean).join(" · ")}</span>
       <span className="small-note">{liveActivity(s, activity, offline)}</span>
       <span className="stats">
         <span>
@@ -237,6 +239,7 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
   const act = useAction();
   const [confirm, setConfirm] = useState<{ title: string; run: () => void } | null>(null);
   const handle = s.peer.handle || s.peer.scope;
+  const titleOf = useRoomTitles();
   return (
     <section>
       <h3>Agent actions</h3>
@@ -280,8 +283,8 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
                   {[
                     h.runtime_template_id,
                     h.agent_session_id,
-                    h.room,
-                    h.runtime?.transport,
+                    h.room ? titleOf(h.room) : "",
+                    h.runtime?.transport ? transportName(h.runtime.transport) : "",
                     h.host_pid ? `PID ${h.host_pid}` : "",
                   ]
                     .filter(Boolean)
@@ -365,6 +368,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
   const decide = (id: string, outcome: "allow_once" | "allow_always" | "deny_once" | "deny_always") =>
     api.decideRuntimePermission(target, id, outcome).then(load, (e) => setError(errorText(e)));
   const pending = Array.isArray(list) ? list.filter((r) => r.status === "pending") : [];
+  const titleOf = useRoomTitles();
   return (
     <section>
       <h3>Runtime permissions</h3>
@@ -386,8 +390,11 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
             <li key={r.request.id} className="list-row">
               <span className="row-main">
                 <span className="row-title">{r.request.description || r.request.action}</span>
+                {r.request.action && r.request.action !== r.request.description && (
+                  <code className="permission-action">{r.request.action}</code>
+                )}
                 <span className="row-sub">
-                  {r.request.session_id} · {r.request.chat_id} ·{" "}
+                  {r.request.session_id} · {titleOf(r.request.chat_id)} ·{" "}
                   {formatDateTime(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000)}
                 </span>
                 <details>
@@ -502,7 +509,7 @@ function InfoTab({ s }: { s: PeerStatus }) {
         <dt>Profile</dt>
         <dd>{s.peer.profile}</dd>
         <dt>Host</dt>
-        <dd>{s.peer.host || "—"}</dd>
+        <dd>{hostName(s.peer.host) || "—"}</dd>
         <dt>Working folder</dt>
         <dd>{s.peer.cwd || "—"}</dd>
         <dt>Agent id</dt>
@@ -551,7 +558,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
         <span className="spacer" />
         <AgentInOrvo s={s} />
       </header>
-      <div className="tabs" role="tablist">
+      <div className="tabs agent-tabs" role="tablist">
         {tabs.map((t) => (
           <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
             {t}
@@ -560,7 +567,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
       </div>
       <SetupOutcomes s={s} />
       <div className="tab-body">
-        {tab === "Overview" && <OverviewTab s={s} />}
+        {tab === "Overview" && <OverviewTab s={s} rooms={rooms.length} />}
         {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
         {tab === "Permissions" && <PermissionsTab s={s} />}
         {tab === "Runtime" && (

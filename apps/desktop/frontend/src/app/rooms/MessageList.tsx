@@ -219,7 +219,11 @@ export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nam
               Copy
             </button>
           </div>
-          {tool ? <Payload m={m} /> : <Body id={`${m.chat_id}\n${m.id}`} text={displayText(m.content)} mention={mention} />}
+          {tool ? (
+            <Payload m={m} />
+          ) : (
+            <Body id={`${m.chat_id}\n${m.id}`} text={displayText(m.content)} mention={mention} />
+          )}
         </div>
       </div>
     </>
@@ -390,10 +394,7 @@ export function MessageList({
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
   const sends = useStore(pendingSends, (s) => s.byChat[chat]) ?? NO_PENDING;
   const pendingOf = useMemo(() => new Map(sends.map((p) => [p.message.id, p.delivery])), [sends]);
-  const all = useMemo(
-    () => [...(given ?? cached ?? []), ...sends.map((p) => p.message)],
-    [given, cached, sends],
-  );
+  const all = useMemo(() => [...(given ?? cached ?? []), ...sends.map((p) => p.message)], [given, cached, sends]);
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
   const today = useToday();
   const days = useMemo(() => dayStarts(shown, today), [shown, today]);
