@@ -326,6 +326,7 @@ export function Composer({
           value={draft.text}
           placeholder={shownPlaceholder}
           aria-label="Message"
+          dir="auto"
           role="combobox"
           aria-autocomplete="list"
           aria-haspopup="listbox"

@@ -80,7 +80,8 @@ describe("the markdown renderer", () => {
     expect(code.querySelector("code.hljs .hljs-keyword")!.textContent).toBe("const");
     expect(code.querySelector("code")!.textContent).toBe("const answer: number = 42; // the answer");
 
-    for (const el of all(root, "p, li, h2, h3, td, th, blockquote")) expect(el.getAttribute("dir")).toBe("auto");
+    for (const el of all(root, "p, ul, ol, li, h2, h3, td, th, blockquote"))
+      expect(el.getAttribute("dir")).toBe("auto");
     expect(root.querySelector(".md-code")!.getAttribute("dir")).toBe("ltr");
 
     // Inline and display formulas are typeset once the formula library has loaded.

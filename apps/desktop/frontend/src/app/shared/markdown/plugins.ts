@@ -102,10 +102,11 @@ export function remarkMathShape() {
   };
 }
 
-const BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "blockquote", "td", "th"]);
+const BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li", "blockquote", "td", "th"]);
 
 // Each block takes its direction from its own text, so a right-to-left
-// paragraph in a left-to-right message reads from the right.
+// paragraph in a left-to-right message reads from the right; a list too, so
+// that a right-to-left list keeps its bullets inside its column on the right.
 export function rehypeDirection() {
   const visit = (nodes: HastContent[]) => {
     for (const n of nodes) {
