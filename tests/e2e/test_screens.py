@@ -140,8 +140,8 @@ class Scenario(Page):
         picker = self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
         c.check("typing @ opens the mention picker", picker, self.body()[-400:])
         self.driver.type(box, ENTER)
-        chip = self.wait("return [...document.querySelectorAll('.chip')].some((e) => e.textContent.includes('Claude'))", 10)
-        c.check("Enter picks the participant as a mention", chip, self.body()[-400:])
+        chip = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '@Claude (desktop) '", 10)
+        c.check("Enter picks the participant as a mention token in the text", chip, self.body()[-400:])
         self.driver.type(box, "please tag the release candidate" + ENTER)
         sent = self.wait("return !!document.querySelector('[data-message=\"m-stub-1\"]') && "
                          "document.querySelector('[data-message=\"m-stub-1\"]').innerText.includes('please tag the release candidate')", 15)
@@ -150,8 +150,7 @@ class Scenario(Page):
         c.check("room_send carries the text without the token and the mention",
                 bool(bodies) and bodies[-1].get("content") == "please tag the release candidate"
                 and bodies[-1].get("mentions") == ["ag-orvo-desktop"] and bodies[-1].get("chat_id") == "c-launch", bodies)
-        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '' && "
-                            "!document.querySelector('.composer .chip')", 5)
+        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === ''", 5)
         c.check("the draft clears after sending", cleared)
 
         pushed = message("m-live-1", "c-launch", "ag-orvo-desktop", "Claude (desktop)", "Tagged **v4.2.0-rc1** — the build is running.")
@@ -632,7 +631,8 @@ class Offline(Scenario):
         self.driver.type(box, "are you there?" + ENTER)
         c.check("a send while offline says so and keeps the draft",
                 self.shows("Daemon offline. Start it, then try again.", 20)
-                and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value") == "are you there?",
+                and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value")
+                == "@Claude (desktop) are you there?",
                 self.body()[-600:])
         self.themed_shot("offline-room")
         self.no_socket_path("the room")
