@@ -230,7 +230,7 @@ function ActivityTab() {
       toolLatency: snapshot.tool_call_latency ?? [],
       responseLatency: tracked(snapshot.response_latency),
     };
-  }, [snapshot, peers, roomCount]);
+  }, [snapshot, peers, roomCount, roomAgentIds]);
   const [shown, setShown] = useState<Set<string> | null>(null);
   const fallback = useMemo(() => (model ? defaultSeries(model.perAgent) : new Set<string>()), [model]);
   const shownSet = shown ?? fallback;
