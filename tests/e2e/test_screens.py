@@ -442,6 +442,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
     def participant_menu(self):
         """An agent participant's menu: the local agent's page, and stopping it."""
         c = self.checks
+        self.shows("Desktop launch", 30)
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
         self.click_text(".room-head button", "Show participants", 5)

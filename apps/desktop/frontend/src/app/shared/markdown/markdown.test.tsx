@@ -80,8 +80,7 @@ describe("the markdown renderer", () => {
     expect(code.querySelector("code.hljs .hljs-keyword")!.textContent).toBe("const");
     expect(code.querySelector("code")!.textContent).toBe("const answer: number = 42; // the answer");
 
-    for (const el of all(root, "p, ul, ol, li, h2, h3, td, th, blockquote"))
-      expect(el.getAttribute("dir")).toBe("auto");
+    for (const el of all(root, "p, li, h2, h3, td, th, blockquote")) expect(el.getAttribute("dir")).toBe("auto");
     expect(root.querySelector(".md-code")!.getAttribute("dir")).toBe("ltr");
 
     // Inline and display formulas are typeset once the formula library has loaded.
@@ -89,6 +88,22 @@ describe("the markdown renderer", () => {
     await waitFor(() => expect(root.querySelector("div.formula.display .katex-display")).toBeTruthy(), {
       timeout: 10_000,
     });
+  });
+
+  it("gives a list the direction of its items, so a right-to-left list keeps its bullets on its own side", () => {
+    const { container } = render(
+      <Markdown
+        text={
+          "Summary\n\n- ✅ Linux package\n\n* حزمة لينكس جاهزة\n* قيد العمل\n\n1. 🚀\n\n- **עברית** loose\n\n  more"
+        }
+      />,
+    );
+    expect([...container.querySelectorAll("ul, ol")].map((l) => l.getAttribute("dir"))).toEqual([
+      "ltr",
+      "rtl",
+      "auto",
+      "rtl",
+    ]);
   });
 
   it("names each task box by its own task for a screen reader", () => {
