@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BHk6haKZ.js";import"./index-DP3Qs0s_.js";import"./fullDesktopMain-DBZr7hK3.js";import"./OpenLink-aD05OTrp.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
