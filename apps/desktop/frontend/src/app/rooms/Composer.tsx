@@ -260,8 +260,7 @@ export function Composer({
   const tagged = parts.some((p) => p.kind === "mention");
   const hasText = normaliseText(draftText(parts)).length > 0;
   const shownPlaceholder =
-    placeholder ??
-    (hasText && !tagged ? "Tag a recipient to send" : "Tag an agent and describe the task…");
+    placeholder ?? (hasText && !tagged ? "Tag a recipient to send" : "Tag an agent and describe the task…");
   return (
     <div
       className="composer"

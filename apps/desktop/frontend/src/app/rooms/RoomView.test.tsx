@@ -370,8 +370,15 @@ describe("work tab", () => {
       { peer_id: "default/old", lane_id: "L0", active: false, items: [] },
     ]);
     shell.answer("set_room_org", null);
+    const bound = { id: "codex-1", room: "r1", runtime: { transport: "codex-app-server" } };
+    daemonCache.set({
+      peers: { "default/builder": { peer: { agent_name: "builder", host_sessions: [bound] } } as never },
+    });
     roomsView.set({ tab: "work" });
     await show();
+    expect(
+      within(screen.getByRole("region", { name: "lane builder r1" })).getByText("Runtime: Codex · session codex-1"),
+    ).toBeTruthy();
     expect(screen.getByText("Shared task board")).toBeTruthy();
     expect(screen.getByText("Write the parser")).toBeTruthy();
     expect(screen.getByText("#1: linked private task t7 was not found for builder")).toBeTruthy();
@@ -392,6 +399,19 @@ describe("work tab", () => {
     fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
     expect(screen.getByRole("button", { name: "Restore task #2" })).toBeTruthy();
     expect(screen.getByRole("region", { name: "lane old r1" })).toBeTruthy();
+  });
+
+  it("says once that no agent session drives the room", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", { ...board, tasks: [] });
+    shell.answer("list_room_work_lanes", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    const text = document.querySelector(".work-tab")!.textContent!;
+    expect(text.split("no active agent session").length).toBe(2);
+    expect(text).not.toContain("No agent session is driving this room yet.");
+    expect(text.split("Attach a coding session").length).toBe(2);
+    expect(screen.getByRole("button", { name: "Attach a coding session from the terminal" })).toBeTruthy();
   });
 
   it("says the board could not load and keeps the last known one when a refresh fails", async () => {
