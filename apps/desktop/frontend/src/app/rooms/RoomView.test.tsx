@@ -639,6 +639,18 @@ describe("participants, sends and long messages", () => {
     expect(screen.getByText("back again")).toBeTruthy();
   });
 
+  it("shows what a pending permission would run beside Approve and Deny", async () => {
+    room([msg(1)]);
+    const request = { id: "p1", chat_id: "r1", action: "cargo publish -p zeld", description: "Publish the crate" };
+    daemonCache.set({
+      runtimePermissionsByPeer: { "default/builder": [{ request, status: "pending" }] } as never,
+    });
+    await show();
+    const asks = screen.getByRole("region", { name: "Permission requests" });
+    expect(within(asks).getByText("cargo publish -p zeld")).toBeTruthy();
+    expect(within(asks).getByRole("button", { name: "Approve" })).toBeTruthy();
+  });
+
   it("offers Stop all while a single agent is mid-turn", async () => {
     const shell = room([msg(1)]);
     shell.answer("interrupt_runtime_turn", null);

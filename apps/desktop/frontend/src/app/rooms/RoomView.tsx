@@ -62,6 +62,9 @@ function PermissionAsks({ chat }: { chat: string }) {
         <div className="ask" key={`${peer}-${r.request.id}`}>
           <span className="row-main">
             <strong>{peer.split("/").pop()}</strong> {r.request.description || r.request.action}
+            {r.request.action && r.request.action !== r.request.description && (
+              <code className="permission-action">{r.request.action}</code>
+            )}
           </span>
           <button
             className="btn btn-primary small"
