@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-ijAoMTKx.js";import"./index-D9kV5N-Q.js";import"./fullDesktopMain-B3Sn4B7T.js";import"./OpenLink-DgklO6X5.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
