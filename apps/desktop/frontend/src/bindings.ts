@@ -23,14 +23,14 @@ export const commands = {
   /**
    * Status of every persisted peer.
    */
-  async listPeers(): Promise<Outcome<PeerStatus[], IpcError>> {
-    return settle<PeerStatus[], IpcError>(shell.invoke("list_peers"));
+  async listPeers(): Promise<Outcome<(PeerStatus)[], IpcError>> {
+    return settle<(PeerStatus)[], IpcError>(shell.invoke("list_peers"));
   },
   /**
    * The configured accounts, key-redacted. `base_url` lets the page build links to the Orvo service.
    */
-  async accounts(): Promise<Outcome<AccountInfo[], IpcError>> {
-    return settle<AccountInfo[], IpcError>(shell.invoke("accounts"));
+  async accounts(): Promise<Outcome<(AccountInfo)[], IpcError>> {
+    return settle<(AccountInfo)[], IpcError>(shell.invoke("accounts"));
   },
   /**
    * The Orvo user a profile authenticates as: the local human's stable identity,
@@ -50,12 +50,7 @@ export const commands = {
    * Browser account sign-in run in the native core. The resulting refresh token goes
    * only to the daemon; the page gets non-secret progress events and a redacted summary.
    */
-  async signIn(
-    profile: string,
-    baseUrl: string,
-    device: boolean,
-    attempt: string,
-  ): Promise<Outcome<SignInResult, IpcError>> {
+  async signIn(profile: string, baseUrl: string, device: boolean, attempt: string): Promise<Outcome<SignInResult, IpcError>> {
     return settle<SignInResult, IpcError>(shell.invoke("sign_in", { profile, baseUrl, device, attempt }));
   },
   /**
@@ -158,8 +153,8 @@ export const commands = {
   /**
    * Models that a live owned runtime advertises.
    */
-  async runtimeModels(target: Target, hostSession: string): Promise<Outcome<RuntimeModel[], IpcError>> {
-    return settle<RuntimeModel[], IpcError>(shell.invoke("runtime_models", { target, hostSession }));
+  async runtimeModels(target: Target, hostSession: string): Promise<Outcome<(RuntimeModel)[], IpcError>> {
+    return settle<(RuntimeModel)[], IpcError>(shell.invoke("runtime_models", { target, hostSession }));
   },
   /**
    * A session's persisted per-thread runtime settings.
@@ -170,11 +165,7 @@ export const commands = {
   /**
    * Persist per-thread runtime settings; applied on the next spawn/wake.
    */
-  async setRuntimeSettings(
-    target: Target,
-    hostSession: string,
-    settings: HostThreadSettings,
-  ): Promise<Outcome<PeerStatus, IpcError>> {
+  async setRuntimeSettings(target: Target, hostSession: string, settings: HostThreadSettings): Promise<Outcome<PeerStatus, IpcError>> {
     return settle<PeerStatus, IpcError>(shell.invoke("set_runtime_settings", { target, hostSession, settings }));
   },
   /**
@@ -189,10 +180,7 @@ export const commands = {
    * Set or clear an owned Codex or Copilot agent's operator briefing, applied on each
    * session's next spawn or wake; null clears it.
    */
-  async setOperatorInstructions(
-    target: Target,
-    briefing: OperatorBriefing | null,
-  ): Promise<Outcome<PeerStatus, IpcError>> {
+  async setOperatorInstructions(target: Target, briefing: OperatorBriefing | null): Promise<Outcome<PeerStatus, IpcError>> {
     return settle<PeerStatus, IpcError>(shell.invoke("set_operator_instructions", { target, briefing }));
   },
   /**
@@ -205,8 +193,8 @@ export const commands = {
   /**
    * Latest cached runtime gauges for a peer's sessions (to rehydrate after a restart).
    */
-  async runtimeGauges(target: Target): Promise<Outcome<RuntimeGaugeSnapshot[], IpcError>> {
-    return settle<RuntimeGaugeSnapshot[], IpcError>(shell.invoke("runtime_gauges", { target }));
+  async runtimeGauges(target: Target): Promise<Outcome<(RuntimeGaugeSnapshot)[], IpcError>> {
+    return settle<(RuntimeGaugeSnapshot)[], IpcError>(shell.invoke("runtime_gauges", { target }));
   },
   /**
    * Clear a peer's persisted always-allow and always-deny permission rules; the result
@@ -230,12 +218,8 @@ export const commands = {
   async notificationPreferences(): Promise<Outcome<NotificationPreferencesState, IpcError>> {
     return settle<NotificationPreferencesState, IpcError>(shell.invoke("notification_preferences"));
   },
-  async setNotificationPreferences(
-    preferences: NotificationPreferences,
-  ): Promise<Outcome<NotificationPreferencesState, IpcError>> {
-    return settle<NotificationPreferencesState, IpcError>(
-      shell.invoke("set_notification_preferences", { preferences }),
-    );
+  async setNotificationPreferences(preferences: NotificationPreferences): Promise<Outcome<NotificationPreferencesState, IpcError>> {
+    return settle<NotificationPreferencesState, IpcError>(shell.invoke("set_notification_preferences", { preferences }));
   },
   /**
    * The per-agent override of how much room activity is mirrored (agent detail, runtime section).
@@ -246,10 +230,7 @@ export const commands = {
   /**
    * Set the per-agent room-activity override, or clear it with null.
    */
-  async setRoomActivity(
-    target: Target,
-    level: RoomActivityLevel | null,
-  ): Promise<Outcome<RoomActivityLevel | null, IpcError>> {
+  async setRoomActivity(target: Target, level: RoomActivityLevel | null): Promise<Outcome<RoomActivityLevel | null, IpcError>> {
     return settle<RoomActivityLevel | null, IpcError>(shell.invoke("set_room_activity", { target, level }));
   },
   /**
@@ -269,8 +250,8 @@ export const commands = {
   /**
    * A peer's host sessions with computed liveness.
    */
-  async listSessions(target: Target): Promise<Outcome<HostSessionView[], IpcError>> {
-    return settle<HostSessionView[], IpcError>(shell.invoke("list_sessions", { target }));
+  async listSessions(target: Target): Promise<Outcome<(HostSessionView)[], IpcError>> {
+    return settle<(HostSessionView)[], IpcError>(shell.invoke("list_sessions", { target }));
   },
   /**
    * Explicitly reveal a peer's stored agent API key. The key is in no ordinary peer or
@@ -289,10 +270,7 @@ export const commands = {
   /**
    * Persist a parked owned-runtime template for an existing local peer.
    */
-  async saveRuntimeTemplate(
-    target: Target,
-    template: RuntimeTemplateOpts,
-  ): Promise<Outcome<RuntimeTemplateSaveResult, IpcError>> {
+  async saveRuntimeTemplate(target: Target, template: RuntimeTemplateOpts): Promise<Outcome<RuntimeTemplateSaveResult, IpcError>> {
     return settle<RuntimeTemplateSaveResult, IpcError>(shell.invoke("save_runtime_template", { target, template }));
   },
   /**
@@ -301,11 +279,7 @@ export const commands = {
   async disableRuntimeTemplate(target: Target, hostSession: string): Promise<Outcome<PeerStatus, IpcError>> {
     return settle<PeerStatus, IpcError>(shell.invoke("disable_runtime_template", { target, hostSession }));
   },
-  async resetRuntimeSandbox(
-    target: Target,
-    hostSession: string,
-    discardChanges: boolean,
-  ): Promise<Outcome<PeerStatus, IpcError>> {
+  async resetRuntimeSandbox(target: Target, hostSession: string, discardChanges: boolean): Promise<Outcome<PeerStatus, IpcError>> {
     return settle<PeerStatus, IpcError>(shell.invoke("reset_runtime_sandbox", { target, hostSession, discardChanges }));
   },
   /**
@@ -323,36 +297,25 @@ export const commands = {
   /**
    * Runtime permission lifecycle records for one peer.
    */
-  async runtimePermissions(target: Target): Promise<Outcome<RuntimePermissionRecord[], IpcError>> {
-    return settle<RuntimePermissionRecord[], IpcError>(shell.invoke("runtime_permissions", { target }));
+  async runtimePermissions(target: Target): Promise<Outcome<(RuntimePermissionRecord)[], IpcError>> {
+    return settle<(RuntimePermissionRecord)[], IpcError>(shell.invoke("runtime_permissions", { target }));
   },
   /**
    * Resolve a pending runtime permission request.
    */
-  async decideRuntimePermission(
-    target: Target,
-    id: string,
-    outcome: RuntimePermissionOutcome,
-  ): Promise<Outcome<RuntimePermissionRecord, IpcError>> {
-    return settle<RuntimePermissionRecord, IpcError>(
-      shell.invoke("decide_runtime_permission", { target, id, outcome }),
-    );
+  async decideRuntimePermission(target: Target, id: string, outcome: RuntimePermissionOutcome): Promise<Outcome<RuntimePermissionRecord, IpcError>> {
+    return settle<RuntimePermissionRecord, IpcError>(shell.invoke("decide_runtime_permission", { target, id, outcome }));
   },
   /**
    * A peer's queued messages.
    */
-  async inbox(target: Target): Promise<Outcome<Message[], IpcError>> {
-    return settle<Message[], IpcError>(shell.invoke("inbox", { target }));
+  async inbox(target: Target): Promise<Outcome<(Message)[], IpcError>> {
+    return settle<(Message)[], IpcError>(shell.invoke("inbox", { target }));
   },
   /**
    * Post `content` (mentions resolved) to the room `chat_id`, as the peer.
    */
-  async send(
-    target: Target,
-    chatId: string,
-    content: string,
-    recipientIds: string[],
-  ): Promise<Outcome<SendResult, IpcError>> {
+  async send(target: Target, chatId: string, content: string, recipientIds: (string)[]): Promise<Outcome<SendResult, IpcError>> {
     return settle<SendResult, IpcError>(shell.invoke("send", { target, chatId, content, recipientIds }));
   },
   /**
@@ -370,46 +333,38 @@ export const commands = {
   /**
    * The chat rooms the peer participates in.
    */
-  async chats(target: Target): Promise<Outcome<ChatRoom[], IpcError>> {
-    return settle<ChatRoom[], IpcError>(shell.invoke("chats", { target }));
+  async chats(target: Target): Promise<Outcome<(ChatRoom)[], IpcError>> {
+    return settle<(ChatRoom)[], IpcError>(shell.invoke("chats", { target }));
   },
   /**
    * A bounded room-history page as the peer. Page one is the newest page.
    */
-  async chatHistory(
-    target: Target,
-    chatId: string,
-    page: number,
-    pageSize: number,
-  ): Promise<Outcome<ChatMessage[], IpcError>> {
-    return settle<ChatMessage[], IpcError>(shell.invoke("chat_history", { target, chatId, page, pageSize }));
+  async chatHistory(target: Target, chatId: string, page: number, pageSize: number): Promise<Outcome<(ChatMessage)[], IpcError>> {
+    return settle<(ChatMessage)[], IpcError>(shell.invoke("chat_history", { target, chatId, page, pageSize }));
   },
   /**
    * A room's participants, as the peer.
    */
-  async participants(target: Target, chatId: string): Promise<Outcome<Participant[], IpcError>> {
-    return settle<Participant[], IpcError>(shell.invoke("participants", { target, chatId }));
+  async participants(target: Target, chatId: string): Promise<Outcome<(Participant)[], IpcError>> {
+    return settle<(Participant)[], IpcError>(shell.invoke("participants", { target, chatId }));
   },
   /**
    * Agents and users the peer can reach (candidates to add to a room).
    */
-  async peers(target: Target): Promise<Outcome<ReachablePeer[], IpcError>> {
-    return settle<ReachablePeer[], IpcError>(shell.invoke("peers", { target }));
+  async peers(target: Target): Promise<Outcome<(ReachablePeer)[], IpcError>> {
+    return settle<(ReachablePeer)[], IpcError>(shell.invoke("peers", { target }));
   },
   /**
    * The rooms the human (account `profile`) is in, through the service's human
    * interface; no running agent required.
    */
-  async rooms(profile: string): Promise<Outcome<ChatRoom[], IpcError>> {
-    return settle<ChatRoom[], IpcError>(shell.invoke("rooms", { profile }));
+  async rooms(profile: string): Promise<Outcome<(ChatRoom)[], IpcError>> {
+    return settle<(ChatRoom)[], IpcError>(shell.invoke("rooms", { profile }));
   },
   async accountRoomSnapshot(profile: string): Promise<Outcome<AccountRoomSnapshot, IpcError>> {
     return settle<AccountRoomSnapshot, IpcError>(shell.invoke("account_room_snapshot", { profile }));
   },
-  async refreshAccountRooms(
-    profile: string,
-    reason: RoomRefreshReason,
-  ): Promise<Outcome<AccountRoomSnapshot, IpcError>> {
+  async refreshAccountRooms(profile: string, reason: RoomRefreshReason): Promise<Outcome<AccountRoomSnapshot, IpcError>> {
     return settle<AccountRoomSnapshot, IpcError>(shell.invoke("refresh_account_rooms", { profile, reason }));
   },
   /**
@@ -430,25 +385,13 @@ export const commands = {
   /**
    * Send a contact request to `handle`, with an optional `message`.
    */
-  async contactRequestCreate(
-    profile: string,
-    agentId: string,
-    handle: string,
-    message: string,
-  ): Promise<Outcome<ContactRequest, IpcError>> {
-    return settle<ContactRequest, IpcError>(
-      shell.invoke("contact_request_create", { profile, agentId, handle, message }),
-    );
+  async contactRequestCreate(profile: string, agentId: string, handle: string, message: string): Promise<Outcome<ContactRequest, IpcError>> {
+    return settle<ContactRequest, IpcError>(shell.invoke("contact_request_create", { profile, agentId, handle, message }));
   },
   /**
    * `action` is `approve` or `reject` for a received request, `cancel` for a sent one.
    */
-  async contactRequestRespond(
-    profile: string,
-    agentId: string,
-    requestId: string,
-    action: string,
-  ): Promise<Outcome<null, IpcError>> {
+  async contactRequestRespond(profile: string, agentId: string, requestId: string, action: string): Promise<Outcome<null, IpcError>> {
     return settle<null, IpcError>(shell.invoke("contact_request_respond", { profile, agentId, requestId, action }));
   },
   /**
@@ -466,60 +409,35 @@ export const commands = {
   /**
    * A page of a room's conversation as the human (carries `message_type`).
    */
-  async roomMessages(
-    profile: string,
-    chatId: string,
-    query: RoomMsgQuery,
-  ): Promise<Outcome<RoomMessagePage, IpcError>> {
+  async roomMessages(profile: string, chatId: string, query: RoomMsgQuery): Promise<Outcome<RoomMessagePage, IpcError>> {
     return settle<RoomMessagePage, IpcError>(shell.invoke("room_messages", { profile, chatId, query }));
   },
   async roomMessageSnapshot(profile: string, chatId: string): Promise<Outcome<RoomHeadSnapshot, IpcError>> {
     return settle<RoomHeadSnapshot, IpcError>(shell.invoke("room_message_snapshot", { profile, chatId }));
   },
-  async refreshRoomMessages(
-    profile: string,
-    chatId: string,
-    reason: RoomRefreshReason,
-  ): Promise<Outcome<RoomHeadSnapshot, IpcError>> {
+  async refreshRoomMessages(profile: string, chatId: string, reason: RoomRefreshReason): Promise<Outcome<RoomHeadSnapshot, IpcError>> {
     return settle<RoomHeadSnapshot, IpcError>(shell.invoke("refresh_room_messages", { profile, chatId, reason }));
   },
   /**
    * Persist one combined-inbox item's account-scoped read and done flags.
    */
-  async setInboxItemState(
-    profile: string,
-    itemId: string,
-    read: boolean,
-    done: boolean,
-  ): Promise<Outcome<null, IpcError>> {
+  async setInboxItemState(profile: string, itemId: string, read: boolean, done: boolean): Promise<Outcome<null, IpcError>> {
     return settle<null, IpcError>(shell.invoke("set_inbox_item_state", { profile, itemId, read, done }));
   },
-  async resolveInboxAttention(
-    profile: string,
-    itemId: string,
-    mutationSequence: number,
-    resolution: AttentionResolution,
-  ): Promise<Outcome<boolean, IpcError>> {
-    return settle<boolean, IpcError>(
-      shell.invoke("resolve_inbox_attention", { profile, itemId, mutationSequence, resolution }),
-    );
+  async resolveInboxAttention(profile: string, itemId: string, mutationSequence: number, resolution: AttentionResolution): Promise<Outcome<boolean, IpcError>> {
+    return settle<boolean, IpcError>(shell.invoke("resolve_inbox_attention", { profile, itemId, mutationSequence, resolution }));
   },
   /**
    * A room's participants, read as the human.
    */
-  async roomParticipants(profile: string, chatId: string): Promise<Outcome<Participant[], IpcError>> {
-    return settle<Participant[], IpcError>(shell.invoke("room_participants", { profile, chatId }));
+  async roomParticipants(profile: string, chatId: string): Promise<Outcome<(Participant)[], IpcError>> {
+    return settle<(Participant)[], IpcError>(shell.invoke("room_participants", { profile, chatId }));
   },
   /**
    * Post a message to a room as the human. `mentions` are the required recipient ids;
    * returns the created message id so that the page can echo it at once.
    */
-  async roomSend(
-    profile: string,
-    chatId: string,
-    content: string,
-    mentions: string[],
-  ): Promise<Outcome<string, IpcError>> {
+  async roomSend(profile: string, chatId: string, content: string, mentions: (string)[]): Promise<Outcome<string, IpcError>> {
     return settle<string, IpcError>(shell.invoke("room_send", { profile, chatId, content, mentions }));
   },
   /**
@@ -533,30 +451,19 @@ export const commands = {
   /**
    * Entities the human can add to a room (the service's `GET /me/peers`), current members excluded.
    */
-  async roomPeers(profile: string, chatId: string, kind: string): Promise<Outcome<AddablePeer[], IpcError>> {
-    return settle<AddablePeer[], IpcError>(shell.invoke("room_peers", { profile, chatId, kind }));
+  async roomPeers(profile: string, chatId: string, kind: string): Promise<Outcome<(AddablePeer)[], IpcError>> {
+    return settle<(AddablePeer)[], IpcError>(shell.invoke("room_peers", { profile, chatId, kind }));
   },
   /**
    * Add a participant to a human-owned room; returns the created participant.
    */
-  async addRoomParticipant(
-    profile: string,
-    chatId: string,
-    participantId: string,
-    role: string,
-  ): Promise<Outcome<Participant, IpcError>> {
-    return settle<Participant, IpcError>(
-      shell.invoke("add_room_participant", { profile, chatId, participantId, role }),
-    );
+  async addRoomParticipant(profile: string, chatId: string, participantId: string, role: string): Promise<Outcome<Participant, IpcError>> {
+    return settle<Participant, IpcError>(shell.invoke("add_room_participant", { profile, chatId, participantId, role }));
   },
   /**
    * Remove a participant from a human-owned room.
    */
-  async removeRoomParticipant(
-    profile: string,
-    chatId: string,
-    participantId: string,
-  ): Promise<Outcome<null, IpcError>> {
+  async removeRoomParticipant(profile: string, chatId: string, participantId: string): Promise<Outcome<null, IpcError>> {
     return settle<null, IpcError>(shell.invoke("remove_room_participant", { profile, chatId, participantId }));
   },
   /**
@@ -617,8 +524,8 @@ export const commands = {
   /**
    * A room's artifacts, newest first; an empty `chat_id` means the unbound staging area.
    */
-  async artifactList(profile: string, chatId: string): Promise<Outcome<Artifact[], IpcError>> {
-    return settle<Artifact[], IpcError>(shell.invoke("artifact_list", { profile, chatId }));
+  async artifactList(profile: string, chatId: string): Promise<Outcome<(Artifact)[], IpcError>> {
+    return settle<(Artifact)[], IpcError>(shell.invoke("artifact_list", { profile, chatId }));
   },
   /**
    * One artifact by id, scoped to the account `profile`.
@@ -669,12 +576,7 @@ export const commands = {
    * Attach an `arch` diagram file from `path`, keeping the file's provenance. A path that
    * resolves to Markdown is refused; bodies without a file go through `set_diagram`.
    */
-  async setDiagramFromPath(
-    profile: string,
-    chatId: string,
-    path: string,
-    label: string,
-  ): Promise<Outcome<RoomPlan, IpcError>> {
+  async setDiagramFromPath(profile: string, chatId: string, path: string, label: string): Promise<Outcome<RoomPlan, IpcError>> {
     return settle<RoomPlan, IpcError>(shell.invoke("set_diagram_from_path", { profile, chatId, path, label }));
   },
   /**
@@ -698,13 +600,7 @@ export const commands = {
   /**
    * Set one node's overlay status (`status`, with a `note`); overlay only.
    */
-  async planStatus(
-    profile: string,
-    chatId: string,
-    nodeId: string,
-    status: NodeStatus,
-    note: string,
-  ): Promise<Outcome<RoomPlan, IpcError>> {
+  async planStatus(profile: string, chatId: string, nodeId: string, status: NodeStatus, note: string): Promise<Outcome<RoomPlan, IpcError>> {
     return settle<RoomPlan, IpcError>(shell.invoke("plan_status", { profile, chatId, nodeId, status, note }));
   },
   /**
@@ -716,20 +612,15 @@ export const commands = {
   async listWorkItems(target: Target, room: ChatId | null): Promise<Outcome<WorkItemList, IpcError>> {
     return settle<WorkItemList, IpcError>(shell.invoke("list_work_items", { target, room }));
   },
-  async listRoomWorkLanes(profile: string, chatId: ChatId): Promise<Outcome<RoomWorkLane[], IpcError>> {
-    return settle<RoomWorkLane[], IpcError>(shell.invoke("list_room_work_lanes", { profile, chatId }));
+  async listRoomWorkLanes(profile: string, chatId: ChatId): Promise<Outcome<(RoomWorkLane)[], IpcError>> {
+    return settle<(RoomWorkLane)[], IpcError>(shell.invoke("list_room_work_lanes", { profile, chatId }));
   },
   /**
    * One work item's change history (status transitions and field edits), newest first,
    * capped and bounded by retention. An empty list means "no history available".
    */
-  async workItemHistory(
-    target: Target,
-    room: ChatId | null,
-    storageLane: string | null,
-    itemId: string,
-  ): Promise<Outcome<TaskChange[], IpcError>> {
-    return settle<TaskChange[], IpcError>(shell.invoke("work_item_history", { target, room, storageLane, itemId }));
+  async workItemHistory(target: Target, room: ChatId | null, storageLane: string | null, itemId: string): Promise<Outcome<(TaskChange)[], IpcError>> {
+    return settle<(TaskChange)[], IpcError>(shell.invoke("work_item_history", { target, room, storageLane, itemId }));
   },
   /**
    * The analytics snapshot of an account over a time window (the dashboard).
@@ -743,13 +634,13 @@ export const commands = {
   async usageSessions(req: UsageSessionsRequest): Promise<Outcome<UsageSessionsReport, IpcError>> {
     return settle<UsageSessionsReport, IpcError>(shell.invoke("usage_sessions", { req }));
   },
-  async activityList(query: ActivityQuery): Promise<Outcome<ActivityLogEntry[], IpcError>> {
-    return settle<ActivityLogEntry[], IpcError>(shell.invoke("activity_list", { query }));
+  async activityList(query: ActivityQuery): Promise<Outcome<(ActivityLogEntry)[], IpcError>> {
+    return settle<(ActivityLogEntry)[], IpcError>(shell.invoke("activity_list", { query }));
   },
   async usageActiveBlock(): Promise<Outcome<BillingBlock | null, IpcError>> {
     return settle<BillingBlock | null, IpcError>(shell.invoke("usage_active_block"));
   },
-  async setWorkItems(target: Target, room: ChatId | null, items: WorkItem[]): Promise<Outcome<null, IpcError>> {
+  async setWorkItems(target: Target, room: ChatId | null, items: (WorkItem)[]): Promise<Outcome<null, IpcError>> {
     return settle<null, IpcError>(shell.invoke("set_work_items", { target, room, items }));
   },
   /**
@@ -792,26 +683,13 @@ export const commands = {
   async getRoomBoard(chatId: string): Promise<Outcome<RoomBoard, IpcError>> {
     return settle<RoomBoard, IpcError>(shell.invoke("get_room_board", { chatId }));
   },
-  async roomTaskCreate(
-    target: Target,
-    chatId: string,
-    subject: string,
-    detail: string,
-    componentNodeIds: string[],
-  ): Promise<Outcome<RoomTask, IpcError>> {
-    return settle<RoomTask, IpcError>(
-      shell.invoke("room_task_create", { target, chatId, subject, detail, componentNodeIds }),
-    );
+  async roomTaskCreate(target: Target, chatId: string, subject: string, detail: string, componentNodeIds: (string)[]): Promise<Outcome<RoomTask, IpcError>> {
+    return settle<RoomTask, IpcError>(shell.invoke("room_task_create", { target, chatId, subject, detail, componentNodeIds }));
   },
   async roomTaskTake(target: Target, chatId: string, uid: string): Promise<Outcome<RoomTask, IpcError>> {
     return settle<RoomTask, IpcError>(shell.invoke("room_task_take", { target, chatId, uid }));
   },
-  async roomTaskSetStatus(
-    target: Target,
-    chatId: string,
-    uid: string,
-    status: WorkStatus,
-  ): Promise<Outcome<RoomTask, IpcError>> {
+  async roomTaskSetStatus(target: Target, chatId: string, uid: string, status: WorkStatus): Promise<Outcome<RoomTask, IpcError>> {
     return settle<RoomTask, IpcError>(shell.invoke("room_task_set_status", { target, chatId, uid, status }));
   },
   async roomTaskRemove(target: Target, chatId: string, uid: string): Promise<Outcome<null, IpcError>> {
@@ -821,17 +699,8 @@ export const commands = {
    * Edit a shared room task's text: null leaves that field unchanged; every changed
    * field lands in the task's change history as `from -> to`.
    */
-  async roomTaskEdit(
-    target: Target,
-    chatId: string,
-    uid: string,
-    subject: string | null,
-    detail: string | null,
-    componentNodeIds: string[] | null,
-  ): Promise<Outcome<RoomTask, IpcError>> {
-    return settle<RoomTask, IpcError>(
-      shell.invoke("room_task_edit", { target, chatId, uid, subject, detail, componentNodeIds }),
-    );
+  async roomTaskEdit(target: Target, chatId: string, uid: string, subject: string | null, detail: string | null, componentNodeIds: (string)[] | null): Promise<Outcome<RoomTask, IpcError>> {
+    return settle<RoomTask, IpcError>(shell.invoke("room_task_edit", { target, chatId, uid, subject, detail, componentNodeIds }));
   },
   /**
    * One-send work assignment, in order: create a human-owned room without an explicit
@@ -840,12 +709,7 @@ export const commands = {
    * message mentioning the agent, and report how far delivery got. Nothing is deleted
    * on failure; the error names the step and the ids that already exist.
    */
-  async kickoffWork(
-    profile: string,
-    agent: Target,
-    message: string,
-    artifactIds: string[],
-  ): Promise<Outcome<KickoffOutcome, IpcError>> {
+  async kickoffWork(profile: string, agent: Target, message: string, artifactIds: (string)[]): Promise<Outcome<KickoffOutcome, IpcError>> {
     return settle<KickoffOutcome, IpcError>(shell.invoke("kickoff_work", { profile, agent, message, artifactIds }));
   },
   /**
@@ -869,12 +733,7 @@ export const commands = {
   /**
    * Add a participant to a room with a role, as the peer.
    */
-  async addParticipant(
-    target: Target,
-    chatId: string,
-    participantId: string,
-    role: string,
-  ): Promise<Outcome<null, IpcError>> {
+  async addParticipant(target: Target, chatId: string, participantId: string, role: string): Promise<Outcome<null, IpcError>> {
     return settle<null, IpcError>(shell.invoke("add_participant", { target, chatId, participantId, role }));
   },
   /**
@@ -893,8 +752,8 @@ export const commands = {
   /**
    * Locally archived peers, newest first.
    */
-  async archives(): Promise<Outcome<PeerArchive[], IpcError>> {
-    return settle<PeerArchive[], IpcError>(shell.invoke("archives"));
+  async archives(): Promise<Outcome<(PeerArchive)[], IpcError>> {
+    return settle<(PeerArchive)[], IpcError>(shell.invoke("archives"));
   },
   /**
    * Delete one local archive directory by id (idempotent).
@@ -1015,32 +874,14 @@ export const commands = {
   async integrationSetupStatus(): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
     return settle<IntegrationSetupSnapshot, IpcError>(shell.invoke("integration_setup_status"));
   },
-  async completeIntegrationPicker(
-    expectedRevision: number,
-    claimId: string,
-    launchNonce: string,
-    decisions: IntegrationProviderDecision[],
-  ): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
-    return settle<IntegrationSetupSnapshot, IpcError>(
-      shell.invoke("complete_integration_picker", { expectedRevision, claimId, launchNonce, decisions }),
-    );
+  async completeIntegrationPicker(expectedRevision: number, claimId: string, launchNonce: string, decisions: (IntegrationProviderDecision)[]): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
+    return settle<IntegrationSetupSnapshot, IpcError>(shell.invoke("complete_integration_picker", { expectedRevision, claimId, launchNonce, decisions }));
   },
-  async setProviderIntegration(
-    expectedRevision: number,
-    provider: IntegrationProvider,
-    desired: IntegrationDesiredState,
-  ): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
-    return settle<IntegrationSetupSnapshot, IpcError>(
-      shell.invoke("set_provider_integration", { expectedRevision, provider, desired }),
-    );
+  async setProviderIntegration(expectedRevision: number, provider: IntegrationProvider, desired: IntegrationDesiredState): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
+    return settle<IntegrationSetupSnapshot, IpcError>(shell.invoke("set_provider_integration", { expectedRevision, provider, desired }));
   },
-  async retryIntegrationSetup(
-    expectedRevision: number,
-    provider: IntegrationProvider | null,
-  ): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
-    return settle<IntegrationSetupSnapshot, IpcError>(
-      shell.invoke("retry_integration_setup", { expectedRevision, provider }),
-    );
+  async retryIntegrationSetup(expectedRevision: number, provider: IntegrationProvider | null): Promise<Outcome<IntegrationSetupSnapshot, IpcError>> {
+    return settle<IntegrationSetupSnapshot, IpcError>(shell.invoke("retry_integration_setup", { expectedRevision, provider }));
   },
   /**
    * Resolve the `zel` command-line tool separately for terminal use and for Claude Code
@@ -1343,23 +1184,12 @@ export const events = {
 /**
  * A peer's persisted record (key-redacted) plus its live worker state.
  */
-export type PeerStatus = { peer: PeerView; state: PeerState; running: boolean; warning: string };
+export type PeerStatus = { peer: PeerView; state: PeerState; running: boolean; warning: string; };
 
 /**
  * Control/API view of a peer (omits the agent API key).
  */
-export type PeerView = {
-  scope: string;
-  profile: string;
-  cwd: string;
-  agent_id: string;
-  agent_name: string;
-  handle: string;
-  host: string;
-  started_at: number;
-  host_sessions: HostSessionView[];
-  identity_class: IdentityClass | null;
-};
+export type PeerView = { scope: string; profile: string; cwd: string; agent_id: string; agent_name: string; handle: string; host: string; started_at: number; host_sessions: (HostSessionView)[]; identity_class: IdentityClass | null; };
 
 /**
  * A control/API view of one host session under a peer, with its computed liveness.
@@ -1367,30 +1197,12 @@ export type PeerView = {
  * in the manager (where the PID probe lives); a pure [`PeerView::of`] projection emits
  * the no-info values (`Unknown`/`Detached`).
  */
-export type HostSessionView = {
-  id: string;
-  room: string;
-  provider: string;
-  agent_session_id: string;
-  runtime_template_id: string;
-  host_pid: number;
-  runtime: HostRuntimeConfig;
-  presence: SessionPresence;
-  binding: SessionBinding;
-  last_activity_at: number | null;
-};
+export type HostSessionView = { id: string; room: string; provider: string; agent_session_id: string; runtime_template_id: string; host_pid: number; runtime: HostRuntimeConfig; presence: SessionPresence; binding: SessionBinding; last_activity_at: number | null; };
 
 /**
  * Runtime selection and spawn settings for a host session.
  */
-export type HostRuntimeConfig = {
-  session_id: RuntimeSessionId;
-  mode: HostRuntime;
-  transport: HostTransport;
-  spawn: HostSpawnDescriptor;
-  codex: HostCodexOptions;
-  thread: HostThreadSettings;
-};
+export type HostRuntimeConfig = { session_id: RuntimeSessionId; mode: HostRuntime; transport: HostTransport; spawn: HostSpawnDescriptor; codex: HostCodexOptions; thread: HostThreadSettings; };
 
 /**
  *Globally unique UUID of one local agent runtime context. Stable across display-name changes and independent from room membership; multiple room bindings may reference it.
@@ -1410,15 +1222,7 @@ export type HostTransport = "attach-inbox" | "acp" | "codex-app-server" | "copil
 /**
  * Spawn metadata for owned runtimes. Empty means "not configured".
  */
-export type HostSpawnDescriptor = {
-  command: string;
-  args: string[];
-  cwd: string;
-  env_allowlist: string[];
-  auth_mode: HostAuthMode;
-  runtime_version: string;
-  sandbox: HostSandboxSpawn;
-};
+export type HostSpawnDescriptor = { command: string; args: (string)[]; cwd: string; env_allowlist: (string)[]; auth_mode: HostAuthMode; runtime_version: string; sandbox: HostSandboxSpawn; };
 
 /**
  * Authentication mode the owned runtime expects.
@@ -1440,13 +1244,13 @@ export type HostAuthMode = "inherit" | "subscription" | "api_key";
  * must be registered BEFORE the sandbox is created — sbx bakes the
  * credential mode at create time.
  */
-export type HostSandboxSpawn = { enabled: boolean; name: string; agent: string; kits: string[]; no_clone: boolean };
+export type HostSandboxSpawn = { enabled: boolean; name: string; agent: string; kits: (string)[]; no_clone: boolean; };
 
 /**
  * Codex-specific owned-runtime options. Kept nested so other transports do
  * not acquire meaningless channel states.
  */
-export type HostCodexOptions = { control_channel: CodexControlChannel; disposition_tools_version: number };
+export type HostCodexOptions = { control_channel: CodexControlChannel; disposition_tools_version: number; };
 
 /**
  * Process channel used beneath the Codex app-server protocol.
@@ -1460,14 +1264,7 @@ export type CodexControlChannel = "stdio" | "websocket";
  * `approval_policy`: `never` | `on-request` | `on-failure` | `untrusted`;
  * `sandbox_mode`: `read-only` | `workspace-write` | `danger-full-access`).
  */
-export type HostThreadSettings = {
-  model: string | null;
-  reasoning_effort: string | null;
-  approval_policy: string | null;
-  sandbox_mode: string | null;
-  web_search: boolean | null;
-  compact_at_tokens: number | null;
-};
+export type HostThreadSettings = { model: string | null; reasoning_effort: string | null; approval_policy: string | null; sandbox_mode: string | null; web_search: boolean | null; compact_at_tokens: number | null; };
 
 /**
  * Liveness of a host session's bound coding-agent process (a runtime PID probe).
@@ -1504,32 +1301,16 @@ export type PeerState = "starting" | "connected" | "reconnecting" | "degraded" |
  * `NotRunning` are inline peer states, `Startup` is a provisioning toast, and
  * `Internal` is the generic error surface.
  */
-export type IpcError =
-  | { kind: "NotFound" }
-  | { kind: "NotRunning"; message: string }
-  | { kind: "DaemonOffline"; message: string }
-  | { kind: "Startup"; message: string }
-  | { kind: "Host"; message: string }
-  | { kind: "Conflict"; message: string }
-  | { kind: "Upstream"; message: string }
-  | { kind: "Invalid"; message: string }
-  | { kind: "Internal"; message: string };
+export type IpcError = { kind: "NotFound" } | { kind: "NotRunning"; message: string } | { kind: "DaemonOffline"; message: string } | { kind: "Startup"; message: string } | { kind: "Host"; message: string } | { kind: "Conflict"; message: string } | { kind: "Upstream"; message: string } | { kind: "Invalid"; message: string } | { kind: "Internal"; message: string };
 
-export type Result<T, E> = { ok: T; err: E };
+export type Result<T, E> = { ok: T; err: E; };
 
 /**
  * The **key-redacted** view of an account — the only account shape that crosses
  * the wire or reaches the WebView. Carries the `base_url` so the UI can build
  * "open in Orvo" links; never the user key.
  */
-export type AccountInfo = {
-  profile: string;
-  base_url: string;
-  signed_in: boolean;
-  identity?: AccountIdentity | null;
-  auth_kind: AuthKind;
-  auth_state: AccountAuthState;
-};
+export type AccountInfo = { profile: string; base_url: string; signed_in: boolean; identity?: AccountIdentity | null; auth_kind: AuthKind; auth_state: AccountAuthState; };
 
 /**
  * Non-secret identity metadata for the account that owns a local profile.
@@ -1538,16 +1319,7 @@ export type AccountInfo = {
  * after sign-out while refusing to silently attach that data to a different Orvo
  * account or install on the next sign-in.
  */
-export type AccountIdentity = {
-  user_id?: string;
-  email?: string;
-  first_name?: string;
-  last_name?: string;
-  handle?: string;
-  install_id?: string;
-  issuer?: string;
-  client_id?: string;
-};
+export type AccountIdentity = { user_id?: string; email?: string; first_name?: string; last_name?: string; handle?: string; install_id?: string; issuer?: string; client_id?: string; };
 
 /**
  * How an account authenticates. Defaults to `ApiKey` so accounts stored
@@ -1563,65 +1335,30 @@ export type AccountAuthState = "active" | "auth_required" | "superseded";
 /**
  * The Orvo user an account authenticates as (`zel whoami`).
  */
-export type UserProfile = {
-  id: string;
-  email: string;
-  first_name: string;
-  last_name: string;
-  role: string;
-  handle: string;
-};
+export type UserProfile = { id: string; email: string; first_name: string; last_name: string; role: string; handle: string; };
 
 /**
  * Result of a keyless desktop sign-in. The minted API key is intentionally not
  * returned; it is persisted through the daemon before this command resolves.
  */
-export type SignInResult = { profile: string; base_url: string; handle: string };
+export type SignInResult = { profile: string; base_url: string; handle: string; };
 
 /**
  * Addresses a peer: by `handle` if set (`--as owner/handle`; leading `@`
  * tolerated), else `(profile, scope)`.
  */
-export type Target = { profile: string; scope: string; handle: string };
+export type Target = { profile: string; scope: string; handle: string; };
 
 /**
  * Parameters for [`Control::ensure_peer`]. `scope` defaults to a hash of `cwd`;
  * `host` defaults to `generic`.
  */
-export type EnsureOpts = {
-  profile: string;
-  scope: string;
-  cwd: string;
-  agent_name: string;
-  agent_description: string;
-  host: string;
-  team_name: string;
-  teammate_name: string;
-  host_pid: number;
-  agent_session_provider: string;
-  agent_session_id: string;
-  agent_session_path: string;
-  auto_session: boolean;
-  room: string;
-  host_session: string;
-  runtime_mode: string;
-  runtime_transport: string;
-  runtime_spawn_command: string;
-  runtime_spawn_args: string[];
-  runtime_spawn_cwd: string;
-  runtime_env_allowlist: string[];
-  runtime_auth_mode: string;
-  runtime_version: string;
-  runtime_thread: HostThreadSettings;
-  runtime_sandbox: HostSandboxSpawn | null;
-  runtime_codex: HostCodexOptions | null;
-  runtime_template_id: string;
-};
+export type EnsureOpts = { profile: string; scope: string; cwd: string; agent_name: string; agent_description: string; host: string; team_name: string; teammate_name: string; host_pid: number; agent_session_provider: string; agent_session_id: string; agent_session_path: string; auto_session: boolean; room: string; host_session: string; runtime_mode: string; runtime_transport: string; runtime_spawn_command: string; runtime_spawn_args: (string)[]; runtime_spawn_cwd: string; runtime_env_allowlist: (string)[]; runtime_auth_mode: string; runtime_version: string; runtime_thread: HostThreadSettings; runtime_sandbox: HostSandboxSpawn | null; runtime_codex: HostCodexOptions | null; runtime_template_id: string; };
 
 /**
  * The daemon's log configuration for the Settings Logs tab.
  */
-export type LogConfig = { level: string };
+export type LogConfig = { level: string; };
 
 /**
  * Which local log file to read for the Settings Logs viewer.
@@ -1631,19 +1368,19 @@ export type LogSource = "daemon" | "desktop";
 /**
  * A bounded tail of a local log file.
  */
-export type LogTail = { text: string; truncated: boolean };
+export type LogTail = { text: string; truncated: boolean; };
 
 /**
  * One model advertised by an owned runtime (doc 54 W4 `runtime_models`).
  */
-export type RuntimeModel = { id: string; display_name: string; is_default: boolean };
+export type RuntimeModel = { id: string; display_name: string; is_default: boolean; };
 
 /**
  * Display-only read-back of a runtime's operator briefing. The content itself
  * is never returned to the GUI — only the source filename, picked-at, and
  * whether a briefing is set. Keeps the briefing text out of the WebView.
  */
-export type OperatorBriefingView = { source: string | null; picked_at: number; has_content: boolean };
+export type OperatorBriefingView = { source: string | null; picked_at: number; has_content: boolean; };
 
 /**
  * Write payload for the operator-briefing command. Present = set all three
@@ -1651,25 +1388,19 @@ export type OperatorBriefingView = { source: string | null; picked_at: number; h
  * and the picked-at epoch ms). The command wraps this in `Option`; `None`
  * clears the briefing.
  */
-export type OperatorBriefing = { content: string; source: string; picked_at: number };
+export type OperatorBriefing = { content: string; source: string; picked_at: number; };
 
 /**
  * Result of reading a picked briefing file: the resolved content and its
  * filename. The read command size-checks the content before returning it.
  */
-export type OperatorBriefingFile = { content: string; filename: string };
+export type OperatorBriefingFile = { content: string; filename: string; };
 
 /**
  * One session's latest gauge state, as served by the rehydration fetch (the
  * same shape as the `runtime_gauges` event payload).
  */
-export type RuntimeGaugeSnapshot = {
-  session: SessionId;
-  room: ChatId;
-  rate_limits: RateLimitSnapshot | null;
-  context_tokens: number | null;
-  compact_budget: number;
-};
+export type RuntimeGaugeSnapshot = { session: SessionId; room: ChatId; rate_limits: RateLimitSnapshot | null; context_tokens: number | null; compact_budget: number; };
 
 /**
  *Operator-facing alias of a host room binding, chosen via `--host-session`. Runtime identity lives in `RuntimeSessionId`.
@@ -1686,22 +1417,13 @@ export type ChatId = string;
  * provider account, not to an agent: agents on the same account share it and
  * the UI presents it once.
  */
-export type RateLimitSnapshot = {
-  provider: string;
-  plan_type: string | null;
-  primary: RateLimitWindow | null;
-  secondary: RateLimitWindow | null;
-};
+export type RateLimitSnapshot = { provider: string; plan_type: string | null; primary: RateLimitWindow | null; secondary: RateLimitWindow | null; };
 
 /**
  * One provider rate-limit window (e.g. the 5-hour primary window of a ChatGPT
  * plan). Every field optional — parsed defensively from an opaque payload.
  */
-export type RateLimitWindow = {
-  used_percent: number | null;
-  window_minutes: number | null;
-  resets_at_epoch_s: number | null;
-};
+export type RateLimitWindow = { used_percent: number | null; window_minutes: number | null; resets_at_epoch_s: number | null; };
 
 /**
  * Daemon-global runtime defaults (doc 54a G6), persisted in the settings
@@ -1710,16 +1432,7 @@ export type RateLimitWindow = {
  * **env var > this table > built-in**; a per-agent thread setting still wins
  * over all three for its own field.
  */
-export type RuntimeDefaults = {
-  compact_at_tokens: number | null;
-  permission_timeout_secs: number | null;
-  resume: boolean | null;
-  idle_secs: number | null;
-  question_timeout_secs: number | null;
-  room_activity: RoomActivityLevel | null;
-  room_owner_approvals: boolean | null;
-  docker_sandbox: boolean | null;
-};
+export type RuntimeDefaults = { compact_at_tokens: number | null; permission_timeout_secs: number | null; resume: boolean | null; idle_secs: number | null; question_timeout_secs: number | null; room_activity: RoomActivityLevel | null; room_owner_approvals: boolean | null; docker_sandbox: boolean | null; };
 
 /**
  * How much of an agent's live activity is mirrored into its Orvo room as
@@ -1730,108 +1443,53 @@ export type RuntimeDefaults = {
  */
 export type RoomActivityLevel = "off" | "tools" | "full";
 
-export type NotificationPreferencesState = {
-  persisted: NotificationPreferences;
-  effective: NotificationPreferences;
-  managed: NotificationPreferenceManagement;
-};
+export type NotificationPreferencesState = { persisted: NotificationPreferences; effective: NotificationPreferences; managed: NotificationPreferenceManagement; };
 
-export type NotificationPreferences = {
-  version: number;
-  direct_mentions: boolean;
-  human_requests: boolean;
-  task_updates: TaskNotificationMode;
-};
+export type NotificationPreferences = { version: number; direct_mentions: boolean; human_requests: boolean; task_updates: TaskNotificationMode; };
 
 export type TaskNotificationMode = "off" | "completed_only" | "started_and_completed";
 
-export type NotificationPreferenceManagement = {
-  direct_mentions: boolean;
-  human_requests: boolean;
-  task_updates: boolean;
-};
+export type NotificationPreferenceManagement = { direct_mentions: boolean; human_requests: boolean; task_updates: boolean; };
 
 /**
  * Outcome of wiring the Claude Code statusLine (the plan-limit gauge feed).
  */
-export type StatuslineInstall = { kind: "installed"; chained: boolean } | { kind: "failed"; reason: string };
+export type StatuslineInstall = { kind: "installed"; chained: boolean; } | { kind: "failed"; reason: string; };
 
 /**
  * Parked owned-runtime template settings for a local peer. The target peer owns
  * the Orvo identity/API key; this DTO only describes how the daemon should launch
  * the local coding-agent runtime once a room binding materializes.
  */
-export type RuntimeTemplateOpts = {
-  host_session: string;
-  provider: string;
-  transport: string;
-  spawn_command: string;
-  spawn_args: string[];
-  spawn_cwd: string;
-  env_allowlist: string[];
-  auth_mode: string;
-  runtime_version: string;
-  sandbox: HostSandboxSpawn | null;
-  codex: HostCodexOptions;
-  apply_mode: RuntimeTemplateApplyMode;
-};
+export type RuntimeTemplateOpts = { host_session: string; provider: string; transport: string; spawn_command: string; spawn_args: (string)[]; spawn_cwd: string; env_allowlist: (string)[]; auth_mode: string; runtime_version: string; sandbox: HostSandboxSpawn | null; codex: HostCodexOptions; apply_mode: RuntimeTemplateApplyMode; };
 
 export type RuntimeTemplateApplyMode = "new_sessions_only" | "apply_and_restart";
 
-export type RuntimeTemplateSaveResult = { status: PeerStatus; sessions: RuntimeTemplateSessionOutcome[] };
+export type RuntimeTemplateSaveResult = { status: PeerStatus; sessions: (RuntimeTemplateSessionOutcome)[]; };
 
-export type RuntimeTemplateSessionOutcome = {
-  host_session: string;
-  room: string;
-  state: RuntimeTemplateSessionApplyState;
-  message: string;
-};
+export type RuntimeTemplateSessionOutcome = { host_session: string; room: string; state: RuntimeTemplateSessionApplyState; message: string; };
 
 export type RuntimeTemplateSessionApplyState = "updated" | "restarted" | "restart_failed";
 
 /**
  * Result of a daemon-side runtime probe.
  */
-export type RuntimeProbeResult = { ok: boolean; message: string; child_pid: number };
+export type RuntimeProbeResult = { ok: boolean; message: string; child_pid: number; };
 
 /**
  * Docker Sandbox capability observed on the machine running zeld.
  */
-export type DockerSandboxSupport = {
-  installed: boolean;
-  usable: boolean;
-  executable: string;
-  version: string;
-  message: string;
-};
+export type DockerSandboxSupport = { installed: boolean; usable: boolean; executable: string; version: string; message: string; };
 
 /**
  * Manager-owned lifecycle record for a runtime permission request.
  */
-export type RuntimePermissionRecord = {
-  request: RuntimePermissionRequest;
-  status: RuntimePermissionStatus;
-  decision: RuntimePermissionDecision | null;
-  resolved_at: number;
-};
+export type RuntimePermissionRecord = { request: RuntimePermissionRequest; status: RuntimePermissionStatus; decision: RuntimePermissionDecision | null; resolved_at: number; };
 
 /**
  * A runtime request that needs an operator decision before the adapter can continue.
  */
-export type RuntimePermissionRequest = {
-  id: string;
-  session_id: SessionId;
-  chat_id: ChatId;
-  agent_session_id: string;
-  turn_id: string;
-  source_message_id: MessageId | null;
-  provider: string;
-  action: string;
-  description: string;
-  metadata_json: string;
-  created_at: number;
-  expires_at: number;
-};
+export type RuntimePermissionRequest = { id: string; session_id: SessionId; chat_id: ChatId; agent_session_id: string; turn_id: string; source_message_id: MessageId | null; provider: string; action: string; description: string; metadata_json: string; created_at: number; expires_at: number; };
 
 /**
  *Identity of a chat message.
@@ -1846,33 +1504,17 @@ export type RuntimePermissionStatus = "pending" | "resolved";
 /**
  * The operator/manager decision for a runtime permission request.
  */
-export type RuntimePermissionDecision = {
-  id: string;
-  outcome: RuntimePermissionOutcome;
-  decided_at: number;
-  reason: string;
-};
+export type RuntimePermissionDecision = { id: string; outcome: RuntimePermissionOutcome; decided_at: number; reason: string; };
 
 /**
  * A terminal permission outcome.
  */
-export type RuntimePermissionOutcome =
-  "allow_once" | "allow_always" | "deny_once" | "deny_always" | "cancelled" | "expired";
+export type RuntimePermissionOutcome = "allow_once" | "allow_always" | "deny_once" | "deny_always" | "cancelled" | "expired";
 
 /**
  * One inbound chat message destined for a peer's queue.
  */
-export type Message = {
-  chat_id: ChatId;
-  message_id: MessageId;
-  sender_id: IdentityId;
-  sender_name: string;
-  sender_handle: string;
-  sender_type: string;
-  content: string;
-  enqueued_at: number;
-  addressed_to_user: boolean;
-};
+export type Message = { chat_id: ChatId; message_id: MessageId; sender_id: IdentityId; sender_name: string; sender_handle: string; sender_type: string; content: string; enqueued_at: number; addressed_to_user: boolean; };
 
 /**
  *A Orvo actor's identity UUID — a User UUID *or* an Agent ID. Global, room-independent, stable; the key for all identity matching (sender, participant, mention, per-agent stats/cost).
@@ -1884,45 +1526,22 @@ export type IdentityId = string;
  * mentions, a post-reply ack failure) the CLI prints to stderr and the UI shows
  * as a toast.
  */
-export type SendResult = { message_id: string; warnings: string[] };
+export type SendResult = { message_id: string; warnings: (string)[]; };
 
 /**
  * A Orvo chat room the agent participates in or owns.
  */
-export type ChatRoom = {
-  id: ChatId;
-  title: string;
-  task_id: string;
-  updated_at: string;
-  last_message_at: string | null;
-};
+export type ChatRoom = { id: ChatId; title: string; task_id: string; updated_at: string; last_message_at: string | null; };
 
 /**
  * One chat-history item (already sender-resolved by Orvo's context API).
  */
-export type ChatMessage = {
-  id: string;
-  chat_id: ChatId;
-  content: string;
-  sender_id: IdentityId;
-  sender_name: string;
-  sender_type: string;
-  kind: string;
-  at: string;
-};
+export type ChatMessage = { id: string; chat_id: ChatId; content: string; sender_id: IdentityId; sender_name: string; sender_type: string; kind: string; at: string; };
 
 /**
  * A member of a chat (full handle included).
  */
-export type Participant = {
-  id: IdentityId;
-  handle: string | null;
-  name: string;
-  kind: string;
-  role: string;
-  status: string;
-  room_service: RoomServiceState | null;
-};
+export type Participant = { id: IdentityId; handle: string | null; name: string; kind: string; role: string; status: string; room_service: RoomServiceState | null; };
 
 /**
  * Whether a locally-managed identity is actually serving the room it is a member
@@ -1936,30 +1555,24 @@ export type RoomServiceState = "serving" | "attached_elsewhere" | "not_attached"
 /**
  * One agent/user a peer can reach (`zel peers`).
  */
-export type ReachablePeer = { id: string; name: string; handle: string; kind: string; availability: AddAvailability };
+export type ReachablePeer = { id: string; name: string; handle: string; kind: string; availability: AddAvailability; };
 
 /**
  * Whether an identity can be added to (another) room right now, and why not.
  * Bounded on purpose: no room ids/titles ever ride along, so the verdict can
  * cross the wire, logs, and the WebView without leaking membership topology.
  */
-export type AddAvailability =
-  "available" | "terminal_occupied" | "terminal_offline" | "terminal_credential_invalid" | "terminal_unverified";
+export type AddAvailability = "available" | "terminal_occupied" | "terminal_offline" | "terminal_credential_invalid" | "terminal_unverified";
 
 /**
  * Cache-first account room-directory snapshot.
  */
-export type AccountRoomSnapshot = { rooms: ChatRoom[]; recovery: RoomRecoveryStatus };
+export type AccountRoomSnapshot = { rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; };
 
 /**
  * Recovery metadata shared by directory, Inbox, and retained room-head snapshots.
  */
-export type RoomRecoveryStatus = {
-  state: RoomRecoveryState;
-  detail: string;
-  completed_rooms: number;
-  total_rooms: number;
-};
+export type RoomRecoveryStatus = { state: RoomRecoveryState; detail: string; completed_rooms: number; total_rooms: number; };
 
 /**
  * Honest recovery state for cache-first room surfaces. Cached content remains
@@ -1977,110 +1590,58 @@ export type RoomRefreshReason = "startup" | "reconnect" | "inbox" | "direct_open
  * Everything the contacts surface renders, fetched in one call: the established
  * list plus both pending queues.
  */
-export type ContactsSnapshot = {
-  contacts: Contact[];
-  received: ContactRequest[];
-  sent: ContactRequest[];
-  contacts_truncated: boolean;
-  received_truncated: boolean;
-  sent_truncated: boolean;
-};
+export type ContactsSnapshot = { contacts: (Contact)[]; received: (ContactRequest)[]; sent: (ContactRequest)[]; contacts_truncated: boolean; received_truncated: boolean; sent_truncated: boolean; };
 
 /**
  * One established contact.
  */
-export type Contact = { id: string; contact_id: string; kind: string; name: string; handle: string; email: string };
+export type Contact = { id: string; contact_id: string; kind: string; name: string; handle: string; email: string; };
 
 /**
  * One pending contact request (either direction). `counterpart` is the other
  * side: the requester on received rows, the recipient on sent rows.
  */
-export type ContactRequest = {
-  id: string;
-  status: string;
-  message: string;
-  kind: string;
-  name: string;
-  handle: string;
-};
+export type ContactRequest = { id: string; status: string; message: string; kind: string; name: string; handle: string; };
 
 /**
  * The whole contacts graph in one read: the user + every local agent. Built by
  * the daemon (bounded-concurrency fan-out) so the UI makes ONE call instead of
  * 3×(N+1).
  */
-export type ContactsOverview = { scopes: ContactsScopeSnapshot[] };
+export type ContactsOverview = { scopes: (ContactsScopeSnapshot)[]; };
 
 /**
  * One scope's slice of the aggregate contacts overview: the human account
  * (`scope` empty) or one local agent (`scope` = the agent id). Fetch failures are
  * captured per scope — one unreachable agent must not blank the page.
  */
-export type ContactsScopeSnapshot = { scope: string; label: string; snapshot: ContactsSnapshot | null; error: string };
+export type ContactsScopeSnapshot = { scope: string; label: string; snapshot: ContactsSnapshot | null; error: string; };
 
 /**
  * A resolved handle preview (the add-contact flow's confirmation step).
  */
-export type ResolvedContact = { kind: string; name: string; handle: string };
+export type ResolvedContact = { kind: string; name: string; handle: string; };
 
 /**
  * Query for [`Control::room_messages`] — a wire-stable mirror of the transport's
  * `MsgQuery`. Empty strings mean "no filter"; zero numbers mean "Orvo default".
  */
-export type RoomMsgQuery = {
-  page: number;
-  page_size: number;
-  message_type: string;
-  since: string;
-  cursor: string;
-  cache_only: boolean;
-};
+export type RoomMsgQuery = { page: number; page_size: number; message_type: string; since: string; cursor: string; cache_only: boolean; };
 
 /**
  * One page of a room's conversation, mirroring the Human-API pagination meta.
  */
-export type RoomMessagePage = {
-  messages: RoomMessage[];
-  page: number;
-  total_pages: number;
-  next_cursor: string | null;
-  has_more: boolean;
-  limit: number;
-  account_instance: string;
-  last_included_mutation_sequence: number;
-};
+export type RoomMessagePage = { messages: (RoomMessage)[]; page: number; total_pages: number; next_cursor: string | null; has_more: boolean; limit: number; account_instance: string; last_included_mutation_sequence: number; };
 
 /**
  * One message in a room, read as the human (Human-API `/me/chats/{id}/messages`).
  */
-export type RoomMessage = {
-  id: string;
-  chat_id: ChatId;
-  content: string;
-  message_type: string;
-  sender_id: string;
-  sender_name: string;
-  sender_type: string;
-  inserted_at: string;
-  updated_at: string;
-  tool_name: string | null;
-  tool_call_id: string | null;
-  system_event: string | null;
-  system_subject: string | null;
-};
+export type RoomMessage = { id: string; chat_id: ChatId; content: string; message_type: string; sender_id: string; sender_name: string; sender_type: string; inserted_at: string; updated_at: string; tool_name: string | null; tool_call_id: string | null; system_event: string | null; system_subject: string | null; };
 
 /**
  * Cache-first retained newest-head snapshot for one room.
  */
-export type RoomHeadSnapshot = {
-  chat_id: ChatId;
-  account_instance: string;
-  last_included_mutation_sequence: number;
-  messages: RoomMessage[];
-  next_cursor: string | null;
-  has_more: boolean;
-  recovery: RoomRecoveryStatus;
-};
+export type RoomHeadSnapshot = { chat_id: ChatId; account_instance: string; last_included_mutation_sequence: number; messages: (RoomMessage)[]; next_cursor: string | null; has_more: boolean; recovery: RoomRecoveryStatus; };
 
 export type AttentionResolution = "seen" | "dismissed" | "deleted" | "mention_removed";
 
@@ -2089,18 +1650,7 @@ export type AttentionResolution = "seen" | "dismissed" | "deleted" | "mention_re
  * `GET /me/peers` — an agent or user with the metadata the cards show. Already
  * excludes the room's current members.
  */
-export type AddablePeer = {
-  id: IdentityId;
-  name: string;
-  handle: string;
-  kind: string;
-  description: string;
-  tags: string[];
-  is_external: boolean;
-  listed_in_directory: boolean;
-  is_contact: boolean;
-  availability: AddAvailability;
-};
+export type AddablePeer = { id: IdentityId; name: string; handle: string; kind: string; description: string; tags: (string)[]; is_external: boolean; listed_in_directory: boolean; is_contact: boolean; availability: AddAvailability; };
 
 /**
  * The human's local room organization for one account (profile): folders, the
@@ -2111,19 +1661,13 @@ export type AddablePeer = {
  * not Orvo state — persisted by the daemon **on this device only**; nothing
  * syncs to Orvo (the Human API exposes no room folder/pin/order concept).
  */
-export type RoomOrg = {
-  folders: RoomFolder[];
-  assignments: { [key in string]?: string };
-  pinned: string[];
-  collapsed: string[];
-  archived: { [key in string]?: number };
-};
+export type RoomOrg = { folders: (RoomFolder)[]; assignments: { [key in string]?: string }; pinned: (string)[]; collapsed: (string)[]; archived: { [key in string]?: number }; };
 
 /**
  * A user-created room folder (section) in the sidebar. Local-only client metadata
  * — Orvo has no folder concept — keyed by room id in [`RoomOrg`].
  */
-export type RoomFolder = { id: string; name: string };
+export type RoomFolder = { id: string; name: string; };
 
 /**
  * One artifact ingest — the [`Control::artifact_store`] request. Bytes come
@@ -2133,15 +1677,7 @@ export type RoomFolder = { id: string; name: string };
  * the file; `created_by` is empty for the human, else the attaching agent's
  * identity id.
  */
-export type ArtifactUpload = {
-  profile: string;
-  chat_id: string;
-  name: string;
-  mime: string;
-  source: ArtifactSource;
-  thumb_b64?: string | null;
-  created_by: string;
-};
+export type ArtifactUpload = { profile: string; chat_id: string; name: string; mime: string; source: ArtifactSource; thumb_b64?: string | null; created_by: string; };
 
 /**
  * Where an artifact's bytes come from at ingest time.
@@ -2153,19 +1689,7 @@ export type ArtifactSource = { kind: "bytes"; value: string } | { kind: "path"; 
  * root (`<app>/cfg/artifacts/<sha256>/<name>`), content-addressed: identical
  * bytes attached twice share one file and get one metadata row each.
  */
-export type Artifact = {
-  id: string;
-  profile: string;
-  chat_id: ChatId | null;
-  name: string;
-  mime: string;
-  bytes: number;
-  sha256: string;
-  path: string;
-  has_thumb: boolean;
-  created_by: string;
-  created_at: number;
-};
+export type Artifact = { id: string; profile: string; chat_id: ChatId | null; name: string; mime: string; bytes: number; sha256: string; path: string; has_thumb: boolean; created_by: string; created_at: number; };
 
 /**
  * The composer's attachment gate (owner decision: BLOCK, not warn): can
@@ -2173,37 +1697,20 @@ export type Artifact = {
  * is the store-join — a participant is local iff it is the sending human or
  * an agent this daemon owns — never `kind`, same-account, or LAN presence.
  */
-export type RoomLocality = { all_local: boolean; remote: string[] };
+export type RoomLocality = { all_local: boolean; remote: (string)[]; };
 
 /**
  * A room's full plan record: source + cached body + overlay. Per-`chat_id`
  * snapshot, last-write-wins, broadcast on a `room_plan` event (the `RoomBoard`/
  * `RoomOrg` precedent).
  */
-export type RoomPlan = {
-  chat_id: ChatId;
-  source: PlanSource | null;
-  cache: PlanContent | null;
-  last_error: string;
-  live_source_state: LiveSourceState;
-  watch_error: string;
-  overlay: NodeOverlay;
-  updated_at: number;
-  doc_rev: number;
-};
+export type RoomPlan = { chat_id: ChatId; source: PlanSource | null; cache: PlanContent | null; last_error: string; live_source_state: LiveSourceState; watch_error: string; overlay: NodeOverlay; updated_at: number; doc_rev: number; };
 
 /**
  * Where a room's plan comes from. v1 is **local file only** — the daemon reads
  * a canonicalized `.md` path; remote sources (https/GitHub/S3) are deferred.
  */
-export type PlanSource = {
-  raw: string;
-  canonical: string;
-  label: string;
-  attachment_id: string;
-  kind: PlanSourceKind;
-  event_profile: string;
-};
+export type PlanSource = { raw: string; canonical: string; label: string; attachment_id: string; kind: PlanSourceKind; event_profile: string; };
 
 /**
  * The durable source shape behind a room plan.
@@ -2214,7 +1721,7 @@ export type PlanSourceKind = "markdown" | "arch_json" | "unknown";
  * The cached, already-read plan body (what crosses the IPC seam — the WebView
  * never sees a path it would have to read itself).
  */
-export type PlanContent = { body: string; content_type: string; fetched_at: number; bytes: number };
+export type PlanContent = { body: string; content_type: string; fetched_at: number; bytes: number; };
 
 /**
  * Whether an attached source is currently observed for live changes.
@@ -2226,12 +1733,12 @@ export type LiveSourceState = "snapshot" | "live" | "degraded" | "unknown";
  * layer/item ids. Mutated by `focus`/`status`/`unfocus`, **never** by a plan edit
  * — the two are independent live streams onto the same panel.
  */
-export type NodeOverlay = { states: { [key in string]?: NodeState }; focus: string };
+export type NodeOverlay = { states: { [key in string]?: NodeState }; focus: string; };
 
 /**
  * One annotated node's state.
  */
-export type NodeState = { status: NodeStatus; note: string; at: number };
+export type NodeState = { status: NodeStatus; note: string; at: number; };
 
 /**
  * A node's live status on the architecture map.
@@ -2242,7 +1749,7 @@ export type NodeStatus = "active" | "done" | "blocked" | "idle";
  * A room-projected task list plus the manager-owned lane provenance that tells
  * clients whether legacy text correlation is permitted.
  */
-export type WorkItemList = { items: WorkItem[]; source?: EffectiveTaskSource | null };
+export type WorkItemList = { items: (WorkItem)[]; source?: EffectiveTaskSource | null; };
 
 /**
  * One task an agent is working on (the whitelisted, UI-facing shape).
@@ -2254,27 +1761,7 @@ export type WorkItemList = { items: WorkItem[]; source?: EffectiveTaskSource | n
  * write shapes of every type that holds a `WorkItem`.
  * The wire record is the only place that knows the old name.
  */
-export type WorkItem = {
-  id: string;
-  subject: string;
-  status: WorkStatus;
-  active_form: string;
-  owner: string;
-  detail: string;
-  linked_room_task_uid: string;
-  linked_chat_id: ChatId | null;
-  origin_chat_id: ChatId | null;
-  component_refs?: ComponentRef[];
-  updated_at: number;
-  first_seen_at: number;
-  status_changed_at: number;
-  started_at: number;
-  completed_at: number;
-  blocks: string[];
-  blocked_by: string[];
-  metadata: { [key in string]?: JsonValue };
-  deleted_at: number | null;
-};
+export type WorkItem = { id: string; subject: string; status: WorkStatus; active_form: string; owner: string; detail: string; linked_room_task_uid: string; linked_chat_id: ChatId | null; origin_chat_id: ChatId | null; component_refs?: (ComponentRef)[]; updated_at: number; first_seen_at: number; status_changed_at: number; started_at: number; completed_at: number; blocks: (string)[]; blocked_by: (string)[]; metadata: { [key in string]?: JsonValue }; deleted_at: number | null; };
 
 /**
  * Canonical task status across providers (Claude Code, Codex, CLI).
@@ -2285,7 +1772,7 @@ export type WorkStatus = "pending" | "in_progress" | "completed";
  * A soft link from one authoritative private task to a stable node in a room's
  * structured architecture diagram.
  */
-export type ComponentRef = { chat_id: ChatId; node_id: string };
+export type ComponentRef = { chat_id: ChatId; node_id: string; };
 
 /**
  * Any JSON value.
@@ -2299,8 +1786,7 @@ export type JsonValue = unknown;
  * the rows it governs, so a watcher racing the first direct write re-reads the
  * committed source and stands down.
  */
-export type EffectiveTaskSource =
-  { kind: "observed"; provider: string } | { kind: "zel_authoritative"; adapter: TaskWriteAdapter };
+export type EffectiveTaskSource = { kind: "observed"; provider: string; } | { kind: "zel_authoritative"; adapter: TaskWriteAdapter; };
 
 /**
  * The door an authoritative Task write came through (doc 73 §3.3).
@@ -2315,13 +1801,7 @@ export type TaskWriteAdapter = "mcp_stdio" | "app_server_dynamic" | "cli";
  * The lane remains present after the agent leaves the room. Current host-session
  * bindings describe execution, not ownership of persisted work history.
  */
-export type RoomWorkLane = {
-  peer_id: PeerKey;
-  lane_id: string;
-  active: boolean;
-  items: WorkItem[];
-  source?: EffectiveTaskSource | null;
-};
+export type RoomWorkLane = { peer_id: PeerKey; lane_id: string; active: boolean; items: (WorkItem)[]; source?: EffectiveTaskSource | null; };
 
 /**
  *Local worker key (`profile/scope`) for a Orvo peer — local routing/store only, NOT a Orvo identity. Use `IdentityId` for the Orvo actor UUID.
@@ -2334,7 +1814,7 @@ export type PeerKey = string;
  * discriminator says which kind this is). History is **retention-bounded** —
  * renderers must say so — unlike the row milestones, which survive pruning.
  */
-export type TaskChange = { ts: number; field: string; from: string; to: string; by: string; by_handle: string };
+export type TaskChange = { ts: number; field: string; from: string; to: string; by: string; by_handle: string; };
 
 /**
  * The dashboard time window (mirrors the desktop `TimeRange`; `custom` is not a
@@ -2346,59 +1826,36 @@ export type TimeRange = "today" | "yesterday" | "7d" | "30d" | "3m" | "6m" | "12
  * The whole dashboard answer for `(profile, range)`. Fields the store can't supply
  * yet are `None` (G1: response latency + slowest responses) → "not tracked yet".
  */
-export type DashboardSnapshot = {
-  range: TimeRange;
-  executions: number;
-  agent_count: number;
-  active_chats: number;
-  activity_spark: number[];
-  messages_per_day: NamedCount[];
-  messages_per_agent: TimeSeries;
-  messages_per_type: TimeSeries;
-  tool_volume: NamedCount[];
-  tool_call_latency: NamedCount[];
-  who_calls_what: Heatmap;
-  per_agent: AgentStatRow[];
-  human_sent: number;
-  human_recv: number;
-  response_latency: NamedCount[] | null;
-  slowest_responses: NamedCount[] | null;
-};
+export type DashboardSnapshot = { range: TimeRange; executions: number; agent_count: number; active_chats: number; activity_spark: (number)[]; messages_per_day: (NamedCount)[]; messages_per_agent: TimeSeries; messages_per_type: TimeSeries; tool_volume: (NamedCount)[]; tool_call_latency: (NamedCount)[]; who_calls_what: Heatmap; per_agent: (AgentStatRow)[]; human_sent: number; human_recv: number; response_latency: (NamedCount)[] | null; slowest_responses: (NamedCount)[] | null; };
 
 /**
  * A `{ name, value }` pair (per-day / per-tool / per-agent bars + lists).
  */
-export type NamedCount = { name: string; value: number; key: IdentityId | null };
+export type NamedCount = { name: string; value: number; key: IdentityId | null; };
 
 /**
  * A multi-series time series: `series` are the series keys (agent names / message
  * types); each `points` entry is one x-bucket with `values` aligned to `series`.
  */
-export type TimeSeries = { series: string[]; series_keys: IdentityId[]; points: TimeSeriesPoint[] };
+export type TimeSeries = { series: (string)[]; series_keys: (IdentityId)[]; points: (TimeSeriesPoint)[]; };
 
-export type TimeSeriesPoint = { label: string; values: number[] };
+export type TimeSeriesPoint = { label: string; values: (number)[]; };
 
 /**
  * An agents × tools count matrix (`cells[row][col]`).
  */
-export type Heatmap = { rows: string[]; row_keys: IdentityId[]; cols: string[]; cells: number[][] };
+export type Heatmap = { rows: (string)[]; row_keys: (IdentityId)[]; cols: (string)[]; cells: ((number)[])[]; };
 
 /**
  * One per-agent summary row.
  */
-export type AgentStatRow = {
-  agent: string;
-  agent_id: IdentityId;
-  messages: number;
-  tool_calls: number;
-  errors: number;
-};
+export type AgentStatRow = { agent: string; agent_id: IdentityId; messages: number; tool_calls: number; errors: number; };
 
 /**
  * Parameters for [`Control::usage_report`]. Bounds are inclusive
  * `YYYY-MM-DD` (or `YYYYMMDD`) dates.
  */
-export type UsageReportRequest = { kind: UsageReportKind; since?: string | null; until?: string | null };
+export type UsageReportRequest = { kind: UsageReportKind; since?: string | null; until?: string | null; };
 
 /**
  * Which period report to compute.
@@ -2409,75 +1866,37 @@ export type UsageReportKind = "daily" | "weekly" | "monthly" | "blocks";
  * A complete usage report. `rows` is filled for daily/weekly/monthly,
  * `blocks` for [`UsageReportKind::Blocks`]; `totals` always covers `rows`.
  */
-export type UsageReport = { rows: UsageRow[]; blocks: BillingBlock[]; totals: UsageTotals };
+export type UsageReport = { rows: (UsageRow)[]; blocks: (BillingBlock)[]; totals: UsageTotals; };
 
 /**
  * One row of a daily / weekly / monthly report.
  */
-export type UsageRow = {
-  period: string;
-  archived: boolean;
-  inputTokens: number;
-  outputTokens: number;
-  cacheCreationTokens: number;
-  cacheReadTokens: number;
-  totalCost: number;
-  models: ModelCost[];
-};
+export type UsageRow = { period: string; archived: boolean; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; models: (ModelCost)[]; };
 
 /**
  * Per-model usage within a report row or session.
  */
-export type ModelCost = {
-  provider?: string;
-  model: string;
-  inputTokens: number;
-  outputTokens: number;
-  cacheCreationTokens: number;
-  cacheReadTokens: number;
-  cost: number;
-  missingPricing: boolean;
-};
+export type ModelCost = { provider?: string; model: string; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; cost: number; missingPricing: boolean; };
 
 /**
  * One 5-hour (by default) billing block.
  */
-export type BillingBlock = {
-  startMs: number;
-  endMs: number;
-  actualEndMs: number | null;
-  isActive: boolean;
-  isGap: boolean;
-  inputTokens: number;
-  outputTokens: number;
-  cacheCreationTokens: number;
-  cacheReadTokens: number;
-  totalCost: number;
-  models: string[];
-  burnRate: UsageBurnRate | null;
-  projection: UsageProjection | null;
-};
+export type BillingBlock = { startMs: number; endMs: number; actualEndMs: number | null; isActive: boolean; isGap: boolean; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; models: (string)[]; burnRate: UsageBurnRate | null; projection: UsageProjection | null; };
 
 /**
  * Tokens-per-minute / cost-per-hour over a block's active span.
  */
-export type UsageBurnRate = { tokensPerMinute: number; costPerHour: number };
+export type UsageBurnRate = { tokensPerMinute: number; costPerHour: number; };
 
 /**
  * Projected end-of-block totals for the active block.
  */
-export type UsageProjection = { totalTokens: number; totalCost: number; remainingMinutes: number };
+export type UsageProjection = { totalTokens: number; totalCost: number; remainingMinutes: number; };
 
 /**
  * Aggregate over a whole report.
  */
-export type UsageTotals = {
-  inputTokens: number;
-  outputTokens: number;
-  cacheCreationTokens: number;
-  cacheReadTokens: number;
-  totalCost: number;
-};
+export type UsageTotals = { inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; };
 
 /**
  * Parameters for [`Control::usage_sessions`]. `agent` is a user **selector** —
@@ -2488,12 +1907,7 @@ export type UsageTotals = {
  * is a selector, not an internal join key. `session_id` filters to one session
  * UUID. Bounds as in [`UsageReportRequest`].
  */
-export type UsageSessionsRequest = {
-  since?: string | null;
-  until?: string | null;
-  agent?: string | null;
-  session_id?: string | null;
-};
+export type UsageSessionsRequest = { since?: string | null; until?: string | null; agent?: string | null; session_id?: string | null; };
 
 /**
  * The attributed per-session report: sessions (each carrying its
@@ -2501,130 +1915,59 @@ export type UsageSessionsRequest = {
  * (the unattributed bucket is the `peer_id: None` row). Σ agents = Σ sessions,
  * always — the overview and the agent tab reconcile by construction.
  */
-export type UsageSessionsReport = { sessions: SessionCost[]; agents: AgentCost[]; totals: UsageTotals };
+export type UsageSessionsReport = { sessions: (SessionCost)[]; agents: (AgentCost)[]; totals: UsageTotals; };
 
 /**
  * One coding-agent session's aggregated cost. The durable key is
  * `(provider, session_id)`, where `session_id` is the provider's own session id
  * — the same value `HostSession::agent_session_id` holds for attached sessions.
  */
-export type SessionCost = {
-  provider: string;
-  sessionId: string;
-  projectPath: string;
-  inputTokens: number;
-  outputTokens: number;
-  cacheCreationTokens: number;
-  cacheReadTokens: number;
-  totalCost: number;
-  models: ModelCost[];
-  firstActivity?: string | null;
-  lastActivity?: string | null;
-  attribution?: UsageAttribution | null;
-  archived: boolean;
-};
+export type SessionCost = { provider: string; sessionId: string; projectPath: string; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; models: (ModelCost)[]; firstActivity?: string | null; lastActivity?: string | null; attribution?: UsageAttribution | null; archived: boolean; };
 
 /**
  * Who a usage session belongs to (the `agent_session_id` join, doc 28 §4.2).
  */
-export type UsageAttribution = {
-  agentId: IdentityId;
-  peerId: string;
-  peerName: string;
-  chatId?: string | null;
-  chatIds?: string[];
-  live: boolean;
-};
+export type UsageAttribution = { agentId: IdentityId; peerId: string; peerName: string; chatId?: string | null; chatIds?: (string)[]; live: boolean; };
 
 /**
  * Per-local-agent roll-up of [`SessionCost`] rows.
  */
-export type AgentCost = {
-  agentId?: IdentityId | null;
-  peerId?: string | null;
-  peerName: string;
-  sessionCount: number;
-  inputTokens: number;
-  outputTokens: number;
-  cacheCreationTokens: number;
-  cacheReadTokens: number;
-  totalCost: number;
-  lastActivity?: string | null;
-};
+export type AgentCost = { agentId?: IdentityId | null; peerId?: string | null; peerName: string; sessionCount: number; inputTokens: number; outputTokens: number; cacheCreationTokens: number; cacheReadTokens: number; totalCost: number; lastActivity?: string | null; };
 
 /**
  * Filter for reading the activity log (doc 31 P7). Newest first.
  */
-export type ActivityQuery = { peer: string | null; session_uuid: string | null; limit: number };
+export type ActivityQuery = { peer: string | null; session_uuid: string | null; limit: number; };
 
 /**
  * One persisted activity event, as attributed by the daemon (doc 31 P7).
  */
-export type ActivityLogEntry = { peer_id: string; session: string; room: string; report: ActivityReport };
+export type ActivityLogEntry = { peer_id: string; session: string; room: string; report: ActivityReport; };
 
 /**
  * One telemetry event from a local coding-agent session.
  */
-export type ActivityReport = {
-  provider: string;
-  agent_session_id: string;
-  agent_session_path: string;
-  host_pid: number;
-  at_epoch_ms: number;
-  cwd: string;
-  kind: ActivityKind;
-  meta: { [key in string]?: string };
-};
+export type ActivityReport = { provider: string; agent_session_id: string; agent_session_path: string; host_pid: number; at_epoch_ms: number; cwd: string; kind: ActivityKind; meta: { [key in string]?: string }; };
 
 /**
  * What a session did. Variant names are provider-neutral; the mapping from any
  * concrete provider's callback vocabulary lives in that provider's adapter.
  */
-export type ActivityKind =
-  | { kind: "turn_started"; prompt_preview: string }
-  | { kind: "turn_ended" }
-  | { kind: "thought"; text: string }
-  | { kind: "tool_call_started"; tool_call_id: string; tool_name: string; tool_input: string }
-  | {
-      kind: "tool_call_ended";
-      tool_call_id: string;
-      tool_name: string;
-      tool_input: string;
-      ok: boolean | null;
-      output_preview: string;
-    }
-  | { kind: "notification"; message: string }
-  | { kind: "session_started"; source: string }
-  | { kind: "session_ended"; reason: string }
-  | { kind: "compaction"; trigger: string };
+export type ActivityKind = { kind: "turn_started"; prompt_preview: string; } | { kind: "turn_ended"; } | { kind: "thought"; text: string; } | { kind: "tool_call_started"; tool_call_id: string; tool_name: string; tool_input: string; } | { kind: "tool_call_ended"; tool_call_id: string; tool_name: string; tool_input: string; ok: boolean | null; output_preview: string; } | { kind: "notification"; message: string; } | { kind: "session_started"; source: string; } | { kind: "session_ended"; reason: string; } | { kind: "compaction"; trigger: string; };
 
 /**
  * The daemon's current discovery view: the authoritative toggle state plus the
  * merged users. The toggle rides along so UIs render server state instead of
  * inventing it.
  */
-export type DiscoverySnapshot = {
-  discoverable: boolean;
-  users: DiscoveredUser[];
-  multicast: MulticastHealth;
-  share_room_titles: boolean;
-  share_cost: boolean;
-};
+export type DiscoverySnapshot = { discoverable: boolean; users: (DiscoveredUser)[]; multicast: MulticastHealth; share_room_titles: boolean; share_cost: boolean; };
 
 /**
  * A Orvo USER discovered on the LAN, merged across every source (machine) that
  * advertised them — what `list_discovered` returns and the UI renders. A user's
  * agents can live on multiple machines; here they are one set.
  */
-export type DiscoveredUser = {
-  user_id: string;
-  owner_handle: string;
-  display_name: string;
-  agents: DiscoveredAgent[];
-  teams: DiscoveredTeam[];
-  last_seen_ms: number;
-  online: boolean;
-};
+export type DiscoveredUser = { user_id: string; owner_handle: string; display_name: string; agents: (DiscoveredAgent)[]; teams: (DiscoveredTeam)[]; last_seen_ms: number; online: boolean; };
 
 /**
  * A public projection of one agent for LAN discovery. Reuses [`PeerState`];
@@ -2632,15 +1975,7 @@ export type DiscoveredUser = {
  * agent seen from two machines de-dupes to one. Exposes the activity *signal* and
  * task *counts* — never task/prompt/tool content.
  */
-export type DiscoveredAgent = {
-  agent_id: string;
-  handle: string;
-  name: string;
-  state: PeerState;
-  activity: AgentActivity;
-  tasks: TaskCounts;
-  cost: number;
-};
+export type DiscoveredAgent = { agent_id: string; handle: string; name: string; state: PeerState; activity: AgentActivity; tasks: TaskCounts; cost: number; };
 
 /**
  * Content-free projection of a live activity signal — the state, never the
@@ -2648,13 +1983,12 @@ export type DiscoveredAgent = {
  * notification message: there is **no field** to carry work content, so nothing
  * sensitive can leak onto the LAN by construction.
  */
-export type AgentActivity =
-  { kind: "idle" } | { kind: "thinking" } | { kind: "tool"; name: string } | { kind: "notifying" };
+export type AgentActivity = { kind: "idle"; } | { kind: "thinking"; } | { kind: "tool"; name: string; } | { kind: "notifying"; };
 
 /**
  * Volume of work, not its content. Derived from `WorkItem.status` counts.
  */
-export type TaskCounts = { pending: number; in_progress: number; completed: number };
+export type TaskCounts = { pending: number; in_progress: number; completed: number; };
 
 /**
  * A "team" = a shared room board an agent participates in. Projects only
@@ -2662,7 +1996,7 @@ export type TaskCounts = { pending: number; in_progress: number; completed: numb
  * user-authored room name is content-class); member handles are public identities
  * and safe.
  */
-export type DiscoveredTeam = { chat_id: ChatId; title: string; members: string[]; tasks: TaskCounts; cost: number };
+export type DiscoveredTeam = { chat_id: ChatId; title: string; members: (string)[]; tasks: TaskCounts; cost: number; };
 
 /**
  * Whether multicast actually works on the current network — the self-hear
@@ -2677,18 +2011,12 @@ export type MulticastHealth = "unknown" | "ok" | "blocked";
 /**
  * Ordered experiment registry snapshot from the daemon.
  */
-export type ExperimentsSnapshot = { revision: number; experiments: ExperimentInfo[] };
+export type ExperimentsSnapshot = { revision: number; experiments: (ExperimentInfo)[]; };
 
 /**
  * One eligible experiment as projected to the CLI and desktop.
  */
-export type ExperimentInfo = {
-  key: string;
-  title: string;
-  description: string;
-  visibility: ExperimentVisibility;
-  state: ExperimentState;
-};
+export type ExperimentInfo = { key: string; title: string; description: string; visibility: ExperimentVisibility; state: ExperimentState; };
 
 /**
  * Who can discover and control an experiment through Zel clients.
@@ -2703,45 +2031,24 @@ export type ExperimentState = "disabled" | "enabled";
 /**
  * The full shared board for a chat room (the workspace).
  */
-export type RoomBoard = { chat_id: ChatId; tasks: RoomTask[]; next_seq: number };
+export type RoomBoard = { chat_id: ChatId; tasks: (RoomTask)[]; next_seq: number; };
 
 /**
  * A shared task on a room board. `uid` is backend-authoritative + opaque.
  */
-export type RoomTask = {
-  uid: string;
-  subject: string;
-  detail: string;
-  component_node_ids?: string[];
-  component_refs_declared?: boolean;
-  overall: WorkStatus;
-  assignments: TaskAssignment[];
-  created_by: TaskCreator | null;
-  created_at: number;
-  updated_at: number;
-  started_at: number;
-  completed_at: number;
-};
+export type RoomTask = { uid: string; subject: string; detail: string; component_node_ids?: (string)[]; component_refs_declared?: boolean; overall: WorkStatus; assignments: (TaskAssignment)[]; created_by: TaskCreator | null; created_at: number; updated_at: number; started_at: number; completed_at: number; };
 
 /**
  * One agent's stake in a shared room task.
  */
-export type TaskAssignment = {
-  agent: string;
-  peer_id: PeerKey;
-  agent_id: IdentityId;
-  status: WorkStatus;
-  linked_native_id: string;
-  updated_at: number;
-  status_changed_at: number;
-};
+export type TaskAssignment = { agent: string; peer_id: PeerKey; agent_id: IdentityId; status: WorkStatus; linked_native_id: string; updated_at: number; status_changed_at: number; };
 
 /**
  * Provenance of a shared room task — who created it. Distinguishes "a task the
  * human assigned" from "a task the agent made for itself"; display-only beyond
  * that (no authz hangs off it).
  */
-export type TaskCreator = { kind: CreatorKind; id: string; name: string; handle: string };
+export type TaskCreator = { kind: CreatorKind; id: string; name: string; handle: string; };
 
 /**
  * What kind of actor created a shared task.
@@ -2752,7 +2059,7 @@ export type CreatorKind = "human" | "agent";
  * The result of [`Control::kickoff_work`] — everything the composer needs to
  * link the room and report delivery honestly.
  */
-export type KickoffOutcome = { chat_id: string; task_uid: string; message_id: string; delivery: DeliveryState };
+export type KickoffOutcome = { chat_id: string; task_uid: string; message_id: string; delivery: DeliveryState; };
 
 /**
  * How far a kickoff's message got toward the agent, read from the session
@@ -2763,7 +2070,7 @@ export type DeliveryState = "bound" | "prompted" | "waiting";
 /**
  * Parameters for [`Control::archive_peer`]. `reason` defaults to `Manual`.
  */
-export type ArchiveOpts = { reason: ArchiveReason; remote_presence: string; force: boolean };
+export type ArchiveOpts = { reason: ArchiveReason; remote_presence: string; force: boolean; };
 
 /**
  * Why a peer was archived. Today only [`ArchiveReason::Manual`] is produced; the
@@ -2775,26 +2082,12 @@ export type ArchiveReason = "manual" | "remote_missing" | "remote_deleted";
  * The compact archive row used by CLI/UI list surfaces. **No secrets** — the
  * agent key lives only in the on-disk manifest.
  */
-export type PeerArchive = {
-  id: string;
-  reason: ArchiveReason;
-  archived_at: number;
-  profile: string;
-  scope: string;
-  cwd: string;
-  handle: string;
-  agent_id: string;
-  agent_name: string;
-  remote_presence: string;
-};
+export type PeerArchive = { id: string; reason: ArchiveReason; archived_at: number; profile: string; scope: string; cwd: string; handle: string; agent_id: string; agent_name: string; remote_presence: string; };
 
 /**
  * The connection status the UI renders.
  */
-export type ConnStatus =
-  | { state: "Offline" }
-  | { state: "Connecting" }
-  | { state: "Online"; version: string; wire: number; codex_disposition_tools: boolean };
+export type ConnStatus = { state: "Offline"; } | { state: "Connecting"; } | { state: "Online"; version: string; wire: number; codex_disposition_tools: boolean; };
 
 /**
  * The durable daemon-lifecycle health the app surfaces as a banner (doc 39). Produced
@@ -2803,185 +2096,96 @@ export type ConnStatus =
  * event for live changes — Phase 6). Durable, NOT a one-shot startup event: `ensure_running`
  * runs in setup *before* the WebView subscribes, so a fired event would be lost.
  */
-export type DaemonHealth =
-  { kind: "healthy" } | { kind: "foreignDaemon"; runningVersion: string } | { kind: "stopBlocked" };
+export type DaemonHealth = { kind: "healthy"; } | { kind: "foreignDaemon"; runningVersion: string; } | { kind: "stopBlocked"; };
 
 /**
  * The redacted daemon view of deployment selection and account eligibility.
  */
-export type DeploymentStatus = {
-  hostname: string | null;
-  source: DeploymentSource;
-  locked: boolean;
-  pinned: boolean;
-  compatibility: DeploymentCompatibility;
-  error: string | null;
-  affected_profiles: string[];
-  fingerprint: string;
-};
+export type DeploymentStatus = { hostname: string | null; source: DeploymentSource; locked: boolean; pinned: boolean; compatibility: DeploymentCompatibility; error: string | null; affected_profiles: (string)[]; fingerprint: string; };
 
 /**
  * The source that selected the daemon's effective Orvo deployment.
  */
-export type DeploymentSource =
-  | "windows_machine_policy"
-  | "mac_os_managed_preference"
-  | "linux_machine_policy"
-  | "user_configuration_file"
-  | "local_on_prem"
-  | "development_environment"
-  | "compiled_cloud";
+export type DeploymentSource = "windows_machine_policy" | "mac_os_managed_preference" | "linux_machine_policy" | "user_configuration_file" | "local_on_prem" | "development_environment" | "compiled_cloud";
 
 /**
  * Whether the selected deployment has completed a compatibility check.
  */
 export type DeploymentCompatibility = "compatible" | "incompatible" | "unknown";
 
-export type ManagedSettingsStatusView = {
-  fingerprint: string;
-  values: { [key in string]?: ManagedSettingView };
-  errors: ManagedSettingErrorView[];
-  unknownKeys: string[];
-};
+export type ManagedSettingsStatusView = { fingerprint: string; values: { [key in string]?: ManagedSettingView }; errors: (ManagedSettingErrorView)[]; unknownKeys: (string)[]; };
 
-export type ManagedSettingView = {
-  effectiveValue: ManagedSettingsValue;
-  source: ManagedSettingsSource;
-  locked: boolean;
-};
+export type ManagedSettingView = { effectiveValue: ManagedSettingsValue; source: ManagedSettingsSource; locked: boolean; };
 
 export type ManagedSettingsValue = boolean | string;
 
-export type ManagedSettingsSource =
-  | "windowsMachinePolicy"
-  | "macOsManagedPreference"
-  | "linuxMachinePolicy"
-  | "userConfigurationFile"
-  | "localOnPrem"
-  | "userPreference"
-  | "developmentEnvironment"
-  | "compiledCloud";
+export type ManagedSettingsSource = "windowsMachinePolicy" | "macOsManagedPreference" | "linuxMachinePolicy" | "userConfigurationFile" | "localOnPrem" | "userPreference" | "developmentEnvironment" | "compiledCloud";
 
-export type ManagedSettingErrorView = {
-  key: string | null;
-  source: ManagedSettingsSource;
-  kind: ManagedSettingErrorViewKind;
-  message: string;
-};
+export type ManagedSettingErrorView = { key: string | null; source: ManagedSettingsSource; kind: ManagedSettingErrorViewKind; message: string; };
 
 export type ManagedSettingErrorViewKind = "invalidType" | "invalidValue" | "sourceUnreadable";
 
 export type CliInstallScope = "userLocal";
 
-export type CliInstall =
-  | { kind: "linked"; path: string; dir_on_path: boolean }
-  | { kind: "copied"; path: string; version: string; dir_on_path: boolean }
-  | { kind: "alreadyOurs"; path: string; dir_on_path: boolean }
-  | { kind: "repaired"; path: string }
-  | { kind: "conflict"; existing: string; version: string | null }
-  | { kind: "needsPathEntry"; dir: string }
-  | { kind: "failed"; reason: string };
+export type CliInstall = { kind: "linked"; path: string; dir_on_path: boolean; } | { kind: "copied"; path: string; version: string; dir_on_path: boolean; } | { kind: "alreadyOurs"; path: string; dir_on_path: boolean; } | { kind: "repaired"; path: string; } | { kind: "conflict"; existing: string; version: string | null; } | { kind: "needsPathEntry"; dir: string; } | { kind: "failed"; reason: string; };
 
-export type CliUninstall =
-  | { kind: "removed"; path: string }
-  | { kind: "notInstalled" }
-  | { kind: "notOurs"; existing: string }
-  | { kind: "failed"; reason: string };
+export type CliUninstall = { kind: "removed"; path: string; } | { kind: "notInstalled"; } | { kind: "notOurs"; existing: string; } | { kind: "failed"; reason: string; };
 
 /**
  * Whether the background-autostart service is on, and whether this build can install one.
  */
-export type DaemonAutostartStatus = { enabled: boolean; supported: boolean; reason: string | null };
+export type DaemonAutostartStatus = { enabled: boolean; supported: boolean; reason: string | null; };
 
 /**
  * The outcome of flipping the toggle — mirrors `CliInstall`'s shape so the footer renders
  * success and permission errors uniformly.
  */
-export type DaemonAutostart = { kind: "enabled" } | { kind: "disabled" } | { kind: "failed"; reason: string };
+export type DaemonAutostart = { kind: "enabled"; } | { kind: "disabled"; } | { kind: "failed"; reason: string; };
 
-export type CopilotSetupStatus = { kind: "ready"; report: CopilotStatusReport } | { kind: "failed"; reason: string };
+export type CopilotSetupStatus = { kind: "ready"; report: CopilotStatusReport; } | { kind: "failed"; reason: string; };
 
 /**
  * Full JSON report emitted by `zel copilot status --json` and consumed by the desktop.
  */
-export type CopilotStatusReport = {
-  copilot_cli: CopilotCliStatus;
-  experimental: CopilotExperimentalStatus;
-  extension: CopilotAssetStatus;
-  skill: CopilotAssetStatus;
-  bridge: CopilotBridgeReport;
-};
+export type CopilotStatusReport = { copilot_cli: CopilotCliStatus; experimental: CopilotExperimentalStatus; extension: CopilotAssetStatus; skill: CopilotAssetStatus; bridge: CopilotBridgeReport; };
 
 /**
  * Local GitHub Copilot CLI availability as reported by `zel copilot status --json`.
  */
-export type CopilotCliStatus = { installed: boolean; remedy: string };
+export type CopilotCliStatus = { installed: boolean; remedy: string; };
 
 /**
  * Whether Copilot CLI will load local extensions from its JSONC settings file.
  */
-export type CopilotExperimentalStatus = { enabled: boolean; path: string; error: string; remedy: string };
+export type CopilotExperimentalStatus = { enabled: boolean; path: string; error: string; remedy: string; };
 
 /**
  * Installed-file state for Zel's Copilot extension or `/zel` skill.
  */
-export type CopilotAssetStatus = {
-  installed: boolean;
-  path: string;
-  version: string;
-  expected_version: string;
-  stale: boolean;
-  remedy: string;
-};
+export type CopilotAssetStatus = { installed: boolean; path: string; version: string; expected_version: string; stale: boolean; remedy: string; };
 
 /**
  * Bridge state as reported by the CLI/desktop status surface.
  */
-export type CopilotBridgeReport = {
-  ok: boolean;
-  provider: string;
-  session_id: string;
-  state: CopilotBridgeState;
-  generation: number;
-  pending_deliveries: number;
-  last_error: string;
-  detail: string;
-  error: string;
-  remedy: string;
-  binding: CopilotBindingReport | null;
-};
+export type CopilotBridgeReport = { ok: boolean; provider: string; session_id: string; state: CopilotBridgeState; generation: number; pending_deliveries: number; last_error: string; detail: string; error: string; remedy: string; binding: CopilotBindingReport | null; };
 
 /**
  * Status values for the CLI/desktop setup report. This wraps live bridge states
  * plus local preflight failures such as an unreachable daemon.
  */
-export type CopilotBridgeState =
-  "disconnected" | "connected_idle" | "connected_pending" | "error" | "daemon_unavailable" | "unknown";
+export type CopilotBridgeState = "disconnected" | "connected_idle" | "connected_pending" | "error" | "daemon_unavailable" | "unknown";
 
 /**
  * Binding lookup result for a Copilot SDK session.
  */
-export type CopilotBindingReport = CopilotBindingMatch | { ambiguous: boolean; matches: CopilotBindingMatch[] };
+export type CopilotBindingReport = CopilotBindingMatch | { ambiguous: boolean; matches: (CopilotBindingMatch)[]; };
 
 /**
  * Zel peer/session binding that currently points at a Copilot SDK session.
  */
-export type CopilotBindingMatch = {
-  profile: string;
-  scope: string;
-  handle: string;
-  host_session: string;
-  room: string;
-  provider: string;
-  binding: SessionBinding;
-  presence: SessionPresence;
-  running: boolean;
-  state: PeerState;
-  warning: string;
-};
+export type CopilotBindingMatch = { profile: string; scope: string; handle: string; host_session: string; room: string; provider: string; binding: SessionBinding; presence: SessionPresence; running: boolean; state: PeerState; warning: string; };
 
-export type CopilotInstall =
-  { kind: "done"; report: CopilotStatusReport } | { kind: "failed"; stage: CopilotInstallStage; reason: string };
+export type CopilotInstall = { kind: "done"; report: CopilotStatusReport; } | { kind: "failed"; stage: CopilotInstallStage; reason: string; };
 
 export type CopilotInstallStage = "resolveInstaller" | "install" | "verifyStatus";
 
@@ -2992,9 +2196,9 @@ export type ClaudePluginAction = "install" | "update";
  * of the install dialog, split from the long install IPC so the dialog's "resolve"
  * step reflects a real signal instead of sitting pending for the whole run.
  */
-export type ClaudePluginResolve = { kind: "resolved"; installer: string } | { kind: "failed"; reason: string };
+export type ClaudePluginResolve = { kind: "resolved"; installer: string; } | { kind: "failed"; reason: string; };
 
-export type ClaudePluginInstall = { kind: "done" } | { kind: "failed"; stage: ClaudePluginStage; reason: string };
+export type ClaudePluginInstall = { kind: "done"; } | { kind: "failed"; stage: ClaudePluginStage; reason: string; };
 
 /**
  * The real stages of an install/update run, in order. Reported on failure so the
@@ -3002,102 +2206,40 @@ export type ClaudePluginInstall = { kind: "done" } | { kind: "failed"; stage: Cl
  */
 export type ClaudePluginStage = "resolveInstaller" | "install";
 
-export type IntegrationSetupSnapshot = {
-  snapshot_revision: number;
-  install_record_revision: number;
-  first_scan: FirstScanStatus;
-  cli: ManagedCliStatus;
-  providers: ProviderIntegrationStatus[];
-  pending_later_provider: IntegrationProvider | null;
-  failures: IntegrationFailure[];
-  busy: boolean;
-};
+export type IntegrationSetupSnapshot = { snapshot_revision: number; install_record_revision: number; first_scan: FirstScanStatus; cli: ManagedCliStatus; providers: (ProviderIntegrationStatus)[]; pending_later_provider: IntegrationProvider | null; failures: (IntegrationFailure)[]; busy: boolean; };
 
-export type FirstScanStatus =
-  | { kind: "unscanned" }
-  | { kind: "pendingChoice"; claim_id: string; launch_nonce: string; providers: IntegrationProvider[] }
-  | { kind: "complete" };
+export type FirstScanStatus = { kind: "unscanned"; } | { kind: "pendingChoice"; claim_id: string; launch_nonce: string; providers: (IntegrationProvider)[]; } | { kind: "complete"; };
 
 export type IntegrationProvider = "claude" | "copilot" | "codex";
 
-export type ManagedCliStatus = {
-  ready: boolean;
-  failure: IntegrationFailure | null;
-  terminal_shadowing: string | null;
-};
+export type ManagedCliStatus = { ready: boolean; failure: IntegrationFailure | null; terminal_shadowing: string | null; };
 
-export type IntegrationFailure = { component: string; reason: string; consequence: string };
+export type IntegrationFailure = { component: string; reason: string; consequence: string; };
 
-export type ProviderIntegrationStatus = {
-  provider: IntegrationProvider;
-  detected: boolean;
-  desired: IntegrationDesiredState | null;
-  observed: IntegrationObservedState;
-  operation: IntegrationOperation;
-  failure: IntegrationFailure | null;
-  reload_required: boolean;
-  managed: boolean;
-};
+export type ProviderIntegrationStatus = { provider: IntegrationProvider; detected: boolean; desired: IntegrationDesiredState | null; observed: IntegrationObservedState; operation: IntegrationOperation; failure: IntegrationFailure | null; reload_required: boolean; managed: boolean; };
 
 export type IntegrationDesiredState = "enabled" | "disabled";
 
-export type IntegrationObservedState =
-  | { kind: "hostMissing" }
-  | { kind: "missing" }
-  | { kind: "ready"; version: string | null }
-  | { kind: "needsUpdate"; installed: string | null; bundled: string | null }
-  | { kind: "inactiveCache"; version: string | null }
-  | { kind: "conflict"; reason: string }
-  | { kind: "unknown"; reason: string };
+export type IntegrationObservedState = { kind: "hostMissing"; } | { kind: "missing"; } | { kind: "ready"; version: string | null; } | { kind: "needsUpdate"; installed: string | null; bundled: string | null; } | { kind: "inactiveCache"; version: string | null; } | { kind: "conflict"; reason: string; } | { kind: "unknown"; reason: string; };
 
 export type IntegrationOperation = "idle" | "detecting" | "enabling" | "updating" | "disabling" | "retrying";
 
-export type IntegrationProviderDecision = { provider: IntegrationProvider; desired: IntegrationDesiredState };
+export type IntegrationProviderDecision = { provider: IntegrationProvider; desired: IntegrationDesiredState; };
 
-export type CliResolution = {
-  platform: PlatformEnvironment;
-  terminal: TerminalCliVerdict;
-  hook: HookCliVerdict;
-  current_session: CurrentClaudeSessionVerdict;
-  statusline: StatuslineVerdict;
-};
+export type CliResolution = { platform: PlatformEnvironment; terminal: TerminalCliVerdict; hook: HookCliVerdict; current_session: CurrentClaudeSessionVerdict; statusline: StatuslineVerdict; };
 
-export type PlatformEnvironment =
-  | { kind: "macos" }
-  | { kind: "linux" }
-  | { kind: "wsl"; distro: string | null; windows_interop: boolean }
-  | { kind: "windows" }
-  | { kind: "other"; os: string };
+export type PlatformEnvironment = { kind: "macos"; } | { kind: "linux"; } | { kind: "wsl"; distro: string | null; windows_interop: boolean; } | { kind: "windows"; } | { kind: "other"; os: string; };
 
-export type TerminalCliVerdict =
-  | { kind: "missing" }
-  | { kind: "ours"; path: string; version: string | null }
-  | { kind: "foreign"; path: string; version: string | null; shadows_ours: boolean; ours: string | null }
-  | { kind: "danglingOurs"; path: string };
+export type TerminalCliVerdict = { kind: "missing"; } | { kind: "ours"; path: string; version: string | null; } | { kind: "foreign"; path: string; version: string | null; shadows_ours: boolean; ours: string | null; } | { kind: "danglingOurs"; path: string; };
 
-export type HookCliVerdict =
-  | { kind: "hostMissing"; host: string; checked: string[] }
-  | { kind: "missing"; checked: string[] }
-  | { kind: "inactiveCache"; version: string; hooks_path: string }
-  | { kind: "stale"; version: string; hooks_path: string }
-  | { kind: "outdated"; installed: string; bundled: string; hooks_path: string }
-  | { kind: "ok"; version: string; hooks_path: string }
-  | { kind: "unknown"; version: string; hooks_path: string; reason: string };
+export type HookCliVerdict = { kind: "hostMissing"; host: string; checked: (string)[]; } | { kind: "missing"; checked: (string)[]; } | { kind: "inactiveCache"; version: string; hooks_path: string; } | { kind: "stale"; version: string; hooks_path: string; } | { kind: "outdated"; installed: string; bundled: string; hooks_path: string; } | { kind: "ok"; version: string; hooks_path: string; } | { kind: "unknown"; version: string; hooks_path: string; reason: string; };
 
-export type CurrentClaudeSessionVerdict =
-  | { kind: "notRequested" }
-  | { kind: "unsupportedHost"; host: string }
-  | { kind: "hostPidLive"; host: string; pid: number }
-  | { kind: "hostPidMissing"; host: string; pid: number };
+export type CurrentClaudeSessionVerdict = { kind: "notRequested"; } | { kind: "unsupportedHost"; host: string; } | { kind: "hostPidLive"; host: string; pid: number; } | { kind: "hostPidMissing"; host: string; pid: number; };
 
 /**
  * Where the Claude Code statusLine stands relative to zel's integration.
  */
-export type StatuslineVerdict =
-  | { kind: "installed"; chained: boolean }
-  | { kind: "customPresent"; command: string }
-  | { kind: "missing" }
-  | { kind: "hostMissing" };
+export type StatuslineVerdict = { kind: "installed"; chained: boolean; } | { kind: "customPresent"; command: string; } | { kind: "missing"; } | { kind: "hostMissing"; };
 
 /**
  * The single update-availability answer every surface reads.
@@ -3106,14 +2248,7 @@ export type StatuslineVerdict =
  * footer, `zel update`/`zel doctor`, and the CLI nudge all read this one value
  * (none of them touches the network on the hot path).
  */
-export type UpdateStatus = {
-  current: string;
-  latest: string | null;
-  state: UpdateState;
-  channel: InstallChannel;
-  upgrade_hint: string | null;
-  checked_at: number;
-};
+export type UpdateStatus = { current: string; latest: string | null; state: UpdateState; channel: InstallChannel; upgrade_hint: string | null; checked_at: number; };
 
 /**
  * The result of comparing the running build against the newest release tag.
@@ -3131,104 +2266,27 @@ export type UpdateState = "up_to_date" | "update_available" | "dev_ahead" | "unk
  */
 export type InstallChannel = "homebrew" | "app_bundle" | "shell" | "unknown";
 
-export type DesktopUpdateEligibility = {
-  canInstall: boolean;
-  desktopIsAppBundle: boolean;
-  desktopUpdaterSupported: boolean;
-  endpointConfigured: boolean;
-  updaterEnabled: boolean;
-  passiveCheckEnabled: boolean;
-  packageKind: string | null;
-  surface: DesktopUpdateSurface;
-  ring: DesktopUpdateRing;
-  code: DesktopUpdateErrorCode | null;
-  reason: string | null;
-};
+export type DesktopUpdateEligibility = { canInstall: boolean; desktopIsAppBundle: boolean; desktopUpdaterSupported: boolean; endpointConfigured: boolean; updaterEnabled: boolean; passiveCheckEnabled: boolean; packageKind: string | null; surface: DesktopUpdateSurface; ring: DesktopUpdateRing; code: DesktopUpdateErrorCode | null; reason: string | null; };
 
 export type DesktopUpdateSurface = "public" | "full";
 
 export type DesktopUpdateRing = "stable" | "beta" | "nightly";
 
-export type DesktopUpdateErrorCode =
-  | "AlreadyInstalling"
-  | "NoUpdate"
-  | "Disabled"
-  | "Unsupported"
-  | "NotAppBundle"
-  | "ForeignSupervisor"
-  | "DaemonStillRunning"
-  | "DesktopUpdateNotPublished"
-  | "ManifestInvalid"
-  | "DownloadFailed"
-  | "SignatureRejected"
-  | "HandoffFailed"
-  | "InstallFailed"
-  | "PreApplyRestoreFailed"
-  | "RelaunchFailed";
+export type DesktopUpdateErrorCode = "AlreadyInstalling" | "NoUpdate" | "Disabled" | "Unsupported" | "NotAppBundle" | "ForeignSupervisor" | "DaemonStillRunning" | "DesktopUpdateNotPublished" | "ManifestInvalid" | "DownloadFailed" | "SignatureRejected" | "HandoffFailed" | "InstallFailed" | "PreApplyRestoreFailed" | "RelaunchFailed";
 
-export type DesktopUpdateCheckResult =
-  | {
-      kind: "available";
-      version: string;
-      notes: string | null;
-      pubDate: string | null;
-      surface: DesktopUpdateSurface;
-      ring: DesktopUpdateRing;
-    }
-  | { kind: "noUpdate"; surface: DesktopUpdateSurface; ring: DesktopUpdateRing }
-  | { kind: "disabled" }
-  | { kind: "unsupported"; reason: string }
-  | {
-      kind: "error";
-      code: DesktopUpdateErrorCode;
-      message: string;
-      surface: DesktopUpdateSurface | null;
-      ring: DesktopUpdateRing | null;
-    };
+export type DesktopUpdateCheckResult = { kind: "available"; version: string; notes: string | null; pubDate: string | null; surface: DesktopUpdateSurface; ring: DesktopUpdateRing; } | { kind: "noUpdate"; surface: DesktopUpdateSurface; ring: DesktopUpdateRing; } | { kind: "disabled"; } | { kind: "unsupported"; reason: string; } | { kind: "error"; code: DesktopUpdateErrorCode; message: string; surface: DesktopUpdateSurface | null; ring: DesktopUpdateRing | null; };
 
-export type HandoffResult =
-  | { kind: "ready" }
-  | { kind: "warned"; reason: string }
-  | { kind: "supervised"; detail: string }
-  | { kind: "blocked"; code: DesktopUpdateErrorCode; reason: string };
+export type HandoffResult = { kind: "ready"; } | { kind: "warned"; reason: string; } | { kind: "supervised"; detail: string; } | { kind: "blocked"; code: DesktopUpdateErrorCode; reason: string; };
 
-export type DesktopUpdateInstallResult =
-  | { kind: "noUpdate" }
-  | { kind: "installed"; version: string }
-  | { kind: "disabled" }
-  | { kind: "unsupported"; reason: string }
-  | { kind: "error"; code: DesktopUpdateErrorCode; message: string };
+export type DesktopUpdateInstallResult = { kind: "noUpdate"; } | { kind: "installed"; version: string; } | { kind: "disabled"; } | { kind: "unsupported"; reason: string; } | { kind: "error"; code: DesktopUpdateErrorCode; message: string; };
 
-export type WindowAttentionSnapshot = {
-  profile: string;
-  account_instance: string;
-  focused: boolean;
-  observed_at_micros: number;
-  renderer_epoch: number;
-  report_revision: number;
-  rooms: RoomViewportEvidence[];
-};
+export type WindowAttentionSnapshot = { profile: string; account_instance: string; focused: boolean; observed_at_micros: number; renderer_epoch: number; report_revision: number; rooms: (RoomViewportEvidence)[]; };
 
-export type RoomViewportEvidence = {
-  chat_id: ChatId;
-  visible_message_ids: string[];
-  applied_mutation_sequence: number;
-};
+export type RoomViewportEvidence = { chat_id: ChatId; visible_message_ids: (string)[]; applied_mutation_sequence: number; };
 
-export type FrontendAnalyticsEvent =
-  | { kind: "setupStateObserved"; state: SetupState }
-  | { kind: "setupStepStarted"; step: SetupStep }
-  | { kind: "setupStepCompleted"; step: SetupStepCompletion }
-  | { kind: "productAreaOpened"; area: ProductArea }
-  | { kind: "participantAddedToRoom"; participant: ParticipantKind }
-  | { kind: "artifactShared"; artifact: SharedArtifactKind; source: SharedArtifactSource };
+export type FrontendAnalyticsEvent = { kind: "setupStateObserved"; state: SetupState; } | { kind: "setupStepStarted"; step: SetupStep; } | { kind: "setupStepCompleted"; step: SetupStepCompletion; } | { kind: "productAreaOpened"; area: ProductArea; } | { kind: "participantAddedToRoom"; participant: ParticipantKind; } | { kind: "artifactShared"; artifact: SharedArtifactKind; source: SharedArtifactSource; };
 
-export type SetupState =
-  | { kind: "daemonUnavailable"; reason: DaemonUnavailableReason }
-  | { kind: "signInRequired" }
-  | { kind: "cliActionRequired"; reason: CliActionReason }
-  | { kind: "pluginActionRequired"; reason: PluginActionReason }
-  | { kind: "ready" };
+export type SetupState = { kind: "daemonUnavailable"; reason: DaemonUnavailableReason; } | { kind: "signInRequired"; } | { kind: "cliActionRequired"; reason: CliActionReason; } | { kind: "pluginActionRequired"; reason: PluginActionReason; } | { kind: "ready"; };
 
 export type DaemonUnavailableReason = "offline";
 
@@ -3236,10 +2294,7 @@ export type CliActionReason = "missing" | "foreign" | "dangling" | "needsPath";
 
 export type PluginActionReason = "missing" | "outdated" | "hostMissing" | "sourceUnavailable";
 
-export type SetupStep =
-  | { kind: "signIn"; method: SignInMethod }
-  | { kind: "cliInstall"; action: InstallAction }
-  | { kind: "claudePluginInstall"; action: PluginInstallAction };
+export type SetupStep = { kind: "signIn"; method: SignInMethod; } | { kind: "cliInstall"; action: InstallAction; } | { kind: "claudePluginInstall"; action: PluginInstallAction; };
 
 export type SignInMethod = "browser" | "apiKey";
 
@@ -3247,17 +2302,11 @@ export type InstallAction = "install" | "repair";
 
 export type PluginInstallAction = "install" | "update";
 
-export type SetupStepCompletion =
-  | { kind: "signIn"; method: SignInMethod; outcome: SignInOutcome }
-  | { kind: "cliInstall"; action: InstallAction; result: CliInstallResult }
-  | { kind: "claudePluginInstall"; action: PluginInstallAction; result: PluginInstallResult };
+export type SetupStepCompletion = { kind: "signIn"; method: SignInMethod; outcome: SignInOutcome; } | { kind: "cliInstall"; action: InstallAction; result: CliInstallResult; } | { kind: "claudePluginInstall"; action: PluginInstallAction; result: PluginInstallResult; };
 
 export type SignInOutcome = "success" | "failed" | "cancelled";
 
-export type CliInstallResult =
-  | { kind: "success"; detail: CliSuccessDetail }
-  | { kind: "needsUserAction"; detail: CliUserActionDetail }
-  | { kind: "failed"; detail: CliFailureDetail };
+export type CliInstallResult = { kind: "success"; detail: CliSuccessDetail } | { kind: "needsUserAction"; detail: CliUserActionDetail } | { kind: "failed"; detail: CliFailureDetail };
 
 export type CliSuccessDetail = "linked" | "copied" | "alreadyOurs" | "repaired";
 
@@ -3265,15 +2314,13 @@ export type CliUserActionDetail = "conflict" | "needsPathEntry";
 
 export type CliFailureDetail = "transportFailed";
 
-export type PluginInstallResult =
-  { kind: "success"; detail: PluginSuccessDetail } | { kind: "failed"; detail: PluginFailureDetail };
+export type PluginInstallResult = { kind: "success"; detail: PluginSuccessDetail } | { kind: "failed"; detail: PluginFailureDetail };
 
 export type PluginSuccessDetail = "done";
 
 export type PluginFailureDetail = "resolveFailed" | "installFailed" | "transportFailed";
 
-export type ProductArea =
-  "overview" | "inbox" | "rooms" | "analytics" | "sessions" | "agents" | "sonar" | "contacts" | "settings";
+export type ProductArea = "overview" | "inbox" | "rooms" | "analytics" | "sessions" | "agents" | "sonar" | "contacts" | "settings";
 
 export type ParticipantKind = "user" | "agent";
 
@@ -3281,9 +2328,7 @@ export type SharedArtifactKind = "file";
 
 export type SharedArtifactSource = "ui";
 
-export type FrontendErrorReport =
-  | { kind: "reactRenderCrash"; area: ErrorArea; class: FrontendErrorClass }
-  | { kind: "javascriptUnhandled"; mechanism: JavascriptErrorMechanism; class: FrontendErrorClass };
+export type FrontendErrorReport = { kind: "reactRenderCrash"; area: ErrorArea; class: FrontendErrorClass; } | { kind: "javascriptUnhandled"; mechanism: JavascriptErrorMechanism; class: FrontendErrorClass; };
 
 export type ErrorArea = "app" | "settings" | "agents" | "accounts";
 
@@ -3291,177 +2336,60 @@ export type FrontendErrorClass = "error" | "typeError" | "rangeError" | "referen
 
 export type JavascriptErrorMechanism = "windowError" | "unhandledRejection";
 
-export type AnalyticsStatus = {
-  mode: string;
-  enabled: boolean;
-  managedDisabled: boolean;
-  local: LocalAnalyticsStatus | null;
-};
+export type AnalyticsStatus = { mode: string; enabled: boolean; managedDisabled: boolean; local: LocalAnalyticsStatus | null; };
 
-export type LocalAnalyticsStatus = {
-  eventCount: number;
-  logicalBytes: number;
-  physicalBytes: number;
-  retentionDays: number;
-  maxLogicalBytes: number;
-  keyProtection: string;
-  droppedEvents: number;
-  writeErrors: number;
-  lastRecovery: LocalAnalyticsRecovery | null;
-};
+export type LocalAnalyticsStatus = { eventCount: number; logicalBytes: number; physicalBytes: number; retentionDays: number; maxLogicalBytes: number; keyProtection: string; droppedEvents: number; writeErrors: number; lastRecovery: LocalAnalyticsRecovery | null; };
 
 /**
  * The store was quarantined and recreated — shown so a fresh-looking store
  * reads as "reset after corruption on <date>", never as an unexplained gap.
  */
-export type LocalAnalyticsRecovery = { recoveredAtMs: number; reason: string; quarantinedName: string };
+export type LocalAnalyticsRecovery = { recoveredAtMs: number; reason: string; quarantinedName: string; };
 
 /**
  * A per-peer event carried on the manager's `Events()` stream.
  */
-export type Event = { peer: PeerKey; kind: EventKind };
+export type Event = { peer: PeerKey; kind: EventKind; };
 
 /**
  * What happened, for one peer.
  */
-export type EventKind =
-  | { kind: "peer_added"; status: PeerStatus }
-  | { kind: "peer_removed" }
-  | { kind: "chat_added"; chat: ChatRoom }
-  | { kind: "chat_removed"; chat_id: ChatId }
-  | { kind: "participant_added"; chat_id: ChatId; participant: Participant }
-  | { kind: "participant_removed"; chat_id: ChatId; participant_id: string }
-  | { kind: "peer_state"; state: PeerState }
-  | { kind: "peer_updated"; status: PeerStatus }
-  | { kind: "peer_activity"; last_activity_at: number }
-  | { kind: "inbound"; message: Message }
-  | { kind: "queued_unrouted"; chat_id: ChatId; message_id: MessageId }
-  | { kind: "warning"; message: string }
-  | { kind: "error"; message: string }
-  | { kind: "work_items"; room: ChatId; items: WorkItem[]; source?: EffectiveTaskSource | null }
-  | { kind: "task_lane_changed"; runtime_id: RuntimeSessionId; revision: number; affected_rooms: ChatId[] }
-  | { kind: "stream_resync" }
-  | { kind: "room_board"; chat_id: ChatId; board: RoomBoard }
-  | { kind: "room_plan"; chat_id: ChatId; plan: RoomPlan; document_write: boolean | null }
-  | { kind: "room_artifacts"; chat_id: ChatId; artifacts: Artifact[] }
-  | { kind: "room_message"; chat_id: ChatId; message: RoomMessage }
-  | { kind: "room_directory_snapshot"; profile: string; rooms: ChatRoom[]; recovery: RoomRecoveryStatus }
-  | { kind: "room_head_snapshot"; profile: string; snapshot: RoomHeadSnapshot }
-  | { kind: "inbox_snapshot"; profile: string; snapshot: InboxSnapshot }
-  | { kind: "inbox_attention_changed"; profile: string; account_instance: string }
-  | { kind: "attention_candidate"; candidate: AttentionCandidate }
-  | { kind: "notification_preferences_changed"; preferences: NotificationPreferences }
-  | { kind: "room_recovery_status"; profile: string; chat_id: ChatId | null; recovery: RoomRecoveryStatus }
-  | { kind: "room_message_mutation"; account_instance: string; sequence: number; mutation: RoomMessageMutation }
-  | { kind: "room_org"; org: RoomOrg }
-  | { kind: "activity"; session: SessionId; room: ChatId; activity: ActivityReport }
-  | {
-      kind: "runtime_gauges";
-      session: SessionId;
-      room: ChatId;
-      rate_limits: RateLimitSnapshot | null;
-      context_tokens: number | null;
-      compact_budget: number;
-    }
-  | {
-      kind: "agent_questions_asked";
-      session: SessionId;
-      room: ChatId;
-      task_id: string;
-      questions: AgentQuestion[];
-      asked_at: number;
-    }
-  | { kind: "agent_questions_resolved"; session: SessionId; room: ChatId; task_id: string; question_ids: string[] }
-  | { kind: "agent_question_reply_accepted"; reply: AcceptedQuestionReply }
-  | { kind: "runtime_permission_requested"; record: RuntimePermissionRecord }
-  | { kind: "runtime_permission_resolved"; record: RuntimePermissionRecord }
-  | { kind: "stats_changed"; profile: string }
-  | { kind: "discovery_changed" }
-  | { kind: "experiments_changed"; revision: number }
-  | { kind: "deployment_changed" }
-  | { kind: "contacts_changed"; profile: string; pending_received: number }
-  | { kind: "account_auth_changed"; profile: string; state: AccountAuthState };
+export type EventKind = { kind: "peer_added"; status: PeerStatus; } | { kind: "peer_removed"; } | { kind: "chat_added"; chat: ChatRoom; } | { kind: "chat_removed"; chat_id: ChatId; } | { kind: "participant_added"; chat_id: ChatId; participant: Participant; } | { kind: "participant_removed"; chat_id: ChatId; participant_id: string; } | { kind: "peer_state"; state: PeerState; } | { kind: "peer_updated"; status: PeerStatus; } | { kind: "peer_activity"; last_activity_at: number; } | { kind: "inbound"; message: Message; } | { kind: "queued_unrouted"; chat_id: ChatId; message_id: MessageId; } | { kind: "warning"; message: string; } | { kind: "error"; message: string; } | { kind: "work_items"; room: ChatId; items: (WorkItem)[]; source?: EffectiveTaskSource | null; } | { kind: "task_lane_changed"; runtime_id: RuntimeSessionId; revision: number; affected_rooms: (ChatId)[]; } | { kind: "stream_resync"; } | { kind: "room_board"; chat_id: ChatId; board: RoomBoard; } | { kind: "room_plan"; chat_id: ChatId; plan: RoomPlan; document_write: boolean | null; } | { kind: "room_artifacts"; chat_id: ChatId; artifacts: (Artifact)[]; } | { kind: "room_message"; chat_id: ChatId; message: RoomMessage; } | { kind: "room_directory_snapshot"; profile: string; rooms: (ChatRoom)[]; recovery: RoomRecoveryStatus; } | { kind: "room_head_snapshot"; profile: string; snapshot: RoomHeadSnapshot; } | { kind: "inbox_snapshot"; profile: string; snapshot: InboxSnapshot; } | { kind: "inbox_attention_changed"; profile: string; account_instance: string; } | { kind: "attention_candidate"; candidate: AttentionCandidate; } | { kind: "notification_preferences_changed"; preferences: NotificationPreferences; } | { kind: "room_recovery_status"; profile: string; chat_id: ChatId | null; recovery: RoomRecoveryStatus; } | { kind: "room_message_mutation"; account_instance: string; sequence: number; mutation: RoomMessageMutation; } | { kind: "room_org"; org: RoomOrg; } | { kind: "activity"; session: SessionId; room: ChatId; activity: ActivityReport; } | { kind: "runtime_gauges"; session: SessionId; room: ChatId; rate_limits: RateLimitSnapshot | null; context_tokens: number | null; compact_budget: number; } | { kind: "agent_questions_asked"; session: SessionId; room: ChatId; task_id: string; questions: (AgentQuestion)[]; asked_at: number; } | { kind: "agent_questions_resolved"; session: SessionId; room: ChatId; task_id: string; question_ids: (string)[]; } | { kind: "agent_question_reply_accepted"; reply: AcceptedQuestionReply; } | { kind: "runtime_permission_requested"; record: RuntimePermissionRecord; } | { kind: "runtime_permission_resolved"; record: RuntimePermissionRecord; } | { kind: "stats_changed"; profile: string; } | { kind: "discovery_changed"; } | { kind: "experiments_changed"; revision: number; } | { kind: "deployment_changed"; } | { kind: "contacts_changed"; profile: string; pending_received: number; } | { kind: "account_auth_changed"; profile: string; state: AccountAuthState; };
 
 /**
  * Bounded combined Inbox projection.
  */
-export type InboxSnapshot = {
-  account_instance: string;
-  account_generation: number;
-  direct_mentions: DirectMentionAttention[];
-  attention_overflow_count: number;
-  attention_truncated_count: number;
-  mentions: RoomMessage[];
-  open_questions_by_task: { [key in string]?: AgentQuestion[] };
-  accepted_question_replies: AcceptedQuestionReply[];
-  accepted_question_replies_revision: number;
-  pending_permissions: InboxPermission[];
-  read_ids: string[];
-  done_ids: string[];
-  recovery: RoomRecoveryStatus;
-};
+export type InboxSnapshot = { account_instance: string; account_generation: number; direct_mentions: (DirectMentionAttention)[]; attention_overflow_count: number; attention_truncated_count: number; mentions: (RoomMessage)[]; open_questions_by_task: { [key in string]?: (AgentQuestion)[] }; accepted_question_replies: (AcceptedQuestionReply)[]; accepted_question_replies_revision: number; pending_permissions: (InboxPermission)[]; read_ids: (string)[]; done_ids: (string)[]; recovery: RoomRecoveryStatus; };
 
-export type DirectMentionAttention = { message: RoomMessage; mutation_sequence: number };
+export type DirectMentionAttention = { message: RoomMessage; mutation_sequence: number; };
 
 /**
  * One structured question from a runtime's `request_user_input` ask, shaped
  * for the Work board's Human-in-the-loop answer cards.
  */
-export type AgentQuestion = { id: string; prompt: string; options: string[]; multi_select: boolean };
+export type AgentQuestion = { id: string; prompt: string; options: (string)[]; multi_select: boolean; };
 
 /**
  * An opaque manager-accepted room-question reply identity.
  */
-export type AcceptedQuestionReply = {
-  account_instance: string;
-  peer_key: string;
-  room: ChatId;
-  question_instance: string;
-  asking_agent_id: IdentityId;
-  group_id: string;
-  group_revision: number;
-  answer_code: string;
-  message_id: string;
-  accepted_at: number;
-  projection_revision: number;
-};
+export type AcceptedQuestionReply = { account_instance: string; peer_key: string; room: ChatId; question_instance: string; asking_agent_id: IdentityId; group_id: string; group_revision: number; answer_code: string; message_id: string; accepted_at: number; projection_revision: number; };
 
 /**
  * Bounded combined Inbox projection.
  */
-export type InboxPermission = { peer_key: string; record: RuntimePermissionRecord };
+export type InboxPermission = { peer_key: string; record: RuntimePermissionRecord; };
 
-export type AttentionCandidate = {
-  profile: string;
-  account_instance: string;
-  chat_id: ChatId;
-  message_id: string;
-  sender_name: string;
-  excerpt: string;
-  mutation_sequence: number;
-};
+export type AttentionCandidate = { profile: string; account_instance: string; chat_id: ChatId; message_id: string; sender_name: string; excerpt: string; mutation_sequence: number; };
 
 /**
  * Provider-neutral live room-message change. One shape is used by manager
  * memory, durable persistence, daemon events, and the desktop projection.
  */
-export type RoomMessageMutation =
-  { kind: "upsert"; message: RoomMessage } | { kind: "delete"; chat_id: ChatId; message_id: string };
+export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { kind: "delete"; chat_id: ChatId; message_id: string; };
 
 export type Box<T> = T;
 
-export type DesktopUpdateProgress =
-  | { kind: "checking" }
-  | { kind: "preparing" }
-  | { kind: "downloadStarted"; contentLength: number | null }
-  | { kind: "downloadProgress"; downloaded: number; contentLength: number | null }
-  | { kind: "downloadFinished" }
-  | { kind: "verified" }
-  | { kind: "snapshotting" }
-  | { kind: "handoffStopping" }
-  | { kind: "installing" }
-  | { kind: "relaunching" }
-  | { kind: "rollingBack" };
+export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing"; } | { kind: "downloadStarted"; contentLength: number | null; } | { kind: "downloadProgress"; downloaded: number; contentLength: number | null; } | { kind: "downloadFinished"; } | { kind: "verified"; } | { kind: "snapshotting"; } | { kind: "handoffStopping"; } | { kind: "installing"; } | { kind: "relaunching"; } | { kind: "rollingBack"; };
 
 export type IntegrationSetupEvent = IntegrationSetupSnapshot;
 
@@ -3469,15 +2397,10 @@ export type IntegrationSetupEvent = IntegrationSetupSnapshot;
  * Emitted on app-activate (a clicked notification) to route the WebView to the
  * message's chat. Carries the target stashed when the notification was shown.
  */
-export type OpenChat = { peer_id: string; chat_id: string };
+export type OpenChat = { peer_id: string; chat_id: string; };
 
 /**
  * Non-secret sign-in progress for the account onboarding panel. The verifier,
  * authorization code, id_token, and minted API key never cross into the WebView.
  */
-export type SignInEvent =
-  | { kind: "browserUrl"; attempt: string; url: string; opened: boolean }
-  | { kind: "waitingForBrowser"; attempt: string }
-  | { kind: "deviceCode"; attempt: string; verification_url: string; user_code: string }
-  | { kind: "minting"; attempt: string }
-  | { kind: "signedIn"; attempt: string; handle: string };
+export type SignInEvent = { kind: "browserUrl"; attempt: string; url: string; opened: boolean; } | { kind: "waitingForBrowser"; attempt: string; } | { kind: "deviceCode"; attempt: string; verification_url: string; user_code: string; } | { kind: "minting"; attempt: string; } | { kind: "signedIn"; attempt: string; handle: string; };
