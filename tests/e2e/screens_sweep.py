@@ -37,6 +37,7 @@ LONG_TITLE = "Release train: signed installers, update ring and the notarisation
 MIXED = ("Here is the summary for the translators 🎉\n\n"
          "تم تحديث المثبّت ويعمل التحقق من التحديثات الآن.\n\n"
          "- ✅ Linux package\n- 🚧 update ring\n\n"
+         "* حزمة لينكس جاهزة\n* حلقة التحديث قيد العمل\n\n"
          "הגרסה הבאה תצא ביום חמישי 🚀")
 
 # Grabs the top left of the X display as a PNG (tooltips are windows of their own). GTK from
@@ -59,6 +60,13 @@ def world_copy(folder, accounts=True):
                              last_message_at="2026-12-16T08:00:00Z")
     long_room["messages"] = []
     rooms.append(long_room)
+    # A permission ask of the daemon agent, with the command it would run.
+    world.setdefault("replies", {})["/v1/runtimePermissions"] = {"permissions": [{
+        "request": {"id": "perm-publish", "session_id": "default", "chat_id": "c-daemon", "agent_session_id": "s-default",
+                    "turn_id": "t-1", "source_message_id": None, "provider": "codex", "action": "cargo publish -p zeld",
+                    "description": "Publish the zeld crate", "metadata_json": "{}", "created_at": 1797487200,
+                    "expires_at": 0},
+        "status": "pending", "decision": None, "resolved_at": 0}]}
     if not accounts:
         world["accounts"] = []
     path = os.path.join(folder, "world-accounts.json" if accounts else "world-signed-out.json")
@@ -344,8 +352,57 @@ class Sweep:
         self.shot("settings-appearance")
         self.close_dialogs()
 
-    VIEWS = ("home", "sidebar_collapsed", "agents", "agent_form", "analytics", "documentation", "contacts", "inbox", "sonar", "room", "room_attach",
-             "rooms_select", "room_tooltip", "work", "plan", "settings")
+    def agent_page(self):
+        """An agent's page: its tabs on one line or two, its sessions and a permission ask with what it would run."""
+        self.section("Agents")
+        self.click("button", "Back to agents", 1)
+        if not self.click(".agent-card .row-title", "Codex (daemon)"):
+            return
+        self.wait("return document.body.innerText.includes('Back to agents')", 10)
+        self.shot("agent-page")
+        self.click("[role=tablist] button", "Sessions", 3)
+        self.shot("agent-sessions")
+        self.click("[role=tablist] button", "Permissions", 3)
+        self.wait("return document.body.innerText.includes('cargo publish')", 10)
+        self.shot("agent-permissions")
+        self.click("button", "Back to agents", 2)
+
+    def participant_menu(self):
+        """An agent participant's menu in a room's participants panel."""
+        self.open_room("Desktop launch")
+        if not self.js("return !!document.querySelector('aside.room-side')"):
+            self.click(".room-head button", "Show participants", 3)
+        menu = self.driver.element("return document.querySelector('button[aria-label=\"Actions for Claude (desktop)\"]')")
+        if menu:
+            self.driver.click(menu)
+            self.wait("return !!document.querySelector('[role=menu]')", 5)
+            self.shot("participant-menu")
+            self.js("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
+            self.driver.click(menu)
+
+    def work_no_session(self):
+        """The Work tab of a room no agent session drives."""
+        self.open_room("Code review")
+        self.click(".room-head [role=tab]", "Work")
+        time.sleep(1)
+        self.shot("work-no-session")
+        self.click(".room-head [role=tab]", "Chat")
+
+    def plan_both(self):
+        """The plan rail's Both view: the plan beside the architecture diagram."""
+        self.open_room("zeld performance")
+        if not self.js("return !!document.querySelector('aside.plan-rail')"):
+            self.click(".room-head button", "Show the plan & diagram")
+        self.click(".plan-rail [role=tab]", "Both", 5)
+        self.wait("return !!document.querySelector('.plan-rail .arch-graph canvas')", 30)
+        time.sleep(1)
+        self.shot("plan-both")
+        self.click(".plan-rail [role=tab]", "Auto", 3)
+        self.click(".room-head button", "Hide the plan & diagram", 3)
+
+    VIEWS = ("home", "sidebar_collapsed", "agents", "agent_form", "agent_page", "analytics", "documentation", "contacts", "inbox", "sonar",
+             "room", "room_attach", "participant_menu", "rooms_select", "room_tooltip", "work", "work_no_session", "plan", "plan_both",
+             "settings")
 
     def run(self, widths, themes, only):
         views = [v for v in self.VIEWS if not only or v in only]

@@ -140,8 +140,8 @@ class Scenario(Page):
         picker = self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
         c.check("typing @ opens the mention picker", picker, self.body()[-400:])
         self.driver.type(box, ENTER)
-        chip = self.wait("return [...document.querySelectorAll('.chip')].some((e) => e.textContent.includes('Claude'))", 10)
-        c.check("Enter picks the participant as a mention", chip, self.body()[-400:])
+        chip = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '@Claude (desktop) '", 10)
+        c.check("Enter picks the participant as a mention token in the text", chip, self.body()[-400:])
         self.driver.type(box, "please tag the release candidate" + ENTER)
         sent = self.wait("return !!document.querySelector('[data-message=\"m-stub-1\"]') && "
                          "document.querySelector('[data-message=\"m-stub-1\"]').innerText.includes('please tag the release candidate')", 15)
@@ -150,8 +150,7 @@ class Scenario(Page):
         c.check("room_send carries the text without the token and the mention",
                 bool(bodies) and bodies[-1].get("content") == "please tag the release candidate"
                 and bodies[-1].get("mentions") == ["ag-orvo-desktop"] and bodies[-1].get("chat_id") == "c-launch", bodies)
-        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '' && "
-                            "!document.querySelector('.composer .chip')", 5)
+        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === ''", 5)
         c.check("the draft clears after sending", cleared)
 
         pushed = message("m-live-1", "c-launch", "ag-orvo-desktop", "Claude (desktop)", "Tagged **v4.2.0-rc1** — the build is running.")
@@ -440,6 +439,36 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
 
 
+    def participant_menu(self):
+        """An agent participant's menu: the local agent's page, and stopping it."""
+        c = self.checks
+        self.shows("Desktop launch", 30)
+        self.section("Rooms")
+        self.click_text("button.room-open .truncate", "Desktop launch")
+        self.click_text(".room-head button", "Show participants", 5)
+        menu = self.driver.element("return document.querySelector('button[aria-label=\"Actions for Claude (desktop)\"]')")
+        if menu:
+            self.driver.click(menu)
+        items = self.wait("const m = document.querySelector('[role=menu]');"
+                          "return m && [...m.querySelectorAll('[role=menuitem]')].map((e) => e.textContent.trim())", 10)
+        c.check("an agent participant's menu offers Open agent and Stop agent",
+                bool(items) and "Open agent" in items and "Stop agent" in items, [items, self.body()[-400:]])
+        self.themed_shot("participant-menu")
+        self.click_text("[role=menu] [role=menuitem]", "Stop agent")
+        asked = self.wait("return document.querySelector('[role=dialog]')?.innerText.includes("
+                          "'Stop agent ada/claude-desktop and all of its runtime sessions?')", 10)
+        self.click_text("[role=dialog] button.btn-danger", "Stop agent")
+        stopped = self.recorded("/v1/stop")
+        c.check("Stop agent asks, then stops that agent through the daemon",
+                bool(asked) and bool(stopped) and stopped[-1].get("target", {}).get("scope") == "orvo-desktop",
+                [stopped, self.dialog()])
+        if menu:
+            self.driver.click(menu)
+        self.click_text("[role=menu] [role=menuitem]", "Open agent")
+        opened = self.wait("return [...document.querySelectorAll('main h1')].some((h) => h.textContent === 'Claude (desktop)')"
+                           " && document.body.innerText.includes('Back to agents')", 10)
+        c.check("Open agent opens that agent's page in Agents", opened, self.body()[:600])
+
     def paging(self):
         """A room of 5,000 messages: every page can be reached from the newest end and back from the oldest."""
         c = self.checks
@@ -632,7 +661,8 @@ class Offline(Scenario):
         self.driver.type(box, "are you there?" + ENTER)
         c.check("a send while offline says so and keeps the draft",
                 self.shows("Daemon offline. Start it, then try again.", 20)
-                and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value") == "are you there?",
+                and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value")
+                == "@Claude (desktop) are you there?",
                 self.body()[-600:])
         self.themed_shot("offline-room")
         self.no_socket_path("the room")
@@ -683,6 +713,11 @@ def main(bin_dir):
     with WindowRun(bin_dir, "zel-e2e-screens-") as run:
         world_file = run.path("world.json")
         write_world(world_file)
+        # The stand-in `zel` finds Codex: the create form offers only the runtimes found.
+        providers = run.path("providers.json")
+        with open(providers, "w") as f:
+            json.dump({"providers": [{"provider": "codex", "detected": True, "observed": {"kind": "codex", "detected": True}}]}, f)
+        os.environ["ZEL_STUB_WORLD"] = providers
         stand_in = run.serve(world_file, record=True)
         driver = run.open_window()
         sock, record = run.sock, run.record
@@ -691,7 +726,7 @@ def main(bin_dir):
         outages = Outages(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start,
                           world_file=world_file)
         checks.run((scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                    scenario.picker, scenario.paging, outages.run, offline.run))
+                    scenario.picker, scenario.participant_menu, scenario.paging, outages.run, offline.run))
     return checks.failed
 
 

@@ -1,15 +1,19 @@
 // The guided form that creates a local agent or changes an agent's runtime setup.
 
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { DockerSandboxSupport, PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
 import { hydratePeers } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { setupOutcomes } from "./AgentExtras";
+import { useRoomTitles } from "../shared/stores/roomTitles";
+import { checkText, useRuntimeCheck } from "./runtimeCheck";
 import {
   affectedNote,
   authChoices,
+  availableTransports,
+  SANDBOX_ALLOWLIST,
   ensureOptsOf,
   newDraft,
   templateOf,
@@ -51,6 +55,34 @@ export function checkSandboxSupport(): Promise<DockerSandboxSupport> {
   return sandboxCheck;
 }
 
+// The runtimes the integration setup reports on this machine, read once for
+// the create form: null until it answers. When it cannot answer, every runtime
+// is offered (the daemon refuses a command that is not there).
+function useAvailableTransports(creating: boolean, onFound: (found: Set<Transport>) => void): Set<Transport> | null {
+  const [found, setFound] = useState<Set<Transport> | null>(null);
+  const told = useRef(onFound);
+  useEffect(() => {
+    told.current = onFound;
+  });
+  useEffect(() => {
+    if (!creating) return;
+    let live = true;
+    const take = (set: Set<Transport>) => {
+      if (!live) return;
+      setFound(set);
+      told.current(set);
+    };
+    api.integrationSetupStatus().then(
+      (snap) => take(availableTransports(snap)),
+      () => take(new Set(Object.keys(TRANSPORTS) as Transport[])),
+    );
+    return () => {
+      live = false;
+    };
+  }, [creating]);
+  return found;
+}
+
 export function draftFromPeer(s: PeerStatus): AgentDraft {
   const d = newDraft();
   const h = s.peer.host_sessions.find((x) => x.runtime?.mode === "owned") ?? s.peer.host_sessions[0];
@@ -74,13 +106,6 @@ export function draftFromPeer(s: PeerStatus): AgentDraft {
   };
 }
 
-type Probe =
-  | { state: "idle" }
-  | { state: "starting" }
-  | { state: "running"; pid: number }
-  | { state: "stopping" }
-  | { state: "done"; ok: boolean; message: string };
-
 export function AgentForm({
   profile,
   existing,
@@ -93,16 +118,24 @@ export function AgentForm({
   onCancel: () => void;
 }) {
   const creating = !existing;
-  const [d, setD] = useState<AgentDraft>(() => (existing ? draftFromPeer(existing) : newDraft()));
+  // A running agent's rooms make the user choose how a change applies: nothing is preselected.
+  const [d, setD] = useState<AgentDraft>(() =>
+    existing ? { ...draftFromPeer(existing), applyMode: null } : newDraft(),
+  );
   const [shown, setShown] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [sandbox, setSandbox] = useState<DockerSandboxSupport | null>(null);
-  const [probe, setProbe] = useState<Probe>({ state: "idle" });
+  const probe = useRuntimeCheck();
   const errors = validate(d, creating);
   const affected = existing
     ? [...new Set(existing.peer.host_sessions.filter((h) => h.room && h.presence === "live").map((h) => h.room))]
     : [];
+  const titleOf = useRoomTitles();
+  // The first runtime offered becomes the draft's once the machine's runtimes are known.
+  const available = useAvailableTransports(creating, (found) =>
+    setD((x) => (found.size && !found.has(x.transport) ? withTransport(x, [...found][0]) : x)),
+  );
 
   useEffect(() => {
     if (!d.cwd && creating)
@@ -114,32 +147,18 @@ export function AgentForm({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  const offered = Object.keys(TRANSPORTS) as Transport[];
-  const set = (patch: Partial<AgentDraft>) => setD((x) => ({ ...x, ...patch }));
+  // Creating offers only the runtimes this machine has; a setup keeps its own.
+  const offered = creating
+    ? (Object.keys(TRANSPORTS) as Transport[]).filter((t) => available?.has(t))
+    : (Object.keys(TRANSPORTS) as Transport[]);
 
-  const testRuntime = async () => {
-    if (probe.state === "running") {
-      setProbe({ state: "stopping" });
-      setProbe({ state: "done", ok: true, message: "Runtime started and stopped cleanly." });
-      return;
-    }
-    setProbe({ state: "starting" });
-    try {
-      const r = await api.testRuntime(templateOf(d));
-      setProbe(
-        r.ok
-          ? { state: "done", ok: true, message: r.message || "Runtime started and stopped cleanly." }
-          : { state: "done", ok: false, message: r.message },
-      );
-    } catch (e) {
-      setProbe({ state: "done", ok: false, message: errorText(e) });
-    }
-  };
+  const set = (patch: Partial<AgentDraft>) => setD((x) => ({ ...x, ...patch }));
 
   const submit = async () => {
     setShown(true);
     if (Object.keys(errors).length || busy) return;
     if (!creating && affected.length && !d.applyMode) return;
+    if (creating && !offered.includes(d.transport)) return;
     setBusy(true);
     setError(null);
     try {
@@ -201,13 +220,22 @@ export function AgentForm({
         <legend>Runtime</legend>
         <label className="field">
           Runtime
-          <select value={d.transport} onChange={(e) => setD(withTransport(d, e.target.value as Transport))}>
+          <select
+            value={offered.includes(d.transport) ? d.transport : ""}
+            disabled={!offered.length}
+            onChange={(e) => setD(withTransport(d, e.target.value as Transport))}
+          >
             {offered.map((t) => (
               <option key={t} value={t}>
                 {TRANSPORTS[t].label}
               </option>
             ))}
           </select>
+          {creating && available && !available.size && (
+            <span className="field-error" role="alert">
+              No coding runtime is set up on this machine. Set up Codex or GitHub Copilot in Settings, then come back.
+            </span>
+          )}
         </label>
         <label className="field">
           Authentication
@@ -303,35 +331,35 @@ export function AgentForm({
         )}
         <label className="field">
           Environment allowlist
-          <input value={d.allowlist} onChange={(e) => set({ allowlist: e.target.value })} />
+          <input
+            value={d.allowlist}
+            aria-describedby="allowlist-note"
+            onChange={(e) => set({ allowlist: e.target.value })}
+          />
         </label>
+        <p id="allowlist-note" className="muted small-note">
+          Comma-separated.
+          {d.sandbox !== "disabled" && ` In the Docker Sandbox the runtime gets ${SANDBOX_ALLOWLIST} by default.`}
+        </p>
         <div className="row">
           <button
             type="button"
             className="btn"
-            disabled={probe.state === "starting" || probe.state === "stopping"}
-            onClick={() => void testRuntime()}
+            disabled={probe.check.state === "starting" || probe.check.state === "stopping"}
+            onClick={() => (probe.check.state === "running" ? probe.stop() : void probe.start(templateOf(d)))}
           >
-            {probe.state === "running" ? "Stop test" : "Test runtime"}
+            {probe.check.state === "running" ? "Stop test" : "Test runtime"}
           </button>
-          <span className="muted" role="status">
-            {probe.state === "starting"
-              ? "Starting a short-lived runtime check..."
-              : probe.state === "running"
-                ? "Runtime is running. Stop it when the smoke test is done."
-                : probe.state === "stopping"
-                  ? "Stopping the runtime check..."
-                  : probe.state === "done"
-                    ? probe.ok
-                      ? "Runtime started and stopped cleanly."
-                      : `Agent check failed. ${probe.message}`
-                    : ""}
+          <span className={probe.check.state === "done" && !probe.check.ok ? "alert" : "muted"} role="status">
+            {checkText(probe.check)}
           </span>
         </div>
       </fieldset>
       {!creating && affected.length > 0 && (
         <fieldset className="card">
-          <legend>{affectedNote(affected)}</legend>
+          <legend className={shown && !d.applyMode ? "field-error" : undefined}>
+            {affectedNote(affected.map(titleOf))}
+          </legend>
           <label>
             <input
               type="radio"

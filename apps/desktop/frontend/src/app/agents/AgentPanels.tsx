@@ -9,6 +9,7 @@ import { draftFromPeer } from "./AgentForm";
 import { templateOf } from "../shared/agents/agentDraft";
 import { activeRooms, errorHistory, type LogEntry } from "./agentModel";
 import { readiness, readinessText } from "../shared/agents/readiness";
+import { checkText, useRuntimeCheck } from "./runtimeCheck";
 
 const keyOf = (s: PeerStatus) => peerKey(s.peer.profile, s.peer.scope);
 
@@ -18,11 +19,10 @@ function attachedText(s: PeerStatus): string {
   return r.kind === "attached" ? readinessText(r) : "Attached · not running now";
 }
 
-type Check = { state: "idle" } | { state: "starting" } | { state: "done"; ok: boolean; message: string };
-
 export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => void }) {
   const setup = s.peer.host_sessions.find((h) => h.runtime?.mode === "owned");
-  const [check, setCheck] = useState<Check>({ state: "idle" });
+  const probe = useRuntimeCheck();
+  const check = probe.check;
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const spawn = setup?.runtime.spawn;
@@ -33,19 +33,6 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
   // An agent without a runtime of Zel's may still be driven by a coding session attached to it.
   const attachedOnly = !setup && s.peer.host_sessions.some((h) => h.runtime?.mode === "attach-inbox");
 
-  const test = async () => {
-    setCheck({ state: "starting" });
-    try {
-      const r = await api.testRuntime(templateOf(draftFromPeer(s)));
-      setCheck(
-        r.ok
-          ? { state: "done", ok: true, message: "Runtime started and stopped cleanly." }
-          : { state: "done", ok: false, message: r.message },
-      );
-    } catch (e) {
-      setCheck({ state: "done", ok: false, message: errorText(e) });
-    }
-  };
   const disable = async () => {
     if (!setup) return;
     setBusy(true);
@@ -84,8 +71,12 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
           Edit
         </button>
         {setup && (
-          <button className="btn" disabled={check.state === "starting"} onClick={() => void test()}>
-            Test
+          <button
+            className="btn"
+            disabled={check.state === "starting" || check.state === "stopping"}
+            onClick={() => (check.state === "running" ? probe.stop() : void probe.start(templateOf(draftFromPeer(s))))}
+          >
+            {check.state === "running" ? "Stop test" : "Test"}
           </button>
         )}
         {setup && (
@@ -94,17 +85,17 @@ export function RuntimeSetupCard({ s, onEdit }: { s: PeerStatus; onEdit: () => v
           </button>
         )}
       </div>
-      {check.state === "starting" && (
+      {(check.state === "starting" || check.state === "running" || check.state === "stopping") && (
         <p className="muted" role="status">
-          Starting a short-lived runtime check...
+          {checkText(check)}
         </p>
       )}
       {check.state === "done" &&
         (check.ok ? (
-          <p role="status">{check.message}</p>
+          <p role="status">{checkText(check)}</p>
         ) : (
           <p className="alert" role="alert">
-            Agent check failed. {check.message}
+            {checkText(check)}
           </p>
         ))}
       {error && (

@@ -89,7 +89,8 @@ function useNewestGauge(s: PeerStatus): Gauge | null {
   return (useStore(activityCache, (st) => st.runtimeGaugesByPeer[key]?.[0]) as Gauge | undefined) ?? null;
 }
 
-export function OverviewTab({ s }: { s: PeerStatus }) {
+// rooms: the rooms the agent can access, counted as its card and Rooms tab count them.
+export function OverviewTab({ s, rooms }: { s: PeerStatus; rooms: number }) {
   const data = useAgentUsage(s.peer.profile);
   const u = data.of(s);
   const entries = useStore(activityCache, (st) => st.activityByPeer[peerKey(s.peer.profile, s.peer.scope)]);
@@ -120,6 +121,8 @@ export function OverviewTab({ s }: { s: PeerStatus }) {
         <dt>Tokens</dt>
         <dd>{dash(u.tokens)}</dd>
         <dt>Rooms</dt>
+        <dd>{rooms}</dd>
+        <dt>Rooms with usage in this window</dt>
         <dd>{dash(u.rooms)}</dd>
         <dt>Messages</dt>
         <dd>{dash(u.messages)}</dd>

@@ -8,7 +8,8 @@ import { api, errorText, IpcFailure } from "../../api";
 import { agentIdentity, identityColourClass } from "../../identityColors";
 import { keepFocusIn } from "../shared/ui/focus";
 import { formatDateTime } from "../shared/format/format";
-import { createStore, useStore } from "../../store";
+import { useStore } from "../../store";
+import { agentsView } from "../shared/stores/agentsView";
 import { accountCache } from "../shared/stores/accountCache";
 import { roomDirectory } from "../shared/stores/roomsCache";
 import { activityCache, hydrateRuntimePermissions } from "../shared/stores/activityCache";
@@ -31,10 +32,10 @@ import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
+import { hostName, transportName } from "../shared/agents/names";
+import { useRoomTitles } from "../shared/stores/roomTitles";
 
-export type AgentsView =
-  { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
-export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
+export { agentsView, type AgentsView } from "../shared/stores/agentsView";
 
 const TABS = [
   "Overview",
@@ -84,7 +85,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
         </span>
         <StatePill s={s} offline={offline} />
       </span>
-      <span className="muted small-note">{[s.peer.host, s.peer.cwd].filter(Boolean).join(" · ")}</span>
+      <span className="muted small-note">{[hostName(s.peer.host), s.peer.cwd].filter(Boolean).join(" · ")}</span>
       <span className="small-note">{liveActivity(s, activity, offline)}</span>
       <span className="stats">
         <span>
@@ -238,6 +239,7 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
   const act = useAction();
   const [confirm, setConfirm] = useState<{ title: string; run: () => void } | null>(null);
   const handle = s.peer.handle || s.peer.scope;
+  const titleOf = useRoomTitles();
   return (
     <section>
       <h3>Agent actions</h3>
@@ -281,8 +283,8 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
                   {[
                     h.runtime_template_id,
                     h.agent_session_id,
-                    h.room,
-                    h.runtime?.transport,
+                    h.room ? titleOf(h.room) : "",
+                    h.runtime?.transport ? transportName(h.runtime.transport) : "",
                     h.host_pid ? `PID ${h.host_pid}` : "",
                   ]
                     .filter(Boolean)
@@ -373,6 +375,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
   const decide = (id: string, outcome: "allow_once" | "allow_always" | "deny_once" | "deny_always") =>
     api.decideRuntimePermission(target, id, outcome).then(load, (e) => setError(errorText(e)));
   const pending = Array.isArray(list) ? list.filter((r) => r.status === "pending") : [];
+  const titleOf = useRoomTitles();
   return (
     <section>
       <h3>Runtime permissions</h3>
@@ -394,8 +397,11 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
             <li key={r.request.id} className="list-row">
               <span className="row-main">
                 <span className="row-title">{r.request.description || r.request.action}</span>
+                {r.request.action && r.request.action !== r.request.description && (
+                  <code className="permission-action">{r.request.action}</code>
+                )}
                 <span className="row-sub">
-                  {r.request.session_id} · {r.request.chat_id} ·{" "}
+                  {r.request.session_id} · {titleOf(r.request.chat_id)} ·{" "}
                   {formatDateTime(r.request.created_at > 1e12 ? r.request.created_at : r.request.created_at * 1000)}
                 </span>
                 <details>
@@ -510,7 +516,7 @@ function InfoTab({ s }: { s: PeerStatus }) {
         <dt>Profile</dt>
         <dd>{s.peer.profile}</dd>
         <dt>Host</dt>
-        <dd>{s.peer.host || "—"}</dd>
+        <dd>{hostName(s.peer.host) || "—"}</dd>
         <dt>Working folder</dt>
         <dd>{s.peer.cwd || "—"}</dd>
         <dt>Agent id</dt>
@@ -565,7 +571,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
         <span className="spacer" />
         <AgentInOrvo s={s} />
       </header>
-      <div className="tabs" role="tablist">
+      <div className="tabs agent-tabs" role="tablist">
         {tabs.map((t) => (
           <button key={t} role="tab" aria-selected={tab === t} onClick={() => setTab(t)}>
             {t}
@@ -574,7 +580,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
       </div>
       <SetupOutcomes s={s} />
       <div className="tab-body">
-        {tab === "Overview" && <OverviewTab s={s} />}
+        {tab === "Overview" && <OverviewTab s={s} rooms={rooms.length} />}
         {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
         {tab === "Permissions" && <PermissionsTab s={s} />}
         {tab === "Runtime" && (

@@ -3,16 +3,15 @@
 import type { PeerStatus } from "../../bindings";
 import { useStore } from "../../store";
 import { peersCache } from "../shared/stores/peersCache";
-import { roomDirectory } from "../shared/stores/roomsCache";
+import { useRoomTitles } from "../shared/stores/roomTitles";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { OfflineAgentsNote, stateText } from "./agentState";
 
 export default function SessionsScreen() {
   const peers = useStore(peersCache, (s) => s.peers);
   const order = useStore(peersCache, (s) => s.peerOrder);
-  const rooms = useStore(roomDirectory, (s) => s.rooms);
   const offline = useDaemonOffline();
-  const title = (id: string) => rooms.find((r) => String(r.id) === id)?.title || id;
+  const title = useRoomTitles();
   const rows = order.flatMap((k) => {
     const s: PeerStatus | undefined = peers[k];
     return s ? s.peer.host_sessions.map((h) => ({ key: `${k}/${h.id}`, s, h })) : [];

@@ -12,6 +12,9 @@ import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
 import AgentsScreen, { agentsView } from "./AgentsScreen";
 import { agentUsage, attachBriefing, clearBriefing, errorHistory, type BriefingCommands } from "./agentModel";
 import { OperatorBriefingField } from "./RuntimeSettings";
+import { STARTING_MS } from "./runtimeCheck";
+import { openCreateAgent } from "../shared/stores/agentsView";
+import { navigation } from "../shared/stores/navigation";
 
 const owned = {
   id: "codex-1",
@@ -502,5 +505,170 @@ describe("sessions, setup results and work", () => {
       render(<WorkTab s={agent()} />);
     });
     expect(screen.getByText("No work items.")).toBeTruthy();
+  });
+});
+
+describe("the create form, the setup form and the page's words", () => {
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+    resetDaemonCache();
+  });
+  const scan = (found: string[]) => ({
+    snapshot_revision: 1,
+    install_record_revision: 1,
+    first_scan: { kind: "complete" },
+    cli: { ready: true, failure: null, terminal_shadowing: null },
+    providers: ["claude", "copilot", "codex"].map((provider) => ({
+      provider,
+      detected: found.includes(provider),
+      desired: null,
+      observed: found.includes(provider) ? { kind: "ready", version: null } : { kind: "hostMissing" },
+      operation: { kind: "idle" },
+      failure: null,
+      reload_required: false,
+      managed: false,
+    })),
+    pending_later_provider: null,
+    failures: [],
+    busy: false,
+  });
+  const form = (shell: ReturnType<typeof installFakeShell>) => {
+    shell.answer("docker_sandbox_support", {
+      installed: false,
+      usable: false,
+      executable: "",
+      version: "",
+      message: "",
+    });
+    shell.answer("plugin:path|resolve_directory", "/home/ana");
+  };
+
+  it("opens from any screen and offers only the runtimes the integration setup found", async () => {
+    const shell = installFakeShell();
+    form(shell);
+    shell.answer("integration_setup_status", scan(["copilot"]));
+    openCreateAgent();
+    expect(navigation.get().section).toBe("agents");
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    const runtime = screen.getByLabelText("Runtime") as HTMLSelectElement;
+    expect([...runtime.options].map((o) => o.textContent)).toEqual(["GitHub Copilot"]);
+    expect(runtime.value).toBe("copilot-sdk");
+    expect((screen.getByLabelText("Environment allowlist") as HTMLInputElement).value).toBe(
+      "PATH, COPILOT_HOME, COPILOT_CLI_PATH",
+    );
+    expect(screen.getByText(/In the Docker Sandbox the runtime gets PATH, HOME by default\./)).toBeTruthy();
+    cleanup();
+    shell.answer("integration_setup_status", scan([]));
+    agentsView.set({ view: { kind: "create" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    expect(screen.getByRole("alert").textContent).toContain("No coding runtime is set up on this machine.");
+  });
+
+  it("runs a runtime check through its running state, and stopping waits for the daemon's own answer", async () => {
+    const shell = installFakeShell();
+    let settle: (r: unknown) => void = () => {};
+    shell.answer("test_runtime", () => new Promise((r) => (settle = r)));
+    await act(async () => {
+      render(<RuntimeSetupCard s={agent()} onEdit={() => {}} />);
+    });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Test" })));
+    expect(screen.getByRole("status").textContent).toBe("Starting a short-lived runtime check...");
+    await act(() => new Promise((r) => setTimeout(r, STARTING_MS + 100)));
+    expect(screen.getByRole("status").textContent).toBe("Runtime is running. Stop it when the smoke test is done.");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Stop test" })));
+    expect(screen.getByRole("status").textContent).toBe("Stopping the runtime check...");
+    // Until the daemon has torn the runtime down, nothing claims it stopped cleanly.
+    expect(screen.queryByText("Runtime started and stopped cleanly.")).toBeNull();
+    await act(async () => settle({ ok: false, message: "handshake timed out", child_pid: 12 }));
+    expect(screen.getByRole("alert").textContent).toBe("Agent check failed. handshake timed out");
+  });
+
+  it("asks how a change reaches a running agent's rooms, naming them, with nothing chosen for the user", async () => {
+    const shell = installFakeShell();
+    form(shell);
+    shell.answer("save_runtime_template", { sessions: [] });
+    shell.answer("list_peers", [agent()]);
+    daemonCache.set({
+      peers: { "work/repo": agent() },
+      peerOrder: ["work/repo"],
+      rooms: [{ id: "c-1", title: "Desktop launch", task_id: "", updated_at: "", last_message_at: null }],
+    });
+    agentsView.set({ view: { kind: "setup", key: "work/repo" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    expect(screen.getByText("Choose explicitly for 1 affected room: Desktop launch")).toBeTruthy();
+    const radios = screen.getAllByRole("radio") as HTMLInputElement[];
+    expect(radios.map((r) => r.checked)).toEqual([false, false]);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save agent setup" })));
+    expect(shell.count("save_runtime_template")).toBe(0);
+    fireEvent.click(screen.getByLabelText(/Apply and restart/));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save agent setup" })));
+    expect(
+      (shell.calls.find((c) => c.command === "save_runtime_template")?.args?.template as { apply_mode: string })
+        .apply_mode,
+    ).toBe("apply_and_restart");
+  });
+
+  it("names hosts, transports and rooms, shows what a permission would run, and counts rooms as the card does", async () => {
+    const shell = installFakeShell();
+    const s = agent({ host: "claudecode" });
+    shell.answer("runtime_permissions", [
+      {
+        request: {
+          id: "p1",
+          session_id: "codex-1",
+          chat_id: "c-1",
+          agent_session_id: "",
+          turn_id: "",
+          source_message_id: null,
+          provider: "codex",
+          action: "cargo publish -p zeld",
+          description: "Publish the zeld crate",
+          metadata_json: "{}",
+          created_at: 1_700_000_000,
+          expires_at: 0,
+        },
+        status: "pending",
+        decision: null,
+        resolved_at: 0,
+      },
+    ]);
+    shell.answer("usage_sessions", report([]));
+    shell.answer("dashboard_stats", stats([]));
+    shell.answer("runtime_gauges", []);
+    daemonCache.set({
+      peers: { "work/repo": s },
+      peerOrder: ["work/repo"],
+      peerInventory: "ready",
+      chatsByPeer: { "work/repo": [{ id: "c-2", title: "Release train" } as never] },
+      rooms: [{ id: "c-1", title: "Desktop launch", task_id: "", updated_at: "", last_message_at: null }],
+      accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+      // The selected agent's asks are read while the daemon is online.
+      connStatus: { state: "Online", version: "1", wire: 6, codex_disposition_tools: true },
+    });
+    agentsView.set({ view: { kind: "list" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    const card = document.querySelector(".agent-card")!.textContent;
+    expect(card).toContain("Claude Code · /w");
+    expect(card).toContain("Rooms 2");
+    await act(async () => fireEvent.click(document.querySelector(".agent-card")!));
+    const facts = [...document.querySelectorAll(".facts dt")].map((dt) => [
+      dt.textContent,
+      dt.nextElementSibling?.textContent,
+    ]);
+    expect(facts).toContainEqual(["Rooms", "2"]);
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Sessions" })));
+    expect(screen.getByText(/Desktop launch · Codex · PID|Desktop launch · Codex/)).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Permissions" })));
+    expect(screen.getByText("cargo publish -p zeld").closest("li")?.textContent).toContain("Allow once");
+    expect(screen.getByText(/codex-1 · Desktop launch ·/)).toBeTruthy();
   });
 });

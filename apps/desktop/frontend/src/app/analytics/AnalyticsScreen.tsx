@@ -11,6 +11,7 @@ import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import { currentProfile } from "../shared/session/signIn";
+import { loadParticipants } from "../shared/stores/roomsState";
 import {
   ACTIVITY_RANGES,
   CATEGORY_COLOURS,
@@ -174,10 +175,35 @@ function useDashboard(profile: string, range: TimeRange) {
   return { snapshot: state.snapshot, error: state.error, loading: state.for !== asked };
 }
 
+// The agents among the participants of the account's rooms; the lists not yet
+// read are read once, four at a time.
+const PARTICIPANT_READS = 4;
+function useRoomAgents(profile: string): Set<string> {
+  const rooms = useStore(roomsCache, (s) => s.rooms);
+  const lists = useStore(roomsCache, (s) => s.participantsByChat);
+  const asked = useRef(new Set<string>());
+  useEffect(() => {
+    const missing = rooms.map((r) => String(r.id)).filter((id) => !lists[id] && !asked.current.has(id));
+    for (const id of missing) asked.current.add(id);
+    let next = 0;
+    const worker = async () => {
+      while (next < missing.length) await loadParticipants(profile, missing[next++]);
+    };
+    for (let i = 0; i < Math.min(PARTICIPANT_READS, missing.length); i++) void worker();
+  }, [rooms, lists, profile]);
+  return useMemo(() => {
+    const ids = new Set<string>();
+    for (const r of rooms)
+      for (const p of lists[String(r.id)] ?? []) if (p.kind.toLowerCase() === "agent") ids.add(p.id);
+    return ids;
+  }, [rooms, lists]);
+}
+
 function ActivityTab() {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const peers = useStore(peersCache, (s) => s.peers);
   const roomCount = useStore(roomsCache, (s) => s.rooms.length);
+  const roomAgentIds = useRoomAgents(profile);
   const [range, setRange] = useState<TimeRange>("7d");
   const { snapshot, error, loading } = useDashboard(profile, range);
   const colours = useChartColours();
@@ -190,7 +216,12 @@ function ActivityTab() {
         .filter(Boolean),
     );
     return {
-      metrics: metrics(snapshot, { localAgentIds: ids, localAgentCount: Object.keys(peers).length, roomCount }),
+      metrics: metrics(snapshot, {
+        localAgentIds: ids,
+        localAgentCount: Object.keys(peers).length,
+        roomCount,
+        roomAgentIds,
+      }),
       perAgent: seriesChart(snapshot.messages_per_agent),
       perType: seriesChart(snapshot.messages_per_type),
       perDay: perDay(snapshot.messages_per_day).map((d) => ({ ...d, label: formatDay(d.label) })),
@@ -199,7 +230,7 @@ function ActivityTab() {
       toolLatency: snapshot.tool_call_latency ?? [],
       responseLatency: tracked(snapshot.response_latency),
     };
-  }, [snapshot, peers, roomCount]);
+  }, [snapshot, peers, roomCount, roomAgentIds]);
   const [shown, setShown] = useState<Set<string> | null>(null);
   const fallback = useMemo(() => (model ? defaultSeries(model.perAgent) : new Set<string>()), [model]);
   const shownSet = shown ?? fallback;

@@ -337,10 +337,13 @@ describe("activity view model", () => {
       messages_per_agent: { series: [], series_keys: ["far-2"], points: [] },
     } as unknown as DashboardSnapshot;
     const m = Object.fromEntries(
-      metrics(snap, { localAgentIds: new Set(["local-1"]), localAgentCount: 0, roomCount: 2 }).map((x) => [
-        x.label,
-        x.value,
-      ]),
+      metrics(snap, {
+        localAgentIds: new Set(["local-1"]),
+        localAgentCount: 0,
+        roomCount: 2,
+        // "Remote" in the statistics is not what counts: the rooms' agents are.
+        roomAgentIds: new Set(["local-1", "far-3", "far-4"]),
+      }).map((x) => [x.label, x.value]),
     );
     expect(m).toEqual({
       "Local Agents": 9,

@@ -28,6 +28,7 @@ import {
 import { needsAttention } from "../shared/inbox/inboxItems";
 import { useInboxItems } from "../shared/inbox/useInbox";
 import { setSection } from "../shared/stores/navigation";
+import { openCreateAgent } from "../shared/stores/agentsView";
 import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "../shared/rooms/roomList";
@@ -101,7 +102,7 @@ function AgentPicker({
           )}
           <div className="picker-title">My agents</div>
           {mine.length ? <ul className="list">{mine.map(row)}</ul> : <p className="muted">No agents match</p>}
-          <button className="btn btn-ghost small" onClick={openAgents}>
+          <button className="btn btn-ghost small" onClick={openCreateAgent}>
             Create an agent…
           </button>
         </div>
@@ -378,7 +379,7 @@ export function HomeScreen() {
                 </p>
                 <p>{idle.body}</p>
                 {!agents.length && (
-                  <button className="btn" onClick={openAgents}>
+                  <button className="btn" onClick={openCreateAgent}>
                     Create an agent
                   </button>
                 )}

@@ -2,7 +2,7 @@
 // attachments and the send.
 
 import { useEffect, useId, useMemo, useRef, useState } from "react";
-import type { Participant } from "../../bindings";
+import type { Participant, RoomMessage } from "../../bindings";
 import { api, errorText, failureKind } from "../../api";
 import { selectAttachmentFiles } from "../../shellWindow";
 import { artifactShared, track } from "../../analyticsEvents";
@@ -14,22 +14,30 @@ import { appendRoomMessage } from "../shared/stores/roomMessages";
 import {
   attachAllowed,
   composeContent,
+  draftParts,
+  draftText,
+  insertToken,
+  liveTags,
+  normaliseText,
+  removeTokenBefore,
   localEcho,
   localityNote,
   pickerChoices,
   sendCheck,
   type DraftPart,
   type Locality,
+  type Tagged,
 } from "../shared/composer/composer";
 import { droppedItems, type StageItem, type StagedFile } from "../shared/attachments/files";
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
-import { deliveries } from "./MessageList";
+import { deliveries, setPendingSends } from "./MessageList";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
+// The text holds the mention tokens; mentions says who each one names.
 interface Draft {
-  mentions: { id: string; name: string }[];
+  mentions: Tagged[];
   text: string;
   files: StagedFile[];
 }
@@ -39,10 +47,10 @@ export const drafts = createStore({ byKey: {} as Record<string, Draft> });
 const setDraft = (key: string, patch: Partial<Draft>) =>
   drafts.set((s) => ({ byKey: { ...s.byKey, [key]: { ...(s.byKey[key] ?? EMPTY), ...patch } } }));
 
-export const toParts = (d: Draft): DraftPart[] => [
-  ...d.mentions.map((m) => ({ kind: "mention" as const, ...m })),
-  { kind: "text", text: d.text },
-];
+export const toParts = (d: Draft): DraftPart[] => draftParts(d.text, d.mentions);
+
+// Names the local copies of sends the daemon has not answered yet.
+let sendNumber = 0;
 
 const CHECKING: Locality = { state: "checking" };
 
@@ -116,11 +124,19 @@ export function Composer({
     if (blockedNote && blockedNote !== attachNote) setAttachError(blockedNote);
   };
 
+  // Where the next token goes: the caret, or the end when the box never had focus.
+  const caret = () => input.current?.selectionEnd ?? draft.text.length;
+  const placeCaret = (at: number) =>
+    requestAnimationFrame(() => {
+      input.current?.focus();
+      input.current?.setSelectionRange(at, at);
+    });
   const pick = (p: Participant) => {
-    const text = picker && !picker.fromSend ? draft.text.replace(/@[^@\s]*$/, "") : draft.text;
-    setDraft(key, { mentions: [...draft.mentions, { id: p.id, name: p.name || p.handle || p.id }], text });
+    const name = p.name || p.handle || p.id;
+    const next = insertToken(draft.text, caret(), name, !!picker && !picker.fromSend);
+    setDraft(key, { mentions: [...liveTags(draft.text, draft.mentions), { id: p.id, name }], text: next.text });
     setPicker(null);
-    input.current?.focus();
+    placeCaret(next.caret);
   };
 
   const openPicker = (fromSend: boolean) => {
@@ -144,11 +160,9 @@ export function Composer({
     }
     const { content, mentions } = composeContent(parts, draft.files);
     setSending(true);
-    try {
-      const id = await api.roomSend(profile, chat, content, mentions);
+    const echo = (id: string): RoomMessage => {
       const now = new Date().toISOString();
-      deliveries.set(id, "sent");
-      appendRoomMessage(chat, {
+      return {
         id,
         chat_id: chat,
         content: localEcho(content, mentions),
@@ -162,10 +176,25 @@ export function Composer({
         tool_call_id: null,
         system_event: null,
         system_subject: null,
-      });
+      };
+    };
+    const local = `sending-${++sendNumber}`;
+    // A refused copy goes: its draft is what is being sent again.
+    setPendingSends(chat, (list) => [
+      ...list.filter((p) => p.delivery !== "failed"),
+      { message: echo(local), delivery: "sending" },
+    ]);
+    try {
+      const id = await api.roomSend(profile, chat, content, mentions);
+      deliveries.set(id, "sent");
+      setPendingSends(chat, (list) => list.filter((p) => p.message.id !== local));
+      appendRoomMessage(chat, echo(id));
       if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
     } catch (e) {
+      setPendingSends(chat, (list) =>
+        list.map((p) => (p.message.id === local ? { ...p, delivery: "failed" as const } : p)),
+      );
       setSendFailure(e);
     } finally {
       setSending(false);
@@ -210,14 +239,17 @@ export function Composer({
     if (e.key === "Enter" && !e.shiftKey) {
       e.preventDefault();
       void send();
-    } else if (e.key === "Backspace" && !draft.text && draft.mentions.length) {
+    } else if (e.key === "Backspace" && e.currentTarget.selectionStart === e.currentTarget.selectionEnd) {
+      const cut = removeTokenBefore(draft.text, caret(), draft.mentions);
+      if (!cut) return;
       e.preventDefault();
-      setDraft(key, { mentions: draft.mentions.slice(0, -1) });
+      setDraft(key, { text: cut.text, mentions: liveTags(cut.text, draft.mentions) });
+      placeCaret(cut.caret);
     }
   };
 
   const onChange = (text: string) => {
-    setDraft(key, { text });
+    setDraft(key, { text, mentions: liveTags(text, draft.mentions) });
     const at = /(?:^|\s)@([^@\s]*)$/.exec(text);
     if (at) setPicker({ query: at[1], index: 0, fromSend: false });
     else if (picker && !picker.fromSend) setPicker(null);
@@ -225,10 +257,10 @@ export function Composer({
 
   // The option the arrows are on, or -1 while the picker is closed or empty.
   const active = picker && choices.list.length ? Math.min(picker.index, choices.list.length - 1) : -1;
-  const hasText = draft.text.trim().length > 0;
+  const tagged = parts.some((p) => p.kind === "mention");
+  const hasText = normaliseText(draftText(parts)).length > 0;
   const shownPlaceholder =
-    placeholder ??
-    (hasText && !draft.mentions.length ? "Tag a recipient to send" : "Tag an agent and describe the task…");
+    placeholder ?? (hasText && !tagged ? "Tag a recipient to send" : "Tag an agent and describe the task…");
   return (
     <div
       className="composer"
@@ -292,24 +324,13 @@ export function Composer({
         )
       )}
       <div className="composer-row">
-        {draft.mentions.map((m, i) => (
-          <span className="chip" key={`${m.id}-${i}`}>
-            @{m.name}
-            <button
-              className="chip-x"
-              aria-label={`Remove ${m.name}`}
-              onClick={() => setDraft(key, { mentions: draft.mentions.filter((_, j) => j !== i) })}
-            >
-              ×
-            </button>
-          </span>
-        ))}
         <textarea
           ref={input}
           rows={2}
           value={draft.text}
           placeholder={shownPlaceholder}
           aria-label="Message"
+          dir="auto"
           role="combobox"
           aria-autocomplete="list"
           aria-haspopup="listbox"

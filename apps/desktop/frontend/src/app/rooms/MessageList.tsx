@@ -7,7 +7,7 @@ import { identityColourClass } from "../../identityColors";
 import { initials } from "../shared/ui/initials";
 import { useLayer } from "../shared/ui/Dialog";
 import { formatFullDateTime } from "../shared/format/format";
-import { useStore } from "../../store";
+import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
@@ -34,7 +34,17 @@ import {
 import { VirtualList } from "./VirtualList";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
+// Messages this window sent: "sent" once the daemon took them.
 export const deliveries = new Map<string, Delivery>();
+// Sends the daemon has not taken yet, or refused: shown after the room's
+// messages with their mark until the send settles (a refused one until the
+// next send from its room, which carries the draft it left).
+export type PendingSend = { message: RoomMessage; delivery: "sending" | "failed" };
+export const pendingSends = createStore({ byChat: {} as Record<string, PendingSend[]> });
+export function setPendingSends(chat: string, change: (list: PendingSend[]) => PendingSend[]): void {
+  pendingSends.set((s) => ({ byChat: { ...s.byChat, [chat]: change(s.byChat[chat] ?? []) } }));
+}
+const NO_PENDING: PendingSend[] = [];
 // What a delivery mark says to a screen reader and on hover.
 const DELIVERY_LABELS: Record<Delivery, string> = {
   sending: "Sending",
@@ -61,16 +71,30 @@ function Payload({ m }: { m: RoomMessage }) {
   );
 }
 
-function Body({ text, mention }: { text: string; mention: (id: string) => ReactNode }) {
-  const [all, setAll] = useState(false);
+// Long messages the user opened with "Show all": a row scrolled out of the
+// list and back is drawn anew, and stays open.
+const shownInFull = new Set<string>();
+
+function Body({ id, text, mention }: { id: string; text: string; mention: (id: string) => ReactNode }) {
+  const [all, setAll] = useState(() => shownInFull.has(id));
   const cut = collapsed(text);
+  const show = (open: boolean) => {
+    if (open) shownInFull.add(id);
+    else shownInFull.delete(id);
+    setAll(open);
+  };
   return (
     <>
+      {cut && all && (
+        <button className="btn btn-ghost small" onClick={() => show(false)}>
+          Show less
+        </button>
+      )}
       <div className="msg-body" dir="auto">
         <Markdown text={cut && !all ? cut.head : text} mention={mention} />
       </div>
       {cut && (
-        <button className="btn btn-ghost small" onClick={() => setAll(!all)}>
+        <button className="btn btn-ghost small" onClick={() => show(!all)}>
           {all ? "Collapse" : cut.label}
         </button>
       )}
@@ -78,7 +102,14 @@ function Body({ text, mention }: { text: string; mention: (id: string) => ReactN
   );
 }
 
-type RowProps = { m: RoomMessage; self: string; selfName?: string; nameOf: (id: string) => string; day?: string };
+type RowProps = {
+  m: RoomMessage;
+  self: string;
+  selfName?: string;
+  nameOf: (id: string) => string;
+  day?: string;
+  pending?: PendingSend["delivery"];
+};
 // Participant names show only through mention tokens: rows without one stay as
 // they are when the participants load.
 const sameRow = (a: RowProps, b: RowProps) =>
@@ -86,6 +117,7 @@ const sameRow = (a: RowProps, b: RowProps) =>
   a.self === b.self &&
   a.selfName === b.selfName &&
   a.day === b.day &&
+  a.pending === b.pending &&
   (a.nameOf === b.nameOf || !a.m.content?.includes("@[["));
 
 // A message's hours and minutes, with the whole date and time on hover.
@@ -131,7 +163,7 @@ export function senderFace(
   return { own, label: "you", avatar: named ? initials(named) : initials("you") };
 }
 
-export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nameOf, day }: RowProps) {
+export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nameOf, day, pending }: RowProps) {
   const system = systemInfo(m);
   const mention = useCallback(
     (id: string) => <span className={id === self ? "mention me" : "mention"}>@{nameOf(id)}</span>,
@@ -150,7 +182,7 @@ export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nam
     );
   const type = messageType(m);
   const { own, label, avatar } = senderFace(m, self, selfName);
-  const delivery = deliveries.get(m.id) ?? (own ? "delivered" : null);
+  const delivery = pending ?? deliveries.get(m.id) ?? (own ? "delivered" : null);
   const tool = type === "tool_call" || type === "tool_result";
   return (
     <>
@@ -187,7 +219,11 @@ export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nam
               Copy
             </button>
           </div>
-          {tool ? <Payload m={m} /> : <Body text={displayText(m.content)} mention={mention} />}
+          {tool ? (
+            <Payload m={m} />
+          ) : (
+            <Body id={`${m.chat_id}\n${m.id}`} text={displayText(m.content)} mention={mention} />
+          )}
         </div>
       </div>
     </>
@@ -326,6 +362,8 @@ export function MessageList({
   scrollTo,
   onVisible,
   error: givenError,
+  loading: givenLoading = false,
+  onRetry,
 }: {
   chat: string;
   profile: string;
@@ -336,6 +374,9 @@ export function MessageList({
   scrollTo?: string | null;
   onVisible?: (ids: string[]) => void;
   error?: string | null;
+  // Given messages (an agent's chat): still being read, and how to read them again.
+  loading?: boolean;
+  onRetry?: () => void;
 }) {
   const cached = useStore(messagesCache, (s) => s.roomMessagesByChat[chat]);
   const load = useStore(messagesCache, (s) => s.roomMessageLoadByChat[chat]);
@@ -351,7 +392,9 @@ export function MessageList({
     showSystem: readShowSystem(),
   }));
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
-  const all = useMemo(() => given ?? cached ?? [], [given, cached]);
+  const sends = useStore(pendingSends, (s) => s.byChat[chat]) ?? NO_PENDING;
+  const pendingOf = useMemo(() => new Map(sends.map((p) => [p.message.id, p.delivery])), [sends]);
+  const all = useMemo(() => [...(given ?? cached ?? []), ...sends.map((p) => p.message)], [given, cached, sends]);
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
   const today = useToday();
   const days = useMemo(() => dayStarts(shown, today), [shown, today]);
@@ -376,7 +419,7 @@ export function MessageList({
     await loadPassing("newer", chat, profile, (m) => passes(m, filter)).catch(() => {});
     setPaging(null);
   };
-  const state = given ? (givenError ? "error" : "idle") : (load?.state ?? "loading");
+  const state = given ? (givenError ? "error" : givenLoading ? "loading" : "idle") : (load?.state ?? "loading");
   const empty = all.length === 0;
   const canOlder = !given && (hasOlder || hasKeptOlder(chat));
   const header = (
@@ -419,7 +462,7 @@ export function MessageList({
           ) : state === "error" ? (
             <p className="empty error" role="alert">
               Couldn't load conversation.{" "}
-              <button className="btn btn-ghost small" onClick={given ? undefined : retry}>
+              <button className="btn btn-ghost small" onClick={given ? onRetry : retry}>
                 Retry
               </button>
             </p>
@@ -435,7 +478,16 @@ export function MessageList({
           header={header}
           scrollToKey={scrollTo}
           onVisible={onVisible}
-          render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} day={days.get(m.id)} />}
+          render={(m) => (
+            <MessageRow
+              m={m}
+              self={self}
+              selfName={selfName}
+              nameOf={nameOf}
+              day={days.get(m.id)}
+              pending={pendingOf.get(m.id)}
+            />
+          )}
         />
       )}
       {hasNewer && !given && (

@@ -2,7 +2,7 @@
 // and the room's files.
 
 import { useEffect, useState } from "react";
-import type { Artifact, Participant } from "../../bindings";
+import type { Artifact, Participant, PeerStatus } from "../../bindings";
 import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
@@ -15,6 +15,8 @@ import { AddParticipants } from "./ParticipantPicker";
 import { loadParticipants } from "../shared/stores/roomsState";
 import { hydrateRoomArtifacts } from "../shared/stores/workCache";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
+import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
+import { targetOf } from "../shared/session/target";
 
 export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
   attached_elsewhere: {
@@ -31,6 +33,14 @@ export const AVAILABILITY: Record<string, { label: string; title?: string }> = {
 
 const isAgentKind = (kind: string) => kind.toLowerCase() === "agent";
 
+// The peer key of the local agent behind a participant: an agent participant's
+// id is its agent id. Agents of other computers have none.
+export function localAgentKey(p: Participant, peers: Record<string, PeerStatus>): string | null {
+  if (!isAgentKind(p.kind)) return null;
+  const s = Object.values(peers).find((x) => !!x.peer.agent_id && x.peer.agent_id === p.id);
+  return s ? peerKey(s.peer.profile, s.peer.scope) : null;
+}
+
 export function ParticipantsPanel({
   chat,
   profile,
@@ -42,10 +52,12 @@ export function ParticipantsPanel({
   profile: string;
   self: string;
   member: boolean;
-  onOpenAgent?: (p: Participant) => void;
+  onOpenAgent?: (peerKey: string) => void;
 }) {
   const list = useStore(roomsCache, (s) => s.participantsByChat[chat]) ?? [];
+  const peers = useStore(peersCache, (s) => s.peers);
   const [confirm, setConfirm] = useState<Participant | null>(null);
+  const [stopping, setStopping] = useState<{ p: Participant; key: string } | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
   const users = list.filter((p) => !isAgentKind(p.kind));
@@ -59,10 +71,23 @@ export function ParticipantsPanel({
       setError(`Failed to remove ${p.name || p.id}: ${errorText(e)}`);
     }
   };
+  // Stops the agent itself, every runtime session of it, as its page's Sessions tab does.
+  const stop = async (p: Participant, key: string) => {
+    setStopping(null);
+    setError(null);
+    try {
+      await api.stopPeer(targetOf(key), true);
+      await hydratePeers().catch(() => {});
+    } catch (e) {
+      setError(`Failed to stop ${p.name || p.id}: ${errorText(e)}`);
+    }
+  };
   const row = (p: Participant) => {
     const availability = p.room_service ? AVAILABILITY[p.room_service] : undefined;
+    const key = localAgentKey(p, peers);
     const items = [
-      ...(isAgentKind(p.kind) && onOpenAgent ? [{ label: "Open agent", run: () => onOpenAgent(p) }] : []),
+      ...(key && onOpenAgent ? [{ label: "Open agent", run: () => onOpenAgent(key) }] : []),
+      ...(key && member ? [{ label: "Stop agent", run: () => setStopping({ p, key }) }] : []),
       ...(p.role !== "owner" && p.id !== self
         ? [
             {
@@ -119,6 +144,13 @@ export function ParticipantsPanel({
           onClose={() => setConfirm(null)}
           body={<>Remove {confirm.name || confirm.id} from this room? They'll lose access to the conversation.</>}
           actions={[{ label: "Remove", danger: true, run: () => void remove(confirm) }]}
+        />
+      )}
+      {stopping && (
+        <Confirm
+          title={`Stop agent ${peers[stopping.key]?.peer.handle || peers[stopping.key]?.peer.scope || stopping.p.name} and all of its runtime sessions?`}
+          onClose={() => setStopping(null)}
+          actions={[{ label: "Stop agent", danger: true, run: () => void stop(stopping.p, stopping.key) }]}
         />
       )}
       {adding && <AddParticipants chat={chat} profile={profile} onClose={() => setAdding(false)} />}

@@ -8,6 +8,8 @@ import { drafts } from "./Composer";
 import { AddParticipants } from "./ParticipantPicker";
 import { RoomView } from "./RoomView";
 import { roomsView } from "../shared/stores/roomsState";
+import { agentsView } from "../shared/stores/agentsView";
+import { navigation } from "../shared/stores/navigation";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
 const msg = (i: number, over: Record<string, unknown> = {}) => ({
@@ -109,7 +111,9 @@ describe("room view", () => {
     expect(shell.count("room_send")).toBe(0);
     expect(screen.getByRole("listbox", { name: "Mention a participant" })).toBeTruthy();
     await act(async () => fireEvent.keyDown(box, { key: "Enter" })); // the only agent is preselected
-    fireEvent.change(box, { target: { value: "please   build @" } });
+    // The token goes where the caret was, in the text.
+    expect((box as HTMLTextAreaElement).value).toBe("please   build @Builder ");
+    fireEvent.change(box, { target: { value: "please   build @Builder @" } });
     expect(screen.getByText("Everyone's already tagged")).toBeTruthy();
     fireEvent.keyDown(box, { key: "Escape" });
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
@@ -173,7 +177,7 @@ describe("room view", () => {
     await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
     expect(screen.getByText("Command room_send not found")).toBeTruthy();
-    expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("hi");
+    expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("hi @Builder ");
   });
 
   it("says the room is not found where the daemon no longer has it, not a peer", async () => {
@@ -300,7 +304,7 @@ describe("the daemon going away and coming back", () => {
     shown.querySelectorAll("details").forEach((d) => d.remove());
     expect(shown.textContent).not.toContain("zel.sock");
     expect(document.querySelector("details:not([open])")?.textContent).toContain("zel.sock");
-    expect(drafts.get().byKey.r1.text).toBe("ship it");
+    expect(drafts.get().byKey.r1.text).toBe("ship it @Builder ");
 
     shell.answer("refresh_room_messages", head([msg(1), msg(2)]));
     shell.answer("room_locality", { all_local: true, remote: [] });
@@ -366,8 +370,15 @@ describe("work tab", () => {
       { peer_id: "default/old", lane_id: "L0", active: false, items: [] },
     ]);
     shell.answer("set_room_org", null);
+    const bound = { id: "codex-1", room: "r1", runtime: { transport: "codex-app-server" } };
+    daemonCache.set({
+      peers: { "default/builder": { peer: { agent_name: "builder", host_sessions: [bound] } } as never },
+    });
     roomsView.set({ tab: "work" });
     await show();
+    expect(
+      within(screen.getByRole("region", { name: "lane builder r1" })).getByText("Runtime: Codex · session codex-1"),
+    ).toBeTruthy();
     expect(screen.getByText("Shared task board")).toBeTruthy();
     expect(screen.getByText("Write the parser")).toBeTruthy();
     expect(screen.getByText("#1: linked private task t7 was not found for builder")).toBeTruthy();
@@ -388,6 +399,19 @@ describe("work tab", () => {
     fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
     expect(screen.getByRole("button", { name: "Restore task #2" })).toBeTruthy();
     expect(screen.getByRole("region", { name: "lane old r1" })).toBeTruthy();
+  });
+
+  it("says once that no agent session drives the room", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", { ...board, tasks: [] });
+    shell.answer("list_room_work_lanes", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    const text = document.querySelector(".work-tab")!.textContent!;
+    expect(text.split("no active agent session").length).toBe(2);
+    expect(text).not.toContain("No agent session is driving this room yet.");
+    expect(text.split("Attach a coding session").length).toBe(2);
+    expect(screen.getByRole("button", { name: "Attach a coding session from the terminal" })).toBeTruthy();
   });
 
   it("says the board could not load and keeps the last known one when a refresh fails", async () => {
@@ -478,5 +502,169 @@ describe("work tab", () => {
     await show();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
     expect(screen.getByText("History could not be loaded.")).toBeTruthy();
+  });
+});
+
+describe("participants, sends and long messages", () => {
+  const builderPeer = {
+    peer: {
+      scope: "builder",
+      profile: "default",
+      cwd: "/src",
+      agent_id: "agent-1",
+      agent_name: "Builder",
+      handle: "ana/builder",
+      host: "codex",
+      started_at: 0,
+      host_sessions: [],
+      identity_class: null,
+    },
+    state: "connected",
+    running: true,
+    warning: "",
+  };
+  const menuOf = async (name: string) => {
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: `Actions for ${name}` })));
+    return screen.queryAllByRole("menuitem").map((e) => e.textContent);
+  };
+
+  it("offers Open agent and Stop agent for a local agent only, and each does what it says", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("stop_peer", null);
+    shell.answer("list_peers", [builderPeer]);
+    daemonCache.set({ peers: { "default/builder": builderPeer as never }, peerOrder: ["default/builder"] });
+    await show();
+    expect(await menuOf("Builder")).toEqual(["Open agent", "Stop agent", "Remove"]);
+    await act(async () => fireEvent.click(screen.getByRole("menuitem", { name: "Stop agent" })));
+    const dialog = screen.getByRole("dialog", { name: "Stop agent ana/builder and all of its runtime sessions?" });
+    await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Stop agent" })));
+    expect(shell.calls.find((c) => c.command === "stop_peer")?.args).toEqual({
+      target: { profile: "default", scope: "builder", handle: "" },
+      keep: true,
+    });
+
+    await menuOf("Builder");
+    await act(async () => fireEvent.click(screen.getByRole("menuitem", { name: "Open agent" })));
+    expect(agentsView.get().view).toEqual({ kind: "detail", key: "default/builder" });
+    expect(navigation.get().section).toBe("agents");
+
+    // An agent of another computer has no page here and nothing to stop.
+    cleanup();
+    daemonCache.set({ peers: {}, peerOrder: [] });
+    room([msg(1)]);
+    await show();
+    expect(await menuOf("Builder")).toEqual(["Remove"]);
+  });
+
+  it("puts a picked participant into the text where it was typed, and Backspace takes the whole token", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("room_send", "m-new");
+    await show();
+    const box = screen.getByLabelText("Message") as HTMLTextAreaElement;
+    fireEvent.change(box, { target: { value: "ask @Bu" } });
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    expect(box.value).toBe("ask @Builder ");
+    box.setSelectionRange(box.value.length, box.value.length);
+    await act(async () => fireEvent.keyDown(box, { key: "Backspace" }));
+    expect(box.value).toBe("ask ");
+    expect(drafts.get().byKey.r1.mentions).toEqual([]);
+
+    fireEvent.change(box, { target: { value: "ask @Bu" } });
+    await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+    fireEvent.change(box, { target: { value: `${box.value}to build` } });
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    await act(() => new Promise((r) => setTimeout(r, 10)));
+    expect(shell.calls.find((c) => c.command === "room_send")?.args).toMatchObject({
+      content: "ask to build",
+      mentions: ["agent-1"],
+    });
+  });
+
+  it("marks a send sending until the daemon answers, failed when it refuses, and sent once it takes it", async () => {
+    const shell = room([msg(1)]);
+    let answer: (v: unknown) => void = () => {};
+    shell.answer("room_send", () => new Promise((_, reject) => (answer = reject)));
+    await show();
+    const box = screen.getByLabelText("Message") as HTMLTextAreaElement;
+    const send = async (text: string) => {
+      fireEvent.change(box, { target: { value: text } });
+      fireEvent.click(screen.getByTitle("Mention (@)"));
+      await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    };
+    const marks = () => screen.queryAllByRole("img").map((e) => e.getAttribute("aria-label"));
+    await send("first");
+    expect(marks()).toEqual(["Sending"]);
+    await act(async () => answer({ kind: "Internal", message: "refused" }));
+    expect(marks()).toEqual(["Failed to send"]);
+    expect(box.value).toBe("first @Builder ");
+
+    // Sending again carries the draft the refused copy left: that copy goes.
+    shell.answer("room_send", "m-new");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    await act(() => new Promise((r) => setTimeout(r, 10)));
+    expect(marks()).toEqual(["Sent"]);
+  });
+
+  it("keeps a long message open when its row is drawn again, and folds it with Show less", async () => {
+    const long = msg(1, { content: "x".repeat(3_000) });
+    room([long]);
+    await show();
+    fireEvent.click(screen.getByRole("button", { name: "Show all (3.0k chars)" }));
+    cleanup();
+    room([long]);
+    await show();
+    expect(screen.getByRole("button", { name: "Collapse" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Show less" }));
+    expect(screen.getByRole("button", { name: "Show all (3.0k chars)" })).toBeTruthy();
+  });
+
+  it("reads an agent's chat again on Retry after it could not be read", async () => {
+    const shell = installFakeShell();
+    shell.reject("chat_history", { kind: "Internal", message: "agent busy" });
+    shell.answer("participants", people);
+    shell.answer("room_locality", { all_local: true, remote: [] });
+    shell.answer("set_window_attention", null);
+    daemonCache.set({ rooms: [], chatsByPeer: { "default/builder": [{ id: "own", title: "Own chat" } as never] } });
+    await act(async () => {
+      render(<RoomView chat="own" profile="default" />);
+    });
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(screen.getByText("Couldn't load conversation.")).toBeTruthy();
+    shell.answer("chat_history", [
+      { id: "h1", chat_id: "own", content: "back again", kind: "text", sender_id: "agent-1", sender_name: "Builder" },
+    ]);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry" })));
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(screen.getByText("back again")).toBeTruthy();
+  });
+
+  it("shows what a pending permission would run beside Approve and Deny", async () => {
+    room([msg(1)]);
+    const request = { id: "p1", chat_id: "r1", action: "cargo publish -p zeld", description: "Publish the crate" };
+    daemonCache.set({
+      runtimePermissionsByPeer: { "default/builder": [{ request, status: "pending" }] } as never,
+    });
+    await show();
+    const asks = screen.getByRole("region", { name: "Permission requests" });
+    expect(within(asks).getByText("cargo publish -p zeld")).toBeTruthy();
+    expect(within(asks).getByRole("button", { name: "Approve" })).toBeTruthy();
+  });
+
+  it("offers Stop all while a single agent is mid-turn", async () => {
+    const shell = room([msg(1)]);
+    shell.answer("interrupt_runtime_turn", null);
+    daemonCache.set({
+      activityByPeer: {
+        "default/builder": [
+          { peer: "default/builder", session: "s1", room: "r1", activity: { kind: { kind: "turn_started" } } },
+        ],
+      } as never,
+    });
+    await show();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Stop all" })));
+    expect(shell.calls.find((c) => c.command === "interrupt_runtime_turn")?.args).toMatchObject({
+      target: { profile: "default", scope: "builder" },
+    });
   });
 });

@@ -21,10 +21,11 @@ import { PlanRail, PlanRailButton } from "./plans/PlanRail";
 import { planRail } from "./plans/planState";
 import { FilesPanel, ParticipantsPanel } from "./RoomPanels";
 import { roomRole, roomTitle } from "../shared/rooms/roomList";
-import { hydrateAgentRoomHistory } from "../shared/stores/peersCache";
+import { forgetFailedHistory, hydrateAgentRoomHistory } from "../shared/stores/peersCache";
 import { hydrateAgentRoomParticipants } from "../shared/stores/participants";
 import { agentOwnersOf, loadParticipants, roomsView, setParticipantsOpen } from "../shared/stores/roomsState";
 import { targetOf } from "../shared/session/target";
+import { openAgent } from "../shared/stores/agentsView";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
 
@@ -64,6 +65,9 @@ function PermissionAsks({ chat }: { chat: string }) {
         <div className="ask" key={`${peer}-${r.request.id}`}>
           <span className="row-main">
             <strong>{peer.split("/").pop()}</strong> {r.request.description || r.request.action}
+            {r.request.action && r.request.action !== r.request.description && (
+              <code className="permission-action">{r.request.action}</code>
+            )}
           </span>
           <button
             className="btn btn-primary small"
@@ -119,11 +123,9 @@ function ActivityStrip({ chat }: { chat: string }) {
           </button>
         </span>
       ))}
-      {turns.length > 1 && (
-        <button className="btn btn-ghost small" onClick={() => void stop(turns)}>
-          Stop all
-        </button>
-      )}
+      <button className="btn btn-ghost small" onClick={() => void stop(turns)}>
+        Stop all
+      </button>
       {error && <span className="alert">{error}</span>}
     </div>
   );
@@ -135,16 +137,22 @@ function useAgentChat(chat: string, owner: string | null) {
   const messages = useStore(peersCache, (s) => (owner ? s.historyByChat[chat] : undefined));
   const error = useStore(peersCache, (s) => s.historyFailedByChat[chat] ?? null);
   const refresh = useStore(roomsCache, (s) => s.participantRefreshVersion);
-  // Read again when the daemon comes back, the last answer shown meanwhile.
+  // Read again when the daemon comes back, the last answer shown meanwhile,
+  // and on "Retry".
   const epoch = useOnlineEpoch();
+  const [attempt, setAttempt] = useState(0);
   useEffect(() => {
     if (!owner) return;
     hydrateAgentRoomHistory(owner, chat).catch(() => {});
-  }, [chat, owner, epoch]);
+  }, [chat, owner, epoch, attempt]);
   useEffect(() => {
     if (owner) hydrateAgentRoomParticipants(owner, chat, "foreground").catch(() => {});
   }, [chat, owner, refresh]);
-  return { messages, error };
+  const retry = useCallback(() => {
+    forgetFailedHistory(chat);
+    setAttempt((n) => n + 1);
+  }, [chat]);
+  return { messages, error, retry };
 }
 
 // The side panels' share of a room window (no sidebar, no room list).
@@ -175,6 +183,7 @@ export function RoomView({
   showHeader = true,
   panels: given,
   showRooms,
+  agentPages = true,
 }: {
   chat: string;
   profile: string;
@@ -183,6 +192,8 @@ export function RoomView({
   showHeader?: boolean;
   panels?: Panels;
   showRooms?: () => void;
+  // Whether this window has the Agents section that "Open agent" goes to.
+  agentPages?: boolean;
 }) {
   const self = useStore(accountCache, (s) => s.whoamiByProfile[profile] ?? "");
   // The room's title, not its record: every live message moves the record's
@@ -243,7 +254,13 @@ export function RoomView({
       aria-label="Participants and files"
       style={width ? { width } : undefined}
     >
-      <ParticipantsPanel chat={chat} profile={profile} self={self} member={!role.observeOnly && !observeOnly} />
+      <ParticipantsPanel
+        chat={chat}
+        profile={profile}
+        self={self}
+        member={!role.observeOnly && !observeOnly}
+        onOpenAgent={agentPages ? openAgent : undefined}
+      />
       {!owner && <FilesPanel chat={chat} profile={profile} />}
     </aside>
   );
@@ -315,6 +332,8 @@ export function RoomView({
                 onVisible={onVisible}
                 messages={owner ? (agentChat.messages ?? []) : undefined}
                 error={owner ? agentChat.error : null}
+                loading={owner ? agentChat.messages === undefined : false}
+                onRetry={owner ? agentChat.retry : undefined}
               />
             )}
             {floating}

@@ -3,7 +3,10 @@ import type { ChatRoom, RoomMessage } from "../../bindings";
 import {
   answersMessage,
   composeContent,
+  draftParts,
   fileUrl,
+  insertToken,
+  removeTokenBefore,
   localEcho,
   pickerChoices,
   sendCheck,
@@ -142,6 +145,38 @@ describe("composer", () => {
   ])("content and mentions of %j", (parts, content, mentions) =>
     expect(composeContent(parts, [])).toEqual({ content, mentions }),
   );
+
+  it("reads the tokens of a draft's text, the longest name first, and drops an edited one", () => {
+    const tagged = [
+      { id: "a", name: "Ana" },
+      { id: "am", name: "Ana Maria" },
+    ];
+    expect(draftParts("hi @Ana Maria and @Ana, go", tagged)).toEqual([
+      text("hi "),
+      { kind: "mention", id: "am", name: "Ana Maria" },
+      text(" and "),
+      { kind: "mention", id: "a", name: "Ana" },
+      text(", go"),
+    ]);
+    expect(composeContent(draftParts("@An fix it", tagged), [])).toEqual({ content: "@An fix it", mentions: [] });
+    expect(draftParts("", tagged)).toEqual([text("")]);
+  });
+
+  it.each<[string, number, boolean, string, number]>([
+    ["ask @Bu", 7, true, "ask @Builder ", 13],
+    ["ask", 3, false, "ask @Builder ", 13],
+    ["ask  then", 4, false, "ask @Builder then", 13],
+    ["", 0, false, "@Builder ", 9],
+  ])("picking in %j at %i", (textIn, caret, typed, want, wantCaret) =>
+    expect(insertToken(textIn, caret, "Builder", typed)).toEqual({ text: want, caret: wantCaret }),
+  );
+
+  it("takes a whole token on Backspace just after it, and nothing elsewhere", () => {
+    const tagged = [{ id: "b", name: "Builder" }];
+    expect(removeTokenBefore("go @Builder now", 11, tagged)).toEqual({ text: "go  now", caret: 3 });
+    expect(removeTokenBefore("go @Builder now", 12, tagged)).toEqual({ text: "go now", caret: 3 });
+    expect(removeTokenBefore("go @Builder now", 14, tagged)).toBeNull();
+  });
 
   it("adds one line per file after a blank line", () => {
     const files = [

@@ -42,7 +42,7 @@ export function RoomWindow({ chatId }: { chatId: string }) {
         </span>
       </div>
       <main className="content flush">
-        <RoomView chat={chatId} profile={profile} />
+        <RoomView chat={chatId} profile={profile} agentPages={false} />
       </main>
       {settingsOpen && (
         <ErrorBoundary area="Settings">

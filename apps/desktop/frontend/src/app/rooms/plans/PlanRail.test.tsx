@@ -145,6 +145,10 @@ describe("the plan rail", () => {
     expect(
       screen.getByText(/This room already has plan.md attached. Replacing it with new.json removes the current one/),
     ).toBeTruthy();
+    // Keeping the current plan attaches nothing; asked again, Replace goes ahead.
+    fireEvent.click(screen.getByRole("button", { name: "Keep current" }));
+    expect(shell.count("set_diagram_from_path")).toBe(0);
+    fireEvent.drop(rail, { dataTransfer: { getData: () => "file:///a/new.json", files: [] } });
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Replace" }));
     });

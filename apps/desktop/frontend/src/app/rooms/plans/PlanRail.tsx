@@ -436,6 +436,7 @@ export function PlanRail({
         <Confirm
           title="Replace the current plan?"
           onClose={() => setPending(null)}
+          cancelLabel="Keep current"
           body={
             <>
               This room already has {name} attached. Replacing it with {pending.name || fileName(pending.path)} removes

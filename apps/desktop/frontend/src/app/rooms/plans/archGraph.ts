@@ -34,6 +34,10 @@ export interface DrawnArch {
 }
 
 // Builds the graph in `container`; taps on a node call `onSelect` with its id.
+const FIT_PADDING = 16;
+// Item labels are 12 px at zoom 1: at this zoom they stay near 11 px.
+export const READABLE_ZOOM = 0.9;
+
 export async function drawArch(
   container: HTMLElement,
   doc: ArchDoc,
@@ -94,7 +98,7 @@ export async function drawArch(
   const cy = cytoscape({
     container,
     elements: [...nodes, ...edges],
-    layout: { name: "preset", fit: true, padding: 16 },
+    layout: { name: "preset", fit: true, padding: FIT_PADDING },
     autoungrabify: true,
     boxSelectionEnabled: false,
     wheelSensitivity: 0.3,
@@ -156,7 +160,7 @@ export async function drawArch(
           "target-arrow-shape": "triangle",
           "target-arrow-color": p.muted,
           label: "data(label)",
-          "font-size": 10,
+          "font-size": 11,
           color: p.muted,
           "text-background-color": p.bg,
           "text-background-opacity": 0.8,
@@ -164,6 +168,15 @@ export async function drawArch(
         },
       },
     ],
+  });
+  // Fitting a wide diagram into a narrow rail (the "Both" view) would shrink its
+  // labels past reading: below this zoom the graph keeps its size from the top
+  // left, and the rest is a drag away.
+  cy.ready(() => {
+    if (cy.zoom() >= READABLE_ZOOM) return;
+    const box = cy.elements().boundingBox();
+    cy.zoom(READABLE_ZOOM);
+    cy.pan({ x: FIT_PADDING - box.x1 * READABLE_ZOOM, y: FIT_PADDING - box.y1 * READABLE_ZOOM });
   });
   const layoutMs = performance.now() - t0;
   cy.on("tap", "node", (e: { target: { id(): string } }) => onSelect(e.target.id()));

@@ -16,6 +16,7 @@ import { targetOf } from "../../shared/session/target";
 import { setParticipantsOpen } from "../../shared/stores/roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
 import { formatDateTime } from "../../shared/format/format";
+import { transportName } from "../../shared/agents/names";
 import { CardDetails, CardPermissions, CardQuestions } from "./CardExtras";
 import {
   blockedByText,
@@ -246,6 +247,17 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
     (peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer,
     [peers],
   );
+  // The runtime that drives a lane here: its agent's session bound to this room.
+  const runtimeOf = useCallback(
+    (peer: string) => {
+      const h = peers[peer]?.peer.host_sessions.find((x) => x.room === chat);
+      if (!h) return "—";
+      return [h.runtime?.transport ? transportName(h.runtime.transport) : "", `session ${h.id}`]
+        .filter(Boolean)
+        .join(" · ");
+    },
+    [peers, chat],
+  );
   const lanes = useMemo(() => withLiveItems(lanesLoaded ?? [], liveItems, chat), [lanesLoaded, liveItems, chat]);
   const shared = useMemo(() => sharedCards(chat, board), [chat, board]);
   const own = useMemo(() => privateCards(chat, lanes, agentOf), [chat, lanes, agentOf]);
@@ -341,12 +353,11 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
         <h3 className="group-head">
           {agentOf(l.peer_id)} <span className="muted small">{progressText(l.items)}</span>
         </h3>
-        {l.source && (
-          <details>
-            <summary>Technical details</summary>Source:{" "}
-            {l.source.kind === "observed" ? l.source.provider : l.source.adapter}
-          </details>
-        )}
+        <details className="lane-details">
+          <summary>Technical details</summary>
+          {l.source && <div>Source: {l.source.kind === "observed" ? l.source.provider : l.source.adapter}</div>}
+          <div>Runtime: {runtimeOf(l.peer_id)}</div>
+        </details>
         {cards.length ? (
           <ul className="work-cards">{cards.map((c) => render(c))}</ul>
         ) : (
@@ -357,6 +368,9 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   };
   const archivedLanes = lanes.filter((l) => !l.active);
 
+  // Said once, above the views: the lane list does not say it again.
+  const noAgent = !!participants && !agents.length;
+  const noSession = !!lanesLoaded && !lanes.length && !shared.length && !noAgent;
   const laneList = (
     <section aria-label="Lanes">
       {lanesError && (
@@ -364,7 +378,9 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
           {lanesError}
         </p>
       )}
-      {lanesLoaded && !lanes.length && <p className="empty">No agent session is driving this room yet.</p>}
+      {lanesLoaded && !lanes.length && !noSession && !noAgent && (
+        <p className="empty">No agent session is driving this room yet.</p>
+      )}
       {lanes.filter((l) => l.active).map(laneSection)}
     </section>
   );
@@ -396,7 +412,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
           </label>
         )}
       </div>
-      {participants && !agents.length ? (
+      {noAgent ? (
         <div className="empty">
           <p>No agent in this room yet.</p>
           <p>Add an agent to this room to start shared work.</p>
@@ -404,14 +420,16 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
             Add an agent
           </button>
         </div>
-      ) : lanesLoaded && !lanes.length && !shared.length ? (
+      ) : noSession ? (
         <div className="empty">
           <p>This room has no active agent session yet.</p>
           <p>Attach a coding session to this room before you start work.</p>
           <p>
-            Attach a coding session from the terminal: <code>{`zel attach --room ${chat}`}</code>{" "}
+            <code>{`zel attach --room ${chat}`}</code>{" "}
             <button
               className="btn btn-ghost small"
+              aria-label="Attach a coding session from the terminal"
+              title="Attach a coding session from the terminal"
               onClick={() => void navigator.clipboard?.writeText(`zel attach --room ${chat}`)}
             >
               Copy

@@ -1,7 +1,13 @@
 // The agent form: its draft, the runtime transports and what choosing one
 // implies, validation, and the requests built from a valid draft.
 
-import type { EnsureOpts, HostSandboxSpawn, RuntimeTemplateApplyMode, RuntimeTemplateOpts } from "../../../bindings";
+import type {
+  EnsureOpts,
+  HostSandboxSpawn,
+  IntegrationSetupSnapshot,
+  RuntimeTemplateApplyMode,
+  RuntimeTemplateOpts,
+} from "../../../bindings";
 
 export type Transport = "codex-app-server" | "copilot-sdk" | "acp";
 export type SandboxMode = "inherit" | "enabled" | "disabled";
@@ -39,6 +45,18 @@ export const TRANSPORTS: Record<
   },
   acp: { label: "Codex compatible", command: "codex-acp", provider: "codex", allowlist: "PATH", auth: "inherit" },
 };
+
+// The transports whose coding tool the integration setup found on this machine,
+// in the table's order.
+export function availableTransports(snapshot: IntegrationSetupSnapshot): Set<Transport> {
+  const found = new Set(
+    snapshot.providers.filter((p) => p.detected && p.observed.kind !== "hostMissing").map((p) => p.provider),
+  );
+  return new Set((Object.keys(TRANSPORTS) as Transport[]).filter((t) => found.has(TRANSPORTS[t].provider as never)));
+}
+
+// The variables a sandboxed runtime sees when its allowlist names none.
+export const SANDBOX_ALLOWLIST = "PATH, HOME";
 
 export function authChoices(provider: string): { value: string; label: string }[] {
   if (provider === "copilot") return [{ value: "subscription", label: "GitHub token with Copilot access" }];

@@ -29,6 +29,79 @@ export function normaliseText(text: string): string {
     .trim();
 }
 
+// Mention tokens in the draft's text: a picked participant is written "@" +
+// name where it was picked; the draft keeps who each token names. A token the
+// user edits away names no one any more.
+export type Tagged = { id: string; name: string };
+export const tokenOf = (name: string) => `@${name}`;
+
+export function draftParts(text: string, tagged: Tagged[]): DraftPart[] {
+  // Longest first: "@Ana Maria" is one token, not "@Ana" and text.
+  const tokens = [...new Map(tagged.map((t) => [tokenOf(t.name), t])).values()].sort(
+    (a, b) => b.name.length - a.name.length,
+  );
+  const parts: DraftPart[] = [];
+  let plain = "";
+  let i = 0;
+  while (i < text.length) {
+    const t = text[i] === "@" ? tokens.find((x) => text.startsWith(tokenOf(x.name), i)) : undefined;
+    if (!t) {
+      plain += text[i++];
+      continue;
+    }
+    if (plain) parts.push({ kind: "text", text: plain });
+    plain = "";
+    parts.push({ kind: "mention", id: t.id, name: t.name });
+    i += tokenOf(t.name).length;
+  }
+  if (plain || !parts.length) parts.push({ kind: "text", text: plain });
+  return parts;
+}
+
+// The tags whose token is still in the text.
+export function liveTags(text: string, tagged: Tagged[]): Tagged[] {
+  const named = new Set(draftParts(text, tagged).flatMap((p) => (p.kind === "mention" ? [p.id] : [])));
+  return tagged.filter((t) => named.has(t.id));
+}
+
+// Backspace just after a token (or after the space that follows it) takes the
+// whole token; null when the caret is not there.
+export function removeTokenBefore(
+  text: string,
+  caret: number,
+  tagged: Tagged[],
+): { text: string; caret: number } | null {
+  const before = text.slice(0, caret);
+  for (const t of tagged) {
+    const token = tokenOf(t.name);
+    for (const end of [token, token + " "])
+      if (before.endsWith(end)) {
+        const start = caret - end.length;
+        return { text: text.slice(0, start) + text.slice(caret), caret: start };
+      }
+  }
+  return null;
+}
+
+// Picking writes the token at the caret, in place of the "@" + query being typed there.
+export function insertToken(
+  text: string,
+  caret: number,
+  name: string,
+  typed: boolean,
+): { text: string; caret: number } {
+  let start = caret;
+  if (typed) {
+    const at = /@[^@\s]*$/.exec(text.slice(0, caret));
+    if (at) start = caret - at[0].length;
+  }
+  const head = text.slice(0, start);
+  const lead = head && !/\s$/.test(head) ? " " : "";
+  const token = `${lead}${tokenOf(name)} `;
+  const tail = text.slice(caret).replace(/^ /, "");
+  return { text: head + token + tail, caret: start + token.length };
+}
+
 export function draftText(parts: DraftPart[]): string {
   return parts.map((p) => (p.kind === "text" ? p.text : " ")).join("");
 }

@@ -90,6 +90,22 @@ describe("the markdown renderer", () => {
     });
   });
 
+  it("gives a list the direction of its items, so a right-to-left list keeps its bullets on its own side", () => {
+    const { container } = render(
+      <Markdown
+        text={
+          "Summary\n\n- ✅ Linux package\n\n* حزمة لينكس جاهزة\n* قيد العمل\n\n1. 🚀\n\n- **עברית** loose\n\n  more"
+        }
+      />,
+    );
+    expect([...container.querySelectorAll("ul, ol")].map((l) => l.getAttribute("dir"))).toEqual([
+      "ltr",
+      "rtl",
+      "auto",
+      "rtl",
+    ]);
+  });
+
   it("names each task box by its own task for a screen reader", () => {
     const root = md(
       "- [x] ship **the** build\n  - [ ] sub step\n- [ ] write `notes`\n\n1. [ ] loose one\n\n2. [x] loose two\n",

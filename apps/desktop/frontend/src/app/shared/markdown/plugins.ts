@@ -103,14 +103,31 @@ export function remarkMathShape() {
 }
 
 const BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "blockquote", "td", "th"]);
+const LISTS = new Set(["ul", "ol"]);
+const RTL_LETTER = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
+const LETTER = /\p{L}/u;
+
+// The direction of a text's first letter that has one, as dir="auto" finds it.
+export function firstStrongDirection(text: string): "rtl" | "ltr" | null {
+  for (const ch of text) {
+    if (RTL_LETTER.test(ch)) return "rtl";
+    if (LETTER.test(ch)) return "ltr";
+  }
+  return null;
+}
 
 // Each block takes its direction from its own text, so a right-to-left
-// paragraph in a left-to-right message reads from the right.
+// paragraph in a left-to-right message reads from the right. A list takes the
+// direction of its items' text, named outright: dir="auto" passes over
+// children that carry a dir of their own, as every item does, and would leave
+// a right-to-left list's bullets hanging past its column.
 export function rehypeDirection() {
   const visit = (nodes: HastContent[]) => {
     for (const n of nodes) {
       if (n.type !== "element") continue;
       if (BLOCKS.has(n.tagName)) (n as Element).properties.dir = "auto";
+      else if (LISTS.has(n.tagName))
+        (n as Element).properties.dir = firstStrongDirection(ownText(n.children)) ?? "auto";
       visit(n.children);
     }
   };

@@ -144,6 +144,18 @@ export function appendHistory(chat: string, m: RoomMessage): void {
   peersCache.set((s) => historyAppendPatch(s, chat, m) ?? {});
 }
 
+// "Retry" after a failed read: the chat shows as loading until the next answer.
+export function forgetFailedHistory(chat: string): void {
+  peersCache.set((s) => {
+    if (!(chat in s.historyFailedByChat)) return {};
+    const failed = { ...s.historyFailedByChat };
+    delete failed[chat];
+    const history = { ...s.historyByChat };
+    delete history[chat];
+    return { historyByChat: history, historyFailedByChat: failed };
+  });
+}
+
 // Page 1 of an agent chat's history, read through the agent that holds it.
 export function hydrateAgentRoomHistory(peer: string, chat: string): Promise<void> {
   return single(`history:${peer}:${chat}`, async () => {

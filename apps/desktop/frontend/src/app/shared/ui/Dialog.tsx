@@ -164,11 +164,14 @@ export function Confirm({
   actions,
   onClose,
   error,
+  cancelLabel = "Cancel",
 }: {
   title: string;
   body?: ReactNode;
   error?: string | null;
   onClose: () => void;
+  // The button that leaves things as they are.
+  cancelLabel?: string;
   actions: { label: string; danger?: boolean; run: () => void }[];
 }) {
   const destructive = actions.some((a) => a.danger);
@@ -182,7 +185,7 @@ export function Confirm({
       )}
       <div className="dialog-actions">
         <button className="btn" onClick={onClose} data-autofocus={destructive || undefined}>
-          Cancel
+          {cancelLabel}
         </button>
         {actions.map((a, i) => (
           <button

@@ -60,13 +60,13 @@ export interface LocalWorld {
   localAgentIds: Set<string>;
   localAgentCount: number;
   roomCount: number;
+  // The agents among the participants of the account's rooms.
+  roomAgentIds: Set<string>;
 }
 
 export function metrics(s: DashboardSnapshot, world: LocalWorld): Metric[] {
-  const seen = new Set<string>();
-  for (const row of s.per_agent ?? []) seen.add(row.agent_id || row.agent);
-  for (const k of s.messages_per_agent?.series_keys ?? []) if (k) seen.add(k);
-  const remote = [...seen].filter((id) => !world.localAgentIds.has(id)).length;
+  // Remote: agents in the rooms that are not this machine's.
+  const remote = [...world.roomAgentIds].filter((id) => !world.localAgentIds.has(id)).length;
   const spark = s.activity_spark ?? [];
   return [
     { label: "Local Agents", value: world.localAgentCount || count(s.agent_count) },

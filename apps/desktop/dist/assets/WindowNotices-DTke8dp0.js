@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BNkMdPji.js";import"./index-Cu1YU6r7.js";import"./fullDesktopMain-CO7e6go0.js";import"./OpenLink-By8OfrSL.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
