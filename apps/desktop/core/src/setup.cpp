@@ -120,7 +120,7 @@ std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInput
 
   // 10-11.
   if (hooks.queue_startup_event)
-    hooks.queue_startup_event(startup);
+    hooks.queue_startup_event(config_dir, startup);
   else
     not_built("daemon start-up analytics event");
   if (!recovery.blocks && !inputs.tray) {
