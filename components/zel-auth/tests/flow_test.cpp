@@ -278,6 +278,18 @@ TEST_F(SignInFlow, ALoopbackIssuerOverPlainHttpSignsIn) {
 // A reply whose head came but whose body did not is an unexpected response,
 // not an unreachable service; a failed status is judged from its head alone.
 TEST_F(SignInFlow, ABodyThatFailsIsAnUnexpectedResponseAndAFailedStatusIsNotWaitedFor) {
+  // The code exchange and the device start read their bodies the same way
+  // (first: a scripted discovery document below stays scripted).
+  sink.on_url = [](const std::string& url) { zel::test::follow_authorization(url); };
+  idp.script("/token", {.body = std::string(1000, ' '), .cut_after = 10});
+  EXPECT_TRUE(
+      run(browser_sign_in_cancellable(sink, cancel)).error().starts_with("unexpected token response: "));
+  sink.browsers.clear();
+  idp.script("/device", {.body = std::string(1000, ' '), .cut_after = 10});
+  EXPECT_TRUE(run(device_sign_in_cancellable(sink, cancel))
+                  .error()
+                  .starts_with("unexpected device sign-in response: "));
+
   const std::string config = "/.well-known/openid-configuration";
   const auto discovery = [&] { return run(discover_oidc(idp.issuer())).error(); };
   idp.script(config, {.body = std::string(1000, ' '), .cut_after = 10});
@@ -298,17 +310,6 @@ TEST_F(SignInFlow, ABodyThatFailsIsAnUnexpectedResponseAndAFailedStatusIsNotWait
   EXPECT_TRUE(run(discover_service_auth(idp.service()))
                   .error()
                   .starts_with("unexpected Orvo auth discovery response: "));
-
-  // The device start and the code exchange read their bodies the same way.
-  idp.script("/device", {.body = std::string(1000, ' '), .cut_after = 10});
-  EXPECT_TRUE(run(device_sign_in_cancellable(sink, cancel))
-                  .error()
-                  .starts_with("unexpected device sign-in response: "));
-  sink.on_url = [](const std::string& url) { zel::test::follow_authorization(url); };
-  idp.script("/token", {.body = std::string(1000, ' '), .cut_after = 10});
-  EXPECT_TRUE(
-      run(browser_sign_in_cancellable(sink, cancel)).error().starts_with("unexpected token response: "));
-  sink.browsers.clear();
 }
 
 // The service's discovery line is written when the head arrives, whatever the

@@ -277,7 +277,9 @@ struct Exchange {
     parser.body_limit(options.body_limit);
     lowest.expires_at(within(options.idle_timeout));
     co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return fail("read");
+    // A length over the limit is refused with the head already read: the body fails, not the reply.
+    const bool over_limit = ec == http::error::body_limit && parser.is_header_done();
+    if (ec && !over_limit) co_return fail("read");
 
     Response response;
     response.status = static_cast<std::uint16_t>(parser.get().result_int());
@@ -296,6 +298,7 @@ struct Exchange {
       error.status = response.status;
       return std::unexpected(std::move(error));
     };
+    if (over_limit) co_return body_fail(classify(ec, "read"));
 
     std::array<char, 64 * 1024> chunk;
     while (!parser.is_done()) {
