@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <source_location>
 #include <thread>
 
+#include "zel/analytics/error_report.hpp"
 #include "zel/desktop/core/analytics.hpp"
 #include "zel/test/ingest_stub.hpp"
 
@@ -136,6 +138,13 @@ TEST_F(AnalyticsCommands, AnEventSentBeforeTheStateExistsIsNotLost) {
   const auto names = delivered_names();
   EXPECT_NE(std::find(names.begin(), names.end(), "product_area_opened"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "$exception"), names.end());
+}
+
+// The fatal-error path records its caller's file; as this build names its
+// sources, a desktop file gives the desktop component.
+TEST(PanicReport, ADesktopSourceFileGivesTheDesktopComponent) {
+  EXPECT_EQ(analytics::component_for_panic_path(std::source_location::current().file_name()),
+            analytics::PanicComponent::Desktop);
 }
 
 TEST(DaemonStartupEvent, CarriesTheBackgroundServiceClass) {
