@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto text = url->serialize();
     auto again = zel::url::Url::parse(text);
     if (!again || again->serialize() != text) std::abort();
-    std::string_view host = url->host();
+    const std::string host = url->host();
     const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
-    if (bracketed &&
-        zel::url::is_loopback_host(host) != zel::url::is_loopback_host(host.substr(1, host.size() - 2)))
+    if (bracketed && zel::url::is_loopback_host(host) !=
+                         zel::url::is_loopback_host(std::string_view(host).substr(1, host.size() - 2)))
       std::abort();
   };
   (void)zel::url::is_loopback_host(input);
