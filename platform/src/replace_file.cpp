@@ -39,6 +39,20 @@ std::string random_name(std::string_view prefix, std::string_view suffix) {
   return name;
 }
 
+class ReplaceCategory final : public std::error_category {
+public:
+  const char* name() const noexcept override { return "replace_file"; }
+  std::string message(int value) const override {
+    switch (static_cast<ReplaceErrc>(value)) {
+    case ReplaceErrc::TooManyTempFiles:
+      return "too many temporary files exist";
+    case ReplaceErrc::WriteZero:
+      return "failed to write whole buffer";
+    }
+    return "replacement failed";
+  }
+};
+
 std::error_code write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -46,7 +60,7 @@ std::error_code write_all(int fd, std::string_view bytes) {
       if (errno == EINTR) continue;
       return last_error();
     }
-    if (n == 0) return std::make_error_code(std::errc::io_error);
+    if (n == 0) return make_error_code(ReplaceErrc::WriteZero);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -87,6 +101,15 @@ PathPresence path_presence(const fs::path& path) {
   return errno == ENOENT ? PathPresence::Absent : PathPresence::Undetermined;
 }
 
+const std::error_category& replace_category() noexcept {
+  static const ReplaceCategory category;
+  return category;
+}
+
+std::error_code make_error_code(ReplaceErrc e) noexcept {
+  return {static_cast<int>(e), replace_category()};
+}
+
 std::expected<TempFile, std::error_code> create_temp_file(const fs::path& dir, std::string_view prefix,
                                                           std::string_view suffix, mode_t mode) {
   const fs::path base = dir.empty() ? fs::path(".") : dir;
@@ -96,7 +119,7 @@ std::expected<TempFile, std::error_code> create_temp_file(const fs::path& dir, s
     if (fd >= 0) return TempFile{fd, std::move(path)};
     if (errno != EEXIST) return std::unexpected(last_error());
   }
-  return std::unexpected(std::make_error_code(std::errc::file_exists));
+  return std::unexpected(make_error_code(ReplaceErrc::TooManyTempFiles));
 }
 
 std::expected<void, ReplaceFailure> replace_file_contents(const fs::path& target, std::string_view bytes,

@@ -36,6 +36,14 @@ protected:
   fs::path dir_;
 };
 
+TEST(ReplaceErrors, TheWritersOwnFailuresHaveTheirTexts) {
+  EXPECT_EQ(make_error_code(ReplaceErrc::TooManyTempFiles).message(), "too many temporary files exist");
+  EXPECT_EQ(make_error_code(ReplaceErrc::WriteZero).message(), "failed to write whole buffer");
+  const std::error_code code = ReplaceErrc::WriteZero;
+  EXPECT_EQ(code, ReplaceErrc::WriteZero);
+  EXPECT_NE(code, std::errc::io_error);
+}
+
 TEST_F(ReplaceFile, TempNamesArePrefixSixCharactersSuffix) {
   auto a = create_temp_file(dir_, ".rec-", ".tmp");
   auto b = create_temp_file(dir_, ".rec-", ".tmp");

@@ -18,6 +18,7 @@
 #include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/desktop/sign_in/sign_in.hpp"
+#include "zel/desktop/supervision/daemon_autostart.hpp"
 #include "zel/desktop/tool_setup/tool_setup.hpp"
 #include "zel/platform/private_dir.hpp"
 #include "zel/setup/claude.hpp"
@@ -217,8 +218,10 @@ int run(const std::vector<std::string>& args, std::function<void(double)> on_fir
   hooks.init_analytics = [&core](const std::filesystem::path& config_dir, bool tray_launch) {
     core.manage_analytics(init_analytics(config_dir, tray_launch));
   };
-  hooks.queue_startup_event = [&core](const DaemonStartup& startup) {
-    if (auto analytics = core.analytics()) analytics->queue_event(daemon_startup_event(startup));
+  hooks.queue_startup_event = [&core](const std::filesystem::path& config_dir, const DaemonStartup& startup) {
+    // The AppImage test and the install-state query are made afresh for the event.
+    const std::uint8_t background = background_service_class(config_dir, process_supervision_host());
+    if (auto analytics = core.analytics()) analytics->queue_event(daemon_startup_event(startup, background));
   };
   hooks.launch_integration_reconciliation = [&core] {
     core.runtime().spawn(launch_integration_reconciliation(core));

@@ -38,8 +38,8 @@ IntegrationStateError write_error(const fs::path& path, std::string message) {
 std::string replace_failure_text(const platform::ReplaceFailure& failure, const fs::path& dir) {
   using Step = platform::ReplaceFailure::Step;
   if (failure.step == Step::Create) {
-    if (failure.code == std::errc::file_exists)
-      return fmt::format("too many temporary files exist at path {}", dir.string());
+    if (failure.code == platform::ReplaceErrc::TooManyTempFiles)
+      return fmt::format("{} at path {}", failure.code.message(), dir.string());
     return fmt::format("{} at path {}", failure.code.message(), dir.string());
   }
   if (failure.step == Step::Write || failure.step == Step::Sync)

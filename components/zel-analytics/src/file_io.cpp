@@ -35,6 +35,7 @@ std::expected<OpenTemp, TempWriteFailure> write_temp_file(const std::filesystem:
     const ssize_t n = ::write(temp->fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(last_error());
+    if (n == 0) return fail(make_error_code(platform::ReplaceErrc::WriteZero));
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(temp->fd) != 0) return fail(last_error());

@@ -97,14 +97,38 @@ template <class R> asio::awaitable<R> off_thread(std::function<R(std::stop_token
 }
 
 using Reply = std::expected<zel::https::Response, zel::https::Error>;
+using HeadHook = std::function<void(std::uint16_t status)>;
 
-// One request under the sign-in client's rules: a new connection, 30 s, redirects handed back.
-asio::awaitable<Reply> send(zel::https::Request request) {
+// One request under the sign-in client's rules: a new connection, 30 s for the
+// whole request, redirects handed back, http allowed to this machine only. A
+// step that judges a failed status alone gets the reply without its body.
+asio::awaitable<Reply> send(zel::https::Request request, bool body_of_failures = false,
+                            HeadHook on_head = {}) {
+  zel::https::Options options;
+  options.allow_loopback_http = true;
+  options.skip_unsuccessful_body = !body_of_failures;
+  if (on_head)
+    options.on_head = [on_head](std::uint16_t status, const zel::https::Headers&) { on_head(status); };
   // Named outside the co_await: g++ 12 destroys lambda temporaries in it twice.
-  std::function<Reply(std::stop_token)> work = [request = std::move(request)](std::stop_token stop) {
-    return zel::https::fetch(request, {}, stop);
+  std::function<Reply(std::stop_token)> work = [request = std::move(request),
+                                                options = std::move(options)](std::stop_token stop) {
+    return zel::https::fetch(request, options, stop);
   };
   co_return co_await off_thread<Reply>(std::move(work));
+}
+
+// A reply that came: its status, and its whole body or the client's
+// description of why the body could not be collected.
+struct Answer {
+  std::uint16_t status = 0;
+  std::expected<std::string, std::string> body;
+};
+
+// The answer, or the client's error when no reply came at all.
+std::expected<Answer, zel::https::Error> answer_of(Reply reply) {
+  if (reply) return Answer{reply->status, std::move(reply->body)};
+  if (!reply.error().status) return std::unexpected(std::move(reply.error()));
+  return Answer{*reply.error().status, std::unexpected(std::move(reply.error().message))};
 }
 
 zel::https::Request form_post(std::string url, const zel::url::FormPairs& pairs) {
@@ -114,14 +138,16 @@ zel::https::Request form_post(std::string url, const zel::url::FormPairs& pairs)
           .body = zel::url::form_urlencode(pairs)};
 }
 
-bool success(const zel::https::Response& r) {
-  return r.status >= 200 && r.status <= 299;
+bool success(std::uint16_t status) {
+  return status >= 200 && status <= 299;
 }
 
-// The client's description of a body it could not read or decode.
-std::string body_fault(const zel::https::Response& r) {
-  (void)r;
-  return std::string(kDecodeFailure);
+// The body read as `T`, or the client's description of the fault.
+template <class T> std::expected<T, std::string> read_body(const Answer& answer) {
+  if (!answer.body) return std::unexpected(answer.body.error());
+  auto record = zel::json::from_text<T>(*answer.body);
+  if (!record) return std::unexpected(std::string(kDecodeFailure));
+  return std::move(*record);
 }
 
 asio::awaitable<bool> launch_browser(const FlowEnv& env, std::string url) {
@@ -132,11 +158,10 @@ asio::awaitable<bool> launch_browser(const FlowEnv& env, std::string url) {
 }
 
 // The token endpoint's successful reply, checked as each flow must.
-std::expected<TokenResponse, std::string> read_token_reply(const zel::https::Response& reply,
-                                                           std::string_view unexpected_prefix,
-                                                           std::string_view no_id_token) {
-  auto token = zel::json::from_text<TokenResponse>(reply.body);
-  if (!token) return std::unexpected(std::string(unexpected_prefix) + body_fault(reply));
+std::expected<TokenResponse, std::string>
+read_token_reply(const Answer& answer, std::string_view unexpected_prefix, std::string_view no_id_token) {
+  auto token = read_body<TokenResponse>(answer);
+  if (!token) return std::unexpected(std::string(unexpected_prefix) + token.error());
   if (token->id_token.empty()) return std::unexpected(std::string(no_id_token));
   return std::move(*token);
 }
@@ -150,10 +175,10 @@ Attempt<TokenResponse> exchange_code(const OidcEndpoints& endpoints, std::string
   pairs.emplace_back("redirect_uri", std::move(redirect_uri));
   pairs.emplace_back("client_id", std::move(client_id));
   pairs.emplace_back("code_verifier", std::move(verifier));
-  auto reply = co_await send(form_post(endpoints.token_endpoint, pairs));
+  auto reply = answer_of(co_await send(form_post(endpoints.token_endpoint, pairs)));
   if (!reply)
     co_return std::unexpected(std::string("couldn't reach the sign-in service to finish signing in"));
-  if (!success(*reply)) {
+  if (!success(reply->status)) {
     co_return std::unexpected("sign-in token exchange failed (HTTP " + std::to_string(reply->status) + ")");
   }
   co_return read_token_reply(*reply, "unexpected token response: ", "token response carried no id_token");
@@ -296,12 +321,12 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
   zel::url::FormPairs start_pairs;
   start_pairs.emplace_back("client_id", settings.client_id);
   start_pairs.emplace_back("scope", settings.scopes);
-  auto start = co_await send(form_post(*endpoints.device_authorization_endpoint, start_pairs));
+  auto start = answer_of(co_await send(form_post(*endpoints.device_authorization_endpoint, start_pairs)));
   if (!start) co_return std::unexpected(std::string(kUnreachable));
-  if (!success(*start))
+  if (!success(start->status))
     co_return std::unexpected("device sign-in start failed (HTTP " + std::to_string(start->status) + ")");
-  auto device = zel::json::from_text<DeviceAuth>(start->body);
-  if (!device) co_return std::unexpected("unexpected device sign-in response: " + body_fault(*start));
+  auto device = read_body<DeviceAuth>(*start);
+  if (!device) co_return std::unexpected("unexpected device sign-in response: " + device.error());
   if (device->device_code.empty() || device->user_code.empty()) {
     co_return std::unexpected(std::string("device sign-in response missing device_code/user_code"));
   }
@@ -322,13 +347,14 @@ Attempt<TokenResponse> device_flow(const SignInSettings& settings, const OidcEnd
     poll_pairs.emplace_back("grant_type", "urn:ietf:params:oauth:grant-type:device_code");
     poll_pairs.emplace_back("device_code", device->device_code);
     poll_pairs.emplace_back("client_id", settings.client_id);
-    auto poll = co_await send(form_post(endpoints.token_endpoint, poll_pairs));
+    // An unsuccessful poll says why in its body.
+    auto poll = answer_of(co_await send(form_post(endpoints.token_endpoint, poll_pairs), true));
     if (!poll) co_return std::unexpected(std::string("couldn't reach the sign-in service while waiting"));
-    if (success(*poll)) {
+    if (success(poll->status)) {
       co_return read_token_reply(
           *poll, "unexpected device token response: ", "device token response carried no id_token");
     }
-    auto error = zel::json::from_text<Err8628>(poll->body);
+    auto error = read_body<Err8628>(*poll);
     const std::string code = error ? error->error : std::string();
     if (code == "slow_down") {
       interval += std::chrono::seconds(5);
@@ -423,21 +449,26 @@ Attempt<OidcEndpoints> discover_oidc(std::string issuer) {
   const auto started = steady_clock::now();
   zel::https::Request request;
   request.url = discovery->serialize();
-  auto reply = co_await send(std::move(request));
+  HeadHook on_head = [started](std::uint16_t status) {
+    if (success(status)) {
+      log(LogLevel::Info, "sign-in: OIDC discovery completed",
+          {{"status", status}, {"elapsed_ms", elapsed_ms(started)}});
+    } else {
+      log(LogLevel::Warn, "sign-in: discovery failed",
+          {{"status", status}, {"elapsed_ms", elapsed_ms(started)}});
+    }
+  };
+  auto reply = answer_of(co_await send(std::move(request), false, std::move(on_head)));
   if (!reply) {
     log(LogLevel::Warn, "sign-in: discovery did not reach the server");
     co_return std::unexpected(std::string(kUnreachable));
   }
-  if (!success(*reply)) {
-    log(LogLevel::Warn, "sign-in: discovery failed",
-        {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
+  if (!success(reply->status)) {
     co_return std::unexpected("sign-in service discovery failed (HTTP " + std::to_string(reply->status) +
                               ")");
   }
-  log(LogLevel::Info, "sign-in: OIDC discovery completed",
-      {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
-  auto endpoints = zel::json::from_text<OidcEndpoints>(reply->body);
-  if (!endpoints) co_return std::unexpected("unexpected discovery response: " + body_fault(*reply));
+  auto endpoints = read_body<OidcEndpoints>(*reply);
+  if (!endpoints) co_return std::unexpected("unexpected discovery response: " + endpoints.error());
   co_return validate_oidc_endpoints(*issuer_url, std::move(*endpoints));
 }
 
@@ -453,21 +484,26 @@ Attempt<SignInSettings> discover_service_auth(std::string base_url) {
   const auto started = steady_clock::now();
   zel::https::Request request;
   request.url = discovery->serialize();
-  auto reply = co_await send(std::move(request));
+  // Written for every reply as soon as its head is in, before its status is judged.
+  HeadHook on_head = [started](std::uint16_t status) {
+    log(LogLevel::Info, "sign-in: Orvo auth discovery completed",
+        {{"status", status}, {"elapsed_ms", elapsed_ms(started)}});
+  };
+  auto reply = answer_of(co_await send(std::move(request), false, std::move(on_head)));
+  if (!reply && reply.error().kind == zel::https::ErrorKind::Setup)
+    co_return std::unexpected("could not configure auth discovery client: " + reply.error().message);
   if (!reply)
     co_return std::unexpected("couldn't reach Orvo authentication discovery: " + reply.error().message);
-  log(LogLevel::Info, "sign-in: Orvo auth discovery completed",
-      {{"status", reply->status}, {"elapsed_ms", elapsed_ms(started)}});
   if (reply->status == 404)
     co_return std::unexpected(std::string("this Orvo deployment does not support Zel sign-in"));
   if (reply->status == 503)
     co_return std::unexpected(std::string("this Orvo deployment has incomplete Zel sign-in configuration"));
-  if (!success(*reply)) {
+  if (!success(reply->status)) {
     co_return std::unexpected("Orvo authentication discovery failed (HTTP " + std::to_string(reply->status) +
                               ")");
   }
-  auto envelope = zel::json::from_text<AuthDiscoveryEnvelope>(reply->body);
-  if (!envelope) co_return std::unexpected("unexpected Orvo auth discovery response: " + body_fault(*reply));
+  auto envelope = read_body<AuthDiscoveryEnvelope>(*reply);
+  if (!envelope) co_return std::unexpected("unexpected Orvo auth discovery response: " + envelope.error());
   auto oidc = validate_service_url(envelope->data.oidc_url, "OIDC server");
   if (!oidc) co_return std::unexpected(oidc.error());
   std::string& client_id = envelope->data.apps.zel.client_id;
@@ -500,6 +536,20 @@ Attempt<SignInOutcome> run_sign_in_flow(SignInSettings settings, OidcEndpoints e
 }
 
 namespace {
+
+// Passes progress on until the attempt's token is triggered: nothing follows a cancellation.
+class CancellableSink final : public SignInProgressSink {
+public:
+  CancellableSink(SignInProgressSink& inner, CancellationToken cancel)
+      : inner_(inner), cancel_(std::move(cancel)) {}
+  void report(SignInProgress event) override {
+    if (!cancel_.triggered()) inner_.report(std::move(event));
+  }
+
+private:
+  SignInProgressSink& inner_;
+  CancellationToken cancel_;
+};
 
 // The branch against the token; a token triggered by the end always wins.
 Attempt<SignInOutcome> race(Attempt<SignInOutcome> branch, CancellationToken cancel) {
@@ -534,14 +584,17 @@ Attempt<SignInOutcome> service_branch(std::string base_url, SignInProgressSink& 
 Attempt<SignInOutcome> sign_in_with_issuer_cancellable(SignInProgressSink& sink, bool skip_browser_launch,
                                                        SignInMode mode, CancellationToken cancel,
                                                        FlowEnv env) {
-  co_return co_await race(issuer_branch(sink, skip_browser_launch, mode, std::move(env)), std::move(cancel));
+  CancellableSink guarded(sink, cancel);
+  co_return co_await race(issuer_branch(guarded, skip_browser_launch, mode, std::move(env)),
+                          std::move(cancel));
 }
 
 Attempt<SignInOutcome> discover_service_auth_cancellable(std::string base_url, SignInProgressSink& sink,
                                                          bool skip_browser_launch, SignInMode mode,
                                                          CancellationToken cancel, FlowEnv env) {
+  CancellableSink guarded(sink, cancel);
   co_return co_await race(
-      service_branch(std::move(base_url), sink, skip_browser_launch, mode, std::move(env)),
+      service_branch(std::move(base_url), guarded, skip_browser_launch, mode, std::move(env)),
       std::move(cancel));
 }
 

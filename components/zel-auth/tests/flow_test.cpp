@@ -254,5 +254,102 @@ TEST_F(SignInFlow, ServiceDiscoveryNamesTheProvider) {
             "Orvo auth discovery returned an invalid Zel client identifier");
 }
 
+// A provider on this machine over plain http is signed in against like any other.
+TEST_F(SignInFlow, ALoopbackIssuerOverPlainHttpSignsIn) {
+  IdpStub local(zel::test::PlainHttp{});
+  ASSERT_TRUE(local.issuer().starts_with("http://127.0.0.1:"));
+  ::setenv("ZEL_FUSIONAUTH_URL", local.issuer().c_str(), 1);
+  VirtualClock clock;
+  FlowEnv env;
+  env.clock = &clock;
+  local.set_device_timing(0, 0);
+  local.approve_device();
+  auto device = run(device_sign_in_cancellable(sink, cancel, env));
+  ASSERT_TRUE(device) << device.error();
+  EXPECT_EQ(device->issuer, local.issuer());
+
+  sink.on_url = [](const std::string& url) { zel::test::follow_authorization(url); };
+  auto browser = run(browser_sign_in_cancellable(sink, cancel));
+  sink.browsers.clear();
+  ASSERT_TRUE(browser) << browser.error();
+  EXPECT_EQ(local.issuer_server().request_count("/token"), 2u);
+}
+
+// A reply whose head came but whose body did not is an unexpected response,
+// not an unreachable service; a failed status is judged from its head alone.
+TEST_F(SignInFlow, ABodyThatFailsIsAnUnexpectedResponseAndAFailedStatusIsNotWaitedFor) {
+  // The code exchange and the device start read their bodies the same way
+  // (first: a scripted discovery document below stays scripted).
+  sink.on_url = [](const std::string& url) { zel::test::follow_authorization(url); };
+  idp.script("/token", {.body = std::string(1000, ' '), .cut_after = 10});
+  EXPECT_TRUE(
+      run(browser_sign_in_cancellable(sink, cancel)).error().starts_with("unexpected token response: "));
+  sink.browsers.clear();
+  idp.script("/device", {.body = std::string(1000, ' '), .cut_after = 10});
+  EXPECT_TRUE(run(device_sign_in_cancellable(sink, cancel))
+                  .error()
+                  .starts_with("unexpected device sign-in response: "));
+
+  const std::string config = "/.well-known/openid-configuration";
+  const auto discovery = [&] { return run(discover_oidc(idp.issuer())).error(); };
+  idp.script(config, {.body = std::string(1000, ' '), .cut_after = 10});
+  EXPECT_TRUE(discovery().starts_with("unexpected discovery response: ")) << discovery();
+  idp.script(config, {.body = std::string((1u << 20) + 1, ' ')});
+  EXPECT_EQ(discovery(), "unexpected discovery response: reply body is larger than allowed");
+
+  const auto start = std::chrono::steady_clock::now();
+  idp.script(config, {.status = 404, .body = std::string(100, 'x'), .cut_after = 0, .stall_at_cut = true});
+  EXPECT_EQ(discovery(), "sign-in service discovery failed (HTTP 404)");
+  idp.script_service("/api/v1/auth/discovery",
+                     {.status = 503, .body = std::string(100, 'x'), .cut_after = 0, .stall_at_cut = true});
+  EXPECT_EQ(run(discover_service_auth(idp.service())).error(),
+            "this Orvo deployment has incomplete Zel sign-in configuration");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+
+  idp.script_service("/api/v1/auth/discovery", {.body = std::string(1000, ' '), .cut_after = 10});
+  EXPECT_TRUE(run(discover_service_auth(idp.service()))
+                  .error()
+                  .starts_with("unexpected Orvo auth discovery response: "));
+}
+
+// The service's discovery line is written when the head arrives, whatever the
+// status and whatever becomes of the body.
+TEST_F(SignInFlow, ServiceDiscoveryLogsEachReplyAtItsHead) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  set_auth_log([&](LogLevel, std::string_view message, LogFields fields) {
+    std::string line(message);
+    for (const auto& [name, value] : fields)
+      if (name == "status") line += " " + std::to_string(value);
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  });
+  idp.script_service("/api/v1/auth/discovery", {.status = 404});
+  (void)run(discover_service_auth(idp.service()));
+  idp.script_service("/api/v1/auth/discovery", {.body = std::string(1000, ' '), .cut_after = 10});
+  (void)run(discover_service_auth(idp.service()));
+  (void)run(discover_service_auth("https://127.0.0.1:1"));
+  set_auth_log(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "sign-in: GET Orvo auth discovery", "sign-in: Orvo auth discovery completed 404",
+                       "sign-in: GET Orvo auth discovery", "sign-in: Orvo auth discovery completed 200",
+                       "sign-in: GET Orvo auth discovery"}));
+}
+
+// Once the token is triggered the sink hears nothing more of the attempt.
+TEST_F(SignInFlow, ACancelledAttemptReportsNothingFurther) {
+  struct CancellingSink : SignInProgressSink {
+    CancellationToken cancel;
+    std::vector<std::size_t> seen;
+    void report(SignInProgress event) override {
+      seen.push_back(event.index());
+      cancel.trigger();
+    }
+  } cancelling;
+  cancelling.cancel = cancel;
+  EXPECT_EQ(run(browser_sign_in_cancellable(cancelling, cancel)).error(), "sign-in cancelled");
+  EXPECT_EQ(cancelling.seen, std::vector<std::size_t>{0}); // BrowserUrl, and no WaitingForBrowser
+}
+
 } // namespace
 } // namespace zel::auth

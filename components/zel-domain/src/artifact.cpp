@@ -58,6 +58,7 @@ ZEL_JSON_DEFINE(
         .doc("Where an artifact's bytes come from at ingest time.")
         .tag("kind")
         .content("value")
+        .missing_content("value is missing")
         .rename_all(Rename::SnakeCase)
         .variants(newtype_variant<ArtifactBytes>("Bytes", &ArtifactBytes::value)
                       .doc("Base64-encoded bytes (clipboard paste — the webview holds a Blob and\n"

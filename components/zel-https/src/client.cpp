@@ -7,6 +7,7 @@
 #include <charconv>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -32,6 +33,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
+
+#include "zel/url.hpp"
 
 namespace zel::https {
 
@@ -64,13 +67,6 @@ struct Target {
   std::string origin() const { return (plain ? "http://" : "https://") + authority(); }
   std::string url() const { return origin() + path; }
 };
-
-bool is_loopback_host(std::string_view host) {
-  if (host == "localhost" || host == "::1") return true;
-  beast::error_code ec;
-  const auto address = asio::ip::make_address_v4(std::string(host), ec);
-  return !ec && address.is_loopback();
-}
 
 std::optional<Target> split_url(std::string_view url, bool allow_loopback_http = false) {
   constexpr std::string_view scheme = "https://";
@@ -121,7 +117,7 @@ std::optional<Target> split_url(std::string_view url, bool allow_loopback_http =
   for (char c : t.path) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
   }
-  if (t.plain && !is_loopback_host(t.host)) return std::nullopt;
+  if (t.plain && !zel::url::is_loopback_host(t.host)) return std::nullopt;
   return t;
 }
 
@@ -217,9 +213,16 @@ struct Exchange {
     resolving = nullptr;
     if (resolve_timed_out) co_return std::unexpected(Error{ErrorKind::Timeout, "request timed out"});
     if (ec) co_return fail("resolve");
+    // Plain http is for this machine only, whatever a name resolves to.
+    std::vector<tcp::endpoint> addresses;
+    for (const auto& entry : endpoints)
+      if (!target.plain || entry.endpoint().address().is_loopback()) addresses.push_back(entry.endpoint());
+    if (addresses.empty())
+      co_return std::unexpected(
+          Error{ErrorKind::Connect, "connect: " + target.host + " does not resolve to a loopback address"});
 
     lowest.expires_at(connected_by);
-    co_await lowest.async_connect(endpoints, asio::redirect_error(asio::use_awaitable, ec));
+    co_await lowest.async_connect(addresses, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return fail("connect");
 
     if (target.plain) co_return co_await talk(lowest, lowest, target, request);
@@ -274,7 +277,9 @@ struct Exchange {
     parser.body_limit(options.body_limit);
     lowest.expires_at(within(options.idle_timeout));
     co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return fail("read");
+    // A length over the limit is refused with the head already read: the body fails, not the reply.
+    const bool over_limit = ec == http::error::body_limit && parser.is_header_done();
+    if (ec && !over_limit) co_return fail("read");
 
     Response response;
     response.status = static_cast<std::uint16_t>(parser.get().result_int());
@@ -283,6 +288,17 @@ struct Exchange {
       response.headers.emplace_back(field.name_string(), field.value());
     const bool to_sink = options.sink && !(options.max_redirects > 0 && is_redirect(response.status));
     if (options.on_head) options.on_head(response.status, response.headers);
+    beast::error_code ignored;
+    if (options.skip_unsuccessful_body && (response.status < 200 || response.status > 299)) {
+      lowest.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      co_return response;
+    }
+    // From here a failure is one of this reply's body: it keeps the status.
+    auto body_fail = [&](Error error) -> std::expected<Response, Error> {
+      error.status = response.status;
+      return std::unexpected(std::move(error));
+    };
+    if (over_limit) co_return body_fail(classify(ec, "read"));
 
     std::array<char, 64 * 1024> chunk;
     while (!parser.is_done()) {
@@ -291,17 +307,15 @@ struct Exchange {
       lowest.expires_at(within(options.idle_timeout));
       co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
       if (ec == http::error::need_buffer) ec = {};
-      if (ec) co_return fail("read");
+      if (ec) co_return body_fail(fail("read").error());
       std::string_view piece(chunk.data(), chunk.size() - parser.get().body().size);
       if (piece.empty()) continue;
       if (to_sink) {
-        if (auto sunk = options.sink(piece); !sunk)
-          co_return std::unexpected(Error{ErrorKind::Sink, sunk.error()});
+        if (auto sunk = options.sink(piece); !sunk) co_return body_fail(Error{ErrorKind::Sink, sunk.error()});
       } else {
         response.body.append(piece);
       }
     }
-    beast::error_code ignored;
     lowest.socket().shutdown(tcp::socket::shutdown_both, ignored);
     co_return response;
   }
@@ -340,19 +354,27 @@ std::expected<Response, Error> fetch(const Request& request, const Options& opti
   auto target = split_url(request.url, options.allow_loopback_http);
   if (!target) return std::unexpected(Error{ErrorKind::InvalidUrl, "not an absolute https URL"});
 
-  asio::ssl::context tls(asio::ssl::context::tls_client);
-  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                  asio::ssl::context::no_sslv3);
-  SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+  std::optional<asio::ssl::context> made;
+  try {
+    made.emplace(asio::ssl::context::tls_client);
+  } catch (const std::exception& failure) {
+    return std::unexpected(Error{ErrorKind::Setup, std::string("could not set up TLS: ") + failure.what()});
+  }
+  asio::ssl::context& tls = *made;
   beast::error_code ec;
+  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                      asio::ssl::context::no_sslv3,
+                  ec);
+  if (ec || SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION) != 1)
+    return std::unexpected(Error{ErrorKind::Setup, "could not set up TLS: " + ec.message()});
   // A loopback HTTP request makes no handshake (its redirects are refused), so it loads no store.
   if (!target->plain) {
     tls.set_default_verify_paths(ec);
     if (ec)
       return std::unexpected(
-          Error{ErrorKind::Tls, "could not load the system certificate store: " + ec.message()});
+          Error{ErrorKind::Setup, "could not load the system certificate store: " + ec.message()});
   }
-  tls.set_verify_mode(asio::ssl::verify_peer);
+  tls.set_verify_mode(asio::ssl::verify_peer, ec);
 
   asio::io_context io;
   Exchange exchange{io, tls, options, Clock::now() + options.timeout};

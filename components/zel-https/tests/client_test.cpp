@@ -168,5 +168,72 @@ TEST_F(HttpsClient, IdleAndConnectLimitsAndBodiesWithoutALengthOrCutShort) {
   EXPECT_EQ(cut.error().kind, ErrorKind::Protocol);
 }
 
+// A body that fails after its head keeps the reply's status; a connection
+// refused, a silent server or a timed-out head keeps none.
+TEST_F(HttpsClient, ABodyFailureKeepsItsStatusAndAFailedStatusNeedNotWaitForItsBody) {
+  server.on("/cut", {.status = 200, .body = std::string(1000, 'x'), .cut_after = 10});
+  server.on("/big", {.status = 200, .body = std::string(2000, 'x')});
+  server.on("/slow", {.status = 200, .body = std::string(1000, 'x'), .cut_after = 10, .stall_at_cut = true});
+  server.on("/gone", {.status = 404, .body = std::string(1000, 'x'), .cut_after = 0, .stall_at_cut = true});
+  server.on("/silent", {.silent = true});
+  struct Case {
+    std::string path;
+    Options options;
+    ErrorKind kind;
+    std::optional<std::uint16_t> status;
+  };
+  const Case cases[] = {
+      {"/cut", {}, ErrorKind::Protocol, 200},
+      {"/big", {.body_limit = 100}, ErrorKind::BodyTooLarge, 200},
+      {"/slow", {.timeout = 500ms}, ErrorKind::Timeout, 200},
+      {"/gone", {.timeout = 500ms}, ErrorKind::Timeout, 404},
+      {"/silent", {.timeout = 300ms}, ErrorKind::Timeout, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto reply = fetch({.url = server.origin() + c.path}, c.options);
+    ASSERT_FALSE(reply) << c.path;
+    EXPECT_EQ(reply.error().kind, c.kind) << c.path << ": " << reply.error().message;
+    EXPECT_EQ(reply.error().status, c.status) << c.path;
+  }
+
+  // The head alone decides a failed status: no wait for a body that never comes.
+  Options judged{.timeout = 20s};
+  judged.skip_unsuccessful_body = true;
+  std::vector<std::uint16_t> heads;
+  judged.on_head = [&](std::uint16_t status, const Headers&) { heads.push_back(status); };
+  const auto start = std::chrono::steady_clock::now();
+  auto gone = fetch({.url = server.origin() + "/gone"}, judged);
+  ASSERT_TRUE(gone) << gone.error().message;
+  EXPECT_EQ(gone->status, 404);
+  EXPECT_EQ(gone->body, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // A successful status still reads its body.
+  auto cut = fetch({.url = server.origin() + "/cut"}, judged);
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().status, 200);
+  EXPECT_EQ(heads, (std::vector<std::uint16_t>{404, 200}));
+}
+
+// Plain http reaches this machine only: names of this machine are taken,
+// any other host is refused before a connection.
+TEST_F(HttpsClient, LoopbackHttpIsForThisMachineOnly) {
+  TlsServer plain{zel::test::PlainHttp{}};
+  plain.on("/x", {.body = "here"});
+  Options options;
+  options.allow_loopback_http = true;
+  const std::string port = std::to_string(plain.port());
+  for (const std::string host : {"127.0.0.1", "localhost", "LOCALHOST", "127.1"}) {
+    auto reply = fetch({.url = "http://" + host + ":" + port + "/x"}, options);
+    ASSERT_TRUE(reply) << host << ": " << reply.error().message;
+    EXPECT_EQ(reply->body, "here");
+  }
+  for (const std::string host : {"example.com", "10.0.0.1", "128.0.0.1"}) {
+    auto reply = fetch({.url = "http://" + host + ":" + port + "/x"}, options);
+    ASSERT_FALSE(reply) << host;
+    EXPECT_EQ(reply.error().kind, ErrorKind::InvalidUrl) << host;
+  }
+  EXPECT_EQ(fetch({.url = plain.origin() + "/x"}).error().kind, ErrorKind::InvalidUrl);
+}
+
 } // namespace
 } // namespace zel::https

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -153,7 +155,12 @@ std::pair<std::uint32_t, std::uint32_t> line_and_column(std::string_view text, s
   return {line, static_cast<std::uint32_t>(at - line_start)};
 }
 
-template <class Read> void read_with(std::string_view text, Decoded& r, Read&& read) {
+// The reader gets the case in a heap block of exactly its size (no spare
+// capacity, no terminating NUL), so AddressSanitizer reports any read past its end.
+template <class Read> void read_with(std::string_view original, Decoded& r, Read&& read) {
+  const auto block = std::make_unique_for_overwrite<char[]>(original.size());
+  std::memcpy(block.get(), original.data(), original.size());
+  const std::string_view text(block.get(), original.size());
   TextReader reader(text);
   EXPECT_EQ(reader.peek_ws(), '"');
   reader.eat();

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "zel/platform/replace_file.hpp"
 #include "zel/secure_store/analytics_key.hpp"
 #include "zel/secure_store/encrypted_database.hpp"
 #include "zel/secure_store/secure_store.hpp"
@@ -121,6 +122,12 @@ TEST(FileSecrets, FallbackReaderAndErrorTexts) {
   EXPECT_EQ(SecureStoreError{DatabaseError{"e"}}.text(), "encrypted database failed: e");
   EXPECT_EQ(SecureStoreError{Unreadable{"/d"}}.text(),
             "encrypted database is unreadable (wrong key or corrupt file) at /d");
+  // The file writer's own failures, as a write reports them.
+  using zel::platform::ReplaceErrc;
+  const SecureStoreError crowded{IoError{"/d", make_error_code(ReplaceErrc::TooManyTempFiles)}};
+  EXPECT_EQ(crowded.text(), "secure storage I/O failed at /d: too many temporary files exist");
+  const SecureStoreError stuck{IoError{"/d/.tmpAbC123", make_error_code(ReplaceErrc::WriteZero)}};
+  EXPECT_EQ(stuck.text(), "secure storage I/O failed at /d/.tmpAbC123: failed to write whole buffer");
   fs::remove_all(dir);
 }
 

@@ -43,7 +43,9 @@ std::string loopback_get(std::uint16_t port, const std::string& target) {
 }
 
 std::string follow_authorization(const std::string& url) {
-  auto reply = zel::https::fetch({.url = url});
+  zel::https::Options options;
+  options.allow_loopback_http = true; // a loopback issuer's page
+  auto reply = zel::https::fetch({.url = url}, options);
   if (!reply) return "authorize: " + reply.error().message;
   if (reply->status != 302) return "authorize: HTTP " + std::to_string(reply->status);
   auto location = zel::url::Url::parse(reply->header("Location"));
@@ -55,6 +57,14 @@ std::string follow_authorization(const std::string& url) {
 }
 
 IdpStub::IdpStub(std::string client_id) : client_id_(std::move(client_id)) {
+  serve();
+}
+
+IdpStub::IdpStub(PlainHttp plain, std::string client_id) : client_id_(std::move(client_id)), issuer_(plain) {
+  serve();
+}
+
+void IdpStub::serve() {
   issuer_.handle_with([this](const TlsRequest& r) { return answer(r); });
   service_.handle_with([this](const TlsRequest& r) -> std::optional<TlsReply> {
     {

@@ -25,8 +25,12 @@ std::string loopback_get(std::uint16_t port, const std::string& target);
 class IdpStub {
 public:
   explicit IdpStub(std::string client_id = "zel-test-client");
+  // The provider over plain HTTP on 127.0.0.1 (a loopback issuer); the service stays on TLS.
+  explicit IdpStub(PlainHttp plain, std::string client_id = "zel-test-client");
 
-  std::string issuer() const { return issuer_.origin(); }   // https://localhost:<port>
+  std::string issuer() const {
+    return issuer_.origin();
+  } // https://localhost:<port> (or http://127.0.0.1:<port>)
   std::string service() const { return service_.origin(); } // auth discovery lives here
   TlsServer& issuer_server() { return issuer_; }
   TlsServer& service_server() { return service_; }
@@ -48,6 +52,7 @@ public:
   std::string client_id() const { return client_id_; }
 
 private:
+  void serve();
   std::optional<TlsReply> answer(const TlsRequest& request);
   TlsReply token(const TlsRequest& request);
 

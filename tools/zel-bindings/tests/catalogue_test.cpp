@@ -210,8 +210,20 @@ TEST(Catalogue, EventsInBindingKeyOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"conn-event", "daemon-event", "daemon-health-event",
                                              "desktop-update-progress", "integration-setup-event", "log-line",
                                              "open-chat", "resync-event", "sign-in-event"}));
-  EXPECT_TRUE(is_text(c.events[5].payload));
-  EXPECT_EQ(c.events[7].payload.form, DataType::Form::Tuple);
+  // Each payload is its named record of zel_desktop::events (or its owner's).
+  const std::vector<std::string> payloads = {
+      "ConnEvent", "DaemonEvent", "DaemonHealthEvent", "", "", "LogLine", "", "ResyncEvent", ""};
+  for (std::size_t i = 0; i < payloads.size(); ++i) {
+    if (payloads[i].empty()) continue;
+    EXPECT_EQ(c.events[i].payload.form, DataType::Form::Reference) << names[i];
+    EXPECT_EQ(c.events[i].payload.path, "zel_desktop::events::" + payloads[i]) << names[i];
+  }
+  const auto* line = c.tc.find("zel_desktop::events::LogLine");
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(is_text(line->inner));
+  const auto* resync = c.tc.find("zel_desktop::events::ResyncEvent");
+  ASSERT_NE(resync, nullptr);
+  EXPECT_EQ(resync->inner.form, DataType::Form::Tuple);
 }
 
 TEST(Catalogue, CamelCaseKeys) {

@@ -1,10 +1,9 @@
 // The named definitions of the desktop records that cross to the page: module
 // path and doc text of each, and the managed-settings descriptions the bindings
-// rely on. Records nobody has declared yet are listed, not failed.
+// rely on. A record the bindings lack fails the test.
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -75,12 +74,11 @@ const Definition kDefinitions[] = {
 
 TEST(NamedDefinitions, PathsAndDocsOfThePageRecords) {
   ASSERT_EQ(std::size(kDefinitions), 33u);
-  std::vector<std::string> missing;
   for (const auto& d : kDefinitions) {
     const std::string path = std::string(d.module_path) + "::" + d.name;
     const auto* type = Registry::global().find(path);
     if (!type) {
-      missing.push_back(path);
+      ADD_FAILURE() << path << " is not declared";
       continue;
     }
     TypeCollection tc;
@@ -91,11 +89,6 @@ TEST(NamedDefinitions, PathsAndDocsOfThePageRecords) {
     EXPECT_EQ(named->module_path, d.module_path);
     EXPECT_EQ(named->doc, d.doc) << path;
   }
-  std::string list;
-  for (const auto& path : missing)
-    list += path + "\n";
-  RecordProperty("not_declared_yet", list);
-  std::cout << "records not declared yet (" << missing.size() << "):\n" << list;
 }
 
 } // namespace

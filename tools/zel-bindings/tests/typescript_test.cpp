@@ -52,9 +52,13 @@ TEST(TypeScript, CommandsKeepCatalogueOrderAndDocs) {
 
 TEST(TypeScript, EventChannelsByBindingKey) {
   Generated g;
-  EXPECT_TRUE(g.has("  connEvent: channel<ConnStatus>(\"conn-event\"),\n"));
-  EXPECT_TRUE(g.has("  logLine: channel<string>(\"log-line\"),\n"));
-  EXPECT_TRUE(g.has("  resyncEvent: channel<null>(\"resync-event\"),\n"));
+  EXPECT_TRUE(g.has("  connEvent: channel<ConnEvent>(\"conn-event\"),\n"));
+  EXPECT_TRUE(g.has("  logLine: channel<LogLine>(\"log-line\"),\n"));
+  EXPECT_TRUE(g.has("  resyncEvent: channel<ResyncEvent>(\"resync-event\"),\n"));
+  // The records name what they carry.
+  EXPECT_TRUE(g.has("export type ConnEvent = ConnStatus;\n"));
+  EXPECT_TRUE(g.has("export type LogLine = string;\n"));
+  EXPECT_TRUE(g.has("export type ResyncEvent = null;\n"));
   EXPECT_LT(g.text.find("openChat:"), g.text.find("signInEvent:"));
 }
 

@@ -27,10 +27,10 @@ ReplaceError replace_error(const fs::path& target, const platform::ReplaceFailur
   using Step = platform::ReplaceFailure::Step;
   switch (failure.step) {
   case Step::Create: {
-    if (failure.code == std::errc::file_exists) {
+    if (failure.code == platform::ReplaceErrc::TooManyTempFiles) {
       fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-      return failed(fmt::format("could not create replacement for {}: too many temporary files exist in {}",
-                                display(target), display(dir)));
+      return failed(fmt::format("could not create replacement for {}: {} in {}", display(target),
+                                failure.code.message(), display(dir)));
     }
     return failed(
         fmt::format("could not create replacement for {}: {}", display(target), os_error_text(failure.code)));
@@ -58,6 +58,9 @@ std::string ReplaceError::text() const {
 }
 
 std::string os_error_text(const std::error_code& ec) {
+  // Only the system's errors have an os error number.
+  if (ec.category() != std::system_category() && ec.category() != std::generic_category())
+    return ec.message();
   return fmt::format("{} (os error {})", ec.message(), ec.value());
 }
 

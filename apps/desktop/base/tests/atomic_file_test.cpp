@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zel/platform/replace_file.hpp"
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -81,6 +83,11 @@ TEST_F(AtomicFile, ErrorTexts) {
   auto nested = replace_file_atomically(dir_ / "file" / "t.json", text("{}"));
   ASSERT_FALSE(nested);
   EXPECT_TRUE(nested.error().text().starts_with("could not create " + (dir_ / "file").string() + ": "));
+
+  // The writer's own failures carry their text alone; a system error its number too.
+  EXPECT_EQ(os_error_text(make_error_code(platform::ReplaceErrc::WriteZero)), "failed to write whole buffer");
+  EXPECT_EQ(os_error_text(std::make_error_code(std::errc::no_space_on_device)),
+            std::make_error_code(std::errc::no_space_on_device).message() + " (os error 28)");
 }
 
 TEST_F(AtomicFile, UnreplaceableTargetKeepsOldContentAndLeavesNoTemporary) {

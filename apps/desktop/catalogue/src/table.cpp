@@ -65,14 +65,14 @@ constexpr CommandRow kCommands[] = {
 
 // By binding key: connEvent, daemonEvent, daemonHealthEvent, ...
 constexpr std::array<EventRow, 9> kEvents{{
-    {"conn-event", "ConnStatus"},
-    {"daemon-event", "Event"},
-    {"daemon-health-event", "DaemonHealth"},
+    {"conn-event", "ConnEvent"},
+    {"daemon-event", "DaemonEvent"},
+    {"daemon-health-event", "DaemonHealthEvent"},
     {"desktop-update-progress", "DesktopUpdateProgress"},
     {"integration-setup-event", "IntegrationSetupEvent"},
-    {"log-line", "text"},
+    {"log-line", "LogLine"},
     {"open-chat", "OpenChat"},
-    {"resync-event", "()"},
+    {"resync-event", "ResyncEvent"},
     {"sign-in-event", "SignInEvent"},
 }};
 
@@ -98,6 +98,7 @@ constexpr NamedTypeRow kNamedTypes[] = {
     {"CliInstallScope", "zel_desktop::cli_install::CliInstallScope"},
     {"CliResolution", "zel_setup::cli::CliResolution"},
     {"CliUninstall", "zel_desktop::cli_install::CliUninstall"},
+    {"ConnEvent", "zel_desktop::events::ConnEvent"},
     {"ConnStatus", "zel_ipc::conn::ConnStatus"},
     {"ContactRequest", "zel_domain::contacts::ContactRequest"},
     {"ContactsOverview", "zel_domain::contacts::ContactsOverview"},
@@ -106,7 +107,9 @@ constexpr NamedTypeRow kNamedTypes[] = {
     {"CopilotSetupStatus", "zel_desktop::commands::CopilotSetupStatus"},
     {"DaemonAutostart", "zel_desktop::daemon_autostart::DaemonAutostart"},
     {"DaemonAutostartStatus", "zel_desktop::daemon_autostart::DaemonAutostartStatus"},
+    {"DaemonEvent", "zel_desktop::events::DaemonEvent"},
     {"DaemonHealth", "zel_desktop::daemon::DaemonHealth"},
+    {"DaemonHealthEvent", "zel_desktop::events::DaemonHealthEvent"},
     {"DashboardSnapshot", "zel_domain::stats::DashboardSnapshot"},
     {"DeploymentStatus", "zel_domain::deployment::DeploymentStatus"},
     {"DesktopUpdateCheckResult", "zel_desktop::desktop_update::contracts::DesktopUpdateCheckResult"},
@@ -133,6 +136,7 @@ constexpr NamedTypeRow kNamedTypes[] = {
     {"IpcError", "zel_ipc::error::IpcError"},
     {"KickoffOutcome", "zel_contract::KickoffOutcome"},
     {"LogConfig", "zel_contract::LogConfig"},
+    {"LogLine", "zel_desktop::events::LogLine"},
     {"LogSource", "zel_contract::LogSource"},
     {"LogTail", "zel_contract::LogTail"},
     {"ManagedSettingsStatusView", "zel_desktop::managed_settings::ManagedSettingsStatusView"},
@@ -149,6 +153,7 @@ constexpr NamedTypeRow kNamedTypes[] = {
     {"PeerStatus", "zel_domain::status::PeerStatus"},
     {"ReachablePeer", "zel_domain::discovery::ReachablePeer"},
     {"ResolvedContact", "zel_domain::contacts::ResolvedContact"},
+    {"ResyncEvent", "zel_desktop::events::ResyncEvent"},
     {"RoomActivityLevel", "zel_domain::agent_event::RoomActivityLevel"},
     {"RoomBoard", "zel_domain::roomboard::RoomBoard"},
     {"RoomHeadSnapshot", "zel_domain::roommsg::RoomHeadSnapshot"},

@@ -245,14 +245,15 @@ void track_analytics_event(const AnalyticsState& state, const a::FrontendAnalyti
   state.queue_event(a::to_product_event(event));
 }
 
-a::ProductEvent daemon_startup_event(const DaemonStartup& startup) {
+a::ProductEvent daemon_startup_event(const DaemonStartup& startup, std::uint8_t background_service) {
   const auto pick = [&](std::size_t i, std::uint8_t limit) {
     return startup.codes[i] <= limit ? startup.codes[i] : limit;
   };
   a::product::DaemonStartupObserved event;
   event.availability = static_cast<a::DaemonAvailability>(pick(0, 2));
   event.supervision = static_cast<a::DaemonSupervision>(pick(1, 2));
-  event.autostart = a::AutostartState::Unknown;
+  // The class's numbers are the autostart states Enabled, Disabled and Unsupported.
+  event.autostart = static_cast<a::AutostartState>(background_service <= 2 ? background_service : 3);
   event.outcome = static_cast<a::DaemonStartupOutcome>(pick(2, 5));
   return event;
 }

@@ -71,17 +71,24 @@ void Core::expect_state(std::chrono::milliseconds bound) {
   state_deadline_.store(std::chrono::steady_clock::now() + bound);
 }
 
-boost::asio::awaitable<std::shared_ptr<AppState>> Core::state_for(ReplyHandle& reply,
-                                                                  std::string_view command) const {
-  auto state = state_.load();
+template <class T>
+boost::asio::awaitable<std::shared_ptr<T>>
+Core::registered(const std::atomic<std::shared_ptr<T>>& slot) const {
+  auto state = slot.load();
   if (!state && std::chrono::steady_clock::now() < state_deadline_.load()) {
     boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
-    while (!(state = state_.load()) && std::chrono::steady_clock::now() < state_deadline_.load()) {
+    while (!(state = slot.load()) && std::chrono::steady_clock::now() < state_deadline_.load()) {
       timer.expires_after(kStatePoll);
       boost::system::error_code ignored;
       co_await timer.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
     }
   }
+  co_return state;
+}
+
+boost::asio::awaitable<std::shared_ptr<AppState>> Core::state_for(ReplyHandle& reply,
+                                                                  std::string_view command) const {
+  auto state = co_await registered(state_);
   if (!state) reply.reject_text(state_error_text(command));
   co_return state;
 }
@@ -91,10 +98,11 @@ bool Core::manage_analytics(std::shared_ptr<AnalyticsState> state) {
   return analytics_.compare_exchange_strong(none, std::move(state));
 }
 
-std::shared_ptr<AnalyticsState> Core::analytics_for(ReplyHandle& reply, std::string_view command) const {
-  auto state = analytics_.load();
-  if (!state) reply.reject_text(state_error_text(command, "analytics"));
-  return state;
+boost::asio::awaitable<std::shared_ptr<AnalyticsState>> Core::analytics_for(ReplyHandle& reply,
+                                                                            std::string_view command) const {
+  auto state = co_await registered(analytics_);
+  if (!state) reply.reject_text(state_error_text(command));
+  co_return state;
 }
 
 std::string state_error_text(std::string_view command, std::string_view field) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/analytics.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/desktop/core/window_background.hpp"
 #include "zel/version.hpp"
@@ -50,7 +51,7 @@ std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInput
   // 1. Mount the typed events; a bad registry is a programming error.
   if (auto registry = check_event_registry(kEventNames); !registry) {
     std::fprintf(stderr, "typed events cannot be mounted: %s\n", registry.error().c_str());
-    std::abort();
+    fatal_error("typed events cannot be mounted: " + registry.error());
   }
   // 2-4.
   log_info(kTarget, "desktop core up", {{"version", std::string(build_version())}});
@@ -120,7 +121,7 @@ std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInput
 
   // 10-11.
   if (hooks.queue_startup_event)
-    hooks.queue_startup_event(startup);
+    hooks.queue_startup_event(config_dir, startup);
   else
     not_built("daemon start-up analytics event");
   if (!recovery.blocks && !inputs.tray) {

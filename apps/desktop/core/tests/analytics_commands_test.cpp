@@ -1,9 +1,13 @@
 #include "core_fixture.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <source_location>
+#include <thread>
 
+#include "zel/analytics/error_report.hpp"
 #include "zel/desktop/core/analytics.hpp"
 #include "zel/test/ingest_stub.hpp"
 
@@ -105,10 +109,53 @@ TEST_F(AnalyticsCommands, EveryPayloadThePageBuildsIsRead) {
 }
 
 TEST_F(AnalyticsCommands, WithoutTheStateTheCommandsAreRefused) {
-  const Outcome refused =
-      call("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})");
-  EXPECT_FALSE(refused.resolved);
-  EXPECT_NE(refused.json.find("state not managed for field `analytics`"), std::string::npos);
+  for (const std::string command :
+       {"track_analytics_event", "report_error", "analytics_status", "set_analytics_enabled",
+        "export_local_analytics", "repair_local_analytics"}) {
+    const Outcome refused = call(command, R"({"enabled":true,"output":"/tmp/x"})");
+    EXPECT_FALSE(refused.resolved) << command;
+    EXPECT_EQ(refused.json, "\"state not managed for field `state` on command `" + command +
+                                "`. You must register the application state before this command is used\"")
+        << command;
+  }
+}
+
+// An event and a report sent while start-up is still making the analytics
+// state wait for it, and reach the ingestion endpoint.
+TEST_F(AnalyticsCommands, AnEventSentBeforeTheStateExistsIsNotLost) {
+  core.expect_state(10s);
+  auto [event, event_reply] =
+      make_invoke("track_analytics_event", R"({"event":{"kind":"productAreaOpened","area":"sonar"}})");
+  auto [report, report_reply] = make_invoke(
+      "report_error", R"({"report":{"kind":"reactRenderCrash","area":"settings","class":"typeError"}})");
+  core.invoke(std::move(event));
+  core.invoke(std::move(report));
+  std::this_thread::sleep_for(100ms);
+  auto state = start();
+  EXPECT_EQ(await_outcome(event_reply), resolved("null"));
+  EXPECT_EQ(await_outcome(report_reply), resolved("null"));
+  shutdown_analytics(*state);
+  const auto names = delivered_names();
+  EXPECT_NE(std::find(names.begin(), names.end(), "product_area_opened"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "$exception"), names.end());
+}
+
+// The fatal-error path records its caller's file; as this build names its
+// sources, a desktop file gives the desktop component.
+TEST(PanicReport, ADesktopSourceFileGivesTheDesktopComponent) {
+  EXPECT_EQ(analytics::component_for_panic_path(std::source_location::current().file_name()),
+            analytics::PanicComponent::Desktop);
+}
+
+TEST(DaemonStartupEvent, CarriesTheBackgroundServiceClass) {
+  for (std::uint8_t background : {0, 1, 2}) {
+    auto event = daemon_startup_event(DaemonStartup{"Healthy", {0, 1, 0}}, background);
+    const auto& observed = std::get<analytics::product::DaemonStartupObserved>(event);
+    EXPECT_EQ(static_cast<std::uint8_t>(observed.autostart), background);
+    EXPECT_EQ(observed.supervision, analytics::DaemonSupervision{1});
+  }
+  EXPECT_EQ(std::get<analytics::product::DaemonStartupObserved>(daemon_startup_event({}, 2)).autostart,
+            analytics::AutostartState::Unsupported);
 }
 
 TEST_F(AnalyticsCommands, ConsentOffStopsCaptureAndSetupReadyIsSentOncePerGeneration) {

@@ -27,7 +27,7 @@ protected:
       note("ensure_daemon");
       return DaemonStartup{"Healthy", {0, 1, 0}};
     };
-    hooks.queue_startup_event = [note](const DaemonStartup& s) {
+    hooks.queue_startup_event = [note](const auto&, const DaemonStartup& s) {
       note("startup_event " + std::to_string(s.codes[0]) + std::to_string(s.codes[1]) +
            std::to_string(s.codes[2]));
     };

@@ -106,16 +106,21 @@ members_of(const Content& object, std::string_view what, const std::array<std::s
 }
 
 std::expected<TransactionState, std::string> read_state(const Content& object) {
-  static constexpr std::array<std::string_view, 2> kKeys = {"state", "recovery"};
-  auto members = members_of(object, "struct TransactionState", kKeys, true);
-  if (!members) return std::unexpected(members.error());
-  if (!(*members)[0]) return std::unexpected(std::string("missing field `state`"));
-  if (!(*members)[0]->is_string())
-    return std::unexpected("invalid type: " + (*members)[0]->found_text() + ", expected variant identifier");
-  auto phase = read_name(*(*members)[0], kPhaseNames);
+  // The variant first: "serviceSuspensionPending" carries nothing, so every
+  // other member of it is ignored, a repeated `recovery` included.
+  static constexpr std::array<std::string_view, 1> kTag = {"state"};
+  auto tag = members_of(object, "struct TransactionState", kTag, true);
+  if (!tag) return std::unexpected(tag.error());
+  if (!(*tag)[0]) return std::unexpected(std::string("missing field `state`"));
+  if (!(*tag)[0]->is_string())
+    return std::unexpected("invalid type: " + (*tag)[0]->found_text() + ", expected variant identifier");
+  auto phase = read_name(*(*tag)[0], kPhaseNames);
   if (!phase) return std::unexpected(phase.error());
   TransactionState state{static_cast<TransactionPhase>(*phase), RecoveryAction::None};
   if (state.phase == TransactionPhase::ServiceSuspensionPending) return state;
+  static constexpr std::array<std::string_view, 2> kKeys = {"state", "recovery"};
+  auto members = members_of(object, "struct TransactionState", kKeys, true);
+  if (!members) return std::unexpected(members.error());
   if (!(*members)[1]) return std::unexpected(std::string("missing field `recovery`"));
   auto recovery = read_name(*(*members)[1], kRecoveryNames);
   if (!recovery) return std::unexpected(recovery.error());

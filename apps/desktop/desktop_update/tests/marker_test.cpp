@@ -66,6 +66,7 @@ TEST_F(Marker, EveryMarkerForm) {
       {R"({"schema_version":1,)" + body + R"({"state":"applyStarted","recovery":"none","recovery":"none"}})",
        "updater transaction marker is corrupt: duplicate field `recovery`"},
       {"{" + body + R"({"state":"serviceSuspensionPending","recovery":"none","x":1}})", "read"},
+      {"{" + body + R"({"recovery":"none","state":"serviceSuspensionPending","recovery":7}})", "read"},
       {"{" + body + R"({"state":"handoffComplete","recovery":{"reloadAppOwnedService":null}}})", "read"},
       {R"({"schema_version":1,)" + body +
            R"({"state":"handoffComplete","recovery":{"reloadAppOwnedService":1}}})",

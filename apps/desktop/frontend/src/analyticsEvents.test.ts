@@ -3,7 +3,7 @@
 // A builder that changes fails here until the file is written again with
 // ZEL_WRITE_ANALYTICS_CALLS=1, and then the core judges the new payloads.
 
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "./bridge";
 import {
   artifactShared,
@@ -14,10 +14,13 @@ import {
   ERROR_CLASSES,
   ERROR_MECHANISMS,
   INSTALL_ACTIONS,
+  PARTICIPANT_KINDS,
+  participantAddedToRoom,
   PRODUCT_AREAS,
   productAreaOpened,
   renderCrash,
   SIGN_IN_METHODS,
+  track,
   SIGN_IN_OUTCOMES,
   signInCompleted,
   signInStarted,
@@ -26,6 +29,8 @@ import {
 import { installFakeShell, tick } from "./test/fakeShell";
 import { resetDaemonCache } from "./app/shared/stores/daemonCache";
 import { addApiKey, cancelSignIn, signInStore, startBrowserSignIn } from "./app/shared/session/signIn";
+import { navigation, openSettings } from "./app/shared/stores/navigation";
+import { api } from "./api";
 
 const CALLS_FILE = `${(import.meta as { dirname?: string }).dirname}/test/analytics-calls.jsonl`;
 // Node's file functions, typed here: the page's own types know no Node.
@@ -40,6 +45,7 @@ function everyCall(): string[] {
     ...INSTALL_ACTIONS.map(cliInstallStarted),
     ...INSTALL_ACTIONS.flatMap((a) => CLI_INSTALL_KINDS.map((k) => cliInstallCompleted(a, k))),
     ...PRODUCT_AREAS.map(productAreaOpened),
+    ...PARTICIPANT_KINDS.map(participantAddedToRoom),
     artifactShared(),
   ];
   const reports = [
@@ -105,5 +111,38 @@ describe("analytics payloads", () => {
     }
     const sent = shell.calls.filter((c) => c.command === "track_analytics_event").map((c) => c.args);
     expect(sent).toEqual([{ event: signInStarted(method) }, { event: signInCompleted(method, outcome) }]);
+  });
+});
+
+describe("when events are sent", () => {
+  const sentEvents = (shell: ReturnType<typeof installFakeShell>) =>
+    shell.calls.filter((c) => c.command === "track_analytics_event").map((c) => c.args);
+
+  it("sends nothing outside the shell", () => {
+    const send = vi.spyOn(api, "trackAnalyticsEvent");
+    track(productAreaOpened("inbox"));
+    expect(send).not.toHaveBeenCalled();
+    send.mockRestore();
+  });
+
+  it("counts a participant as an agent only when it is one", () => {
+    expect(participantAddedToRoom("agent")).toEqual({ kind: "participantAddedToRoom", participant: "agent" });
+    expect(participantAddedToRoom("human")).toEqual({ kind: "participantAddedToRoom", participant: "user" });
+    expect(participantAddedToRoom("")).toEqual({ kind: "participantAddedToRoom", participant: "user" });
+  });
+
+  it("reports settings when the view opens from closed, not when it changes page", () => {
+    navigation.set({ settingsOpen: false, settingsPage: "" });
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    openSettings(true);
+    openSettings(true, "logs");
+    openSettings(false);
+    openSettings(true, "general");
+    expect(sentEvents(shell)).toEqual([
+      { event: productAreaOpened("settings") },
+      { event: productAreaOpened("settings") },
+    ]);
+    openSettings(false);
   });
 });

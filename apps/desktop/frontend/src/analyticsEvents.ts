@@ -14,6 +14,7 @@ import type {
   FrontendErrorReport,
   InstallAction,
   JavascriptErrorMechanism,
+  ParticipantKind,
   ProductArea,
   SignInMethod,
   SignInOutcome,
@@ -33,6 +34,7 @@ export const PRODUCT_AREAS: readonly ProductArea[] = [
   "contacts",
   "settings",
 ];
+export const PARTICIPANT_KINDS: readonly ParticipantKind[] = ["user", "agent"];
 export const ERROR_AREAS: readonly ErrorArea[] = ["app", "settings", "agents", "accounts"];
 export const ERROR_CLASSES: readonly FrontendErrorClass[] = [
   "error",
@@ -84,6 +86,13 @@ export function cliInstallCompleted(action: InstallAction, kind: CliInstall["kin
 
 export const productAreaOpened = (area: ProductArea): FrontendAnalyticsEvent => ({ kind: "productAreaOpened", area });
 
+// One participant whose addition to a room succeeded: an agent when the
+// participant's kind says so, a user otherwise.
+export const participantAddedToRoom = (kind: string): FrontendAnalyticsEvent => ({
+  kind: "participantAddedToRoom",
+  participant: kind === "agent" ? "agent" : "user",
+});
+
 export const artifactShared = (): FrontendAnalyticsEvent => ({
   kind: "artifactShared",
   artifact: "file",
@@ -102,9 +111,10 @@ export const unhandledError = (mechanism: JavascriptErrorMechanism, cls: Fronten
   class: cls,
 });
 
-// Analytics never gets in the user's way: a refused or failed send is dropped.
+// Analytics never gets in the user's way: outside the shell nothing is sent,
+// and a refused or failed send is dropped.
 export function track(event: FrontendAnalyticsEvent): void {
-  api.trackAnalyticsEvent(event).catch(() => {});
+  if (insideShell()) api.trackAnalyticsEvent(event).catch(() => {});
 }
 
 export function reportError(report: FrontendErrorReport): void {

@@ -1168,14 +1168,14 @@ function channel<T>(name: string) {
 }
 
 export const events = {
-  connEvent: channel<ConnStatus>("conn-event"),
-  daemonEvent: channel<Event>("daemon-event"),
-  daemonHealthEvent: channel<DaemonHealth>("daemon-health-event"),
+  connEvent: channel<ConnEvent>("conn-event"),
+  daemonEvent: channel<DaemonEvent>("daemon-event"),
+  daemonHealthEvent: channel<DaemonHealthEvent>("daemon-health-event"),
   desktopUpdateProgress: channel<DesktopUpdateProgress>("desktop-update-progress"),
   integrationSetupEvent: channel<IntegrationSetupEvent>("integration-setup-event"),
-  logLine: channel<string>("log-line"),
+  logLine: channel<LogLine>("log-line"),
   openChat: channel<OpenChat>("open-chat"),
-  resyncEvent: channel<null>("resync-event"),
+  resyncEvent: channel<ResyncEvent>("resync-event"),
   signInEvent: channel<SignInEvent>("sign-in-event"),
 };
 
@@ -2347,6 +2347,16 @@ export type LocalAnalyticsStatus = { eventCount: number; logicalBytes: number; p
 export type LocalAnalyticsRecovery = { recoveredAtMs: number; reason: string; quarantinedName: string; };
 
 /**
+ * A connection-status transition forwarded to the WebView.
+ */
+export type ConnEvent = ConnStatus;
+
+/**
+ * A daemon event forwarded to the WebView (peer state, inbound message, …).
+ */
+export type DaemonEvent = Event;
+
+/**
  * A per-peer event carried on the manager's `Events()` stream.
  */
 export type Event = { peer: PeerKey; kind: EventKind; };
@@ -2389,15 +2399,35 @@ export type RoomMessageMutation = { kind: "upsert"; message: RoomMessage; } | { 
 
 export type Box<T> = T;
 
+/**
+ * A daemon-lifecycle health transition forwarded to the WebView (doc 39). The banner
+ * reads the durable state on mount via the `daemon_health` command, then stays live via
+ * this event (read-on-mount + events-for-updates; doc-37 P1 — a missed event must not
+ * lose the state, so the command read is the source of truth, the event a nudge).
+ */
+export type DaemonHealthEvent = DaemonHealth;
+
 export type DesktopUpdateProgress = { kind: "checking"; } | { kind: "preparing"; } | { kind: "downloadStarted"; contentLength: number | null; } | { kind: "downloadProgress"; downloaded: number; contentLength: number | null; } | { kind: "downloadFinished"; } | { kind: "verified"; } | { kind: "snapshotting"; } | { kind: "handoffStopping"; } | { kind: "installing"; } | { kind: "relaunching"; } | { kind: "rollingBack"; };
 
 export type IntegrationSetupEvent = IntegrationSetupSnapshot;
+
+/**
+ * One line of a peer's log, streamed to the WebView while a Logs pane is open.
+ */
+export type LogLine = string;
 
 /**
  * Emitted on app-activate (a clicked notification) to route the WebView to the
  * message's chat. Carries the target stashed when the notification was shown.
  */
 export type OpenChat = { peer_id: string; chat_id: string; };
+
+/**
+ * The daemon event stream resumed after a gap (a daemon restart or a dropped
+ * connection): events may have been missed, so the WebView re-hydrates its
+ * daemon-derived state. A bare marker — no payload.
+ */
+export type ResyncEvent = null;
 
 /**
  * Non-secret sign-in progress for the account onboarding panel. The verifier,

@@ -3,6 +3,7 @@
 #include "zel/desktop/integration_setup/integration_setup.hpp"
 
 #include "zel/desktop/base/log.hpp"
+#include "zel/desktop/core/analytics.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/platform/utf8.hpp"
 
@@ -18,7 +19,7 @@ AppState& app_state(Core& core) {
   auto state = core.state();
   if (!state) {
     std::fputs("#state() called before manage() for zel::desktop::AppState\n", stderr);
-    std::abort();
+    fatal_error("#state() called before manage() for zel::desktop::AppState");
   }
   return *state;
 }

@@ -3,6 +3,7 @@
 #include "zel/desktop/supervision/side_programs.hpp"
 #include "zel/desktop/supervision/supervision_log.hpp"
 #include "zel/platform/process.hpp"
+#include "zel/platform/utf8.hpp"
 #include "zel/service/registration.hpp"
 
 namespace zel::desktop {
@@ -21,8 +22,7 @@ std::string label_of(const std::vector<std::string>& args) {
 }
 
 std::string lossy_trimmed(std::string_view bytes) {
-  // Invalid UTF-8 passes through: the page renders what it can.
-  return std::string(service::trim_unicode_space(bytes));
+  return std::string(service::trim_unicode_space(platform::utf8_lossy(bytes)));
 }
 
 const std::vector<std::string> kInstall{"install", "--allow-bundled"};
@@ -39,6 +39,11 @@ std::optional<std::string> appimage_autostart_refusal(const EnvLookup& env) {
   return std::nullopt;
 }
 
+std::uint8_t background_service_class(const fs::path& config_dir, const SupervisionHost& host) {
+  if (appimage_autostart_refusal(host.env)) return 2;
+  return background_service_install_state(config_dir, host) == ServiceInstallState::Ours ? 0 : 1;
+}
+
 std::expected<void, std::string> run_bundled_daemon_cli(const std::vector<std::string>& args,
                                                         const fs::path& config_dir,
                                                         const SupervisionHost& host,
@@ -52,15 +57,22 @@ std::expected<void, std::string> run_bundled_daemon_cli(const std::vector<std::s
   argv.insert(argv.end(), args.begin(), args.end());
   auto run = platform::run_program(*tool, argv, {{"ZEL_CONFIG_DIR", config_dir.string()}}, limit);
   if (!run) return std::unexpected("failed to run " + label + ": " + run.error().message());
-  if (run->timed_out) {
+  return daemon_cli_outcome(label, *run, limit);
+}
+
+std::expected<void, std::string> daemon_cli_outcome(const std::string& label, const platform::ProgramRun& run,
+                                                    std::chrono::milliseconds limit) {
+  const std::error_code& waiting = run.wait_error ? run.wait_error : run.collect_error;
+  if (waiting) return std::unexpected("failed to wait on " + label + ": " + waiting.message());
+  if (run.timed_out) {
     return std::unexpected(label + " timed out after " +
                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
                            "s");
   }
-  if (run->exit_code == 0) return {};
-  if (auto err = lossy_trimmed(run->err); !err.empty()) return std::unexpected(err);
-  if (auto out = lossy_trimmed(run->out); !out.empty()) return std::unexpected(out);
-  return std::unexpected(label + " failed: " + platform::exit_status_text(*run));
+  if (run.exit_code == 0) return {};
+  if (auto err = lossy_trimmed(run.err); !err.empty()) return std::unexpected(err);
+  if (auto out = lossy_trimmed(run.out); !out.empty()) return std::unexpected(out);
+  return std::unexpected(label + " failed: " + platform::exit_status_text(run));
 }
 
 std::optional<std::string> check_service_ownership(const ServiceRegistrationRead& read,

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "zel/domain/sysevent.hpp"
+#include "zel/platform/utf8.hpp"
 #include "zel/service/registration.hpp"
 
 namespace zel::desktop {
@@ -44,8 +45,14 @@ std::size_t char_len(std::string_view s, std::size_t i) {
 
 NotifySwitches read_notify_switches(const EnvLookup& env) {
   NotifySwitches s;
-  if (auto v = env("ZEL_NOTIFY")) s.direct_mentions = ascii_lower(*v) != "off";
-  if (auto v = env("ZEL_NOTIFY_TASKS")) {
+  // A value that is not valid Unicode counts as unset: it overrides nothing.
+  const auto override_value = [&](std::string_view name) -> std::optional<std::string> {
+    auto value = env(name);
+    if (value && !platform::is_utf8(*value)) return std::nullopt;
+    return value;
+  };
+  if (auto v = override_value("ZEL_NOTIFY")) s.direct_mentions = ascii_lower(*v) != "off";
+  if (auto v = override_value("ZEL_NOTIFY_TASKS")) {
     auto lower = ascii_lower(*v);
     s.tasks = lower == "off"  ? TaskNotificationMode::Off
               : lower == "on" ? TaskNotificationMode::StartedAndCompleted

@@ -50,10 +50,16 @@ TEST_F(Registration, UnreadableAndInstallStates) {
   const std::string ours = bundled_daemon_path(host());
   EXPECT_EQ(ours, fs::canonical(fs::path(ZEL_BIN_DIR) / "zeld").string());
   EXPECT_EQ(background_service_install_state(config_dir, host()), ServiceInstallState::NotInstalled);
+  EXPECT_EQ(background_service_class(config_dir, host()), 1);
   write_unit(ours + " --config-dir " + config_dir.string(), true);
   EXPECT_EQ(background_service_install_state(config_dir, host()), ServiceInstallState::Ours);
+  EXPECT_EQ(background_service_class(config_dir, host()), 0);
+  env["APPIMAGE"] = "/tmp/Zel.AppImage"; // an AppImage hosts no service, whatever is installed
+  EXPECT_EQ(background_service_class(config_dir, host()), 2);
+  env.erase("APPIMAGE");
   write_unit(ours + " --config-dir " + (root / "elsewhere").string(), true);
   EXPECT_EQ(background_service_install_state(config_dir, host()), ServiceInstallState::Foreign);
+  EXPECT_EQ(background_service_class(config_dir, host()), 1);
 }
 
 TEST(ServiceOwnership, ReasonTexts) {
@@ -97,6 +103,15 @@ TEST_F(Autostart, ToolFailuresBecomeReasons) {
   write_script(side / "zel", "sleep 5");
   EXPECT_EQ(run_bundled_daemon_cli({"uninstall"}, config_dir, host(), 300ms).error(),
             "zel daemon uninstall timed out after 0s");
+  // Standard error that is not UTF-8 is read with replacement.
+  write_script(side / "zel", "printf ' bad \\377 byte\\n' >&2; exit 1");
+  EXPECT_EQ(run_bundled_daemon_cli({"uninstall"}, config_dir, host()).error(), "bad \uFFFD byte");
+  // A wait that failed says so, whatever else the run recorded.
+  platform::ProgramRun lost;
+  lost.wait_error = std::make_error_code(std::errc::no_child_process);
+  lost.err = "ignored";
+  EXPECT_EQ(daemon_cli_outcome("zel daemon uninstall", lost, 25s).error(),
+            "failed to wait on zel daemon uninstall: " + lost.wait_error.message());
   // The desktop executable's own sidecar never counts as the tool.
   fs::remove(side / "zel");
   write_script(side / "zel-desktop", "exit 0");

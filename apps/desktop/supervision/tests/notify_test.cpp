@@ -364,6 +364,10 @@ TEST(NotificationState, SwitchesFromTheEnvironment) {
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", "Off"}})).direct_mentions, false);
   EXPECT_EQ(switches(env_of({})).direct_mentions, std::nullopt);
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "yes"}})).tasks, TaskNotificationMode::CompletedOnly);
+  // A value that is not valid Unicode sets no override, whatever it would have said.
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", "off\xff"}})).direct_mentions, std::nullopt);
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "\xc3"}})).tasks, std::nullopt);
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "on\u00e9"}})).tasks, TaskNotificationMode::CompletedOnly);
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_SYSTEM", "none"}})).presence,
             NotifySwitches::Presence::OnlineAndOffline);
 }

@@ -49,9 +49,12 @@ bool regular_file(const fs::path& path) {
 } // namespace
 
 std::expected<fs::path, std::string> locate_setup_tool() {
-  if (auto shipped = find_bundled_binary("zel", {"zel-desktop", "zeld"})) return *shipped;
-  for (const auto& candidate : cli_candidate_paths(capture_install_environment(false)))
-    if (regular_file(candidate)) return candidate;
+  return locate_setup_tool(find_bundled_binary("zel", {"zel-desktop", "zeld"}));
+}
+
+std::expected<fs::path, std::string> locate_setup_tool(const std::optional<fs::path>& shipped) {
+  if (shipped) return *shipped;
+  if (auto installed = locate_cli_executable()) return *installed;
   return std::unexpected(std::string(kToolMissing));
 }
 

@@ -6,6 +6,7 @@
 #include "zel/desktop/integration_setup/integration_setup.hpp"
 #include "zel/desktop/tool_setup/tool_setup.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -118,6 +119,24 @@ TEST_F(ToolCommands, VersionAndResolution) {
   EXPECT_TRUE(resolution.starts_with(R"({"platform":{"kind":"linux"},"terminal":{"kind":)")) << resolution;
   EXPECT_NE(resolution.find(R"("current_session":{"kind":"notRequested"})"), std::string::npos) << resolution;
   EXPECT_NE(resolution.find(R"("hook":{"kind":"hostMissing")"), std::string::npos) << resolution;
+}
+
+// With no shipped copy, a `zel` on PATH is used once it answers `--version`.
+TEST_F(ToolCommands, WithoutTheShippedCopyTheToolOnPathIsUsed) {
+  const fs::path bin = dir.path / "path-bin";
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  write(bin / "zel", "#!/bin/sh\n[ \"$1\" = --version ] && echo 'zel 1.0.0'\n");
+  fs::permissions(bin / "zel", fs::perms::owner_all);
+  auto answered = locate_setup_tool(std::nullopt);
+  write(bin / "zel", "#!/bin/sh\nexit 1\n");
+  auto silent = locate_setup_tool(std::nullopt);
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(answered) << answered.error();
+  EXPECT_EQ(*answered, fs::path("zel"));
+  ASSERT_TRUE(silent) << silent.error();
+  EXPECT_NE(*silent, fs::path("zel")); // passed over for a copy that is there
+  EXPECT_EQ(locate_setup_tool(fs::path("/opt/shipped/zel")).value(), fs::path("/opt/shipped/zel"));
 }
 
 TEST_F(ToolCommands, InstallAndUninstallPublishTheManagedStatus) {

@@ -98,4 +98,9 @@ private:
   std::optional<std::string> fragment_;
 };
 
+// Whether a host names this machine: "localhost" in any ASCII case, a name
+// ending in ".localhost", an IPv4 address whose first number is 127, or ::1
+// (bracketed or not). Nothing else, names that are no address included.
+bool is_loopback_host(std::string_view host);
+
 } // namespace zel::url

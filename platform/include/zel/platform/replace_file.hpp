@@ -31,6 +31,13 @@ enum class PathPresence { Present, Absent, Undetermined };
 // link counts as present).
 PathPresence path_presence(const std::filesystem::path& path);
 
+// The replacement's own failures, beside the operating system's errors;
+// their messages are "too many temporary files exist" and "failed to write
+// whole buffer".
+enum class ReplaceErrc { TooManyTempFiles = 1, WriteZero };
+const std::error_category& replace_category() noexcept;
+std::error_code make_error_code(ReplaceErrc e) noexcept;
+
 // A temporary file of this process, open for reading and writing.
 struct TempFile {
   int fd = -1;
@@ -39,7 +46,7 @@ struct TempFile {
 
 // Creates `<dir>/<prefix>XXXXXX<suffix>` exclusively, XXXXXX being six random
 // letters or digits; up to 65,536 names are tried before giving up with
-// EEXIST. The file gets `mode` (before the umask).
+// ReplaceErrc::TooManyTempFiles. The file gets `mode` (before the umask).
 std::expected<TempFile, std::error_code> create_temp_file(const std::filesystem::path& dir,
                                                           std::string_view prefix, std::string_view suffix,
                                                           mode_t mode = 0666);
@@ -66,3 +73,5 @@ std::expected<void, ReplaceFailure> replace_file_contents(const std::filesystem:
                                                           std::optional<mode_t> mode = std::nullopt);
 
 } // namespace zel::platform
+
+template <> struct std::is_error_code_enum<zel::platform::ReplaceErrc> : std::true_type {};

@@ -31,7 +31,7 @@ template <ArgKey Key, auto Reader> struct StrictArg {
 
 boost::asio::awaitable<void> track_analytics_event_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.analytics_for(reply, "track_analytics_event");
+  auto state = co_await core.analytics_for(reply, "track_analytics_event");
   if (!state) co_return;
   auto args = read_args<StrictArg<"event", analytics::read_frontend_analytics_event>>(reply, call.args_json,
                                                                                       call.command);
@@ -46,7 +46,7 @@ boost::asio::awaitable<void> track_analytics_event_command(Core& core, Invoke ca
 
 boost::asio::awaitable<void> report_error_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.analytics_for(reply, "report_error");
+  auto state = co_await core.analytics_for(reply, "report_error");
   if (!state) co_return;
   auto args = read_args<StrictArg<"report", analytics::read_frontend_error_report>>(reply, call.args_json,
                                                                                     call.command);
@@ -78,7 +78,7 @@ template <class Job> boost::asio::awaitable<void> answer_blocking(Core& core, Re
 
 boost::asio::awaitable<void> analytics_status_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.analytics_for(reply, "analytics_status");
+  auto state = co_await core.analytics_for(reply, "analytics_status");
   if (!state) co_return;
   auto job = [settings = state->settings()] { return analytics_status_view(settings); };
   co_await answer_blocking(core, reply, std::move(job));
@@ -86,7 +86,7 @@ boost::asio::awaitable<void> analytics_status_command(Core& core, Invoke call) {
 
 boost::asio::awaitable<void> set_analytics_enabled_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.analytics_for(reply, "set_analytics_enabled");
+  auto state = co_await core.analytics_for(reply, "set_analytics_enabled");
   if (!state) co_return;
   auto args = read_args<Arg<"enabled", bool>>(reply, call.args_json, call.command);
   if (!args) co_return;
@@ -98,7 +98,7 @@ boost::asio::awaitable<void> set_analytics_enabled_command(Core& core, Invoke ca
 
 boost::asio::awaitable<void> export_local_analytics_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.analytics_for(reply, "export_local_analytics");
+  auto state = co_await core.analytics_for(reply, "export_local_analytics");
   if (!state) co_return;
   auto args = read_args<Arg<"output", std::string>>(reply, call.args_json, call.command);
   if (!args) co_return;
@@ -110,7 +110,7 @@ boost::asio::awaitable<void> export_local_analytics_command(Core& core, Invoke c
 
 boost::asio::awaitable<void> repair_local_analytics_command(Core& core, Invoke call) {
   ReplyHandle reply(std::move(call.reply));
-  auto state = core.analytics_for(reply, "repair_local_analytics");
+  auto state = co_await core.analytics_for(reply, "repair_local_analytics");
   if (!state) co_return;
   auto job = [settings = state->settings()] { return repair_local_analytics(settings); };
   co_await answer_blocking(core, reply, std::move(job));

@@ -11,7 +11,7 @@
 
 namespace zel::auth {
 
-bool is_loopback_host(std::string_view host);
+using zel::url::is_loopback_host;
 // Only web pages go to the browser: an absolute https URL, or http on this machine.
 bool opens_in_browser_safely(std::string_view link);
 // An https origin (http allowed on a loopback host), returned with the empty path.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -56,14 +57,19 @@ struct Options {
   // A longer body fails the request with BodyTooLarge.
   std::size_t body_limit = std::size_t{1} << 20;
   BodySink sink{};
-  // Also accept "http://" URLs whose host is a loopback address (test
-  // endpoints); redirects stay HTTPS-only.
+  // Also accept "http://" URLs whose host names this machine
+  // (`zel::url::is_loopback_host`); such a request connects only to loopback
+  // addresses, and redirects stay HTTPS-only.
   bool allow_loopback_http = false;
   // Called with the status and headers of each reply before its body.
   std::function<void(std::uint16_t status, const Headers& headers)> on_head{};
+  // A reply whose status is outside 200..299 comes back as soon as its head
+  // has arrived, with an empty body (the callers judge the status alone).
+  bool skip_unsuccessful_body = false;
 };
 
 enum class ErrorKind {
+  Setup,      // the client could not be set up (its TLS context, the certificate store)
   InvalidUrl, // not an absolute https URL
   Connect,    // name resolution or connection
   Tls,        // handshake or certificate verification
@@ -78,6 +84,10 @@ enum class ErrorKind {
 struct Error {
   ErrorKind kind;
   std::string message;
+  // The status of the reply whose head had arrived when its body failed (cut
+  // off, over the limit, still arriving at the time limit); absent when no
+  // reply came at all.
+  std::optional<std::uint16_t> status{};
 };
 
 std::expected<Response, Error> fetch(const Request& request, const Options& options = {},

@@ -106,6 +106,13 @@ public:
   std::tuple<Vs...> variants;
   std::array<std::uint64_t, sizeof...(Vs)> heads{}; // key_head of each wire name
   bool tag_plain = false; // the tag key can be matched as written (see TextReader::take_plain_key)
+  // Adjacently tagged: the failure when a variant with a payload has no content
+  // member; empty for the missing-field text naming the content key.
+  std::string missing_content{};
+
+  std::string missing_content_text() const {
+    return missing_content.empty() ? msg::missing_field(content) : missing_content;
+  }
 
   // ---- variant identifiers ----
   int match(std::string_view wire) const {
@@ -667,7 +674,7 @@ private:
           if (shape_of(*this, static_cast<std::size_t>(idx)) == VariantShape::Unit)
             read_payload_tree(static_cast<std::size_t>(idx), Content(), out, ignored);
           else
-            ok = r.custom(msg::missing_field(content));
+            ok = r.custom(missing_content_text());
         }
       }
       r.leave();
@@ -722,7 +729,7 @@ private:
       if (held) return read_payload_tree(static_cast<std::size_t>(idx), *held, out, e);
       if (shape_of(*this, static_cast<std::size_t>(idx)) == VariantShape::Unit)
         return read_payload_tree(static_cast<std::size_t>(idx), Tree<Tag>(), out, e);
-      return fail_with(e, msg::missing_field(content));
+      return fail_with(e, missing_content_text());
     }
     if (v.is_array()) {
       const auto& items = v.items();
@@ -818,7 +825,7 @@ private:
 };
 
 template <class T> struct TaggedEnumBuilder {
-  std::string name, module_path, doc_text, tag_key, content_key;
+  std::string name, module_path, doc_text, tag_key, content_key, missing_content_text;
   Rename ser = Rename::None, de = Rename::None;
   Tagging tagging = Tagging::External;
 
@@ -846,6 +853,12 @@ template <class T> struct TaggedEnumBuilder {
     tagging = Tagging::Adjacent;
     return std::move(*this);
   }
+  // The failure for an adjacently tagged object whose payload is missing, in
+  // place of "missing field `<content>`".
+  TaggedEnumBuilder missing_content(std::string_view text) && {
+    missing_content_text = text;
+    return std::move(*this);
+  }
   TaggedEnumBuilder untagged() && {
     tagging = Tagging::Untagged;
     return std::move(*this);
@@ -862,6 +875,7 @@ template <class T> struct TaggedEnumBuilder {
                               {},
                               {},
                               std::tuple<Vs...>(std::move(vs)...)};
+    d.missing_content = missing_content_text;
     switch (tagging) {
     case Tagging::Internal:
       d.expecting = "internally tagged enum " + name;

@@ -4,6 +4,7 @@
 
 import { useEffect, useMemo, useState } from "react";
 import type { PeerStatus } from "../../bindings";
+import { participantAddedToRoom, track } from "../../analyticsEvents";
 import { api, errorText } from "../../api";
 import { selectDirectory } from "../../shellWindow";
 import { useStore } from "../../store";
@@ -117,7 +118,11 @@ function StartForm({ k, chat, profile, onDone }: { k: StartKind; chat: string; p
       chat,
       {
         ensure: (opts) => api.ensurePeer(opts),
-        add: (agentId) => api.addRoomParticipant(profile, chat, agentId, "member"),
+        add: async (agentId) => {
+          const added = await api.addRoomParticipant(profile, chat, agentId, "member");
+          track(participantAddedToRoom("agent"));
+          return added;
+        },
         start: (target, hostSession) => api.restartSession(target, hostSession),
       },
       errorText,

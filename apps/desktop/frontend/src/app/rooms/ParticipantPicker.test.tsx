@@ -40,6 +40,7 @@ describe("participant picker", () => {
       if (args?.participantId === "beta") throw { kind: "Conflict", message: "beta is busy" };
       return null;
     });
+    shell.answer("track_analytics_event", null);
     await open();
     expect(screen.getByRole("tab", { name: "Agents (3 · 2 available)" })).toBeTruthy();
     const gamma = screen.getByText("Needs re-onboarding");
@@ -49,6 +50,10 @@ describe("participant picker", () => {
     fireEvent.click(within(screen.getByText("beta").closest("li")!).getByRole("checkbox"));
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Add" })));
     expect(screen.getByRole("alert").textContent).toBe("Failed to add 1 of 2 participant(s): beta is busy");
+    // One event for the agent that joined, none for the one that did not.
+    expect(shell.calls.filter((c) => c.command === "track_analytics_event").map((c) => c.args)).toEqual([
+      { event: { kind: "participantAddedToRoom", participant: "agent" } },
+    ]);
     expect(screen.queryByText("alpha")).toBeNull();
     expect((within(screen.getByText("beta").closest("li")!).getByRole("checkbox") as HTMLInputElement).checked).toBe(
       true,
@@ -167,6 +172,7 @@ describe("coding sessions tab", () => {
       warning: "",
     });
     shell.answer("add_room_participant", null);
+    shell.answer("track_analytics_event", null);
     shell.reject("restart_session", { kind: "Host", message: "spawn failed" });
     shell.answer("list_peers", []);
     await open();
@@ -183,6 +189,9 @@ describe("coding sessions tab", () => {
         .map((c) => c.command)
         .filter((c) => ["ensure_peer", "add_room_participant", "restart_session"].includes(c)),
     ).toEqual(["ensure_peer", "add_room_participant", "restart_session"]);
+    expect(shell.calls.filter((c) => c.command === "track_analytics_event").map((c) => c.args)).toEqual([
+      { event: { kind: "participantAddedToRoom", participant: "agent" } },
+    ]);
     expect(within(codex).getByRole("alert").textContent).toBe(
       "Codex was added to the room, but its session did not start. Zel could not prepare this coding agent. Check Logs and try again.",
     );

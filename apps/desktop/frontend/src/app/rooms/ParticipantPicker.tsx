@@ -3,6 +3,7 @@
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import type { AddablePeer } from "../../bindings";
+import { participantAddedToRoom, track } from "../../analyticsEvents";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
@@ -84,6 +85,8 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
       (id) => api.addRoomParticipant(profile, chat, id, "member"),
       errorText,
     );
+    const agentIds = Array.isArray(peers.agent) ? peers.agent.map((p) => p.id) : [];
+    for (const id of added) track(participantAddedToRoom(agentIds.includes(id) ? "agent" : "user"));
     setChosen((c) => c.filter((id) => !added.includes(id)));
     drop(added);
     await loadParticipants(profile, chat);

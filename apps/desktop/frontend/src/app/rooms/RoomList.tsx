@@ -3,6 +3,7 @@
 
 import { useMemo, useRef, useState } from "react";
 import type { ChatRoom, RoomOrg } from "../../bindings";
+import { participantAddedToRoom, track } from "../../analyticsEvents";
 import { api, errorText } from "../../api";
 import { identityColourClass } from "../../identityColors";
 import { openRoomWindow } from "../../shellWindow";
@@ -128,6 +129,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
         const results = await Promise.allSettled(
           joining.map((p) => api.addRoomParticipant(profile, String(room.id), p.id, "member")),
         );
+        results.forEach((r, i) => r.status === "fulfilled" && track(participantAddedToRoom(joining[i].kind)));
         const failed = results.flatMap((r, i) =>
           r.status === "rejected" ? [{ name: joining[i].name || joining[i].id, reason: errorText(r.reason) }] : [],
         );

@@ -147,6 +147,54 @@ describe("rooms screen", () => {
   });
 });
 
+describe("a new room with the same participants", () => {
+  it("reports each participant whose addition succeeded, as an agent or a user", async () => {
+    const shell = installFakeShell();
+    for (const c of ["room_message_snapshot", "refresh_room_messages"]) shell.answer(c, head);
+    shell.answer("room_locality", { all_local: true, remote: [] });
+    shell.answer("artifact_list", []);
+    shell.answer("room_plan", null);
+    shell.answer("set_window_attention", null);
+    shell.answer("track_analytics_event", null);
+    const person = (id: string, kind: string, role = "member") => ({
+      id,
+      handle: id,
+      name: id,
+      kind,
+      role,
+      status: "",
+      room_service: null,
+    });
+    shell.answer("room_participants", (args?: Record<string, unknown>) =>
+      args?.chatId === "r1"
+        ? [person("me", "human", "owner"), person("ag", "agent"), person("ann", "human"), person("bob", "human")]
+        : [],
+    );
+    shell.answer("create_room", chat("r9", "", "2026-01-06T00:00:00Z"));
+    shell.answer("add_room_participant", (args?: Record<string, unknown>) => {
+      if (args?.participantId === "bob") throw { kind: "Conflict", message: "bob is away" };
+      return person(String(args?.participantId), "");
+    });
+    await show();
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Launch" }));
+    await act(async () => fireEvent.click(screen.getByRole("menuitem", { name: "New with same participants" })));
+    await act(() => new Promise((r) => setTimeout(r, 10)));
+    expect(shell.calls.filter((c) => c.command === "add_room_participant").map((c) => c.args?.participantId)).toEqual([
+      "ag",
+      "ann",
+      "bob",
+    ]);
+    const added = shell.calls
+      .filter((c) => c.command === "track_analytics_event")
+      .map((c) => c.args?.event as { kind: string; participant?: string })
+      .filter((e) => e.kind === "participantAddedToRoom");
+    expect(added).toEqual([
+      { kind: "participantAddedToRoom", participant: "agent" },
+      { kind: "participantAddedToRoom", participant: "user" },
+    ]);
+  });
+});
+
 describe("virtual list", () => {
   it("measures its rows again when its width changes", async () => {
     let width = 800;

@@ -100,8 +100,9 @@ init_analytics(const std::filesystem::path& config_dir, bool tray,
 void track_analytics_event(const AnalyticsState& state, const analytics::FrontendAnalyticsEvent& event);
 
 // The "daemon_startup_observed" event of what the start-up sequence found
-// (its codes: availability, supervision, outcome).
-analytics::ProductEvent daemon_startup_event(const DaemonStartup& startup);
+// (its codes: availability, supervision, outcome) and the background-service
+// class (0 installed, 1 not, 2 an AppImage).
+analytics::ProductEvent daemon_startup_event(const DaemonStartup& startup, std::uint8_t background_service);
 
 // The exit: the client's sink is shut down once.
 void shutdown_analytics(AnalyticsState& state);

@@ -68,8 +68,11 @@ public:
   // The analytics state, registered once by the start-up.
   bool manage_analytics(std::shared_ptr<AnalyticsState> state);
   std::shared_ptr<AnalyticsState> analytics() const { return analytics_.load(); }
-  // The analytics state, or nothing after rejecting `reply` with the state error.
-  std::shared_ptr<AnalyticsState> analytics_for(ReplyHandle& reply, std::string_view command) const;
+  // The analytics state, waited for as `state_for` waits (an event or a report
+  // the page sends before start-up has made it is not lost); nothing, after
+  // rejecting `reply` with the state error, when none came.
+  boost::asio::awaitable<std::shared_ptr<AnalyticsState>> analytics_for(ReplyHandle& reply,
+                                                                        std::string_view command) const;
 
 private:
   Runtime& runtime_;
@@ -79,6 +82,8 @@ private:
   std::atomic<std::shared_ptr<AppState>> state_;
   std::atomic<std::chrono::steady_clock::time_point> state_deadline_{};
   std::atomic<std::shared_ptr<AnalyticsState>> analytics_;
+  template <class T>
+  boost::asio::awaitable<std::shared_ptr<T>> registered(const std::atomic<std::shared_ptr<T>>& slot) const;
   PickedFiles picked_files_;
   UnreadableAnswerLog unreadable_answers_;
 };

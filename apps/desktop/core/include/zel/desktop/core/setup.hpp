@@ -52,7 +52,7 @@ struct StartupHooks {
   std::function<DaemonStartup(const std::filesystem::path& config_dir, const std::filesystem::path& endpoint)>
       ensure_daemon;
   // Queues "daemon_startup_observed" at most once per process.
-  std::function<void(const DaemonStartup&)> queue_startup_event;
+  std::function<void(const std::filesystem::path& config_dir, const DaemonStartup&)> queue_startup_event;
   std::function<void(const std::filesystem::path& config_dir)> sync_login_item;
   // Stores the start-up results in the new state before it is registered:
   // the integration-setup failure built from the CLI report, the daemon health.

@@ -4,7 +4,16 @@ import { installFakeShell } from "../../../test/fakeShell";
 import { Markdown } from "./Markdown";
 import { LIMITS, segments } from "./segments";
 import { markdownPreview, PREVIEW_SOURCE } from "./plainText";
-import { diagramTooLarge, MAX_DIAGRAM_DEPTH, MAX_DIAGRAM_LABELS, MAX_DIAGRAM_NODES } from "./renderers";
+import {
+  diagramTooLarge,
+  loadMermaid,
+  MAX_DIAGRAM_DEPTH,
+  MAX_DIAGRAM_LABELS,
+  MAX_DIAGRAM_NODES,
+  MAX_DIAGRAM_SOURCE,
+  renderMermaid,
+  tooManyStatements,
+} from "./renderers";
 import { MermaidDiagram } from "./diagrams";
 
 afterEach(cleanup);
@@ -301,6 +310,51 @@ describe("diagram size", () => {
     ["nested at the bound", shapes(MAX_DIAGRAM_DEPTH + 1, true), null],
     ["a kind without shapes", {}, null],
   ])("%s", (_name, db, want) => expect(diagramTooLarge(db)).toBe(want));
+
+  // Sources an agent could send, each within the source limit, drawn through
+  // the real library: every kind is refused before it is laid out, and soon.
+  const lines = (head: string, n: number, line: (i: number) => string) =>
+    [head, ...Array.from({ length: n }, (_, i) => line(i))].join("\n");
+  it.each([
+    ["sequence, many messages", lines("sequenceDiagram", 600, (i) => `A->>B: m${i % 10}`), "600 connections"],
+    ["sequence, many actors", lines("sequenceDiagram", 400, (i) => `participant P${i}`), "400 shapes"],
+    ["sequence, long messages", lines("sequenceDiagram", 10, () => `A->>B: ${"w ".repeat(2_000)}`), "of labels"],
+    ["class, many classes", lines("classDiagram", 300, (i) => `class C${i}`), "300 shapes"],
+    ["class, many members", lines("classDiagram", 300, (i) => `C : +int a_long_field_name_${i}`), "of labels"],
+    [
+      "gantt, many tasks",
+      lines("gantt\ndateFormat YYYY-MM-DD\nsection S", 300, (i) => `t${i} :2024-01-01, 1d`),
+      "300 shapes",
+    ],
+    ["mindmap, many nodes", lines("mindmap\n  root", 300, (i) => `    n${i}`), "301 shapes"],
+    ["journey, many tasks", lines("journey\nsection S", 300, (i) => `t${i}: 5: Me`), "300 shapes"],
+    ["pie, many slices", lines("pie", 3_000, (i) => `"s${i}" : 1`), "3,001 statements"],
+    ["class, a long source", lines("classDiagram", 4_000, (i) => `C : +f${i}`), "4,001 statements"],
+  ])(
+    "refuses a hostile %s",
+    async (_name, source, want) => {
+      expect(source.length).toBeLessThanOrEqual(MAX_DIAGRAM_SOURCE);
+      const started = performance.now();
+      const result = await renderMermaid(source, false);
+      expect(result && "error" in result ? result.error : "drawn").toContain(want);
+      expect(performance.now() - started).toBeLessThan(5_000);
+    },
+    30_000,
+  );
+  it("leaves an ordinary diagram of each kind to be drawn", async () => {
+    const mermaid = await loadMermaid();
+    for (const source of [
+      "sequenceDiagram\n  A->>B: hi\n  B-->>A: yo",
+      "classDiagram\n  Animal <|-- Duck\n  Animal : +int age",
+      "gantt\n  dateFormat YYYY-MM-DD\n  section S\n  a :2024-01-01, 3d",
+      "mindmap\n  root\n    a\n      b",
+      'pie\n  "a" : 1',
+    ]) {
+      expect(tooManyStatements(source)).toBeNull();
+      const parsed = await mermaid.mermaidAPI.getDiagramFromText(source);
+      expect(diagramTooLarge(parsed.db)).toBeNull();
+    }
+  });
 });
 
 describe("a diagram whose source changes while it is drawn", () => {

@@ -17,6 +17,9 @@ export const MAX_DIAGRAM_NODES = 150;
 export const MAX_DIAGRAM_LABELS = 2_000;
 export const MAX_DIAGRAM_DEPTH = 10;
 export const MAX_DIAGRAM_EDGES = 500;
+// Every kind, whatever its parsed form reports: more statements (lines) than
+// the shapes and connections allowed together are refused.
+export const MAX_DIAGRAM_STATEMENTS = MAX_DIAGRAM_NODES + MAX_DIAGRAM_EDGES;
 // KaTeX sets nested fractions and groups in time that grows with their depth,
 // which it does not bound itself: a longer formula is refused unread.
 export const MAX_FORMULA_SOURCE = 2_000;
@@ -117,7 +120,7 @@ export function renderMermaid(
 const NOT_LOADED = "the diagram renderer could not be loaded";
 
 async function drawMermaid(source: string, dark: boolean): Promise<DiagramResult> {
-  const tooLarge = sourceTooLarge(source, MAX_DIAGRAM_SOURCE, "diagram");
+  const tooLarge = sourceTooLarge(source, MAX_DIAGRAM_SOURCE, "diagram") ?? tooManyStatements(source);
   if (tooLarge) return { error: tooLarge };
   let mermaid: Mermaid;
   try {
@@ -143,27 +146,84 @@ async function drawMermaid(source: string, dark: boolean): Promise<DiagramResult
   }
 }
 
-type Shape = { id: string; parentId?: string; label?: unknown };
+type Text = { text?: unknown };
+type Shape = { id?: unknown; parentId?: unknown; label?: unknown; members?: Text[]; methods?: Text[] };
+type Layout = { shapes: Shape[]; links: Shape[] };
 
-// Why the parsed diagram is too large to draw, or null. Diagram kinds that
-// hand their shapes to the common layout say how many there are, what they
-// read and how they nest; the others are bounded by the source size and the
-// edge limit alone.
+const listOf = (value: unknown): unknown[] =>
+  value instanceof Map ? [...value.values()] : Array.isArray(value) ? value : [];
+const textLength = (value: unknown) => (typeof value === "string" ? value.length : 0);
+
+// What a parsed diagram lays out, by the reader its kind offers: the common
+// layout's shapes and edges (flowchart, class, state, mindmap, ...), a
+// sequence's actors and messages, or the tasks of a gantt, journey or
+// timeline. Null for a kind that reports none of these.
+function layoutOf(db: unknown): Layout | null {
+  const d = (db ?? {}) as Record<string, unknown>;
+  const read = (name: string): unknown =>
+    typeof d[name] === "function" ? (d[name] as () => unknown).call(d) : undefined;
+  if (typeof d.getData === "function") {
+    const data = read("getData") as { nodes?: unknown; edges?: unknown } | undefined;
+    return { shapes: listOf(data?.nodes) as Shape[], links: listOf(data?.edges) as Shape[] };
+  }
+  if (typeof d.getActors === "function" && typeof d.getMessages === "function") {
+    const actors = listOf(read("getActors")) as { name?: unknown; description?: unknown }[];
+    const messages = listOf(read("getMessages")) as { message?: unknown }[];
+    return {
+      shapes: actors.map((a) => ({ id: a.name, label: a.description })),
+      links: messages.map((m) => ({ label: m.message })),
+    };
+  }
+  if (typeof d.getTasks === "function") {
+    const tasks = listOf(read("getTasks")) as { task?: unknown }[];
+    return { shapes: tasks.map((t) => ({ label: t.task })), links: [] };
+  }
+  return null;
+}
+
+// The text a shape has the renderer measure: its label and a class's members and methods.
+function labelText(shape: Shape): number {
+  let n = textLength(shape.label);
+  for (const line of [
+    ...(Array.isArray(shape.members) ? shape.members : []),
+    ...(Array.isArray(shape.methods) ? shape.methods : []),
+  ])
+    n += textLength(line?.text);
+  return n;
+}
+
+// Every kind is bounded by its number of statements (lines), counted before
+// the parser sees it: some parsers take seconds over a source within the size
+// limit.
+export function tooManyStatements(source: string): string | null {
+  let statements = 0;
+  for (const line of source.split("\n")) if (line.trim() && !line.trim().startsWith("%%")) statements++;
+  return statements > MAX_DIAGRAM_STATEMENTS
+    ? `diagram has ${formatInteger(statements)} statements (max ${formatInteger(MAX_DIAGRAM_STATEMENTS)})`
+    : null;
+}
+
+// Why the parsed diagram is too large to draw, or null. A kind that says what
+// it lays out is bounded by its shapes, connections, label text and nesting;
+// the others by their statements and the source size alone.
 export function diagramTooLarge(db: unknown): string | null {
-  const data = (db as { getData?: () => { nodes?: Shape[]; edges?: Shape[] } }).getData?.();
-  const nodes = Array.isArray(data?.nodes) ? data.nodes : [];
-  const edges = Array.isArray(data?.edges) ? data.edges : [];
-  if (nodes.length > MAX_DIAGRAM_NODES)
-    return `diagram has ${formatInteger(nodes.length)} shapes (max ${formatInteger(MAX_DIAGRAM_NODES)})`;
-  let labels = 0;
-  for (const shape of [...nodes, ...edges]) labels += typeof shape.label === "string" ? shape.label.length : 0;
-  if (labels > MAX_DIAGRAM_LABELS)
-    return `diagram has ${formatInteger(labels)} characters of labels (max ${formatInteger(MAX_DIAGRAM_LABELS)})`;
-  const parents = new Map(nodes.map((n) => [n.id, n.parentId]));
-  for (const node of nodes) {
-    let depth = 0;
-    for (let p = node.parentId; p !== undefined && depth <= MAX_DIAGRAM_DEPTH; p = parents.get(p)) depth++;
-    if (depth > MAX_DIAGRAM_DEPTH) return `diagram nests groups more than ${MAX_DIAGRAM_DEPTH} deep`;
+  const layout = layoutOf(db);
+  if (layout) {
+    const { shapes, links } = layout;
+    if (shapes.length > MAX_DIAGRAM_NODES)
+      return `diagram has ${formatInteger(shapes.length)} shapes (max ${formatInteger(MAX_DIAGRAM_NODES)})`;
+    if (links.length > MAX_DIAGRAM_EDGES)
+      return `diagram has ${formatInteger(links.length)} connections (max ${formatInteger(MAX_DIAGRAM_EDGES)})`;
+    let labels = 0;
+    for (const shape of [...shapes, ...links]) labels += labelText(shape);
+    if (labels > MAX_DIAGRAM_LABELS)
+      return `diagram has ${formatInteger(labels)} characters of labels (max ${formatInteger(MAX_DIAGRAM_LABELS)})`;
+    const parents = new Map(shapes.map((n) => [n.id, n.parentId]));
+    for (const shape of shapes) {
+      let depth = 0;
+      for (let p = shape.parentId; p !== undefined && depth <= MAX_DIAGRAM_DEPTH; p = parents.get(p)) depth++;
+      if (depth > MAX_DIAGRAM_DEPTH) return `diagram nests groups more than ${MAX_DIAGRAM_DEPTH} deep`;
+    }
   }
   return null;
 }

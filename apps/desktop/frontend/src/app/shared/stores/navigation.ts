@@ -82,8 +82,10 @@ export function toggleSidebar(): void {
 
 // Settings opens on Account unless the caller names a page.
 export function openSettings(open: boolean, page = ""): void {
+  const wasOpen = navigation.get().settingsOpen;
   navigation.set({ settingsOpen: open, settingsPage: open ? page : "" });
-  if (open) {
+  // Only an opening counts: a page change inside the open view sends nothing.
+  if (open && !wasOpen) {
     startTrace({ kind: "area", name: "settings" });
     reportArea("settings");
   }

@@ -1,11 +1,45 @@
 #pragma once
-// Payload records of the desktop's own events.
+// Payload records of the desktop's own events. Each wrapper reads and writes
+// as the one value it carries and is described under its own name.
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
+#include "zel/desktop/records/daemon_health.hpp"
+#include "zel/domain/event.hpp"
+#include "zel/ipc/conn.hpp"
 #include "zel/json/codec.hpp"
 
 namespace zel::desktop {
+
+// `daemon-event`: one daemon event, as the daemon wrote it.
+struct DaemonEvent {
+  domain::Event event;
+};
+
+// `conn-event`: a change of the daemon connection's status.
+struct ConnEvent {
+  ipc::ConnStatus status;
+  bool operator==(const ConnEvent&) const = default;
+};
+
+// `log-line`: one line of a peer's log, a JSON string.
+struct LogLine {
+  std::string line;
+  bool operator==(const LogLine&) const = default;
+};
+
+// `resync-event`: the event stream resumed after a gap; JSON null.
+struct ResyncEvent {
+  bool operator==(const ResyncEvent&) const = default;
+};
+
+// `daemon-health-event`: the daemon health just stored in the state.
+struct DaemonHealthEvent {
+  DaemonHealth health;
+  bool operator==(const DaemonHealthEvent&) const = default;
+};
 
 // `open-chat`: the chat a clicked notification leads to.
 struct OpenChat {
@@ -17,3 +51,78 @@ struct OpenChat {
 } // namespace zel::desktop
 
 ZEL_JSON_DECLARE(zel::desktop::OpenChat)
+
+namespace zel::json {
+
+// A wrapper event: reads and writes as its member `Member`, described as the
+// named type `Name` of `zel_desktop::events` with the doc text `Doc`.
+template <class T, auto Member, const char* Name, const char* Doc> struct WrapperEventCodec {
+  using Inner = std::remove_cvref_t<decltype(std::declval<T&>().*Member)>;
+  static bool read(TextReader& r, T& out) { return Codec<Inner>::read(r, out.*Member); }
+  static bool read(const Value& v, T& out, Error& e) { return Codec<Inner>::read(v, out.*Member, e); }
+  static bool read(const Content& v, T& out, Error& e) { return Codec<Inner>::read(v, out.*Member, e); }
+  static void write(Writer& w, const T& v) { Codec<Inner>::write(w, v.*Member); }
+  static DataType describe(TypeCollection& tc) {
+    return tc.reference(path(), [](TypeCollection& types) {
+      return NamedType{.name = name(),
+                       .module_path = "zel_desktop::events",
+                       .doc = doc_lines(Doc),
+                       .generics = {},
+                       .inner = Codec<Inner>::describe(types)};
+    });
+  }
+  static const std::string& path() {
+    static const std::string text = std::string("zel_desktop::events::") + Name;
+    return text;
+  }
+  static const std::string& name() {
+    static const std::string text = Name;
+    return text;
+  }
+};
+
+namespace event_docs {
+inline constexpr char kDaemonEvent[] = "DaemonEvent";
+inline constexpr char kDaemonEventDoc[] =
+    "A daemon event forwarded to the WebView (peer state, inbound message, …).";
+inline constexpr char kConnEvent[] = "ConnEvent";
+inline constexpr char kConnEventDoc[] = "A connection-status transition forwarded to the WebView.";
+inline constexpr char kLogLine[] = "LogLine";
+inline constexpr char kLogLineDoc[] =
+    "One line of a peer's log, streamed to the WebView while a Logs pane is open.";
+inline constexpr char kDaemonHealthEvent[] = "DaemonHealthEvent";
+inline constexpr char kDaemonHealthEventDoc[] =
+    "A daemon-lifecycle health transition forwarded to the WebView (doc 39). The banner\n"
+    "reads the durable state on mount via the `daemon_health` command, then stays live via\n"
+    "this event (read-on-mount + events-for-updates; doc-37 P1 — a missed event must not\n"
+    "lose the state, so the command read is the source of truth, the event a nudge).";
+} // namespace event_docs
+
+template <>
+struct Codec<zel::desktop::DaemonEvent>
+    : WrapperEventCodec<zel::desktop::DaemonEvent, &zel::desktop::DaemonEvent::event,
+                        event_docs::kDaemonEvent, event_docs::kDaemonEventDoc> {};
+template <>
+struct Codec<zel::desktop::ConnEvent>
+    : WrapperEventCodec<zel::desktop::ConnEvent, &zel::desktop::ConnEvent::status, event_docs::kConnEvent,
+                        event_docs::kConnEventDoc> {};
+template <>
+struct Codec<zel::desktop::LogLine> : WrapperEventCodec<zel::desktop::LogLine, &zel::desktop::LogLine::line,
+                                                        event_docs::kLogLine, event_docs::kLogLineDoc> {};
+template <>
+struct Codec<zel::desktop::DaemonHealthEvent>
+    : WrapperEventCodec<zel::desktop::DaemonHealthEvent, &zel::desktop::DaemonHealthEvent::health,
+                        event_docs::kDaemonHealthEvent, event_docs::kDaemonHealthEventDoc> {};
+
+// The bare marker: null, and nothing else.
+template <> struct Codec<zel::desktop::ResyncEvent> {
+  static bool read(TextReader& r, zel::desktop::ResyncEvent& out);
+  static bool read(const Value& v, zel::desktop::ResyncEvent& out, Error& e);
+  static bool read(const Content& v, zel::desktop::ResyncEvent& out, Error& e);
+  static void write(Writer& w, const zel::desktop::ResyncEvent&) { w.null(); }
+  static DataType describe(TypeCollection& tc);
+  static const std::string& path();
+  static const std::string& name();
+};
+
+} // namespace zel::json

@@ -6,6 +6,7 @@
 // checking that the registration it would touch is this app's.
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -16,11 +17,17 @@
 #include "zel/desktop/records/autostart_records.hpp"
 #include "zel/desktop/supervision/daemon_control.hpp"
 #include "zel/desktop/supervision/service_registration.hpp"
+#include "zel/platform/process.hpp"
 
 namespace zel::desktop {
 
 // The refusal text when running from an AppImage (APPIMAGE or APPDIR set).
 std::optional<std::string> appimage_autostart_refusal(const EnvLookup& env);
+
+// The background-service class of the start-up analytics event: 2 when running
+// from an AppImage, else 0 with this application's background service
+// installed, else 1.
+std::uint8_t background_service_class(const std::filesystem::path& config_dir, const SupervisionHost& host);
 
 // Runs "zel daemon <args>" with ZEL_CONFIG_DIR set; nothing on success, else
 // the tool's error output, or a text naming the run.
@@ -28,6 +35,11 @@ std::expected<void, std::string>
 run_bundled_daemon_cli(const std::vector<std::string>& args, const std::filesystem::path& config_dir,
                        const SupervisionHost& host,
                        std::chrono::milliseconds limit = std::chrono::seconds(25));
+// What one such run came to: a failed wait ("failed to wait on " + label +
+// ": " + error), the time-out, or the exit, its output read as UTF-8 with
+// replacement.
+std::expected<void, std::string> daemon_cli_outcome(const std::string& label, const platform::ProgramRun& run,
+                                                    std::chrono::milliseconds limit);
 
 // Nothing when the registration may be changed by this app, else the reason.
 std::optional<std::string> check_service_ownership(const ServiceRegistrationRead& read,

@@ -13,9 +13,14 @@
 
 namespace zel::desktop {
 
-// The `zel` beside the executable, else an installed one, else the failure
-// "The bundled zel CLI was not found in this app build".
+// The `zel` beside the executable, else the one a terminal would find
+// (`locate_cli_executable`: a `zel` on PATH that answers `--version`, then the
+// install folders), else the failure "The bundled zel CLI was not found in
+// this app build".
 std::expected<std::filesystem::path, std::string> locate_setup_tool();
+// The same search with the shipped copy's lookup already made.
+std::expected<std::filesystem::path, std::string>
+locate_setup_tool(const std::optional<std::filesystem::path>& shipped);
 
 CopilotSetupStatus read_copilot_setup_status();
 CopilotInstall run_copilot_integration_install();

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BDHiF4fD.js";import"./index-Cv3rAGW0.js";import"./fullDesktopMain-DZTaNwHT.js";import"./OpenLink-DkGFXaOG.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
