@@ -8,7 +8,7 @@ import { api, errorText, IpcFailure } from "../../api";
 import { agentIdentity, identityColourClass } from "../../identityColors";
 import { keepFocusIn } from "../shared/ui/focus";
 import { formatDateTime } from "../shared/format/format";
-import { createStore, useStore } from "../../store";
+import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { roomDirectory } from "../shared/stores/roomsCache";
 import { activityCache } from "../shared/stores/activityCache";
@@ -32,9 +32,8 @@ import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
 
-export type AgentsView =
-  { kind: "list" } | { kind: "create" } | { kind: "setup"; key: string } | { kind: "detail"; key: string };
-export const agentsView = createStore({ view: { kind: "list" } as AgentsView });
+import { agentsView } from "../shared/stores/agentsView";
+export { agentsView, type AgentsView } from "../shared/stores/agentsView";
 
 const TABS = [
   "Overview",
