@@ -368,9 +368,7 @@ function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
                       <span className="row-title">{t.subject}</span>
                       <span className="row-sub">{t.owner}</span>
                     </button>
-                    <span className={t.inProgress ? "pill active" : "pill"}>
-                      {t.inProgress ? "In progress" : "To do"}
-                    </span>
+                    <span className="pill">{t.inProgress ? "In progress" : "To do"}</span>
                   </li>
                 ))}
               </ul>
