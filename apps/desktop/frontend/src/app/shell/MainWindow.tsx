@@ -22,6 +22,7 @@ import {
   toggleSidebar,
 } from "../shared/stores/navigation";
 import { currentProfile } from "../shared/session/signIn";
+import { requestOpenChat } from "../shared/stores/roomsState";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import { startWindowDrag } from "../../shellWindow";
@@ -175,7 +176,7 @@ export function MainWindow() {
         main: true,
         profile: () => currentProfile(accountCache.get().accountsByProfile),
         contactsEnabled: () => enabledScreens(managedSettings.get().status).includes("contacts"),
-        onOpenChat: () => setSection("chat", managedSettings.get().status),
+        onOpenChat: requestOpenChat,
       }),
     [],
   );
