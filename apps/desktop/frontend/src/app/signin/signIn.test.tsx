@@ -23,7 +23,14 @@ const account = (profile: string, signed_in = true) =>
 
 beforeEach(() => {
   resetDaemonCache();
-  signInStore.set({ phase: { phase: "idle" }, attempt: null, lifecycle: null, addingKey: false });
+  signInStore.set({
+    phase: { phase: "idle" },
+    attempt: null,
+    lifecycle: null,
+    addingKey: false,
+    failure: null,
+    conflict: null,
+  });
 });
 afterEach(() => {
   cleanup();
@@ -195,17 +202,58 @@ describe("a failed sign-in keeps its cause", () => {
     },
   );
 
-  it("shows it on the organization view", async () => {
-    installFakeShell();
-    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
+  it("makes a refusal that says what to do the headline, in place of advice that cannot help", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("plugin:log|log", null);
     render(<SignInScreen />);
     fireEvent.click(screen.getByText("Organization sign-in"));
-    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
-    expect(
-      await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again."),
-    ).toBeTruthy();
-    expect(screen.getByText(conflict)).toBeTruthy();
+    shell.reject("sign_in", { kind: "Conflict", message: conflict });
+    await act(() => startBrowserSignIn("default", "https://acme.orvo.example"));
+    expect(screen.getByRole("alert").textContent).toBe(conflict);
+    expect(screen.queryByText(/Quit and reopen Zel/)).toBeNull();
+    expect(screen.queryByText("Details")).toBeNull();
   });
+
+  it("shows the core's text under advice only when it says more than the advice", async () => {
+    installFakeShell();
+    render(<SignInScreen />);
+    act(() =>
+      signInStore.set({ phase: { phase: "networkError" }, failure: "Orvo couldn’t be reached", conflict: null }),
+    );
+    expect(screen.getByText("Orvo couldn’t be reached.")).toBeTruthy();
+    expect(screen.queryByText("Details")).toBeNull();
+    act(() => signInStore.set({ failure: "tls handshake: certificate expired" }));
+    expect(screen.getByText("Details")).toBeTruthy();
+  });
+
+  it.each(["main", "organization"])(
+    "offers to retry a failed cancellation on the %s view, which cancels again",
+    async (view) => {
+      const shell = installFakeShell();
+      shell.answer("track_analytics_event", null);
+      shell.answer("sign_in", () => new Promise(() => {}));
+      shell.reject("cancel_sign_in", { kind: "Internal", message: "x" });
+      render(<SignInScreen />);
+      if (view === "organization") fireEvent.click(screen.getByText("Organization sign-in"));
+      await act(async () => {
+        void startBrowserSignIn("default");
+        await tick();
+      });
+      await act(() => cancelSignIn());
+      const text = document.body.textContent ?? "";
+      expect(text).toContain(
+        view === "main"
+          ? "Zel couldn’t cancel sign-in.Retry cancellation."
+          : "Zel couldn’t cancel sign-in. Retry cancellation.",
+      );
+      expect(screen.queryByText("Complete sign-in in your browser.")).toBeNull();
+      shell.answer("cancel_sign_in", null);
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry cancellation" })));
+      expect(shell.count("cancel_sign_in")).toBe(2);
+      expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
+    },
+  );
 });
 
 describe("the start-up read", () => {

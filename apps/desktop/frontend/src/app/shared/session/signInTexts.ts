@@ -71,3 +71,18 @@ export function apiKeyError(p: Phase): string | null {
       return null;
   }
 }
+
+// Whether the core's text says more than the headline above it: not when one
+// holds the other (the same words, give or take the end of the sentence).
+export function detailsAddToHeadline(failure: string | null, headline: string | null | undefined): boolean {
+  if (!failure) return false;
+  if (!headline) return true;
+  const plain = (t: string) =>
+    t
+      .toLowerCase()
+      .replace(/[.!\s]+$/, "")
+      .trim();
+  const f = plain(failure),
+    h = plain(headline);
+  return !f.includes(h) && !h.includes(f);
+}
