@@ -87,6 +87,18 @@ describe("windows", () => {
     expect(screen.getByText(/of 1 can start right now|Complete agent setup/)).toBeTruthy();
   });
 
+  it("say in the Settings item's tooltip which versions disagree", async () => {
+    const shell = daemon([
+      { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+    ]);
+    shell.answer("app_version", "2.0.0");
+    shell.answer("cli_version", "1");
+    await renderWindow();
+    expect(screen.getByRole("button", { name: "Settings" }).title).toBe(
+      "Settings\napp v2.0.0 ≠ daemon v1 — relaunch the app to replace the daemon",
+    );
+  });
+
   it("open the chat a clicked notification names, behind an open Settings dialog", async () => {
     const shell = daemon([
       { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
