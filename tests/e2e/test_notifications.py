@@ -15,7 +15,6 @@ prints one line; the exit code is the number of failed checks.
 
 import json
 import os
-import socket
 import subprocess
 import sys
 
@@ -25,18 +24,7 @@ from test_window_close import SYSTEM_PYTHON, Checks, Lines, private_bus  # noqa:
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
 from page import INVOKE  # noqa: E402
 from window_run import WORLD, WindowRun  # noqa: E402
-
-
-def post(socket_path, path, body):
-    """One POST to the stand-in daemon on its socket; returns the status code."""
-    data = json.dumps(body).encode()
-    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-        s.settimeout(5)
-        s.connect(socket_path)
-        s.sendall(f"POST {path} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
-                  f"Content-Length: {len(data)}\r\nConnection: close\r\n\r\n".encode() + data)
-        head = s.recv(4096)
-    return int(head.split(b" ")[1]) if head.startswith(b"HTTP/1.1 ") else 0
+from test_screens import post  # noqa: E402
 
 
 def work_items(status):

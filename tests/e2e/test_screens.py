@@ -634,10 +634,10 @@ class Offline(Scenario):
         self.themed_shot("offline-agents")
         self.no_socket_path("Agents")
         self.section("Home")
-        home = self.shows("Unknown · daemon offline", 10)
+        home = self.shows("Agents can't start work until the daemon is back.", 10)
         c.check("Home shows the daemon unreachable, not how many agents can start",
-                home and self.shows("Agents can't start work until the daemon is back.", 2)
-                and not self.shows("can start right now", 1), self.body()[:1200])
+                home and not self.shows("can start right now", 1) and not self.shows("All clear", 1),
+                self.body()[:1200])
         self.themed_shot("offline-home")
         self.no_socket_path("Home")
         dot = self.driver.execute("return [...document.querySelectorAll('nav .nav-status')].map((e) => e.getAttribute('aria-label'))")

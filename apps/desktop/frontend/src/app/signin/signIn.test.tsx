@@ -11,6 +11,7 @@ import {
   currentProfile,
   failurePhase,
   gateStatus,
+  resetSignInState,
   signInStore,
   startBrowserSignIn,
   stopAccountsRetry,
@@ -23,14 +24,7 @@ const account = (profile: string, signed_in = true) =>
 
 beforeEach(() => {
   resetDaemonCache();
-  signInStore.set({
-    phase: { phase: "idle" },
-    attempt: null,
-    lifecycle: null,
-    addingKey: false,
-    failure: null,
-    conflict: null,
-  });
+  resetSignInState();
 });
 afterEach(() => {
   cleanup();

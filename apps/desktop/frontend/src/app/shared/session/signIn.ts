@@ -26,7 +26,7 @@ export type Phase =
 export const BUSY = new Set<Phase["phase"]>(["pending", "cancelling", "cancelFailed", "signedIn"]);
 type Lifecycle = "starting" | "running" | "cancelling" | "cancelFailed";
 
-export const signInStore = createStore({
+const initialSignIn = () => ({
   phase: { phase: "idle" } as Phase,
   attempt: null as string | null,
   lifecycle: null as Lifecycle | null,
@@ -39,6 +39,12 @@ export const signInStore = createStore({
   // The profile whose expired-session dialog the user put off with "Not now".
   expiredDismissed: null as string | null,
 });
+export const signInStore = createStore(initialSignIn());
+
+// Back to no attempt and nothing put off (a window's start; tests).
+export function resetSignInState(): void {
+  signInStore.set(initialSignIn());
+}
 
 // The account the expired-session dialog is shown for: the first signed-in one
 // that needs a new sign-in, unless the user put it off.
