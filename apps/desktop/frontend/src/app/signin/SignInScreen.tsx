@@ -3,6 +3,7 @@ import { api, errorText } from "../../api";
 import { managedSettings, shownServer } from "../../policy";
 import { useStore } from "../../store";
 import { Logo } from "./Logo";
+import { ConflictActions } from "./ConflictActions";
 import {
   addApiKey,
   BUSY,
@@ -161,6 +162,7 @@ export function SignInScreen() {
                 {details(headline)}
               </div>
             )}
+            {conflict && <ConflictActions />}
             <button
               className="btn btn-primary wide"
               disabled={busy && !retryCancel}
@@ -194,6 +196,7 @@ export function SignInScreen() {
               </p>
             )}
             {!fieldError && viewError && details(viewError)}
+            {!fieldError && conflict && <ConflictActions />}
             {retryCancel ? (
               <button type="button" className="btn btn-primary wide" onClick={() => void cancelSignIn()}>
                 Retry cancellation
@@ -225,6 +228,7 @@ export function SignInScreen() {
               </p>
             )}
             {!fieldError && viewError && details(viewError)}
+            {!fieldError && conflict && <ConflictActions />}
             <button className="btn btn-primary wide" type="submit" disabled={busy}>
               Save account
             </button>

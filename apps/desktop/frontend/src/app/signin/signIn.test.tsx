@@ -1,9 +1,9 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { IpcFailure } from "../../api";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
-import { resetDaemonCache } from "../shared/stores/daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import {
   addApiKey,
   cancelSignIn,
@@ -207,6 +207,31 @@ describe("a failed sign-in keeps its cause", () => {
     expect(screen.getByRole("alert").textContent).toBe(conflict);
     expect(screen.queryByText(/Quit and reopen Zel/)).toBeNull();
     expect(screen.queryByText("Details")).toBeNull();
+  });
+
+  it("offers to delete the local data of the accounts a Conflict names, and then to sign in again", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("plugin:log|log", null);
+    shell.answer("delete_local_account_data", null);
+    shell.answer("accounts", []);
+    daemonCache.set({ accountsByProfile: { work: account("work", false), personal: account("personal", false) } });
+    render(<SignInScreen />);
+    shell.reject("sign_in", { kind: "Conflict", message: conflict });
+    await act(() => startBrowserSignIn("default"));
+    expect(screen.getByText("Profile personal")).toBeTruthy();
+    const buttons = screen.getAllByRole("button", { name: "Delete local data" });
+    expect(buttons).toHaveLength(2);
+    fireEvent.click(buttons[1]);
+    const dialog = screen.getByRole("dialog");
+    expect(dialog.textContent).toContain(
+      "This removes work's local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.",
+    );
+    await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Delete local data" })));
+    expect(shell.calls.find((c) => c.command === "delete_local_account_data")?.args).toEqual({ profile: "work" });
+    expect(screen.queryByText(conflict)).toBeNull();
+    expect(screen.getByRole("button", { name: "Connect to Orvo" })).toBeTruthy();
+    stopAccountsRetry();
   });
 
   it("shows the core's text under advice only when it says more than the advice", async () => {

@@ -86,3 +86,11 @@ export function detailsAddToHeadline(failure: string | null, headline: string | 
     h = plain(headline);
   return !f.includes(h) && !h.includes(f);
 }
+
+// Deleting an account's local data: the confirmation and the failure.
+export function deleteConfirmation(profile: string): string {
+  const whose = profile === "default" ? "this account's" : `${profile}'s`;
+  return `This removes ${whose} local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.`;
+}
+export const DELETE_FAILED =
+  "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.";
