@@ -5,8 +5,8 @@ import { useState } from "react";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { deleteLocalData, retry } from "../shared/session/signIn";
-import { DELETE_FAILED, deleteConfirmation } from "../shared/session/signInTexts";
-import { Confirm } from "../shared/ui/Dialog";
+import { DELETE_FAILED } from "../shared/session/signInTexts";
+import { ConfirmDeleteLocalData } from "../shared/session/ConfirmDeleteLocalData";
 
 export function ConflictActions() {
   const profiles = useStore(accountCache, (s) => Object.keys(s.accountsByProfile).sort().join("\n"));
@@ -36,11 +36,10 @@ export function ConflictActions() {
         </p>
       )}
       {confirming && (
-        <Confirm
-          title="Delete local data"
-          body={deleteConfirmation(confirming)}
+        <ConfirmDeleteLocalData
+          profile={confirming}
           onClose={() => setConfirming(null)}
-          actions={[{ label: "Delete local data", danger: true, run: () => void remove(confirming) }]}
+          onConfirm={() => void remove(confirming)}
         />
       )}
     </div>

@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Den8_19U.js";import"./index-CEg5LRyL.js";import"./fullDesktopMain-CvemGkAo.js";import"./OpenLink-BxnEu6WH.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-ZMZRGPPp.js";import"./index-Cc8xkYwt.js";import"./fullDesktopMain-D3fRjfz1.js";import"./OpenLink-CCQxJpe0.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
