@@ -4,9 +4,11 @@
 
 Owns the name on the session bus of DBUS_SESSION_BUS_ADDRESS (a private bus the
 test started), prints "ready" once it does, then one JSON line for each
-notification shown: {"app_name", "app_icon", "summary", "body", "hints"} (the
-hints that are text). Runs until SIGTERM. Needs Debian's python3-gi (the
-system's Python).
+notification shown: {"id", "app_name", "app_icon", "summary", "body", "actions",
+"hints"} (actions as [key, label] pairs, the hints that are text). A line
+"invoke ID KEY" on its standard input clicks that action of notification ID (the
+key "default" is a click on the notification itself), as a user would. Runs
+until SIGTERM. Needs Debian's python3-gi (the system's Python).
 """
 
 import json
@@ -37,18 +39,34 @@ INTERFACE = """
 """
 
 shown = 0
+bus = None
 
 
-def on_call(_connection, _sender, _path, _interface, method, parameters, invocation):
-    global shown
+def on_input(source, _condition):
+    """One "invoke ID KEY" line: the service says the user clicked that action."""
+    line = source.readline()
+    if not line:
+        return False
+    parts = line.split()
+    if len(parts) == 3 and parts[0] == "invoke" and bus is not None:
+        bus.emit_signal(None, "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked",
+                        GLib.Variant("(us)", (int(parts[1]), parts[2])))
+        bus.flush_sync(None)
+    return True
+
+
+def on_call(connection, _sender, _path, _interface, method, parameters, invocation):
+    global shown, bus
+    bus = connection
     if method == "GetCapabilities":
         invocation.return_value(GLib.Variant("(as)", (["body"],)))
     elif method == "GetServerInformation":
         invocation.return_value(GLib.Variant("(ssss)", ("stand-in", "zel tests", "1", "1.2")))
     elif method == "Notify":
-        app_name, _replaces, app_icon, summary, body, _actions, hints, _timeout = parameters.unpack()
+        app_name, _replaces, app_icon, summary, body, actions, hints, _timeout = parameters.unpack()
         shown += 1
-        print(json.dumps({"app_name": app_name, "app_icon": app_icon, "summary": summary, "body": body,
+        print(json.dumps({"id": shown, "app_name": app_name, "app_icon": app_icon, "summary": summary, "body": body,
+                          "actions": [list(pair) for pair in zip(actions[::2], actions[1::2])],
                           "hints": {k: v for k, v in hints.items() if isinstance(v, str)}}), flush=True)
         invocation.return_value(GLib.Variant("(u)", (shown,)))
     else:
@@ -56,6 +74,7 @@ def on_call(_connection, _sender, _path, _interface, method, parameters, invocat
 
 
 def main():
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
     return serve("org.freedesktop.Notifications", "/org/freedesktop/Notifications", INTERFACE, on_call)
 
 

@@ -62,6 +62,13 @@ def routes(accounts, events=""):
     return out
 
 
+def open_section(driver, label):
+    """Clicks the sidebar's item for a section, once the main window shows it; True once clicked."""
+    return driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
+                           ".find((e) => e.textContent.trim().startsWith(arguments[0])); b && b.click(); return !!b",
+                           20, label)
+
+
 def dialog_titles(driver):
     return driver.execute("return [...document.querySelectorAll('[role=dialog]')].map((d) => d.querySelector('h2')?.textContent)")
 
@@ -186,9 +193,12 @@ def main(bin_dir):
             line = json.dumps({"peer": "default/docs", "kind": {"kind": "peer_added", "status": second}}) + "\n"
             daemon = stub_daemon(bin_dir, run.sock, routes([account], line))
             driver.execute("location.reload()")
+            # Home lists tasks, not agents: the agents are on Agents, the account's rooms on Rooms.
             try:
-                shown = driver.wait_for(
-                    "const t = document.body.innerText; return t.includes('Builder') && t.includes('Launch plan')", 20)
+                shown = (open_section(driver, "Rooms")
+                         and driver.wait_for("return document.body.innerText.includes('Launch plan')", 20)
+                         and open_section(driver, "Agents")
+                         and driver.wait_for("return document.body.innerText.includes('Builder')", 20))
             except TimeoutError:
                 shown = False
             checks.check("the main window shows the stand-in's peers and rooms", shown, text(driver))

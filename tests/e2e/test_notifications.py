@@ -1,4 +1,5 @@
-"""The desktop's notifications name the application to the notification service.
+"""The desktop's notifications name the application to the notification service,
+and a click on one about a chat opens that chat.
 
     python3 tests/e2e/test_notifications.py BUILD_BIN_DIR
 
@@ -6,8 +7,10 @@ With a stand-in notification service on a private session bus
 (tests/e2e/notification_server.py), a notification the page asks for reaches
 the service with the application's icon and its launcher in the desktop-entry
 hint, which a desktop uses for the name, the icon and the user's settings of
-the application's notifications. Starts Xvfb when there is no display. Every
-check prints one line; the exit code is the number of failed checks.
+the application's notifications. Then, over the stand-in daemon's world, a task
+an agent finishes in a room is notified, and clicking the notification opens
+that room in the window. Starts Xvfb when there is no display. Every check
+prints one line; the exit code is the number of failed checks.
 """
 
 import json
@@ -20,6 +23,62 @@ sys.path.insert(0, HERE)
 from test_window_close import SYSTEM_PYTHON, Checks, Lines, private_bus  # noqa: E402
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
 from page import INVOKE  # noqa: E402
+from window_run import WORLD, WindowRun  # noqa: E402
+from test_screens import post  # noqa: E402
+
+
+def work_items(status):
+    """The world's agent reporting its list in the room "Desktop launch", with one task at `status`."""
+    return {"peer": "work/orvo-desktop", "kind": {"kind": "work_items", "room": "c-launch", "items": [
+        {"id": "t-3", "subject": "Write release notes", "status": status, "origin_chat_id": "c-launch"}]}}
+
+
+def clicked_notification_opens_its_chat(bin_dir, checks):
+    with WindowRun(bin_dir, "zel-notify-open-") as run:
+        home = run.path("home")
+        bus_dir = run.path("bus")
+        os.makedirs(home)
+        os.makedirs(bus_dir)
+        bus, address = private_bus(bus_dir)
+        env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+        server = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "notification_server.py")],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        try:
+            lines = Lines(server.stdout)
+            checks.check("the stand-in notification service is up for the daemon's notifications",
+                         lines.wait("ready", 20), lines.lines)
+            run.serve(WORLD)
+            driver = run.open_window(env=env)
+            # Home lists the agents' open tasks once the window has read the daemon (and listens to it).
+            try:
+                wired = driver.wait_for("return !!document.querySelector('[aria-label=\"Open Wire the update check "
+                                        "in Desktop launch\"]')", 30)
+            except TimeoutError:
+                wired = False
+            checks.check("the window opens on Home with the agents' open tasks", wired,
+                         driver.execute("return document.body.innerText.slice(0, 300)"))
+            # The first report of a room's list is only recorded; the next one that finishes a task is notified.
+            pushed = [post(run.sock, "/v1/stub/event", work_items(s)) for s in ("pending", "completed")]
+            line = lines.wait("{", 20)
+            shown = json.loads(line) if line else {}
+            checks.check("an agent finishing a task in a room is notified, with a click that opens something",
+                         pushed == [200, 200] and shown.get("body") == "✓ Done: Write release notes"
+                         and ["default", "Open"] in shown.get("actions", []), [pushed, shown])
+            server.stdin.write(f"invoke {shown.get('id', 0)} default\n")
+            server.stdin.flush()
+            try:
+                opened = driver.wait_for("return document.querySelector('.room-title')?.textContent === "
+                                         "'Desktop launch' && document.querySelector('nav .nav-item"
+                                         "[aria-current=page]')?.textContent.includes('Rooms')", 20)
+            except TimeoutError:
+                opened = False
+            checks.check("clicking the notification opens its room in the window", opened,
+                         driver.execute("return document.body.innerText.slice(0, 300)"))
+        finally:
+            server.terminate()
+            server.wait(timeout=10)
+            bus.terminate()
+            bus.wait(timeout=10)
 
 
 def main(bin_dir):
@@ -37,7 +96,7 @@ def main(bin_dir):
         bus, address = private_bus(bus_dir)
         env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         server = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "notification_server.py")],
-                                  stdout=subprocess.PIPE, text=True, env=env)
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         driver = None
         try:
             lines = Lines(server.stdout)
@@ -65,6 +124,7 @@ def main(bin_dir):
             server.wait(timeout=10)
             bus.terminate()
             bus.wait(timeout=10)
+    clicked_notification_opens_its_chat(bin_dir, checks)
     return checks.failed
 
 

@@ -325,6 +325,11 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                                                 "resolution": "dismissed"}, bodies)
 
         self.click_text(".inbox-row *", "Publish the zeld crate")
+        action = self.wait("return [...document.querySelectorAll('.inbox-detail pre')]"
+                           ".some((p) => p.textContent === 'Run cargo publish')", 10)
+        c.check("the permission ask shows the action it would run beside Allow once", action
+                and bool(self.by_text(".inbox-detail button", "Allow once")), self.body()[:600])
+        self.themed_shot("inbox-permission")
         allowed = self.click_text(".inbox-detail button", "Allow once", 10)
         gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')", 15)
         bodies = self.recorded("/v1/decideRuntimePermission")
@@ -333,6 +338,27 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 bool(bodies) and bodies[-1].get("id") == "perm-1" and bodies[-1].get("outcome") == "allow_once"
                 and bodies[-1].get("target", {}).get("scope") == "zeld", bodies)
         c.check("the inbox is empty afterwards", self.shows("You're caught up.", 10), self.body()[:400])
+
+    def home(self):
+        c = self.checks
+        self.section("Home")
+        rows = "return [...document.querySelectorAll('[data-testid=active-work] button.link-row')].map((b) => b.title)"
+        want = ["Open Wire the update check in Desktop launch", "Open Write release notes in Desktop launch",
+                "Open Land the buffer change in zeld performance"]
+        listed = self.wait(rows + ".join('|') === arguments[0]", 20, "|".join(want))
+        shown = self.driver.execute(rows)
+        c.check("Home's Active work lists the world's open tasks by room, in progress first, none completed",
+                listed, shown)
+        c.check("with open tasks Home does not say the agents are idle",
+                "Your agents are idle" not in self.body(), self.body()[:600])
+        self.shots_at_widths("home-active-work")
+        self.driver.click(self.driver.execute(
+            "return document.querySelector('[data-testid=active-work] button[title=\"Open Wire the update check in "
+            "Desktop launch\"]')"))
+        on_work = self.wait("return document.querySelector('.room-title')?.textContent === 'Desktop launch' && "
+                            "[...document.querySelectorAll('[role=tab][aria-selected=true]')]"
+                            ".some((t) => t.textContent.trim() === 'Work')", 10)
+        c.check("opening a task opens its room on the Work tab", on_work, self.body()[:400])
 
     def agent(self):
         c = self.checks
@@ -637,10 +663,10 @@ class Offline(Scenario):
         self.themed_shot("offline-agents")
         self.no_socket_path("Agents")
         self.section("Home")
-        home = self.shows("Unknown · daemon offline", 10)
+        home = self.shows("Agents can't start work until the daemon is back.", 10)
         c.check("Home shows the daemon unreachable, not how many agents can start",
-                home and self.shows("Agents can't start work until the daemon is back.", 2)
-                and not self.shows("can start right now", 1), self.body()[:1200])
+                home and not self.shows("can start right now", 1) and not self.shows("All clear", 1),
+                self.body()[:1200])
         self.themed_shot("offline-home")
         self.no_socket_path("Home")
         dot = self.driver.execute("return [...document.querySelectorAll('nav .nav-status')].map((e) => e.getAttribute('aria-label'))")
@@ -726,7 +752,8 @@ def main(bin_dir):
         outages = Outages(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start,
                           world_file=world_file)
         checks.run((scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                    scenario.picker, scenario.participant_menu, scenario.paging, outages.run, offline.run))
+                    scenario.picker, scenario.participant_menu, scenario.paging, scenario.home, outages.run,
+                    offline.run))
     return checks.failed
 
 

@@ -34,7 +34,14 @@ std::string health_debug(const DaemonHealth& health) {
 class ShellNotifyHost final : public NotifyHost {
 public:
   ShellNotifyHost(std::unique_ptr<NotificationPresenter> presenter, Shell& shell)
-      : presenter_(std::move(presenter)), shell_(shell) {}
+      : presenter_(std::move(presenter)), shell_(shell) {
+    // A clicked notification brings the main window forward on its chat.
+    presenter_->on_open_chat([&shell](const OpenChat& chat) {
+      (void)shell.windows().show("main");
+      (void)shell.windows().focus("main");
+      TypedEvents(shell.events()).emit(EventName::OpenChat, json::to_compact_text(chat));
+    });
+  }
   void attach(std::shared_ptr<const client::Control> client) { client_.set(std::move(client)); }
   void show_notification(const Notification& notification) override { presenter_->show(notification); }
   bool main_window_focused() override { return shell_.windows().has_focus("main"); }

@@ -391,17 +391,40 @@ public:
 class LibnotifyPresenter final : public NotificationPresenter {
 public:
   void show(const Notification& notification) override {
-    on_gtk_loop([notification] {
+    on_gtk_loop([notification, opened = opened_] {
       NotifyNotification* shown = shell::new_app_notification(notification.title, notification.body);
+      const bool clickable = notification.chat && opened;
+      if (clickable) {
+        // The default action is what a click on the notification's body does.
+        notify_notification_add_action(shown, "default", "Open", &LibnotifyPresenter::activated,
+                                       new Click{*notification.chat, opened}, &LibnotifyPresenter::release);
+        // A click reaches the notification object only while it lives: it is
+        // released once the service closes the notification.
+        g_signal_connect(shown, "closed",
+                         G_CALLBACK(+[](NotifyNotification* closed, gpointer) { g_object_unref(closed); }),
+                         nullptr);
+      }
       GError* error = nullptr;
-      if (!notify_notification_show(shown, &error)) {
+      const bool ok = notify_notification_show(shown, &error);
+      if (!ok) {
         log_line(LogLevel::Warn, "zel_desktop::notify", "notification show failed",
                  {{"error", error ? error->message : "unknown error"}});
       }
       g_clear_error(&error);
-      g_object_unref(shown);
+      if (!clickable || !ok) g_object_unref(shown);
     });
   }
+
+private:
+  struct Click {
+    OpenChat chat;
+    OpenChatHandler opened;
+  };
+  static void activated(NotifyNotification*, char*, gpointer data) {
+    const auto* click = static_cast<const Click*>(data);
+    click->opened(click->chat);
+  }
+  static void release(gpointer data) { delete static_cast<Click*>(data); }
 };
 
 } // namespace

@@ -401,22 +401,24 @@ NotificationState::task_update_notifications(const std::string& peer, const Chat
   for (const auto& item : *previous)
     before[item.id] = item.status;
   const std::string title = "zel — " + peer;
+  const OpenChat chat{peer, room.value};
   std::vector<Notification> out;
   for (const auto& item : items) {
     auto old = before.find(item.id);
     const bool known = old != before.end();
     if (item.status == WorkStatus::InProgress && (!known || old->second == WorkStatus::Pending) &&
         mode == TaskNotificationMode::StartedAndCompleted) {
-      out.push_back({title, "▶ Started: " + truncate_notification_body(item.subject)});
+      out.push_back({title, "▶ Started: " + truncate_notification_body(item.subject), chat});
     } else if (item.status == WorkStatus::Completed && (!known || old->second != WorkStatus::Completed)) {
-      out.push_back({title, "✓ Done: " + truncate_notification_body(item.subject)});
+      out.push_back({title, "✓ Done: " + truncate_notification_body(item.subject), chat});
     }
   }
   if (!out.empty() && is_chat_visible(room)) return {};
   if (out.size() > 2) {
     const std::size_t dropped = out.size() - 2;
     out.resize(2);
-    out.push_back({title, "+" + std::to_string(dropped) + " more task update" + (dropped == 1 ? "" : "s")});
+    out.push_back(
+        {title, "+" + std::to_string(dropped) + " more task update" + (dropped == 1 ? "" : "s"), chat});
   }
   return out;
 }
@@ -424,7 +426,7 @@ NotificationState::task_update_notifications(const std::string& peer, const Chat
 std::optional<Notification>
 NotificationState::presence_notification(bool main_focused, Instant now,
                                          std::optional<std::chrono::milliseconds> age,
-                                         const domain::RoomMessage& m) {
+                                         const domain::RoomMessage& m, const std::string& peer) {
   using Presence = NotifySwitches::Presence;
   if (switches_.presence == Presence::Off) return std::nullopt;
   const std::string event = m.system_event.value_or("");
@@ -454,7 +456,8 @@ NotificationState::presence_notification(bool main_focused, Instant now,
   }
   std::string_view body = m.content;
   if (auto marker = domain::parse_system_event(m.content)) body = marker->body;
-  return Notification{"zel — " + m.sender_name, truncate_notification_body(body)};
+  return Notification{"zel — " + m.sender_name, truncate_notification_body(body),
+                      OpenChat{peer, m.chat_id.value}};
 }
 
 void NotificationState::on_resync() {
@@ -513,24 +516,35 @@ bool NotificationState::first_stop_hint(const std::optional<std::string>& versio
 
 std::optional<Notification> build_mention_notification(const std::vector<AttentionCandidate>& kept) {
   if (kept.empty()) return std::nullopt;
+  // Mentions of one chat lead to it; a batch over several chats to none of them.
+  std::optional<OpenChat> chat;
+  const AttentionCandidate& first = kept.front();
+  if (std::ranges::all_of(kept, [&](const AttentionCandidate& c) {
+        return c.chat_id == first.chat_id && c.profile == first.profile;
+      })) {
+    chat = OpenChat{"human/" + (first.profile.empty() ? std::string("default") : first.profile),
+                    first.chat_id.value};
+  }
   if (kept.size() == 1) {
-    return Notification{"zel — mention from " + kept.front().sender_name,
-                        truncate_notification_body(kept.front().excerpt)};
+    return Notification{"zel — mention from " + first.sender_name, truncate_notification_body(first.excerpt),
+                        std::move(chat)};
   }
   return Notification{"zel — Inbox updated",
-                      std::to_string(kept.size()) + " new mentions need your attention."};
+                      std::to_string(kept.size()) + " new mentions need your attention.", std::move(chat)};
 }
 
 Notification daemon_stop_hint(const std::optional<std::string>& version) {
   if (!version) {
     return {
         "zel — daemon",
-        "Couldn't stop zel — a background service keeps it alive. Run `zel daemon uninstall` to remove it."};
+        "Couldn't stop zel — a background service keeps it alive. Run `zel daemon uninstall` to remove it.",
+        std::nullopt};
   }
   return {"zel — daemon",
           "A different zel (v" + *version +
               ") is running, managed by the zel CLI background service. Run `zel daemon uninstall` "
-              "and relaunch zel."};
+              "and relaunch zel.",
+          std::nullopt};
 }
 
 } // namespace zel::desktop

@@ -151,17 +151,18 @@ void Notifier::notify_task_updates(const std::string& peer, const domain::ChatId
   }
 }
 
-void Notifier::notify_presence(const domain::RoomMessage& message) {
+void Notifier::notify_presence(const domain::RoomMessage& message, const std::string& peer) {
   auto age = message_age(message.inserted_at, std::chrono::system_clock::now());
   if (auto notification =
-          state_->presence_notification(host_->main_window_focused(), Clock::now(), age, message)) {
+          state_->presence_notification(host_->main_window_focused(), Clock::now(), age, message, peer)) {
     host_->show_notification(*notification);
   }
 }
 
-void Notifier::notify_human_request(std::string_view title, std::string_view text) {
+void Notifier::notify_human_request(std::string_view title, std::string_view text,
+                                    std::optional<OpenChat> chat) {
   if (!state_->preferences().human_requests) return;
-  host_->show_notification({std::string(title), truncate_notification_body(text)});
+  host_->show_notification({std::string(title), truncate_notification_body(text), std::move(chat)});
 }
 
 void Notifier::show_daemon_stop_hint(const std::optional<std::string>& version) {
@@ -173,8 +174,10 @@ struct NotificationObserver::Held {
   std::optional<AttentionCandidate> candidate;
   std::vector<OutstandingMention> seen;
   std::optional<std::string> human_request;
+  std::optional<OpenChat> human_request_chat;
   std::optional<std::tuple<std::string, domain::ChatId, std::vector<domain::WorkItem>>> tasks;
   std::optional<domain::RoomMessage> presence;
+  std::string presence_peer;
 };
 
 namespace {
@@ -188,16 +191,23 @@ template <class Held> void prepare_event(const domain::Event& event, Held& held,
   } else if (const auto* mutation = std::get_if<events::RoomMessageMutation>(&event.kind)) {
     state.note_account_instance(profile_of_peer(peer), mutation->account_instance);
   } else if (const auto* asked = std::get_if<events::AgentQuestionsAsked>(&event.kind)) {
-    if (!asked->questions.empty()) held.human_request = asked->questions.front().prompt;
+    if (!asked->questions.empty()) {
+      held.human_request = asked->questions.front().prompt;
+      held.human_request_chat = OpenChat{peer, asked->room.value};
+    }
   } else if (const auto* permission = std::get_if<events::RuntimePermissionRequested>(&event.kind)) {
     held.human_request = truncate_notification_body(permission->record.request.description);
+    held.human_request_chat = OpenChat{peer, permission->record.request.chat_id.value};
   } else if (const auto* inbox = std::get_if<events::InboxSnapshot>(&event.kind)) {
     held.seen = state.collect_attention(inbox->profile, inbox->snapshot.account_instance,
                                         inbox->snapshot.account_generation, inbox->snapshot.direct_mentions);
   } else if (const auto* work = std::get_if<events::WorkItems>(&event.kind)) {
     held.tasks.emplace(peer, work->room, work->items);
   } else if (const auto* message = std::get_if<events::RoomMessage>(&event.kind)) {
-    if (message->message.system_event) held.presence = message->message;
+    if (message->message.system_event) {
+      held.presence = message->message;
+      held.presence_peer = peer;
+    }
   } else if (const auto* candidate = std::get_if<events::AttentionCandidate>(&event.kind)) {
     held.candidate = candidate->candidate;
   }
@@ -229,12 +239,14 @@ asio::awaitable<void> NotificationObserver::after_forward() {
   if (!held) co_return;
   if (held->candidate) notifier_->admit_attention_candidate(*held->candidate);
   if (!held->seen.empty()) co_await notifier_->resolve_seen_mentions(std::move(held->seen));
-  if (held->human_request) notifier_->notify_human_request(kHumanRequestTitle, *held->human_request);
+  if (held->human_request)
+    notifier_->notify_human_request(kHumanRequestTitle, *held->human_request,
+                                    std::move(held->human_request_chat));
   if (held->tasks) {
     auto& [peer, room, items] = *held->tasks;
     notifier_->notify_task_updates(peer, room, items);
   }
-  if (held->presence) notifier_->notify_presence(*held->presence);
+  if (held->presence) notifier_->notify_presence(*held->presence, held->presence_peer);
 }
 
 // The attention bookkeeping is forgotten and the preferences fetched afresh;

@@ -73,12 +73,12 @@ std::string ev(std::string_view peer, std::string_view kind, std::string fields)
          "\"" + (fields.empty() ? "" : "," + fields) + "}}";
 }
 std::string candidate(std::string_view id, std::uint64_t seq, std::string_view sender = "Ana",
-                      std::string_view instance = "i1") {
+                      std::string_view instance = "i1", std::string_view chat = "c1") {
   return ev("human/p", "attention_candidate",
             R"("candidate":{"profile":"p","account_instance":")" + std::string(instance) +
-                R"(","chat_id":"c1","message_id":")" + std::string(id) + R"(","sender_name":")" +
-                std::string(sender) + R"(","excerpt":"hi\n  there","mutation_sequence":)" +
-                std::to_string(seq) + "}");
+                R"(","chat_id":")" + std::string(chat) + R"(","message_id":")" + std::string(id) +
+                R"(","sender_name":")" + std::string(sender) +
+                R"(","excerpt":"hi\n  there","mutation_sequence":)" + std::to_string(seq) + "}");
 }
 std::string instance_changed(std::string_view instance) {
   return ev("human/p", "inbox_attention_changed",
@@ -140,8 +140,10 @@ struct Rig {
   }
   std::vector<std::string> bodies() const {
     std::vector<std::string> out;
+    // With the chat a click opens, when there is one.
     for (const auto& n : host->shown)
-      out.push_back(n.title + " | " + n.body);
+      out.push_back(n.title + " | " + n.body +
+                    (n.chat ? " → " + n.chat->peer_id + " " + n.chat->chat_id : ""));
     return out;
   }
 
@@ -171,15 +173,19 @@ TEST(NotificationRules, EventSequences) {
       {"one mention after the quiet period",
        {},
        {instance_changed("i1"), candidate("m1", 5), "settle"},
-       {"zel — mention from Ana | hi there"}},
+       {"zel — mention from Ana | hi there → human/p c1"}},
       {"a burst becomes a summary",
        {},
        {instance_changed("i1"), candidate("m1", 5), candidate("m2", 6), candidate("m3", 7), "settle"},
-       {"zel — Inbox updated | 3 new mentions need your attention."}},
+       {"zel — Inbox updated | 3 new mentions need your attention. → human/p c1"}},
+      {"a burst over several chats leads to none of them",
+       {},
+       {instance_changed("i1"), candidate("m1", 5), candidate("m2", 6, "Ana", "i1", "c2"), "settle"},
+       {"zel — Inbox updated | 2 new mentions need your attention."}},
       {"a newer candidate for the same message replaces the older",
        {},
        {instance_changed("i1"), candidate("m1", 5), candidate("m1", 6, "Bo"), "settle"},
-       {"zel — mention from Bo | hi there"}},
+       {"zel — mention from Bo | hi there → human/p c1"}},
       {"an unknown account instance is dropped", {}, {candidate("m1", 5), "settle"}, {}},
       {"an account switch drops queued candidates",
        {},
@@ -193,12 +199,12 @@ TEST(NotificationRules, EventSequences) {
       {"pending to completed is done",
        {},
        {work_items(item("t1", "pending")), work_items(item("t1", "completed"))},
-       {"zel — p/s | ✓ Done: Task t1"}},
+       {"zel — p/s | ✓ Done: Task t1 → p/s c1"}},
       {"started only when asked for",
        env_of({{"ZEL_NOTIFY_TASKS", "On"}}),
        {work_items(item("t1", "pending")),
         work_items(item("t1", "in_progress") + "," + item("t2", "in_progress"))},
-       {"zel — p/s | ▶ Started: Task t1", "zel — p/s | ▶ Started: Task t2"}},
+       {"zel — p/s | ▶ Started: Task t1 → p/s c1", "zel — p/s | ▶ Started: Task t2 → p/s c1"}},
       {"new in_progress item is silent in completed_only",
        {},
        {work_items(item("t1", "pending")), work_items(item("t2", "in_progress"))},
@@ -212,12 +218,14 @@ TEST(NotificationRules, EventSequences) {
        {work_items(""),
         work_items(item("a", "completed") + "," + item("b", "completed") + "," + item("c", "completed") +
                    "," + item("d", "completed") + "," + item("e", "completed"))},
-       {"zel — p/s | ✓ Done: Task a", "zel — p/s | ✓ Done: Task b", "zel — p/s | +3 more task updates"}},
+       {"zel — p/s | ✓ Done: Task a → p/s c1", "zel — p/s | ✓ Done: Task b → p/s c1",
+        "zel — p/s | +3 more task updates → p/s c1"}},
       {"three updates: one more",
        {},
        {work_items(""),
         work_items(item("a", "completed") + "," + item("b", "completed") + "," + item("c", "completed"))},
-       {"zel — p/s | ✓ Done: Task a", "zel — p/s | ✓ Done: Task b", "zel — p/s | +1 more task update"}},
+       {"zel — p/s | ✓ Done: Task a → p/s c1", "zel — p/s | ✓ Done: Task b → p/s c1",
+        "zel — p/s | +1 more task update → p/s c1"}},
       {"ZEL_NOTIFY_TASKS=off",
        env_of({{"ZEL_NOTIFY_TASKS", "off"}}),
        {work_items(item("t1", "pending")), work_items(item("t1", "completed"))},
@@ -225,16 +233,16 @@ TEST(NotificationRules, EventSequences) {
       {"agent offline is notified once",
        {},
        {presence("x1", "agent_offline", fresh), presence("x1", "agent_offline", fresh)},
-       {"zel — Bot | bot went away"}},
+       {"zel — Bot | bot went away → human/p c1"}},
       {"agent online is silent with deaths",
        env_of({{"ZEL_NOTIFY_SYSTEM", "Deaths"}}),
        {presence("x1", "agent_online", fresh), presence("x2", "agent_offline", fresh, "c2")},
-       {"zel — Bot | bot went away"}},
+       {"zel — Bot | bot went away → human/p c2"}},
       {"presence off", env_of({{"ZEL_NOTIFY_SYSTEM", "off"}}), {presence("x1", "agent_offline", fresh)}, {}},
       {"presence throttled per sender and room",
        {},
        {presence("x1", "agent_offline", fresh), presence("x2", "agent_offline", fresh)},
-       {"zel — Bot | bot went away"}},
+       {"zel — Bot | bot went away → human/p c1"}},
       {"old or undated presence is silent",
        {},
        {presence("x1", "agent_offline", now_rfc3339(121s)), presence("x2", "agent_offline", "yesterday")},
@@ -242,14 +250,19 @@ TEST(NotificationRules, EventSequences) {
       {"future presence has age zero",
        {},
        {presence("x1", "agent_offline", now_rfc3339(-60s))},
-       {"zel — Bot | bot went away"}},
+       {"zel — Bot | bot went away → human/p c1"}},
       {"human request from a question",
        {},
        {ev("p/s", "agent_questions_asked",
            R"("session":"s1","room":"c1","task_id":"","asked_at":1,"questions":[{"id":"q","prompt":"Deploy   now?","options":[],"multi_select":false}])"),
         ev("p/s", "agent_questions_asked",
            R"("session":"s1","room":"c1","task_id":"","asked_at":1,"questions":[])")},
-       {"zel — human request | Deploy now?"}},
+       {"zel — human request | Deploy now? → p/s c1"}},
+      {"human request from a permission ask, opening its room",
+       {},
+       {ev("p/s", "runtime_permission_requested",
+           R"("record":{"request":{"id":"r1","session_id":"s1","chat_id":"c7","agent_session_id":"","turn_id":"","source_message_id":null,"provider":"codex","action":"cargo publish","description":"Publish the crate","metadata_json":"","created_at":1,"expires_at":0},"status":"pending","decision":null,"resolved_at":0})")},
+       {"zel — human request | Publish the crate → p/s c7"}},
   };
   // A quiet period wide enough that a loaded machine feeds a burst within it.
   for (const auto& s : scenarios) {
@@ -280,8 +293,8 @@ TEST(NotificationRules, MentionsOnScreenAreReportedSeen) {
   rig.feed(candidate("m4", 8));
   EXPECT_EQ(rig.state->apply_window_attention("main", window(true, 2, {"m2"})).size(), 1u);
   rig.settle_until([&] { return !rig.host->shown.empty(); });
-  EXPECT_EQ(rig.bodies(),
-            std::vector<std::string>{"zel — Inbox updated | 2 new mentions need your attention."});
+  EXPECT_EQ(rig.bodies(), std::vector<std::string>{
+                              "zel — Inbox updated | 2 new mentions need your attention. → human/p c1"});
   EXPECT_EQ(rig.state->queued_count(), 0u);
 }
 

@@ -77,7 +77,8 @@ export default function ContactsScreen() {
           {actionError}
         </p>
       )}
-      {view.failed.map((f) => (
+      {/* A scope that failed and one whose lists were cut short both leave contacts out. */}
+      {[...view.failed, ...view.truncated.filter((t) => !view.failed.some((f) => f.scope === t.scope))].map((f) => (
         <p key={f.scope} className="list-note" role="status">
           Some contacts for {f.label} are not shown.{" "}
           <button className="btn btn-ghost small" onClick={load}>

@@ -126,6 +126,15 @@ describe("the Contacts section", () => {
     expect(screen.getByText("Nothing matches the current filter.")).toBeTruthy();
   });
 
+  it("says which scopes' lists were cut short, once a scope", async () => {
+    const cut = structuredClone(OVERVIEW);
+    cut.scopes[1].snapshot = { ...cut.scopes[1].snapshot!, contacts_truncated: true, sent_truncated: true };
+    shell.answer("contacts_overview", cut);
+    await showContacts();
+    expect(screen.getAllByText("Some contacts for Builder are not shown.")).toHaveLength(1);
+    expect(screen.getByText("Some contacts for Writer are not shown.")).toBeTruthy();
+  });
+
   it("sends a request after resolving the handle, and answers a received one", async () => {
     shell.answer("contact_resolve", { kind: "user", name: "Linus T", handle: "linus" });
     shell.answer("contact_request_create", {

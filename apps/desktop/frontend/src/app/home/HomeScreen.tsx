@@ -10,7 +10,6 @@ import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
 import { artifactShared, track } from "../../analyticsEvents";
 import { managedSettings } from "../../policy";
-import { agentIdentity, identityColourClass } from "../../identityColors";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { peersCache } from "../shared/stores/peersCache";
@@ -22,6 +21,7 @@ import {
   localAgents,
   readinessText,
   recentAgents,
+  PARTICIPANT_READS,
   RECENT_ROOMS_SHOWN,
   type LocalAgent,
 } from "./homeLogic";
@@ -30,9 +30,12 @@ import { useInboxItems } from "../shared/inbox/useInbox";
 import { setSection } from "../shared/stores/navigation";
 import { openCreateAgent } from "../shared/stores/agentsView";
 import { targetOf } from "../shared/session/target";
-import { initials } from "../shared/ui/initials";
 import { mergeAgentRooms, readArchived, roomTitle, writeArchived } from "../shared/rooms/roomList";
-import { openRoom, openRoomList } from "../shared/stores/roomsState";
+import { loadParticipants, openRoom, openRoomList } from "../shared/stores/roomsState";
+import { openAgent } from "../shared/stores/agentsView";
+import { activeWork, lanesOf, openTaskLabel, type ActiveRoom, type AgentLane } from "./activeWork";
+import { laneKey } from "../shared/work/laneTasks";
+import type { RoomBoard, WorkItem } from "../../bindings";
 import {
   membership,
   roomAgents,
@@ -41,7 +44,7 @@ import {
 } from "../shared/rooms/agentRoomMembership";
 import { currentProfile } from "../shared/session/signIn";
 import { MenuButton, useLayer } from "../shared/ui/Dialog";
-import { useDaemonOffline } from "../shared/stores/connection";
+import { useDaemonOffline, useOnlineEpoch } from "../shared/stores/connection";
 
 const openAgents = () => setSection("agents", managedSettings.get().status);
 
@@ -283,6 +286,101 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
   );
 }
 
+// The local agents' tasks, each agent's list read whole and again whenever the
+// cache's lanes of that agent change, with the cached lanes (live reports, a
+// task moved by an answer) in place of what was read for their rooms; and the
+// shared boards of the listed rooms.
+function useActiveWork(agents: LocalAgent[], roomIds: string[]): AgentLane[] {
+  const live = useStore(roomsCache, (s) => s.workItemsByLane);
+  const epoch = useOnlineEpoch();
+  const [read, setRead] = useState<Record<string, WorkItem[]>>({});
+  const stamp = (key: string) =>
+    Object.keys(live)
+      .filter((l) => l.startsWith(`${key}\u0000`))
+      .map((l) => `${l}:${(live[l] ?? []).length}`)
+      .join(",");
+  const stamps = agents.map((a) => `${a.id}=${stamp(a.id)}`).join("|");
+  useEffect(() => {
+    let current = true;
+    for (const a of agents)
+      api.listWorkItems(targetOf(a.id), null).then(
+        (list) => current && setRead((r) => ({ ...r, [a.id]: list.items })),
+        () => {},
+      );
+    return () => {
+      current = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- read again only when an agent's lanes or the list of agents change
+  }, [stamps, epoch]);
+  const rooms = roomIds.join("\n");
+  useEffect(() => {
+    for (const chat of rooms ? rooms.split("\n") : [])
+      api.getRoomBoard(chat).then(
+        (b) => roomsCache.set((s) => ({ roomBoardByChat: { ...s.roomBoardByChat, [chat]: b } })),
+        () => {},
+      );
+  }, [rooms, epoch]);
+  return useMemo(
+    () =>
+      agents.flatMap((a) => {
+        const lanes = lanesOf(a.id, a.name, read[a.id] ?? []).filter((l) => !live[laneKey(a.id, l.chat)]);
+        const cached = Object.keys(live)
+          .filter((k) => k.startsWith(`${a.id}\u0000`))
+          .map((k) => ({ peerKey: a.id, agent: a.name, chat: k.slice(a.id.length + 1), items: live[k] as WorkItem[] }));
+        return [...lanes, ...cached];
+      }),
+    [agents, read, live],
+  );
+}
+
+function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
+  const [folded, setFolded] = useState<string[]>([]);
+  return (
+    <div className="active-work" data-testid="active-work">
+      {groups.map((g) => {
+        const shut = folded.includes(g.chatId);
+        return (
+          <section key={g.chatId} className="active-room" aria-label={g.room} data-room={g.chatId}>
+            <h3 className="group-head">
+              <span className="truncate" title={g.room}>
+                {g.room}
+              </span>
+              <span className="muted small">{g.tasks.length}</span>
+              <span className="spacer" />
+              <button
+                className="btn btn-ghost small"
+                aria-expanded={!shut}
+                aria-label={`${shut ? "Expand" : "Collapse"} ${g.room}`}
+                onClick={() => setFolded(shut ? folded.filter((x) => x !== g.chatId) : [...folded, g.chatId])}
+              >
+                {shut ? "Expand" : "Collapse"}
+              </button>
+            </h3>
+            {!shut && (
+              <ul className="list">
+                {g.tasks.map((t) => (
+                  <li key={t.key} className="list-row">
+                    <button
+                      className="row-main link-row"
+                      aria-label={openTaskLabel(t.subject, g.room)}
+                      title={openTaskLabel(t.subject, g.room)}
+                      onClick={() => openRoom(g.chatId, "work")}
+                    >
+                      <span className="row-title">{t.subject}</span>
+                      <span className="row-sub">{t.owner}</span>
+                    </button>
+                    <span className="pill">{t.inProgress ? "In progress" : "To do"}</span>
+                  </li>
+                ))}
+              </ul>
+            )}
+          </section>
+        );
+      })}
+    </div>
+  );
+}
+
 export function HomeScreen() {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const peers = useStore(peersCache, (s) => s.peers);
@@ -297,18 +395,31 @@ export function HomeScreen() {
   const offline = useDaemonOffline();
   const agents = useMemo(() => localAgents(peers, order, profile, offline), [peers, order, profile, offline]);
   const accountRooms = useStore(roomDirectory, (s) => s.rooms);
-  const rooms = useMemo(() => {
-    const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));
-    // An account room counts unless its known participants include no local agent.
-    const involved = accountRooms.filter(
-      (r) => !participantsByChat[String(r.id)] || participantsByChat[String(r.id)].some((p) => ids.has(p.id)),
-    );
-    return mergeAgentRooms([involved, ...agents.map((a) => chatsByPeer[a.id] ?? [])]);
-  }, [agents, chatsByPeer, accountRooms, participantsByChat]);
-  const visible = useMemo(() => rooms.filter((r) => !archived.includes(String(r.id))), [rooms, archived]);
-  const hidden = rooms.filter((r) => archived.includes(String(r.id)));
   const account = useStore(accountCache, (s) => s.accountsByProfile[profile]);
   const remembered = useAgentRoomMembership(account?.base_url ?? "", account?.identity?.user_id ?? "");
+  const accountIds = useMemo(() => accountRooms.map((r) => String(r.id)), [accountRooms]);
+  const rooms = useMemo(() => {
+    const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));
+    const bound = new Set(agents.flatMap((a) => peers[a.id]?.peer.host_sessions.map((h) => String(h.room)) ?? []));
+    const known = roomAgents(accountIds, participantsByChat, remembered);
+    // An account room counts once a local agent is known to take part: among its
+    // participants (or the agents remembered for it), or with a session bound to it.
+    const involved = accountRooms.filter(
+      (r) => bound.has(String(r.id)) || (known[String(r.id)] ?? []).some((p) => ids.has(p.id)),
+    );
+    return mergeAgentRooms([involved, ...agents.map((a) => chatsByPeer[a.id] ?? [])]);
+  }, [agents, peers, chatsByPeer, accountRooms, accountIds, participantsByChat, remembered]);
+  // Rooms whose agents are not known yet are asked for their participants once.
+  const asked = useRef(new Set<string>());
+  useEffect(() => {
+    for (const id of accountIds.slice(0, PARTICIPANT_READS))
+      if (!participantsByChat[id] && !remembered.rooms[id] && !asked.current.has(id)) {
+        asked.current.add(id);
+        void loadParticipants(profile, id);
+      }
+  }, [accountIds, participantsByChat, remembered, profile]);
+  const visible = useMemo(() => rooms.filter((r) => !archived.includes(String(r.id))), [rooms, archived]);
+  const hidden = rooms.filter((r) => archived.includes(String(r.id)));
   const roomIds = useMemo(() => visible.map((r) => String(r.id)), [visible]);
   useRememberRoomAgents(roomIds, participantsByChat, membership.get().key);
   const recent = useMemo(
@@ -322,7 +433,13 @@ export function HomeScreen() {
       .filter((a) => a.readiness.kind === "setup" && inRecent(a))
       .map((a) => ({ peerKey: a.id, name: a.name, detail: a.readiness.detail })),
   );
-  const idle = idleNote(agents);
+  const lanes = useActiveWork(agents, roomIds);
+  const boards = useStore(roomsCache, (s) => s.roomBoardByChat) as Record<string, RoomBoard | undefined>;
+  const groups = useMemo(() => {
+    const titles = new Map(rooms.map((r) => [String(r.id), roomTitle(r)]));
+    return activeWork(roomIds, (chat) => titles.get(chat) ?? "Untitled", lanes, boards);
+  }, [rooms, roomIds, lanes, boards]);
+  const idle = groups.length ? null : idleNote(agents);
   const archive = (ids: string[]) => {
     writeArchived(ids);
     setArchived(ids);
@@ -354,7 +471,10 @@ export function HomeScreen() {
             <ul className="list">
               {attention.map((e) => (
                 <li key={e.key} className="list-row">
-                  <button className="row-main link-row" onClick={() => (e.chatId ? openRoom(e.chatId) : openAgents())}>
+                  <button
+                    className="row-main link-row"
+                    onClick={() => (e.chatId ? openRoom(e.chatId) : e.peerKey ? openAgent(e.peerKey) : openAgents())}
+                  >
                     <span className="row-title">{e.title}</span>
                     <span className="row-sub" title={e.detail}>
                       {e.detail}
@@ -386,21 +506,7 @@ export function HomeScreen() {
               </div>
             )
           )}
-          {agents.length > 0 && (
-            <ul className="list" data-testid="peer-list">
-              {agents.map((a) => (
-                <li key={a.id} className="list-row" data-peer={a.id}>
-                  <span className={`avatar ${identityColourClass(agentIdentity(a.agentId, a.id))}`} aria-hidden>
-                    {initials(a.name)}
-                  </span>
-                  <span className="row-main">
-                    <span className="row-title">{a.name}</span>
-                    <span className="row-sub">{readinessText(a.readiness)}</span>
-                  </span>
-                </li>
-              ))}
-            </ul>
-          )}
+          {groups.length > 0 && <ActiveWorkList groups={groups} />}
         </section>
         <section className="card" aria-labelledby="recent-title">
           <h2 id="recent-title">Recent rooms</h2>

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
@@ -6,6 +6,10 @@ import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { hydratePeers } from "../shared/stores/peersCache";
 import { HomeScreen } from "./HomeScreen";
 import { deliveryText, idleNote, localAgents, readinessText, recentAgents } from "./homeLogic";
+import { activeWork, lanesOf } from "./activeWork";
+import { roomsView } from "../shared/stores/roomsState";
+import { agentsView } from "../shared/stores/agentsView";
+import { navigation } from "../shared/stores/navigation";
 
 const session = (mode: string, transport: string, presence: string) => ({
   id: "s",
@@ -119,7 +123,6 @@ describe("home screen", () => {
       render(<HomeScreen />);
     });
     const text = document.body.textContent ?? "";
-    expect(text).toContain("Unknown · daemon offline");
     expect(text).toContain("Agents can't start work until the daemon is back.");
     expect(text).not.toMatch(/can start right now|Attached · available now|All clear/);
   });
@@ -232,5 +235,144 @@ describe("home screen", () => {
     expect(shell.calls.find((c) => c.command === "track_analytics_event")?.args).toEqual({
       event: { kind: "artifactShared", artifact: "file", source: "ui" },
     });
+  });
+});
+
+const item = (id: string, status: string, chat: string | null, over: Record<string, unknown> = {}) => ({
+  id,
+  subject: `task ${id}`,
+  status,
+  owner: "",
+  origin_chat_id: chat,
+  linked_chat_id: null,
+  deleted_at: null,
+  first_seen_at: 0,
+  ...over,
+});
+
+describe("active work", () => {
+  it("groups open tasks by room in the rooms' order, in progress first, and names who holds each", () => {
+    const lanes = [
+      ...lanesOf("default/a", "Athena", [
+        item("1", "pending", "r2"),
+        item("2", "completed", "r2"),
+        item("3", "in_progress", "r2", { first_seen_at: 9 }),
+        item("4", "pending", "r1", { owner: "helper" }),
+        item("5", "in_progress", "r1", { deleted_at: 5 }),
+        item("6", "pending", null),
+      ] as never),
+    ];
+    const board = {
+      chat_id: "r1",
+      next_seq: 2,
+      tasks: [
+        { uid: "T-1", subject: "shared", overall: "in_progress", assignments: [], created_at: 0 },
+        { uid: "T-2", subject: "done", overall: "completed", assignments: [], created_at: 0 },
+      ],
+    };
+    const groups = activeWork(["r1", "r2"], (c) => `room ${c}`, lanes, { r1: board as never });
+    expect(groups.map((g) => [g.room, g.tasks.map((t) => [t.subject, t.inProgress, t.owner])])).toEqual([
+      [
+        "room r1",
+        [
+          ["shared", true, "Unassigned"],
+          ["task 4", false, "helper"],
+        ],
+      ],
+      [
+        "room r2",
+        [
+          ["task 3", true, "Athena"],
+          ["task 1", false, "Athena"],
+        ],
+      ],
+    ]);
+    expect(activeWork(["r2"], String, lanesOf("default/a", "A", [item("2", "completed", "r2")] as never), {})).toEqual(
+      [],
+    );
+  });
+});
+
+describe("home's active work", () => {
+  const room = (id: string, title: string) => ({ id, title, task_id: "", updated_at: "2026-01-01T00:00:00Z" });
+  beforeEach(() => {
+    resetDaemonCache();
+    daemonCache.set({
+      peers: {
+        "default/a": peer("a", [{ ...session("attach-inbox", "attach-inbox", "live"), room: "r1" }], {
+          agent_name: "Athena",
+        }),
+      } as never,
+      peerOrder: ["default/a"],
+      peerInventory: "ready",
+      chatsByPeer: { "default/a": [room("r1", "Launch")] } as never,
+    });
+  });
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+  });
+
+  function shellWith(items: unknown[]) {
+    const shell = installFakeShell();
+    shell.answer("default_agent", "");
+    shell.answer("list_work_items", { items, source: null });
+    shell.answer("get_room_board", { chat_id: "r1", tasks: [], next_seq: 0 });
+    shell.answer("room_participants", []);
+    return shell;
+  }
+
+  it("lists the open tasks instead of the idle note, opens the room on Work and folds a room", async () => {
+    shellWith([item("t-1", "completed", "r1"), item("t-2", "pending", "r1"), item("t-3", "in_progress", "r1")]);
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    const section = screen.getByTestId("active-work");
+    expect([...section.querySelectorAll(".row-title")].map((e) => e.textContent)).toEqual(["task t-3", "task t-2"]);
+    expect(document.body.textContent).not.toContain("Your agents are idle");
+    fireEvent.click(screen.getByRole("button", { name: "Collapse Launch" }));
+    expect(screen.queryByRole("button", { name: "Open task t-3 in Launch" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Expand Launch" }));
+    roomsView.set({ selected: null, tab: "chat" });
+    fireEvent.click(screen.getByRole("button", { name: "Open task t-3 in Launch" }));
+    expect([roomsView.get().selected, roomsView.get().tab, navigation.get().section]).toEqual(["r1", "work", "chat"]);
+  });
+
+  it("says the agents are idle once the cache reports every task of the room done", async () => {
+    shellWith([item("t-2", "in_progress", "r1")]);
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    expect(screen.getByRole("button", { name: "Open task t-2 in Launch" })).toBeTruthy();
+    await act(async () =>
+      daemonCache.set({ workItemsByLane: { "default/a\u0000r1": [item("t-2", "completed", "r1")] } }),
+    );
+    expect(screen.queryByRole("button", { name: "Open task t-2 in Launch" })).toBeNull();
+    expect(screen.getByText("Your agents are idle")).toBeTruthy();
+  });
+
+  it("lists only account rooms an agent of the profile takes part in, and opens an agent that needs setup", async () => {
+    const shell = shellWith([]);
+    shell.answer("room_participants", ({ chatId }: { chatId: string }) =>
+      chatId === "r3" ? [{ id: "id-a", kind: "agent", name: "", handle: "a" }] : [{ id: "u", kind: "user" }],
+    );
+    daemonCache.set({
+      rooms: [room("r2", "People only"), room("r3", "With Athena")] as never,
+      peers: { "default/a": peer("a", [session("owned", "pty", "live")], { agent_name: "Athena" }) } as never,
+      chatsByPeer: { "default/a": [room("r1", "Launch")] } as never,
+    });
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    await act(async () => new Promise((r) => setTimeout(r, 300)));
+    const list = screen.getByTestId("room-list");
+    expect([...list.querySelectorAll(".row-title")].map((e) => e.textContent).sort()).toEqual([
+      "Launch",
+      "With Athena",
+    ]);
+    fireEvent.click(
+      within(screen.getByRole("region", { name: "Needs attention" })).getByRole("button", { name: /^Athena/ }),
+    );
+    expect([agentsView.get().view, navigation.get().section]).toEqual([{ kind: "detail", key: "default/a" }, "agents"]);
   });
 });

@@ -44,6 +44,8 @@ export function localAgents(
 // The first three distinct local agents among the recent rooms' participants, in room order.
 // Home lists this many recent rooms; Rooms has them all.
 export const RECENT_ROOMS_SHOWN = 8;
+// Home asks this many of the newest account rooms for their participants, to know which involve a local agent.
+export const PARTICIPANT_READS = 20;
 
 export function recentAgents(
   roomIds: string[],

@@ -23,6 +23,7 @@ import {
 } from "../shared/inbox/inboxItems";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 import { MarkdownPreview } from "../shared/markdown/Markdown";
+import { completesTask, moveLaneTask } from "../shared/work/laneTasks";
 
 // Up and Down move the inbox selection unless a text field has the focus.
 const typing = () => {
@@ -36,14 +37,24 @@ const typing = () => {
   );
 };
 
+// A task made for asking moves as its last question is answered, and back when the answer fails.
+function moveAskingTask(item: Extract<InboxItem, { kind: "request" }>, status: "completed" | "in_progress") {
+  void moveLaneTask(item.peerKey, item.chatId, item.taskId, status, () =>
+    api.listWorkItems(targetOf(item.peerKey), item.chatId).then((l) => l.items),
+  );
+}
+
 function QuestionAnswer({
   item,
   profile,
+  others,
   onGone,
   onBack,
 }: {
   item: Extract<InboxItem, { kind: "request" }>;
   profile: string;
+  // The task's other questions still open.
+  others: number;
   onGone: () => void;
   onBack: (error: string) => void;
 }) {
@@ -57,9 +68,12 @@ function QuestionAnswer({
   const ready = options.length ? choice.length > 0 : text.trim().length > 0;
   const send = async () => {
     onGone();
+    const done = completesTask(item.taskId, others);
+    if (done) moveAskingTask(item, "completed");
     try {
       await api.roomSend(profile, item.chatId, answersMessage([answer]), item.agentId ? [item.agentId] : []);
     } catch (e) {
+      if (done) moveAskingTask(item, "in_progress");
       onBack(errorText(e, ROOM_NOT_FOUND));
     }
   };
@@ -293,7 +307,15 @@ export default function InboxScreen() {
             <p>
               <span className="pill">Permission</span> <strong>{current.sender}</strong> · {current.room}
             </p>
-            <p>{current.preview}</p>
+            {current.record.request.description && <p>{current.record.request.description}</p>}
+            {current.record.request.action && (
+              <div className="permission-action">
+                <span className="muted small">Action</span>
+                <pre>
+                  <code>{current.record.request.action}</code>
+                </pre>
+              </div>
+            )}
             <div className="row">
               <button className="btn btn-primary" onClick={() => void decide(current, "allow_once")}>
                 Allow once
@@ -315,6 +337,16 @@ export default function InboxScreen() {
               key={current.id}
               item={current}
               profile={profile}
+              others={
+                items.filter(
+                  (i) =>
+                    i.kind === "request" &&
+                    i.id !== current.id &&
+                    i.peerKey === current.peerKey &&
+                    i.chatId === current.chatId &&
+                    i.taskId === current.taskId,
+                ).length
+              }
               onGone={() => hide(current.id)}
               onBack={(m) => unhide(current.id, m)}
             />

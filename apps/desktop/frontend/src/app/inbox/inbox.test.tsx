@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
@@ -127,6 +127,21 @@ describe("inbox items", () => {
       ["mention", "m1", "Untitled", "agent-1", "look"],
       ["permission", "default/repo\u0000p1", "Untitled", "Builder", "run tests"],
       ["request", "q1", "Untitled", "Builder", "Which branch?"],
+    ]);
+  });
+
+  it("places a question by the time it was asked", () => {
+    snapshot({
+      open_questions_by_task: {
+        "default/repo\u0000r1:t": [
+          { id: "q1", prompt: "Now?", options: [], multi_select: false, askedAt: 1_767_000_100 },
+        ],
+      },
+    });
+    expect(items().map((i) => [i.id, i.time])).toEqual([
+      ["m1", Date.parse("2026-01-01T10:00:00Z")],
+      ["q1", 1_767_000_100_000],
+      ["default/repo\u0000p1", 1_767_000_000_000],
     ]);
   });
 
@@ -302,5 +317,43 @@ describe("inbox screen", () => {
       content: 'Re: "Which branch?"\n\nmain',
       mentions: ["agent-1"],
     });
+  });
+
+  it("shows what a permission ask would run beside its description", async () => {
+    installFakeShell();
+    const ask = permission("p1", "pending");
+    ask.record.request.description = "Publish the zeld crate";
+    ask.record.request.action = "cargo publish -p zeld --allow-dirty";
+    snapshot({ direct_mentions: [], open_questions_by_task: {}, pending_permissions: [ask] });
+    await show();
+    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    const detail = within(screen.getByRole("region", { name: "Selected item" }));
+    expect(detail.getByText("Publish the zeld crate")).toBeTruthy();
+    expect(detail.getByText("cargo publish -p zeld --allow-dirty").closest("pre")).toBeTruthy();
+    expect(detail.getByRole("button", { name: "Allow once" })).toBeTruthy();
+  });
+
+  it("moves a question task to done with its last answer, and back when the answer fails", async () => {
+    const shell = installFakeShell();
+    let fail: (e: unknown) => void = () => {};
+    shell.answer("room_send", () => new Promise((_, reject) => (fail = reject)));
+    shell.answer("list_work_items", {
+      items: [{ id: "question-7", subject: "Ask", status: "in_progress", origin_chat_id: "r1" }],
+      source: null,
+    });
+    snapshot({ direct_mentions: [], pending_permissions: [] });
+    await show();
+    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: "main" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send answer" })));
+    const lane = () =>
+      (daemonCache.get().workItemsByLane["default/repo\u0000r1"] as { id: string; status: string }[]).map(
+        (i) => i.status,
+      );
+    expect(lane()).toEqual(["completed"]);
+    await act(async () => fail({ kind: "Upstream", message: "room gone" }));
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(lane()).toEqual(["in_progress"]);
+    expect(screen.getByText("room gone")).toBeTruthy();
   });
 });

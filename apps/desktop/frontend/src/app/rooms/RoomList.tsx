@@ -26,10 +26,9 @@ import {
   unavailableAgents,
   writeArchived,
 } from "../shared/rooms/roomList";
-import { loadParticipants, roomsView, selectRoom } from "../shared/stores/roomsState";
+import { loadParticipants, openSplitRoom, roomsView, selectRoom } from "../shared/stores/roomsState";
+import { tearOffPoint, type ScreenPoint } from "../shared/window/tearOff";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
-
-export const DRAG_OUT = 80;
 
 function saveOrg(profile: string, org: RoomOrg, setError: (e: string | null) => void) {
   setRoomOrg(profile, org).then(
@@ -98,7 +97,8 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
   const [error, setError] = useState<string | null>(null);
   const [archived, setArchived] = useState(readArchived);
   const [showRemoved, setShowRemoved] = useState(false);
-  const box = useRef<HTMLElement>(null);
+  // Where the room being dragged was picked up, on the screen.
+  const dragStart = useRef<ScreenPoint | null>(null);
 
   const agentRooms = useMemo(
     () =>
@@ -208,7 +208,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
       items.push({ label: "New folder…", run: () => setPending({ kind: "folder", rooms: [id] }) });
       items.push({ label: "New with same participants", run: () => void newRoom(id) });
     }
-    items.push({ label: "Open beside", run: () => roomsView.set({ beside: id }) });
+    items.push({ label: "Open beside", run: () => openSplitRoom(id) });
     items.push({ label: "Open in new window", run: () => void openRoomWindow(id, roomTitle(room)) });
     if (agent) items.push({ label: "Remove from Agent rooms", run: () => removeAgentRoom(id) });
     else if (!role.observeOnly)
@@ -227,11 +227,16 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
         onDragStart={(e) => {
           e.dataTransfer.setData("application/x-zel-room", id);
           e.dataTransfer.effectAllowed = "move";
+          dragStart.current = { x: e.screenX, y: e.screenY };
         }}
         onDragEnd={(e) => {
-          const r = box.current?.getBoundingClientRect();
-          if (r && e.clientX > 0 && (e.clientX > r.right + DRAG_OUT || e.clientX < r.left - DRAG_OUT))
-            void openRoomWindow(id, roomTitle(room), { x: e.screenX, y: e.screenY });
+          const at = tearOffPoint(
+            dragStart.current,
+            { x: e.screenX, y: e.screenY },
+            e.dataTransfer?.dropEffect !== undefined && e.dataTransfer.dropEffect !== "none",
+          );
+          dragStart.current = null;
+          if (at) void openRoomWindow(id, roomTitle(room), at);
         }}
       >
         {selecting && (
@@ -262,7 +267,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
 
   const loading = !rooms.length && (!recovery || recovery.state === "refreshing");
   return (
-    <nav className="room-list" aria-label="Rooms" ref={box} data-arrows=".room-open, .group-toggle">
+    <nav className="room-list" aria-label="Rooms" data-arrows=".room-open, .group-toggle">
       <div className="room-list-head">
         <h2>Rooms</h2>
         <button className="btn btn-ghost small icon-only" aria-label="Hide rooms" title="Hide rooms" onClick={onHide}>

@@ -17,7 +17,7 @@ import {
 } from "../shared/session/signIn";
 import { statusLine } from "../shared/session/signInTexts";
 import { initials } from "../shared/ui/initials";
-import { Confirm } from "../shared/ui/Dialog";
+import { ConfirmDeleteLocalData } from "../shared/session/ConfirmDeleteLocalData";
 import {
   accountActions,
   accountBadge,
@@ -25,7 +25,6 @@ import {
   accountKind,
   accountName,
   DELETE_FAILED,
-  deleteConfirmation,
   deploymentLines,
   onOtherServer,
   SIGN_OUT_FAILED,
@@ -157,20 +156,13 @@ function AccountCard({ a, otherServer }: { a: AccountInfo; otherServer: boolean 
         </p>
       )}
       {confirming && (
-        <Confirm
-          title="Delete local data"
-          body={deleteConfirmation(a.profile)}
+        <ConfirmDeleteLocalData
+          profile={a.profile}
           onClose={() => setConfirming(false)}
-          actions={[
-            {
-              label: "Delete local data",
-              danger: true,
-              run: () => {
-                setConfirming(false);
-                void leave(deleteLocalData, DELETE_FAILED);
-              },
-            },
-          ]}
+          onConfirm={() => {
+            setConfirming(false);
+            void leave(deleteLocalData, DELETE_FAILED);
+          }}
         />
       )}
     </li>

@@ -47,7 +47,7 @@ function VersionSection() {
     <Section title="Version & CLI">
       <dl className="facts">
         <dt>App</dt>
-        <dd>
+        <dd title={drift.join("\n") || undefined}>
           {app.data ? (
             `v${app.data}${app.data !== daemon && daemon ? mismatch : ""}`
           ) : app.error ? (
@@ -57,7 +57,9 @@ function VersionSection() {
           )}
         </dd>
         <dt>Daemon</dt>
-        <dd>{daemon ? `v${daemon}${mismatch}` : conn.state === "Connecting" ? "Connecting…" : "Offline"}</dd>
+        <dd title={drift.join("\n") || undefined}>
+          {daemon ? `v${daemon}${mismatch}` : conn.state === "Connecting" ? "Connecting…" : "Offline"}
+        </dd>
         <dt title="The Zel command shared with this app's agent integrations.">Command-line tool</dt>
         <dd>
           {cli.data ? (

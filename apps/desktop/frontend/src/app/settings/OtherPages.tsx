@@ -5,6 +5,7 @@ import { api, errorText } from "../../api";
 import type { LogConfig, LogSource, LogTail } from "../../bindings";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
+import { navigation } from "../shared/stores/navigation";
 import { experimentsCache, hydrateExperiments, setExperiment } from "../shared/stores/experimentsCache";
 import { LinkFailureNote, useOpenLink } from "../shared/ui/OpenLink";
 import { DOCS_URL } from "./settingsLogic";
@@ -17,7 +18,7 @@ export function LogsPage() {
   const config = useLoad<LogConfig>(() => api.logConfig());
   const [level, setLevel] = useState("");
   const [levelNote, setLevelNote] = useState<{ ok: boolean; text: string } | null>(null);
-  const [source, setSource] = useState<LogSource>("daemon");
+  const [source, setSource] = useState<LogSource>(() => navigation.get().settingsLog || "daemon");
   const [tick, setTick] = useState(0);
   const tail = useLoad<LogTail>(() => api.readLog(source, LOG_READ_LIMIT), `${source}:${tick}`);
   const [folderError, setFolderError] = useState<string | null>(null);
@@ -170,6 +171,14 @@ export function ExperimentsPage() {
           <button className="btn btn-ghost" onClick={() => void hydrateExperiments().catch(() => {})}>
             Retry
           </button>
+        </p>
+      )}
+      {experiments && (
+        <p className="muted">
+          Experiments are features still being tried out: switch one on here to use it before it is finished.{" "}
+          {!experiments.experiments.length
+            ? "None are active: this version of Zel offers none right now."
+            : !experiments.experiments.some((x) => x.state === "enabled") && "None are active."}
         </p>
       )}
       {experiments?.experiments.map((x) => {

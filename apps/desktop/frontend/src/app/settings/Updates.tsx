@@ -342,14 +342,14 @@ export function UpdateNotice() {
       : null;
   if (updatesOff || !release || dismissed === release)
     return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
+  const detail =
+    bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available.";
   return (
     <>
       <div className="banner update-notice" role="status">
         <strong>New version available</strong>
-        <span className="banner-detail">
-          {bundled && !fromDaemon
-            ? `zel v${bundled.version} is ready to install.`
-            : "A newer zel release is available."}
+        <span className="banner-detail" title={detail}>
+          {detail}
         </span>
         <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
           Release notes

@@ -7,7 +7,7 @@ import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { ExpiredSessionDialog } from "../signin/ExpiredSessionDialog";
 import { roomsView } from "../shared/stores/roomsState";
-import { signInStore } from "../shared/session/signIn";
+import { resetSignInState } from "../shared/session/signIn";
 import { initials } from "../shared/ui/initials";
 import { AccountPage } from "./AccountPage";
 import { accountActions, accountBadge, deleteConfirmation, deploymentLines, DIAGNOSTICS_TEXT } from "./accountModel";
@@ -53,14 +53,7 @@ beforeEach(() => {
   resetDaemonCache();
   shell = installFakeShell();
   managedSettings.set({ status: null });
-  signInStore.set({
-    phase: { phase: "idle" },
-    attempt: null,
-    lifecycle: null,
-    addingKey: false,
-    failure: null,
-    expiredDismissed: null,
-  });
+  resetSignInState();
   try {
     localStorage.clear();
   } catch {

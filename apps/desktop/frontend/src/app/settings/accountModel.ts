@@ -68,12 +68,7 @@ export function accountActions(a: AccountInfo, otherServer: boolean): AccountAct
   return actions;
 }
 
-export function deleteConfirmation(profile: string): string {
-  const whose = profile === "default" ? "this account's" : `${profile}'s`;
-  return `This removes ${whose} local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.`;
-}
+export { DELETE_FAILED, deleteConfirmation } from "../shared/session/signInTexts";
 
 export const SIGN_OUT_FAILED =
   "Zel couldn't sign out this account. It may still be stored on this device. Try again or check Logs.";
-export const DELETE_FAILED =
-  "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.";

@@ -7,6 +7,9 @@ import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { docSections, searchDoc } from "../documentation/docModel";
 import DocumentationScreen from "../documentation/DocumentationScreen";
 import SettingsBody from "./SettingsBody";
+import { ExperimentsPage } from "./OtherPages";
+import { UpdateOrLogs } from "../shared/ui/UpdateOrLogs";
+import { navigation, openSettings } from "../shared/stores/navigation";
 
 const PREFS = {
   persisted: { version: 1, direct_mentions: true, human_requests: false, task_updates: "completed_only" },
@@ -91,6 +94,22 @@ describe("settings dialog", () => {
 });
 
 describe("integrations page", () => {
+  it("opens Logs on the desktop's log from the unreadable-answer screen's View logs, and says when no experiment is offered", async () => {
+    shell.answer("read_log", { path: "/logs/desktop.log", lines: ["started"], truncated: false });
+    shell.answer("log_config", null);
+    shell.answer("list_experiments", { revision: 1, experiments: [] });
+    render(<UpdateOrLogs />);
+    fireEvent.click(screen.getByRole("button", { name: "View logs" }));
+    expect(navigation.get()).toMatchObject({ settingsOpen: true, settingsPage: "logs", settingsLog: "desktop" });
+    cleanup();
+    await act(async () => void render(<SettingsBody initial="logs" />));
+    expect(shell.calls.find((c) => c.command === "read_log")?.args).toMatchObject({ source: "desktop" });
+    cleanup();
+    await act(async () => void render(<ExperimentsPage />));
+    expect(await screen.findByText(/None are active: this version of Zel offers none right now./)).toBeTruthy();
+    openSettings(false);
+  });
+
   it("lists the providers, with the Claude reload hint and the Codex experimental API's unknown state", async () => {
     const row = (provider: string, extra = {}) => ({
       provider,

@@ -22,6 +22,8 @@ import {
   toggleSidebar,
 } from "../shared/stores/navigation";
 import { currentProfile } from "../shared/session/signIn";
+import { requestOpenChat } from "../shared/stores/roomsState";
+import { useVersionDrift } from "../shared/window/useVersionDrift";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import { startWindowDrag } from "../../shellWindow";
@@ -66,6 +68,8 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const contactsPending = useStore(contactsCache, (s) => s.contactsPending);
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const inboxUnread = useInboxUnread(profile);
+  // Where the versions disagree, the Settings item's tooltip says so, and how to mend it.
+  const drift = useVersionDrift();
   return (
     <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections" data-arrows=".nav-item">
       {SECTION_GROUPS.map((group, i) => {
@@ -102,7 +106,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
         );
       })}
       <div className="nav-foot">
-        <button className="nav-item" title="Settings" onClick={() => openSettings(true)}>
+        <button className="nav-item" title={["Settings", ...drift].join("\n")} onClick={() => openSettings(true)}>
           <span className="nav-icon" aria-hidden>
             <SettingsIcon />
           </span>
@@ -175,7 +179,7 @@ export function MainWindow() {
         main: true,
         profile: () => currentProfile(accountCache.get().accountsByProfile),
         contactsEnabled: () => enabledScreens(managedSettings.get().status).includes("contacts"),
-        onOpenChat: () => setSection("chat", managedSettings.get().status),
+        onOpenChat: requestOpenChat,
       }),
     [],
   );

@@ -7,7 +7,6 @@ import { setShellInterface } from "../../bridge";
 import { loadIdentityColours } from "../../identityColors";
 import { installFakeShell } from "../../test/fakeShell";
 import AgentsScreen, { agentsView } from "../agents/AgentsScreen";
-import { HomeScreen } from "../home/HomeScreen";
 import { MessageRow } from "../rooms/MessageList";
 import { ParticipantsPanel } from "../rooms/RoomPanels";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
@@ -79,7 +78,8 @@ function colourOf(container: HTMLElement, name: string): string | undefined {
   return row ? [...row.classList].find((c) => c.startsWith("bg-avatar-")) : undefined;
 }
 
-it("gives an agent the same colour on Agents, Home, in the participants and on its messages", async () => {
+// Home lists no agents (its Active work lists tasks), so it shows no agent's colour.
+it("gives an agent the same colour on Agents, in the participants and on its messages", async () => {
   const seen: Record<string, (string | undefined)[]> = { Claude: [], Codex: [] };
   const look = async (ui: React.ReactElement) => {
     let container = document.body;
@@ -113,9 +113,8 @@ it("gives an agent the same colour on Agents, Home, in the participants and on i
     cleanup();
   }
   await look(<AgentsScreen />);
-  await look(<HomeScreen />);
 
-  expect(seen.Claude).toHaveLength(4);
+  expect(seen.Claude).toHaveLength(3);
   expect(new Set(seen.Claude)).toEqual(new Set([seen.Claude[0]]));
   expect(new Set(seen.Codex)).toEqual(new Set([seen.Codex[0]]));
   expect(seen.Claude[0]).toMatch(/^bg-avatar-\d+$/);

@@ -6,6 +6,7 @@ import { resetDaemonCache } from "../shared/stores/daemonCache";
 import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
 import { navigation } from "../shared/stores/navigation";
+import { roomsView } from "../shared/stores/roomsState";
 import "../settings/SettingsBody"; // loaded ahead, so the dialog's lazy pages come at once
 import { SignInGate } from "../signin/SignInGate";
 
@@ -15,7 +16,7 @@ const peer = {
     scope: "repo",
     profile: "default",
     cwd: "",
-    agent_id: "",
+    agent_id: "ag-b",
     agent_name: "Builder",
     handle: "",
     host: "",
@@ -43,6 +44,10 @@ function daemon(accounts: unknown[]) {
   shell.answer("daemon_health", { kind: "healthy" });
   shell.answer("connection_status", { state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
   shell.answer("chats", []);
+  shell.answer("room_participants", [{ id: "ag-b", kind: "agent", name: "Builder", handle: "builder" }]);
+  shell.answer("list_work_items", { items: [], source: null });
+  shell.answer("get_room_board", { chat_id: "r1", tasks: [], next_seq: 0 });
+  shell.answer("default_agent", "");
   shell.answer("track_analytics_event", null);
   return shell;
 }
@@ -76,9 +81,38 @@ describe("windows", () => {
     daemon([{ profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" }]);
     await renderWindow();
     expect(screen.getByRole("heading", { name: "Home" })).toBeTruthy();
-    expect(screen.getByText("Builder")).toBeTruthy();
     expect(screen.getByText("Launch plan")).toBeTruthy();
     expect(screen.getByRole("navigation", { name: "Sections" })).toBeTruthy();
+    // Every agent can take work: the one agent of the profile counts as ready or not.
+    expect(screen.getByText(/of 1 can start right now|Complete agent setup/)).toBeTruthy();
+  });
+
+  it("say in the Settings item's tooltip which versions disagree", async () => {
+    const shell = daemon([
+      { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+    ]);
+    shell.answer("app_version", "2.0.0");
+    shell.answer("cli_version", "1");
+    await renderWindow();
+    expect(screen.getByRole("button", { name: "Settings" }).title).toBe(
+      "Settings\napp v2.0.0 ≠ daemon v1 — relaunch the app to replace the daemon",
+    );
+  });
+
+  it("open the chat a clicked notification names, behind an open Settings dialog", async () => {
+    const shell = daemon([
+      { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+    ]);
+    shell.answer("deployment_status", { affected_profiles: [] });
+    await renderWindow();
+    navigation.set({ settingsOpen: true });
+    roomsView.set({ selected: null, list: "my" });
+    await act(async () => shell.fire("open-chat", { peer_id: "default/repo", chat_id: "r1" }));
+    expect([navigation.get().section, navigation.get().settingsOpen]).toEqual(["chat", true]);
+    expect([roomsView.get().selected, roomsView.get().tab, roomsView.get().list]).toEqual(["r1", "chat", "agent"]);
+    await act(async () => shell.fire("open-chat", { peer_id: "human/default", chat_id: "r2" }));
+    expect([roomsView.get().selected, roomsView.get().list]).toEqual(["r2", "my"]);
+    navigation.set({ settingsOpen: false, section: "overview" });
   });
 
   it("open Settings with Ctrl+, in a room window too, where notification settings say they are unavailable", async () => {

@@ -3,6 +3,7 @@ import { api, errorText } from "../../api";
 import { managedSettings, shownServer } from "../../policy";
 import { useStore } from "../../store";
 import { Logo } from "./Logo";
+import { ConflictActions } from "./ConflictActions";
 import {
   addApiKey,
   BUSY,
@@ -12,7 +13,7 @@ import {
   signInStore,
   startBrowserSignIn,
 } from "../shared/session/signIn";
-import { apiKeyError, organizationError, statusLine } from "../shared/session/signInTexts";
+import { apiKeyError, detailsAddToHeadline, organizationError, statusLine } from "../shared/session/signInTexts";
 import { startWindowDrag } from "../../shellWindow";
 import { keepFocusIn } from "../shared/ui/focus";
 
@@ -95,6 +96,7 @@ export function SignInScreen() {
   const [fieldError, setFieldError] = useState<string | null>(null);
   const phase = useStore(signInStore, (s) => s.phase);
   const failure = useStore(signInStore, (s) => s.failure);
+  const conflict = useStore(signInStore, (s) => s.conflict);
   const policy = useStore(managedSettings, (s) => s.status);
   const busy = BUSY.has(phase.phase);
   const server = shownServer(policy);
@@ -127,7 +129,19 @@ export function SignInScreen() {
   };
 
   const line = statusLine(phase);
-  const viewError = view === "organization" ? organizationError(phase) : view === "apiKey" ? apiKeyError(phase) : null;
+  // A refusal that names what to do is the headline itself, with no advice over it.
+  const headline = conflict ?? line.text;
+  const viewError =
+    conflict ?? (view === "organization" ? organizationError(phase) : view === "apiKey" ? apiKeyError(phase) : null);
+  const retryCancel = phase.phase === "cancelFailed";
+  const details = (shown: string | null | undefined) =>
+    !conflict &&
+    detailsAddToHeadline(failure, shown) && (
+      <details className="failure-details">
+        <summary>Details</summary>
+        <code>{failure}</code>
+      </details>
+    );
 
   return (
     <div className="signin">
@@ -136,27 +150,23 @@ export function SignInScreen() {
       <main className="signin-card" aria-labelledby="signin-title">
         <Logo />
         <h1 id="signin-title">{TITLES[view]}</h1>
-        {phase.phase === "pending" || phase.phase === "cancelling" || phase.phase === "cancelFailed" ? (
+        {phase.phase === "pending" || phase.phase === "cancelling" ? (
           <PendingPanel url={phase.phase === "pending" ? phase.url : undefined} />
         ) : view === "main" ? (
           <>
             <p className="muted">Connect Zel to your Orvo account to work with your agents and rooms.</p>
-            {line.text && (
+            {headline && (
               <div className={phase.phase === "cancelled" ? "status-line" : "status-line error"} role="status">
-                <strong>{line.text}</strong>
-                {line.hint && <span>{line.hint}</span>}
-                {failure && failure !== line.text && (
-                  <details className="failure-details">
-                    <summary>Details</summary>
-                    <code>{failure}</code>
-                  </details>
-                )}
+                <strong>{headline}</strong>
+                {!conflict && line.hint && <span>{line.hint}</span>}
+                {details(headline)}
               </div>
             )}
+            {conflict && <ConflictActions />}
             <button
               className="btn btn-primary wide"
-              disabled={busy}
-              onClick={() => void startBrowserSignIn("default", "")}
+              disabled={busy && !retryCancel}
+              onClick={() => void (retryCancel ? cancelSignIn() : startBrowserSignIn("default", ""))}
             >
               {line.action}
             </button>
@@ -185,15 +195,17 @@ export function SignInScreen() {
                 {fieldError ?? viewError}
               </p>
             )}
-            {!fieldError && viewError && failure && failure !== viewError && (
-              <details className="failure-details">
-                <summary>Details</summary>
-                <code>{failure}</code>
-              </details>
+            {!fieldError && viewError && details(viewError)}
+            {!fieldError && conflict && <ConflictActions />}
+            {retryCancel ? (
+              <button type="button" className="btn btn-primary wide" onClick={() => void cancelSignIn()}>
+                Retry cancellation
+              </button>
+            ) : (
+              <button className="btn btn-primary wide" type="submit" disabled={busy}>
+                Continue
+              </button>
             )}
-            <button className="btn btn-primary wide" type="submit" disabled={busy}>
-              Continue
-            </button>
             <button type="button" className="btn-link" onClick={() => switchTo("main")}>
               Back
             </button>
@@ -215,12 +227,8 @@ export function SignInScreen() {
                 {fieldError ?? viewError}
               </p>
             )}
-            {!fieldError && viewError && failure && failure !== viewError && (
-              <details className="failure-details">
-                <summary>Details</summary>
-                <code>{failure}</code>
-              </details>
-            )}
+            {!fieldError && viewError && details(viewError)}
+            {!fieldError && conflict && <ConflictActions />}
             <button className="btn btn-primary wide" type="submit" disabled={busy}>
               Save account
             </button>

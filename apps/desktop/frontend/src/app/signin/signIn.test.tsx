@@ -1,9 +1,9 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { IpcFailure } from "../../api";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
-import { resetDaemonCache } from "../shared/stores/daemonCache";
+import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import {
   addApiKey,
   cancelSignIn,
@@ -11,6 +11,7 @@ import {
   currentProfile,
   failurePhase,
   gateStatus,
+  resetSignInState,
   signInStore,
   startBrowserSignIn,
   stopAccountsRetry,
@@ -23,7 +24,7 @@ const account = (profile: string, signed_in = true) =>
 
 beforeEach(() => {
   resetDaemonCache();
-  signInStore.set({ phase: { phase: "idle" }, attempt: null, lifecycle: null, addingKey: false });
+  resetSignInState();
 });
 afterEach(() => {
   cleanup();
@@ -195,17 +196,83 @@ describe("a failed sign-in keeps its cause", () => {
     },
   );
 
-  it("shows it on the organization view", async () => {
-    installFakeShell();
-    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
+  it("makes a refusal that says what to do the headline, in place of advice that cannot help", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("plugin:log|log", null);
     render(<SignInScreen />);
     fireEvent.click(screen.getByText("Organization sign-in"));
-    signInStore.set({ phase: { phase: "setupError" }, failure: conflict });
-    expect(
-      await screen.findByText("Zel couldn’t finish setting up sign-in. Quit and reopen Zel, then try again."),
-    ).toBeTruthy();
-    expect(screen.getByText(conflict)).toBeTruthy();
+    shell.reject("sign_in", { kind: "Conflict", message: conflict });
+    await act(() => startBrowserSignIn("default", "https://acme.orvo.example"));
+    expect(screen.getByRole("alert").textContent).toBe(conflict);
+    expect(screen.queryByText(/Quit and reopen Zel/)).toBeNull();
+    expect(screen.queryByText("Details")).toBeNull();
   });
+
+  it("offers to delete the local data of the accounts a Conflict names, and then to sign in again", async () => {
+    const shell = installFakeShell();
+    shell.answer("track_analytics_event", null);
+    shell.answer("plugin:log|log", null);
+    shell.answer("delete_local_account_data", null);
+    shell.answer("accounts", []);
+    daemonCache.set({ accountsByProfile: { work: account("work", false), personal: account("personal", false) } });
+    render(<SignInScreen />);
+    shell.reject("sign_in", { kind: "Conflict", message: conflict });
+    await act(() => startBrowserSignIn("default"));
+    expect(screen.getByText("Profile personal")).toBeTruthy();
+    const buttons = screen.getAllByRole("button", { name: "Delete local data" });
+    expect(buttons).toHaveLength(2);
+    fireEvent.click(buttons[1]);
+    const dialog = screen.getByRole("dialog");
+    expect(dialog.textContent).toContain(
+      "This removes work's local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.",
+    );
+    await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Delete local data" })));
+    expect(shell.calls.find((c) => c.command === "delete_local_account_data")?.args).toEqual({ profile: "work" });
+    expect(screen.queryByText(conflict)).toBeNull();
+    expect(screen.getByRole("button", { name: "Connect to Orvo" })).toBeTruthy();
+    stopAccountsRetry();
+  });
+
+  it("shows the core's text under advice only when it says more than the advice", async () => {
+    installFakeShell();
+    render(<SignInScreen />);
+    act(() =>
+      signInStore.set({ phase: { phase: "networkError" }, failure: "Orvo couldn’t be reached", conflict: null }),
+    );
+    expect(screen.getByText("Orvo couldn’t be reached.")).toBeTruthy();
+    expect(screen.queryByText("Details")).toBeNull();
+    act(() => signInStore.set({ failure: "tls handshake: certificate expired" }));
+    expect(screen.getByText("Details")).toBeTruthy();
+  });
+
+  it.each(["main", "organization"])(
+    "offers to retry a failed cancellation on the %s view, which cancels again",
+    async (view) => {
+      const shell = installFakeShell();
+      shell.answer("track_analytics_event", null);
+      shell.answer("sign_in", () => new Promise(() => {}));
+      shell.reject("cancel_sign_in", { kind: "Internal", message: "x" });
+      render(<SignInScreen />);
+      if (view === "organization") fireEvent.click(screen.getByText("Organization sign-in"));
+      await act(async () => {
+        void startBrowserSignIn("default");
+        await tick();
+      });
+      await act(() => cancelSignIn());
+      const text = document.body.textContent ?? "";
+      expect(text).toContain(
+        view === "main"
+          ? "Zel couldn’t cancel sign-in.Retry cancellation."
+          : "Zel couldn’t cancel sign-in. Retry cancellation.",
+      );
+      expect(screen.queryByText("Complete sign-in in your browser.")).toBeNull();
+      shell.answer("cancel_sign_in", null);
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry cancellation" })));
+      expect(shell.count("cancel_sign_in")).toBe(2);
+      expect(signInStore.get().phase).toEqual({ phase: "cancelled" });
+    },
+  );
 });
 
 describe("the start-up read", () => {

@@ -40,7 +40,4 @@ export function taskPermissions(
   );
 }
 
-// When every question of a task made for asking ("question-…") is answered, the task is done.
-export function completesTask(taskId: string, remaining: number): boolean {
-  return taskId.startsWith("question-") && remaining === 0;
-}
+export { completesTask } from "../../shared/work/laneTasks";

@@ -31,6 +31,12 @@ export function agentName(status: PeerStatus | undefined): string {
 // Daemon times arrive in seconds or milliseconds.
 export const epochMs = (t: number) => (t > 1e12 ? t : t * 1000);
 
+// When a question was asked: the cache keeps the time its event gave (`askedAt`); 0 when unknown.
+function askedAt(q: AgentQuestion): number {
+  const at = Number((q as { askedAt?: unknown; asked_at?: unknown }).askedAt ?? (q as { asked_at?: unknown }).asked_at);
+  return Number.isFinite(at) && at > 0 ? epochMs(at) : 0;
+}
+
 // "peer key NUL room[:task]"; null when the key names no room.
 export function parseQuestionKey(key: string): { peerKey: string; chatId: string; taskId: string } | null {
   const nul = key.indexOf("\0");
@@ -94,7 +100,7 @@ export function buildInboxItems(
         id: q.id,
         chatId: lane.chatId,
         room: roomOf(lane.chatId),
-        time: 0,
+        time: askedAt(q),
         sender: agentName(agent),
         preview: q.prompt,
         peerKey: lane.peerKey,

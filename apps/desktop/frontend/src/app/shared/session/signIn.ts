@@ -26,16 +26,25 @@ export type Phase =
 export const BUSY = new Set<Phase["phase"]>(["pending", "cancelling", "cancelFailed", "signedIn"]);
 type Lifecycle = "starting" | "running" | "cancelling" | "cancelFailed";
 
-export const signInStore = createStore({
+const initialSignIn = () => ({
   phase: { phase: "idle" } as Phase,
   attempt: null as string | null,
   lifecycle: null as Lifecycle | null,
   addingKey: false,
   // The core's own text for the last failed attempt, shown under the advice.
   failure: null as string | null,
+  // A refusal that says itself what to do (a Conflict, such as accounts of
+  // another server on this device): shown as the headline in place of advice.
+  conflict: null as string | null,
   // The profile whose expired-session dialog the user put off with "Not now".
   expiredDismissed: null as string | null,
 });
+export const signInStore = createStore(initialSignIn());
+
+// Back to no attempt and nothing put off (a window's start; tests).
+export function resetSignInState(): void {
+  signInStore.set(initialSignIn());
+}
 
 // The account the expired-session dialog is shown for: the first signed-in one
 // that needs a new sign-in, unless the user put it off.
@@ -192,6 +201,9 @@ function failed(what: string, e: unknown): string | null {
   return own ? errorText(e) : null;
 }
 
+const conflictOf = (e: unknown): string | null =>
+  e instanceof IpcFailure && e.err.kind === "Conflict" && errorText(e) ? errorText(e) : null;
+
 async function finishSignedIn(handle: string): Promise<void> {
   signInStore.set({ phase: { phase: "signedIn", handle }, lifecycle: null, attempt: null, addingKey: false });
   readAccountsWithRetry();
@@ -204,7 +216,7 @@ export async function startBrowserSignIn(profile: string, baseUrl = ""): Promise
   if (s.lifecycle || s.addingKey) return;
   const attempt = newAttemptId();
   followProgress();
-  signInStore.set({ attempt, lifecycle: "starting", phase: { phase: "pending" }, failure: null });
+  signInStore.set({ attempt, lifecycle: "starting", phase: { phase: "pending" }, failure: null, conflict: null });
   track(signInStarted("browser"));
   // A cancel between here and the call drops the attempt without asking the core.
   await Promise.resolve();
@@ -218,7 +230,13 @@ export async function startBrowserSignIn(profile: string, baseUrl = ""): Promise
   } catch (e) {
     if (signInStore.get().attempt !== attempt) return;
     track(signInCompleted("browser", "failed"));
-    signInStore.set({ phase: failurePhase(e), lifecycle: null, attempt: null, failure: failed("browser sign-in", e) });
+    signInStore.set({
+      phase: failurePhase(e),
+      lifecycle: null,
+      attempt: null,
+      failure: failed("browser sign-in", e),
+      conflict: conflictOf(e),
+    });
   }
 }
 
@@ -243,7 +261,7 @@ export async function cancelSignIn(): Promise<void> {
 export async function addApiKey(profile: string, baseUrl: string, key: string): Promise<void> {
   const s = signInStore.get();
   if (s.lifecycle || s.addingKey) return;
-  signInStore.set({ addingKey: true, phase: { phase: "pending" }, failure: null });
+  signInStore.set({ addingKey: true, phase: { phase: "pending" }, failure: null, conflict: null });
   track(signInStarted("apiKey"));
   try {
     await api.addAccount(profile, baseUrl, key);
@@ -251,14 +269,19 @@ export async function addApiKey(profile: string, baseUrl: string, key: string): 
     await finishSignedIn(profile);
   } catch (e) {
     track(signInCompleted("apiKey", "failed"));
-    signInStore.set({ addingKey: false, phase: failurePhase(e), failure: failed("API key sign-in", e) });
+    signInStore.set({
+      addingKey: false,
+      phase: failurePhase(e),
+      failure: failed("API key sign-in", e),
+      conflict: conflictOf(e),
+    });
   }
 }
 
 export function retry(): void {
   const s = signInStore.get();
   if (!s.lifecycle && !s.addingKey && !BUSY.has(s.phase.phase))
-    signInStore.set({ phase: { phase: "idle" }, failure: null });
+    signInStore.set({ phase: { phase: "idle" }, failure: null, conflict: null });
 }
 
 // Ends the profile's session. The local state is cleared even when the core

@@ -71,3 +71,26 @@ export function apiKeyError(p: Phase): string | null {
       return null;
   }
 }
+
+// Whether the core's text says more than the headline above it: not when one
+// holds the other (the same words, give or take the end of the sentence).
+export function detailsAddToHeadline(failure: string | null, headline: string | null | undefined): boolean {
+  if (!failure) return false;
+  if (!headline) return true;
+  const plain = (t: string) =>
+    t
+      .toLowerCase()
+      .replace(/[.!\s]+$/, "")
+      .trim();
+  const f = plain(failure),
+    h = plain(headline);
+  return !f.includes(h) && !h.includes(f);
+}
+
+// Deleting an account's local data: the confirmation and the failure.
+export function deleteConfirmation(profile: string): string {
+  const whose = profile === "default" ? "this account's" : `${profile}'s`;
+  return `This removes ${whose} local metadata, rooms, peers, and cached data from this device. It does not delete your Orvo account.`;
+}
+export const DELETE_FAILED =
+  "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.";

@@ -21,6 +21,8 @@ export const navigation = createStore({
   collapsed: readCollapsed(),
   settingsOpen: false,
   settingsPage: "",
+  // The log Settings' Logs page opens on, when the caller names one.
+  settingsLog: "" as "" | "daemon" | "desktop",
 });
 
 export const SECTION_LABELS: Record<Screen, string> = {
@@ -80,10 +82,10 @@ export function toggleSidebar(): void {
   }
 }
 
-// Settings opens on Account unless the caller names a page.
-export function openSettings(open: boolean, page = ""): void {
+// Settings opens on Account unless the caller names a page (and, for Logs, the log).
+export function openSettings(open: boolean, page = "", log: "" | "daemon" | "desktop" = ""): void {
   const wasOpen = navigation.get().settingsOpen;
-  navigation.set({ settingsOpen: open, settingsPage: open ? page : "" });
+  navigation.set({ settingsOpen: open, settingsPage: open ? page : "", settingsLog: open ? log : "" });
   // Only an opening counts: a page change inside the open view sends nothing.
   if (open && !wasOpen) {
     startTrace({ kind: "area", name: "settings" });

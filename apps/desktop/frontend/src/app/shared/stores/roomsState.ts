@@ -40,9 +40,40 @@ export function selectRoom(chatId: string, tab: RoomTab = "chat"): void {
   setDrawerOpen(false);
 }
 
-// Opens a room in the Rooms section, from any screen.
-export function openRoom(chatId: string, tab: RoomTab = "chat", scrollTo: string | null = null): void {
-  roomsView.set({ selected: chatId, tab, scrollTo });
+// A room with a title is about some work and opens on Work; an untitled one is a conversation.
+export function roomTabFor(chatId: string): RoomTab {
+  const title = (r: { id: unknown; title?: string | null }) => (String(r.id) === chatId ? (r.title ?? "").trim() : "");
+  const named =
+    roomsCache.get().rooms.some((r) => title(r)) ||
+    Object.values(peersCache.get().chatsByPeer).some((chats) => chats.some((c) => title(c)));
+  return named ? "work" : "chat";
+}
+
+// Opens a room in the Rooms section, from any screen; without a tab, on the one its title calls for.
+export function openRoom(chatId: string, tab: RoomTab = roomTabFor(chatId), scrollTo: string | null = null): void {
+  roomsView.set((s) => ({ selected: chatId, tab, scrollTo, beside: s.beside === chatId ? null : s.beside }));
+  setSection("chat", managedSettings.get().status);
+}
+
+// A room beside the open one; with none open, it becomes the open one.
+export function openSplitRoom(chatId: string): void {
+  const { selected } = roomsView.get();
+  if (!selected) selectRoom(chatId);
+  else if (selected !== chatId) roomsView.set({ beside: chatId });
+}
+
+// The chat a notification or the core asks for: the account's rooms for the
+// account's own peer ("human/…"), else that agent's rooms.
+export function requestOpenChat(peer: string, chatId: string): void {
+  if (!chatId) return;
+  roomsView.set((s) => ({
+    selected: chatId,
+    tab: "chat",
+    scrollTo: null,
+    list: peer.startsWith("human/") ? "my" : "agent",
+    beside: s.beside === chatId ? null : s.beside,
+  }));
+  setDrawerOpen(false);
   setSection("chat", managedSettings.get().status);
 }
 

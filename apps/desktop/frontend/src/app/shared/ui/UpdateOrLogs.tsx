@@ -1,6 +1,7 @@
 // The way on from an answer this version of Zel cannot read: starting the
-// daemon would change nothing (it answered), updating Zel does, and the log
-// says what could not be read. Both open Settings on their page.
+// daemon would change nothing (it answered), updating Zel does, and the
+// desktop's log (where the reading failed) says what could not be read. Both
+// open Settings on their page.
 
 import { openSettings } from "../stores/navigation";
 
@@ -13,7 +14,7 @@ export function UpdateOrLogs({ primary = false }: { primary?: boolean }) {
       >
         Check for updates
       </button>
-      <button className={primary ? "btn" : "btn btn-ghost small"} onClick={() => openSettings(true, "logs")}>
+      <button className={primary ? "btn" : "btn btn-ghost small"} onClick={() => openSettings(true, "logs", "desktop")}>
         View logs
       </button>
     </>

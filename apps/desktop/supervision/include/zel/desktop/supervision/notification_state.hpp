@@ -20,16 +20,19 @@
 
 #include "zel/desktop/base/config_dir.hpp"
 #include "zel/desktop/core/notification_access.hpp"
+#include "zel/desktop/records/event_records.hpp"
 #include "zel/domain/attention.hpp"
 #include "zel/domain/roommsg.hpp"
 #include "zel/domain/workitem.hpp"
 
 namespace zel::desktop {
 
-// One operating-system notification.
+// One operating-system notification, and the chat a click on it opens (none
+// for one about no single chat).
 struct Notification {
   std::string title;
   std::string body;
+  std::optional<OpenChat> chat;
   bool operator==(const Notification&) const = default;
 };
 
@@ -120,7 +123,8 @@ public:
                                                       const std::vector<domain::WorkItem>& items);
   std::optional<Notification> presence_notification(bool main_focused, Instant now,
                                                     std::optional<std::chrono::milliseconds> age,
-                                                    const domain::RoomMessage& message);
+                                                    const domain::RoomMessage& message,
+                                                    const std::string& peer);
   void on_resync();
 
   // The batch worker.

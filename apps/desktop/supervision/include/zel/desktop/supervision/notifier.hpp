@@ -82,8 +82,9 @@ public:
   void admit_attention_candidate(const domain::AttentionCandidate& candidate);
   void notify_task_updates(const std::string& peer, const domain::ChatId& room,
                            const std::vector<domain::WorkItem>& items);
-  void notify_presence(const domain::RoomMessage& message);
-  void notify_human_request(std::string_view title, std::string_view text);
+  // `peer`: the key of the peer whose event it was (the chat is opened among its rooms).
+  void notify_presence(const domain::RoomMessage& message, const std::string& peer);
+  void notify_human_request(std::string_view title, std::string_view text, std::optional<OpenChat> chat = {});
   void show_daemon_stop_hint(const std::optional<std::string>& version);
   boost::asio::awaitable<std::expected<domain::NotificationPreferences, std::string>> fetch_preferences() {
     return host_->fetch_preferences();
