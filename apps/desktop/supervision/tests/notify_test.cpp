@@ -314,7 +314,7 @@ TEST(NotificationRules, AReportDropsThePopUpsOfWhatItTakes) {
   rig.state->forget_window_attention("main");
   rig.settle_until([&] { return !rig.host->shown.empty(); });
   rig.settle(200ms);
-  EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — mention from Ana | hi there"});
+  EXPECT_EQ(rig.bodies(), std::vector<std::string>{"zel — mention from Ana | hi there → human/p c1"});
   EXPECT_TRUE(rig.state->outstanding("p", "m1").has_value());
 }
 
