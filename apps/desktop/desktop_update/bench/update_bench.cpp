@@ -89,7 +89,7 @@ int main() {
   const std::string origin = rest.substr(rest.find('\n') + 1, rest.rfind('\n') - rest.find('\n') - 1);
 
   desktop_update::UpdateHost host;
-  host.build = {.version = "0.4.0", .endpoint_base = base, .public_key = key};
+  host.build = {.version = "0.4.0", .arch = "x86_64", .endpoint_base = base, .public_key = key};
   const desktop_update::EligibleReady ready{
       key,  base + "/full/stable/latest.json",         desktop_update::DesktopUpdateSurface::Full,
       true, desktop_update::DesktopUpdateRing::Stable, desktop_update::DesktopPackageKind::LinuxAppImage};
