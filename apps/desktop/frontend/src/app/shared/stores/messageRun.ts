@@ -61,6 +61,15 @@ export class MessageRun {
     return true;
   }
 
+  // Removes every message the test picks, in one pass.
+  removeWhere(picked: (m: RoomMessage) => boolean): void {
+    const out: RoomMessage[] = [];
+    for (const m of this.list)
+      if (picked(m)) this.ids.delete(m.id);
+      else out.push(m);
+    this.list = out;
+  }
+
   remove(id: string): boolean {
     if (!this.ids.delete(id)) return false;
     this.list = this.list.filter((m) => m.id !== id);

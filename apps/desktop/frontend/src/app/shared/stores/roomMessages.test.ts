@@ -89,8 +89,8 @@ describe("merging heads and live messages", () => {
     expect(ids()).toHaveLength(WINDOW_LIMIT);
     expect(ids().at(-1)).toBe("m01102");
     expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00100", "m00101", "m00102"]);
-    // An older message arriving late goes before what was kept.
-    snapshot([msg(50), ...range(103, 100 + WINDOW_LIMIT)]);
+    // An older message a head brings goes before what was kept.
+    snapshot([msg(50), ...range(100, 100 + WINDOW_LIMIT)]);
     human({ kind: "room_message", chat_id: "c", message: msg(1103) });
     expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00050", "m00100", "m00101", "m00102", "m00103"]);
   });

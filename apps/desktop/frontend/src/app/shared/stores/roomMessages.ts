@@ -6,10 +6,13 @@ import { api } from "../../../api";
 import { sliceStore, wholeCache } from "./cacheSlices";
 import { byTime } from "./messageRun";
 import {
+  awaitingHead,
   CATCH_UP_PAGES,
   catchUpPlan,
   caughtUpPatch,
   currentGeneration,
+  eventsLost,
+  gapCount,
   headMoveCount,
   headSnapshotPatch,
   instanceOf,
@@ -48,19 +51,23 @@ export function hydrateRoomMessages(
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
     wholeCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }));
     try {
+      const asked = gapCount();
       const cached = await api.roomMessageSnapshot(profile, chat);
-      if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached) ?? {});
+      if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached, asked) ?? {});
     } catch {
       // The cached head is only a head start.
     }
     if (!refresh) return;
     try {
+      const asked = gapCount();
       const fresh = await api.refreshRoomMessages(profile, chat, reason as never);
       if (start !== currentGeneration()) return;
       wholeCache.set((s) => ({
-        ...(headSnapshotPatch(s, profile, fresh) ?? {}),
+        ...(headSnapshotPatch(s, profile, fresh, asked) ?? {}),
         ...set(s, "roomHeadConfirmedByChat", chat, true),
       }));
+      // Asked before the latest gap began, or older than a mutation since: once more.
+      if (awaitingHead(chat)) readOpenRoomsAgain(chat, reason);
     } catch (e) {
       if (start === currentGeneration())
         wholeCache.set((s) =>
@@ -103,6 +110,15 @@ export function readOpenRoomsAgain(chat?: string, reason = "reconnect"): void {
         return hydrateRoomMessages(open.chat, open.profile, reason);
       });
   }
+}
+
+// Events of a room were dropped (of every room held, when the daemon's stream
+// had a gap): what is held waits for a head read asked from now on before it
+// grows again, and the open rooms read theirs.
+export function roomEventsLost(chat?: string): void {
+  const s = wholeCache.get();
+  for (const c of chat === undefined ? Object.keys(s.roomMessagesByChat) : [chat]) eventsLost(s, c);
+  readOpenRoomsAgain(chat);
 }
 
 // Older messages, a page at a time: from the restore cache first, else from

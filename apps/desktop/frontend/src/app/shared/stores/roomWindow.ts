@@ -9,6 +9,11 @@
 // `older` continues with the daemon's cursor for the oldest message held; when
 // the bound dropped messages no cursor leads to, a walk back from the head
 // finds them again (`seeking`).
+//
+// What the window holds is always one unbroken run of the conversation: a
+// message that would not join it without a hole is left to the daemon (read
+// by cursor when paging reaches it), and a head read, the room's complete
+// newest messages, is the truth over the span it covers.
 
 import type { RoomHeadSnapshot, RoomMessage } from "../../../bindings";
 import type { CacheState } from "./cacheState";
@@ -54,6 +59,19 @@ export interface CatchUpPlan {
   headMovesAtStart: number;
 }
 const catchUps = new Map<string, CatchUpPlan>();
+// Rooms at the head whose live messages may have missed some (events of theirs
+// were cut from a flooded queue, or the daemon's stream had a gap): their new
+// messages wait in `pending` until a head read asked since then answers, so the
+// window never grows past a hole. `since` numbers the gaps: a read asked before
+// a gap began cannot close it.
+interface Gap {
+  since: number;
+  pending: MessageRun;
+}
+const gaps = new Map<string, Gap>();
+let gapsBegun = 0;
+// New messages a gap holds at most; past it, it begins again and waits for a newer read.
+export const PENDING_LIMIT = WINDOW_LIMIT;
 let generation = 0;
 
 export const instanceOf = (chat: string) => instanceByChat.get(chat) ?? "";
@@ -64,6 +82,9 @@ export const isSeeking = (chat: string) => seeking.has(chat);
 export const seekProgress = (chat: string) => seeking.get(chat) ?? null;
 export const headMoveCount = (chat: string) => headMoves.get(chat) ?? 0;
 export const catchUpPlan = (chat: string) => catchUps.get(chat);
+// How many gaps have begun so far: a head read notes it when it is asked.
+export const gapCount = () => gapsBegun;
+export const awaitingHead = (chat: string) => gaps.has(chat);
 // How many links the module holds for a chat (one per message a page or head started at, while held).
 export const linkCount = (chat: string) => linksByChat.get(chat)?.size ?? 0;
 
@@ -89,6 +110,7 @@ export function resetRoomMessages(): void {
   seeking.clear();
   headMoves.clear();
   catchUps.clear();
+  gaps.clear();
   generation++;
 }
 
@@ -98,7 +120,17 @@ export function forgetRoom(chat: string): void {
   linksByChat.delete(chat);
   seeking.delete(chat);
   catchUps.delete(chat);
+  gaps.delete(chat);
   headMoved(chat);
+}
+
+// Events of a chat were lost (dropped from a flooded queue, or in a gap of the
+// daemon's stream): what is held may no longer reach the room's newest messages.
+export function eventsLost(s: CacheState, chat: string): void {
+  headMoved(chat);
+  // While older pages are read live messages wait for a catch-up from the head anyway.
+  if (s.roomMsgHasNewerByChat[chat]) return;
+  gaps.set(chat, { since: ++gapsBegun, pending: new MessageRun() });
 }
 
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
@@ -285,12 +317,45 @@ export function mergeIntoWindow(current: RoomMessage[], incoming: RoomMessage[])
     : keepUnchanged(current, unique([...current, ...incoming]));
 }
 
-// The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
-function mergeAtHead(p: Patch, chat: string, incoming: RoomMessage[]): void {
-  const sorted = mergeIntoWindow(p.of("roomMessagesByChat", chat) ?? [], incoming);
+// The window becomes `sorted`, of which the newest WINDOW_LIMIT stay; what
+// falls off the old end is kept for paging back.
+function placeAtHead(p: Patch, chat: string, sorted: RoomMessage[]): void {
   const cut = Math.max(0, sorted.length - WINDOW_LIMIT);
   p.put("roomMessagesByChat", chat, cut ? sorted.slice(cut) : sorted);
   keepOlder(p, chat, sorted.slice(0, cut));
+}
+
+function mergeAtHead(p: Patch, chat: string, incoming: RoomMessage[]): void {
+  placeAtHead(p, chat, mergeIntoWindow(p.of("roomMessagesByChat", chat) ?? [], incoming));
+}
+
+// Whether a head covers a message: from its oldest message (from the room's
+// first when it holds the whole room) to its newest.
+function coveredBy(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boolean {
+  const [lo, hi] = [head[0], head[head.length - 1]];
+  if (!hi) return () => whole;
+  return (m) => (whole || byTime(m, lo) >= 0) && byTime(m, hi) <= 0;
+}
+
+// Held messages (in order) with the head's span given over to the head: within
+// it only what the head holds stays, as the head has it; outside it all stays.
+function truthOver(held: RoomMessage[], head: RoomMessage[], whole: boolean): RoomMessage[] {
+  const covers = coveredBy(head, whole);
+  const hi = head[head.length - 1];
+  const before: RoomMessage[] = [];
+  const after: RoomMessage[] = [];
+  for (const m of held) if (!covers(m)) (hi && byTime(m, hi) > 0 ? after : before).push(m);
+  return [...before, ...head, ...after];
+}
+
+// A kept run with the head's truth over the span it covers: what the head lacks
+// there is gone, what it has replaces the run's copy.
+function runTruth(run: MessageRun | undefined, head: RoomMessage[], whole: boolean): void {
+  if (!run?.length) return;
+  const covers = coveredBy(head, whole);
+  const ids = new Set(head.map((m) => m.id));
+  run.removeWhere((m) => covers(m) && !ids.has(m.id));
+  for (const m of head) run.replace(m);
 }
 
 // Whether every message is held in the window or on either side of it.
@@ -300,8 +365,16 @@ function allHeld(chat: string, window: RoomMessage[], messages: RoomMessage[]): 
   return messages.every((m) => shown.has(m.id) || kept?.older.has(m.id) || kept?.newer.has(m.id));
 }
 
-// A head snapshot (from a command or a `room_head_snapshot` event).
-export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHeadSnapshot): Partial<CacheState> | null {
+// A head snapshot (from a command or a `room_head_snapshot` event). A head
+// read by a command gives `askedAt`, the gap count when it was asked; a head
+// from the event stream follows every event before it, so it closes a gap and
+// the messages that waited in it are in it already.
+export function headSnapshotPatch(
+  s: CacheState,
+  profile: string,
+  snap: RoomHeadSnapshot,
+  askedAt?: number,
+): Partial<CacheState> | null {
   const chat = String(snap.chat_id);
   const instance = snap.account_instance || `human/${profile}`;
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
@@ -311,24 +384,48 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
   instanceByChat.set(chat, instance);
   const p = new Patch(s);
   if (changed) forget(p, chat);
-  const messages = snap.messages ?? [];
+  const head = unique(snap.messages ?? []);
   const link = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
+  const whole = !link.hasMore;
   if (p.of("roomMsgHasNewerByChat", chat)) {
-    // Reading older pages: the window stays, but `newer` may no longer reach the head.
-    if (!allHeld(chat, p.of("roomMessagesByChat", chat) ?? [], messages)) headMoved(chat);
+    // Reading older pages: the window keeps its place, but what the head
+    // covers is true there too, and `newer` may no longer reach the head.
+    const window = p.of("roomMessagesByChat", chat) ?? [];
+    const [lo, hi] = [window[0], window[window.length - 1]];
+    const inWindow = lo ? head.filter((m) => byTime(m, lo) >= 0 && byTime(m, hi) <= 0) : [];
+    const within = keepUnchanged(window, truthOver(window, inWindow, false).filter(keepsOf(head, whole)));
+    if (within !== window) p.put("roomMessagesByChat", chat, within);
+    const kept = restore.get(chat);
+    runTruth(kept?.older, head, whole);
+    runTruth(kept?.newer, head, whole);
+    if (!allHeld(chat, within, head)) headMoved(chat);
+    gaps.delete(chat);
     p.put("roomMessageLoadByChat", chat, { state: "idle" });
     return p.out;
   }
-  const headOldest = unique(messages)[0];
-  const window = p.of("roomMessagesByChat", chat) ?? [];
-  const newest = window[window.length - 1];
-  // A head that begins after everything shown, with more before it, may leave
+  const gap = gaps.get(chat);
+  const held = p.of("roomMessagesByChat", chat) ?? [];
+  const newest = held[held.length - 1] ?? restore.get(chat)?.older.newest;
+  // A head that begins after everything held, with more before it, may leave
   // out what came between: the window starts over from it.
-  if (newest && headOldest && link.hasMore && byTime(newest, headOldest) < 0) forget(p, chat);
+  if (newest && head.length && !whole && byTime(newest, head[0]) < 0) {
+    forget(p, chat);
+    if (gap) gaps.set(chat, gap);
+  }
   const oldestHeld = () => restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
   const before = oldestHeld();
-  recordLink(chat, messages, link);
-  mergeAtHead(p, chat, messages);
+  recordLink(chat, head, link);
+  const window = p.of("roomMessagesByChat", chat) ?? [];
+  let sorted = truthOver(window, head, whole);
+  runTruth(restore.get(chat)?.older, head, whole);
+  if (gap && (askedAt === undefined || askedAt >= gap.since)) {
+    gaps.delete(chat);
+    // What came while the read was on its way follows the head without a hole.
+    const hi = head[head.length - 1];
+    const later = askedAt === undefined ? [] : gap.pending.toArray().filter((m) => !hi || byTime(m, hi) > 0);
+    if (later.length) sorted = unique([...sorted, ...later]);
+  }
+  placeAtHead(p, chat, keepUnchanged(window, sorted));
   // Paging back goes on from the oldest message held: the head's cursor only
   // when the head reaches back that far, else the link kept for it.
   const after = oldestHeld();
@@ -339,36 +436,66 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
   return p.out;
 }
 
+// Which held messages a head leaves: those outside its span, or in it.
+function keepsOf(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boolean {
+  const covers = coveredBy(head, whole);
+  const ids = new Set(head.map((m) => m.id));
+  return (m) => !covers(m) || ids.has(m.id);
+}
+
 // A live message (an event or the user's own send).
 export function liveMessagePatch(s: CacheState, chat: string, message: RoomMessage): Partial<CacheState> | null {
   return liveMessagesPatch(s, chat, [message]);
 }
 
-// Live messages of one room in the order they came, as if one by one.
+// Live messages of one room in the order they came, as if one by one. A
+// message joins what is held only where it leaves no hole: newer than the
+// window at the head (unless a gap is open: then it waits for the head read),
+// or within what is held. One older than everything held, with more before it,
+// is the daemon's to serve when paging back reaches it. An upsert of a message
+// not held leaves the window alone while older pages are read.
 export function liveMessagesPatch(
   s: CacheState,
   chat: string,
   messages: readonly RoomMessage[],
+  upsert = false,
 ): Partial<CacheState> | null {
   const kept = restore.get(chat);
   const window = s.roomMessagesByChat[chat] ?? [];
   const reading = !!s.roomMsgHasNewerByChat[chat];
-  const shown = reading ? new Set(window.map((m) => m.id)) : null;
+  const nothingOlder =
+    !s.roomMsgHasOlderByChat[chat] &&
+    !seeking.has(chat) &&
+    (s.roomMsgPageByChat[chat] ?? 1) >= (s.roomMsgTotalPagesByChat[chat] ?? 0);
+  const first = window[0];
+  let newest = window[window.length - 1];
   const incoming: RoomMessage[] = [];
   for (const message of messages) {
     if (kept?.older.replace(message) || kept?.newer.replace(message)) continue;
-    if (shown && !shown.has(message.id)) {
+    const gap = gaps.get(chat);
+    if (gap?.pending.replace(message)) continue;
+    if (!newest || byTime(message, newest) > 0) {
+      if (gap && !reading) wait(chat, gap, message);
+      else if (!reading) incoming.push((newest = message));
       // Reading older pages: it waits after the window, or the catch-up brings it.
-      if (kept?.newerAtHead) keepNewer(kept, [message]);
+      else if (kept?.newer.length && byTime(message, kept.newer.newest!) < 0) kept.newer.add([message]);
+      else if (kept?.newerAtHead && !upsert) keepNewer(kept, [message]);
       else headMoved(chat);
-      continue;
-    }
-    incoming.push(message);
+    } else if (first && byTime(message, first) >= 0) {
+      if (!reading || !upsert || window.some((m) => m.id === message.id)) incoming.push(message);
+    } else if (kept?.older.length && byTime(message, kept.older.oldest!) >= 0) kept.older.add([message]);
+    else if (nothingOlder && !kept?.older.length && !reading) incoming.push(message);
   }
   if (!incoming.length) return null;
   const p = new Patch(s);
   mergeAtHead(p, chat, incoming);
   return p.out;
+}
+
+// A new message held back by a gap; past the bound the gap begins again.
+function wait(chat: string, gap: Gap, message: RoomMessage): void {
+  gap.pending.add([message]);
+  if (gap.pending.length > PENDING_LIMIT) gaps.set(chat, { since: ++gapsBegun, pending: new MessageRun() });
 }
 
 // A page of older messages (from the restore cache or the daemon) joins the
@@ -383,7 +510,8 @@ function olderIntoWindow(p: Patch, chat: string, page: RoomMessage[]): void {
   const kept = entry(p, chat);
   if (atHead) {
     kept.newer = new MessageRun();
-    kept.newerAtHead = true;
+    // What waited in a gap is not after the window without a hole: a catch-up brings it.
+    kept.newerAtHead = !gaps.delete(chat);
   }
   keepNewer(kept, all.slice(WINDOW_LIMIT));
   p.put("roomMessagesByChat", chat, all.slice(0, WINDOW_LIMIT));
@@ -463,13 +591,15 @@ type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; messag
 export function mutationPatch(
   s: CacheState,
   profile: string,
-  instance: string,
+  accountInstance: string,
   sequence: unknown,
   mutation: Mutation,
 ): Partial<CacheState> | null {
   if (sequence === undefined || sequence === null) return null;
   const inbox = s.inboxByProfile[profile];
-  if (inbox && inbox.accountInstance && inbox.accountInstance !== instance) return null;
+  if (inbox && inbox.accountInstance && accountInstance && inbox.accountInstance !== accountInstance) return null;
+  // Sequences count per account instance, else per account, as heads do.
+  const instance = accountInstance || `human/${profile}`;
   const chat = String(mutation.message?.chat_id ?? mutation.chat_id ?? "");
   if (!chat) return null;
   const seq = Number(sequence);
@@ -484,6 +614,7 @@ export function mutationPatch(
     const kept = restore.get(chat);
     kept?.older.remove(id);
     kept?.newer.remove(id);
+    gaps.get(chat)?.pending.remove(id);
     const window = p.of("roomMessagesByChat", chat) ?? [];
     if (window.some((m) => m.id === id))
       p.put(
@@ -492,7 +623,7 @@ export function mutationPatch(
         window.filter((m) => m.id !== id),
       );
   } else if (mutation.kind === "upsert" && mutation.message) {
-    const live = liveMessagePatch({ ...s, ...p.out }, chat, mutation.message);
+    const live = liveMessagesPatch({ ...s, ...p.out }, chat, [mutation.message], true);
     Object.assign(p.out, live ?? {});
   }
   return Object.keys(p.out).length ? p.out : null;
