@@ -10,6 +10,7 @@ import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRooms, hydratePeers } from "../shared/stores/peersCache";
 import { roomEventsLost } from "../shared/stores/roomMessages";
+import { amongHeld } from "../shared/stores/roomWindow";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
 import { eventBatcher, nextFrame, roomBacklogCut, type BatcherOptions } from "./eventQueue";
@@ -71,6 +72,7 @@ export function eventIntake(
     ...clock,
     overflow: roomBacklogCut({
       shown: (chat) => chat in daemonCache.get().roomMessagesByChat,
+      among: (chat, message) => amongHeld(daemonCache.get(), chat, message as never),
       readHead: (chat) => roomEventsLost(chat),
       resync,
     }),

@@ -32,6 +32,9 @@ export class MessageRun {
   has(id: string): boolean {
     return this.ids.has(id);
   }
+  get(id: string): RoomMessage | undefined {
+    return this.ids.has(id) ? this.list.find((m) => m.id === id) : undefined;
+  }
   at(i: number): RoomMessage | undefined {
     return this.list[i];
   }

@@ -21,6 +21,7 @@ import {
   newerFromRestorePatch,
   olderFromDaemonPatch,
   olderFromRestorePatch,
+  oldestHeld,
   PAGE_SIZE,
   RESTORE_CHAT_LIMIT,
   seekProgress,
@@ -124,7 +125,22 @@ export function roomEventsLost(chat?: string): void {
 // Older messages, a page at a time: from the restore cache first, else from
 // the daemon by the cursor of the oldest message held, else (the cursor was
 // lost with messages the restore cache had to drop) by walking back from the head.
-export async function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
+export function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
+  return inTurn(chat, () => loadOlder(chat, profile));
+}
+
+// A room's page loads run one after another: each goes on from where the one
+// before left the window (two at once would read the same page, or leave a hole).
+const pagingByChat = new Map<string, Promise<void>>();
+function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
+  const turn = (pagingByChat.get(chat) ?? Promise.resolve()).catch(() => {}).then(load);
+  const done = turn.catch(() => {});
+  pagingByChat.set(chat, done);
+  void done.then(() => pagingByChat.get(chat) === done && pagingByChat.delete(chat));
+  return turn;
+}
+
+async function loadOlder(chat: string, profile: string): Promise<void> {
   const restored = olderFromRestorePatch(wholeCache.get(), chat);
   if (restored) {
     wholeCache.set(restored);
@@ -137,8 +153,10 @@ export async function loadMoreRoomMessages(chat: string, profile: string): Promi
   const total = s.roomMsgTotalPagesByChat[chat] ?? 0;
   if (!cursor && !(page < total)) return;
   const guard = staleGuard(chat);
+  // The page goes on below this message: once the window started over elsewhere, it would leave a hole.
+  const from = oldestHeld(s, chat)?.id;
   const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", cursor ? 1 : page + 1));
-  if (guard(answer)) return;
+  if (guard(answer) || oldestHeld(wholeCache.get(), chat)?.id !== from) return;
   wholeCache.set((st) => ({
     ...olderFromDaemonPatch(st, chat, answer.messages, {
       cursor: answer.next_cursor ?? null,
@@ -207,7 +225,11 @@ function staleGuard(chat: string) {
 // Newer messages after reading older pages, a page at a time: from the
 // restore cache, else caught up from the head (at most CATCH_UP_PAGES pages
 // back per call; a walk that has not met the window yet goes on next call).
-export async function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
+export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
+  return inTurn(chat, () => loadNewer(chat, profile));
+}
+
+async function loadNewer(chat: string, profile: string): Promise<void> {
   if (!wholeCache.get().roomMsgHasNewerByChat[chat]) return;
   const kept = newerFromRestorePatch(wholeCache.get(), chat);
   if (kept) {
@@ -224,11 +246,19 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
   let met = false;
   if (!plan) {
     const headMovesAtStart = headMoveCount(chat);
+    const seqBefore = storedSequence(instance, chat);
     const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
-    if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance))
+    if (
+      start !== currentGeneration() ||
+      (head.account_instance && instance && head.account_instance !== instance) ||
+      Number(head.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat) ||
+      storedSequence(instance, chat) !== seqBefore
+    )
       return;
     plan = { cursor: head.next_cursor ?? "", collected: after(head.messages), overflowed: false, headMovesAtStart };
     met = meets(head);
+    // Held where mutations reach it while its pages are on their way.
+    setCatchUpPlan(chat, plan);
   }
   for (let i = 0; !met && plan.cursor && i < CATCH_UP_PAGES; i++) {
     const page = await api.roomMessages(profile, chat, query(plan.cursor, 1));
@@ -240,11 +270,12 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
       setCatchUpPlan(chat, null);
       return;
     }
+    if (catchUpPlan(chat) !== plan) return;
     // Only the oldest RESTORE_CHAT_LIMIT are kept: the rest comes with a later catch-up.
-    let collected = unique([...after(page.messages), ...plan.collected]);
-    const overflowed: boolean = plan.overflowed || collected.length > RESTORE_CHAT_LIMIT;
-    collected = collected.slice(0, RESTORE_CHAT_LIMIT);
-    plan = { ...plan, cursor: page.next_cursor ?? "", collected, overflowed };
+    const collected = unique([...after(page.messages), ...plan.collected]);
+    plan.overflowed = plan.overflowed || collected.length > RESTORE_CHAT_LIMIT;
+    plan.collected = collected.slice(0, RESTORE_CHAT_LIMIT);
+    plan.cursor = page.next_cursor ?? "";
     met = meets(page);
   }
   if (!met) {
@@ -252,8 +283,9 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
     return;
   }
   setCatchUpPlan(chat, null);
-  const atHead = !plan.overflowed && headMoveCount(chat) === plan.headMovesAtStart;
-  wholeCache.set((st) => caughtUpPatch(st, chat, unique(plan.collected), atHead));
+  const done = plan;
+  const atHead = !done.overflowed && headMoveCount(chat) === done.headMovesAtStart;
+  wholeCache.set((st) => caughtUpPatch(st, chat, unique(done.collected), atHead));
 }
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
   wholeCache.set((s) => liveMessagePatch(s, chat, message) ?? {});

@@ -39,8 +39,14 @@ interface Kept {
   newerAtHead: boolean;
 }
 
-// Mutation sequence per account instance and chat, and each chat's instance.
+// Mutation sequence per account instance and chat (the highest a head or a
+// mutation event brought), and each chat's instance. Mutation events apply
+// once each: the highest applied is kept apart, for a head may overtake events
+// still queued; such an event stays for what the head does not cover (from its
+// oldest message, kept per chat; null when it held the whole room).
 const sequences = new Map<string, number>();
+const appliedEvents = new Map<string, number>();
+const headFrom = new Map<string, RoomMessage | null>();
 const instanceByChat = new Map<string, string>();
 // Kept messages per chat, newest use last (a Map keeps insertion order).
 const restore = new Map<string, Kept>();
@@ -104,6 +110,8 @@ export function setCatchUpPlan(chat: string, plan: CatchUpPlan | null): void {
 
 export function resetRoomMessages(): void {
   sequences.clear();
+  appliedEvents.clear();
+  headFrom.clear();
   instanceByChat.clear();
   restore.clear();
   linksByChat.clear();
@@ -387,6 +395,7 @@ export function headSnapshotPatch(
   const head = unique(snap.messages ?? []);
   const link = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
   const whole = !link.hasMore;
+  headFrom.set(chat, whole ? null : (head[0] ?? null));
   if (p.of("roomMsgHasNewerByChat", chat)) {
     // Reading older pages: the window keeps its place, but what the head
     // covers is true there too, and `newer` may no longer reach the head.
@@ -441,6 +450,18 @@ function keepsOf(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boole
   const covers = coveredBy(head, whole);
   const ids = new Set(head.map((m) => m.id));
   return (m) => !covers(m) || ids.has(m.id);
+}
+
+// The oldest message held of a room (before its window, else its window's first).
+export const oldestHeld = (s: CacheState, chat: string) =>
+  restore.get(chat)?.older.oldest ?? s.roomMessagesByChat[chat]?.[0];
+
+// Whether a message is not newer than everything held of its room.
+export function amongHeld(s: CacheState, chat: string, message: RoomMessage): boolean {
+  const kept = restore.get(chat);
+  const window = s.roomMessagesByChat[chat] ?? [];
+  const newest = kept?.newer.newest ?? window[window.length - 1] ?? kept?.older.newest;
+  return !!newest && !!message && typeof message.inserted_at === "string" && byTime(message, newest) <= 0;
 }
 
 // A live message (an event or the user's own send).
@@ -603,18 +624,28 @@ export function mutationPatch(
   const chat = String(mutation.message?.chat_id ?? mutation.chat_id ?? "");
   if (!chat) return null;
   const seq = Number(sequence);
-  if (seq <= storedSequence(instance, chat)) return null;
-  sequences.set(seqKey(instance, chat), seq);
+  const key = seqKey(instance, chat);
+  if (seq <= (appliedEvents.get(key) ?? 0)) return null;
+  appliedEvents.set(key, seq);
+  const read = seq <= storedSequence(instance, chat);
+  if (!read) sequences.set(key, seq);
   const changed = instanceByChat.has(chat) && instanceByChat.get(chat) !== instance;
   instanceByChat.set(chat, instance);
   const p = new Patch(s);
   if (changed) forget(p, chat);
+  // A head read since holds this change already, where it reaches.
+  const from = headFrom.get(chat);
+  const covered = (m: RoomMessage | undefined) => read && !!m && (from === null || (!!from && byTime(m, from) >= 0));
   if (mutation.kind === "delete") {
     const id = String(mutation.message_id ?? "");
     const kept = restore.get(chat);
+    const held = (p.of("roomMessagesByChat", chat) ?? []).find((m) => m.id === id) ?? kept?.newer.get(id);
+    if (covered(held)) return null;
     kept?.older.remove(id);
     kept?.newer.remove(id);
     gaps.get(chat)?.pending.remove(id);
+    const plan = catchUps.get(chat);
+    if (plan) plan.collected = plan.collected.filter((m) => m.id !== id);
     const window = p.of("roomMessagesByChat", chat) ?? [];
     if (window.some((m) => m.id === id))
       p.put(
@@ -622,7 +653,11 @@ export function mutationPatch(
         chat,
         window.filter((m) => m.id !== id),
       );
-  } else if (mutation.kind === "upsert" && mutation.message) {
+  } else if (mutation.kind === "upsert" && mutation.message && !covered(mutation.message)) {
+    // A catch-up on its way holds what it read before this change.
+    const plan = catchUps.get(chat);
+    const message = mutation.message;
+    if (plan) plan.collected = plan.collected.map((m) => (m.id === message.id ? message : m));
     const live = liveMessagesPatch({ ...s, ...p.out }, chat, [mutation.message], true);
     Object.assign(p.out, live ?? {});
   }
