@@ -435,6 +435,7 @@ export function MessageList({
           header={header}
           scrollToKey={scrollTo}
           onVisible={onVisible}
+          follow={!hasNewer || !!given}
           render={(m) => <MessageRow m={m} self={self} selfName={selfName} nameOf={nameOf} day={days.get(m.id)} />}
         />
       )}

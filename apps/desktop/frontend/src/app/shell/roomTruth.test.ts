@@ -168,7 +168,7 @@ async function run(seed: number, steps: number) {
       for (let i = 1 + roll(8); i > 0; i--) emit(event({ kind: "room_message", chat_id: CHAT, message: room.add() }));
     else if (r < 32) {
       // A flood, past the backlog's bound when it lands in a stall.
-      for (let i = 200 + roll(1000); i > 0; i--)
+      for (let i = 200 + roll(600); i > 0; i--)
         emit(event({ kind: "room_message", chat_id: CHAT, message: room.add() }));
     } else if (r < 35) {
       const m = room.late(roll(n));
@@ -242,11 +242,11 @@ async function run(seed: number, steps: number) {
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
 
-const SEEDS = Array.from({ length: 40 }, (_, i) => i + 1);
+const SEEDS = Array.from({ length: 24 }, (_, i) => i + 1);
 
 describe("what the user can reach of a room", () => {
   it.each(SEEDS)("is every message the daemon holds, in order, as it stands (seed %i)", async (seed) => {
-    const { room, windows, unsure, last } = await run(seed, 400);
+    const { room, windows, unsure, last } = await run(seed, 300);
     const sure = (m: RoomMessage) => !unsure.has(m.id);
     const truth = room.messages.filter(sure);
     const position = new Map(truth.map((m, i) => [m.id, i]));

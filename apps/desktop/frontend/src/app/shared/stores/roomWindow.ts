@@ -561,6 +561,12 @@ export function olderFromDaemonPatch(
   const older = unique(messages).filter((m) => !heldOldest || byTime(m, heldOldest) < 0);
   recordLink(chat, messages, link);
   setLink(p, chat, link);
+  if (hasKeptOlder(chat)) {
+    // The window moved on while the page was read: what it left waits between, so the page goes before that.
+    keepOlder(p, chat, older);
+    olderIntoWindow(p, chat, entry(p, chat).older.takeNewest(PAGE_SIZE));
+    return p.out;
+  }
   const page = older.slice(-PAGE_SIZE);
   const rest = older.slice(0, older.length - page.length);
   if (rest.length) keepOlder(p, chat, rest);
