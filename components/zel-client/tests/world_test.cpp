@@ -31,6 +31,16 @@ protected:
     world->serve(*daemon);
   }
   std::shared_ptr<zel::stub::World> world;
+
+  // The client's event stream, once the stand-in counts it: a line pushed from then on reaches it.
+  template <class Client> auto open_events(Client& client, CancelSignal& stop) {
+    auto events = client.events(stop);
+    for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
+      io.restart();
+      io.run_for(std::chrono::milliseconds(10));
+    }
+    return events;
+  }
 };
 
 TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
@@ -48,11 +58,7 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
 
   // The stream is open before the send, so the sent message's event reaches it.
   CancelSignal stop;
-  auto events = client.events(stop);
-  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
-    io.restart();
-    io.run_for(std::chrono::milliseconds(10));
-  }
+  auto events = open_events(client, stop);
   ASSERT_EQ(daemon->live_subscribers(), 1u);
 
   const std::vector<std::string> mentions{"ag-orvo-desktop"};
@@ -179,11 +185,7 @@ TEST_F(WorldTest, UsageReadsAMonthAndSavedNotificationPreferencesAreReadBack) {
 TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAddsAPeer) {
   auto client = make_client();
   CancelSignal stop;
-  auto events = client.events(stop);
-  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
-    io.restart();
-    io.run_for(std::chrono::milliseconds(10));
-  }
+  auto events = open_events(client, stop);
   ASSERT_EQ(daemon->live_subscribers(), 1u);
   // The index of the next streamed event's kind in the kinds' fixed order.
   auto next_kind = [&] {
@@ -299,11 +301,7 @@ TEST_F(WorldTest, PushedMutationsChangeTheRoomAndCarryRealSequences) {
   (*long_room)->serve(*daemon);
   auto client = make_client();
   CancelSignal stop;
-  auto events = client.events(stop);
-  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
-    io.restart();
-    io.run_for(std::chrono::milliseconds(10));
-  }
+  auto events = open_events(client, stop);
   ASSERT_EQ(daemon->live_subscribers(), 1u);
   auto head = run(client.refresh_room_messages("work", "c-long", zel::domain::RoomRefreshReason::Reconnect));
   ASSERT_TRUE(head.has_value()) << head.error().text();
