@@ -23,7 +23,8 @@ from test_screens import post, requests  # noqa: E402
 
 PROFILE = "work"
 FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take them, around the stall
-STALL_S = 3.5  # past the page's 2 s bound on how long an event may wait: the stall ends in a cut
+STALL_S = 3.5  # the page busy while the flood comes
+AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
 
 
 def message(room, n, base, content=None):
@@ -126,16 +127,27 @@ const take = () => {
 """
 
 
-# Busies the page for the given milliseconds once a daemon event has reached it (and its queue).
+# Busies the page for the given milliseconds once the flood's first event has reached it (and its
+# queue), while the stand-in goes on pushing; then, for a shorter while, early in the batch that
+# brings what the shell held meanwhile (an event a few hundred on, in a later task): what that
+# batch queues waits past the page's bound on an event's wait, so the stalls end in a cut of many.
 STALL = """
-const [ms, done] = [arguments[0], arguments[arguments.length - 1]];
-let stalled = false;
-window.__ZEL__.listen('daemon-event', () => {
-  if (stalled) return;
-  stalled = true;
-  const until = Date.now() + ms;
-  while (Date.now() < until) {}
-  done(true);
+const [ms, again, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
+const busy = (t) => { const until = Date.now() + t; while (Date.now() < until) {} };
+let stalls = 0;
+let armed = true;
+let first = 0;
+window.__ZEL__.listen('daemon-event', (e) => {
+  const id = e.payload?.kind?.message?.id || '';
+  if (!armed || !id.startsWith('c-flood-') || stalls === 2) return;
+  const n = Number(id.slice('c-flood-'.length));
+  if (stalls && n < first + 300) return;
+  first = n;
+  busy(stalls++ ? again : ms);
+  // The rest of this batch is handed on now; the next one comes in a later task.
+  armed = false;
+  setTimeout(() => { armed = true; }, 0);
+  if (stalls === 2) done(true);
 }).then((stop) => setTimeout(stop, 60000), (e) => done(String(e)));
 """
 
@@ -197,10 +209,10 @@ class Truth(Page):
         pusher.start()
         # The page stalls as the flood comes, at its first event: what it queued waits past the bound.
         self.driver.set_script_timeout(60000)
-        stalled = self.driver.execute_async(STALL, STALL_S * 1000)
+        stalled = self.driver.execute_async(STALL, STALL_S * 1000, AGAIN_S * 1000)
         self.driver.set_script_timeout(10000)
         pusher.join()
-        c.check("the page stalled for 3.5 s in the flood", stalled is True, stalled)
+        c.check("the page stalled for 3.5 s in the flood, and again as the backlog came", stalled is True, stalled)
         c.check("the stand-in took the whole flood", not failures, failures)
         c.check("after the stall the newest message is drawn", self.drawn(flood[-1]["id"], 60), self.body()[-300:])
         c.check("the stall ended in a cut: the room's head was read again", self.heads("c-flood") > before,
@@ -217,8 +229,9 @@ class Truth(Page):
         write_world(self.world, {"c-restart": held}, self.sequence)
         self.stand_in.start(self.world)
         _, _, base = ROOMS["c-restart"]
-        later = [message("c-restart", n, base) for n in range(450, 480)]
-        for m in later:  # 20 a second
+        # 20 a second, from before the window's stream is back until after its head is read again.
+        later = [message("c-restart", n, base) for n in range(450, 530)]
+        for m in later:
             post(self.run.sock, "/v1/stub/event", live(m))
             time.sleep(0.05)
         c.check("after the restart the newest live message is drawn", self.drawn(later[-1]["id"], 30),
