@@ -5,7 +5,8 @@ delete in a gap; and paging forward keeps the reader's place.
     python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
 
 The stand-in serves tests/support/zeld-stub/world.json with five more rooms whose head reads give their
-newest 100 messages; it keeps what is pushed into them, mutations included. Every check prints one line; the
+newest 100 messages (the flooded one's newest 1,000, so that its head meets what the window held before
+the cut); it keeps what is pushed into them, mutations included. Every check prints one line; the
 exit code is the number of failed checks.
 """
 
@@ -54,7 +55,8 @@ def write_world(path, held=None, sequence=0):
         entry = json.loads(json.dumps(template))
         entry["chat"].update(id=room, title=title, updated_at="2026-12-01T00:00:00Z",
                              last_message_at=time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(base)))
-        entry["head_size"] = 100
+        # The flooded room's head reaches back far enough to meet what the window held before the cut.
+        entry["head_size"] = 1000 if room == "c-flood" else 100
         entry["messages"] = (held or {}).get(room) or room_messages(room)
         world["rooms"].append(entry)
     world["mutation_sequence"] = sequence
@@ -141,7 +143,7 @@ window.__ZEL__.listen('daemon-event', (e) => {
   const id = e.payload?.kind?.message?.id || '';
   if (!armed || !id.startsWith('c-flood-') || stalls === 2) return;
   const n = Number(id.slice('c-flood-'.length));
-  if (stalls && n < first + 300) return;
+  if (stalls && n < first + 50) return;
   first = n;
   busy(stalls++ ? again : ms);
   // The rest of this batch is handed on now; the next one comes in a later task.

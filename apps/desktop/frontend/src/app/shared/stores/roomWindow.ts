@@ -407,6 +407,12 @@ export function headSnapshotPatch(
     const kept = restore.get(chat);
     runTruth(kept?.older, head, whole);
     runTruth(kept?.newer, head, whole);
+    // So does what a catch-up on its way has read.
+    const plan = catchUps.get(chat);
+    if (plan) {
+      const byId = new Map(head.map((m) => [m.id, m]));
+      plan.collected = plan.collected.filter(keepsOf(head, whole)).map((m) => byId.get(m.id) ?? m);
+    }
     if (!allHeld(chat, within, head)) headMoved(chat);
     gaps.delete(chat);
     p.put("roomMessageLoadByChat", chat, { state: "idle" });
@@ -639,6 +645,11 @@ export function mutationPatch(
   instanceByChat.set(chat, instance);
   const p = new Patch(s);
   if (changed) forget(p, chat);
+  // A catch-up on its way holds what it read before this change.
+  const plan = catchUps.get(chat);
+  if (plan && mutation.kind === "delete") plan.collected = plan.collected.filter((m) => m.id !== mutation.message_id);
+  const upserted = mutation.kind === "upsert" ? mutation.message : undefined;
+  if (plan && upserted) plan.collected = plan.collected.map((m) => (m.id === upserted.id ? upserted : m));
   // A head read since holds this change already, where it reaches.
   const from = headFrom.get(chat);
   const covered = (m: RoomMessage | undefined) => read && !!m && (from === null || (!!from && byTime(m, from) >= 0));
@@ -650,8 +661,6 @@ export function mutationPatch(
     kept?.older.remove(id);
     kept?.newer.remove(id);
     gaps.get(chat)?.pending.remove(id);
-    const plan = catchUps.get(chat);
-    if (plan) plan.collected = plan.collected.filter((m) => m.id !== id);
     const window = p.of("roomMessagesByChat", chat) ?? [];
     if (window.some((m) => m.id === id))
       p.put(
@@ -659,12 +668,8 @@ export function mutationPatch(
         chat,
         window.filter((m) => m.id !== id),
       );
-  } else if (mutation.kind === "upsert" && mutation.message && !covered(mutation.message)) {
-    // A catch-up on its way holds what it read before this change.
-    const plan = catchUps.get(chat);
-    const message = mutation.message;
-    if (plan) plan.collected = plan.collected.map((m) => (m.id === message.id ? message : m));
-    const live = liveMessagesPatch({ ...s, ...p.out }, chat, [mutation.message], true);
+  } else if (upserted && !covered(upserted)) {
+    const live = liveMessagesPatch({ ...s, ...p.out }, chat, [upserted], true);
     Object.assign(p.out, live ?? {});
   }
   return Object.keys(p.out).length ? p.out : null;

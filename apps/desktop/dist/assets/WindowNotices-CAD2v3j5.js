@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-A-H62gXT.js";import"./index-BKpEH9--.js";import"./fullDesktopMain-B4m5O_nk.js";import"./OpenLink-BdAoCd57.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
