@@ -74,9 +74,13 @@ class Room {
   edit(at: number): RoomMessage {
     const old = this.messages[at];
     const version = Number(old.content.split(" v")[1]) + 1;
-    const m = { ...old, content: text(old.id, version) };
-    this.messages[at] = m;
     this.sequence++;
+    const m = {
+      ...old,
+      content: text(old.id, version),
+      updated_at: new Date(BASE + 1e9 + this.sequence).toISOString(),
+    };
+    this.messages[at] = m;
     return m;
   }
   remove(at: number): string {

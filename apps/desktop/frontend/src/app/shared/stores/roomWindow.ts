@@ -497,19 +497,32 @@ export function liveMessagesPatch(
   const first = window[0];
   let newest = window[window.length - 1];
   const incoming: RoomMessage[] = [];
+  // A message event carries no sequence: one that a read overtook (its copy
+  // is older than the one held) leaves the held copy.
+  const behind = (held: RoomMessage | undefined, m: RoomMessage) =>
+    !upsert && !!held?.updated_at && !!m.updated_at && m.updated_at < held.updated_at;
+  const replaced = (run: MessageRun | undefined, m: RoomMessage) =>
+    !!run?.has(m.id) && (behind(run.get(m.id), m) || run.replace(m));
   for (const message of messages) {
-    if (kept?.older.replace(message) || kept?.newer.replace(message)) continue;
     const gap = gaps.get(chat);
-    if (gap?.pending.replace(message)) continue;
+    if (replaced(kept?.older, message) || replaced(kept?.newer, message) || replaced(gap?.pending, message)) continue;
     if (!newest || byTime(message, newest) > 0) {
       if (gap && !reading) wait(chat, gap, message);
       else if (!reading) incoming.push((newest = message));
       // Reading older pages: it waits after the window, or the catch-up brings it.
       else if (kept?.newer.length && byTime(message, kept.newer.newest!) < 0) kept.newer.add([message]);
       else if (kept?.newerAtHead && !upsert) keepNewer(kept, [message]);
-      else headMoved(chat);
+      else {
+        headMoved(chat);
+        // A catch-up on its way has read past where it belongs: it takes it.
+        const plan = catchUps.get(chat);
+        const last = plan?.collected[plan.collected.length - 1];
+        if (plan && last && byTime(message, last) < 0) plan.collected = unique([...plan.collected, message]);
+      }
     } else if (first && byTime(message, first) >= 0) {
-      if (!reading || !upsert || window.some((m) => m.id === message.id)) incoming.push(message);
+      const held = window.find((m) => m.id === message.id);
+      if (behind(held, message)) continue;
+      if (!reading || !upsert || held) incoming.push(message);
     } else if (kept?.older.length && byTime(message, kept.older.oldest!) >= 0) kept.older.add([message]);
     else if (nothingOlder && !kept?.older.length && !reading) incoming.push(message);
   }

@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CCg1Us7T.js";import"./index-COKlJazY.js";import"./fullDesktopMain-DhY0cBZY.js";import"./OpenLink-B7qTdkJ0.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
