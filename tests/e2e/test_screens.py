@@ -25,11 +25,11 @@ from page import Page  # noqa: E402
 HOSTILE_BOUND_MS = 2500
 
 
-def post(socket_path, path, body):
+def post(socket_path, path, body, timeout=5):
     """One POST to the stand-in on its socket; returns the status code."""
     data = json.dumps(body).encode()
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-        s.settimeout(5)
+        s.settimeout(timeout)
         s.connect(socket_path)
         s.sendall(f"POST {path} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
                   f"Content-Length: {len(data)}\r\nConnection: close\r\n\r\n".encode() + data)

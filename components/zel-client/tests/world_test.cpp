@@ -31,6 +31,16 @@ protected:
     world->serve(*daemon);
   }
   std::shared_ptr<zel::stub::World> world;
+
+  // The client's event stream, once the stand-in counts it: a line pushed from then on reaches it.
+  template <class Client> auto open_events(Client& client, CancelSignal& stop) {
+    auto events = client.events(stop);
+    for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
+      io.restart();
+      io.run_for(std::chrono::milliseconds(10));
+    }
+    return events;
+  }
 };
 
 TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
@@ -48,11 +58,7 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
 
   // The stream is open before the send, so the sent message's event reaches it.
   CancelSignal stop;
-  auto events = client.events(stop);
-  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
-    io.restart();
-    io.run_for(std::chrono::milliseconds(10));
-  }
+  auto events = open_events(client, stop);
   ASSERT_EQ(daemon->live_subscribers(), 1u);
 
   const std::vector<std::string> mentions{"ag-orvo-desktop"};
@@ -179,11 +185,7 @@ TEST_F(WorldTest, UsageReadsAMonthAndSavedNotificationPreferencesAreReadBack) {
 TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAddsAPeer) {
   auto client = make_client();
   CancelSignal stop;
-  auto events = client.events(stop);
-  for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
-    io.restart();
-    io.run_for(std::chrono::milliseconds(10));
-  }
+  auto events = open_events(client, stop);
   ASSERT_EQ(daemon->live_subscribers(), 1u);
   // The index of the next streamed event's kind in the kinds' fixed order.
   auto next_kind = [&] {
@@ -280,4 +282,67 @@ TEST_F(WorldTest, WithAHeadSizeHeadsAreTheNewestMessagesAndPushedOnesAreKept) {
   ASSERT_EQ(older->messages.size(), 2u);
   EXPECT_EQ(older->messages[0].id, "m1");
   EXPECT_FALSE(older->has_more);
+}
+
+// Pushed mutations change the room and are streamed with the world's next
+// sequence, which reads then report; a cursor still holds after a delete, and a
+// message pushed late takes its place in time.
+TEST_F(WorldTest, PushedMutationsChangeTheRoomAndCarryRealSequences) {
+  auto message = [](int n, const std::string& content = "") {
+    return R"({"id":"m)" + std::to_string(n) + R"(","chat_id":"c-long","content":")" + content +
+           R"(","message_type":"text","sender_id":"","sender_name":"","sender_type":"agent",)" +
+           R"("inserted_at":"2026-12-17T09:0)" + std::to_string(n) + R"(:00Z","updated_at":""})";
+  };
+  auto long_room = zel::stub::World::from_text(
+      R"({"account_instance":"acct-9","mutation_sequence":40,"rooms":[{"profile":"work","head_size":2,)"
+      R"("chat":{"id":"c-long","title":"Long"},"messages":[)" +
+      message(1) + "," + message(2) + "," + message(4) + "," + message(5) + "]}]}");
+  ASSERT_TRUE(long_room.has_value()) << long_room.error();
+  (*long_room)->serve(*daemon);
+  auto client = make_client();
+  CancelSignal stop;
+  auto events = open_events(client, stop);
+  ASSERT_EQ(daemon->live_subscribers(), 1u);
+  auto head = run(client.refresh_room_messages("work", "c-long", zel::domain::RoomRefreshReason::Reconnect));
+  ASSERT_TRUE(head.has_value()) << head.error().text();
+  EXPECT_EQ(head->last_included_mutation_sequence, 40u);
+  EXPECT_EQ(head->account_instance, "acct-9");
+
+  const auto mutation = [](const std::string& change) {
+    return R"({"peer":"human/work","kind":{"kind":"room_message_mutation","account_instance":"","sequence":0,)"
+           R"("mutation":)" +
+           change + "}}";
+  };
+  const auto late = R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-long","message":)" +
+                    message(3) + "}}";
+  const std::string pushed = "[" + mutation(R"({"kind":"upsert","message":)" + message(1, "edited") + "}") +
+                             "," + mutation(R"({"kind":"delete","chat_id":"c-long","message_id":"m4"})") +
+                             "," + late + "]";
+  ASSERT_EQ((*long_room)->push_all(pushed, *daemon).status, 200);
+  ASSERT_EQ((*long_room)->push_all("{}", *daemon).status, 400);
+  for (std::uint64_t sequence : {41u, 42u}) {
+    auto event = run(events.receive());
+    ASSERT_TRUE(event.has_value());
+    const auto* streamed = std::get_if<zel::domain::events::RoomMessageMutation>(&event->kind);
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->sequence, sequence);
+    EXPECT_EQ(streamed->account_instance, "acct-9");
+  }
+  stop.trigger();
+
+  head = run(client.refresh_room_messages("work", "c-long", zel::domain::RoomRefreshReason::Reconnect));
+  ASSERT_TRUE(head.has_value()) << head.error().text();
+  EXPECT_EQ(head->last_included_mutation_sequence, 42u);
+  ASSERT_EQ(head->messages.size(), 2u);
+  EXPECT_EQ(head->messages[0].id, "m3");
+  EXPECT_EQ(head->messages[1].id, "m5");
+  zel::contract::RoomMsgQuery query{};
+  query.page_size = 10;
+  query.cursor = head->next_cursor.value_or("");
+  auto older = run(client.room_messages("work", "c-long", query));
+  ASSERT_TRUE(older.has_value()) << older.error().text();
+  EXPECT_EQ(older->last_included_mutation_sequence, 42u);
+  ASSERT_EQ(older->messages.size(), 2u);
+  EXPECT_EQ(older->messages[0].content, "edited");
+  EXPECT_EQ(older->messages[1].id, "m2");
 }

@@ -53,6 +53,29 @@ void put(Value& object, std::string key, Value value) {
   object = Value::object(std::move(members));
 }
 
+// A message's place in its room: by time, then by id, as the desktop orders them.
+std::string order_key(const Value& message) {
+  return text_at(message, "inserted_at") + "|" + text_at(message, "id");
+}
+
+// Puts a message into a room's list in order, or in place of the one of its id.
+void put_message(Value& room, const Value& message) {
+  Value* list = mutable_at(room, "messages");
+  if (!list || !list->is_array()) {
+    put(room, "messages", Value::array());
+    list = mutable_at(room, "messages");
+  }
+  auto& items = list->items();
+  const std::string id = text_at(message, "id");
+  std::erase_if(items, [&](const Value& m) { return text_at(m, "id") == id; });
+  const std::string key = order_key(message);
+  // Usually the newest: looked for from the end.
+  auto at = items.end();
+  while (at != items.begin() && order_key(*(at - 1)) > key)
+    --at;
+  items.insert(at, message);
+}
+
 Reply ok(const Value& value) {
   return Reply{200, json::to_compact_text(value)};
 }
@@ -138,7 +161,9 @@ struct World::Access {
 
   // A room's messages: all of them, unless the room has a "head_size": then a
   // head holds the newest that many and older pages follow a cursor
-  // ("before:" and the index of the oldest message already given).
+  // ("before:" and the place of the oldest message already given, so that a
+  // cursor still holds after messages came or went). Each read carries the
+  // world's account instance and the mutation sequence it reflects.
   Reply messages_as(std::string_view key_of_list) {
     Value* found = room();
     if (!found) return not_found("room");
@@ -151,19 +176,27 @@ struct World::Access {
       std::size_t size = head_size;
       const Value& query = at(body, "query");
       if (const std::string cursor = text_at(query, "cursor"); cursor.starts_with("before:")) {
-        end = std::min<std::size_t>(std::strtoull(cursor.c_str() + 7, nullptr, 10), items.size());
+        const std::string key = cursor.substr(7);
+        end = static_cast<std::size_t>(
+            std::partition_point(items.begin(), items.end(),
+                                 [&](const Value& m) { return order_key(m) < key; }) -
+            items.begin());
         size = count_at(query, "page_size") > 0 ? count_at(query, "page_size") : 20;
       }
       const std::size_t begin = end > size ? end - size : 0;
       put(record, std::string(key_of_list),
           Value::array(std::vector<Value>(items.begin() + static_cast<std::ptrdiff_t>(begin),
                                           items.begin() + static_cast<std::ptrdiff_t>(end))));
-      put(record, "next_cursor", begin > 0 ? Value::string("before:" + std::to_string(begin)) : Value());
+      put(record, "next_cursor", begin > 0 ? Value::string("before:" + order_key(items[begin])) : Value());
       put(record, "has_more", Value::boolean(begin > 0));
     } else {
       put(record, std::string(key_of_list), all);
     }
     if (Value* chat = mutable_at(record, "chat_id")) *chat = at(at(*found, "chat"), "id");
+    if (mutable_at(record, "last_included_mutation_sequence"))
+      put(record, "last_included_mutation_sequence", Value::unsigned_integer(world.mutations_));
+    if (mutable_at(record, "account_instance"))
+      put(record, "account_instance", Value::string(text_at(world.data_, "account_instance")));
     return envelope(std::string(op.reply_key), std::move(record));
   }
 
@@ -226,12 +259,7 @@ struct World::Access {
                                    {"sender_type", Value::string("user")},
                                    {"inserted_at", Value::string("2026-12-17T09:30:00Z")},
                                    {"updated_at", Value::string("2026-12-17T09:30:00Z")}});
-    Value* messages = mutable_at(*found, "messages");
-    if (!messages) {
-      put(*found, "messages", Value::array());
-      messages = mutable_at(*found, "messages");
-    }
-    messages->items().push_back(message);
+    put_message(*found, message);
     Value kind = Value::object({{"kind", Value::string("room_message")},
                                 {"chat_id", at(at(*found, "chat"), "id")},
                                 {"message", std::move(message)}});
@@ -480,6 +508,8 @@ std::expected<std::shared_ptr<World>, std::string> World::from_text(std::string_
   json::Error error;
   if (!json::parse_value(fixture, world->data_, error)) return std::unexpected(error.text());
   if (!world->data_.is_object()) return std::unexpected("the world fixture is not a JSON object");
+  // A world written again after a restart goes on counting where the daemon it stands for was.
+  world->mutations_ = count_at(world->data_, "mutation_sequence");
   return world;
 }
 
@@ -516,17 +546,27 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   // A room with a head size is a long, live one: a pushed message joins it, as
   // a sent one does, and a later read finds it.
   if (text_at(kind, "kind") == "room_message") {
-    if (Value* rooms = mutable_at(data_, "rooms"); rooms && rooms->is_array()) {
-      for (auto& room : rooms->items()) {
-        if (text_at(at(room, "chat"), "id") != text_at(kind, "chat_id")) continue;
-        if (count_at(room, "head_size") == 0) break;
-        if (Value* messages = mutable_at(room, "messages"); messages && messages->is_array())
-          messages->items().push_back(at(kind, "message"));
-        else
-          put(room, "messages", Value::array({at(kind, "message")}));
-        break;
+    if (Value* room = room_of(text_at(kind, "chat_id")); room && count_at(*room, "head_size") > 0)
+      put_message(*room, at(kind, "message"));
+  }
+  // A mutation changes its room as the daemon's would, and is streamed with the
+  // next sequence of the world (and its account instance, unless it names one).
+  if (text_at(kind, "kind") == "room_message_mutation") {
+    const Value& mutation = at(kind, "mutation");
+    const bool upsert = text_at(mutation, "kind") == "upsert";
+    const Value& message = at(mutation, "message");
+    if (Value* room = room_of(upsert ? text_at(message, "chat_id") : text_at(mutation, "chat_id"))) {
+      if (upsert) {
+        put_message(*room, message);
+      } else if (Value* list = mutable_at(*room, "messages"); list && list->is_array()) {
+        const std::string id = text_at(mutation, "message_id");
+        std::erase_if(list->items(), [&](const Value& m) { return text_at(m, "id") == id; });
       }
     }
+    Value* changed = mutable_at(event, "kind");
+    put(*changed, "sequence", Value::unsigned_integer(++mutations_));
+    if (text_at(*changed, "account_instance").empty())
+      put(*changed, "account_instance", Value::string(text_at(data_, "account_instance")));
   }
   stub.push_event(json::to_compact_text(event));
   return Reply{200, "{}"};
@@ -544,6 +584,28 @@ Reply World::set(std::string_view body) {
   return Reply{200, "{}"};
 }
 
+// Pushes each event of a JSON array, in order; the first refused stops the rest.
+Reply World::push_all(std::string_view body, ZeldStub& stub) {
+  Value events;
+  json::Error error;
+  if (!json::parse_value(body, events, error) || !events.is_array())
+    return Reply{400, "{\"error\":\"not a JSON array of events\"}"};
+  for (const auto& event : events.items()) {
+    Reply reply = push(json::to_compact_text(event), stub);
+    if (reply.status != 200) return reply;
+  }
+  return Reply{200, "{}"};
+}
+
+Value* World::room_of(const std::string& chat) {
+  Value* rooms = mutable_at(data_, "rooms");
+  if (!rooms || !rooms->is_array()) return nullptr;
+  for (auto& room : rooms->items()) {
+    if (text_at(at(room, "chat"), "id") == chat) return &room;
+  }
+  return nullptr;
+}
+
 void World::serve(ZeldStub& stub) {
   stub.serve_live_events();
   stub.handle_with(
@@ -553,6 +615,7 @@ void World::serve(ZeldStub& stub) {
 std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
   if (request.target == kPushRoute) return push(request.body, stub);
   if (request.target == kSetRoute) return set(request.body);
+  if (request.target == kPushAllRoute) return push_all(request.body, stub);
   const client::OpSpec* op = route_operation(request.target);
   if (!op) return std::nullopt;
   Value body;

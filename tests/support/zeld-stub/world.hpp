@@ -6,11 +6,17 @@
 // answer from it through the real envelopes (a room with "head_size" pages its
 // messages: a head of that many, older pages by cursor); a sent room message is stored
 // and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
-// A test pushes events through kPushRoute; the last inbox snapshot pushed is
+// A test pushes events through kPushRoute (kPushAllRoute: a JSON array of
+// them at once); the last inbox snapshot pushed is
 // the inbox that dismissals and permission decisions change (and push again);
 // ensure_peer adds a peer. A fixture with "head_size": N has long, live rooms:
 // a head read gives a room's newest N messages (more to page back to) and a
-// pushed room message joins its room.
+// pushed room message joins its room. A pushed room_message_mutation changes
+// its room (an upsert puts the message in place or in order, a delete takes it
+// out) and is streamed with the world's next mutation sequence, which every
+// room read reports as the sequence it reflects (a fixture's
+// "mutation_sequence" is where it starts, "account_instance" the instance
+// reads and mutations carry).
 // Every other route of the table answers with its fixture reply, else an
 // empty record of its reply type. A test and demo aid, not a second daemon.
 
@@ -45,13 +51,18 @@ public:
   // own change that an event then tells of.
   static constexpr std::string_view kSetRoute = "/v1/stub/world";
   Reply set(std::string_view body);
+  static constexpr std::string_view kPushAllRoute = "/v1/stub/events";
+  Reply push_all(std::string_view body, ZeldStub& stub);
 
   struct Access;
 
 private:
   std::mutex mutex_;
   json::Value data_;
+  json::Value* room_of(const std::string& chat);
+
   std::uint64_t sent_ = 0;
+  std::uint64_t mutations_ = 0;
   std::optional<std::string> fingerprint_;
 };
 

@@ -478,6 +478,7 @@ export function MessageList({
           header={header}
           scrollToKey={scrollTo}
           onVisible={onVisible}
+          follow={!hasNewer || !!given}
           render={(m) => (
             <MessageRow
               m={m}

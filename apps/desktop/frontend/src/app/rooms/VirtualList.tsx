@@ -1,6 +1,7 @@
 // A list that renders only the rows near the viewport. It starts at the end,
-// follows new rows while the reader is at the end, and keeps the reader's
-// place when rows arrive above or below while they read older ones.
+// follows new rows while the reader is at the end (unless told not to: rows a
+// reader pages in below are read from where they were), and keeps the
+// reader's place when rows arrive or leave above or arrive below.
 
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
@@ -16,6 +17,8 @@ export interface VirtualListProps<T> {
   label: string;
   onVisible?: (keys: string[]) => void;
   scrollToKey?: string | null;
+  // Whether new rows at the end are followed while the reader is at the end.
+  follow?: boolean;
 }
 
 // Offsets of each row from the measured heights, estimates for the rest.
@@ -67,6 +70,7 @@ export function VirtualList<T>({
   label,
   onVisible,
   scrollToKey,
+  follow = true,
 }: VirtualListProps<T>) {
   const box = useRef<HTMLDivElement>(null);
   const heights = useRef(new Map<string, number>());
@@ -76,6 +80,9 @@ export function VirtualList<T>({
   const atEnd = useRef(true);
   const firstKey = useRef<string | null>(null);
   const headerHeight = useRef(0);
+  const followed = useRef(follow);
+  // The last row on screen and how far below the top of the view it starts.
+  const anchor = useRef<{ key: string; below: number } | null>(null);
   const observer = useRef<ResizeObserver | null>(null);
   // One ref callback per row for as long as it is shown. A new callback on
   // each draw would make React detach and attach the row every time, and each
@@ -158,12 +165,26 @@ export function VirtualList<T>({
     }
     const prevFirst = firstKey.current;
     firstKey.current = keys[0] ?? null;
-    if (atEnd.current) el.scrollTop = el.scrollHeight;
+    // Rows the draw before asked not to follow are not followed by this one either.
+    const following = follow && followed.current;
+    followed.current = follow;
+    const rowTop = (i: number) => layoutRows(keys.slice(0, i), heights.current, estimate).total + headerHeight.current;
+    if (atEnd.current && following) el.scrollTop = el.scrollHeight;
     else if (prevFirst && keys[0] !== prevFirst) {
-      // Older rows arrived above: move down by their height.
       const i = keys.indexOf(prevFirst);
-      if (i > 0) el.scrollTop += layoutRows(keys.slice(0, i), heights.current, estimate).total;
+      // Older rows arrived above: move down by their height.
+      if (i > 0) el.scrollTop += rowTop(i) - headerHeight.current;
+      else if (i < 0 && anchor.current) {
+        // Rows left above: the last row on screen stays where it was.
+        const j = keys.indexOf(anchor.current.key);
+        if (j >= 0) el.scrollTop = rowTop(j) - anchor.current.below;
+      }
     } else if (shiftAbove) el.scrollTop += shiftAbove;
+    const layout = changed ? layoutRows(keys, heights.current, estimate).offsets : offsets;
+    const bottom = el.scrollTop + el.clientHeight - headerHeight.current;
+    let last = -1;
+    for (let k = 0; k < layout.length && layout[k] < bottom; k++) last = k;
+    anchor.current = last >= 0 ? { key: keys[last], below: layout[last] + headerHeight.current - el.scrollTop } : null;
     if (changed) setMeasured((n) => n + 1);
     // The range follows where the list really is, also after the moves above.
     if (el.clientHeight !== view.height || el.scrollTop !== view.top)

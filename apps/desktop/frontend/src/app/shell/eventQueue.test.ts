@@ -108,7 +108,7 @@ const message = (chat: string, id: string) => ({
 });
 
 describe("cutting a room's backlog", () => {
-  it("drops the messages of rooms on screen but their newest, and reads each head once", () => {
+  it("drops the messages and heads of rooms held but their newest message, keeps mutations, and reads each head once", () => {
     const heads: string[] = [];
     let resyncs = 0;
     const cut = roomBacklogCut({
@@ -135,7 +135,7 @@ describe("cutting a room's backlog", () => {
       message("open", "4"),
       mutation,
     ]);
-    expect(kept).toEqual([peerEvent, message("closed", "2"), message("open", "4")]);
+    expect(kept).toEqual([peerEvent, message("closed", "2"), mutation, message("open", "4"), mutation]);
     expect(heads.sort()).toEqual(["open", "other-open"]);
     expect(resyncs).toBe(0);
   });
@@ -158,7 +158,8 @@ describe("cutting a room's backlog", () => {
     const activity = { peer: "default/a", kind: { kind: "activity" } };
     expect(cut([message("open", "1"), activity, activity, activity, activity])).toEqual([]);
     expect(resyncs).toBe(1);
-    expect(heads).toEqual(["open"]);
+    // The resync reads every held room again.
+    expect(heads).toEqual([]);
   });
 });
 
@@ -213,13 +214,8 @@ describe("a flood into the open room", () => {
       .poll(() => daemonCache.get().roomMessagesByChat.r1?.map((m) => m.id), { timeout: 2000 })
       .toContain("newest");
     expect(shell.count("refresh_room_messages")).toBe(1);
-    // Only the newest queued message went into the window besides the head.
-    expect(
-      daemonCache
-        .get()
-        .roomMessagesByChat.r1.map((m) => m.id)
-        .sort(),
-    ).toEqual([`f${MAX_BACKLOG}`, "newest", "old"].sort());
+    // The newest queued message waited for the head, which holds the whole room without it.
+    expect(daemonCache.get().roomMessagesByChat.r1.map((m) => m.id)).toEqual(["old", "newest"]);
     stop();
     unfollow();
   });

@@ -132,36 +132,50 @@ function roomOf(e: unknown): string | null {
 export interface CutOptions {
   // Whether the page holds this room's messages.
   shown: (chat: string) => boolean;
-  // Reads the room's newest messages again.
+  // Whether a message lies among those the page holds of its room, where no
+  // head read would bring it again.
+  among?: (chat: string, message: unknown) => boolean;
+  // Events of the room were dropped: its head is read again.
   readHead: (chat: string) => void;
   // Reads everything again, as after a gap in the daemon's stream.
   resync: () => void;
   maxBacklog?: number;
 }
 
+// Whether a cut may drop the event: a room's head, or a new message, which a
+// head read brings again. A mutation stays, and so does a message that came
+// late, among those held: no head read covers them.
+function droppable(e: unknown, chat: string, opts: CutOptions): boolean {
+  const kind = (e as QueuedEvent).kind!;
+  if (kind.kind === "room_head_snapshot") return true;
+  return kind.kind === "room_message" && !opts.among?.(chat, kind.message);
+}
+
 // How a backlog past the bound is cut. Each room whose messages the page holds
-// drops its queued message events and reads its head again: one request
+// drops its queued messages and heads and reads its head again: one request
 // instead of thousands of merges into its window. Its newest queued message
-// stays, so the room list still moves. Other rooms' messages only touch the
-// room list and stay. Should the rest alone still be past the bound, all of it
-// goes and the page reads everything again.
+// stays, so the room list still moves (the window holds it back until the head
+// read answers). Other rooms' messages only touch the room list and stay.
+// Should the rest alone still be past the bound, all of it goes and the page
+// reads everything again.
 export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknown[] {
   const maxBacklog = opts.maxBacklog ?? MAX_BACKLOG;
   return (backlog) => {
     const newest = new Map<string, number>(); // room -> index of its newest queued message, or -1
     backlog.forEach((e, i) => {
       const chat = roomOf(e);
-      if (!chat || !opts.shown(chat)) return;
+      if (!chat || !opts.shown(chat) || !droppable(e, chat, opts)) return;
       const message = (e as QueuedEvent).kind?.kind === "room_message";
       newest.set(chat, message ? i : (newest.get(chat) ?? -1));
     });
     const kept = backlog.filter((e, i) => {
       const chat = roomOf(e);
-      return chat === null || !newest.has(chat) || newest.get(chat) === i;
+      return chat === null || !newest.has(chat) || newest.get(chat) === i || !droppable(e, chat, opts);
     });
     if (kept.length > maxBacklog) {
       opts.resync();
       kept.length = 0;
+      return kept;
     }
     for (const chat of newest.keys()) opts.readHead(chat);
     return kept;

@@ -12,10 +12,11 @@ import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shar
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRoomHistory, hydrateAgentRooms, hydratePeers, peersCache } from "../shared/stores/peersCache";
-import { readOpenRoomsAgain } from "../shared/stores/roomMessages";
+import { readOpenRoomsAgain, roomEventsLost } from "../shared/stores/roomMessages";
+import { amongHeld } from "../shared/stores/roomWindow";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
-import { eventBatcher, nextFrame, roomBacklogCut } from "./eventQueue";
+import { eventBatcher, nextFrame, roomBacklogCut, type BatcherOptions } from "./eventQueue";
 
 export interface WiringOptions {
   main: boolean;
@@ -98,22 +99,35 @@ function refreshOnForeground(): () => void {
   };
 }
 
+// Daemon events into the cache, and what a gap in them makes the window read
+// again: `push` takes each event, `resync` follows a gap in the daemon's stream.
+export function eventIntake(
+  refresh: (reason: string) => Promise<void>,
+  clock: Pick<BatcherOptions, "schedule" | "now"> = { schedule: nextFrame },
+) {
+  // Events may have been lost in the gap: what they would have changed is read again.
+  const resync = () => {
+    void refresh("reconnect");
+    roomEventsLost();
+  };
+  const push = eventBatcher({
+    apply: applyEvents,
+    ...clock,
+    overflow: roomBacklogCut({
+      shown: (chat) => chat in daemonCache.get().roomMessagesByChat,
+      among: (chat, message) => amongHeld(daemonCache.get(), chat, message as never),
+      readHead: (chat) => roomEventsLost(chat),
+      resync,
+    }),
+  });
+  return { push, resync };
+}
+
 export function startLiveWiring(opts: WiringOptions): () => void {
   migratePersistedCache();
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
-  const push = eventBatcher({
-    apply: applyEvents,
-    schedule: nextFrame,
-    overflow: roomBacklogCut({
-      shown: (chat) => chat in daemonCache.get().roomMessagesByChat,
-      readHead: (chat) => readOpenRoomsAgain(chat),
-      resync: () => {
-        void refresh("reconnect");
-        readOpenRoomsAgain();
-      },
-    }),
-  });
+  const { push, resync } = eventIntake(refresh);
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
   stops.push(
@@ -127,7 +141,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
       }
     }),
   );
-  // Events may have been lost in the gap: what they would have changed is read again.
+  // A gap: what the lost events would have changed is read again.
   stops.push(
     events.resyncEvent.listen(() => {
       if (opts.main) {
@@ -135,8 +149,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
         resetInboxGenerations();
       }
       invalidateParticipantSnapshots();
-      void refresh("reconnect");
-      readOpenRoomsAgain();
+      resync();
     }),
   );
   if (opts.main) {

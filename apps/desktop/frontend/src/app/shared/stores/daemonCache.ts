@@ -54,7 +54,7 @@ import {
   forgetRoom,
   forgetSequences,
   resetRoomMessages,
-  storedSequence,
+  takenMutationSequence,
   unique,
 } from "./roomWindow";
 import {
@@ -161,11 +161,11 @@ function mutationWithMentions(
   const namespace = eventInstance || peer;
   const seq = Number(sequence);
   const before = instanceOf(chat);
-  const seqBefore = storedSequence(namespace, chat);
+  const seqBefore = takenMutationSequence(namespace, chat);
   const window = mutationPatch(s, peer, eventInstance, sequence, mutation);
-  const applied = !!chat && seq > 0 && seqBefore < seq && storedSequence(namespace, chat) === seq;
+  const applied = !!chat && seq > 0 && seqBefore < seq && takenMutationSequence(namespace, chat) === seq;
   if (!applied) return window;
-  // Applied (the stored sequence is now this one): the mentions follow.
+  // Taken (its sequence is now the room's highest): the mentions follow.
   const profile = eventProfile(peer);
   let state = window ? { ...s, ...window } : s;
   const out: Partial<CacheState> = { ...(window ?? {}) };

@@ -451,7 +451,7 @@ describe("participant reads", () => {
 });
 
 describe("older pages", () => {
-  it("a page answer sets the room's instance, raises its applied sequence and keeps the page number asked for", async () => {
+  it("a page answer sets the room's instance and keeps the page number asked for; its boundary hides no later edit", async () => {
     const shell = installFakeShell();
     const head = {
       chat_id: "c-1",
@@ -484,7 +484,18 @@ describe("older pages", () => {
     expect(daemonCache.get().roomMessagesByChat["c-1"].map((m) => m.id)).toEqual(["m-1", "m-5"]);
     // Without an instance of its own the page counts under the account's peer key.
     expect(instanceOf("c-1")).toBe("human/work");
-    expect(storedSequence("human/work", "c-1")).toBe(6);
+    // The page reflects changes up to 6 of its own messages only: a later
+    // event at 4 that edits a message held from the head still applies.
+    expect(storedSequence("human/work", "c-1")).toBe(2);
+    applyEvent(
+      ev("human/work", {
+        kind: "room_message_mutation",
+        account_instance: "",
+        sequence: 4,
+        mutation: { kind: "upsert", message: message("m-5", "five, edited", "u", "2026-12-17T09:05:00Z") },
+      }),
+    );
+    expect(daemonCache.get().roomMessagesByChat["c-1"].find((m) => m.id === "m-5")?.content).toBe("five, edited");
   });
 });
 

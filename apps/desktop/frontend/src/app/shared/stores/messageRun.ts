@@ -32,6 +32,9 @@ export class MessageRun {
   has(id: string): boolean {
     return this.ids.has(id);
   }
+  get(id: string): RoomMessage | undefined {
+    return this.ids.has(id) ? this.list.find((m) => m.id === id) : undefined;
+  }
   at(i: number): RoomMessage | undefined {
     return this.list[i];
   }
@@ -59,6 +62,15 @@ export class MessageRun {
     if (!this.ids.has(message.id)) return false;
     this.add([message]);
     return true;
+  }
+
+  // Removes every message the test picks, in one pass.
+  removeWhere(picked: (m: RoomMessage) => boolean): void {
+    const out: RoomMessage[] = [];
+    for (const m of this.list)
+      if (picked(m)) this.ids.delete(m.id);
+      else out.push(m);
+    this.list = out;
   }
 
   remove(id: string): boolean {

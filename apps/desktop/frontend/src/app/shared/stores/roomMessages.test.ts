@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../../bridge";
-import { installFakeShell } from "../../../test/fakeShell";
+import { installFakeShell, tick } from "../../../test/fakeShell";
 import { applyEvent, applyEvents, daemonCache, resetDaemonCache } from "./daemonCache";
-import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "./roomMessages";
+import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages, roomEventsLost } from "./roomMessages";
 import {
   hasKeptOlder,
   hasKeptNewer,
@@ -89,8 +89,8 @@ describe("merging heads and live messages", () => {
     expect(ids()).toHaveLength(WINDOW_LIMIT);
     expect(ids().at(-1)).toBe("m01102");
     expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00100", "m00101", "m00102"]);
-    // An older message arriving late goes before what was kept.
-    snapshot([msg(50), ...range(103, 100 + WINDOW_LIMIT)]);
+    // An older message a head brings goes before what was kept.
+    snapshot([msg(50), ...range(100, 100 + WINDOW_LIMIT)]);
     human({ kind: "room_message", chat_id: "c", message: msg(1103) });
     expect(restoredFor("c")?.map((m) => m.id)).toEqual(["m00050", "m00100", "m00101", "m00102", "m00103"]);
   });
@@ -423,5 +423,85 @@ describe("paging", () => {
     expect(ids()[0]).toBe("m00400");
     const seen = await pageThrough("older", new Set(ids()));
     expect(seen.size).toBe(500);
+  });
+});
+
+describe("what a head read and a gap leave in the window", () => {
+  const mutation = (sequence: number, change: Record<string, unknown>) =>
+    human({ kind: "room_message_mutation", account_instance: "acct-1", sequence, mutation: change });
+  const live = (i: number) => human({ kind: "room_message", chat_id: "c", message: msg(i) });
+
+  it("takes a head as the truth over its span: a delete and an edit it reflects apply, what is older stays", () => {
+    human({ kind: "room_head_snapshot", profile: "default", snapshot: head(range(0, 200), 1) });
+    // The stream had a gap: m00150 was deleted and m00160 edited meanwhile.
+    roomEventsLost("c");
+    live(200); // waits: it may lie past a hole
+    expect(ids().at(-1)).toBe("m00199");
+    const edited = { ...msg(160), content: "edited in the gap" };
+    const fresh = [...range(100, 150), ...range(151, 160), edited, ...range(161, 201)];
+    applyEvent({
+      peer: "human/default",
+      kind: { kind: "room_head_snapshot", profile: "default", snapshot: head(fresh, 3) },
+    });
+    expect(ids()).toEqual([...range(0, 150), ...range(151, 201)].map((m) => m.id));
+    expect(daemonCache.get().roomMessagesByChat.c.find((m) => m.id === "m00160")?.content).toBe("edited in the gap");
+    // The mutation events the head overtook change nothing it covers; below it they still apply.
+    mutation(2, { kind: "upsert", message: msg(160) });
+    mutation(3, { kind: "delete", chat_id: "c", message_id: "m00010" });
+    expect(daemonCache.get().roomMessagesByChat.c.find((m) => m.id === "m00160")?.content).toBe("edited in the gap");
+    expect(ids()).not.toContain("m00010");
+  });
+
+  it.each([
+    ["an edit", () => mutation(1, { kind: "upsert", message: { ...msg(500), content: "edited" } })],
+    ["a late message", () => human({ kind: "room_message", chat_id: "c", message: { ...msg(500), id: "late" } })],
+  ])(
+    "keeps %s of a message 500 back out of a window of the newest 100, and pages back to every message",
+    async (_, change) => {
+      roomOf(1000, 100);
+      await hydrateRoomMessages("c", "default");
+      change();
+      expect(ids()[0]).toBe("m00900");
+      const seen = await pageThrough("older", new Set(ids()));
+      expect(seen.size).toBe(1000);
+    },
+  );
+
+  it("starts over from a head read after a gap that does not meet the window, and what came meanwhile follows it", async () => {
+    const { all } = roomOf(300, 100);
+    await hydrateRoomMessages("c", "default");
+    all.push(...range(300, 600)); // while the stream was down
+    roomEventsLost("c");
+    // The head read is on its way; live messages land first.
+    let answer: () => void = () => {};
+    const shell = installFakeShell();
+    const served = () => head(all.slice(-100), 1, { next_cursor: `before:${all.length - 100}`, has_more: true });
+    shell.answer("room_message_snapshot", () => new Promise((r) => (answer = () => r(served()))));
+    shell.answer("refresh_room_messages", served);
+    shell.answer("room_messages", (args: { query: { cursor: string; page_size: number } }) => {
+      const end = Number(args.query.cursor.slice("before:".length));
+      const from = Math.max(0, end - args.query.page_size);
+      return {
+        messages: all.slice(from, end),
+        page: 1,
+        total_pages: 0,
+        next_cursor: from ? `before:${from}` : null,
+        has_more: from > 0,
+        limit: 100,
+        account_instance: "acct-1",
+        last_included_mutation_sequence: 1,
+      };
+    });
+    const read = hydrateRoomMessages("c", "default", "reconnect");
+    await tick();
+    answer();
+    all.push(...range(600, 620));
+    for (let i = 600; i < 620; i++) live(i);
+    expect(ids().at(-1)).toBe("m00299");
+    await read;
+    expect(ids()[0]).toBe("m00500");
+    expect(ids().at(-1)).toBe("m00619");
+    const seen = await pageThrough("older", new Set(ids()));
+    expect(seen.size).toBe(620);
   });
 });

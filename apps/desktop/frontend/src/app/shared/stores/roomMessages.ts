@@ -6,10 +6,13 @@ import { api } from "../../../api";
 import { sliceStore, wholeCache } from "./cacheSlices";
 import { byTime } from "./messageRun";
 import {
+  awaitingHead,
   CATCH_UP_PAGES,
   catchUpPlan,
   caughtUpPatch,
   currentGeneration,
+  eventsLost,
+  gapCount,
   headMoveCount,
   headSnapshotPatch,
   instanceOf,
@@ -20,6 +23,7 @@ import {
   notePageAnswer,
   olderFromDaemonPatch,
   olderFromRestorePatch,
+  oldestHeld,
   PAGE_SIZE,
   RESTORE_CHAT_LIMIT,
   seekProgress,
@@ -50,19 +54,23 @@ export function hydrateRoomMessages(
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
     wholeCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }));
     try {
+      const asked = gapCount();
       const cached = await api.roomMessageSnapshot(profile, chat);
-      if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached) ?? {});
+      if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached, asked) ?? {});
     } catch {
       // The cached head is only a head start.
     }
     if (!refresh) return;
     try {
+      const asked = gapCount();
       const fresh = await api.refreshRoomMessages(profile, chat, reason as never);
       if (start !== currentGeneration()) return;
       wholeCache.set((s) => ({
-        ...(headSnapshotPatch(s, profile, fresh) ?? {}),
+        ...(headSnapshotPatch(s, profile, fresh, asked) ?? {}),
         ...set(s, "roomHeadConfirmedByChat", chat, true),
       }));
+      // Asked before the latest gap began, or older than a mutation since: once more.
+      if (awaitingHead(chat)) readOpenRoomsAgain(chat, reason);
     } catch (e) {
       if (start === currentGeneration())
         wholeCache.set((s) =>
@@ -107,10 +115,34 @@ export function readOpenRoomsAgain(chat?: string, reason = "reconnect"): void {
   }
 }
 
+// Events of a room were dropped (of every room held, when the daemon's stream
+// had a gap): what is held waits for a head read asked from now on before it
+// grows again, and the open rooms read theirs.
+export function roomEventsLost(chat?: string): void {
+  const s = wholeCache.get();
+  for (const c of chat === undefined ? Object.keys(s.roomMessagesByChat) : [chat]) eventsLost(s, c);
+  readOpenRoomsAgain(chat);
+}
+
 // Older messages, a page at a time: from the restore cache first, else from
 // the daemon by the cursor of the oldest message held, else (the cursor was
 // lost with messages the restore cache had to drop) by walking back from the head.
-export async function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
+export function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
+  return inTurn(chat, () => loadOlder(chat, profile));
+}
+
+// A room's page loads run one after another: each goes on from where the one
+// before left the window (two at once would read the same page, or leave a hole).
+const pagingByChat = new Map<string, Promise<void>>();
+function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
+  const turn = (pagingByChat.get(chat) ?? Promise.resolve()).catch(() => {}).then(load);
+  const done = turn.catch(() => {});
+  pagingByChat.set(chat, done);
+  void done.then(() => pagingByChat.get(chat) === done && pagingByChat.delete(chat));
+  return turn;
+}
+
+async function loadOlder(chat: string, profile: string): Promise<void> {
   const restored = olderFromRestorePatch(wholeCache.get(), chat);
   if (restored) {
     wholeCache.set(restored);
@@ -124,13 +156,11 @@ export async function loadMoreRoomMessages(chat: string, profile: string): Promi
   if (!cursor && !(page < total)) return;
   const guard = staleGuard(chat);
   const requested = cursor ? 1 : page + 1;
+  // The page goes on below this message: once the window started over elsewhere, it would leave a hole.
+  const from = oldestHeld(s, chat)?.id;
   const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", requested));
-  if (guard(answer)) return;
-  notePageAnswer(
-    chat,
-    answer.account_instance || instanceOf(chat) || `human/${profile}`,
-    Number(answer.last_included_mutation_sequence ?? 0),
-  );
+  if (guard(answer) || oldestHeld(wholeCache.get(), chat)?.id !== from) return;
+  notePageAnswer(chat, answer.account_instance || instanceOf(chat) || `human/${profile}`);
   wholeCache.set((st) => ({
     ...olderFromDaemonPatch(st, chat, answer.messages, {
       cursor: answer.next_cursor ?? null,
@@ -199,7 +229,11 @@ function staleGuard(chat: string) {
 // Newer messages after reading older pages, a page at a time: from the
 // restore cache, else caught up from the head (at most CATCH_UP_PAGES pages
 // back per call; a walk that has not met the window yet goes on next call).
-export async function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
+export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
+  return inTurn(chat, () => loadNewer(chat, profile));
+}
+
+async function loadNewer(chat: string, profile: string): Promise<void> {
   if (!wholeCache.get().roomMsgHasNewerByChat[chat]) return;
   const kept = newerFromRestorePatch(wholeCache.get(), chat);
   if (kept) {
@@ -216,11 +250,19 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
   let met = false;
   if (!plan) {
     const headMovesAtStart = headMoveCount(chat);
+    const seqBefore = storedSequence(instance, chat);
     const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
-    if (start !== currentGeneration() || (head.account_instance && instance && head.account_instance !== instance))
+    if (
+      start !== currentGeneration() ||
+      (head.account_instance && instance && head.account_instance !== instance) ||
+      Number(head.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat) ||
+      storedSequence(instance, chat) !== seqBefore
+    )
       return;
     plan = { cursor: head.next_cursor ?? "", collected: after(head.messages), overflowed: false, headMovesAtStart };
     met = meets(head);
+    // Held where mutations reach it while its pages are on their way.
+    setCatchUpPlan(chat, plan);
   }
   for (let i = 0; !met && plan.cursor && i < CATCH_UP_PAGES; i++) {
     const page = await api.roomMessages(profile, chat, query(plan.cursor, 1));
@@ -232,11 +274,12 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
       setCatchUpPlan(chat, null);
       return;
     }
+    if (catchUpPlan(chat) !== plan) return;
     // Only the oldest RESTORE_CHAT_LIMIT are kept: the rest comes with a later catch-up.
-    let collected = unique([...after(page.messages), ...plan.collected]);
-    const overflowed: boolean = plan.overflowed || collected.length > RESTORE_CHAT_LIMIT;
-    collected = collected.slice(0, RESTORE_CHAT_LIMIT);
-    plan = { ...plan, cursor: page.next_cursor ?? "", collected, overflowed };
+    const collected = unique([...after(page.messages), ...plan.collected]);
+    plan.overflowed = plan.overflowed || collected.length > RESTORE_CHAT_LIMIT;
+    plan.collected = collected.slice(0, RESTORE_CHAT_LIMIT);
+    plan.cursor = page.next_cursor ?? "";
     met = meets(page);
   }
   if (!met) {
@@ -244,8 +287,9 @@ export async function loadNewerRoomMessages(chat: string, profile: string): Prom
     return;
   }
   setCatchUpPlan(chat, null);
-  const atHead = !plan.overflowed && headMoveCount(chat) === plan.headMovesAtStart;
-  wholeCache.set((st) => caughtUpPatch(st, chat, unique(plan.collected), atHead));
+  const done = plan;
+  const atHead = !done.overflowed && headMoveCount(chat) === done.headMovesAtStart;
+  wholeCache.set((st) => caughtUpPatch(st, chat, unique(done.collected), atHead));
 }
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
   wholeCache.set((s) => liveMessagePatch(s, chat, message) ?? {});

@@ -9,6 +9,11 @@
 // `older` continues with the daemon's cursor for the oldest message held; when
 // the bound dropped messages no cursor leads to, a walk back from the head
 // finds them again (`seeking`).
+//
+// What the window holds is always one unbroken run of the conversation: a
+// message that would not join it without a hole is left to the daemon (read
+// by cursor when paging reaches it), and a head read, the room's complete
+// newest messages, is the truth over the span it covers.
 
 import type { RoomHeadSnapshot, RoomMessage } from "../../../bindings";
 import type { CacheState } from "./cacheState";
@@ -34,8 +39,14 @@ interface Kept {
   newerAtHead: boolean;
 }
 
-// Mutation sequence per account instance and chat, and each chat's instance.
+// Mutation sequence per account instance and chat (the highest a head or a
+// mutation event brought), and each chat's instance. Mutation events apply
+// once each: the highest applied is kept apart, for a head may overtake events
+// still queued; such an event stays for what the head does not cover (from its
+// oldest message, kept per chat; null when it held the whole room).
 const sequences = new Map<string, number>();
+const appliedEvents = new Map<string, number>();
+const headFrom = new Map<string, RoomMessage | null>();
 const instanceByChat = new Map<string, string>();
 // Kept messages per chat, newest use last (a Map keeps insertion order).
 const restore = new Map<string, Kept>();
@@ -54,6 +65,19 @@ export interface CatchUpPlan {
   headMovesAtStart: number;
 }
 const catchUps = new Map<string, CatchUpPlan>();
+// Rooms at the head whose live messages may have missed some (events of theirs
+// were cut from a flooded queue, or the daemon's stream had a gap): their new
+// messages wait in `pending` until a head read asked since then answers, so the
+// window never grows past a hole. `since` numbers the gaps: a read asked before
+// a gap began cannot close it.
+interface Gap {
+  since: number;
+  pending: MessageRun;
+}
+const gaps = new Map<string, Gap>();
+let gapsBegun = 0;
+// New messages a gap holds at most; past it, it begins again and waits for a newer read.
+export const PENDING_LIMIT = WINDOW_LIMIT;
 let generation = 0;
 
 export const instanceOf = (chat: string) => instanceByChat.get(chat) ?? "";
@@ -64,6 +88,9 @@ export const isSeeking = (chat: string) => seeking.has(chat);
 export const seekProgress = (chat: string) => seeking.get(chat) ?? null;
 export const headMoveCount = (chat: string) => headMoves.get(chat) ?? 0;
 export const catchUpPlan = (chat: string) => catchUps.get(chat);
+// How many gaps have begun so far: a head read notes it when it is asked.
+export const gapCount = () => gapsBegun;
+export const awaitingHead = (chat: string) => gaps.has(chat);
 // How many links the module holds for a chat (one per message a page or head started at, while held).
 export const linkCount = (chat: string) => linksByChat.get(chat)?.size ?? 0;
 
@@ -83,12 +110,15 @@ export function setCatchUpPlan(chat: string, plan: CatchUpPlan | null): void {
 
 export function resetRoomMessages(): void {
   sequences.clear();
+  appliedEvents.clear();
+  headFrom.clear();
   instanceByChat.clear();
   restore.clear();
   linksByChat.clear();
   seeking.clear();
   headMoves.clear();
   catchUps.clear();
+  gaps.clear();
   generation++;
 }
 
@@ -98,7 +128,17 @@ export function forgetRoom(chat: string): void {
   linksByChat.delete(chat);
   seeking.delete(chat);
   catchUps.delete(chat);
+  gaps.delete(chat);
   headMoved(chat);
+}
+
+// Events of a chat were lost (dropped from a flooded queue, or in a gap of the
+// daemon's stream): what is held may no longer reach the room's newest messages.
+export function eventsLost(s: CacheState, chat: string): void {
+  headMoved(chat);
+  // While older pages are read live messages wait for a catch-up from the head anyway.
+  if (s.roomMsgHasNewerByChat[chat]) return;
+  gaps.set(chat, { since: ++gapsBegun, pending: new MessageRun() });
 }
 
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
@@ -106,15 +146,16 @@ const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
 // A removed room's sequences and instance go with it.
 export function forgetSequences(chat: string): void {
   for (const key of sequences.keys()) if (key.endsWith(`:${chat}`)) sequences.delete(key);
+  for (const key of appliedEvents.keys()) if (key.endsWith(`:${chat}`)) appliedEvents.delete(key);
   instanceByChat.delete(chat);
 }
 
-// A page of older messages read: the room takes its namespace, and its
-// applied sequence rises to the page's boundary.
-export function notePageAnswer(chat: string, namespace: string, boundary: number): void {
+// A page of older messages read: the room takes its namespace. Its boundary
+// does not raise the room's sequence: the page reflects the changes of its own
+// messages only, and a later event that changes a message held from elsewhere
+// must still apply.
+export function notePageAnswer(chat: string, namespace: string): void {
   instanceByChat.set(chat, namespace);
-  const key = seqKey(namespace, chat);
-  sequences.set(key, Math.max(sequences.get(key) ?? 0, boundary));
 }
 
 // Drops what waits after the window while older pages are read; a catch-up from the head brings it again.
@@ -125,6 +166,8 @@ export function discardNewerRestore(chat: string): void {
   kept.newerAtHead = false;
 }
 export const storedSequence = (instance: string, chat: string) => sequences.get(seqKey(instance, chat)) ?? -1;
+// The highest mutation event taken for a room and namespace (each is taken once).
+export const takenMutationSequence = (instance: string, chat: string) => appliedEvents.get(seqKey(instance, chat)) ?? 0;
 
 export function set<K extends keyof CacheState>(
   s: CacheState,
@@ -307,12 +350,45 @@ export function mergeIntoWindow(current: RoomMessage[], incoming: RoomMessage[])
     : keepUnchanged(current, unique([...current, ...incoming]));
 }
 
-// The newest WINDOW_LIMIT stay; what falls off the old end is kept for paging back.
-function mergeAtHead(p: Patch, chat: string, incoming: RoomMessage[]): void {
-  const sorted = mergeIntoWindow(p.of("roomMessagesByChat", chat) ?? [], incoming);
+// The window becomes `sorted`, of which the newest WINDOW_LIMIT stay; what
+// falls off the old end is kept for paging back.
+function placeAtHead(p: Patch, chat: string, sorted: RoomMessage[]): void {
   const cut = Math.max(0, sorted.length - WINDOW_LIMIT);
   p.put("roomMessagesByChat", chat, cut ? sorted.slice(cut) : sorted);
   keepOlder(p, chat, sorted.slice(0, cut));
+}
+
+function mergeAtHead(p: Patch, chat: string, incoming: RoomMessage[]): void {
+  placeAtHead(p, chat, mergeIntoWindow(p.of("roomMessagesByChat", chat) ?? [], incoming));
+}
+
+// Whether a head covers a message: from its oldest message (from the room's
+// first when it holds the whole room) to its newest.
+function coveredBy(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boolean {
+  const [lo, hi] = [head[0], head[head.length - 1]];
+  if (!hi) return () => whole;
+  return (m) => (whole || byTime(m, lo) >= 0) && byTime(m, hi) <= 0;
+}
+
+// Held messages (in order) with the head's span given over to the head: within
+// it only what the head holds stays, as the head has it; outside it all stays.
+function truthOver(held: RoomMessage[], head: RoomMessage[], whole: boolean): RoomMessage[] {
+  const covers = coveredBy(head, whole);
+  const hi = head[head.length - 1];
+  const before: RoomMessage[] = [];
+  const after: RoomMessage[] = [];
+  for (const m of held) if (!covers(m)) (hi && byTime(m, hi) > 0 ? after : before).push(m);
+  return [...before, ...head, ...after];
+}
+
+// A kept run with the head's truth over the span it covers: what the head lacks
+// there is gone, what it has replaces the run's copy.
+function runTruth(run: MessageRun | undefined, head: RoomMessage[], whole: boolean): void {
+  if (!run?.length) return;
+  const covers = coveredBy(head, whole);
+  const ids = new Set(head.map((m) => m.id));
+  run.removeWhere((m) => covers(m) && !ids.has(m.id));
+  for (const m of head) run.replace(m);
 }
 
 // Whether every message is held in the window or on either side of it.
@@ -322,8 +398,16 @@ function allHeld(chat: string, window: RoomMessage[], messages: RoomMessage[]): 
   return messages.every((m) => shown.has(m.id) || kept?.older.has(m.id) || kept?.newer.has(m.id));
 }
 
-// A head snapshot (from a command or a `room_head_snapshot` event).
-export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHeadSnapshot): Partial<CacheState> | null {
+// A head snapshot (from a command or a `room_head_snapshot` event). A head
+// read by a command gives `askedAt`, the gap count when it was asked; a head
+// from the event stream follows every event before it, so it closes a gap and
+// the messages that waited in it are in it already.
+export function headSnapshotPatch(
+  s: CacheState,
+  profile: string,
+  snap: RoomHeadSnapshot,
+  askedAt?: number,
+): Partial<CacheState> | null {
   const chat = String(snap.chat_id);
   const instance = snap.account_instance || `human/${profile}`;
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
@@ -333,24 +417,55 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
   instanceByChat.set(chat, instance);
   const p = new Patch(s);
   if (changed) forget(p, chat);
-  const messages = snap.messages ?? [];
+  const head = unique(snap.messages ?? []);
   const link = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
+  const whole = !link.hasMore;
+  headFrom.set(chat, whole ? null : (head[0] ?? null));
   if (p.of("roomMsgHasNewerByChat", chat)) {
-    // Reading older pages: the window stays, but `newer` may no longer reach the head.
-    if (!allHeld(chat, p.of("roomMessagesByChat", chat) ?? [], messages)) headMoved(chat);
+    // Reading older pages: the window keeps its place, but what the head
+    // covers is true there too, and `newer` may no longer reach the head.
+    const window = p.of("roomMessagesByChat", chat) ?? [];
+    const [lo, hi] = [window[0], window[window.length - 1]];
+    const inWindow = lo ? head.filter((m) => byTime(m, lo) >= 0 && byTime(m, hi) <= 0) : [];
+    const within = keepUnchanged(window, truthOver(window, inWindow, false).filter(keepsOf(head, whole)));
+    if (within !== window) p.put("roomMessagesByChat", chat, within);
+    const kept = restore.get(chat);
+    runTruth(kept?.older, head, whole);
+    runTruth(kept?.newer, head, whole);
+    // So does what a catch-up on its way has read.
+    const plan = catchUps.get(chat);
+    if (plan) {
+      const byId = new Map(head.map((m) => [m.id, m]));
+      plan.collected = plan.collected.filter(keepsOf(head, whole)).map((m) => byId.get(m.id) ?? m);
+    }
+    if (!allHeld(chat, within, head)) headMoved(chat);
+    gaps.delete(chat);
     p.put("roomMessageLoadByChat", chat, { state: "idle" });
     return p.out;
   }
-  const headOldest = unique(messages)[0];
-  const window = p.of("roomMessagesByChat", chat) ?? [];
-  const newest = window[window.length - 1];
-  // A head that begins after everything shown, with more before it, may leave
+  const gap = gaps.get(chat);
+  const held = p.of("roomMessagesByChat", chat) ?? [];
+  const newest = held[held.length - 1] ?? restore.get(chat)?.older.newest;
+  // A head that begins after everything held, with more before it, may leave
   // out what came between: the window starts over from it.
-  if (newest && headOldest && link.hasMore && byTime(newest, headOldest) < 0) forget(p, chat);
+  if (newest && head.length && !whole && byTime(newest, head[0]) < 0) {
+    forget(p, chat);
+    if (gap) gaps.set(chat, gap);
+  }
   const oldestHeld = () => restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
   const before = oldestHeld();
-  recordLink(chat, messages, link);
-  mergeAtHead(p, chat, messages);
+  recordLink(chat, head, link);
+  const window = p.of("roomMessagesByChat", chat) ?? [];
+  let sorted = truthOver(window, head, whole);
+  runTruth(restore.get(chat)?.older, head, whole);
+  if (gap && (askedAt === undefined || askedAt >= gap.since)) {
+    gaps.delete(chat);
+    // What came while the read was on its way follows the head without a hole.
+    const hi = head[head.length - 1];
+    const later = askedAt === undefined ? [] : gap.pending.toArray().filter((m) => !hi || byTime(m, hi) > 0);
+    if (later.length) sorted = unique([...sorted, ...later]);
+  }
+  placeAtHead(p, chat, keepUnchanged(window, sorted));
   // Paging back goes on from the oldest message held: the head's cursor only
   // when the head reaches back that far, else the link kept for it.
   const after = oldestHeld();
@@ -361,36 +476,91 @@ export function headSnapshotPatch(s: CacheState, profile: string, snap: RoomHead
   return p.out;
 }
 
+// Which held messages a head leaves: those outside its span, or in it.
+function keepsOf(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boolean {
+  const covers = coveredBy(head, whole);
+  const ids = new Set(head.map((m) => m.id));
+  return (m) => !covers(m) || ids.has(m.id);
+}
+
+// The oldest message held of a room (before its window, else its window's first).
+export const oldestHeld = (s: CacheState, chat: string) =>
+  restore.get(chat)?.older.oldest ?? s.roomMessagesByChat[chat]?.[0];
+
+// Whether a message is not newer than everything held of its room.
+export function amongHeld(s: CacheState, chat: string, message: RoomMessage): boolean {
+  const kept = restore.get(chat);
+  const window = s.roomMessagesByChat[chat] ?? [];
+  const newest = kept?.newer.newest ?? window[window.length - 1] ?? kept?.older.newest;
+  return !!newest && !!message && typeof message.inserted_at === "string" && byTime(message, newest) <= 0;
+}
+
 // A live message (an event or the user's own send).
 export function liveMessagePatch(s: CacheState, chat: string, message: RoomMessage): Partial<CacheState> | null {
   return liveMessagesPatch(s, chat, [message]);
 }
 
-// Live messages of one room in the order they came, as if one by one.
+// Live messages of one room in the order they came, as if one by one. A
+// message joins what is held only where it leaves no hole: newer than the
+// window at the head (unless a gap is open: then it waits for the head read),
+// or within what is held. One older than everything held, with more before it,
+// is the daemon's to serve when paging back reaches it. An upsert of a message
+// not held leaves the window alone while older pages are read.
 export function liveMessagesPatch(
   s: CacheState,
   chat: string,
   messages: readonly RoomMessage[],
+  upsert = false,
 ): Partial<CacheState> | null {
   const kept = restore.get(chat);
   const window = s.roomMessagesByChat[chat] ?? [];
   const reading = !!s.roomMsgHasNewerByChat[chat];
-  const shown = reading ? new Set(window.map((m) => m.id)) : null;
+  const nothingOlder =
+    !s.roomMsgHasOlderByChat[chat] &&
+    !seeking.has(chat) &&
+    (s.roomMsgPageByChat[chat] ?? 1) >= (s.roomMsgTotalPagesByChat[chat] ?? 0);
+  const first = window[0];
+  let newest = window[window.length - 1];
   const incoming: RoomMessage[] = [];
+  // A message event carries no sequence: one that a read overtook (its copy
+  // is older than the one held) leaves the held copy.
+  const behind = (held: RoomMessage | undefined, m: RoomMessage) =>
+    !upsert && !!held?.updated_at && !!m.updated_at && m.updated_at < held.updated_at;
+  const replaced = (run: MessageRun | undefined, m: RoomMessage) =>
+    !!run?.has(m.id) && (behind(run.get(m.id), m) || run.replace(m));
   for (const message of messages) {
-    if (kept?.older.replace(message) || kept?.newer.replace(message)) continue;
-    if (shown && !shown.has(message.id)) {
+    const gap = gaps.get(chat);
+    if (replaced(kept?.older, message) || replaced(kept?.newer, message) || replaced(gap?.pending, message)) continue;
+    if (!newest || byTime(message, newest) > 0) {
+      if (gap && !reading) wait(chat, gap, message);
+      else if (!reading) incoming.push((newest = message));
       // Reading older pages: it waits after the window, or the catch-up brings it.
-      if (kept?.newerAtHead) keepNewer(kept, [message]);
-      else headMoved(chat);
-      continue;
-    }
-    incoming.push(message);
+      else if (kept?.newer.length && byTime(message, kept.newer.newest!) < 0) kept.newer.add([message]);
+      else if (kept?.newerAtHead && !upsert) keepNewer(kept, [message]);
+      else {
+        headMoved(chat);
+        // A catch-up on its way has read past where it belongs: it takes it.
+        const plan = catchUps.get(chat);
+        const last = plan?.collected[plan.collected.length - 1];
+        if (plan && last && byTime(message, last) < 0) plan.collected = unique([...plan.collected, message]);
+      }
+    } else if (first && byTime(message, first) >= 0) {
+      const held = window.find((m) => m.id === message.id);
+      if (behind(held, message)) continue;
+      if (!reading || !upsert || held) incoming.push(message);
+    } else if (kept?.older.length && byTime(message, kept.older.oldest!) >= 0) kept.older.add([message]);
+    else if (nothingOlder && !kept?.older.length && !reading) incoming.push(message);
   }
   if (!incoming.length) return null;
   const p = new Patch(s);
   mergeAtHead(p, chat, incoming);
   return p.out;
+}
+
+// A new message held back by a gap; past the bound the gap begins again.
+function wait(chat: string, gap: Gap, message: RoomMessage): void {
+  gap.pending.add([message]);
+  if (gap.pending.length > PENDING_LIMIT) gaps.set(chat, { since: ++gapsBegun, pending: new MessageRun() });
 }
 
 // A page of older messages (from the restore cache or the daemon) joins the
@@ -405,7 +575,8 @@ function olderIntoWindow(p: Patch, chat: string, page: RoomMessage[]): void {
   const kept = entry(p, chat);
   if (atHead) {
     kept.newer = new MessageRun();
-    kept.newerAtHead = true;
+    // What waited in a gap is not after the window without a hole: a catch-up brings it.
+    kept.newerAtHead = !gaps.delete(chat);
   }
   keepNewer(kept, all.slice(WINDOW_LIMIT));
   p.put("roomMessagesByChat", chat, all.slice(0, WINDOW_LIMIT));
@@ -434,6 +605,12 @@ export function olderFromDaemonPatch(
   const older = unique(messages).filter((m) => !heldOldest || byTime(m, heldOldest) < 0);
   recordLink(chat, messages, link);
   setLink(p, chat, link);
+  if (hasKeptOlder(chat)) {
+    // The window moved on while the page was read: what it left waits between, so the page goes before that.
+    keepOlder(p, chat, older);
+    olderIntoWindow(p, chat, entry(p, chat).older.takeNewest(PAGE_SIZE));
+    return p.out;
+  }
   const page = older.slice(-PAGE_SIZE);
   const rest = older.slice(0, older.length - page.length);
   if (rest.length) keepOlder(p, chat, rest);
@@ -496,22 +673,37 @@ export function mutationPatch(
   const profile = peer.startsWith("human/") ? peer.slice("human/".length) : "";
   const inbox = s.inboxByProfile[profile];
   if (inbox && inbox.accountInstance && eventInstance && inbox.accountInstance !== eventInstance) return null;
+  // Sequences count per account instance, else per the event's peer, as heads do.
   const instance = eventInstance || peer;
   const chat = mutationChat(mutation);
   if (!chat) return null;
   const seq = Number(sequence);
+  const key = seqKey(instance, chat);
   // Applied at most once, and a sequence of 0 never.
-  if (!(seq > 0) || seq <= storedSequence(instance, chat)) return null;
-  sequences.set(seqKey(instance, chat), seq);
+  if (!(seq > 0) || seq <= (appliedEvents.get(key) ?? 0)) return null;
+  appliedEvents.set(key, seq);
+  const read = seq <= storedSequence(instance, chat);
+  if (!read) sequences.set(key, seq);
   const changed = instanceByChat.has(chat) && instanceByChat.get(chat) !== instance;
   instanceByChat.set(chat, instance);
   const p = new Patch(s);
   if (changed) forget(p, chat);
+  // A catch-up on its way holds what it read before this change.
+  const plan = catchUps.get(chat);
+  if (plan && mutation.kind === "delete") plan.collected = plan.collected.filter((m) => m.id !== mutation.message_id);
+  const upserted = mutation.kind === "upsert" ? mutation.message : undefined;
+  if (plan && upserted) plan.collected = plan.collected.map((m) => (m.id === upserted.id ? upserted : m));
+  // A head read since holds this change already, where it reaches.
+  const from = headFrom.get(chat);
+  const covered = (m: RoomMessage | undefined) => read && !!m && (from === null || (!!from && byTime(m, from) >= 0));
   if (mutation.kind === "delete") {
     const id = String(mutation.message_id ?? "");
     const kept = restore.get(chat);
+    const held = (p.of("roomMessagesByChat", chat) ?? []).find((m) => m.id === id) ?? kept?.newer.get(id);
+    if (covered(held)) return null;
     kept?.older.remove(id);
     kept?.newer.remove(id);
+    gaps.get(chat)?.pending.remove(id);
     const window = p.of("roomMessagesByChat", chat) ?? [];
     if (window.some((m) => m.id === id))
       p.put(
@@ -519,8 +711,8 @@ export function mutationPatch(
         chat,
         window.filter((m) => m.id !== id),
       );
-  } else if (mutation.kind === "upsert" && mutation.message) {
-    const live = liveMessagePatch({ ...s, ...p.out }, chat, mutation.message);
+  } else if (upserted && !covered(upserted)) {
+    const live = liveMessagesPatch({ ...s, ...p.out }, chat, [upserted], true);
     Object.assign(p.out, live ?? {});
   }
   return Object.keys(p.out).length ? p.out : null;

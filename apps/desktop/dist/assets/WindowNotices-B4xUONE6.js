@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C5cXt1bt.js";import"./index-C2nScnHH.js";import"./fullDesktopMain-C4eDgHYe.js";import"./OpenLink-B1-QR9lx.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

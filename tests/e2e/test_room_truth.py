@@ -1,0 +1,359 @@
+"""The open room tells the truth: what the window lets a person reach is every message the daemon holds,
+in order, as it now stands, after a flood during a page stall, a daemon restart, a late edit or message, a
+delete in a gap; and paging forward keeps the reader's place.
+
+    python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
+
+The stand-in serves tests/support/zeld-stub/world.json with five more rooms whose head reads give their
+newest 100 messages (the flooded one's newest 1,000, so that its head meets what the window held before
+the cut); it keeps what is pushed into them, mutations included. Every check prints one line; the
+exit code is the number of failed checks.
+"""
+
+import json
+import os
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from page import Page, open_rooms_screen  # noqa: E402
+from test_screens import post, requests  # noqa: E402
+
+PROFILE = "work"
+FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take them, around the stall
+STALL_S = 3.5  # the page busy while the flood comes
+AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
+
+
+def message(room, n, base, content=None):
+    at = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(base + n))
+    return {"id": f"{room}-{n:05d}", "chat_id": room, "content": content or f"{room} message {n}",
+            "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper", "sender_type": "user",
+            "inserted_at": at, "updated_at": at}
+
+
+# Each room: its title, how many messages it starts with, and the time of its first.
+ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150, 1764633600),
+         "c-edit": ("Edited late", 1000, 1764720000), "c-gap": ("Deleted in a gap", 120, 1764806400),
+         "c-forward": ("Read forward", 1150, 1764892800)}
+
+
+def room_messages(room, count=None):
+    title, seeded, base = ROOMS[room]
+    return [message(room, n, base) for n in range(count if count is not None else seeded)]
+
+
+def write_world(path, held=None, sequence=0):
+    """The fixture world with the rooms added; `held` replaces the messages of the rooms it names."""
+    with open(WORLD) as f:
+        world = json.load(f)
+    template = next(r for r in world["rooms"] if r["profile"] == PROFILE)
+    for room, (title, _, base) in ROOMS.items():
+        entry = json.loads(json.dumps(template))
+        entry["chat"].update(id=room, title=title, updated_at="2026-12-01T00:00:00Z",
+                             last_message_at=time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(base)))
+        # The flooded room's head reaches back far enough to meet what the window held before the cut.
+        entry["head_size"] = 1000 if room == "c-flood" else 100
+        entry["messages"] = (held or {}).get(room) or room_messages(room)
+        world["rooms"].append(entry)
+    world["mutation_sequence"] = sequence
+    with open(path, "w") as f:
+        json.dump(world, f)
+
+
+def room_event(kind):
+    return {"peer": f"human/{PROFILE}", "kind": kind}
+
+
+def live(m):
+    return room_event({"kind": "room_message", "chat_id": m["chat_id"], "message": m})
+
+
+def upsert(m):
+    return room_event({"kind": "room_message_mutation", "account_instance": "", "sequence": 0,
+                       "mutation": {"kind": "upsert", "message": m}})
+
+
+# Reads the list from its end back to the room's first message as a person would: up a screen at a
+# time, and at the top "Load older messages" until it is gone. Returns the ids in list order, each
+# once, and the text of the rows asked for.
+READ_BACK = """
+const [wanted, done] = [arguments[0], arguments[arguments.length - 1]];
+const list = () => document.querySelector('.vlist');
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+// The list takes a scroll at the next frame and draws the rows it brings at the one after.
+const settle = async () => { await frame(); await frame(); };
+const shown = () => [...list().querySelectorAll('.vrow')].sort((a, b) => a.offsetTop - b.offsetTop)
+  .map((row) => row.querySelector('[data-message]')).filter(Boolean);
+const order = [];
+const seen = new Set();
+const texts = {};
+const take = () => {
+  const rows = shown();
+  for (const e of rows) if (wanted.includes(e.dataset.message)) texts[e.dataset.message] = e.innerText;
+  const ids = rows.map((e) => e.dataset.message);
+  const known = ids.findIndex((id) => seen.has(id));
+  if (order.length && known < 0) return 'the list lost its place';
+  const older = (known < 0 ? ids : ids.slice(0, known)).filter((id) => !seen.has(id));
+  order.unshift(...older);
+  older.forEach((id) => seen.add(id));
+  return null;
+};
+(async () => {
+  list().scrollTop = list().scrollHeight;
+  await settle();
+  for (let step = 0; step < 20000; step++) {
+    const lost = take();
+    if (lost) return { error: lost, ids: order, texts };
+    const l = list();
+    if (l.scrollTop > 0) {
+      // Up by less than the rows drawn beyond the view (600 pixels each side), so that each read meets the last.
+      l.scrollTop = Math.max(0, l.scrollTop - l.clientHeight - 300);
+      await settle();
+      continue;
+    }
+    const button = [...document.querySelectorAll('button.load-more')].find((b) => b.textContent.trim() === 'Load older messages');
+    if (!button) return { ids: order, texts };
+    button.click();
+    await frame();
+    const until = Date.now() + 20000;
+    while ([...document.querySelectorAll('button.load-more')].some((b) => b.disabled) && Date.now() < until)
+      await new Promise((r) => setTimeout(r, 10));
+    await settle();
+  }
+  return { error: 'reading did not end', ids: order, texts };
+})().then(done, (e) => done({ error: String(e) }));
+"""
+
+
+# Busies the page for the given milliseconds once the flood's first event has reached it (and its
+# queue), while the stand-in goes on pushing; then, for a shorter while, early in the batch that
+# brings what the shell held meanwhile (an event a few hundred on, in a later task): what that
+# batch queues waits past the page's bound on an event's wait, so the stalls end in a cut of many.
+STALL = """
+const [ms, again, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
+const busy = (t) => { const until = Date.now() + t; while (Date.now() < until) {} };
+let stalls = 0;
+let armed = true;
+let first = 0;
+window.__ZEL__.listen('daemon-event', (e) => {
+  const id = e.payload?.kind?.message?.id || '';
+  if (!armed || !id.startsWith('c-flood-') || stalls === 2) return;
+  const n = Number(id.slice('c-flood-'.length));
+  if (stalls && n < first + 50) return;
+  first = n;
+  busy(stalls++ ? again : ms);
+  // The rest of this batch is handed on now; the next one comes in a later task.
+  armed = false;
+  setTimeout(() => { armed = true; }, 0);
+  if (stalls === 2) done(true);
+}).then((stop) => setTimeout(stop, 60000), (e) => done(String(e)));
+"""
+
+
+class Truth(Page):
+    shot_prefix = "e2e-truth-"
+
+    def __init__(self, driver, checks, shots, run, stand_in, world):
+        super().__init__(driver, checks, shots)
+        self.run, self.stand_in, self.world = run, stand_in, world
+        self.sequence = 0  # the stand-in's mutation sequence, which a restart must not take back
+
+    def open(self, room):
+        """Opens the room; True once its newest message is drawn."""
+        self.click_text("button.room-open .truncate", ROOMS[room][0])
+        return self.drawn(room_messages(room)[-1]["id"])
+
+    def drawn(self, mid, timeout=30):
+        return bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", timeout, mid))
+
+    def heads(self, room):
+        return sum(1 for b in requests(self.run.record, "/v1/refreshRoomMessages") if (b or {}).get("chat_id") == room)
+
+    def reach(self, name, expected, wanted=()):
+        """Reads the open room back to its first message: every id expected, in order, and nothing else."""
+        self.driver.set_script_timeout(240000)
+        try:
+            began = time.time()
+            read = self.driver.execute_async(READ_BACK, list(wanted))
+        finally:
+            self.driver.set_script_timeout(10000)
+        ids = read.get("ids") or []
+        missing = [i for i in expected if i not in set(ids)]
+        self.checks.check(f"{name}: every message the daemon holds is reachable, in order ({len(ids)} read in "
+                          f"{time.time() - began:.1f} s)", not read.get("error") and ids == expected,
+                          [read.get("error"), len(ids), len(expected), missing[:5], len(missing),
+                           [i for i in ids if i not in set(expected)][:5]])
+        return read.get("texts") or {}
+
+    def flood_in_a_stall(self):
+        """(a) Several thousand messages into the open room while the page is busy for 3.5 s."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the flooded room opens", self.open("c-flood"), self.body()[-300:])
+        before = self.heads("c-flood")
+        _, _, base = ROOMS["c-flood"]
+        flood = [message("c-flood", n, base) for n in range(200, 200 + FLOOD)]
+
+        failures = []
+
+        def push():
+            try:
+                for i in range(0, len(flood), 100):
+                    post(self.run.sock, "/v1/stub/events", [live(m) for m in flood[i:i + 100]], timeout=60)
+            except OSError as failure:
+                failures.append(failure)
+
+        pusher = threading.Thread(target=push)
+        pusher.start()
+        # The page stalls as the flood comes, at its first event: what it queued waits past the bound.
+        self.driver.set_script_timeout(60000)
+        stalled = self.driver.execute_async(STALL, STALL_S * 1000, AGAIN_S * 1000)
+        self.driver.set_script_timeout(10000)
+        pusher.join()
+        c.check("the page stalled for 3.5 s in the flood, and again as the backlog came", stalled is True, stalled)
+        c.check("the stand-in took the whole flood", not failures, failures)
+        c.check("after the stall the newest message is drawn", self.drawn(flood[-1]["id"], 60), self.body()[-300:])
+        c.check("the stall ended in a cut: the room's head was read again", self.heads("c-flood") > before,
+                [before, self.heads("c-flood")])
+        self.reach("after a flood during a stall", [m["id"] for m in room_messages("c-flood") + flood])
+
+    def restart(self):
+        """(b) The daemon comes back holding messages the window never saw, then live messages."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the room of the restart opens", self.open("c-restart"), self.body()[-300:])
+        held = room_messages("c-restart", 450)  # 300 the window never saw
+        self.stand_in.stop()
+        write_world(self.world, {"c-restart": held}, self.sequence)
+        self.stand_in.start(self.world)
+        _, _, base = ROOMS["c-restart"]
+        # 20 a second, from before the window's stream is back until after its head is read again.
+        later = [message("c-restart", n, base) for n in range(450, 530)]
+        for m in later:
+            post(self.run.sock, "/v1/stub/event", live(m))
+            time.sleep(0.05)
+        c.check("after the restart the newest live message is drawn", self.drawn(later[-1]["id"], 30),
+                self.body()[-300:])
+        self.reach("after a restart and live messages", [m["id"] for m in held + later])
+        write_world(self.world, sequence=self.sequence)
+
+    def late_edit(self):
+        """(c) An edit of a message 500 back, and a message whose time lies 500 back, in a 1,000-message room."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the 1,000-message room opens", self.open("c-edit"), self.body()[-300:])
+        all_ = room_messages("c-edit")
+        edited = dict(all_[500], content="Edited long after it was written")
+        late = dict(all_[499], id="c-edit-00499-late", content="Arrived late")
+        post(self.run.sock, "/v1/stub/event", upsert(edited))
+        self.sequence += 1
+        post(self.run.sock, "/v1/stub/event", live(late))
+        time.sleep(1)
+        expected = [m["id"] for m in all_[:500]] + [late["id"]] + [m["id"] for m in all_[500:]]
+        texts = self.reach("after a late edit and a late message", expected, [edited["id"], late["id"]])
+        c.check("the edit shows", "Edited long after it was written" in texts.get(edited["id"], ""), texts)
+        c.check("the late message shows", "Arrived late" in texts.get(late["id"], ""), texts)
+
+    def delete_in_a_gap(self):
+        """(d) A message deleted, and one edited, while the stream was down."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the room of the gap opens", self.open("c-gap") and self.drawn("c-gap-00102", 5), self.body()[-300:])
+        held = [m for m in room_messages("c-gap") if m["id"] != "c-gap-00102"]
+        held[105] = dict(held[105], content="Edited while the stream was down")
+        edited = held[105]["id"]
+        self.stand_in.stop()
+        self.sequence += 2  # the daemon counted two mutations meanwhile
+        write_world(self.world, {"c-gap": held}, self.sequence)
+        self.stand_in.start(self.world)
+        # The first event of the new stream tells the page of the gap.
+        nudge = message("c-review", 0, 1765000000)
+        deadline, applied = time.time() + 30, False
+        while not applied and time.time() < deadline:
+            try:
+                post(self.run.sock, "/v1/stub/event", live(dict(nudge, id=f"nudge-{time.time_ns()}")))
+            except OSError:
+                pass
+            applied = bool(self.wait("return !document.querySelector('[data-message=\"c-gap-00102\"]') && "
+                                     "(document.querySelector(`[data-message=\"${arguments[0]}\"]`)?.innerText || '')"
+                                     ".includes('Edited while the stream was down')", 1, edited))
+        c.check("a message deleted while the stream was down is gone after the next event, and an edit then shows",
+                applied, self.body()[-600:])
+        write_world(self.world, sequence=self.sequence)
+
+    def forward(self):
+        """(e) At the bottom of a window read from the oldest, "Load newer messages" keeps the last message read on screen."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the room read forward opens", self.open("c-forward"), self.body()[-300:])
+        for _ in range(11):
+            self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
+            if not self.click_text("button.load-more", "Load older messages", 5):
+                break
+            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 10)
+        place = self.driver.execute_async("""
+          const done = arguments[arguments.length - 1];
+          const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+          (async () => {
+            const list = document.querySelector('.vlist');
+            for (let i = 0; i < 5; i++) { list.scrollTop = list.scrollHeight; await frame(); }
+            const box = list.getBoundingClientRect();
+            const rows = [...list.querySelectorAll('[data-message]')].filter((e) => e.getBoundingClientRect().top < box.bottom);
+            const last = rows.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top).at(-1);
+            return { id: last.dataset.message, top: last.getBoundingClientRect().top };
+          })().then(done, (e) => done(String(e)));""")
+        c.check("paging back reaches the room's first message with a way forward",
+                isinstance(place, dict) and place["id"] == "c-forward-00999"
+                and bool(self.by_text("button.load-more", "Load newer messages")), [place, self.body()[-300:]])
+        self.click_text("button.load-more", "Load newer messages", 5)
+        self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 10)
+        after = self.driver.execute_async("""
+          const [id, done] = [arguments[0], arguments[arguments.length - 1]];
+          const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+          (async () => {
+            for (let i = 0; i < 5; i++) await frame();
+            const row = document.querySelector(`[data-message="${id}"]`);
+            const box = document.querySelector('.vlist').getBoundingClientRect();
+            const top = row ? row.getBoundingClientRect().top : null;
+            return { top, shown: top !== null && top >= box.top && top < box.bottom,
+                     newest: [...document.querySelectorAll('.vlist [data-message]')].map((e) => e.dataset.message).sort().at(-1) };
+          })().then(done, (e) => done(String(e)));""", place["id"] if isinstance(place, dict) else "")
+        # Within a part of a row: a row drawn for the first time at the top may measure other than estimated.
+        c.check('"Load newer messages" leaves the last message read where it was on screen',
+                isinstance(after, dict) and after["shown"] and abs(after["top"] - place["top"]) <= 30,
+                [place, after])
+
+    def section_rooms(self):
+        later = self.by_text("[role=dialog] button", "Not now")
+        if later:
+            self.driver.click(later)
+        self.click_text("nav button.nav-item .nav-label", "Rooms")
+        self.click_text(".room-head button", "Hide participants", 1)
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    checks = Checks()
+    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    # A tall window reads a long room in fewer screens.
+    with WindowRun(bin_dir, "zel-e2e-truth-", screen="1280x2000x24") as run:
+        world = run.path("world.json")
+        write_world(world)
+        stand_in = run.serve(world, record=True)
+        driver = run.open_window(window_size=(1280, 1900))
+        open_rooms_screen(driver)
+        truth = Truth(driver, checks, shots, run, stand_in, world)
+        checks.run((truth.late_edit, truth.forward, truth.delete_in_a_gap, truth.restart, truth.flood_in_a_stall))
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_room_truth.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
