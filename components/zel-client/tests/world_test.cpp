@@ -48,7 +48,7 @@ TEST_F(WorldTest, ReadsComeFromTheWorldAndASentMessageIsStoredAndStreamed) {
 
   // The stream is open before the send, so the sent message's event reaches it.
   CancelSignal stop;
-  auto events = client.events(stop);
+  auto events = client.events(stop, false);
   for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
     io.restart();
     io.run_for(std::chrono::milliseconds(10));
@@ -179,7 +179,7 @@ TEST_F(WorldTest, UsageReadsAMonthAndSavedNotificationPreferencesAreReadBack) {
 TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAddsAPeer) {
   auto client = make_client();
   CancelSignal stop;
-  auto events = client.events(stop);
+  auto events = client.events(stop, false);
   for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
     io.restart();
     io.run_for(std::chrono::milliseconds(10));
