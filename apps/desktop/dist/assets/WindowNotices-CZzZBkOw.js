@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-4j8-UBZE.js";import"./index-B4x-8Ujm.js";import"./fullDesktopMain-DszDiITd.js";import"./OpenLink-DjEmrEmC.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-D3YP6NEg.js";import"./index-DIJACY81.js";import"./fullDesktopMain-DFbW6GzV.js";import"./OpenLink-_G14yuSB.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
