@@ -12,7 +12,6 @@ Starts Xvfb when there is no display. Every check prints one line; the exit code
 number of failed checks.
 """
 
-import json
 import os
 import re
 import signal
@@ -24,6 +23,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from idle_memory_bench import name_of, tree  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from webdriver import WebDriverError, home_env, tool  # noqa: E402
+from test_screens import requests  # noqa: E402
+from test_window import log_text  # noqa: E402
+from test_window_close import stop  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
 
 ROOM, ROOM_TITLE = "c-launch", "Desktop launch"
@@ -33,28 +35,11 @@ TOLD = "told the user: the window was reloaded after its page process died"
 
 def head_reads(record):
     """How many times the open room's messages were read from the stand-in."""
-    reads = 0
-    if os.path.exists(record):
-        with open(record) as f:
-            for line in f:
-                if not line.endswith("\n"):
-                    break
-                entry = json.loads(line)
-                if entry.get("path") == "/v1/refreshRoomMessages" and ROOM in (entry.get("body") or ""):
-                    reads += 1
-    return reads
+    return sum(1 for body in requests(record, "/v1/refreshRoomMessages") if (body or {}).get("chat_id") == ROOM)
 
 
 def web_processes(root):
     return {pid for pid in tree(root) if name_of(pid).startswith("WebKitWebProces")}
-
-
-def log_text(path):
-    try:
-        with open(path, "rb") as log:
-            return log.read().decode("utf-8", "replace")
-    except FileNotFoundError:
-        return ""
 
 
 def until(condition, timeout, every=0.1):
@@ -107,12 +92,7 @@ def main(bin_dir):
                 try:
                     killed_and_looped(desktop.pid)
                 finally:
-                    desktop.terminate()
-                    try:
-                        desktop.wait(timeout=20)
-                    except subprocess.TimeoutExpired:
-                        desktop.kill()
-                        desktop.wait()
+                    stop(desktop)
 
         def requests_made():
             with open(run.record) as f:
