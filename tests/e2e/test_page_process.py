@@ -7,7 +7,8 @@ With a room open over the stand-in daemon:
     room is read again all the same;
   - the window's WebKit web process is killed: a new one runs, the window answers and
     says once that it was reloaded;
-  - it is killed twice more within the minute: the window stops reloading and says why.
+  - it is killed twice more within the minute: the window stops reloading and shows a page
+    of its own, whose Reload loads the page again.
 Starts Xvfb when there is no display. Every check prints one line; the exit code is the
 number of failed checks.
 """
@@ -27,6 +28,7 @@ from test_screens import requests  # noqa: E402
 from test_window import log_text  # noqa: E402
 from test_window_close import stop  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from xwindow import X  # noqa: E402
 
 ROOM, ROOM_TITLE = "c-launch", "Desktop launch"
 # What the reloaded page writes to the desktop's log as it shows its notice.
@@ -132,6 +134,19 @@ def main(bin_dir):
                          "the desktop still running",
                          looped and not web_processes(pid) and os.path.exists(f"/proc/{pid}"),
                          [web_processes(pid), log_text(log)[-1500:]])
+            # The window's own page has Reload first, and Return presses it.
+            x = X()
+            try:
+                window = x.wait_window(pid, None, 10)
+                calls = requests_made()
+                if window:
+                    x.keys(window, "Return")
+                back = until(lambda: web_processes(pid) and requests_made() > calls, 20)
+                checks.check("Reload on the window's own page loads the page again, with no word of a crash",
+                             back and "loaded again at the user's asking" in log_text(log)
+                             and log_text(log).count(TOLD) == 2, [window, back, log_text(log)[-1000:]])
+            finally:
+                x.close_display()
 
         checks.run([quiet_restart, page_process_killed])
         if checks.failed:

@@ -465,11 +465,13 @@ void GtkShell::show_error_page(Window& window) {
   gtk_container_remove(GTK_CONTAINER(window.gtk), GTK_WIDGET(window.view));
   gtk_container_add(GTK_CONTAINER(window.gtk), page);
   gtk_widget_show_all(page);
+  gtk_widget_grab_focus(reload); // Return reloads
   window.error_page = page;
 }
 
 void GtkShell::leave_error_page(Window& window) {
   if (!window.error_page) return;
+  log_info(kTarget, "the window's page is loaded again at the user's asking", {{"window", window.label}});
   gtk_widget_destroy(window.error_page);
   window.error_page = nullptr;
   gtk_container_add(GTK_CONTAINER(window.gtk), GTK_WIDGET(window.view));
