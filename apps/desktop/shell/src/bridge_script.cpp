@@ -110,7 +110,6 @@ constexpr std::string_view kBridge = R"JS(
       if (!response.ok) throw new Error('the shell answered ' + response.status);
       return response[read]();
     });
-    held.catch(() => {});
     return held;
   }
 
@@ -150,13 +149,14 @@ constexpr std::string_view kBridge = R"JS(
       text
         .then((body) => {
           const batch = JSON.parse(body);
-          if (!Array.isArray(batch) || !batch.every((pair) => Array.isArray(pair) && pair.length === 2 && typeof pair[0] === 'string'))
-            throw new Error('the batch is not a list of [name, payload] pairs');
+          if (!Array.isArray(batch)) throw new Error('the batch is not a list of [name, payload] pairs');
           return batch;
         })
         .then(
           (batch) => {
-            for (const [name, payload] of batch) deliver(name, payload);
+            for (const pair of batch)
+              if (Array.isArray(pair) && typeof pair[0] === 'string') deliver(pair[0], pair[1]);
+              else console.error('zel bridge: an entry of a batch is not a [name, payload] pair');
           },
           (failure) => {
             console.error('zel bridge: a batch of events could not be read', failure);
