@@ -104,13 +104,11 @@ constexpr std::string_view kBridge = R"JS(
   }
 
   // Fetched at once (read as `read` names), handed on in turn.
-  // (A failure is taken by the step; until then it is not an unhandled one.)
   function fetchHeld(heldId, read) {
-    const held = fetchReply(REPLY_PATH + heldId, { cache: 'no-store' }).then((response) => {
+    return fetchReply(REPLY_PATH + heldId, { cache: 'no-store' }).then((response) => {
       if (!response.ok) throw new Error('the shell answered ' + response.status);
       return response[read]();
     });
-    return held;
   }
 
   // A large reply waits in the shell; its bytes come over the app's scheme,
