@@ -51,6 +51,39 @@ Response.prototype.json = function () { url = this.url; return read.call(this); 
 """
 
 
+ORDER_AFTER_FETCHED_REPLY = """
+const [args] = arguments;
+const done = arguments[arguments.length - 1];
+const seen = [];
+const read = Response.prototype.json;
+// The fetched reply is being read: the page asks the shell for an event, then takes its time.
+Response.prototype.json = function () {
+  Response.prototype.json = read;
+  window.__ZEL__.emit('zel-order-probe', 1);
+  return new Promise((resolve) => setTimeout(resolve, 700)).then(() => read.call(this));
+};
+window.__ZEL__.listen('zel-order-probe', () => seen.push('event')).then(() =>
+  window.__ZEL__.invoke('room_messages', args).then(() => seen.push('reply')));
+setTimeout(() => { Response.prototype.json = read; done(seen); }, 4000);
+"""
+
+# The next batch the page fetches reads as a number, not a list of pairs.
+FAILED_STEP = """
+const done = arguments[arguments.length - 1];
+const seen = [];
+const text = Response.prototype.text;
+window.__ZEL__.listen('resync-event', () => seen.push('resync'))
+  .then(() => window.__ZEL__.listen('zel-step-probe', () => {}))
+  .then(() => {
+    Response.prototype.text = function () { Response.prototype.text = text; return Promise.resolve('5'); };
+    return window.__ZEL__.emit('zel-step-probe', 1);
+  })
+  .then(() => window.__ZEL__.invoke('app_version'))
+  .then(() => seen.push('answered'), (e) => seen.push(String(e)));
+setTimeout(() => { Response.prototype.text = text; done(seen); }, 4000);
+"""
+
+
 def long_room_text(i):
     return f"{i}: \"quoted\" \\ back\u2028line \u00e9\U0001f680 __proto__ </script> " + "x" * 400
 
@@ -362,6 +395,14 @@ def main(bin_dir):
         checks.check("a large reply is fetched from the app's origin by a one-time id",
                      isinstance(large, dict) and re.fullmatch(r"zel://localhost/ipc/reply/[0-9a-f]{32}", large["url"] or "")
                      and large["again"] == "refused", large)
+        # An event the shell sends after a large reply reaches the page after that reply, however
+        # long the reply takes to read: the page hears of the event once the reply is being read.
+        order = driver.execute_async(ORDER_AFTER_FETCHED_REPLY, {"profile": "work", "chatId": LONG_ROOM, "query": {
+            "page": 0, "page_size": 0, "message_type": "", "since": "", "cursor": "", "cache_only": False}})
+        checks.check("an event sent after a fetched reply reaches the page after it", order == ["reply", "event"], order)
+        stuck = driver.execute_async(FAILED_STEP)
+        checks.check("a batch that is no list of pairs is a gap, and what follows it still arrives",
+                     stuck == ["resync", "answered"], stuck)
         if checks.failed:
             print(log_text(log_path)[-4000:])
     return checks.failed

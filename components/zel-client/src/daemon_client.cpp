@@ -201,7 +201,7 @@ void log_dropped_line(std::string_view line, const json::Error& error) {
 }
 
 asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> state, CancelSignal cancel,
-                                        Sender<domain::Event> sender) {
+                                        bool after_gap, Sender<domain::Event> sender) {
   auto abort = std::make_shared<Abort>();
   const auto hook = cancel.on_trigger([abort] { abort->fire(); });
   struct Unhook {
@@ -222,7 +222,12 @@ asio::awaitable<void> event_stream_task(std::shared_ptr<DaemonClient::State> sta
   if (abort->fired() && !cancel.triggered())
     spdlog::warn("daemon event stream timed out waiting for its reply head");
   if (!stream || abort->fired()) co_return;
-  // The status is not looked at: an error body holds no event line.
+  // Otherwise the status is not looked at: an error body holds no event line.
+  if (after_gap && stream->status() >= 200 && stream->status() <= 299) {
+    domain::Event marker = domain::stream_resync_event();
+    const bool sent = co_await sender.send(std::move(marker));
+    if (!sent) co_return;
+  }
   LineBuffer lines;
   std::vector<std::string> batch;
   for (;;) {
@@ -276,9 +281,9 @@ asio::awaitable<void> log_stream_task(detail::BodyStream stream, std::shared_ptr
 
 } // namespace
 
-Receiver<domain::Event> DaemonClient::events(CancelSignal cancel) const {
+Receiver<domain::Event> DaemonClient::events(CancelSignal cancel, bool after_gap) const {
   auto [sender, receiver] = make_channel<domain::Event>(kStreamChannelCapacity);
-  asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), std::move(sender)),
+  asio::co_spawn(state_->executor, event_stream_task(state_, std::move(cancel), after_gap, std::move(sender)),
                  asio::detached);
   return std::move(receiver);
 }

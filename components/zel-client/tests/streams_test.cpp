@@ -40,7 +40,7 @@ TEST_F(StreamTest, EventsArriveInOrderWithOneResyncPerLossyChunk) {
   daemon->on("/v1/events", {.chunks = {a + "\n" + b.substr(0, 10), b.substr(10) + "\r\n\n   \n",
                                        big + "\n" + line_of("c") + "\n", line_of("d") + "\nunfinished"}});
   auto client = make_client();
-  auto events = client.events(CancelSignal{});
+  auto events = client.events(CancelSignal{}, false);
   const auto got = peers_of(drain(events));
   // Where the marker lands depends on how the body is cut into reads: after
   // "b" and before "d", exactly once.
@@ -76,7 +76,7 @@ TEST_F(StreamTest, LinesThatDoNotReadAreSkippedAndTheStreamGoesOn) {
                   R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})" +
                       std::string("\n")}});
   auto client = make_client();
-  auto events = client.events(CancelSignal{});
+  auto events = client.events(CancelSignal{}, false);
   const auto got = drain(events);
   ASSERT_EQ(peers_of(got), (std::vector<std::string>{"a", "human/work"}));
   const auto* stats = std::get_if<zel::domain::events::StatsChanged>(&got[1].kind);
@@ -91,7 +91,7 @@ TEST_F(StreamTest, LineOfExactlyTheLimitIsDeliveredAndOneMoreByteIsAResync) {
   daemon->on("/v1/events",
              {.chunks = {exact + "\n", exact + " \n" + line_of("z") + "\n"}, .chunk_interval = 20ms});
   auto client = make_client();
-  auto events = client.events(CancelSignal{});
+  auto events = client.events(CancelSignal{}, false);
   const auto got = peers_of(drain(events));
   // The marker follows the good lines of the read in which the loss was
   // noticed: before or after "z", depending on how the body is cut.
@@ -107,7 +107,7 @@ TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
              {.chunks = {line_of("a") + "\n" + line_of("b") + "\n{\"unfinished"}, .hold_open = true});
   daemon->on("/v1/logs", {.chunks = {"one\ntwo\nthr"}, .hold_open = true});
   auto client = make_client();
-  auto events = client.events(CancelSignal{});
+  auto events = client.events(CancelSignal{}, false);
   auto logs = run(client.logs({}, true, CancelSignal{}));
   ASSERT_TRUE(logs.has_value());
   EXPECT_TRUE(run(events.receive()).has_value());
@@ -120,12 +120,12 @@ TEST_F(StreamTest, DaemonDyingMidStreamClosesBothChannelsAfterTheQueuedItems) {
 TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
   daemon->on("/v1/events", {404, R"({"error":"nope"})"});
   auto client = make_client();
-  auto refused = client.events(CancelSignal{});
+  auto refused = client.events(CancelSignal{}, false);
   EXPECT_TRUE(drain(refused).empty());
 
   daemon->on("/v1/events", {.chunks = {line_of("a") + "\n"}, .hold_open = true});
   CancelSignal cancel;
-  auto open = client.events(cancel.derive());
+  auto open = client.events(cancel.derive(), false);
   auto first = run(open.receive());
   ASSERT_TRUE(first.has_value());
   const auto start = std::chrono::steady_clock::now();
@@ -134,8 +134,30 @@ TEST_F(StreamTest, EventStreamEndsQuietlyOnRefusalAbsenceAndCancel) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 
   daemon.reset();
-  auto absent = client.events(CancelSignal{});
+  auto absent = client.events(CancelSignal{}, false);
   EXPECT_TRUE(drain(absent).empty());
+}
+
+// After a gap the marker comes as soon as the stream is answered, before any
+// event (the daemon may have none to send); a refused stream gives none.
+TEST_F(StreamTest, AfterAGapTheMarkerComesFirstOnceTheDaemonAnswers) {
+  daemon->on("/v1/events", {.hold_open = true});
+  auto client = make_client();
+  CancelSignal cancel;
+  auto quiet = client.events(cancel.derive(), true);
+  auto marker = run(quiet.receive());
+  ASSERT_TRUE(marker.has_value());
+  EXPECT_EQ(peers_of({*marker}), (std::vector<std::string>{"<resync>"}));
+  cancel.trigger();
+  EXPECT_TRUE(drain(quiet).empty());
+
+  daemon->on("/v1/events", {.chunks = {line_of("a") + "\n"}});
+  auto busy = client.events(CancelSignal{}, true);
+  EXPECT_EQ(peers_of(drain(busy)), (std::vector<std::string>{"<resync>", "a"}));
+
+  daemon->on("/v1/events", {503, R"({"error":"starting"})"});
+  auto refused = client.events(CancelSignal{}, true);
+  EXPECT_TRUE(drain(refused).empty());
 }
 
 TEST_F(StreamTest, LogLinesKeepEmptyLinesAndCarriageReturns) {

@@ -34,7 +34,7 @@ protected:
 
   // The client's event stream, once the stand-in counts it: a line pushed from then on reaches it.
   template <class Client> auto open_events(Client& client, CancelSignal& stop) {
-    auto events = client.events(stop);
+    auto events = client.events(stop, false);
     for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
       io.restart();
       io.run_for(std::chrono::milliseconds(10));

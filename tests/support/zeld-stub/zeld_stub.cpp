@@ -201,7 +201,8 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
     head.chunked(true);
     head.set(http::field::content_type, "application/x-ndjson");
     http::response_serializer<http::empty_body> serializer(head);
-    co_await http::async_write_header(socket, serializer, asio::redirect_error(use_awaitable, ec));
+    // Subscribed before the head goes, as a daemon does: a client that has
+    // the head misses no event pushed after it.
     asio::steady_timer wake(socket.get_executor());
     auto me = std::make_shared<Subscriber>();
     me->wake = &wake;
@@ -209,6 +210,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
       std::lock_guard lock(mutex);
       subscribers.push_back(me);
     }
+    co_await http::async_write_header(socket, serializer, asio::redirect_error(use_awaitable, ec));
     while (!ec) {
       std::vector<std::string> lines;
       {

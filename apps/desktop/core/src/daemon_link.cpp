@@ -74,7 +74,10 @@ asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> cli
   bool resync_pending = false;
   while (!cancel.triggered()) {
     auto subscription_cancel = cancel.derive();
-    auto subscription = client->events(subscription_cancel);
+    // After a gap the stream's answer comes as a marker, before any event:
+    // the page reads its state again as soon as the stream is back, not at
+    // the first event after it, which a quiet daemon may not send for long.
+    auto subscription = client->events(subscription_cancel, resync_pending);
     for (;;) {
       auto item = co_await subscription.receive();
       if (cancel.triggered()) co_return;

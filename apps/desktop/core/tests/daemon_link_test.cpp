@@ -189,6 +189,34 @@ TEST_F(DaemonLinkTest, ADaemonThatDiesMidStreamIsSubscribedAgainAfterThePause) {
                                       "before " + first, "after"}));
 }
 
+// A daemon back from a restart with nothing to say: the gap is known once the
+// new stream answers, so the page reads its state again without waiting for
+// an event that may be long in coming; a refused stream is no answer.
+TEST_F(DaemonLinkTest, AQuietRestartIsAResyncAsSoonAsTheStreamAnswers) {
+  daemon.emplace(socket);
+  daemon->on("/v1/events", event_stream({}));
+  auto observer = std::make_shared<RecordingObserver>();
+  start_link({.refresh_preferences = {}, .observer = observer});
+  ASSERT_TRUE(eventually([&] { return daemon->request_count("/v1/events") == 1; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(events.payloads("resync-event").empty()) << "the first subscription follows no gap";
+
+  daemon.reset();
+  daemon.emplace(socket);
+  daemon->on("/v1/events", {503, R"({"error":"starting"})"});
+  ASSERT_TRUE(eventually([&] { return daemon->request_count("/v1/events") >= 1; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(events.payloads("resync-event").empty()) << "a refused stream has not come back";
+
+  daemon->on("/v1/events", event_stream({}));
+  ASSERT_TRUE(events.wait_for("resync-event", 1, 3s));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(events.payloads("resync-event"), (std::vector<std::string>{"null"}));
+  EXPECT_TRUE(events.payloads("daemon-event").empty());
+  std::lock_guard lock(observer->mutex);
+  EXPECT_EQ(observer->calls, (std::vector<std::string>{"resync"}));
+}
+
 // The stream's body has no deadline, but its reply head is an ordinary reply:
 // a daemon that accepts the stream and never answers it is given up on after
 // the request timeout and subscribed to again.

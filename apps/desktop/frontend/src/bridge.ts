@@ -15,6 +15,8 @@ export interface ShellInterface {
 // What the shell injects: listeners receive the event as {event, id, payload}.
 interface PageInterface {
   windowLabel: string;
+  // Set by the shell for the one load that follows the death of the window's page process.
+  reloadedAfterCrash?: boolean;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (message: { payload: unknown }) => void): Promise<() => unknown>;
   emit(event: string, payload: unknown): Promise<unknown>;
@@ -52,6 +54,11 @@ function shell(): ShellInterface | null {
 // The calling window's label ("main", "room-..."); empty outside the shell.
 export function windowLabel(): string {
   return typeof window !== "undefined" && window.__ZEL__ ? window.__ZEL__.windowLabel : "";
+}
+
+// Whether this page is the shell's reload of a window whose page process died.
+export function reloadedAfterCrash(): boolean {
+  return typeof window !== "undefined" && window.__ZEL__?.reloadedAfterCrash === true;
 }
 
 export function insideShell(): boolean {

@@ -19,6 +19,7 @@ constexpr std::string_view kBridge = R"JS(
   const REPLY_PATH = __ZEL_REPLY_PATH__;
   const FRAME_ALLOWED = __ZEL_FRAME_ALLOWED__;
   const REFUSAL_NOTICE = __ZEL_REFUSAL_NOTICE__;
+  const RELOADED_AFTER_CRASH = __ZEL_RELOADED_AFTER_CRASH__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
   const fetchReply = window.fetch.bind(window);
   const pending = new Map();
@@ -81,11 +82,14 @@ constexpr std::string_view kBridge = R"JS(
     else entry.reject(value);
   }
 
-  // Batches of events are fetched (see deliverFetched) and handed on in the
-  // order they were sent; a reply waits for the batches sent before it.
+  // Everything the shell sends (batches of events, replies small or fetched)
+  // is handed on in the order it was sent: one chain of steps. A step that
+  // fails is logged and the chain goes on; it never holds up what follows.
   let inbound = null; // the last step not yet done, or null
   function inOrder(step) {
-    const next = (inbound || Promise.resolve()).then(step);
+    const next = (inbound || Promise.resolve()).then(step).catch((failure) => {
+      console.error('zel bridge: a step of the inbound chain failed', failure);
+    });
     inbound = next;
     next.then(() => {
       if (inbound === next) inbound = null;
@@ -99,22 +103,26 @@ constexpr std::string_view kBridge = R"JS(
     settleNow(id, value);
   }
 
-  // A large reply waits in the shell; its bytes come over the app's scheme,
-  // once, by the id the shell gave, and are read as JSON here.
-  function settleFetched(id, replyId) {
-    const before = inbound || Promise.resolve();
-    const reply = fetchReply(REPLY_PATH + replyId, { cache: 'no-store' }).then((response) => {
+  // Fetched at once (read as `read` names), handed on in turn.
+  function fetchHeld(heldId, read) {
+    return fetchReply(REPLY_PATH + heldId, { cache: 'no-store' }).then((response) => {
       if (!response.ok) throw new Error('the shell answered ' + response.status);
-      return response.json();
+      return response[read]();
     });
-    return before
-      .then(() => reply)
-      .then(
+  }
+
+  // A large reply waits in the shell; its bytes come over the app's scheme,
+  // once, by the id the shell gave, and are read as JSON here. It joins the
+  // chain: batches sent after it wait for it.
+  function settleFetched(id, replyId) {
+    const reply = fetchHeld(replyId, 'json');
+    return inOrder(() =>
+      reply.then(
         (value) => settleNow(id, value),
         (failure) => {
           const entry = pending.get(id);
           if (entry) settleNow(entry.pair[1], 'the reply could not be read: ' + (failure && failure.message ? failure.message : String(failure)));
-        });
+        }));
   }
 
   function deliver(name, payload) {
@@ -134,16 +142,19 @@ constexpr std::string_view kBridge = R"JS(
   // A batch that cannot be read (a page held up past the shell's minute) is
   // a gap in the events: the page reads its state again, as after any gap.
   function deliverFetched(batchId) {
-    const text = fetchReply(REPLY_PATH + batchId, { cache: 'no-store' }).then((response) => {
-      if (!response.ok) throw new Error('the shell answered ' + response.status);
-      return response.text();
-    });
+    const text = fetchHeld(batchId, 'text');
     return inOrder(() =>
       text
-        .then((body) => JSON.parse(body))
+        .then((body) => {
+          const batch = JSON.parse(body);
+          if (!Array.isArray(batch)) throw new Error('the batch is not a list of [name, payload] pairs');
+          return batch;
+        })
         .then(
           (batch) => {
-            for (const [name, payload] of batch) deliver(name, payload);
+            for (const pair of batch)
+              if (Array.isArray(pair) && typeof pair[0] === 'string') deliver(pair[0], pair[1]);
+              else console.error('zel bridge: an entry of a batch is not a [name, payload] pair');
           },
           (failure) => {
             console.error('zel bridge: a batch of events could not be read', failure);
@@ -220,6 +231,7 @@ constexpr std::string_view kBridge = R"JS(
   Object.defineProperty(window, '__ZEL__', {
     value: Object.freeze({
       windowLabel: WINDOW_LABEL,
+      reloadedAfterCrash: RELOADED_AFTER_CRASH,
       invoke,
       listen,
       once,
@@ -251,7 +263,7 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 } // namespace
 
 std::string bridge_script(std::string_view window_label, std::string_view frame_origin,
-                          std::span<const std::string> frame_allowed) {
+                          std::span<const std::string> frame_allowed, bool reloaded_after_crash) {
   std::string allowed = "null";
   if (!frame_allowed.empty()) {
     allowed = "new Set([";
@@ -266,6 +278,7 @@ std::string bridge_script(std::string_view window_label, std::string_view frame_
   replace_all(script, "__ZEL_REPLY_PATH__", js_string(kHeldReplyPath));
   replace_all(script, "__ZEL_FRAME_ALLOWED__", allowed);
   replace_all(script, "__ZEL_REFUSAL_NOTICE__", js_string(kRefusalNotice));
+  replace_all(script, "__ZEL_RELOADED_AFTER_CRASH__", std::string(reloaded_after_crash ? "true" : "false"));
   return script;
 }
 

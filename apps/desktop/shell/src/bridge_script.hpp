@@ -12,8 +12,10 @@ namespace zel::desktop::shell {
 // the names the frame lets through filled in. A call to any other name is
 // answered at once with the frame's refusal, which the frame itself never
 // posts back; with no names given every call goes to the frame.
+// `reloaded_after_crash` tells the page (as `reloadedAfterCrash`) that the
+// shell loaded it again because the window's page process died.
 std::string bridge_script(std::string_view window_label, std::string_view frame_origin,
-                          std::span<const std::string> frame_allowed = {});
+                          std::span<const std::string> frame_allowed = {}, bool reloaded_after_crash = false);
 
 // The command names of the frame's hook script (the quoted names of its
 // `new Set([...])`); empty when the script holds no such list.

@@ -2,9 +2,12 @@
 // Events on their way to one page, handed over in batches: one batch carries
 // every event that waited, and the next goes only once the page has taken the
 // last. A page that keeps up gets each event at once; a busy one gets fewer,
-// larger batches instead of a queue of one hand-over per event. Nothing is
-// dropped and the order is kept. A batch is a JSON array of
-// `["name",payload]` pairs; the shell decides how it reaches the page.
+// larger batches instead of a queue of one hand-over per event. The order is
+// kept, and nothing is dropped unless the page falls so far behind that what
+// waits passes the bound: then the daemon's events waiting give way to one
+// `resync-event`, and the page reads its state again instead of working
+// through a backlog. A batch is a JSON array of `["name",payload]` pairs; the
+// shell decides how it reaches the page.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +25,23 @@ public:
   // whatever its size): the page parses each one in one go.
   static constexpr std::size_t kBatchBytes = 512 * 1024;
 
-  explicit EventOutbox(std::size_t batch_bytes = kBatchBytes) : batch_bytes_(batch_bytes) {}
+  // The bound on what waits. A page that keeps up takes a batch every few
+  // tens of milliseconds, so a flood at the daemon's full rate (about 4,500
+  // events a second) leaves a few hundred waiting; 10,000 is more than two
+  // seconds of that flood with the page taking nothing, past the 2 s a page
+  // itself stays behind before it drops its backlog and reads again (which it
+  // cannot see while the events are still here). The bytes bound the same
+  // for large events.
+  static constexpr std::size_t kMaxWaiting = 10'000;
+  static constexpr std::size_t kMaxWaitingBytes = 16 * 1024 * 1024;
 
-  // `name_json` is the event's name as a JSON string.
-  void add(std::string_view name_json, std::string_view payload_json);
+  explicit EventOutbox(std::size_t batch_bytes = kBatchBytes, std::size_t max_waiting = kMaxWaiting,
+                       std::size_t max_waiting_bytes = kMaxWaitingBytes)
+      : batch_bytes_(batch_bytes), max_waiting_(max_waiting), max_waiting_bytes_(max_waiting_bytes) {}
+
+  // `name_json` is the event's name as a JSON string. Returns how many of the
+  // daemon's events waiting were dropped for a gap (0 unless past the bound).
+  std::size_t add(std::string_view name_json, std::string_view payload_json);
 
   struct Batch {
     std::string events; // the JSON array
@@ -44,12 +60,22 @@ public:
 
   bool empty() const { return waiting_.empty(); }
   std::size_t waiting() const { return waiting_.size(); }
+  std::size_t waiting_bytes() const { return waiting_bytes_; }
 
 private:
+  struct Entry {
+    std::string json;               // `["name",payload]`
+    bool read_again_on_gap = false; // what a `resync-event` makes good
+  };
   std::string next_batch();
+  std::size_t make_gap();
 
   std::size_t batch_bytes_;
-  std::deque<std::string> waiting_; // each `["name",payload]`
+  std::size_t max_waiting_;
+  std::size_t max_waiting_bytes_;
+  std::deque<Entry> waiting_;
+  std::size_t waiting_bytes_ = 0;
+  std::size_t gap_covers_ = 0; // entries that are read_again_on_gap
   std::optional<std::uint64_t> with_page_;
   std::uint64_t tickets_ = 0;
 };

@@ -99,12 +99,7 @@ void PageReply::when_taken(std::function<void()> taken) const {
 
 void PageReply::settle(std::uint32_t id, std::string json) const {
   if (!shell_ || done_->exchange(true)) return;
-  GtkShell::post(
-      [shell = shell_, label = label_, id, json = std::move(json), delivery = delivery_]() mutable {
-        auto* window = shell->find_window(label);
-        if (!window) return delivery->finish(); // the page has gone
-        shell->settle(*window, id, std::move(json), [delivery] { delivery->finish(); });
-      });
+  shell_->send_reply(label_, id, std::move(json), [delivery = delivery_] { delivery->finish(); });
 }
 
 void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
@@ -233,8 +228,21 @@ struct Callbacks {
     shell->deliver_event(std::string(kDragDropEvent), payload + "]}", {window->label});
   }
 
+  static void web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                     gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))
+        ->page_process_died(*window, reason);
+  }
+
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<Window*>(data);
+    if (event == WEBKIT_LOAD_FINISHED && window->told_of_crash) {
+      // The page after the crash has its notice; a later load is an ordinary one.
+      window->told_of_crash = false;
+      static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))
+          ->install_bridge(webkit_web_view_get_user_content_manager(window->view), window->label, false);
+    }
     if (event != WEBKIT_LOAD_COMMITTED) return;
     window->listeners.clear(); // a new page has its own listeners
     window->events.clear();    // and hears nothing meant for the old one
@@ -275,8 +283,10 @@ GtkShell::GtkShell(ApplicationContext context, CommandSink& core, ShellOptions o
       opener_(context_.isolation.key), held_replies_(random_nonce) {}
 
 GtkShell::~GtkShell() {
-  for (auto& window : windows_)
+  for (auto& window : windows_) {
+    if (window->error_page) g_object_unref(window->view); // held out of its window
     if (window->gtk) gtk_widget_destroy(window->gtk);
+  }
 }
 
 bool GtkShell::start() {
@@ -313,16 +323,7 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message),
                    window.get());
   webkit_user_content_manager_register_script_message_handler(content, "zel");
-  const gchar* app_pages[] = {"zel://localhost/*", nullptr};
-  std::vector<std::string> frame_allowed;
-  if (context_.isolation_table)
-    if (auto hook = lookup_asset(*context_.isolation_table, "/index.js"))
-      frame_allowed = frame_allow_list(*hook);
-  auto source = bridge_script(settings.label, context_.isolation.origin(), frame_allowed);
-  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  install_bridge(content, settings.label, false);
 
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                               "user-content-manager", content, "is-controlled-by-automation",
@@ -345,6 +346,8 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(window->view, "drag-data-received", G_CALLBACK(Callbacks::drag_data_received),
                    window.get());
   g_signal_connect(window->view, "close", G_CALLBACK(Callbacks::view_close), window.get());
+  g_signal_connect(window->view, "web-process-terminated", G_CALLBACK(Callbacks::web_process_terminated),
+                   window.get());
   webkit_web_view_set_zoom_level(window->view, zoom_);
 
   window->gtk = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -371,6 +374,107 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   if (settings.visible) gtk_widget_show_all(window->gtk);
   windows_.push_back(std::move(window));
   return windows_.back().get();
+}
+
+void GtkShell::install_bridge(WebKitUserContentManager* content, const std::string& label,
+                              bool reloaded_after_crash) {
+  const gchar* app_pages[] = {"zel://localhost/*", nullptr};
+  std::vector<std::string> frame_allowed;
+  if (context_.isolation_table)
+    if (auto hook = lookup_asset(*context_.isolation_table, "/index.js"))
+      frame_allowed = frame_allow_list(*hook);
+  auto source = bridge_script(label, context_.isolation.origin(), frame_allowed, reloaded_after_crash);
+  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+  webkit_user_content_manager_remove_all_scripts(content);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+namespace {
+
+std::string_view termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+  case WEBKIT_WEB_PROCESS_CRASHED:
+    return "crashed";
+  case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+    return "exceeded its memory limit";
+  case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+    return "ended by the application";
+  }
+  return "unknown";
+}
+
+} // namespace
+
+// A dead page process leaves the window with its last frame and nothing
+// behind it: the page is loaded again in a new process, and told so, that it
+// may tell the user. A page that keeps dying gets a plain page of the
+// window's own instead, which needs no page process.
+void GtkShell::page_process_died(Window& window, WebKitWebProcessTerminationReason reason) {
+  const auto answer = window.crashes.died(PageCrashes::Clock::now());
+  if (answer == PageCrashes::Answer::GiveUp) {
+    log_error(kTarget, "the window's page process keeps ending: showing the window's error page",
+              {{"window", window.label}, {"reason", std::string(termination_reason(reason))}});
+    show_error_page(window);
+    return;
+  }
+  log_warn(kTarget, "the window's page process ended: loading the page again",
+           {{"window", window.label}, {"reason", std::string(termination_reason(reason))}});
+  window.told_of_crash = true;
+  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, true);
+  webkit_web_view_reload(window.view);
+}
+
+void GtkShell::show_error_page(Window& window) {
+  if (window.error_page) return;
+  auto* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+  gtk_widget_set_halign(page, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(page, GTK_ALIGN_CENTER);
+  auto* title = gtk_label_new(nullptr);
+  gtk_label_set_markup(GTK_LABEL(title), "<big><b>This window keeps stopping</b></big>");
+  auto* text = gtk_label_new("Its page stopped unexpectedly three times within a minute.");
+  auto* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_widget_set_halign(buttons, GTK_ALIGN_CENTER);
+  auto* reload = gtk_button_new_with_label("Reload");
+  auto* quit = gtk_button_new_with_label("Quit");
+  gtk_box_pack_start(GTK_BOX(buttons), reload, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), quit, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page), title, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page), text, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
+  g_signal_connect(reload, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
+                     auto* window = static_cast<Window*>(data);
+                     static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))
+                         ->leave_error_page(*window);
+                   }),
+                   &window);
+  g_signal_connect(quit, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
+                     auto* window = static_cast<Window*>(data);
+                     static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->quit(0);
+                   }),
+                   &window);
+  // The view is kept, out of the window, for the reload.
+  g_object_ref(window.view);
+  gtk_container_remove(GTK_CONTAINER(window.gtk), GTK_WIDGET(window.view));
+  gtk_container_add(GTK_CONTAINER(window.gtk), page);
+  gtk_widget_show_all(page);
+  gtk_widget_grab_focus(reload); // Return reloads
+  window.error_page = page;
+}
+
+void GtkShell::leave_error_page(Window& window) {
+  if (!window.error_page) return;
+  log_info(kTarget, "the window's page is loaded again at the user's asking", {{"window", window.label}});
+  gtk_widget_destroy(window.error_page);
+  window.error_page = nullptr;
+  gtk_container_add(GTK_CONTAINER(window.gtk), GTK_WIDGET(window.view));
+  g_object_unref(window.view);
+  gtk_widget_show(GTK_WIDGET(window.view));
+  window.crashes.start_over();
+  window.told_of_crash = false;
+  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, false);
+  webkit_web_view_reload(window.view);
 }
 
 Window* GtkShell::find_window(std::string_view label) {
@@ -631,27 +735,51 @@ void GtkShell::deliver_batch(Window& window, std::string batch, std::function<vo
 }
 
 void GtkShell::emit(EmittedEvent event) {
-  bool wake = false;
-  {
-    std::lock_guard lock(emitted_mutex_);
-    wake = emitted_.empty();
-    emitted_.push_back(std::move(event));
-  }
-  if (wake) post([this] { take_emitted(); });
+  send(std::move(event));
 }
 
-void GtkShell::take_emitted() {
-  std::vector<EmittedEvent> taken;
+void GtkShell::send_reply(std::string label, std::uint32_t id, std::string json,
+                          std::function<void()> taken) {
+  send(OutgoingReply{std::move(label), id, std::move(json), std::move(taken)});
+}
+
+void GtkShell::send(Outgoing item) {
+  bool wake = false;
   {
-    std::lock_guard lock(emitted_mutex_);
-    taken.swap(emitted_);
+    std::lock_guard lock(outgoing_mutex_);
+    wake = outgoing_.empty();
+    outgoing_.push_back(std::move(item));
   }
-  for (auto& window : windows_) {
-    bool added = false;
-    for (const auto& event : taken)
-      added = queue_event(*window, event.name, event.payload_json, event.targets) || added;
-    if (added) send_events(*window);
+  if (wake) post([this] { take_outgoing(); });
+}
+
+// Events and replies alike, in the order they were sent: an event sent
+// after a reply never reaches the page before it.
+void GtkShell::take_outgoing() {
+  std::vector<Outgoing> taken;
+  {
+    std::lock_guard lock(outgoing_mutex_);
+    taken.swap(outgoing_);
   }
+  std::vector<std::string> queued; // the windows with events to send
+  for (auto& item : taken) {
+    if (auto* event = std::get_if<EmittedEvent>(&item)) {
+      for (auto& window : windows_)
+        if (queue_event(*window, event->name, event->payload_json, event->targets) &&
+            std::ranges::find(queued, window->label) == queued.end())
+          queued.push_back(window->label);
+      continue;
+    }
+    auto& reply = std::get<OutgoingReply>(item);
+    auto* window = find_window(reply.label);
+    if (!window) {
+      reply.taken(); // the page has gone
+      continue;
+    }
+    settle(*window, reply.id, std::move(reply.json), std::move(reply.taken));
+  }
+  for (const auto& label : queued)
+    if (auto* window = find_window(label)) send_events(*window);
 }
 
 bool GtkShell::queue_event(Window& window, const std::string& name, const std::string& payload_json,
@@ -659,14 +787,15 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   if (!targets.empty() && std::ranges::find(targets, window.label) == targets.end()) return false;
   if (!std::ranges::any_of(window.listeners, [&](const auto& entry) { return entry.second == name; }))
     return false;
-  window.events.add(json_string(name), payload_json);
+  if (auto dropped = window.events.add(json_string(name), payload_json))
+    log_warn(kTarget, "a page fell too far behind its events: they give way to a resync",
+             {{"window", window.label}, {"dropped", std::to_string(dropped)}});
   return true;
 }
 
 void GtkShell::deliver_event(const std::string& name, const std::string& payload_json,
                              const std::vector<std::string>& targets) {
-  for (auto& window : windows_)
-    if (queue_event(*window, name, payload_json, targets)) send_events(*window);
+  send(EmittedEvent{name, payload_json, targets});
 }
 
 void GtkShell::send_events(Window& window) {

@@ -4,6 +4,7 @@
 
 #include "event_outbox.hpp"
 #include "held_replies.hpp"
+#include "page_crashes.hpp"
 #include "refusal_log.hpp"
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/json/tree.hpp"
@@ -22,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace zel::desktop::shell {
@@ -32,6 +34,9 @@ struct Window {
   WebKitWebView* view = nullptr;
   std::map<std::uint32_t, std::string> listeners; // handler id -> event name
   EventOutbox events;                             // what the page has yet to hear
+  PageCrashes crashes;                            // when its page process died of late
+  bool told_of_crash = false;                     // the page loading now is the reload after one
+  GtkWidget* error_page = nullptr;                // shown in the view's place after a crash loop
 };
 
 // One answer to the page: resolve or reject with JSON text, once.
@@ -98,7 +103,8 @@ public:
   const std::vector<std::unique_ptr<Window>>& all_windows() const { return windows_; }
   Window* create_window(const WindowSettings& settings, bool for_automation = false);
   // Queues the event for each window that listens to it (every one, or the
-  // targets) and hands it on in that window's next batch.
+  // targets) and hands it on in that window's next batch, after everything
+  // sent to the pages before it. Any thread.
   void deliver_event(const std::string& name, const std::string& payload_json,
                      const std::vector<std::string>& targets);
   void evaluate(Window& window, const std::string& script);
@@ -123,6 +129,9 @@ public:
   // reply, held for the page to fetch for a large one. `taken` runs once the
   // page has run the settling script (or could not).
   void settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken);
+  // The answer to the call `id` of the window `label`, settled after
+  // everything sent to the pages before it. Any thread.
+  void send_reply(std::string label, std::uint32_t id, std::string json, std::function<void()> taken);
 
 private:
   friend struct Callbacks;
@@ -140,8 +149,25 @@ private:
   // The desktop's own shortcuts, before the page sees the key; true when used.
   bool shortcut(Window& window, const GdkEventKey& key);
   void set_zoom(double level);
-  // Everything emitted since the last time, into the windows' outboxes.
-  void take_emitted();
+  // The page bridge as the window's pages get it from now on.
+  void install_bridge(WebKitUserContentManager* content, const std::string& label, bool reloaded_after_crash);
+  // The window's page process is gone: load the page again, or after a
+  // crash loop show the window's error page (Reload, Quit).
+  void page_process_died(Window& window, WebKitWebProcessTerminationReason reason);
+  void show_error_page(Window& window);
+  void leave_error_page(Window& window);
+  // What goes to the pages: events and replies, one queue, so one order.
+  struct OutgoingReply {
+    std::string label;
+    std::uint32_t id = 0;
+    std::string json;
+    std::function<void()> taken;
+  };
+  using Outgoing = std::variant<EmittedEvent, OutgoingReply>;
+  void send(Outgoing item);
+  // Everything sent since the last time, in order: events into the windows'
+  // outboxes, replies settled after what their window's outbox held.
+  void take_outgoing();
   // Queues the event in the window's outbox when the window is a target and
   // listens to it; true when queued.
   bool queue_event(Window& window, const std::string& name, const std::string& payload_json,
@@ -162,10 +188,10 @@ private:
   int exit_code_ = 0;
   std::function<bool()> tray_shown_; // main thread
   double zoom_ = 1.0;                // every window's page zoom
-  // Events emitted from any thread, waiting for the main loop: one wake-up
-  // takes them all.
-  std::mutex emitted_mutex_;
-  std::vector<EmittedEvent> emitted_;
+  // Events and replies sent from any thread, waiting for the main loop: one
+  // wake-up takes them all.
+  std::mutex outgoing_mutex_;
+  std::vector<Outgoing> outgoing_;
 };
 
 // The shell commands ("plugin:<group>|<name>") after the permission check;

@@ -103,4 +103,59 @@ TEST(EventOutbox, ANewPageStartsEmptyAndTheOldPagesBatchDoesNotHoldItUp) {
   EXPECT_TRUE(outbox.take());
 }
 
+// A page that takes nothing while the daemon's events pile up: past the bound
+// they give way to one resync where the first of them stood; the shell's own
+// events keep their place, and whatever comes after the gap follows it.
+TEST(EventOutbox, PastTheBoundTheDaemonsEventsGiveWayToOneResync) {
+  constexpr std::size_t kBound = 50;
+  EventOutbox outbox(EventOutbox::kBatchBytes, kBound);
+  outbox.add("\"daemon-event\"", R"({"n":0})");
+  auto with_page = outbox.take(); // held up: nothing more goes
+  ASSERT_TRUE(with_page);
+  std::size_t dropped = 0;
+  outbox.add("\"conn-event\"", R"({"n":1})");
+  for (std::uint64_t n = 2; n < 2 + kBound; ++n)
+    dropped += outbox.add("\"daemon-event\"", R"({"n":)" + std::to_string(n) + "}");
+  outbox.add("\"log-line\"", R"({"n":100})");
+  EXPECT_EQ(dropped, kBound) << "with the shell's event, the last of them passed the bound";
+  EXPECT_LE(outbox.waiting(), 3u);
+  for (std::uint64_t n = 200; n < 200 + kBound - 5; ++n)
+    EXPECT_EQ(outbox.add("\"daemon-event\"", R"({"n":)" + std::to_string(n) + "}"), 0u)
+        << "under the bound again: kept";
+  outbox.done(with_page->ticket);
+  std::string all;
+  while (auto batch = outbox.take()) {
+    all += batch->events;
+    outbox.done(batch->ticket);
+  }
+  EXPECT_TRUE(all.starts_with(R"([["conn-event",{"n":1}],["resync-event",null],["log-line",{"n":100}],)"))
+      << all.substr(0, 100);
+  EXPECT_NE(all.find(R"(["daemon-event",{"n":200}])"), std::string::npos);
+  EXPECT_NE(all.find(R"(["daemon-event",{"n":244}])"), std::string::npos);
+  EXPECT_EQ(all.find(R"({"n":2})"), std::string::npos);
+  EXPECT_EQ(outbox.waiting_bytes(), 0u);
+}
+
+// Large events reach the byte bound long before the count; a second gap
+// folds into the first.
+TEST(EventOutbox, TheBytesWaitingAreBoundedTooAndGapsFoldTogether) {
+  EventOutbox outbox(EventOutbox::kBatchBytes, 1'000'000, 64 * 1024);
+  outbox.add("\"daemon-event\"", "0");
+  auto with_page = outbox.take();
+  ASSERT_TRUE(with_page);
+  const std::string big = "\"" + std::string(10 * 1024, 'x') + "\"";
+  std::size_t gaps = 0;
+  for (int i = 0; i < 40; ++i) {
+    gaps += outbox.add("\"daemon-event\"", big) > 0;
+    EXPECT_LE(outbox.waiting_bytes(), 64u * 1024);
+  }
+  EXPECT_GE(gaps, 2u);
+  outbox.done(with_page->ticket);
+  auto batch = outbox.take();
+  ASSERT_TRUE(batch);
+  EXPECT_TRUE(batch->events.starts_with(R"([["resync-event",null],["daemon-event","x)"))
+      << batch->events.substr(0, 80);
+  EXPECT_EQ(batch->events.find("resync-event", 10), std::string::npos) << "one gap, not one per overflow";
+}
+
 } // namespace

@@ -143,7 +143,9 @@ public:
   // (`events`, GET "/v1/events") returns at once; the stream's end or failure
   // shows only as the channel closing. Each line is read as an Event; a line
   // that does not read is logged and skipped. Lines dropped for their length
-  // become one `stream_resync` event (empty peer) per received chunk.
+  // become one `stream_resync` event (empty peer) per received chunk; with
+  // `after_gap`, one such event also comes first, as soon as the daemon has
+  // answered the stream with a 2xx status.
 #define ZEL_OPERATION(name, method, route, path, body, reply, result, params)                                \
   result name(ZEL_OP_PARAMS(params)) const override;
 #include "zel/client/operations.def"

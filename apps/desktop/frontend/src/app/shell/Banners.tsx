@@ -1,5 +1,7 @@
 import { useEffect, useState } from "react";
 import { api } from "../../api";
+import { reloadedAfterCrash } from "../../bridge";
+import { logToDesktop } from "../../shellWindow";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { StartDaemonButton } from "../shared/ui/StartDaemon";
@@ -17,6 +19,24 @@ export function ConnectionBanner() {
     <div className="banner danger" role="alert">
       <span>Daemon offline.</span>
       <StartDaemonButton />
+    </div>
+  );
+}
+
+// Told once, in the page the shell loaded again after the window's page process died.
+export function ReloadedBanner() {
+  const [shown, setShown] = useState(reloadedAfterCrash);
+  useEffect(() => {
+    if (reloadedAfterCrash())
+      logToDesktop("info", "told the user: the window was reloaded after its page process died");
+  }, []);
+  if (!shown) return null;
+  return (
+    <div className="banner warning" role="status">
+      <span>This window stopped unexpectedly and was reloaded.</span>
+      <button className="btn" onClick={() => setShown(false)}>
+        Dismiss
+      </button>
     </div>
   );
 }

@@ -7,7 +7,7 @@ import type { ExperimentsSnapshot } from "../../bindings";
 import { setShellInterface } from "../../bridge";
 import { managedSettings } from "../../policy";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { ConnectionBanner } from "./Banners";
+import { ConnectionBanner, ReloadedBanner } from "./Banners";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { USER_GUIDE } from "../documentation/userGuide";
 import { DRUM_PATTERN, DrumKit, drumsActive, ExperimentHook } from "./experimentHook";
@@ -171,5 +171,34 @@ describe("the user guide", () => {
       expect(USER_GUIDE).toContain(`**${text}**`);
     }
     expect(USER_GUIDE).not.toMatch(/Zel restarts the daemon itself/);
+  });
+});
+
+describe("a window whose page process died", () => {
+  afterEach(() => {
+    delete window.__ZEL__;
+  });
+  const page = (reloadedAfterCrash?: boolean) => {
+    window.__ZEL__ = {
+      windowLabel: "main",
+      reloadedAfterCrash,
+      invoke: () => Promise.reject(new Error("no core here")),
+      listen: () => Promise.resolve(() => {}),
+      emit: () => Promise.resolve(),
+    };
+  };
+
+  it("tells the user once that it was reloaded, when the shell says so", () => {
+    page(true);
+    render(<ReloadedBanner />);
+    expect(screen.getByText("This window stopped unexpectedly and was reloaded.")).toBeTruthy();
+    fireEvent.click(screen.getByText("Dismiss"));
+    expect(screen.queryByText("This window stopped unexpectedly and was reloaded.")).toBeNull();
+  });
+
+  it("says nothing on an ordinary load", () => {
+    page(undefined);
+    const { container } = render(<ReloadedBanner />);
+    expect(container.textContent).toBe("");
   });
 });

@@ -64,7 +64,8 @@ boost::asio::awaitable<void> connection_task(std::shared_ptr<const client::Daemo
                                              LinkTiming timing);
 
 // Relays the event stream until cancelled, subscribing again after a pause
-// whenever it ends; the first event after a gap is preceded by `resync-event`.
+// whenever it ends; after a gap, `resync-event` goes as soon as the new
+// subscription is answered (before its first event, if it has one).
 boost::asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> client, Core& core,
                                              std::shared_ptr<DaemonEventObserver> observer,
                                              client::CancelSignal cancel, LinkTiming timing);

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-j0lzGVBW.js";import"./index-DUihCjzt.js";import"./fullDesktopMain-Zte1o6HB.js";import"./OpenLink-BejJSXMa.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
