@@ -23,8 +23,9 @@ export function ConnectionBanner() {
   );
 }
 
-// Told once, in the page the shell loaded again after the window's page process died.
-export function ReloadedBanner() {
+// Told once, in the page the shell loaded again after the window's page process
+// died: a notification, so a toast at the bottom right over the frame.
+export function ReloadedToast() {
   const [shown, setShown] = useState(reloadedAfterCrash);
   useEffect(() => {
     if (reloadedAfterCrash())
@@ -32,7 +33,7 @@ export function ReloadedBanner() {
   }, []);
   if (!shown) return null;
   return (
-    <div className="banner warning" role="status">
+    <div className="toast warning" role="status">
       <span>This window stopped unexpectedly and was reloaded.</span>
       <button className="btn" onClick={() => setShown(false)}>
         Dismiss

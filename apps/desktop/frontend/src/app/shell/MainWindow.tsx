@@ -1,7 +1,7 @@
 import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
-import { ConnectionBanner, DaemonHealthBanner, ReloadedBanner } from "./Banners";
+import { ConnectionBanner, DaemonHealthBanner, ReloadedToast } from "./Banners";
 import { sonarDot } from "../contacts/sonarModel";
 import { accountCache } from "../shared/stores/accountCache";
 import { useDaemonOffline } from "../shared/stores/connection";
@@ -192,7 +192,7 @@ export function MainWindow() {
   return (
     <div className="frame">
       <TitleStrip />
-      <ReloadedBanner />
+      <ReloadedToast />
       <ConnectionBanner />
       <DaemonHealthBanner />
       <Suspense fallback={null}>

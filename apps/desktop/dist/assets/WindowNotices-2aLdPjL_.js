@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CJxoXu5v.js";import"./index-COEJS9GM.js";import"./fullDesktopMain-CfU2fxdt.js";import"./OpenLink-CJXuRrhH.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
