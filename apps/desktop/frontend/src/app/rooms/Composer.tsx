@@ -1,7 +1,7 @@
 // The room composer: text with mention tokens, a participant picker, staged
 // attachments and the send.
 
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { Participant, RoomMessage } from "../../bindings";
 import { api, errorText, failureKind } from "../../api";
 import { selectAttachmentFiles } from "../../shellWindow";
@@ -126,17 +126,28 @@ export function Composer({
 
   // Where the next token goes: the caret, or the end when the box never had focus.
   const caret = () => input.current?.selectionEnd ?? draft.text.length;
-  const placeCaret = (at: number) =>
-    requestAnimationFrame(() => {
-      input.current?.focus();
-      input.current?.setSelectionRange(at, at);
-    });
+  // The caret after a picked token goes in as the box shows the new text, before
+  // any later key press: placed a frame later, it would move back over what the
+  // user typed meanwhile.
+  const pendingCaret = useRef<{ at: number; text: string } | null>(null);
+  const placeCaret = (at: number, text: string) => {
+    pendingCaret.current = { at, text };
+  };
+  useLayoutEffect(() => {
+    const want = pendingCaret.current;
+    const box = input.current;
+    if (!want || draft.text !== want.text) return;
+    pendingCaret.current = null;
+    if (!box || box.value !== want.text) return;
+    box.focus();
+    box.setSelectionRange(want.at, want.at);
+  });
   const pick = (p: Participant) => {
     const name = p.name || p.handle || p.id;
     const next = insertToken(draft.text, caret(), name, !!picker && !picker.fromSend);
     setDraft(key, { mentions: [...liveTags(draft.text, draft.mentions), { id: p.id, name }], text: next.text });
     setPicker(null);
-    placeCaret(next.caret);
+    placeCaret(next.caret, next.text);
   };
 
   const openPicker = (fromSend: boolean) => {
@@ -244,7 +255,7 @@ export function Composer({
       if (!cut) return;
       e.preventDefault();
       setDraft(key, { text: cut.text, mentions: liveTags(cut.text, draft.mentions) });
-      placeCaret(cut.caret);
+      placeCaret(cut.caret, cut.text);
     }
   };
 

@@ -564,6 +564,12 @@ describe("participants, sends and long messages", () => {
     fireEvent.change(box, { target: { value: "ask @Bu" } });
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
     expect(box.value).toBe("ask @Builder ");
+    expect(box.selectionStart).toBe("ask @Builder ".length);
+    // The caret placed with the token stays where the user moves it next: a
+    // late placement would move it back over what was typed meanwhile.
+    box.setSelectionRange(0, 0);
+    await act(() => new Promise((done) => setTimeout(done, 50)));
+    expect(box.selectionStart).toBe(0);
     box.setSelectionRange(box.value.length, box.value.length);
     await act(async () => fireEvent.keyDown(box, { key: "Backspace" }));
     expect(box.value).toBe("ask ");
