@@ -246,11 +246,13 @@ async function run(seed: number, steps: number) {
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
 
-const SEEDS = Array.from({ length: 24 }, (_, i) => i + 1);
+// Seed and steps. 158: a late message cut from a stalled queue after a
+// catch-up from the head had read past where it belongs.
+const CASES = [...Array.from({ length: 24 }, (_, i) => [i + 1, 300]), [158, 400]];
 
 describe("what the user can reach of a room", () => {
-  it.each(SEEDS)("is every message the daemon holds, in order, as it stands (seed %i)", async (seed) => {
-    const { room, windows, unsure, last } = await run(seed, 300);
+  it.each(CASES)("is every message the daemon holds, in order, as it stands (seed %i)", async (seed, steps) => {
+    const { room, windows, unsure, last } = await run(seed, steps);
     const sure = (m: RoomMessage) => !unsure.has(m.id);
     const truth = room.messages.filter(sure);
     const position = new Map(truth.map((m, i) => [m.id, i]));

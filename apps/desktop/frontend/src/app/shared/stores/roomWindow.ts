@@ -487,11 +487,15 @@ function keepsOf(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boole
 export const oldestHeld = (s: CacheState, chat: string) =>
   restore.get(chat)?.older.oldest ?? s.roomMessagesByChat[chat]?.[0];
 
-// Whether a message is not newer than everything held of its room.
+// Whether a message is not newer than everything held of its room, counting
+// what a catch-up on its way has read: it goes on below that, so neither it nor
+// a head read would bring such a message again.
 export function amongHeld(s: CacheState, chat: string, message: RoomMessage): boolean {
   const kept = restore.get(chat);
   const window = s.roomMessagesByChat[chat] ?? [];
-  const newest = kept?.newer.newest ?? window[window.length - 1] ?? kept?.older.newest;
+  const held = kept?.newer.newest ?? window[window.length - 1] ?? kept?.older.newest;
+  const read = catchUps.get(chat)?.collected.at(-1);
+  const newest = held && read && byTime(held, read) > 0 ? held : (read ?? held);
   return !!newest && !!message && typeof message.inserted_at === "string" && byTime(message, newest) <= 0;
 }
 
