@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-2BjE0hg5.js";import"./index-CBeOeGhB.js";import"./fullDesktopMain-CJFdv4hi.js";import"./OpenLink-KaN3gXjn.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
