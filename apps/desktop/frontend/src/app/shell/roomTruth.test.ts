@@ -126,7 +126,10 @@ interface Asked {
 }
 
 // One run: `steps` random steps, then the room is read through from end to end.
-async function run(seed: number, steps: number) {
+// `busy`: several senders at once, so messages come a little late near the
+// newest end, and the daemon reads a head or page as soon as it is asked (or
+// later, by turns), so that events after the read can overtake its answer.
+async function run(seed: number, steps: number, busy = false) {
   resetDaemonCache();
   const roll = random(seed);
   const room = new Room();
@@ -138,8 +141,9 @@ async function run(seed: number, steps: number) {
   const read = (command: string, reply: (args: Record<string, unknown>) => unknown) =>
     shell.answer(command, (args: Record<string, unknown> | undefined) => {
       if (atOnce) return reply(args ?? {});
+      const early = busy && roll(2) === 0 ? reply(args ?? {}) : undefined;
       return new Promise((resolve) =>
-        asked.push({ command, args: args ?? {}, answer: () => resolve(reply(args ?? {})) }),
+        asked.push({ command, args: args ?? {}, answer: () => resolve(early ?? reply(args ?? {})) }),
       );
     });
   read("room_message_snapshot", () => room.head());
@@ -168,14 +172,20 @@ async function run(seed: number, steps: number) {
   for (let step = 0; step < steps; step++) {
     const r = roll(100);
     const n = room.messages.length;
-    if (r < 30)
+    if (busy && r < 10)
+      // Several senders at once: one's messages come a little after others' newer ones.
+      for (let i = 1 + roll(30); i > 0; i--) {
+        const m = i % 3 ? room.add() : room.late(room.messages.length - 1 - roll(Math.min(room.messages.length, 200)));
+        emit(event({ kind: "room_message", chat_id: CHAT, message: m }), i % 3 ? [] : [m.id]);
+      }
+    else if (r < 30)
       for (let i = 1 + roll(8); i > 0; i--) emit(event({ kind: "room_message", chat_id: CHAT, message: room.add() }));
     else if (r < 32) {
       // A flood, past the backlog's bound when it lands in a stall.
       for (let i = 200 + roll(600); i > 0; i--)
         emit(event({ kind: "room_message", chat_id: CHAT, message: room.add() }));
     } else if (r < 35) {
-      const m = room.late(roll(n));
+      const m = room.late(busy ? n - 1 - roll(Math.min(n, 300)) : roll(n));
       emit(event({ kind: "room_message", chat_id: CHAT, message: m }), [m.id]);
     } else if (r < 40 && n > 1) {
       // While the stream is down only recent messages change, so that the next head covers them.
@@ -246,31 +256,42 @@ async function run(seed: number, steps: number) {
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
 
-// Seed and steps. 158: a late message cut from a stalled queue after a
-// catch-up from the head had read past where it belongs.
-const CASES = [...Array.from({ length: 24 }, (_, i) => [i + 1, 300]), [158, 400]];
+// Seed, steps and whether busy. 158: a late message cut from a stalled queue
+// after a catch-up from the head had read past where it belongs. Busy 81, 145
+// and 233: a late message that came after an older page, an earlier gap or a
+// cut head read was asked.
+const CASES: [number, number, boolean][] = [
+  ...Array.from({ length: 24 }, (_, i): [number, number, boolean] => [i + 1, 300, false]),
+  [158, 400, false],
+  ...[...Array.from({ length: 16 }, (_, i) => i + 1), 22, 24, 30, 81, 145, 233].map(
+    (seed): [number, number, boolean] => [seed, 300, true],
+  ),
+];
 
 describe("what the user can reach of a room", () => {
-  it.each(CASES)("is every message the daemon holds, in order, as it stands (seed %i)", async (seed, steps) => {
-    const { room, windows, unsure, last } = await run(seed, steps);
-    const sure = (m: RoomMessage) => !unsure.has(m.id);
-    const truth = room.messages.filter(sure);
-    const position = new Map(truth.map((m, i) => [m.id, i]));
-    const byId = new Map(truth.map((m) => [m.id, m]));
-    const reached = new Set<string>();
-    for (const shown of windows) {
-      const ids = shown.filter(sure).map((m) => m.id);
-      // Each window is one unbroken run of the room, each message as the daemon has it now.
-      const start = position.get(ids[0]) ?? -1;
-      expect(ids).toEqual(truth.slice(start, start + ids.length).map((m) => m.id));
-      for (const m of shown.filter(sure)) expect(m.content).toBe(byId.get(m.id)!.content);
-      ids.forEach((id) => reached.add(id));
-    }
-    expect(truth.filter((m) => !reached.has(m.id)).map((m) => m.id)).toEqual([]);
-    // Back at the newest: the room's newest messages.
-    const newest = last.filter(sure).map((m) => m.id);
-    expect(newest.length).toBeGreaterThan(0);
-    expect(newest.length).toBeLessThanOrEqual(WINDOW_LIMIT);
-    expect(newest).toEqual(truth.slice(truth.length - newest.length).map((m) => m.id));
-  });
+  it.each(CASES)(
+    "is every message the daemon holds, in order, as it stands (seed %i, %i steps, busy %s)",
+    async (seed, steps, busy) => {
+      const { room, windows, unsure, last } = await run(seed, steps, busy);
+      const sure = (m: RoomMessage) => !unsure.has(m.id);
+      const truth = room.messages.filter(sure);
+      const position = new Map(truth.map((m, i) => [m.id, i]));
+      const byId = new Map(truth.map((m) => [m.id, m]));
+      const reached = new Set<string>();
+      for (const shown of windows) {
+        const ids = shown.filter(sure).map((m) => m.id);
+        // Each window is one unbroken run of the room, each message as the daemon has it now.
+        const start = position.get(ids[0]) ?? -1;
+        expect(ids).toEqual(truth.slice(start, start + ids.length).map((m) => m.id));
+        for (const m of shown.filter(sure)) expect(m.content).toBe(byId.get(m.id)!.content);
+        ids.forEach((id) => reached.add(id));
+      }
+      expect(truth.filter((m) => !reached.has(m.id)).map((m) => m.id)).toEqual([]);
+      // Back at the newest: the room's newest messages.
+      const newest = last.filter(sure).map((m) => m.id);
+      expect(newest.length).toBeGreaterThan(0);
+      expect(newest.length).toBeLessThanOrEqual(WINDOW_LIMIT);
+      expect(newest).toEqual(truth.slice(truth.length - newest.length).map((m) => m.id));
+    },
+  );
 });

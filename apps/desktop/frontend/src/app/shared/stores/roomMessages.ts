@@ -6,13 +6,14 @@ import { api } from "../../../api";
 import { sliceStore, wholeCache } from "./cacheSlices";
 import { byTime } from "./messageRun";
 import {
+  awaitFirstHead,
   awaitingHead,
   CATCH_UP_PAGES,
   catchUpPlan,
   caughtUpPatch,
   currentGeneration,
   eventsLost,
-  gapCount,
+  momentNow,
   headMoveCount,
   headSnapshotPatch,
   instanceOf,
@@ -52,9 +53,12 @@ export function hydrateRoomMessages(
   const start = currentGeneration();
   const run = (async () => {
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
-    wholeCache.set((s) => set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }));
+    wholeCache.set((s) => ({
+      ...set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }),
+      ...awaitFirstHead(s, chat),
+    }));
     try {
-      const asked = gapCount();
+      const asked = momentNow();
       const cached = await api.roomMessageSnapshot(profile, chat);
       if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached, asked) ?? {});
     } catch {
@@ -62,15 +66,16 @@ export function hydrateRoomMessages(
     }
     if (!refresh) return;
     try {
-      const asked = gapCount();
+      const asked = momentNow();
       const fresh = await api.refreshRoomMessages(profile, chat, reason as never);
       if (start !== currentGeneration()) return;
       wholeCache.set((s) => ({
         ...(headSnapshotPatch(s, profile, fresh, asked) ?? {}),
         ...set(s, "roomHeadConfirmedByChat", chat, true),
       }));
-      // Asked before the latest gap began, or older than a mutation since: once more.
-      if (awaitingHead(chat)) readOpenRoomsAgain(chat, reason);
+      // Asked before the latest gap began, or older than a mutation since: once more
+      // (not for an answer that names another room, which would ask forever).
+      if (awaitingHead(chat) && String(fresh.chat_id ?? chat) === chat) readOpenRoomsAgain(chat, reason);
     } catch (e) {
       if (start === currentGeneration())
         wholeCache.set((s) =>
@@ -158,14 +163,18 @@ async function loadOlder(chat: string, profile: string): Promise<void> {
   const requested = cursor ? 1 : page + 1;
   // The page goes on below this message: once the window started over elsewhere, it would leave a hole.
   const from = oldestHeld(s, chat)?.id;
+  const asked = momentNow();
   const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", requested));
   if (guard(answer) || oldestHeld(wholeCache.get(), chat)?.id !== from) return;
   notePageAnswer(chat, answer.account_instance || instanceOf(chat) || `human/${profile}`);
   wholeCache.set((st) => ({
-    ...olderFromDaemonPatch(st, chat, answer.messages, {
-      cursor: answer.next_cursor ?? null,
-      hasMore: !!answer.has_more,
-    }),
+    ...olderFromDaemonPatch(
+      st,
+      chat,
+      answer.messages,
+      { cursor: answer.next_cursor ?? null, hasMore: !!answer.has_more },
+      asked,
+    ),
     ...set(st, "roomMsgPageByChat", chat, requested),
     ...set(st, "roomMsgTotalPagesByChat", chat, answer.total_pages),
   }));
@@ -178,6 +187,7 @@ async function seekOlder(chat: string, profile: string): Promise<void> {
   const guard = staleGuard(chat);
   let cursor = seekProgress(chat);
   for (let i = 0; i < SEEK_PAGES; i++) {
+    const asked = momentNow();
     const answer = cursor
       ? await api.roomMessages(profile, chat, query(cursor, 1))
       : await api.refreshRoomMessages(profile, chat, "direct_open" as never);
@@ -186,10 +196,13 @@ async function seekOlder(chat: string, profile: string): Promise<void> {
     const reached = !oldest || answer.messages.some((m) => byTime(m, oldest) < 0);
     if (reached || !answer.has_more || !answer.next_cursor) {
       wholeCache.set((st) =>
-        olderFromDaemonPatch(st, chat, answer.messages, {
-          cursor: answer.next_cursor ?? null,
-          hasMore: !!answer.has_more,
-        }),
+        olderFromDaemonPatch(
+          st,
+          chat,
+          answer.messages,
+          { cursor: answer.next_cursor ?? null, hasMore: !!answer.has_more },
+          asked,
+        ),
       );
       return;
     }

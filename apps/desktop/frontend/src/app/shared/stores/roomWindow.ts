@@ -66,16 +66,29 @@ export interface CatchUpPlan {
 }
 const catchUps = new Map<string, CatchUpPlan>();
 // Rooms at the head whose live messages may have missed some (events of theirs
-// were cut from a flooded queue, or the daemon's stream had a gap): their new
-// messages wait in `pending` until a head read asked since then answers, so the
-// window never grows past a hole. `since` numbers the gaps: a read asked before
-// a gap began cannot close it.
+// were cut from a flooded queue, or the daemon's stream had a gap), or whose
+// first head is still on its way: their new messages wait in `pending` until a
+// head read asked since then answers, so the window never grows past a hole.
+// `since` is the moment the gap began: a read asked before it cannot close it.
 interface Gap {
   since: number;
   pending: MessageRun;
 }
 const gaps = new Map<string, Gap>();
-let gapsBegun = 0;
+// One clock for gaps beginning and live messages arriving. The daemon reads a
+// head at some point between being asked and answering, so a message that came
+// after the ask may be missing from it without having been deleted: per chat,
+// the moment each live message came (the latest few thousand).
+let moments = 0;
+const arrivals = new Map<string, Map<string, number>>();
+const ARRIVALS_KEPT = 2 * WINDOW_LIMIT;
+type Fresh = (m: RoomMessage) => boolean;
+// Per chat, live messages older than everything held (late ones, or edits of
+// old ones): the daemon serves them when paging back reaches them, unless the
+// page was read before they came; such a page takes them from here.
+const below = new Map<string, MessageRun>();
+// Per chat, messages held though the last head read lacks them, for having come after it was asked.
+const unconfirmed = new Map<string, Set<string>>();
 // New messages a gap holds at most; past it, it begins again and waits for a newer read.
 export const PENDING_LIMIT = WINDOW_LIMIT;
 let generation = 0;
@@ -88,8 +101,8 @@ export const isSeeking = (chat: string) => seeking.has(chat);
 export const seekProgress = (chat: string) => seeking.get(chat) ?? null;
 export const headMoveCount = (chat: string) => headMoves.get(chat) ?? 0;
 export const catchUpPlan = (chat: string) => catchUps.get(chat);
-// How many gaps have begun so far: a head read notes it when it is asked.
-export const gapCount = () => gapsBegun;
+// The moment now: a read notes it when it is asked.
+export const momentNow = () => moments;
 export const awaitingHead = (chat: string) => gaps.has(chat);
 // How many links the module holds for a chat (one per message a page or head started at, while held).
 export const linkCount = (chat: string) => linksByChat.get(chat)?.size ?? 0;
@@ -119,6 +132,9 @@ export function resetRoomMessages(): void {
   headMoves.clear();
   catchUps.clear();
   gaps.clear();
+  arrivals.clear();
+  below.clear();
+  unconfirmed.clear();
   generation++;
 }
 
@@ -129,6 +145,9 @@ export function forgetRoom(chat: string): void {
   seeking.delete(chat);
   catchUps.delete(chat);
   gaps.delete(chat);
+  arrivals.delete(chat);
+  below.delete(chat);
+  unconfirmed.delete(chat);
   headMoved(chat);
 }
 
@@ -138,7 +157,46 @@ export function eventsLost(s: CacheState, chat: string): void {
   headMoved(chat);
   // While older pages are read live messages wait for a catch-up from the head anyway.
   if (s.roomMsgHasNewerByChat[chat]) return;
-  gaps.set(chat, { since: ++gapsBegun, pending: new MessageRun() });
+  // What waited for an earlier gap waits on: a read asked from now on may lack the late ones among it.
+  gaps.set(chat, { since: ++moments, pending: gaps.get(chat)?.pending ?? new MessageRun() });
+}
+
+// A room's first head is about to be read: until it answers, what comes live
+// waits for it (nothing held yet says where a message belongs).
+export function awaitFirstHead(s: CacheState, chat: string): Partial<CacheState> | null {
+  if (s.roomMessagesByChat[chat]?.length || gaps.has(chat) || s.roomMsgHasNewerByChat[chat]) return null;
+  gaps.set(chat, { since: ++moments, pending: new MessageRun() });
+  return s.roomMessagesByChat[chat] ? null : set(s, "roomMessagesByChat", chat, []);
+}
+
+function noteArrival(chat: string, id: string): void {
+  let byId = arrivals.get(chat);
+  if (!byId) arrivals.set(chat, (byId = new Map()));
+  byId.delete(id);
+  byId.set(id, ++moments);
+  if (byId.size > ARRIVALS_KEPT) byId.delete(byId.keys().next().value!);
+}
+
+function keepBelow(chat: string, message: RoomMessage): void {
+  let run = below.get(chat);
+  if (!run) below.set(chat, (run = new MessageRun()));
+  if (!run.replace(message)) run.add([message]);
+  if (run.length > PAGE_SIZE) run.takeOldest(run.length - PAGE_SIZE);
+}
+
+// Whether a message the head lacks came live after the read was asked
+// (`askedAt`): such a read may not have seen it, so it stays, unconfirmed.
+// What the head holds is confirmed.
+function cameAfter(chat: string, askedAt: number | undefined, head: readonly RoomMessage[]): Fresh {
+  let held = unconfirmed.get(chat);
+  if (held) for (const m of head) held.delete(m.id);
+  return (m) => {
+    if (askedAt === undefined || (arrivals.get(chat)?.get(m.id) ?? -1) <= askedAt) return false;
+    if (!held) unconfirmed.set(chat, (held = new Set()));
+    held.add(m.id);
+    if (held.size > ARRIVALS_KEPT) held.delete(held.values().next().value!);
+    return true;
+  };
 }
 
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
@@ -370,24 +428,32 @@ function coveredBy(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boo
   return (m) => (whole || byTime(m, lo) >= 0) && byTime(m, hi) <= 0;
 }
 
+const none: Fresh = () => false;
+
 // Held messages (in order) with the head's span given over to the head: within
-// it only what the head holds stays, as the head has it; outside it all stays.
-function truthOver(held: RoomMessage[], head: RoomMessage[], whole: boolean): RoomMessage[] {
+// it only what the head holds stays, as the head has it (and what came after
+// the head was read: `fresh`); outside it all stays.
+function truthOver(held: RoomMessage[], head: RoomMessage[], whole: boolean, fresh = none): RoomMessage[] {
   const covers = coveredBy(head, whole);
+  const ids = new Set(head.map((m) => m.id));
   const hi = head[head.length - 1];
   const before: RoomMessage[] = [];
   const after: RoomMessage[] = [];
-  for (const m of held) if (!covers(m)) (hi && byTime(m, hi) > 0 ? after : before).push(m);
-  return [...before, ...head, ...after];
+  const since: RoomMessage[] = [];
+  for (const m of held)
+    if (!covers(m)) (hi && byTime(m, hi) > 0 ? after : before).push(m);
+    else if (!ids.has(m.id) && fresh(m)) since.push(m);
+  const all = [...before, ...head, ...after];
+  return since.length ? unique([...all, ...since]) : all;
 }
 
 // A kept run with the head's truth over the span it covers: what the head lacks
-// there is gone, what it has replaces the run's copy.
-function runTruth(run: MessageRun | undefined, head: RoomMessage[], whole: boolean): void {
+// there is gone (unless it came after the read), what it has replaces the run's copy.
+function runTruth(run: MessageRun | undefined, head: RoomMessage[], whole: boolean, fresh = none): void {
   if (!run?.length) return;
   const covers = coveredBy(head, whole);
   const ids = new Set(head.map((m) => m.id));
-  run.removeWhere((m) => covers(m) && !ids.has(m.id));
+  run.removeWhere((m) => covers(m) && !ids.has(m.id) && !fresh(m));
   for (const m of head) run.replace(m);
 }
 
@@ -421,22 +487,23 @@ export function headSnapshotPatch(
   const link = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
   const whole = !link.hasMore;
   headFrom.set(chat, whole ? null : (head[0] ?? null));
+  const fresh = cameAfter(chat, askedAt, head);
   if (p.of("roomMsgHasNewerByChat", chat)) {
     // Reading older pages: the window keeps its place, but what the head
     // covers is true there too, and `newer` may no longer reach the head.
     const window = p.of("roomMessagesByChat", chat) ?? [];
     const [lo, hi] = [window[0], window[window.length - 1]];
     const inWindow = lo ? head.filter((m) => byTime(m, lo) >= 0 && byTime(m, hi) <= 0) : [];
-    const within = keepUnchanged(window, truthOver(window, inWindow, false).filter(keepsOf(head, whole)));
+    const within = keepUnchanged(window, truthOver(window, inWindow, false, fresh).filter(keepsOf(head, whole, fresh)));
     if (within !== window) p.put("roomMessagesByChat", chat, within);
     const kept = restore.get(chat);
-    runTruth(kept?.older, head, whole);
-    runTruth(kept?.newer, head, whole);
+    runTruth(kept?.older, head, whole, fresh);
+    runTruth(kept?.newer, head, whole, fresh);
     // So does what a catch-up on its way has read.
     const plan = catchUps.get(chat);
     if (plan) {
       const byId = new Map(head.map((m) => [m.id, m]));
-      plan.collected = plan.collected.filter(keepsOf(head, whole)).map((m) => byId.get(m.id) ?? m);
+      plan.collected = plan.collected.filter(keepsOf(head, whole, fresh)).map((m) => byId.get(m.id) ?? m);
     }
     if (!allHeld(chat, within, head)) headMoved(chat);
     gaps.delete(chat);
@@ -446,24 +513,49 @@ export function headSnapshotPatch(
   const gap = gaps.get(chat);
   const held = p.of("roomMessagesByChat", chat) ?? [];
   const newest = held[held.length - 1] ?? restore.get(chat)?.older.newest;
+  // A read asked before the open gap began may lack messages the gap lost, so
+  // it neither moves the window on nor starts it over: it is the truth only
+  // where the window already reaches, and the gap waits for a later read.
+  if (gap && askedAt !== undefined && askedAt < gap.since) {
+    const [lo, hi] = [held[0], held[held.length - 1]];
+    const reach = lo ? head.filter((m) => byTime(m, lo) >= 0 && byTime(m, hi) <= 0) : [];
+    const within = keepUnchanged(held, truthOver(held, reach, false, fresh));
+    if (within !== held) p.put("roomMessagesByChat", chat, within);
+    p.put("roomMessageLoadByChat", chat, { state: "idle" });
+    return p.out;
+  }
+  // A head read before what the window holds, ending below it: paging back
+  // reaches that span by its own links; merged in, it would leave a hole.
+  const hi = head[head.length - 1];
+  if (!whole && hi && held.length && byTime(hi, held[0]) < 0) {
+    runTruth(restore.get(chat)?.older, head, whole, fresh);
+    p.put("roomMessageLoadByChat", chat, { state: "idle" });
+    return p.out;
+  }
   // A head that begins after everything held, with more before it, may leave
   // out what came between: the window starts over from it.
   if (newest && head.length && !whole && byTime(newest, head[0]) < 0) {
+    // What the stream brought stays known: when each message came, and the late ones below.
+    const [arrived, late] = [arrivals.get(chat), below.get(chat)];
     forget(p, chat);
     if (gap) gaps.set(chat, gap);
+    if (arrived) arrivals.set(chat, arrived);
+    if (late) below.set(chat, late);
   }
   const oldestHeld = () => restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
   const before = oldestHeld();
   recordLink(chat, head, link);
   const window = p.of("roomMessagesByChat", chat) ?? [];
-  let sorted = truthOver(window, head, whole);
-  runTruth(restore.get(chat)?.older, head, whole);
+  const sorted = truthOver(window, head, whole, fresh);
+  runTruth(restore.get(chat)?.older, head, whole, fresh);
+  let waited: RoomMessage[] = [];
   if (gap && (askedAt === undefined || askedAt >= gap.since)) {
     gaps.delete(chat);
-    // What came while the read was on its way follows the head without a hole.
-    const hi = head[head.length - 1];
-    const later = askedAt === undefined ? [] : gap.pending.toArray().filter((m) => !hi || byTime(m, hi) > 0);
-    if (later.length) sorted = unique([...sorted, ...later]);
+    // What came while the read was on its way and the head lacks joins where it
+    // belongs, as a live message would (a head from the stream already has it).
+    const ids = new Set(head.map((m) => m.id));
+    const keeps = keepsOf(head, whole, fresh);
+    if (askedAt !== undefined) waited = gap.pending.toArray().filter((m) => !ids.has(m.id) && keeps(m));
   }
   placeAtHead(p, chat, keepUnchanged(window, sorted));
   // Paging back goes on from the oldest message held: the head's cursor only
@@ -473,14 +565,15 @@ export function headSnapshotPatch(
   else if (after.id !== before?.id) setLink(p, chat, linkBefore(chat, after));
   p.put("roomMsgHasNewerByChat", chat, false);
   p.put("roomMessageLoadByChat", chat, { state: "idle" });
+  if (waited.length) Object.assign(p.out, liveMessagesPatch({ ...s, ...p.out }, chat, waited) ?? {});
   return p.out;
 }
 
-// Which held messages a head leaves: those outside its span, or in it.
-function keepsOf(head: RoomMessage[], whole: boolean): (m: RoomMessage) => boolean {
+// Which held messages a head leaves: those outside its span, in it, or come after it was read.
+function keepsOf(head: RoomMessage[], whole: boolean, fresh = none): (m: RoomMessage) => boolean {
   const covers = coveredBy(head, whole);
   const ids = new Set(head.map((m) => m.id));
-  return (m) => !covers(m) || ids.has(m.id);
+  return (m) => !covers(m) || ids.has(m.id) || fresh(m);
 }
 
 // The oldest message held of a room (before its window, else its window's first).
@@ -533,6 +626,7 @@ export function liveMessagesPatch(
   const replaced = (run: MessageRun | undefined, m: RoomMessage) =>
     !!run?.has(m.id) && (behind(run.get(m.id), m) || run.replace(m));
   for (const message of messages) {
+    noteArrival(chat, message.id);
     const gap = gaps.get(chat);
     if (replaced(kept?.older, message) || replaced(kept?.newer, message) || replaced(gap?.pending, message)) continue;
     if (!newest || byTime(message, newest) > 0) {
@@ -554,6 +648,7 @@ export function liveMessagesPatch(
       if (!reading || !upsert || held) incoming.push(message);
     } else if (kept?.older.length && byTime(message, kept.older.oldest!) >= 0) kept.older.add([message]);
     else if (nothingOlder && !kept?.older.length && !reading) incoming.push(message);
+    else keepBelow(chat, message);
   }
   if (!incoming.length) return null;
   const p = new Patch(s);
@@ -564,7 +659,7 @@ export function liveMessagesPatch(
 // A new message held back by a gap; past the bound the gap begins again.
 function wait(chat: string, gap: Gap, message: RoomMessage): void {
   gap.pending.add([message]);
-  if (gap.pending.length > PENDING_LIMIT) gaps.set(chat, { since: ++gapsBegun, pending: new MessageRun() });
+  if (gap.pending.length > PENDING_LIMIT) gaps.set(chat, { since: ++moments, pending: new MessageRun() });
 }
 
 // A page of older messages (from the restore cache or the daemon) joins the
@@ -598,12 +693,25 @@ export function olderFromRestorePatch(s: CacheState, chat: string): Partial<Cach
 
 // An answer of the daemon going back from the oldest held message: what is
 // older joins the window a page at a time, the rest waits in the restore cache.
+// `askedAt` is the moment the page was asked: what came live since, within the
+// page's span, joins it.
 export function olderFromDaemonPatch(
   s: CacheState,
   chat: string,
-  messages: RoomMessage[],
+  answered: RoomMessage[],
   link: OlderLink,
+  askedAt?: number,
 ): Partial<CacheState> {
+  let messages = answered;
+  const late = below.get(chat);
+  if (late?.length) {
+    const from = unique(answered)[0];
+    const within = (m: RoomMessage) => !link.hasMore || (!!from && byTime(m, from) >= 0);
+    const fresh = cameAfter(chat, askedAt, []);
+    const ids = new Set(answered.map((m) => m.id));
+    messages = [...answered, ...late.toArray().filter((m) => within(m) && fresh(m) && !ids.has(m.id))];
+    late.removeWhere(within);
+  }
   const p = new Patch(s);
   const heldOldest = restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
   const older = unique(messages).filter((m) => !heldOldest || byTime(m, heldOldest) < 0);
@@ -704,10 +812,12 @@ export function mutationPatch(
     const id = String(mutation.message_id ?? "");
     const kept = restore.get(chat);
     const held = (p.of("roomMessagesByChat", chat) ?? []).find((m) => m.id === id) ?? kept?.newer.get(id);
-    if (covered(held)) return null;
+    // A head since covers it, unless the message is held only for having come after that head was read.
+    if (covered(held) && !unconfirmed.get(chat)?.has(id)) return null;
     kept?.older.remove(id);
     kept?.newer.remove(id);
     gaps.get(chat)?.pending.remove(id);
+    below.get(chat)?.remove(id);
     const window = p.of("roomMessagesByChat", chat) ?? [];
     if (window.some((m) => m.id === id))
       p.put(
@@ -715,7 +825,7 @@ export function mutationPatch(
         chat,
         window.filter((m) => m.id !== id),
       );
-  } else if (upserted && !covered(upserted)) {
+  } else if (upserted && !covered(upserted) && p.of("roomMessagesByChat", chat) !== undefined) {
     const live = liveMessagesPatch({ ...s, ...p.out }, chat, [upserted], true);
     Object.assign(p.out, live ?? {});
   }
