@@ -22,6 +22,7 @@ constexpr std::string_view kBridge = R"JS(
   const RELOADED_AFTER_CRASH = __ZEL_RELOADED_AFTER_CRASH__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
   const fetchReply = window.fetch.bind(window);
+  const later = window.setTimeout.bind(window);
   const pending = new Map();
   const listeners = new Map();
   const queue = [];
@@ -102,7 +103,7 @@ constexpr std::string_view kBridge = R"JS(
   // has run, however long its chain (WebDriver's answer to an async script
   // included), and what those reactions sent has left the page.
   function afterReactions() {
-    return new Promise((resolve) => setTimeout(resolve, 0));
+    return new Promise((resolve) => later(resolve, 0));
   }
 
   function settle(id, value) {
