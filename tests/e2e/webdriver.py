@@ -41,8 +41,10 @@ class Display:
         if self.name:
             return self
         read_end, write_end = os.pipe()
+        # -noreset: an X server resets when its last client goes, refusing connections meanwhile,
+        # and a desktop that replaces itself (an update's relaunch) is that last client.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

@@ -166,6 +166,23 @@ TEST_F(UpdateCommands, TheRelaunchWaitsUntilThePageHasTakenTheAnswer) {
   EXPECT_TRUE(desktop::testing::eventually([&] { return read_file(relaunched) == "started\n"; }));
 }
 
+// A page that never takes the answer (hung, or gone without a word) holds
+// the old build only for the bounded wait.
+TEST_F(UpdateCommands, APageThatNeverTakesTheAnswerHoldsTheRelaunchOnlyForAWhile) {
+  publish("0.5.0");
+  ASSERT_TRUE(desktop::spawn_bundled_daemon(config_dir, endpoint, host().supervision, host().waits));
+  auto [invoke, reply] = desktop::testing::make_invoke("desktop_update_install");
+  invoke.reply.when_taken = [](std::function<void()>) {}; // never called
+  core.invoke(std::move(invoke));
+  EXPECT_EQ(desktop::testing::await_outcome(reply, std::chrono::seconds(30)),
+            resolved(R"({"kind":"installed","version":"0.5.0"})"));
+  const auto answered = std::chrono::steady_clock::now();
+  EXPECT_TRUE(desktop::testing::eventually([&] { return read_file(relaunched) == "started\n"; },
+                                           std::chrono::seconds(20)));
+  EXPECT_GE(std::chrono::steady_clock::now() - answered, std::chrono::seconds(4));
+  EXPECT_TRUE(logged("desktop update relaunch without the page taking the install answer"));
+}
+
 TEST_F(UpdateCommands, RefusalsChangeNothing) {
   // No newer release.
   publish("0.4.0");

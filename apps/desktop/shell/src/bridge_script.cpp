@@ -22,6 +22,7 @@ constexpr std::string_view kBridge = R"JS(
   const RELOADED_AFTER_CRASH = __ZEL_RELOADED_AFTER_CRASH__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
   const fetchReply = window.fetch.bind(window);
+  const later = window.setTimeout.bind(window);
   const pending = new Map();
   const listeners = new Map();
   const queue = [];
@@ -97,10 +98,18 @@ constexpr std::string_view kBridge = R"JS(
     return next;
   }
 
-  // The shell counts a reply as taken once what this returns has settled.
+  // The shell counts a reply as taken once what settle returns has settled:
+  // a task after the reply is handed on, when every promise reaction to it
+  // has run, however long its chain (WebDriver's answer to an async script
+  // included), and what those reactions sent has left the page.
+  function afterReactions() {
+    return new Promise((resolve) => later(resolve, 0));
+  }
+
   function settle(id, value) {
-    if (inbound) return inOrder(() => settleNow(id, value));
+    if (inbound) return inOrder(() => settleNow(id, value)).then(afterReactions);
     settleNow(id, value);
+    return afterReactions();
   }
 
   // Fetched at once (read as `read` names), handed on in turn.
@@ -122,7 +131,7 @@ constexpr std::string_view kBridge = R"JS(
         (failure) => {
           const entry = pending.get(id);
           if (entry) settleNow(entry.pair[1], 'the reply could not be read: ' + (failure && failure.message ? failure.message : String(failure)));
-        }));
+        })).then(afterReactions);
   }
 
   function deliver(name, payload) {

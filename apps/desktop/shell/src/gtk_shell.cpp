@@ -1,6 +1,7 @@
 #include "gtk_shell.hpp"
 
 #include "bridge_script.hpp"
+#include "loop_post.hpp"
 #include "native_drop.hpp"
 #include "window_zoom.hpp"
 #include "zel/desktop/base/log.hpp"
@@ -99,7 +100,13 @@ void PageReply::when_taken(std::function<void()> taken) const {
 
 void PageReply::settle(std::uint32_t id, std::string json) const {
   if (!shell_ || done_->exchange(true)) return;
-  shell_->send_reply(label_, id, std::move(json), [delivery = delivery_] { delivery->finish(); });
+  // Whoever waits (an update about to replace this process) hears only once
+  // the loop has dispatched what the page sent before it took the reply:
+  // WebDriver's copy of the answer leaves through the inspector's socket on
+  // this loop, a step after the web process hands it over.
+  shell_->send_reply(label_, id, std::move(json), [delivery = delivery_] {
+    post_to_loop([delivery] { delivery->finish(); }, G_PRIORITY_LOW);
+  });
 }
 
 void GtkShell::settle(Window& window, std::uint32_t id, std::string json, std::function<void()> taken) {
@@ -594,14 +601,7 @@ void GtkShell::set_zoom(double level) {
 }
 
 void GtkShell::post(std::function<void()> fn) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(fn)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  post_to_loop(std::move(fn));
 }
 
 template <class T> T GtkShell::on_main(std::function<T()> fn) {

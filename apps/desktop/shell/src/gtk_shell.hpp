@@ -49,8 +49,9 @@ public:
   void resolve(std::string json) const { settle(callback_, std::move(json)); }
   void reject(std::string json) const { settle(error_, std::move(json)); }
   void reject_text(std::string_view text) const; // a JSON string
-  // Calls `taken` once the page's web process has run the settled reply, or
-  // the page has gone (at once when it already has).
+  // Calls `taken` once the page has run the settled reply and whatever it
+  // does with it, and the loop has dispatched what the page sent meanwhile;
+  // or once the page has gone (at once when it already has).
   void when_taken(std::function<void()> taken) const;
 
 private:
