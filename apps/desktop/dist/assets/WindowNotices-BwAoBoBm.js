@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CgWV0lVt.js";import"./index-CcBl0lmX.js";import"./fullDesktopMain-BWXZ-rdQ.js";import"./OpenLink-f3uXbvB9.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
