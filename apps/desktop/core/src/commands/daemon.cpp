@@ -36,7 +36,7 @@ boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
   if (!joined) co_return reject_internal(reply, call.command, "could not start zeld: " + joined.error());
   if (!*joined) co_return reject_internal(reply, call.command, std::move(joined->error()));
   state->daemon_health.set(**joined);
-  core.events().emit(EventName::DaemonHealthEvent, json::to_compact_text(**joined));
+  core.events().emit(DaemonHealthEvent{**joined});
   resolve_value(reply, **joined);
 }
 
