@@ -9,7 +9,6 @@
 #include "zel/client/envelopes.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/domain/event.hpp"
-#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 

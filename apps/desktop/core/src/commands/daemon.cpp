@@ -1,7 +1,6 @@
 // Commands about the link to the daemon and what the daemon reports of itself.
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
-#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 
