@@ -81,7 +81,7 @@ public:
   void quit() override { shell_.quit(0); }
   void publish_daemon_health(const DaemonHealth& health) override {
     if (AppState* state = state_.load()) state->daemon_health.set(health);
-    TypedEvents(shell_.events()).emit(EventName::DaemonHealthEvent, json::to_compact_text(health));
+    TypedEvents(shell_.events()).emit(DaemonHealthEvent{health});
   }
   void show_daemon_stop_hint(const std::optional<std::string>& version) override {
     notifier_.show_daemon_stop_hint(version);

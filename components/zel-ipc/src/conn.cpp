@@ -26,10 +26,6 @@ ZEL_JSON_DEFINE(
 
 namespace zel::ipc {
 
-std::string conn_status_json(const ConnStatus& status) {
-  return json::to_compact_text(status);
-}
-
 boost::asio::awaitable<void> publish_conn_status(std::optional<ConnStatus>& last_published, ConnStatus status,
                                                  const ConnStatusSink& sink) {
   if (last_published && *last_published == status) co_return;

@@ -52,8 +52,8 @@ TEST(ConnStatus, OnlyChangesArePublished) {
 }
 
 TEST(ConnStatus, JsonIsTaggedByState) {
-  EXPECT_EQ(conn_status_json(ConnOffline{}), R"({"state":"Offline"})");
-  EXPECT_EQ(conn_status_json(ConnConnecting{}), R"({"state":"Connecting"})");
-  EXPECT_EQ(conn_status_json(ConnOnline{"0.9", 0, false}),
+  EXPECT_EQ(zel::json::to_compact_text(ConnStatus{ConnOffline{}}), R"({"state":"Offline"})");
+  EXPECT_EQ(zel::json::to_compact_text(ConnStatus{ConnConnecting{}}), R"({"state":"Connecting"})");
+  EXPECT_EQ(zel::json::to_compact_text(ConnStatus{ConnOnline{"0.9", 0, false}}),
             R"({"state":"Online","version":"0.9","wire":0,"codex_disposition_tools":false})");
 }

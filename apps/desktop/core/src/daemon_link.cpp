@@ -9,7 +9,6 @@
 #include "zel/client/envelopes.hpp"
 #include "zel/desktop/core/core.hpp"
 #include "zel/domain/event.hpp"
-#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 
@@ -56,13 +55,13 @@ namespace {
 
 asio::awaitable<void> forward_resync_events(Core& core, DaemonEventObserver* observer) {
   if (observer) co_await observer->on_resync();
-  core.events().resync_event();
+  core.events().emit(ResyncEvent{});
 }
 
 // The page receives the event's written form (compact, keys in declaration order).
-asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, domain::Event& event) {
+asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, domain::Event event) {
   if (observer) co_await observer->before_forward(event);
-  core.events().daemon_event(json::to_compact_text(event));
+  core.events().emit(DaemonEvent{std::move(event)});
   if (observer) co_await observer->after_forward();
 }
 
@@ -92,7 +91,7 @@ asio::awaitable<void> event_pump_task(std::shared_ptr<const client::Control> cli
         co_await forward_resync_events(core, observer.get());
         resync_pending = false;
       }
-      co_await forward_daemon_events(core, observer.get(), *item);
+      co_await forward_daemon_events(core, observer.get(), std::move(*item));
     }
     resync_pending = true;
     subscription_cancel.trigger();
@@ -114,7 +113,7 @@ asio::awaitable<void> start_daemon_link(Core& core, std::filesystem::path endpoi
                                              refresh](ipc::ConnStatus status) -> asio::awaitable<void> {
     auto state = core.state();
     if (state) state->conn_status.send(status);
-    core.events().conn_event(status);
+    core.events().emit(ConnEvent{status});
     if (state && refresh && std::holds_alternative<ipc::ConnOnline>(status)) co_await refresh(*state->client);
   };
   core.runtime().spawn_serial(

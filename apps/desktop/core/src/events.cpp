@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "zel/desktop/core/reply.hpp"
-
 namespace zel::desktop {
 
 bool is_legal_event_name(std::string_view name) {
@@ -27,22 +25,6 @@ std::expected<void, std::string> check_event_registry(std::span<const std::strin
 
 void TypedEvents::emit(EventName name, std::string payload_json) const {
   sink_.emit(EmittedEvent{std::string(event_name(name)), std::move(payload_json), {}});
-}
-
-void TypedEvents::daemon_event(std::string event_json) const {
-  emit(EventName::DaemonEvent, std::move(event_json));
-}
-
-void TypedEvents::conn_event(const ipc::ConnStatus& status) const {
-  emit(EventName::ConnEvent, ipc::conn_status_json(status));
-}
-
-void TypedEvents::log_line(std::string_view line) const {
-  emit(EventName::LogLine, json_string(line));
-}
-
-void TypedEvents::resync_event() const {
-  emit(EventName::ResyncEvent, "null");
 }
 
 } // namespace zel::desktop

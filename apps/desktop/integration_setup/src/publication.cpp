@@ -117,7 +117,7 @@ void emit_integration_setup_event(Core& core, IntegrationSetupSnapshot snapshot)
     snapshot.snapshot_revision = stored.snapshot_revision + 1.0;
     stored = snapshot;
   });
-  core.events().emit(EventName::IntegrationSetupEvent, json::to_compact_text(snapshot));
+  core.events().emit(IntegrationSetupEvent{std::move(snapshot)});
 }
 
 void store_integration_snapshot(Core& core, const TransactionRequest& request) {

@@ -162,30 +162,6 @@ std::string_view provider_wire_name(IntegrationProvider provider) {
 
 } // namespace zel::desktop
 
-namespace zel::json {
-
-const std::string& Codec<IntegrationSetupEvent>::path() {
-  static const std::string text = "zel_desktop::events::IntegrationSetupEvent";
-  return text;
-}
-
-const std::string& Codec<IntegrationSetupEvent>::name() {
-  static const std::string text = "IntegrationSetupEvent";
-  return text;
-}
-
-DataType Codec<IntegrationSetupEvent>::describe(TypeCollection& tc) {
-  return tc.reference(path(), [](TypeCollection& types) {
-    return NamedType{.name = name(),
-                     .module_path = "zel_desktop::events",
-                     .doc = {},
-                     .generics = {},
-                     .inner = Snapshot::describe(types)};
-  });
-}
-
-} // namespace zel::json
-
 namespace {
 const bool kIntegrationSetupEventRegistered = zel::json::register_type<IntegrationSetupEvent>();
 } // namespace

@@ -34,7 +34,7 @@ boost::asio::awaitable<void> daemon_autostart_status(Core& core, Invoke call) {
 // clears) and the login item follows the service.
 boost::asio::awaitable<void> after_autostart_change(Core& core, AppState& state) {
   state.daemon_health.set(HealthHealthy{});
-  core.events().emit(EventName::DaemonHealthEvent, json::to_compact_text(DaemonHealth{HealthHealthy{}}));
+  core.events().emit(DaemonHealthEvent{HealthHealthy{}});
   auto sync = [sync = state.autostart.sync_login_item] { sync(); };
   if (auto synced = co_await core.runtime().run_blocking(std::move(sync)); !synced) {
     log_warn(kTarget, "login item sync task failed: " + synced.error());

@@ -1,7 +1,6 @@
 // Commands about the link to the daemon and what the daemon reports of itself.
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/desktop/core/core.hpp"
-#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 
@@ -36,7 +35,7 @@ boost::asio::awaitable<void> start_daemon(Core& core, Invoke call) {
   if (!joined) co_return reject_internal(reply, call.command, "could not start zeld: " + joined.error());
   if (!*joined) co_return reject_internal(reply, call.command, std::move(joined->error()));
   state->daemon_health.set(**joined);
-  core.events().emit(EventName::DaemonHealthEvent, json::to_compact_text(**joined));
+  core.events().emit(DaemonHealthEvent{**joined});
   resolve_value(reply, **joined);
 }
 

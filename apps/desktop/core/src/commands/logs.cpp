@@ -22,7 +22,7 @@ namespace {
 // still queued after a cancellation are delivered too.
 boost::asio::awaitable<void> forward_log_lines(Core& core, client::Receiver<std::string> lines) {
   while (auto line = co_await lines.receive())
-    core.events().log_line(*line);
+    core.events().emit(LogLine{std::move(*line)});
 }
 
 // Ends the current follow, if any, and makes `next` the current one.

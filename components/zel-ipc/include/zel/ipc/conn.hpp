@@ -34,9 +34,6 @@ struct ConnStatus : std::variant<ConnOffline, ConnConnecting, ConnOnline> {
   friend bool operator==(const ConnStatus&, const ConnStatus&) = default;
 };
 
-// Compact JSON, e.g. {"state":"Online","version":"1.2","wire":6,"codex_disposition_tools":true}.
-std::string conn_status_json(const ConnStatus& status);
-
 using ConnStatusSink = std::function<boost::asio::awaitable<void>(ConnStatus)>;
 
 // Passes a status on to the sink only when it differs from the last one

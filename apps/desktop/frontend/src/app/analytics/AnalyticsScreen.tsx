@@ -176,20 +176,18 @@ function useDashboard(profile: string, range: TimeRange) {
 }
 
 // The agents among the participants of the account's rooms; the lists not yet
-// read are read once, four at a time.
-const PARTICIPANT_READS = 4;
+// read are asked for once, in the background, so the rooms on screen elsewhere
+// keep their turn in the shared participant reads.
 function useRoomAgents(profile: string): Set<string> {
   const rooms = useStore(roomsCache, (s) => s.rooms);
   const lists = useStore(roomsCache, (s) => s.participantsByChat);
   const asked = useRef(new Set<string>());
   useEffect(() => {
-    const missing = rooms.map((r) => String(r.id)).filter((id) => !lists[id] && !asked.current.has(id));
-    for (const id of missing) asked.current.add(id);
-    let next = 0;
-    const worker = async () => {
-      while (next < missing.length) await loadParticipants(profile, missing[next++]);
-    };
-    for (let i = 0; i < Math.min(PARTICIPANT_READS, missing.length); i++) void worker();
+    for (const id of rooms.map((r) => String(r.id)))
+      if (!lists[id] && !asked.current.has(id)) {
+        asked.current.add(id);
+        void loadParticipants(profile, id, { priority: "background" });
+      }
   }, [rooms, lists, profile]);
   return useMemo(() => {
     const ids = new Set<string>();

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "zel/desktop/core/seam.hpp"
-#include "zel/ipc/conn.hpp"
+#include "zel/desktop/records/event_records.hpp"
+#include "zel/desktop/records/integration_records.hpp"
+#include "zel/json/codec.hpp"
 
 namespace zel::desktop {
 
@@ -50,17 +52,27 @@ bool is_legal_event_name(std::string_view name);
 // twice. The failure names the offending event.
 std::expected<void, std::string> check_event_registry(std::span<const std::string_view> names);
 
+// The event each payload record is sent as.
+template <class Payload> struct EventOf;
+template <> struct EventOf<DaemonEvent> { static constexpr EventName name = EventName::DaemonEvent; };
+template <> struct EventOf<ConnEvent> { static constexpr EventName name = EventName::ConnEvent; };
+template <> struct EventOf<LogLine> { static constexpr EventName name = EventName::LogLine; };
+template <> struct EventOf<ResyncEvent> { static constexpr EventName name = EventName::ResyncEvent; };
+template <> struct EventOf<DaemonHealthEvent> {
+  static constexpr EventName name = EventName::DaemonHealthEvent;
+};
+template <> struct EventOf<IntegrationSetupEvent> {
+  static constexpr EventName name = EventName::IntegrationSetupEvent;
+};
+
 class TypedEvents {
 public:
   explicit TypedEvents(EventSink& sink) : sink_(sink) {}
 
-  // One daemon event, forwarded as the line the daemon sent (not parsed again).
-  void daemon_event(std::string event_json) const;
-  void conn_event(const ipc::ConnStatus& status) const;
-  // One line of a peer's log, as a JSON string.
-  void log_line(std::string_view line) const;
-  // The stream resumed after a gap; payload null.
-  void resync_event() const;
+  // A payload record, written once through its codec, as the event of its type.
+  template <class Payload> void emit(const Payload& payload) const {
+    emit(EventOf<Payload>::name, json::to_compact_text(payload));
+  }
   // Any event whose payload its owner has already written as JSON.
   void emit(EventName name, std::string payload_json) const;
 

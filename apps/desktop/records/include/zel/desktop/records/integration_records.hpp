@@ -3,6 +3,7 @@
 // picker decision), the request the desktop sends the `zel` tool and the
 // answer it reads back.
 
+#include "zel/desktop/records/wrapper_event.hpp"
 #include "zel/install_state/records.hpp"
 #include "zel/json/codec.hpp"
 
@@ -228,22 +229,15 @@ ZEL_JSON_DECLARE(zel::desktop::TransactionProviderRow)
 ZEL_JSON_DECLARE(zel::desktop::TransactionResponse)
 
 // The event reads and writes as its snapshot; its description is another name
-// for the snapshot's.
-template <> struct zel::json::Codec<zel::desktop::IntegrationSetupEvent> {
-  using Snapshot = Codec<zel::desktop::IntegrationSetupSnapshot>;
-  static bool read(TextReader& r, zel::desktop::IntegrationSetupEvent& out) {
-    return Snapshot::read(r, out.snapshot);
-  }
-  static bool read(const Value& v, zel::desktop::IntegrationSetupEvent& out, Error& e) {
-    return Snapshot::read(v, out.snapshot, e);
-  }
-  static bool read(const Content& v, zel::desktop::IntegrationSetupEvent& out, Error& e) {
-    return Snapshot::read(v, out.snapshot, e);
-  }
-  static void write(Writer& w, const zel::desktop::IntegrationSetupEvent& v) {
-    Snapshot::write(w, v.snapshot);
-  }
-  static DataType describe(TypeCollection& tc);
-  static const std::string& path();
-  static const std::string& name();
-};
+// for the snapshot's, with no doc text.
+namespace zel::json {
+namespace event_docs {
+inline constexpr char kIntegrationSetupEvent[] = "IntegrationSetupEvent";
+inline constexpr char kIntegrationSetupEventDoc[] = "";
+} // namespace event_docs
+
+template <>
+struct Codec<zel::desktop::IntegrationSetupEvent>
+    : WrapperEventCodec<zel::desktop::IntegrationSetupEvent, &zel::desktop::IntegrationSetupEvent::snapshot,
+                        event_docs::kIntegrationSetupEvent, event_docs::kIntegrationSetupEventDoc> {};
+} // namespace zel::json

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BZn1MT92.js";import"./index-NMnNO4Om.js";import"./fullDesktopMain-GNxQy82S.js";import"./OpenLink-tXKpQJuz.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
