@@ -146,8 +146,10 @@ async function run(seed: number, steps: number, busy = false) {
         asked.push({ command, args: args ?? {}, answer: () => resolve(early ?? reply(args ?? {})) }),
       );
     });
-  read("room_message_snapshot", () => room.head());
-  read("refresh_room_messages", () => room.head());
+  // The core's cached head is the last one it read (when busy: else the room as it is).
+  let cachedHead: ReturnType<Room["head"]> | null = null;
+  read("room_message_snapshot", () => (busy && cachedHead) || room.head());
+  read("refresh_room_messages", () => (cachedHead = room.head()));
   read("room_messages", (args) => room.page(args.query as never));
 
   let clock = 0;

@@ -345,6 +345,9 @@ describe("paging", () => {
     await hydrateRoomMessages("c", "default");
     expect(daemonCache.get().roomMessageLoadByChat.c).toEqual({ state: "error", error: "later" });
     expect(ids()).toHaveLength(100);
+    // The cached head is only a head start: the room's newest is known once a read answers.
+    shell.answer("refresh_room_messages", head(range(1000, 1100), 1));
+    await hydrateRoomMessages("c", "default", "retry");
 
     // Ten pages back: the window keeps the oldest 1,000 and offers a way to the newest.
     let page = 0;
@@ -378,7 +381,7 @@ describe("paging", () => {
     expect(daemonCache.get().roomMsgHasNewerByChat.c).toBe(false);
     expect(ids().at(-1)).toBe("m02000");
     expect(ids()).toHaveLength(1000);
-    expect(shell.count("refresh_room_messages")).toBe(1);
+    expect(shell.count("refresh_room_messages")).toBe(2);
   });
 
   it("catches up from the head when it moved on while older pages were read", async () => {
@@ -499,9 +502,54 @@ describe("what a head read and a gap leave in the window", () => {
     for (let i = 600; i < 620; i++) live(i);
     expect(ids().at(-1)).toBe("m00299");
     await read;
-    expect(ids()[0]).toBe("m00500");
+    expect(ids()[0]).toBe("m00520");
     expect(ids().at(-1)).toBe("m00619");
     const seen = await pageThrough("older", new Set(ids()));
     expect(seen.size).toBe(620);
+  });
+});
+
+describe("a read the daemon made before a message came", () => {
+  // A message whose time lies between m00002 and m00003.
+  const late = { ...msg(2), id: "late", inserted_at: at(2.5), updated_at: at(2.5) };
+  const deferred = () => {
+    let answer: (value: unknown) => void = () => {};
+    return { promise: new Promise((resolve) => (answer = resolve)), answer: (value: unknown) => answer(value) };
+  };
+
+  it("keeps a late message the head lacks, and a delete at the head's sequence still removes it", async () => {
+    const shell = installFakeShell();
+    const fresh = deferred();
+    shell.answer("room_message_snapshot", () => Promise.reject(new Error("no cached head")));
+    shell.answer("refresh_room_messages", () => fresh.promise);
+    const load = hydrateRoomMessages("c", "default");
+    await tick();
+    human({ kind: "room_message", chat_id: "c", message: late });
+    fresh.answer(head(range(1, 6), 5));
+    await load;
+    expect(ids()).toEqual(["m00001", "m00002", "late", "m00003", "m00004", "m00005"]);
+    // Deleted after the message came: the head, read before it, could not hold the change.
+    human({
+      kind: "room_message_mutation",
+      account_instance: "acct-1",
+      sequence: 5,
+      mutation: { kind: "delete", chat_id: "c", message_id: "late" },
+    });
+    expect(ids()).toEqual(["m00001", "m00002", "m00003", "m00004", "m00005"]);
+  });
+
+  it("lets the core's cached head show until the first read, which then starts the window over", async () => {
+    const shell = installFakeShell();
+    const fresh = deferred();
+    // Cached before `late` came: over its span it is not the truth.
+    shell.answer("room_message_snapshot", head(range(1, 6), 5));
+    shell.answer("refresh_room_messages", () => fresh.promise);
+    const load = hydrateRoomMessages("c", "default");
+    for (let i = 0; i < 5; i++) await tick();
+    expect(ids()).toEqual(["m00001", "m00002", "m00003", "m00004", "m00005"]);
+    fresh.answer(head(range(4, 7), 5));
+    await load;
+    expect(ids()).toEqual(["m00004", "m00005", "m00006"]);
+    expect(daemonCache.get().roomMsgHasOlderByChat.c).toBe(true);
   });
 });

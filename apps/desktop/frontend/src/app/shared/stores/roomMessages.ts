@@ -8,6 +8,7 @@ import { byTime } from "./messageRun";
 import {
   awaitFirstHead,
   awaitingHead,
+  cachedHeadPatch,
   CATCH_UP_PAGES,
   catchUpPlan,
   caughtUpPatch,
@@ -58,9 +59,8 @@ export function hydrateRoomMessages(
       ...awaitFirstHead(s, chat),
     }));
     try {
-      const asked = momentNow();
       const cached = await api.roomMessageSnapshot(profile, chat);
-      if (start === currentGeneration()) wholeCache.set((s) => headSnapshotPatch(s, profile, cached, asked) ?? {});
+      if (start === currentGeneration()) wholeCache.set((s) => cachedHeadPatch(s, profile, cached) ?? {});
     } catch {
       // The cached head is only a head start.
     }

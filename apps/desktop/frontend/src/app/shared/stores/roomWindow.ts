@@ -89,6 +89,8 @@ type Fresh = (m: RoomMessage) => boolean;
 const below = new Map<string, MessageRun>();
 // Per chat, messages held though the last head read lacks them, for having come after it was asked.
 const unconfirmed = new Map<string, Set<string>>();
+// Chats whose window is the core's cached head, which may be older than the room.
+const provisional = new Set<string>();
 // New messages a gap holds at most; past it, it begins again and waits for a newer read.
 export const PENDING_LIMIT = WINDOW_LIMIT;
 let generation = 0;
@@ -135,6 +137,7 @@ export function resetRoomMessages(): void {
   arrivals.clear();
   below.clear();
   unconfirmed.clear();
+  provisional.clear();
   generation++;
 }
 
@@ -148,6 +151,7 @@ export function forgetRoom(chat: string): void {
   arrivals.delete(chat);
   below.delete(chat);
   unconfirmed.delete(chat);
+  provisional.delete(chat);
   headMoved(chat);
 }
 
@@ -510,13 +514,23 @@ export function headSnapshotPatch(
     p.put("roomMessageLoadByChat", chat, { state: "idle" });
     return p.out;
   }
-  const gap = gaps.get(chat);
-  const held = p.of("roomMessagesByChat", chat) ?? [];
-  const newest = held[held.length - 1] ?? restore.get(chat)?.older.newest;
   // A read asked before the open gap began may lack messages the gap lost, so
   // it neither moves the window on nor starts it over: it is the truth only
   // where the window already reaches, and the gap waits for a later read.
-  if (gap && askedAt !== undefined && askedAt < gap.since) {
+  // Into an empty window it goes as a head start, provisional: a read that
+  // closes the gap starts the window over from itself.
+  const stale = gaps.has(chat) && askedAt !== undefined && askedAt < gaps.get(chat)!.since;
+  if (!stale && provisional.delete(chat)) {
+    // What came live meanwhile waits with the rest for this read.
+    const live = (p.of("roomMessagesByChat", chat) ?? []).filter((m) => arrivals.get(chat)?.has(m.id));
+    startOver(p, chat);
+    gaps.get(chat)?.pending.add(live);
+  }
+  const gap = gaps.get(chat);
+  const held = p.of("roomMessagesByChat", chat) ?? [];
+  const newest = held[held.length - 1] ?? restore.get(chat)?.older.newest;
+  if (stale && !held.length && !restore.get(chat)?.older.length) provisional.add(chat);
+  else if (stale) {
     const [lo, hi] = [held[0], held[held.length - 1]];
     const reach = lo ? head.filter((m) => byTime(m, lo) >= 0 && byTime(m, hi) <= 0) : [];
     const within = keepUnchanged(held, truthOver(held, reach, false, fresh));
@@ -535,12 +549,7 @@ export function headSnapshotPatch(
   // A head that begins after everything held, with more before it, may leave
   // out what came between: the window starts over from it.
   if (newest && head.length && !whole && byTime(newest, head[0]) < 0) {
-    // What the stream brought stays known: when each message came, and the late ones below.
-    const [arrived, late] = [arrivals.get(chat), below.get(chat)];
-    forget(p, chat);
-    if (gap) gaps.set(chat, gap);
-    if (arrived) arrivals.set(chat, arrived);
-    if (late) below.set(chat, late);
+    startOver(p, chat);
   }
   const oldestHeld = () => restore.get(chat)?.older.oldest ?? p.of("roomMessagesByChat", chat)?.[0];
   const before = oldestHeld();
@@ -567,6 +576,28 @@ export function headSnapshotPatch(
   p.put("roomMessageLoadByChat", chat, { state: "idle" });
   if (waited.length) Object.assign(p.out, liveMessagesPatch({ ...s, ...p.out }, chat, waited) ?? {});
   return p.out;
+}
+
+// The core's cached head of a room: a head start while nothing is held and
+// the first head read is on its way (else nothing: it may be older than what
+// is held, and lack late messages within its span). What it shows is
+// provisional: that read starts the window over from itself.
+export function cachedHeadPatch(s: CacheState, profile: string, snap: RoomHeadSnapshot): Partial<CacheState> | null {
+  const chat = String(snap.chat_id);
+  if (s.roomMessagesByChat[chat]?.length || s.roomMsgHasNewerByChat[chat] || hasKeptOlder(chat) || !gaps.has(chat))
+    return null;
+  // Read at no known moment: it closes no gap, and whatever came live may be missing from it.
+  return headSnapshotPatch(s, profile, snap, -1);
+}
+
+// The window starts over, while what the stream brought stays known: the gap
+// and what waits in it, when each message came, and the late ones below.
+function startOver(p: Patch, chat: string): void {
+  const [gap, arrived, late] = [gaps.get(chat), arrivals.get(chat), below.get(chat)];
+  forget(p, chat);
+  if (gap) gaps.set(chat, gap);
+  if (arrived) arrivals.set(chat, arrived);
+  if (late) below.set(chat, late);
 }
 
 // Which held messages a head leaves: those outside its span, in it, or come after it was read.

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BtU4P-fs.js";import"./index-DzSNsHr8.js";import"./fullDesktopMain-CclAazIi.js";import"./OpenLink-C1teaH02.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
