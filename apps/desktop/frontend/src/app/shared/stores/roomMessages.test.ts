@@ -552,4 +552,28 @@ describe("a read the daemon made before a message came", () => {
     expect(ids()).toEqual(["m00004", "m00005", "m00006"]);
     expect(daemonCache.get().roomMsgHasOlderByChat.c).toBe(true);
   });
+
+  it("keeps the page a reader went back to from the cached head when the first read answers", async () => {
+    const shell = installFakeShell();
+    const fresh = deferred();
+    shell.answer("room_message_snapshot", head(range(100, 200), 5, { next_cursor: "before-100" }));
+    shell.answer("refresh_room_messages", () => fresh.promise);
+    shell.answer("room_messages", () => ({
+      messages: range(0, 100),
+      page: 1,
+      total_pages: 0,
+      next_cursor: null,
+      has_more: false,
+      limit: 100,
+      account_instance: "acct-1",
+      last_included_mutation_sequence: 5,
+    }));
+    const load = hydrateRoomMessages("c", "default");
+    for (let i = 0; i < 5; i++) await tick();
+    await loadMoreRoomMessages("c", "default");
+    expect(ids()[0]).toBe("m00000");
+    fresh.answer(head(range(100, 200), 5, { next_cursor: "before-100" }));
+    await load;
+    expect(ids()).toEqual(range(0, 200).map((m) => m.id));
+  });
 });

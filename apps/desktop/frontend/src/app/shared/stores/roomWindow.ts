@@ -581,7 +581,8 @@ export function headSnapshotPatch(
 // The core's cached head of a room: a head start while nothing is held and
 // the first head read is on its way (else nothing: it may be older than what
 // is held, and lack late messages within its span). What it shows is
-// provisional: that read starts the window over from itself.
+// provisional: that read starts the window over from itself, unless the
+// reader has paged back from it meanwhile.
 export function cachedHeadPatch(s: CacheState, profile: string, snap: RoomHeadSnapshot): Partial<CacheState> | null {
   const chat = String(snap.chat_id);
   if (s.roomMessagesByChat[chat]?.length || s.roomMsgHasNewerByChat[chat] || hasKeptOlder(chat) || !gaps.has(chat))
@@ -716,6 +717,7 @@ function olderIntoWindow(p: Patch, chat: string, page: RoomMessage[]): void {
 // The next page back from the restore cache; null when it holds none.
 export function olderFromRestorePatch(s: CacheState, chat: string): Partial<CacheState> | null {
   if (!hasKeptOlder(chat)) return null;
+  provisional.delete(chat);
   const p = new Patch(s);
   const kept = entry(p, chat);
   olderIntoWindow(p, chat, kept.older.takeNewest(PAGE_SIZE));
@@ -733,6 +735,8 @@ export function olderFromDaemonPatch(
   link: OlderLink,
   askedAt?: number,
 ): Partial<CacheState> {
+  // The reader has gone on from what is shown: it stays their place.
+  provisional.delete(chat);
   let messages = answered;
   const late = below.get(chat);
   if (late?.length) {

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DHAuOl8e.js";import"./index-BBVEO10L.js";import"./fullDesktopMain-QpTj40qo.js";import"./OpenLink-DAOKB6OX.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
