@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,6 +25,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Tags of the messages a detached spawn reports on its pipe.
+constexpr int kStarted = 1;
+constexpr int kExecFailed = 2;
 
 std::error_code errno_code(int e) {
   return {e, std::system_category()};
@@ -282,8 +287,8 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
     ::setsid();
     pid_t daemon = ::fork();
     if (daemon != 0) {
-      int sent = daemon > 0 ? static_cast<int>(daemon) : -errno;
-      (void)!::write(report[1], &sent, sizeof sent);
+      int sent[2] = {kStarted, daemon > 0 ? static_cast<int>(daemon) : -errno};
+      (void)!::write(report[1], sent, sizeof sent);
       ::_exit(0);
     }
     sigset_t none;
@@ -295,8 +300,8 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
     ::execve(path, argv.data(), envp.data());
-    int error = errno;
-    (void)!::write(report[1], &error, sizeof error);
+    int failed[2] = {kExecFailed, errno};
+    (void)!::write(report[1], failed, sizeof failed);
     ::_exit(127);
   }
   int fork_error = errno;
@@ -311,7 +316,9 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
 
-  int values[2] = {0, 0};
+  // Two writers share the pipe and either may come first; each message is one write
+  // of less than PIPE_BUF, so it arrives whole, and its tag says whose it is.
+  int values[4] = {0, 0, 0, 0};
   std::size_t got = 0;
   auto* bytes = reinterpret_cast<char*>(values);
   while (got < sizeof values) {
@@ -324,10 +331,16 @@ std::expected<pid_t, std::error_code> spawn_detached(const fs::path& program, co
       break;
   }
   ::close(report[0]);
-  if (got < sizeof(int)) return std::unexpected(errno_code(ECHILD));
-  if (values[0] < 0) return std::unexpected(errno_code(-values[0]));
-  if (got >= sizeof values) return std::unexpected(errno_code(values[1]));
-  return static_cast<pid_t>(values[0]);
+  std::optional<int> started;
+  std::optional<int> exec_error;
+  for (std::size_t i = 0; (i + 1) * 2 * sizeof(int) <= got; ++i) {
+    if (values[2 * i] == kStarted) started = values[2 * i + 1];
+    if (values[2 * i] == kExecFailed) exec_error = values[2 * i + 1];
+  }
+  if (!started) return std::unexpected(errno_code(ECHILD));
+  if (*started < 0) return std::unexpected(errno_code(-*started));
+  if (exec_error) return std::unexpected(errno_code(*exec_error));
+  return static_cast<pid_t>(*started);
 }
 
 } // namespace zel::platform

@@ -105,9 +105,12 @@ TEST(SpawnDetached, RunsInItsOwnSessionWithStreamsInTheLog) {
 
   fs::path plain = dir / "plain";
   std::ofstream(plain) << "not a program";
-  auto refused = spawn_detached(plain, {}, dir / "logs/out.log");
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().value(), EACCES);
+  // The refusal and the started report race on one pipe; either order gives the refusal.
+  for (int i = 0; i < 40; ++i) {
+    auto refused = spawn_detached(plain, {}, dir / "logs/out.log");
+    ASSERT_FALSE(refused.has_value());
+    ASSERT_EQ(refused.error().value(), EACCES) << "attempt " << i;
+  }
   EXPECT_FALSE(spawn_detached(dir / "missing", {}, dir / "logs/out.log").has_value());
   fs::remove_all(dir);
 }
