@@ -241,6 +241,13 @@ void append_quoted(std::string& out, std::string_view s) {
   append_quoted_after(out, 0, s);
 }
 
+std::string quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  append_quoted(out, s);
+  return out;
+}
+
 namespace {
 // The longest text a finite double takes here ("-1.2345678901234567e-308"
 // and "-0.0000" followed by 17 digits are 24 bytes).

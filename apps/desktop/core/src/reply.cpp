@@ -1,6 +1,7 @@
 #include "zel/desktop/core/reply.hpp"
 
 #include "zel/desktop/base/log.hpp"
+#include "zel/json/writer.hpp"
 
 namespace zel::desktop {
 
@@ -24,7 +25,7 @@ void ReplyHandle::when_taken(std::function<void()> taken) {
 }
 
 void ReplyHandle::reject_text(std::string_view text) {
-  reject(json_string(text));
+  reject(json::quoted(text));
 }
 
 void reject_argument(ReplyHandle& reply, std::string_view text) {
@@ -47,13 +48,6 @@ void reject_error(ReplyHandle& reply, const ipc::IpcError& error) {
 
 void reject_as(ReplyHandle& reply, ipc::IpcErrorKind kind, std::string message) {
   reject_error(reply, ipc::IpcError::make(kind, std::move(message)));
-}
-
-std::string json_string(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  json::append_quoted(out, text);
-  return out;
 }
 
 } // namespace zel::desktop

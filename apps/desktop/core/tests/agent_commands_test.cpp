@@ -8,6 +8,7 @@
 #include "core_fixture.hpp"
 #include "world.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/json/writer.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -310,7 +311,7 @@ TEST_F(AgentCommandsTest, ArgumentsThatDoNotReadAreRefusedBeforeTheDaemon) {
   };
   for (const auto& [command, args, text] : cases) {
     SCOPED_TRACE(command + " " + args);
-    EXPECT_EQ(call(command, args), rejected(json_string(text)));
+    EXPECT_EQ(call(command, args), rejected(json::quoted(text)));
   }
   EXPECT_EQ(requests(), "");
 }
@@ -483,7 +484,7 @@ TEST_F(AgentCommandsTest, CommandsNeedTheState) {
                               "docker_sandbox_support", "sign_out_account"}) {
     auto [invoke, reply] = make_invoke(command, "{}");
     bare.invoke(std::move(invoke));
-    EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));
+    EXPECT_EQ(await_outcome(reply), rejected(json::quoted(state_error_text(command))));
   }
   EXPECT_EQ(requests(), "");
 }
@@ -517,14 +518,15 @@ TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
        {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "ftp://h/x", "zel://localhost/",
         "vscode://open", "/etc/passwd", "relative/page", "", "http//x", "  fIlE:///x"}) {
     SCOPED_TRACE(url);
-    EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json_string(url) + "}"), rejected(refusal + url + R"("})"));
+    EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json::quoted(url) + "}"),
+              rejected(refusal + url + R"("})"));
   }
   EXPECT_FALSE(std::filesystem::exists(seen));
 
   for (std::string url : {"https://orvo.example/a/ada", "HTTP://Orvo.example/R", " http://x.example/ ",
                           "mailto:grace@example.com"}) {
     SCOPED_TRACE(url);
-    EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json_string(url) + "}"), resolved("null"));
+    EXPECT_EQ(call("open_in_orvo", R"({"url":)" + json::quoted(url) + "}"), resolved("null"));
   }
   std::ifstream lines(seen);
   std::string all((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
@@ -546,8 +548,8 @@ TEST_F(AgentCommandsTest, OpenInOrvoHandsOnlyWebAndMailLinksToTheOpener) {
   EXPECT_EQ(logged.find("fail.example"), std::string::npos) << logged;
   EXPECT_EQ(
       call("open_in_orvo", R"({"link":"https://x"})"),
-      rejected(json_string("invalid args `url` for command `open_in_orvo`: command open_in_orvo missing "
-                           "required key url")));
+      rejected(json::quoted("invalid args `url` for command `open_in_orvo`: command open_in_orvo missing "
+                            "required key url")));
 }
 
 // Sets the home variables for one test and puts them back when it ends.
@@ -581,7 +583,7 @@ TEST_F(AgentCommandsTest, InstallStatuslineAnswersEveryOutcomeAsAValue) {
   HomeFor env(home);
 
   EXPECT_EQ(call("install_statusline", "{}"),
-            rejected(json_string(
+            rejected(json::quoted(
                 "invalid args `force` for command `install_statusline`: command install_statusline "
                 "missing required key force")));
   EXPECT_FALSE(std::filesystem::exists(settings));

@@ -1,6 +1,7 @@
 #include "core_fixture.hpp"
 
 #include "zel/desktop/base/config_dir.hpp"
+#include "zel/json/writer.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop::testing {
@@ -74,17 +75,17 @@ TEST(CommandTable, TheCoreHandsOutEachFamilysContext) {
 TEST_F(CoreTest, UnknownNamesAreRejectedWithTheNameAsSent) {
   for (std::string name : std::vector<std::string>{"Send", "send ", "sen", "", "no_such_command",
                                                    std::string(64, 'x'), "plugin:x|y"})
-    EXPECT_EQ(call(name), rejected(json_string("Command " + name + " not found")));
+    EXPECT_EQ(call(name), rejected(json::quoted("Command " + name + " not found")));
 }
 
 TEST_F(CoreTest, ArtifactsRootIsTheStoreFolderOfTheConfigurationDirectory) {
-  const std::string expected = json_string((resolve_config_dir() / "cfg" / "artifacts").string());
+  const std::string expected = json::quoted((resolve_config_dir() / "cfg" / "artifacts").string());
   EXPECT_EQ(call("artifacts_root"), resolved(expected));
   EXPECT_EQ(call("artifacts_root", "\x01 not json"), resolved(expected));
 }
 
 TEST_F(CoreTest, AppVersionAnswersTheBuildVersionAndIgnoresArguments) {
-  const std::string expected = json_string(build_version());
+  const std::string expected = json::quoted(build_version());
   EXPECT_EQ(call("app_version"), resolved(expected));
   EXPECT_EQ(call("app_version", R"({"x":1})"), resolved(expected));
   EXPECT_EQ(call("app_version", "not json"), resolved(expected));
@@ -105,16 +106,16 @@ TEST_F(CoreTest, SetWindowBackgroundColoursWindowWebviewAndTheme) {
 
 TEST_F(CoreTest, SetWindowBackgroundInputErrorsChangeNothing) {
   EXPECT_EQ(call("set_window_background", "{}"),
-            rejected(json_string("invalid args `dark` for command `set_window_background`: command "
-                                 "set_window_background missing required key dark")));
+            rejected(json::quoted("invalid args `dark` for command `set_window_background`: command "
+                                  "set_window_background missing required key dark")));
   EXPECT_EQ(call("set_window_background", R"({"dark":"true"})"),
-            rejected(json_string("invalid args `dark` for command `set_window_background`: invalid type: "
-                                 "string \"true\", expected a boolean")));
+            rejected(json::quoted("invalid args `dark` for command `set_window_background`: invalid type: "
+                                  "string \"true\", expected a boolean")));
   EXPECT_EQ(
       call("set_window_background", "\x01raw"),
-      rejected(json_string("invalid args `dark` for command `set_window_background`: command "
-                           "set_window_background expected a value for key dark but the IPC call used a "
-                           "bytes payload")));
+      rejected(json::quoted("invalid args `dark` for command `set_window_background`: command "
+                            "set_window_background expected a value for key dark but the IPC call used a "
+                            "bytes payload")));
   EXPECT_FALSE(windows.windows["main"].background);
 }
 
@@ -127,7 +128,7 @@ TEST_F(CoreTest, SetWindowBackgroundStopsAtTheFirstRefusedStep) {
 }
 
 TEST_F(CoreTest, CommandsNeedingTheStateAreRefusedUntilItIsRegistered) {
-  EXPECT_EQ(call("connection_status"), rejected(json_string(state_error_text("connection_status"))));
+  EXPECT_EQ(call("connection_status"), rejected(json::quoted(state_error_text("connection_status"))));
   manage_state();
   EXPECT_EQ(call("connection_status"), resolved(R"({"state":"Connecting"})"));
 }
@@ -147,7 +148,7 @@ TEST_F(CoreTest, CommandsWaitForTheStateTheStartUpIsToRegisterUpToItsBound) {
   const auto asked = std::chrono::steady_clock::now();
   auto [never, never_reply] = make_invoke("connection_status");
   late.invoke(std::move(never));
-  EXPECT_EQ(await_outcome(never_reply), rejected(json_string(state_error_text("connection_status"))));
+  EXPECT_EQ(await_outcome(never_reply), rejected(json::quoted(state_error_text("connection_status"))));
   EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
 }
 
@@ -189,7 +190,7 @@ TEST_F(CoreTest, AsyncTasksReadTheirArgumentsAfterDispatchReturns) {
   auto [missing, missing_reply] = make_invoke("echo", "{}");
   EXPECT_TRUE(test_core.dispatch(missing)); // handled, even though `text` is absent
   EXPECT_EQ(await_outcome(missing_reply),
-            rejected(json_string(
+            rejected(json::quoted(
                 "invalid args `text` for command `echo`: command echo missing required key text")));
 
   auto [bare, bare_reply] = make_invoke("bare", R"({"ignored":true})", "room-1");
@@ -204,7 +205,7 @@ TEST_F(CoreTest, AsyncTasksReadTheirArgumentsAfterDispatchReturns) {
     replies.push_back(std::move(reply));
   }
   for (int i = 0; i < 200; ++i)
-    EXPECT_EQ(await_outcome(replies[i]), resolved(json_string(std::to_string(i))));
+    EXPECT_EQ(await_outcome(replies[i]), resolved(json::quoted(std::to_string(i))));
 }
 
 TEST_F(CoreTest, AnOversizedArgumentObjectIsReadOrRefusedWithoutHarm) {

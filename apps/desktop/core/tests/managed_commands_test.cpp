@@ -6,6 +6,7 @@
 #include "core_fixture.hpp"
 #include "zel/desktop/core/managed_view.hpp"
 #include "zel/desktop/core/server_selection.hpp"
+#include "zel/json/writer.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -208,8 +209,8 @@ TEST_F(ManagedCommandsTest, TogglesAndUpdateCheckObeyLockedPolicy) {
 
   EXPECT_EQ(
       call("set_discoverable", R"({"on":"yes"})"),
-      rejected(json_string("invalid args `on` for command `set_discoverable`: invalid type: string \"yes\", "
-                           "expected a boolean")));
+      rejected(json::quoted("invalid args `on` for command `set_discoverable`: invalid type: string \"yes\", "
+                            "expected a boolean")));
 
   std::filesystem::remove(dir.path / "managed-config.json");
   daemon.reset();

@@ -11,6 +11,7 @@
 #include "world.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/tree.hpp"
+#include "zel/json/writer.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -373,7 +374,7 @@ TEST_F(RoomCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
   };
   for (const auto& [command, args, text] : cases) {
     SCOPED_TRACE(command + " " + args);
-    EXPECT_EQ(call(command, args), rejected(json_string(text)));
+    EXPECT_EQ(call(command, args), rejected(json::quoted(text)));
   }
   EXPECT_EQ(requests(), "");
 }
@@ -426,7 +427,7 @@ TEST_F(RoomCommandsTest, CommandsNeedTheState) {
                               "set_diagram_from_path", "artifact_store"}) {
     auto [invoke, reply] = make_invoke(command, "{}");
     bare.invoke(std::move(invoke));
-    EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));
+    EXPECT_EQ(await_outcome(reply), rejected(json::quoted(state_error_text(command))));
   }
 }
 
@@ -449,11 +450,11 @@ TEST_F(RoomCommandsTest, ADiagramFileMustBeARegularJsonFileOfAtMostTwoMebibytes)
   fs::create_symlink(d / "b.json", d / "a.txt");
   const std::string q = "\"" + d.string();
   auto args = [](const std::string& path) {
-    return R"({"profile":"w","chatId":"c","path":)" + json_string(path) + R"(,"label":""})";
+    return R"({"profile":"w","chatId":"c","path":)" + json::quoted(path) + R"(,"label":""})";
   };
   // Internal, as the page has always been told of a diagram file it cannot attach.
   auto internal = [](const std::string& message) {
-    return rejected(R"({"kind":"Internal","message":)" + json_string(message) + "}");
+    return rejected(R"({"kind":"Internal","message":)" + json::quoted(message) + "}");
   };
   EXPECT_EQ(call("set_diagram_from_path", args((d / "plan.json").string())),
             internal("a diagram must be a regular file, got " + q + "/plan.json\""));
@@ -483,7 +484,7 @@ TEST_F(RoomCommandsTest, ADiagramFileMustBeARegularJsonFileOfAtMostTwoMebibytes)
     serve_world();
     EXPECT_EQ(call("set_diagram_from_path", args(given.string())), resolved(kPlan));
     EXPECT_EQ(requests(), R"(POST /v1/setDiagramFile {"profile":"w","chat_id":"c","source":)" +
-                              json_string(sent.string()) + R"(,"label":""})");
+                              json::quoted(sent.string()) + R"(,"label":""})");
   }
 }
 
@@ -501,15 +502,15 @@ protected:
   }
   void TearDown() override { ::unsetenv("ZEL_CONFIG_DIR"); }
   Outcome preview(const std::string& path) {
-    return call("artifact_preview", R"({"path":)" + json_string(path) + "}");
+    return call("artifact_preview", R"({"path":)" + json::quoted(path) + "}");
   }
   static Outcome invalid(const std::string& message) {
-    return rejected(R"({"kind":"Invalid","message":)" + json_string(message) + "}");
+    return rejected(R"({"kind":"Invalid","message":)" + json::quoted(message) + "}");
   }
 };
 
 TEST_F(ArtifactFilesTest, APreviewIsTheThumbnailElseTheFileItselfUpToTwoMebibytes) {
-  EXPECT_EQ(call("artifacts_root"), resolved(json_string(root.string())));
+  EXPECT_EQ(call("artifacts_root"), resolved(json::quoted(root.string())));
   EXPECT_EQ(preview(stored.string()), resolved(R"("data:image/png;base64,QUFB")"));
   write_file(root / "0a1b" / "Empty.SVG", 0);
   EXPECT_EQ(preview((root / "0a1b" / "Empty.SVG").string()), resolved(R"("data:image/svg+xml;base64,")"));
@@ -593,12 +594,12 @@ TEST_F(ArtifactFilesTest, TheStoreTakesOnlyFilesChosenInTheDialog) {
   auto store = [&](const std::string& path) {
     return call("artifact_store",
                 R"({"upload":{"profile":"w","name":"r.pdf","source":{"kind":"path","value":)" +
-                    json_string(path) + "}}}");
+                    json::quoted(path) + "}}}");
   };
   auto sent = [](const fs::path& path) {
     return R"(POST /v1/artifactStore {"profile":"w","chat_id":"","name":"r.pdf","mime":"","source":{"kind":"path",)"
            R"("value":)" +
-           json_string(path.string()) + R"(},"created_by":""})";
+           json::quoted(path.string()) + R"(},"created_by":""})";
   };
   for (const std::string& path :
        {other.string(), std::string("/etc/passwd"), (dir.path / "never-existed").string()}) {
@@ -634,8 +635,8 @@ TEST_F(ArtifactFilesTest, TheStoreRefusesFilesOverThirtyTwoMebibytes) {
   auto store = [&](const std::string& kind, const std::string& value, const std::string& thumb = "") {
     auto [invoke, future] = make_invoke(
         "artifact_store", R"({"upload":{"profile":"w","name":"big.bin","source":{"kind":")" + kind +
-                              R"(","value":)" + json_string(value) + "}" +
-                              (thumb.empty() ? "" : R"(,"thumb_b64":)" + json_string(thumb)) + "}}");
+                              R"(","value":)" + json::quoted(value) + "}" +
+                              (thumb.empty() ? "" : R"(,"thumb_b64":)" + json::quoted(thumb)) + "}}");
     core.invoke(std::move(invoke));
     return await_outcome(future, 120s);
   };
@@ -670,7 +671,7 @@ TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   const fs::path outside = dir.path / "evil.desktop";
   write_file(outside, 1);
   fs::create_symlink(outside, root / "0a1b" / "run.png");
-  auto args = [](const fs::path& path) { return R"({"path":)" + json_string(path.string()) + "}"; };
+  auto args = [](const fs::path& path) { return R"({"path":)" + json::quoted(path.string()) + "}"; };
   EXPECT_EQ(call("open_artifact", args(root / "0a1b" / "run.png")),
             invalid("refusing a path outside the artifacts store: " + (root / "0a1b" / "run.png").string()));
   EXPECT_EQ(call("reveal_artifact", args(outside)),

@@ -5,6 +5,7 @@
 
 #include "core_fixture.hpp"
 #include "zel/desktop/base/log.hpp"
+#include "zel/json/writer.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -199,7 +200,7 @@ TEST_F(ServiceCommandsTest, ArgumentErrorsAreRefusedBeforeTheDaemonIsCalled) {
   };
   for (const auto& [command, args, text] : cases) {
     SCOPED_TRACE(command + " " + args);
-    EXPECT_EQ(call(command, args), rejected(json_string(text)));
+    EXPECT_EQ(call(command, args), rejected(json::quoted(text)));
   }
   EXPECT_EQ(daemon->requests().size(), 0u);
 }
@@ -257,7 +258,7 @@ TEST_F(ServiceCommandsTest, CommandsNeedTheState) {
         "update_status", "deployment_status", "read_log", "daemon_health", "start_daemon"}) {
     auto [invoke, reply] = make_invoke(command, "{}");
     bare.invoke(std::move(invoke));
-    EXPECT_EQ(await_outcome(reply), rejected(json_string(state_error_text(command))));
+    EXPECT_EQ(await_outcome(reply), rejected(json::quoted(state_error_text(command))));
   }
 }
 

@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::string_view kTarget = "zel_desktop::desktop_update::recovery";
 
-std::string json_string(std::string_view text) {
-  std::string out;
-  json::Writer(out).string(text);
-  return out;
-}
-
 // A running build at or past the target counts as applied.
 bool at_least_target(const std::string& current, const std::string& target) {
   auto a = parse_semver(current), b = parse_semver(target);
@@ -78,19 +72,19 @@ std::string verdict_text(const UpdateRecoveryVerdict& v) {
         if constexpr (std::is_same_v<T, verdict::NoTransaction>)
           return "NoTransaction";
         else if constexpr (std::is_same_v<T, verdict::PreApplyRestored>)
-          return "PreApplyRestored { target_version: " + json_string(x.target_version) + " }";
+          return "PreApplyRestored { target_version: " + json::quoted(x.target_version) + " }";
         else if constexpr (std::is_same_v<T, verdict::AppliedRecoveryCompleted>)
-          return "AppliedRecoveryCompleted { target_version: " + json_string(x.target_version) + " }";
+          return "AppliedRecoveryCompleted { target_version: " + json::quoted(x.target_version) + " }";
         else if constexpr (std::is_same_v<T, verdict::PostApplyFailureRecorded>)
-          return "PostApplyFailureRecorded { target_version: " + json_string(x.target_version) +
-                 ", current_version: " + json_string(x.current_version) + " }";
+          return "PostApplyFailureRecorded { target_version: " + json::quoted(x.target_version) +
+                 ", current_version: " + json::quoted(x.current_version) + " }";
         else if constexpr (std::is_same_v<T, verdict::ManualRecoveryRequired>)
-          return "ManualRecoveryRequired { target_version: " + json_string(x.target_version) + " }";
+          return "ManualRecoveryRequired { target_version: " + json::quoted(x.target_version) + " }";
         else if constexpr (std::is_same_v<T, verdict::Blocked>)
-          return "Blocked { error: " + json_string(marker_error_text(x.error)) + " }";
+          return "Blocked { error: " + json::quoted(marker_error_text(x.error)) + " }";
         else
-          return "Failed { target_version: " + json_string(x.target_version) +
-                 ", message: " + json_string(x.message) + " }";
+          return "Failed { target_version: " + json::quoted(x.target_version) +
+                 ", message: " + json::quoted(x.message) + " }";
       },
       v);
 }

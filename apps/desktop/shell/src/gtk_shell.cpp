@@ -23,12 +23,6 @@ namespace {
 
 constexpr std::string_view kTarget = "zel_desktop::shell";
 
-std::string json_string(std::string_view text) {
-  std::string out;
-  json::append_quoted(out, text);
-  return out;
-}
-
 void finish_with_error(WebKitURISchemeRequest* request, int code, const std::string& message) {
   GError* error = g_error_new_literal(g_quark_from_static_string("zel-shell"), code, message.c_str());
   webkit_uri_scheme_request_finish_error(request, error);
@@ -68,7 +62,7 @@ bool is_app_page(std::string_view url) {
 }
 
 void PageReply::reject_text(std::string_view text) const {
-  reject(json_string(text));
+  reject(json::quoted(text));
 }
 
 void PageReply::Delivery::add(std::function<void()> taken) {
@@ -231,7 +225,7 @@ struct Callbacks {
     shell->core().files_picked(paths);
     std::string payload = "{\"paths\":[";
     for (const auto& path : paths)
-      payload += (payload.back() == '[' ? "" : ",") + json_string(path);
+      payload += (payload.back() == '[' ? "" : ",") + json::quoted(path);
     shell->deliver_event(std::string(kDragDropEvent), payload + "]}", {window->label});
   }
 
@@ -597,7 +591,7 @@ void GtkShell::set_zoom(double level) {
     webkit_web_view_set_zoom_level(window->view, level);
   if (options_.zoom_file.empty()) return;
   if (auto kept = write_zoom(options_.zoom_file, level); !kept)
-    log_warn(kTarget, "could not keep the page zoom", {{"err", json_string(kept.error())}});
+    log_warn(kTarget, "could not keep the page zoom", {{"err", json::quoted(kept.error())}});
 }
 
 void GtkShell::post(std::function<void()> fn) {
@@ -787,7 +781,7 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   if (!targets.empty() && std::ranges::find(targets, window.label) == targets.end()) return false;
   if (!std::ranges::any_of(window.listeners, [&](const auto& entry) { return entry.second == name; }))
     return false;
-  if (auto dropped = window.events.add(json_string(name), payload_json))
+  if (auto dropped = window.events.add(json::quoted(name), payload_json))
     log_warn(kTarget, "a page fell too far behind its events: they give way to a resync",
              {{"window", window.label}, {"dropped", std::to_string(dropped)}});
   return true;
@@ -855,7 +849,7 @@ void GtkShell::serve_app_request(WebKitURISchemeRequest* request) {
   auto served = serve_asset(*context_.assets, webkit_uri_scheme_request_get_path(request));
   if (!served) {
     log_warn(kTarget, "asset request failed",
-             {{"path", webkit_uri_scheme_request_get_path(request)}, {"err", json_string(served.error())}});
+             {{"path", webkit_uri_scheme_request_get_path(request)}, {"err", json::quoted(served.error())}});
     finish_with_error(request, 500, served.error());
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/reply.hpp"
+#include "zel/json/writer.hpp"
 
 namespace zel::desktop::shell {
 
@@ -43,10 +44,10 @@ bool RefusalLog::write(std::string_view event, std::string_view field, std::stri
   --tokens_;
   if (held_back_ == 0) {
     log_warn("zel_desktop::shell", event,
-             {{std::string(field), json_string(text)}, {"window", std::string(window)}});
+             {{std::string(field), json::quoted(text)}, {"window", std::string(window)}});
   } else {
     log_warn("zel_desktop::shell", event,
-             {{std::string(field), json_string(text)},
+             {{std::string(field), json::quoted(text)},
               {"window", std::string(window)},
               {"refusals_not_logged", std::to_string(held_back_)}});
     held_back_ = 0;

@@ -6,6 +6,7 @@
 
 #include "../../core/tests/core_fixture.hpp"
 #include "zel/desktop/supervision/notification_state.hpp"
+#include "zel/json/writer.hpp"
 #include "zeld_stub.hpp"
 
 namespace zel::desktop::testing {
@@ -103,8 +104,8 @@ TEST_F(SupervisionCommandsTest, SavingStoresWhatTheDaemonReturnsAndAFailureKeeps
   auto outcome = call("set_notification_preferences",
                       R"({"preferences":{"version":1,"direct_mentions":true,"human_requests":false}})");
   EXPECT_EQ(outcome,
-            rejected(json_string("invalid args `preferences` for command `set_notification_preferences`: "
-                                 "missing field `task_updates`")))
+            rejected(json::quoted("invalid args `preferences` for command `set_notification_preferences`: "
+                                  "missing field `task_updates`")))
       << outcome.json;
   EXPECT_EQ(requests_to("/v1/setNotificationPreferences").size(), 2u);
 }

@@ -61,6 +61,8 @@ private:
 
 // Appends the JSON string form of `s` (quotes included).
 void append_quoted(std::string& out, std::string_view s);
+// The JSON string form of `s` (quotes included).
+std::string quoted(std::string_view s);
 // Appends the shortest round-trip text of a finite double, "1.0", "0.001", "1e16", "1.5e-7".
 void append_double(std::string& out, double v);
 

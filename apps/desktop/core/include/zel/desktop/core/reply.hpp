@@ -36,9 +36,6 @@ private:
   bool open_ = false;
 };
 
-// `text` as a JSON string.
-std::string json_string(std::string_view text);
-
 // A plain value: resolves with its JSON form.
 template <class T> void resolve_value(ReplyHandle& reply, const T& value) {
   reply.resolve(json::to_compact_text(value));
