@@ -86,7 +86,12 @@ def attach(target_port, log_path):
 
 
 def invoke(driver, cmd, args=None):
-    return driver.execute_async(INVOKE, cmd, args or {})
+    """The command's ["resolved" | "rejected", value], or ["webdriver", what failed]: a check
+    that gets the last fails on its line rather than ending the run."""
+    try:
+        return driver.execute_async(INVOKE, cmd, args or {})
+    except (WebDriverError, TimeoutError, OSError) as failure:
+        return ["webdriver", f"{type(failure).__name__}: {failure}"]
 
 
 def version_after_relaunch(target_port, log_path, newer, timeout=90):
