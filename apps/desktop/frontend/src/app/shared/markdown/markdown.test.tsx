@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeShell } from "../../../test/fakeShell";
 import { Markdown } from "./Markdown";
 import { LIMITS, segments } from "./segments";
@@ -313,6 +313,8 @@ describe("diagram size", () => {
 
   // Sources an agent could send, each within the source limit, drawn through
   // the real library: every kind is refused before it is laid out, and soon.
+  // The library is loaded first: its import is not the refusal's time.
+  beforeAll(() => loadMermaid(), 60_000);
   const lines = (head: string, n: number, line: (i: number) => string) =>
     [head, ...Array.from({ length: n }, (_, i) => line(i))].join("\n");
   it.each([
