@@ -50,47 +50,58 @@ const headFrom = new Map<string, RoomMessage | null>();
 const instanceByChat = new Map<string, string>();
 // Kept messages per chat, newest use last (a Map keeps insertion order).
 const restore = new Map<string, Kept>();
-// Per chat, the link before each message a daemon page or head started at.
-const linksByChat = new Map<string, Map<string, OlderLink>>();
-// Chats whose oldest held message has no known link; the value is how far the
-// walk back from the head has come (null: not started).
-const seeking = new Map<string, string | null>();
 // Per chat, bumped when the room's head moved on without the window or `newer`.
 const headMoves = new Map<string, number>();
-// Per chat, a walk from the head back to the window that has not met it yet.
+// A walk from the head back to the window that has not met it yet.
 export interface CatchUpPlan {
   cursor: string;
   collected: RoomMessage[];
   overflowed: boolean;
   headMovesAtStart: number;
 }
-const catchUps = new Map<string, CatchUpPlan>();
-// Rooms at the head whose live messages may have missed some (events of theirs
-// were cut from a flooded queue, or the daemon's stream had a gap), or whose
-// first head is still on its way: their new messages wait in `pending` until a
+// A room at the head whose live messages may have missed some (some of its
+// events were cut from a flooded queue, or the daemon's stream had a gap), or whose
+// first head is still on its way: its new messages wait in `pending` until a
 // head read asked since then answers, so the window never grows past a hole.
 // `since` is the moment the gap began: a read asked before it cannot close it.
 interface Gap {
   since: number;
   pending: MessageRun;
 }
-const gaps = new Map<string, Gap>();
 // One clock for gaps beginning and live messages arriving. The daemon reads a
 // head at some point between being asked and answering, so a message that came
-// after the ask may be missing from it without having been deleted: per chat,
-// the moment each live message came (the latest few thousand).
+// after the ask may be missing from it without having been deleted.
 let moments = 0;
-const arrivals = new Map<string, Map<string, number>>();
 const ARRIVALS_KEPT = 2 * WINDOW_LIMIT;
 type Fresh = (m: RoomMessage) => boolean;
-// Per chat, live messages older than everything held (late ones, or edits of
-// old ones): the daemon serves them when paging back reaches them, unless the
-// page was read before they came; such a page takes them from here.
-const below = new Map<string, MessageRun>();
-// Per chat, messages held though the last head read lacks them, for having come after it was asked.
-const unconfirmed = new Map<string, Set<string>>();
-// Chats whose window is the core's cached head, which may be older than the room.
-const provisional = new Set<string>();
+
+// What the module follows of a room beside its window; a removed room's goes whole.
+interface RoomTrack {
+  // The link before each message a daemon page or head started at.
+  links?: Map<string, OlderLink>;
+  // Set while the oldest held message has no known link: how far the walk
+  // back from the head has come (null: not started).
+  seek?: { from: string | null };
+  catchUp?: CatchUpPlan;
+  gap?: Gap;
+  // The moment each live message came (the latest few thousand).
+  arrivals?: Map<string, number>;
+  // Live messages older than everything held (late ones, or edits of old
+  // ones): the daemon serves them when paging back reaches them, unless the
+  // page was read before they came; such a page takes them from here.
+  below?: MessageRun;
+  // Messages held though the last head read lacks them, for having come after it was asked.
+  unconfirmed?: Set<string>;
+  // The window is the core's cached head, which may be older than the room.
+  provisional?: boolean;
+}
+const tracks = new Map<string, RoomTrack>();
+const tracked = (chat: string): RoomTrack => {
+  let track = tracks.get(chat);
+  if (!track) tracks.set(chat, (track = {}));
+  return track;
+};
+const gapOf = (chat: string) => tracks.get(chat)?.gap;
 // New messages a gap holds at most; past it, it begins again and waits for a newer read.
 export const PENDING_LIMIT = WINDOW_LIMIT;
 let generation = 0;
@@ -99,15 +110,15 @@ export const instanceOf = (chat: string) => instanceByChat.get(chat) ?? "";
 export const currentGeneration = () => generation;
 export const hasKeptOlder = (chat: string) => (restore.get(chat)?.older.length ?? 0) > 0;
 export const hasKeptNewer = (chat: string) => (restore.get(chat)?.newer.length ?? 0) > 0;
-export const isSeeking = (chat: string) => seeking.has(chat);
-export const seekProgress = (chat: string) => seeking.get(chat) ?? null;
+export const isSeeking = (chat: string) => !!tracks.get(chat)?.seek;
+export const seekProgress = (chat: string) => tracks.get(chat)?.seek?.from ?? null;
 export const headMoveCount = (chat: string) => headMoves.get(chat) ?? 0;
-export const catchUpPlan = (chat: string) => catchUps.get(chat);
+export const catchUpPlan = (chat: string) => tracks.get(chat)?.catchUp;
 // The moment now: a read notes it when it is asked.
 export const momentNow = () => moments;
-export const awaitingHead = (chat: string) => gaps.has(chat);
+export const awaitingHead = (chat: string) => !!gapOf(chat);
 // How many links the module holds for a chat (one per message a page or head started at, while held).
-export const linkCount = (chat: string) => linksByChat.get(chat)?.size ?? 0;
+export const linkCount = (chat: string) => tracks.get(chat)?.links?.size ?? 0;
 
 // What the restore cache holds before a chat's window, oldest first.
 export function restoredFor(chat: string): RoomMessage[] | undefined {
@@ -116,11 +127,12 @@ export function restoredFor(chat: string): RoomMessage[] | undefined {
 }
 
 export function setSeekProgress(chat: string, cursor: string): void {
-  if (seeking.has(chat)) seeking.set(chat, cursor);
+  const seek = tracks.get(chat)?.seek;
+  if (seek) seek.from = cursor;
 }
 export function setCatchUpPlan(chat: string, plan: CatchUpPlan | null): void {
-  if (plan) catchUps.set(chat, plan);
-  else catchUps.delete(chat);
+  if (plan) tracked(chat).catchUp = plan;
+  else delete tracks.get(chat)?.catchUp;
 }
 
 export function resetRoomMessages(): void {
@@ -129,29 +141,15 @@ export function resetRoomMessages(): void {
   headFrom.clear();
   instanceByChat.clear();
   restore.clear();
-  linksByChat.clear();
-  seeking.clear();
   headMoves.clear();
-  catchUps.clear();
-  gaps.clear();
-  arrivals.clear();
-  below.clear();
-  unconfirmed.clear();
-  provisional.clear();
+  tracks.clear();
   generation++;
 }
 
 // Drops what the module keeps for a chat (a removed room).
 export function forgetRoom(chat: string): void {
   restore.delete(chat);
-  linksByChat.delete(chat);
-  seeking.delete(chat);
-  catchUps.delete(chat);
-  gaps.delete(chat);
-  arrivals.delete(chat);
-  below.delete(chat);
-  unconfirmed.delete(chat);
-  provisional.delete(chat);
+  tracks.delete(chat);
   headMoved(chat);
 }
 
@@ -162,45 +160,52 @@ export function eventsLost(s: CacheState, chat: string): void {
   // While older pages are read live messages wait for a catch-up from the head anyway.
   if (s.roomMsgHasNewerByChat[chat]) return;
   // What waited for an earlier gap waits on: a read asked from now on may lack the late ones among it.
-  gaps.set(chat, { since: ++moments, pending: gaps.get(chat)?.pending ?? new MessageRun() });
+  const track = tracked(chat);
+  track.gap = { since: ++moments, pending: track.gap?.pending ?? new MessageRun() };
 }
 
 // A room's first head is about to be read: until it answers, what comes live
 // waits for it (nothing held yet says where a message belongs).
 export function awaitFirstHead(s: CacheState, chat: string): Partial<CacheState> | null {
-  if (s.roomMessagesByChat[chat]?.length || gaps.has(chat) || s.roomMsgHasNewerByChat[chat]) return null;
-  gaps.set(chat, { since: ++moments, pending: new MessageRun() });
+  if (s.roomMessagesByChat[chat]?.length || gapOf(chat) || s.roomMsgHasNewerByChat[chat]) return null;
+  tracked(chat).gap = { since: ++moments, pending: new MessageRun() };
   return s.roomMessagesByChat[chat] ? null : set(s, "roomMessagesByChat", chat, []);
 }
 
 function noteArrival(chat: string, id: string): void {
-  let byId = arrivals.get(chat);
-  if (!byId) arrivals.set(chat, (byId = new Map()));
+  const byId = (tracked(chat).arrivals ??= new Map());
   byId.delete(id);
   byId.set(id, ++moments);
   if (byId.size > ARRIVALS_KEPT) byId.delete(byId.keys().next().value!);
 }
 
 function keepBelow(chat: string, message: RoomMessage): void {
-  let run = below.get(chat);
-  if (!run) below.set(chat, (run = new MessageRun()));
+  const run = (tracked(chat).below ??= new MessageRun());
   if (!run.replace(message)) run.add([message]);
   if (run.length > PAGE_SIZE) run.takeOldest(run.length - PAGE_SIZE);
 }
 
-// Whether a message the head lacks came live after the read was asked
-// (`askedAt`): such a read may not have seen it, so it stays, unconfirmed.
-// What the head holds is confirmed.
-function cameAfter(chat: string, askedAt: number | undefined, head: readonly RoomMessage[]): Fresh {
-  let held = unconfirmed.get(chat);
+// Whether a message came live after a read was asked (`askedAt`): the read
+// may not have seen it, so lacking it says nothing.
+function cameAfter(chat: string, askedAt: number | undefined): Fresh {
+  const byId = tracks.get(chat)?.arrivals;
+  return (m) => askedAt !== undefined && (byId?.get(m.id) ?? -1) > askedAt;
+}
+
+// A head read answered: what it holds is confirmed, and what came after it was
+// asked and it lacks stays unconfirmed (a delete of it still applies).
+function noteUnconfirmed(chat: string, askedAt: number | undefined, head: readonly RoomMessage[]): void {
+  const track = tracks.get(chat);
+  const held = track?.unconfirmed;
   if (held) for (const m of head) held.delete(m.id);
-  return (m) => {
-    if (askedAt === undefined || (arrivals.get(chat)?.get(m.id) ?? -1) <= askedAt) return false;
-    if (!held) unconfirmed.set(chat, (held = new Set()));
-    held.add(m.id);
-    if (held.size > ARRIVALS_KEPT) held.delete(held.values().next().value!);
-    return true;
-  };
+  if (askedAt === undefined || !track?.arrivals) return;
+  const inHead = new Set(head.map((m) => m.id));
+  const unconfirmed = (track.unconfirmed ??= new Set());
+  for (const [id, at] of track.arrivals) if (at > askedAt && !inHead.has(id)) unconfirmed.add(id);
+  for (const id of unconfirmed) {
+    if (unconfirmed.size <= ARRIVALS_KEPT) break;
+    unconfirmed.delete(id);
+  }
 }
 
 const seqKey = (instance: string, chat: string) => `${instance}:${chat}`;
@@ -273,18 +278,17 @@ function recordLink(chat: string, messages: readonly RoomMessage[], link: OlderL
   let oldest: RoomMessage | undefined;
   for (const m of messages) if (!oldest || byTime(m, oldest) < 0) oldest = m;
   if (!oldest) return;
-  let links = linksByChat.get(chat);
-  if (!links) linksByChat.set(chat, (links = new Map()));
-  links.set(oldest.id, link);
+  (tracked(chat).links ??= new Map()).set(oldest.id, link);
 }
-const linkBefore = (chat: string, m: RoomMessage | undefined) => (m ? linksByChat.get(chat)?.get(m.id) : undefined);
+const linkBefore = (chat: string, m: RoomMessage | undefined) => (m ? tracks.get(chat)?.links?.get(m.id) : undefined);
 
 // Paging back never returns to messages cut from the old end of what is held
 // (it goes on by the link at the cut): their links go with them, unless the
 // window holds them too. Otherwise a live room keeps one per head read for as
 // long as it is open.
 function dropLinks(chat: string, gone: readonly RoomMessage[], window: readonly RoomMessage[]): void {
-  const links = linksByChat.get(chat);
+  const track = tracks.get(chat);
+  const links = track?.links;
   if (!links) return;
   const kept = restore.get(chat);
   let shown: Set<string> | null = null;
@@ -293,13 +297,13 @@ function dropLinks(chat: string, gone: readonly RoomMessage[], window: readonly 
     shown ??= new Set(window.map((w) => w.id));
     if (!shown.has(m.id)) links.delete(m.id);
   }
-  if (!links.size) linksByChat.delete(chat);
+  if (!links.size) delete track.links;
 }
 
 // The link before the oldest held message; null when none is known and the head must be walked back.
 function setLink(p: Patch, chat: string, link: OlderLink | null | undefined): void {
-  if (link) seeking.delete(chat);
-  else if (!seeking.has(chat)) seeking.set(chat, null);
+  if (link) delete tracks.get(chat)?.seek;
+  else tracked(chat).seek ??= { from: null };
   p.put("roomMsgOlderCursorByChat", chat, link ? link.cursor : null);
   p.put("roomMsgHasOlderByChat", chat, link ? link.hasMore : true);
 }
@@ -326,7 +330,7 @@ function entry(p: Patch, chat: string): Kept {
 }
 
 function pushedOut(p: Patch, chat: string, lost: Kept): void {
-  catchUps.delete(chat);
+  delete tracks.get(chat)?.catchUp;
   if (p.of("roomMsgHasNewerByChat", chat)) {
     // The window depended on what was lost: it starts over.
     forget(p, chat);
@@ -491,7 +495,8 @@ export function headSnapshotPatch(
   const link = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
   const whole = !link.hasMore;
   headFrom.set(chat, whole ? null : (head[0] ?? null));
-  const fresh = cameAfter(chat, askedAt, head);
+  const fresh = cameAfter(chat, askedAt);
+  noteUnconfirmed(chat, askedAt, head);
   if (p.of("roomMsgHasNewerByChat", chat)) {
     // Reading older pages: the window keeps its place, but what the head
     // covers is true there too, and `newer` may no longer reach the head.
@@ -504,13 +509,13 @@ export function headSnapshotPatch(
     runTruth(kept?.older, head, whole, fresh);
     runTruth(kept?.newer, head, whole, fresh);
     // So does what a catch-up on its way has read.
-    const plan = catchUps.get(chat);
+    const plan = catchUpPlan(chat);
     if (plan) {
       const byId = new Map(head.map((m) => [m.id, m]));
       plan.collected = plan.collected.filter(keepsOf(head, whole, fresh)).map((m) => byId.get(m.id) ?? m);
     }
     if (!allHeld(chat, within, head)) headMoved(chat);
-    gaps.delete(chat);
+    delete tracks.get(chat)?.gap;
     p.put("roomMessageLoadByChat", chat, { state: "idle" });
     return p.out;
   }
@@ -519,17 +524,19 @@ export function headSnapshotPatch(
   // where the window already reaches, and the gap waits for a later read.
   // Into an empty window it goes as a head start, provisional: a read that
   // closes the gap starts the window over from itself.
-  const stale = gaps.has(chat) && askedAt !== undefined && askedAt < gaps.get(chat)!.since;
-  if (!stale && provisional.delete(chat)) {
+  const opened = gapOf(chat);
+  const stale = !!opened && askedAt !== undefined && askedAt < opened.since;
+  if (!stale && tracks.get(chat)?.provisional) {
     // What came live meanwhile waits with the rest for this read.
-    const live = (p.of("roomMessagesByChat", chat) ?? []).filter((m) => arrivals.get(chat)?.has(m.id));
+    const arrived = tracks.get(chat)?.arrivals;
+    const live = (p.of("roomMessagesByChat", chat) ?? []).filter((m) => arrived?.has(m.id));
     startOver(p, chat);
-    gaps.get(chat)?.pending.add(live);
+    gapOf(chat)?.pending.add(live);
   }
-  const gap = gaps.get(chat);
+  const gap = gapOf(chat);
   const held = p.of("roomMessagesByChat", chat) ?? [];
   const newest = held[held.length - 1] ?? restore.get(chat)?.older.newest;
-  if (stale && !held.length && !restore.get(chat)?.older.length) provisional.add(chat);
+  if (stale && !held.length && !restore.get(chat)?.older.length) tracked(chat).provisional = true;
   else if (stale) {
     const [lo, hi] = [held[0], held[held.length - 1]];
     const reach = lo ? head.filter((m) => byTime(m, lo) >= 0 && byTime(m, hi) <= 0) : [];
@@ -559,7 +566,7 @@ export function headSnapshotPatch(
   runTruth(restore.get(chat)?.older, head, whole, fresh);
   let waited: RoomMessage[] = [];
   if (gap && (askedAt === undefined || askedAt >= gap.since)) {
-    gaps.delete(chat);
+    delete tracks.get(chat)?.gap;
     // What came while the read was on its way and the head lacks joins where it
     // belongs, as a live message would (a head from the stream already has it).
     const ids = new Set(head.map((m) => m.id));
@@ -585,7 +592,7 @@ export function headSnapshotPatch(
 // reader has paged back from it meanwhile.
 export function cachedHeadPatch(s: CacheState, profile: string, snap: RoomHeadSnapshot): Partial<CacheState> | null {
   const chat = String(snap.chat_id);
-  if (s.roomMessagesByChat[chat]?.length || s.roomMsgHasNewerByChat[chat] || hasKeptOlder(chat) || !gaps.has(chat))
+  if (s.roomMessagesByChat[chat]?.length || s.roomMsgHasNewerByChat[chat] || hasKeptOlder(chat) || !gapOf(chat))
     return null;
   // Read at no known moment: it closes no gap, and whatever came live may be missing from it.
   return headSnapshotPatch(s, profile, snap, -1);
@@ -594,11 +601,9 @@ export function cachedHeadPatch(s: CacheState, profile: string, snap: RoomHeadSn
 // The window starts over, while what the stream brought stays known: the gap
 // and what waits in it, when each message came, and the late ones below.
 function startOver(p: Patch, chat: string): void {
-  const [gap, arrived, late] = [gaps.get(chat), arrivals.get(chat), below.get(chat)];
+  const { gap, arrivals, below } = tracks.get(chat) ?? {};
   forget(p, chat);
-  if (gap) gaps.set(chat, gap);
-  if (arrived) arrivals.set(chat, arrived);
-  if (late) below.set(chat, late);
+  tracks.set(chat, { gap, arrivals, below });
 }
 
 // Which held messages a head leaves: those outside its span, in it, or come after it was read.
@@ -619,7 +624,7 @@ export function amongHeld(s: CacheState, chat: string, message: RoomMessage): bo
   const kept = restore.get(chat);
   const window = s.roomMessagesByChat[chat] ?? [];
   const held = kept?.newer.newest ?? window[window.length - 1] ?? kept?.older.newest;
-  const read = catchUps.get(chat)?.collected.at(-1);
+  const read = catchUpPlan(chat)?.collected.at(-1);
   const newest = held && read && byTime(held, read) > 0 ? held : (read ?? held);
   return !!newest && !!message && typeof message.inserted_at === "string" && byTime(message, newest) <= 0;
 }
@@ -646,7 +651,7 @@ export function liveMessagesPatch(
   const reading = !!s.roomMsgHasNewerByChat[chat];
   const nothingOlder =
     !s.roomMsgHasOlderByChat[chat] &&
-    !seeking.has(chat) &&
+    !isSeeking(chat) &&
     (s.roomMsgPageByChat[chat] ?? 1) >= (s.roomMsgTotalPagesByChat[chat] ?? 0);
   const first = window[0];
   let newest = window[window.length - 1];
@@ -659,7 +664,7 @@ export function liveMessagesPatch(
     !!run?.has(m.id) && (behind(run.get(m.id), m) || run.replace(m));
   for (const message of messages) {
     noteArrival(chat, message.id);
-    const gap = gaps.get(chat);
+    const gap = gapOf(chat);
     if (replaced(kept?.older, message) || replaced(kept?.newer, message) || replaced(gap?.pending, message)) continue;
     if (!newest || byTime(message, newest) > 0) {
       if (gap && !reading) wait(chat, gap, message);
@@ -670,7 +675,7 @@ export function liveMessagesPatch(
       else {
         headMoved(chat);
         // A catch-up on its way has read past where it belongs: it takes it.
-        const plan = catchUps.get(chat);
+        const plan = catchUpPlan(chat);
         const last = plan?.collected[plan.collected.length - 1];
         if (plan && last && byTime(message, last) < 0) plan.collected = unique([...plan.collected, message]);
       }
@@ -691,7 +696,7 @@ export function liveMessagesPatch(
 // A new message held back by a gap; past the bound the gap begins again.
 function wait(chat: string, gap: Gap, message: RoomMessage): void {
   gap.pending.add([message]);
-  if (gap.pending.length > PENDING_LIMIT) gaps.set(chat, { since: ++moments, pending: new MessageRun() });
+  if (gap.pending.length > PENDING_LIMIT) tracked(chat).gap = { since: ++moments, pending: new MessageRun() };
 }
 
 // A page of older messages (from the restore cache or the daemon) joins the
@@ -707,7 +712,9 @@ function olderIntoWindow(p: Patch, chat: string, page: RoomMessage[]): void {
   if (atHead) {
     kept.newer = new MessageRun();
     // What waited in a gap is not after the window without a hole: a catch-up brings it.
-    kept.newerAtHead = !gaps.delete(chat);
+    const track = tracks.get(chat);
+    kept.newerAtHead = !track?.gap;
+    delete track?.gap;
   }
   keepNewer(kept, all.slice(WINDOW_LIMIT));
   p.put("roomMessagesByChat", chat, all.slice(0, WINDOW_LIMIT));
@@ -717,7 +724,7 @@ function olderIntoWindow(p: Patch, chat: string, page: RoomMessage[]): void {
 // The next page back from the restore cache; null when it holds none.
 export function olderFromRestorePatch(s: CacheState, chat: string): Partial<CacheState> | null {
   if (!hasKeptOlder(chat)) return null;
-  provisional.delete(chat);
+  delete tracks.get(chat)?.provisional;
   const p = new Patch(s);
   const kept = entry(p, chat);
   olderIntoWindow(p, chat, kept.older.takeNewest(PAGE_SIZE));
@@ -736,13 +743,13 @@ export function olderFromDaemonPatch(
   askedAt?: number,
 ): Partial<CacheState> {
   // The reader has gone on from what is shown: it stays their place.
-  provisional.delete(chat);
+  delete tracks.get(chat)?.provisional;
   let messages = answered;
-  const late = below.get(chat);
+  const late = tracks.get(chat)?.below;
   if (late?.length) {
     const from = unique(answered)[0];
     const within = (m: RoomMessage) => !link.hasMore || (!!from && byTime(m, from) >= 0);
-    const fresh = cameAfter(chat, askedAt, []);
+    const fresh = cameAfter(chat, askedAt);
     const ids = new Set(answered.map((m) => m.id));
     messages = [...answered, ...late.toArray().filter((m) => within(m) && fresh(m) && !ids.has(m.id))];
     late.removeWhere(within);
@@ -836,7 +843,7 @@ export function mutationPatch(
   const p = new Patch(s);
   if (changed) forget(p, chat);
   // A catch-up on its way holds what it read before this change.
-  const plan = catchUps.get(chat);
+  const plan = catchUpPlan(chat);
   if (plan && mutation.kind === "delete") plan.collected = plan.collected.filter((m) => m.id !== mutation.message_id);
   const upserted = mutation.kind === "upsert" ? mutation.message : undefined;
   if (plan && upserted) plan.collected = plan.collected.map((m) => (m.id === upserted.id ? upserted : m));
@@ -848,11 +855,11 @@ export function mutationPatch(
     const kept = restore.get(chat);
     const held = (p.of("roomMessagesByChat", chat) ?? []).find((m) => m.id === id) ?? kept?.newer.get(id);
     // A head since covers it, unless the message is held only for having come after that head was read.
-    if (covered(held) && !unconfirmed.get(chat)?.has(id)) return null;
+    if (covered(held) && !tracks.get(chat)?.unconfirmed?.has(id)) return null;
     kept?.older.remove(id);
     kept?.newer.remove(id);
-    gaps.get(chat)?.pending.remove(id);
-    below.get(chat)?.remove(id);
+    gapOf(chat)?.pending.remove(id);
+    tracks.get(chat)?.below?.remove(id);
     const window = p.of("roomMessagesByChat", chat) ?? [];
     if (window.some((m) => m.id === id))
       p.put(
