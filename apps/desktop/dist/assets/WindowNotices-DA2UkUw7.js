@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C1xhzOX4.js";import"./index-CU7HtVmh.js";import"./fullDesktopMain-DT90pbv_.js";import"./OpenLink-DB-1txpg.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
