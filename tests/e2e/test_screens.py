@@ -398,6 +398,9 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.section("Agents")
         self.click_text(".agent-card .row-title", "Codex (daemon)")
         overview = self.shows("Cost from local coding-agent sessions in this window") and self.shows("42% used", 10)
+        # The usage sessions are read after the page opens: slow under a loaded sanitizer build.
+        loaded = "const t = document.body.innerText; return !t.includes(arguments[0]) && t.includes('$')"
+        overview = overview and self.wait(loaded, 30, "Loading usage and cost")
         text = self.body()
         c.check("the agent's Overview shows its cost in the window and its newest runtime gauge",
                 overview and "$" in text and "Runtime capacity" in text and "compaction budget" in text, text[:800])
