@@ -1,5 +1,7 @@
 #include "zel/platform/utf8.hpp"
 
+#include <algorithm>
+
 namespace zel::platform {
 
 namespace {
@@ -105,6 +107,12 @@ std::string_view trim_unicode_space(std::string_view text) {
     end = begin;
   }
   return text.substr(start, end - start);
+}
+
+std::size_t utf8_char_length(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  return std::min(len, text.size() - i);
 }
 
 } // namespace zel::platform

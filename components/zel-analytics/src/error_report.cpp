@@ -2,15 +2,12 @@
 
 #include <array>
 
+#include "enum_names.hpp"
 #include "zel/analytics/properties.hpp"
 
 namespace zel::analytics {
 
 namespace {
-
-template <std::size_t N> std::string_view pick(const std::array<std::string_view, N>& names, auto value) {
-  return names[static_cast<std::size_t>(value)];
-}
 
 std::string_view value_of(ErrorArea v) {
   return pick(std::array<std::string_view, 4>{"app", "settings", "agents", "accounts"}, v);

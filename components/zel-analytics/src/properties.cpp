@@ -8,15 +8,13 @@
 
 #include "zel/version.hpp"
 
+#include "enum_names.hpp"
+
 namespace zel::analytics {
 
 namespace {
 
 using json::Value;
-
-template <std::size_t N> std::string_view pick(const std::array<std::string_view, N>& names, auto value) {
-  return names[static_cast<std::size_t>(value)];
-}
 
 std::string_view value_of(LaunchMode v) {
   return pick(std::array<std::string_view, 2>{"normal", "tray"}, v);

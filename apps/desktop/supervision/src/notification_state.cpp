@@ -34,13 +34,6 @@ std::uint64_t wall_clock_micros() {
   return static_cast<std::uint64_t>(micros);
 }
 
-// Length in bytes of the UTF-8 character at `i` (an invalid byte counts as one).
-std::size_t char_len(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-  return std::min(len, s.size() - i);
-}
-
 } // namespace
 
 NotifySwitches read_notify_switches(const EnvLookup& env) {
@@ -75,7 +68,7 @@ std::string truncate_notification_body(std::string_view text) {
     // The piece ends at the next white space: find it by trimming a growing prefix.
     std::size_t end = 0;
     while (end < rest.size()) {
-      std::size_t len = char_len(rest, end);
+      std::size_t len = zel::platform::utf8_char_length(rest, end);
       if (service::trim_unicode_space(rest.substr(end, len)).empty()) break;
       end += len;
     }
@@ -84,7 +77,7 @@ std::string truncate_notification_body(std::string_view text) {
     rest.remove_prefix(end);
   }
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < joined.size(); i += char_len(joined, i)) {
+  for (std::size_t i = 0; i < joined.size(); i += zel::platform::utf8_char_length(joined, i)) {
     if (chars == 140) return joined.substr(0, i) + "…";
     ++chars;
   }

@@ -7,6 +7,7 @@
 
 #include "zel/desktop/supervision/daemon_ensure.hpp"
 #include "zel/desktop/supervision/supervision_log.hpp"
+#include "zel/platform/utf8.hpp"
 #include "zel/version.hpp"
 
 namespace zel::desktop {
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTrayTarget = "zel_desktop::tray";
-
-std::size_t char_len(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-  return std::min(len, s.size() - i);
-}
 
 bool all_hex(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -80,7 +75,7 @@ TrayState tray_state_of(const ipc::ConnStatus& status, std::string_view build_ve
 std::string truncate_tray_text(std::string_view text, std::size_t max_chars) {
   std::size_t chars = 0;
   std::size_t cut = 0; // byte offset after max_chars - 1 characters
-  for (std::size_t i = 0; i < text.size(); i += char_len(text, i)) {
+  for (std::size_t i = 0; i < text.size(); i += zel::platform::utf8_char_length(text, i)) {
     if (chars + 1 == max_chars) cut = i;
     ++chars;
   }
