@@ -260,20 +260,27 @@ def processes_in(folder):
     return found
 
 
-def stop_processes_in(folder, grace=5.0):
-    pids = processes_in(folder)
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        for pid in pids:
-            try:
-                os.kill(pid, sig)
-            except ProcessLookupError:
-                pass
-        deadline = time.time() + grace
-        while time.time() < deadline:
-            pids = [p for p in pids if os.path.exists(f"/proc/{p}") and not _is_zombie(p)]
+def stop_processes_in(folder, grace=5.0, rounds=5):
+    """Stops them, then looks again: a process being stopped may have started
+    another meanwhile (a desktop that was starting its `zeld` detached)."""
+    for _ in range(rounds):
+        pids = processes_in(folder)
+        if not pids:
+            return
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in pids:
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
+            deadline = time.time() + grace
+            while time.time() < deadline:
+                pids = [p for p in pids if os.path.exists(f"/proc/{p}") and not _is_zombie(p)]
+                if not pids:
+                    break
+                time.sleep(0.05)
             if not pids:
-                return
-            time.sleep(0.05)
+                break
 
 
 def _is_zombie(pid):
