@@ -228,13 +228,74 @@ ControlError head_failure(const boost::system::error_code& ec) {
   return dial_error(fmt::format("waiting for the reply: {}", ec.message()));
 }
 
+ControlError body_failure(std::string_view cause) {
+  return ControlError::unavailable(fmt::format("reading response: {}", cause));
+}
+
 ControlError body_failure(const boost::system::error_code& ec) {
-  return ControlError::unavailable(fmt::format("reading response: {}", ec.message()));
+  return body_failure(ec.message());
+}
+
+ControlError too_long(std::uint64_t length) {
+  return body_failure(
+      fmt::format("the reply announces {} bytes, more than the {} a reply may hold", length, kMaxReplyBody));
 }
 
 // Gives `s` `size` bytes whose old contents do not matter, without filling them.
 void grow_uninitialised(std::string& s, std::size_t size) {
   s.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+}
+
+// The body after the head: `extra` holds the bytes that came with the head.
+// A length over the limit is refused before anything is allocated for it,
+// and a chunked or unannounced body stops at the same limit.
+asio::awaitable<std::expected<std::string, ControlError>>
+read_body(ExchangeSocket& socket, http::response_parser<http::string_body>& parser, std::string_view extra) {
+  // An announced length: the body is read straight into the reply.
+  if (const auto length = parser.content_length(); length && !parser.chunked()) {
+    if (*length > kMaxReplyBody) co_return std::unexpected(too_long(*length));
+    std::string reply;
+    grow_uninitialised(reply, static_cast<std::size_t>(*length));
+    std::size_t got_body = std::min(extra.size(), reply.size());
+    std::memcpy(reply.data(), extra.data(), got_body);
+    while (got_body < reply.size()) {
+      auto got = co_await read_some(socket, reply.data() + got_body, reply.size() - got_body);
+      if (!got) co_return std::unexpected(body_failure(got.error()));
+      if (*got == 0) co_return std::unexpected(body_failure(http::error::partial_message));
+      got_body += *got;
+    }
+    co_return reply;
+  }
+
+  // Chunked, or up to the end of the stream: the parser takes the body.
+  parser.body_limit(kMaxReplyBody);
+  parser.eager(true);
+  boost::beast::flat_buffer buffer;
+  buffer.reserve(extra.size() +
+                 static_cast<std::size_t>(std::min<std::uint64_t>(
+                     parser.content_length_remaining().value_or(kUnannouncedRoom), kMaxReadRoom)));
+  buffer.commit(asio::buffer_copy(buffer.prepare(extra.size()), asio::buffer(extra)));
+  for (;;) {
+    boost::system::error_code ec;
+    while (buffer.size() > 0 && !parser.is_done()) {
+      const std::size_t used = parser.put(buffer.data(), ec);
+      buffer.consume(used);
+      if (ec == http::error::need_more) ec = {};
+      if (ec || used == 0) break;
+    }
+    if (ec) co_return std::unexpected(body_failure(ec));
+    if (parser.is_done()) break;
+    auto room = buffer.prepare(kUnannouncedRoom);
+    auto got = co_await read_some(socket, static_cast<char*>(room.data()), room.size());
+    if (!got) co_return std::unexpected(body_failure(got.error()));
+    if (*got == 0) {
+      parser.put_eof(ec);
+      if (ec) co_return std::unexpected(body_failure(ec));
+      break;
+    }
+    buffer.commit(*got);
+  }
+  co_return std::move(parser.get().body());
 }
 
 } // namespace
@@ -290,52 +351,17 @@ asio::awaitable<ExchangeResult> exchange(const Endpoint& endpoint, Method method
     if (parser.is_header_done()) break;
   }
   const auto status = static_cast<std::uint16_t>(parser.get().result_int());
-  std::string_view extra(in.data() + head_size, filled - head_size);
   if (parser.is_done()) co_return Exchange{status, std::string()};
-
-  // An announced length: the body is read straight into the reply.
-  if (const auto length = parser.content_length(); length && !parser.chunked()) {
-    std::string reply;
-    grow_uninitialised(reply, static_cast<std::size_t>(*length));
-    std::size_t got_body = std::min(extra.size(), reply.size());
-    std::memcpy(reply.data(), extra.data(), got_body);
-    while (got_body < reply.size()) {
-      auto got = co_await read_some(*socket, reply.data() + got_body, reply.size() - got_body);
-      if (!got) co_return std::unexpected(body_failure(got.error()));
-      if (*got == 0) co_return std::unexpected(body_failure(http::error::partial_message));
-      got_body += *got;
-    }
-    co_return Exchange{status, std::move(reply)};
+  std::string_view extra(in.data() + head_size, filled - head_size);
+  // No failure of the body's reading, an allocation included, may leave the
+  // call without an outcome.
+  try {
+    auto body = co_await read_body(*socket, parser, extra);
+    if (!body) co_return std::unexpected(std::move(body).error());
+    co_return Exchange{status, std::move(*body)};
+  } catch (const std::exception& e) {
+    co_return std::unexpected(body_failure(e.what()));
   }
-
-  // Chunked, or up to the end of the stream: the parser takes the body.
-  parser.eager(true);
-  boost::beast::flat_buffer buffer;
-  buffer.reserve(extra.size() +
-                 static_cast<std::size_t>(std::min<std::uint64_t>(
-                     parser.content_length_remaining().value_or(kUnannouncedRoom), kMaxReadRoom)));
-  buffer.commit(asio::buffer_copy(buffer.prepare(extra.size()), asio::buffer(extra)));
-  for (;;) {
-    boost::system::error_code ec;
-    while (buffer.size() > 0 && !parser.is_done()) {
-      const std::size_t used = parser.put(buffer.data(), ec);
-      buffer.consume(used);
-      if (ec == http::error::need_more) ec = {};
-      if (ec || used == 0) break;
-    }
-    if (ec) co_return std::unexpected(body_failure(ec));
-    if (parser.is_done()) break;
-    auto room = buffer.prepare(kUnannouncedRoom);
-    auto got = co_await read_some(*socket, static_cast<char*>(room.data()), room.size());
-    if (!got) co_return std::unexpected(body_failure(got.error()));
-    if (*got == 0) {
-      parser.put_eof(ec);
-      if (ec) co_return std::unexpected(body_failure(ec));
-      break;
-    }
-    buffer.commit(*got);
-  }
-  co_return Exchange{status, std::move(parser.get().body())};
 }
 
 struct BodyStream::Impl {
@@ -383,6 +409,8 @@ asio::awaitable<std::expected<std::string, std::error_code>> BodyStream::read_al
     auto piece = co_await next();
     if (!piece) co_return std::unexpected(piece.error());
     if (!*piece) co_return all;
+    if (all.size() + (*piece)->size() > kMaxReplyBody)
+      co_return std::unexpected(std::make_error_code(std::errc::file_too_large));
     all += **piece;
   }
 }

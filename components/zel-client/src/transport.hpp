@@ -3,6 +3,7 @@
 // HTTP library stays inside transport.cpp.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +31,11 @@ struct Endpoint {
 
 Endpoint make_endpoint(std::filesystem::path socket_path);
 
+// The largest reply body held whole: four times the largest request body the
+// daemon takes (64 MiB), far above any reply an operation gives, and far
+// below a length that would exhaust memory.
+inline constexpr std::uint64_t kMaxReplyBody = 256ull * 1024 * 1024;
+
 // One whole exchange: connect, send, read the head and the whole body.
 // Failures carry the texts "building request: ", "dialing daemon: " and
 // "reading response: ". When `abort` fires, the exchange gives up at once
@@ -50,7 +56,7 @@ public:
   // The next piece of body; nothing at its end; an error when it breaks or
   // when the stream was aborted.
   boost::asio::awaitable<std::expected<std::optional<std::string>, std::error_code>> next();
-  // The rest of the body in one piece.
+  // The rest of the body in one piece, up to kMaxReplyBody.
   boost::asio::awaitable<std::expected<std::string, std::error_code>> read_all();
 
 private:

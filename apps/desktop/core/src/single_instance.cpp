@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -23,6 +25,7 @@
 
 #include "zel/json/define.hpp"
 #include "zel/platform/unix_socket.hpp"
+#include "zel/platform/utf8.hpp"
 
 using namespace zel::json;
 
@@ -66,10 +69,77 @@ bool wait_fd(int fd, short events) {
   return r > 0;
 }
 
+// A launch's texts are bytes (arguments and folders need not be UTF-8) but
+// travel as JSON strings, which hold UTF-8 only: each byte outside a valid
+// UTF-8 character, and "%" itself, travels as "%" and two hex digits.
+std::string escape_bytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = platform::utf8_char_length(bytes, i);
+    if (bytes[i] != '%' && platform::is_utf8(bytes.substr(i, n))) {
+      out.append(bytes.substr(i, n));
+      i += n;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[i++]);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> unescape_bytes(std::string_view text) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = digit(text[i + 1]);
+    const int low = digit(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string launch_message(const SecondLaunch& self) {
+  SecondLaunch wire{{}, escape_bytes(self.cwd)};
+  for (const auto& arg : self.args)
+    wire.args.push_back(escape_bytes(arg));
+  return json::to_compact_text(wire) + "\n";
+}
+
+std::optional<SecondLaunch> read_launch_message(std::string_view line) {
+  auto wire = json::from_text<SecondLaunch>(line);
+  if (!wire) return std::nullopt;
+  SecondLaunch launch;
+  auto cwd = unescape_bytes(wire->cwd);
+  if (!cwd) return std::nullopt;
+  launch.cwd = std::move(*cwd);
+  for (const auto& arg : wire->args) {
+    auto bytes = unescape_bytes(arg);
+    if (!bytes) return std::nullopt;
+    launch.args.push_back(std::move(*bytes));
+  }
+  return launch;
+}
+
 // Sends the launch and waits for the running instance's "ok".
 std::expected<void, std::string> hand_over(int fd, const fs::path& address, const SecondLaunch& self) {
   if (auto same = platform::check_peer_is_same_user(fd, address); !same) return std::unexpected(same.error());
-  std::string message = json::to_compact_text(self) + "\n";
+  std::string message = launch_message(self);
   std::size_t sent = 0;
   while (sent < message.size()) {
     if (!wait_fd(fd, POLLOUT)) return std::unexpected("the running instance does not take the launch");
@@ -125,7 +195,7 @@ asio::awaitable<void> serve_launch(std::shared_ptr<InstanceListener::State> stat
   deadline.cancel();
   if (ec) co_return;
   std::string line(asio::buffers_begin(buffer.data()), asio::buffers_begin(buffer.data()) + n - 1);
-  auto launch = json::from_text<SecondLaunch>(line);
+  auto launch = read_launch_message(line);
   const std::string_view answer = launch ? "ok\n" : "refused\n";
   co_await asio::async_write(peer, asio::buffer(answer), asio::redirect_error(asio::use_awaitable, ec));
   if (launch && state->on_launch) state->on_launch(std::move(*launch));
@@ -145,19 +215,39 @@ asio::awaitable<void> accept_launches(std::shared_ptr<InstanceListener::State> s
 
 } // namespace
 
-std::expected<fs::path, std::string> session_instance_dir() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return fs::path(runtime);
-  // No session folder: one of this user's own in the temporary folder, made
-  // owner-only; one that another user made or can write to is refused.
-  std::error_code ec;
-  const fs::path dir = fs::temp_directory_path(ec) / ("zel-desktop-" + std::to_string(::getuid()));
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    return std::unexpected("cannot make " + dir.string() + ": " + std::strerror(errno));
+namespace {
+
+// `dir` as a folder of this user's own that others cannot write to, made
+// (owner-only, with any missing parents) when it is not there.
+std::expected<fs::path, std::string> own_folder(const fs::path& dir) {
+  fs::path made;
+  for (const auto& part : dir) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+      return std::unexpected("cannot make " + made.string() + ": " + std::strerror(errno));
+  }
   struct stat info {};
   if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
       (info.st_mode & 022) != 0)
     return std::unexpected(dir.string() + " is not a folder of this user's own");
   return dir;
+}
+
+} // namespace
+
+std::expected<fs::path, std::string> session_instance_dir() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    // A session folder that is not there (yet) is made, so that the launches
+    // of this session still meet in it rather than each starting alone.
+    const fs::path dir(runtime);
+    struct stat info {};
+    if (::lstat(dir.c_str(), &info) != 0 && errno == ENOENT) return own_folder(dir);
+    return dir;
+  }
+  // No session folder: one of this user's own in the temporary folder, made
+  // owner-only; one that another user made or can write to is refused.
+  std::error_code ec;
+  return own_folder(fs::temp_directory_path(ec) / ("zel-desktop-" + std::to_string(::getuid())));
 }
 
 fs::path instance_socket_path(const fs::path& instance_dir) {

@@ -492,6 +492,9 @@ bool GtkShell::is_our_view(WebKitWebView* view) const {
 
 int GtkShell::run() {
   gtk_main();
+  // A call from another thread (a launch handed over while quitting, say)
+  // would otherwise wait for good on a loop that no longer runs.
+  loop_calls_.end();
   return exit_code_;
 }
 
@@ -599,11 +602,11 @@ void GtkShell::post(std::function<void()> fn) {
 }
 
 template <class T> T GtkShell::on_main(std::function<T()> fn) {
-  if (g_main_context_is_owner(g_main_context_default())) return fn();
-  std::promise<T> done;
-  auto result = done.get_future();
-  post([&] { done.set_value(fn()); });
-  return result.get();
+  if constexpr (std::is_same_v<T, bool>) {
+    return loop_calls_.call<T>(std::move(fn), false);
+  } else {
+    return loop_calls_.call<T>(std::move(fn), std::unexpected("the window loop has ended"));
+  }
 }
 
 namespace {

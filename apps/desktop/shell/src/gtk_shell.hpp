@@ -4,6 +4,7 @@
 
 #include "event_outbox.hpp"
 #include "held_replies.hpp"
+#include "loop_post.hpp"
 #include "page_crashes.hpp"
 #include "refusal_log.hpp"
 #include "zel/desktop/shell/shell.hpp"
@@ -121,8 +122,9 @@ public:
 
   // Queues fn for the main thread.
   static void post(std::function<void()> fn);
-  // Runs fn on the main thread and waits for it (at once when already there).
-  template <class T> static T on_main(std::function<T()> fn);
+  // Runs fn on the main thread and waits for it (at once when already there);
+  // once the loop has ended, answers that the window is gone instead.
+  template <class T> T on_main(std::function<T()> fn);
 
   // The page's message for its window: opened, judged and handed on.
   void on_page_message(Window& window, std::string_view text);
@@ -182,6 +184,7 @@ private:
   CallOpener opener_;
   HeldReplies held_replies_;
   RefusalLog refusals_;
+  LoopCalls loop_calls_;
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<Window>> windows_;
   bool automation_view_taken_ = false;

@@ -13,4 +13,28 @@ void post_to_loop(std::function<void()> fn, int priority) {
       [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+std::optional<std::uint64_t> LoopCalls::enter(std::function<void()> abandon) {
+  std::lock_guard lock(mutex_);
+  if (ended_) return std::nullopt;
+  const auto id = next_++;
+  waiting_.emplace(id, std::move(abandon));
+  return id;
+}
+
+void LoopCalls::leave(std::uint64_t id) {
+  std::lock_guard lock(mutex_);
+  waiting_.erase(id);
+}
+
+void LoopCalls::end() {
+  std::map<std::uint64_t, std::function<void()>> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    waiting.swap(waiting_);
+  }
+  for (auto& [id, abandon] : waiting)
+    abandon();
+}
+
 } // namespace zel::desktop::shell

@@ -9,12 +9,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
+using zel::desktop::shell::LoopCalls;
 using zel::desktop::shell::post_to_loop;
+using namespace std::chrono_literals;
 
 TEST(LoopPost, LowPriorityWorkRunsAfterASocketReadyBeforeIt) {
   struct Case {
@@ -45,6 +50,39 @@ TEST(LoopPost, LowPriorityWorkRunsAfterASocketReadyBeforeIt) {
     close(fds[0]);
     close(fds[1]);
   }
+}
+
+// A thread waiting on the loop while it runs gets the loop's answer; one that
+// waits when the loop ends, or asks after, gets the "gone" answer and never
+// blocks for good.
+TEST(LoopCalls, ACallIsAnsweredByTheLoopOrWhenTheLoopHasEnded) {
+  LoopCalls calls;
+  auto answered = std::async(std::launch::async, [&] { return calls.call<int>([] { return 1; }, -1); });
+  while (answered.wait_for(0ms) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(answered.get(), 1);
+
+  // Nobody iterates the loop any more: the waiting call is let go by end().
+  bool ran = false;
+  auto waiting = std::async(std::launch::async, [&] {
+    return calls.call<int>(
+        [&ran] {
+          ran = true;
+          return 1;
+        },
+        -1);
+  });
+  EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+  calls.end();
+  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(waiting.get(), -1);
+  auto later = std::async(std::launch::async, [&] { return calls.call<int>([] { return 1; }, -1); });
+  ASSERT_EQ(later.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(later.get(), -1);
+  // What was posted before the end does not run the abandoned call afterwards.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_FALSE(ran);
 }
 
 } // namespace
