@@ -7,8 +7,8 @@ With a room open over the stand-in daemon:
     room is read again all the same;
   - the window's WebKit web process is killed: a new one runs, the window answers and
     says once that it was reloaded;
-  - it is killed twice more within the minute: the window stops reloading and shows a page
-    of its own, whose Reload loads the page again.
+  - it is killed twice more within the minute: the window stops reloading, lets go of what
+    the ended page listened for and shows a page of its own, whose Reload loads the page again.
 Starts Xvfb when there is no display. Every check prints one line; the exit code is the
 number of failed checks.
 """
@@ -134,6 +134,12 @@ def main(bin_dir):
                          "the desktop still running",
                          looped and not web_processes(pid) and os.path.exists(f"/proc/{pid}"),
                          [web_processes(pid), log_text(log)[-1500:]])
+            # Events go nowhere while the window shows its own page: the dead page's listeners
+            # (and what was held for it) are let go rather than fed and held for a minute each.
+            released = re.search(r"what the ended page listened for and what was held for it is let go "
+                                 r"window=main listeners=([0-9]+)", log_text(log))
+            checks.check("the loop lets go of what the ended page listened for",
+                         released and int(released.group(1)) > 0, log_text(log)[-1500:])
             # The window's own page has Reload first, and Return presses it.
             x = X()
             try:

@@ -6,8 +6,11 @@
 // kept, and nothing is dropped unless the page falls so far behind that what
 // waits passes the bound: then the daemon's events waiting give way to one
 // `resync-event`, and the page reads its state again instead of working
-// through a backlog. A batch is a JSON array of `["name",payload]` pairs; the
-// shell decides how it reaches the page.
+// through a backlog; when that leaves too much waiting still, the shell's
+// own oldest events (log lines, status) go. Either costs constant work per
+// event (amortised: each event is dropped at most once), however much waits.
+// A batch is a JSON array of `["name",payload]` pairs; the shell decides how
+// it reaches the page.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +45,9 @@ public:
   // `name_json` is the event's name as a JSON string. Returns how many of the
   // daemon's events waiting were dropped for a gap (0 unless past the bound).
   std::size_t add(std::string_view name_json, std::string_view payload_json);
+  // How many of the shell's own events were dropped for the bound since the
+  // page began.
+  std::size_t dropped_own() const { return dropped_own_; }
 
   struct Batch {
     std::string events; // the JSON array
@@ -58,24 +64,33 @@ public:
   // A new page: what waited was for the old one.
   void clear();
 
-  bool empty() const { return waiting_.empty(); }
-  std::size_t waiting() const { return waiting_.size(); }
+  bool empty() const { return live_ == 0; }
+  std::size_t waiting() const { return live_; }
   std::size_t waiting_bytes() const { return waiting_bytes_; }
 
 private:
   struct Entry {
     std::string json;               // `["name",payload]`
     bool read_again_on_gap = false; // what a `resync-event` makes good
+    bool dropped = false;           // left in place, skipped when its turn comes
   };
+  bool over_bound() const { return live_ > max_waiting_ || waiting_bytes_ > max_waiting_bytes_; }
+  Entry& at(std::uint64_t seq) { return waiting_[seq - front_seq_]; }
+  void drop(std::uint64_t seq);
+  void compact();
   std::string next_batch();
   std::size_t make_gap();
 
   std::size_t batch_bytes_;
   std::size_t max_waiting_;
   std::size_t max_waiting_bytes_;
-  std::deque<Entry> waiting_;
+  std::deque<Entry> waiting_;            // in order, dropped ones included
+  std::uint64_t front_seq_ = 0;          // the number of waiting_.front(), counting from the page's start
+  std::deque<std::uint64_t> read_again_; // the numbers of those waiting that a gap covers
+  std::deque<std::uint64_t> own_;        // and of the shell's own
+  std::size_t live_ = 0;
   std::size_t waiting_bytes_ = 0;
-  std::size_t gap_covers_ = 0; // entries that are read_again_on_gap
+  std::size_t dropped_own_ = 0;
   std::optional<std::uint64_t> with_page_;
   std::uint64_t tickets_ = 0;
 };

@@ -245,11 +245,7 @@ struct Callbacks {
           ->install_bridge(webkit_web_view_get_user_content_manager(window->view), window->label, false);
     }
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    window->listeners.clear(); // a new page has its own listeners
-    window->events.clear();    // and hears nothing meant for the old one
-    // and the old page's held replies will never be fetched
-    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"));
-    shell->held_replies_.drop_window(window->label);
+    static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->forget_page(*window);
   }
 
   static gboolean quit_on_signal(gpointer self) {
@@ -412,11 +408,23 @@ std::string_view termination_reason(WebKitWebProcessTerminationReason reason) {
 // behind it: the page is loaded again in a new process, and told so, that it
 // may tell the user. A page that keeps dying gets a plain page of the
 // window's own instead, which needs no page process.
+void GtkShell::forget_page(Window& window) {
+  window.listeners.clear(); // a new page has its own listeners
+  window.events.clear();    // and hears nothing meant for the old one
+  // and the old page's held replies will never be fetched
+  held_replies_.drop_window(window.label);
+}
+
 void GtkShell::page_process_died(Window& window, WebKitWebProcessTerminationReason reason) {
   const auto answer = window.crashes.died(PageCrashes::Clock::now());
   if (answer == PageCrashes::Answer::GiveUp) {
+    const auto listeners = window.listeners.size();
     log_error(kTarget, "the window's page process keeps ending: showing the window's error page",
               {{"window", window.label}, {"reason", std::string(termination_reason(reason))}});
+    // No page loads after it until the user asks: nothing may wait for the dead one.
+    forget_page(window);
+    log_info(kTarget, "what the ended page listened for and what was held for it is let go",
+             {{"window", window.label}, {"listeners", std::to_string(listeners)}});
     show_error_page(window);
     return;
   }
@@ -784,9 +792,13 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   if (!targets.empty() && std::ranges::find(targets, window.label) == targets.end()) return false;
   if (!std::ranges::any_of(window.listeners, [&](const auto& entry) { return entry.second == name; }))
     return false;
+  const bool own_dropped_before = window.events.dropped_own() > 0;
   if (auto dropped = window.events.add(json::quoted(name), payload_json))
     log_warn(kTarget, "a page fell too far behind its events: they give way to a resync",
              {{"window", window.label}, {"dropped", std::to_string(dropped)}});
+  if (!own_dropped_before && window.events.dropped_own() > 0)
+    log_warn(kTarget, "a page fell too far behind the shell's own events: the oldest give way",
+             {{"window", window.label}});
   return true;
 }
 

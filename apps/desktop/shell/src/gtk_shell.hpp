@@ -175,6 +175,9 @@ private:
   // listens to it; true when queued.
   bool queue_event(Window& window, const std::string& name, const std::string& payload_json,
                    const std::vector<std::string>& targets);
+  // The window's page is gone: its listeners, its events waiting and its
+  // held replies with it.
+  void forget_page(Window& window);
   // Hands the window's next batch to its page unless one is still with it.
   void send_events(Window& window);
 

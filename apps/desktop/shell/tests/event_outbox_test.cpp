@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +158,80 @@ TEST(EventOutbox, TheBytesWaitingAreBoundedTooAndGapsFoldTogether) {
   EXPECT_TRUE(batch->events.starts_with(R"([["resync-event",null],["daemon-event","x)"))
       << batch->events.substr(0, 80);
   EXPECT_EQ(batch->events.find("resync-event", 10), std::string::npos) << "one gap, not one per overflow";
+}
+
+// Whatever the events are, the count and the bytes waiting stay within the
+// bound, with the page taking nothing: the shell's own events (log lines,
+// status) included, in any mix with the daemon's. Order holds for what is kept.
+TEST(EventOutbox, EverythingWaitingIsBoundedWhateverItIs) {
+  constexpr std::size_t kBound = 40;
+  constexpr std::size_t kBytes = 4096;
+  struct Mix {
+    const char* name;
+    unsigned daemon_every; // one daemon event in so many (0: none)
+  };
+  for (const Mix mix : {Mix{"log lines only", 0}, Mix{"one in two", 2}, Mix{"one in seven", 7}}) {
+    SCOPED_TRACE(mix.name);
+    EventOutbox outbox(EventOutbox::kBatchBytes, kBound, kBytes);
+    outbox.add("\"daemon-event\"", R"({"n":0})");
+    auto with_page = outbox.take();
+    ASSERT_TRUE(with_page);
+    std::mt19937 random(11);
+    for (std::uint64_t n = 1; n < 5000; ++n) {
+      const bool daemon = mix.daemon_every != 0 && n % mix.daemon_every == 0;
+      const std::string pad(random() % 300, 'p');
+      outbox.add(daemon ? "\"daemon-event\"" : "\"log-line\"",
+                 R"({"n":)" + std::to_string(n) + R"(,"pad":")" + pad + "\"}");
+      ASSERT_LE(outbox.waiting(), kBound) << n;
+      ASSERT_LE(outbox.waiting_bytes(), kBytes) << n;
+    }
+    EXPECT_GT(outbox.dropped_own(), 0u);
+    outbox.done(with_page->ticket);
+    std::string all;
+    std::size_t taken_bytes = 0;
+    while (auto batch = outbox.take()) {
+      all += batch->events;
+      taken_bytes += batch->events.size();
+      outbox.done(batch->ticket);
+    }
+    EXPECT_EQ(outbox.waiting(), 0u);
+    EXPECT_EQ(outbox.waiting_bytes(), 0u);
+    // What is kept is the newest of the shell's own events, in order, ending with the last one.
+    EXPECT_NE(all.find(R"({"n":4999,)"), std::string::npos)
+        << all.substr(all.size() > 200 ? all.size() - 200 : 0);
+    std::uint64_t last = 0;
+    for (std::size_t at = all.find(R"({"n":)"); at != std::string::npos; at = all.find(R"({"n":)", at + 1)) {
+      const std::uint64_t n = std::stoull(all.substr(at + 5));
+      EXPECT_GT(n, last);
+      last = n;
+    }
+  }
+}
+
+// Past the bound each event costs the same whatever the bound: adding a
+// flood to a full outbox of 20,000 takes about as long as to one of 200
+// (a rebuild of what waits per event would make it a hundred times longer).
+TEST(EventOutbox, PastTheBoundEachEventCostsTheSameWhateverTheBound) {
+  constexpr std::size_t kEvents = 60'000;
+  const auto flood = [](std::size_t bound) {
+    EventOutbox outbox(EventOutbox::kBatchBytes, bound, 1ull << 40);
+    outbox.add("\"daemon-event\"", "0");
+    auto with_page = outbox.take();
+    for (std::size_t n = 0; n < bound; ++n)
+      outbox.add("\"log-line\"", "1");
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < 3; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      for (std::size_t n = 0; n < kEvents; ++n)
+        outbox.add(n % 2 ? "\"daemon-event\"" : "\"log-line\"", "2");
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_LE(outbox.waiting(), bound);
+    }
+    return std::chrono::duration<double>(best).count();
+  };
+  const double small = flood(200);
+  const double large = flood(20'000);
+  EXPECT_LT(large, 4 * small + 0.01) << "bound 200: " << small << " s, bound 20000: " << large << " s";
 }
 
 } // namespace
