@@ -266,11 +266,7 @@ Properties event_envelope_properties(AnalyticsEmitter emitter, AnalyticsSurface 
   put(p, "emitter", property_value(emitter));
   put(p, "app_version", zel::build_version());
   put(p, "platform", "linux");
-#if defined(__aarch64__)
-  put(p, "arch", "aarch64");
-#else
-  put(p, "arch", "x86_64");
-#endif
+  put(p, "arch", zel::build_arch());
   return p;
 }
 

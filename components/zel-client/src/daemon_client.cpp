@@ -62,14 +62,20 @@ ControlError timed_out(std::string_view route) {
   return ControlError::unavailable(fmt::format("daemon request timed out: {}", route));
 }
 
+// The body written before the permit is asked for.
+DaemonClient::BodyWriter written(std::string body) {
+  return [body = std::move(body)]() mutable { return std::move(body); };
+}
+
 asio::awaitable<ExchangeResult> budgeted_exchange(std::shared_ptr<DaemonClient::State> state, Method method,
-                                                  std::string_view route, std::string body,
+                                                  std::string_view route, DaemonClient::BodyWriter write_body,
                                                   std::shared_ptr<Abort> abort,
                                                   const DaemonClient::ReplyStep* under_permit = nullptr) {
   if (!co_await state->budget->acquire(abort)) co_return std::unexpected(timed_out(route));
-  // Held until the exchange ends (and the reply is read, when asked),
-  // whatever its outcome.
+  // Held from before the body is written until the exchange ends (and the
+  // reply is read, when asked), whatever its outcome.
   detail::Permit permit(state->budget);
+  std::string body = write_body();
   auto result = co_await detail::exchange(state->endpoint, method, route, std::move(body), std::move(abort));
   if (result && under_permit != nullptr) (*under_permit)(*result);
   co_return result;
@@ -78,7 +84,7 @@ asio::awaitable<ExchangeResult> budgeted_exchange(std::shared_ptr<DaemonClient::
 // Runs one budgeted exchange under a deadline fixed when it is first awaited.
 // A result that is ready when the deadline passes still wins.
 asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::State> state, Method method,
-                                               std::string_view route, std::string body,
+                                               std::string_view route, DaemonClient::BodyWriter write_body,
                                                std::chrono::nanoseconds deadline,
                                                const DaemonClient::ReplyStep* under_permit = nullptr) {
   auto abort = std::make_shared<Abort>();
@@ -87,7 +93,7 @@ asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::Sta
   const auto work =
       asio::prefer(co_await asio::this_coro::executor, asio::execution::outstanding_work.tracked);
   auto watched = detail::DeadlineWatch::watch(detail::DeadlineWatch::Clock::now() + deadline, abort);
-  auto result = co_await budgeted_exchange(state, method, route, std::move(body), abort, under_permit);
+  auto result = co_await budgeted_exchange(state, method, route, std::move(write_body), abort, under_permit);
   if (!result && abort->fired()) co_return std::unexpected(timed_out(route));
   co_return result;
 }
@@ -96,19 +102,25 @@ asio::awaitable<ExchangeResult> under_deadline(std::shared_ptr<DaemonClient::Sta
 
 asio::awaitable<ExchangeResult> DaemonClient::request(Method method, std::string_view route,
                                                       std::string body) const {
-  return under_deadline(state_, method, route, std::move(body), state_->timeout);
+  return under_deadline(state_, method, route, written(std::move(body)), state_->timeout);
+}
+
+asio::awaitable<ExchangeResult> DaemonClient::request_with_deadline(Method method, std::string_view route,
+                                                                    BodyWriter write_body,
+                                                                    std::chrono::nanoseconds deadline,
+                                                                    const ReplyStep* under_permit) const {
+  return under_deadline(state_, method, route, std::move(write_body), deadline, under_permit);
 }
 
 asio::awaitable<ExchangeResult> DaemonClient::request_with_deadline(Method method, std::string_view route,
                                                                     std::string body,
-                                                                    std::chrono::nanoseconds deadline,
-                                                                    const ReplyStep* under_permit) const {
-  return under_deadline(state_, method, route, std::move(body), deadline, under_permit);
+                                                                    std::chrono::nanoseconds deadline) const {
+  return under_deadline(state_, method, route, written(std::move(body)), deadline);
 }
 
 asio::awaitable<ExchangeResult> DaemonClient::send_with_budget(Method method, std::string_view route,
                                                                std::string body) const {
-  return budgeted_exchange(state_, method, route, std::move(body), std::make_shared<Abort>());
+  return budgeted_exchange(state_, method, route, written(std::move(body)), std::make_shared<Abort>());
 }
 
 asio::awaitable<ExchangeResult> DaemonClient::send_request(Method method, std::string_view route,

@@ -1,6 +1,7 @@
 #pragma once
 // The shared steps of every operation: its body record is written at the
-// first await (the operation is lazy), sent on the operation's path, and its
+// first await (the operation is lazy), or, for an operation under its own
+// deadline, once its permit is held; sent on the operation's path, and its
 // reply read by the operation's reply kind.
 
 #include <span>
@@ -69,8 +70,7 @@ template <class Envelope, class T> struct FieldOf<T Envelope::*> {
 template <auto Field, class Body>
 Op<typename FieldOf<decltype(Field)>::type> take(const DaemonClient& client, OpSlot slot, Body body) {
   using Envelope = typename FieldOf<decltype(Field)>::envelope;
-  std::string text = body_text(body);
-  auto pending = client.call<Envelope>(operation(slot), std::move(text));
+  auto pending = client.call<Envelope>(operation(slot), [&body] { return body_text(body); });
   auto reply = co_await std::move(pending);
   if (!reply) co_return std::unexpected(std::move(reply).error());
   co_return std::move(*reply.*Field);
@@ -78,15 +78,13 @@ Op<typename FieldOf<decltype(Field)>::type> take(const DaemonClient& client, OpS
 
 // The reply record whole.
 template <class Record, class Body> Op<Record> whole(const DaemonClient& client, OpSlot slot, Body body) {
-  std::string text = body_text(body);
-  auto pending = client.call<Record>(operation(slot), std::move(text));
+  auto pending = client.call<Record>(operation(slot), [&body] { return body_text(body); });
   co_return co_await std::move(pending);
 }
 
 // A 2xx reply that must read as OkResp; nothing returned.
 template <class Body> Op<void> ignored(const DaemonClient& client, OpSlot slot, Body body) {
-  std::string text = body_text(body);
-  auto pending = client.call<OkResp>(operation(slot), std::move(text));
+  auto pending = client.call<OkResp>(operation(slot), [&body] { return body_text(body); });
   auto reply = co_await std::move(pending);
   if (!reply) co_return std::unexpected(std::move(reply).error());
   co_return std::expected<void, ControlError>{};

@@ -67,6 +67,38 @@ TEST_F(ClientTest, OwnDeadlineReplacesTheClientTimeout) {
       R"({"profile":"work","agent":{"profile":"","scope":"","handle":"@ada"},"message":"go","artifact_ids":["a1","a2"]})");
 }
 
+// Under its own deadline an operation writes its body only once it holds its
+// permit: a large upload is not serialised while it waits, and one whose
+// deadline passes in the wait is never written at all.
+TEST_F(ClientTest, AnOwnDeadlineOperationWritesItsBodyOnceItsPermitIsHeld) {
+  daemon->on("/v1/hold", {.never_answer = true});
+  daemon->on("/v1/usageReport", {200, R"({"report":null})"});
+  auto client = make_client(400ms);
+  for (std::size_t i = 0; i < DaemonClient::kRequestBudget; ++i)
+    asio::co_spawn(
+        io, [&]() -> asio::awaitable<void> { (void)co_await client.request(Method::Post, "/v1/hold", "{}"); },
+        asio::detached);
+  std::optional<std::size_t> free_when_written;
+  const DaemonClient::BodyWriter write = [&] {
+    free_when_written = client.free_permits();
+    return std::string("{}");
+  };
+  auto starved = run(client.budgeted<OkResp>(Method::Post, "/v1/usageReport", write, 100ms));
+  ASSERT_FALSE(starved.has_value());
+  EXPECT_EQ(starved.error(), ControlError::unavailable("daemon request timed out: /v1/usageReport"));
+  EXPECT_FALSE(free_when_written) << "written while it waited for a permit";
+  EXPECT_EQ(daemon->request_count("/v1/usageReport"), 0u);
+
+  // Once the holders have timed out: written with its own permit taken, then sent.
+  while (client.free_permits() < DaemonClient::kRequestBudget)
+    io.run_one_for(10ms);
+  auto report = run(client.budgeted<OkResp>(Method::Post, "/v1/usageReport", write, 2s));
+  ASSERT_TRUE(report.has_value()) << report.error().text();
+  ASSERT_TRUE(free_when_written);
+  EXPECT_EQ(*free_when_written, DaemonClient::kRequestBudget - 1);
+  EXPECT_EQ(daemon->request_count("/v1/usageReport"), 1u);
+}
+
 TEST_F(ClientTest, OwnDeadlinePassingGivesUpAndReturnsThePermit) {
   daemon->on("/v1/usageReport", {.never_answer = true});
   auto client = make_client();

@@ -100,12 +100,11 @@ check_for_desktop_update(const EligibleReady& ready, const UpdateHost& host, std
                                         "the update endpoint does not use a secure protocol"));
 
   auto reply = https::fetch({.url = endpoint->serialize()}, network_options(host, kManifestLimit), stop);
-  if (!reply) {
-    const auto code = reply.error().kind == https::ErrorKind::BodyTooLarge
-                          ? DesktopUpdateErrorCode::ManifestInvalid
-                          : DesktopUpdateErrorCode::DownloadFailed;
-    return std::unexpected(check_failed(code, fetch_failure_text(reply.error())));
-  }
+  // A failure of the fetch itself, a document over its cap included (the
+  // body could not be read), is the download's.
+  if (!reply)
+    return std::unexpected(
+        check_failed(DesktopUpdateErrorCode::DownloadFailed, fetch_failure_text(reply.error())));
   if (reply->status == 204) return std::nullopt;
   if (reply->status < 200 || reply->status > 299)
     return std::unexpected(check_failed(DesktopUpdateErrorCode::DesktopUpdateNotPublished,

@@ -98,8 +98,9 @@ TEST_F(UpdateCommands, RingEligibilityCheckAndPrepare) {
   updates.answer_manifest("beta", {.status = 404});
   EXPECT_TRUE(
       call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DesktopUpdateNotPublished")"));
+  // A document over its cap could not be fetched whole: the download failed.
   updates.answer_manifest("beta", {.body = std::string(2 << 20, ' ')});
-  EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"ManifestInvalid")"));
+  EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"DownloadFailed")"));
   updates.answer_manifest("beta", {.body = R"({"version":5,"platforms":{}})"});
   EXPECT_TRUE(call("desktop_update_check").json.starts_with(R"({"kind":"error","code":"ManifestInvalid")"));
   updates.answer_manifest(

@@ -1,6 +1,7 @@
 #include "zel/desktop/desktop_update/eligibility.hpp"
 
 #include "update_fixture.hpp"
+#include "zel/analytics/properties.hpp"
 #include "zel/desktop/desktop_update/update_host.hpp"
 #include "zel/desktop/records/release_identity.hpp"
 #include "zel/json/codec.hpp"
@@ -139,6 +140,19 @@ TEST(BuildConstants, AgreeWithTheReleaseIdentity) {
   EXPECT_EQ(build.public_key, identity.updater_public_key);
   EXPECT_EQ(wire_name(build.surface), identity.surface);
   EXPECT_EQ(wire_name(build.default_ring), identity.default_ring);
+  EXPECT_EQ(build.arch, identity.arch);
+}
+
+// The analytics envelope names the processor the updater asks the update
+// stream for: one build constant, whatever the processor.
+TEST(BuildConstants, TheAnalyticsEnvelopeNamesTheUpdatersProcessor) {
+  const auto build = compiled_build_constants();
+  ASSERT_FALSE(build.arch.empty());
+  for (const auto surface : {analytics::AnalyticsSurface::Full, analytics::AnalyticsSurface::Public}) {
+    const auto envelope = analytics::event_envelope_properties(analytics::AnalyticsEmitter::Desktop, surface);
+    ASSERT_TRUE(envelope.contains("arch"));
+    EXPECT_EQ(envelope.at("arch"), json::Value::string(build.arch));
+  }
 }
 
 } // namespace

@@ -35,7 +35,7 @@ ReleaseIdentity current_release_identity() {
       .schema = 2,
       .version = std::string(build_version()),
       .platform = ZEL_BUILD_PLATFORM,
-      .arch = ZEL_BUILD_ARCH,
+      .arch = std::string(build_arch()),
       .surface = "full",
       .updater_endpoint_base = build_setting(ZEL_UPDATER_ENDPOINT_BASE),
       .updater_public_key = build_setting(ZEL_UPDATER_PUBLIC_KEY),

@@ -38,14 +38,10 @@ std::uint64_t wall_clock_micros() {
 
 NotifySwitches read_notify_switches(const EnvLookup& env) {
   NotifySwitches s;
-  // A value that is not valid Unicode counts as unset: it overrides nothing.
-  const auto override_value = [&](std::string_view name) -> std::optional<std::string> {
-    auto value = env(name);
-    if (value && !platform::is_utf8(*value)) return std::nullopt;
-    return value;
-  };
-  if (auto v = override_value("ZEL_NOTIFY")) s.direct_mentions = ascii_lower(*v) != "off";
-  if (auto v = override_value("ZEL_NOTIFY_TASKS")) {
+  // Set is set: a value that is not valid Unicode is compared as bytes, and
+  // so is one of the "other values".
+  if (auto v = env("ZEL_NOTIFY")) s.direct_mentions = ascii_lower(*v) != "off";
+  if (auto v = env("ZEL_NOTIFY_TASKS")) {
     auto lower = ascii_lower(*v);
     s.tasks = lower == "off"  ? TaskNotificationMode::Off
               : lower == "on" ? TaskNotificationMode::StartedAndCompleted

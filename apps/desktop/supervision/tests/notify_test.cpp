@@ -377,9 +377,13 @@ TEST(NotificationState, SwitchesFromTheEnvironment) {
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", "Off"}})).direct_mentions, false);
   EXPECT_EQ(switches(env_of({})).direct_mentions, std::nullopt);
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "yes"}})).tasks, TaskNotificationMode::CompletedOnly);
-  // A value that is not valid Unicode sets no override, whatever it would have said.
-  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", "off\xff"}})).direct_mentions, std::nullopt);
-  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "\xc3"}})).tasks, std::nullopt);
+  // Set, but not valid Unicode: any other value (mentions forced on, completed only).
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", "off\xff"}})).direct_mentions, true);
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY", "\xff"}})).direct_mentions, true);
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "\xc3"}})).tasks, TaskNotificationMode::CompletedOnly);
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "off\xc3"}})).tasks, TaskNotificationMode::CompletedOnly);
+  EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_SYSTEM", "off\xff"}})).presence,
+            NotifySwitches::Presence::OnlineAndOffline);
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_TASKS", "on\u00e9"}})).tasks, TaskNotificationMode::CompletedOnly);
   EXPECT_EQ(switches(env_of({{"ZEL_NOTIFY_SYSTEM", "none"}})).presence,
             NotifySwitches::Presence::OnlineAndOffline);

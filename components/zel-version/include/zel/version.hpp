@@ -8,4 +8,9 @@ namespace zel {
 // release identity records. Set once, by the project version in CMake.
 std::string_view build_version() noexcept;
 
+// The processor architecture the build is for ("x86_64", "aarch64", or the
+// toolchain's own name for another): what the release identity, the updater
+// and the analytics envelope all report.
+std::string_view build_arch() noexcept;
+
 } // namespace zel

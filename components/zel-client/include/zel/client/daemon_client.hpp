@@ -53,12 +53,18 @@ public:
                                                  std::string body) const;
   // Work done on a reply while its permit is still held.
   using ReplyStep = std::function<void(const Exchange&)>;
+  // Writes a request body; run once, when the request's turn comes.
+  using BodyWriter = std::function<std::string()>;
   // The same under a deadline of the caller's (the operations with their own
-  // deadline); `under_permit` runs on a complete reply before the permit goes back.
+  // deadline); the body is written once the permit is held, and
+  // `under_permit` runs on a complete reply before the permit goes back.
   boost::asio::awaitable<ExchangeResult> request_with_deadline(Method method, std::string_view route,
-                                                               std::string body,
+                                                               BodyWriter write_body,
                                                                std::chrono::nanoseconds deadline,
                                                                const ReplyStep* under_permit = nullptr) const;
+  boost::asio::awaitable<ExchangeResult> request_with_deadline(Method method, std::string_view route,
+                                                               std::string body,
+                                                               std::chrono::nanoseconds deadline) const;
   // One permit, then the exchange; no deadline.
   boost::asio::awaitable<ExchangeResult> send_with_budget(Method method, std::string_view route,
                                                           std::string body) const;
@@ -101,18 +107,25 @@ public:
                                                                              std::string json) const;
 
   // An operation under a deadline of its own (in place of the client's
-  // timeout): one permit of the budget held over the exchange and the
-  // decoding of its reply.
+  // timeout): one permit of the budget held over the writing of the body,
+  // the exchange and the decoding of its reply.
   template <class Envelope>
   boost::asio::awaitable<std::expected<Envelope, ControlError>>
-  budgeted(Method method, std::string_view route, std::string body, std::chrono::nanoseconds deadline) const {
+  budgeted(Method method, std::string_view route, BodyWriter write_body,
+           std::chrono::nanoseconds deadline) const {
     std::optional<std::expected<Envelope, ControlError>> decoded;
     const ReplyStep decode = [&decoded](const Exchange& reply) {
       decoded.emplace(decode_reply<Envelope>(reply.status, reply.body));
     };
-    auto reply = co_await request_with_deadline(method, route, std::move(body), deadline, &decode);
+    auto reply = co_await request_with_deadline(method, route, std::move(write_body), deadline, &decode);
     if (!reply) co_return std::unexpected(std::move(reply).error());
     co_return std::move(*decoded);
+  }
+  template <class Envelope>
+  boost::asio::awaitable<std::expected<Envelope, ControlError>>
+  budgeted(Method method, std::string_view route, std::string body, std::chrono::nanoseconds deadline) const {
+    return budgeted<Envelope>(
+        method, route, [body = std::move(body)]() mutable { return std::move(body); }, deadline);
   }
 
   // Asks the daemon to stop: POST "/v1/shutdown" with "null".
@@ -122,15 +135,16 @@ public:
   // client's timeout and a permit (R), as a long poll (L), or after the
   // wire-version gate (W). Path D goes through `call`, which decodes under the permit.
   boost::asio::awaitable<ExchangeResult> transmit(const OpSpec& op, std::string body) const;
-  // The operation's exchange, its 2xx reply read as the envelope.
+  // The operation's exchange, its 2xx reply read as the envelope. The body
+  // is written at once, or, on path D, once the permit is held.
   template <class Envelope>
   boost::asio::awaitable<std::expected<Envelope, ControlError>> call(const OpSpec& op,
-                                                                     std::string body) const {
+                                                                     BodyWriter write_body) const {
     if (op.path == SendPath::Deadline) {
-      auto pending = budgeted<Envelope>(op.method, op.route, std::move(body), op.deadline);
+      auto pending = budgeted<Envelope>(op.method, op.route, std::move(write_body), op.deadline);
       co_return co_await std::move(pending);
     }
-    auto pending = transmit(op, std::move(body));
+    auto pending = transmit(op, write_body());
     auto reply = co_await std::move(pending);
     if (!reply) co_return std::unexpected(std::move(reply).error());
     co_return decode_reply<Envelope>(reply->status, reply->body);
