@@ -209,4 +209,34 @@ TEST_F(Entry, ALaterLaunchHandsOverToTheSessionsInstanceAndExits) {
   EXPECT_FALSE(fs::exists(other)) << "a launch handed over wrote into its configuration directory";
 }
 
+// Whatever a later launch carries, it hands over and ends: an argument and a
+// working folder that are not UTF-8 (bytes 0xff 0xfe), and a session runtime
+// folder that does not exist yet (made owner-only by the first launch, met
+// there by the second). Run as one script under one display.
+TEST_F(Entry, ALaunchCarryingBytesOrAMissingRuntimeFolderStillHandsOver) {
+  const fs::path cfg = dir_ / "cfg", rc = dir_ / "rc", runtime = dir_ / "not-yet" / "runtime";
+  const fs::path sock = runtime / "zel-desktop-instance.sock";
+  const std::string desktop = quote(std::string(ZEL_BIN_DIR) + "/zel-desktop");
+  std::string script =
+      "export HOME=" + quote(dir_ / "home") + " ZEL_INSTALL_STATE_DIR=" + quote(dir_ / "install-state") +
+      " XDG_RUNTIME_DIR=" + quote(runtime) + "\n" + desktop + " --config-dir " + quote(cfg) +
+      " >/dev/null 2>&1 & first=$!\n"
+      "for i in $(seq 1500); do [ -S " +
+      quote(sock) + " ] && break; sleep 0.02; done\n" + "stat -c %a " + quote(runtime) + " >>" + quote(rc) +
+      "\n" + "odd=" + quote(dir_.string()) + "/\"$(printf 'w\\377')\"; mkdir \"$odd\"; cd \"$odd\"\n" +
+      "timeout 8 " + desktop + " --config-dir " + quote(cfg) +
+      " \"$(printf '\\377\\376')\" >/dev/null 2>&1; echo bytes=$? >>" + quote(rc) + "\n" +
+      "sleep 1; kill $first; wait $first 2>/dev/null\n";
+  { std::ofstream(dir_ / "scenario.sh") << script; }
+  const char* display = std::getenv("DISPLAY");
+  std::string cmd = (display && *display) ? "sh " : "xvfb-run -a sh ";
+  ASSERT_EQ(std::system((cmd + quote(dir_ / "scenario.sh")).c_str()), 0);
+  EXPECT_EQ(slurp(rc), "700\nbytes=0\n");
+  const auto log = slurp(cfg / "logs" / "desktop.log");
+  EXPECT_NE(log.find("single-instance: manual second launch — focusing the existing window"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("single-instance: not claimed"), std::string::npos) << log;
+}
+
 } // namespace
