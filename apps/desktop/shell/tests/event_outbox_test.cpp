@@ -234,4 +234,135 @@ TEST(EventOutbox, PastTheBoundEachEventCostsTheSameWhateverTheBound) {
   EXPECT_LT(large, 4 * small + 0.01) << "bound 200: " << small << " s, bound 20000: " << large << " s";
 }
 
+// The plain outbox the fast one must match: a list rebuilt at every gap, the
+// shell's own oldest erased one by one.
+class PlainOutbox {
+public:
+  PlainOutbox(std::size_t batch_bytes, std::size_t max_waiting, std::size_t max_waiting_bytes)
+      : batch_bytes_(batch_bytes), max_(max_waiting), max_bytes_(max_waiting_bytes) {}
+
+  std::size_t add(const std::string& name, const std::string& payload) {
+    const bool again = name == "\"daemon-event\"" || name == "\"resync-event\"";
+    for (auto& e : waiting_)
+      e.newest = false;
+    waiting_.push_back({"[" + name + "," + payload + "]", again, true});
+    if (!over()) return 0;
+    std::size_t dropped = 0;
+    if (std::ranges::count_if(waiting_, [](const auto& e) { return e.again; }) >= 2) {
+      std::vector<Entry> kept;
+      for (auto& e : waiting_) {
+        if (!e.again)
+          kept.push_back(e);
+        else if (dropped++ == 0)
+          kept.push_back({R"(["resync-event",null])", true, false});
+      }
+      waiting_ = std::move(kept);
+    }
+    // The event just added stays (unless a gap stands for it).
+    for (std::size_t i = 0; over() && i < waiting_.size();) {
+      if (waiting_[i].again || waiting_[i].newest) {
+        ++i;
+        continue;
+      }
+      waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+      ++dropped_own_;
+    }
+    return dropped;
+  }
+  std::optional<std::string> take() {
+    if (waiting_.empty() || with_page_) return std::nullopt;
+    with_page_ = true;
+    return next_batch();
+  }
+  std::vector<std::string> take_all() {
+    std::vector<std::string> out;
+    while (!waiting_.empty())
+      out.push_back(next_batch());
+    return out;
+  }
+  void done() { with_page_ = false; }
+  void clear() {
+    waiting_.clear();
+    with_page_ = false;
+    dropped_own_ = 0;
+  }
+  std::size_t waiting() const { return waiting_.size(); }
+  std::size_t bytes() const {
+    std::size_t n = 0;
+    for (const auto& e : waiting_)
+      n += e.json.size();
+    return n;
+  }
+  std::size_t dropped_own() const { return dropped_own_; }
+
+private:
+  struct Entry {
+    std::string json;
+    bool again;
+    bool newest = false;
+  };
+  bool over() const { return waiting_.size() > max_ || bytes() > max_bytes_; }
+  std::string next_batch() {
+    std::string batch = "[";
+    while (!waiting_.empty()) {
+      const auto& json = waiting_.front().json;
+      if (batch.size() > 1 && batch.size() + json.size() + 2 > batch_bytes_) break;
+      if (batch.size() > 1) batch += ',';
+      batch += json;
+      waiting_.erase(waiting_.begin());
+    }
+    return batch + "]";
+  }
+
+  std::size_t batch_bytes_, max_, max_bytes_;
+  std::vector<Entry> waiting_;
+  bool with_page_ = false;
+  std::size_t dropped_own_ = 0;
+};
+
+// Random histories of every input the shell gives the outbox, against the
+// plain one: the same batches, the same drops, the same counts, step by step.
+TEST(EventOutbox, MatchesThePlainOutboxOverRandomHistories) {
+  const char* names[] = {"\"daemon-event\"", "\"resync-event\"", "\"log-line\"", "\"conn-event\""};
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const std::size_t batch = 64 + random() % 2048, bound = 1 + random() % 60, bytes = 40 + random() % 3000;
+    EventOutbox fast(batch, bound, bytes);
+    PlainOutbox plain(batch, bound, bytes);
+    std::optional<std::uint64_t> ticket;
+    for (std::uint64_t step = 0; step < 3000; ++step) {
+      const auto roll = random() % 100;
+      if (roll < 80) {
+        const std::string name = names[random() % (roll < 40 ? 2 : 4)];
+        const std::string payload =
+            R"({"n":)" + std::to_string(step) + R"(,"p":")" + std::string(random() % 120, 'x') + "\"}";
+        ASSERT_EQ(fast.add(name, payload), plain.add(name, payload)) << step;
+      } else if (roll < 90) {
+        if (ticket) {
+          fast.done(*ticket);
+          plain.done();
+          ticket.reset();
+        }
+        auto a = fast.take();
+        auto b = plain.take();
+        ASSERT_EQ(a.has_value(), b.has_value()) << step;
+        if (a) {
+          ASSERT_EQ(a->events, *b) << step;
+          ticket = a->ticket;
+        }
+      } else if (roll < 97) {
+        ASSERT_EQ(fast.take_all(), plain.take_all()) << step;
+      } else {
+        fast.clear();
+        plain.clear();
+        ticket.reset();
+      }
+      ASSERT_EQ(fast.waiting(), plain.waiting()) << step;
+      ASSERT_EQ(fast.waiting_bytes(), plain.bytes()) << step;
+      ASSERT_EQ(fast.dropped_own(), plain.dropped_own()) << step;
+    }
+  }
+}
+
 } // namespace
