@@ -34,7 +34,8 @@ SERVICES_AFTER = 10.0
 ICON_WITHIN = 5.0
 WATCHER = "org.kde.StatusNotifierWatcher"
 ITEM = "org.kde.StatusNotifierItem"
-TOOLTIPS = ("zel — Orvo bridge", "zel — daemon offline")
+CONNECTED = "zel — Orvo bridge"
+OFFLINE = "zel — daemon offline"
 PROMPT = "Which branch should I release from?"
 
 
@@ -132,15 +133,25 @@ class StandIns:
         stop(self.tray)
         return self.start_tray()
 
+    def restart_host(self):
+        return None  # the stand-in's host is its watcher
+
+    def restart_notifications(self):
+        stop(self.notify)
+        return self.start_notifications()
+
     def stop_tray(self):
         stop(self.tray)
+
+    def stop_notifications(self):
+        stop(self.notify)
 
     def host_read_tooltip(self, _address, _entry):
         line = self.tray_lines.wait("tooltip ", ICON_WITHIN)
         return json.loads(line.split(" ", 2)[2]) if line else None
 
     def host_reads_icon(self, _address):
-        return True  # the stand-in reads only the tooltip
+        return self.tray_lines.wait("item ", ICON_WITHIN)
 
     def notified(self, timeout):
         line = self.notify_lines.wait("{", timeout)
@@ -189,9 +200,22 @@ class Debian:
         self.watcher = self._start(["status-notifier-watcher"])
         return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], WATCHER), 20)
 
+    def restart_host(self):
+        stop(self.host)
+        self.monitor_lines.lines.clear()
+        self.host = self._start(["gtk-sni-tray-standalone"])
+        return wait_until(lambda: host_names(self.env["DBUS_SESSION_BUS_ADDRESS"]), 20)
+
+    def restart_notifications(self):
+        stop(self.dunst)
+        return self.start_notifications()
+
     def stop_tray(self):
         stop(self.host)
         stop(self.watcher)
+
+    def stop_notifications(self):
+        stop(self.dunst)
 
     def host_read_tooltip(self, address, entry):
         return item_tooltip(address, entry)
@@ -260,12 +284,36 @@ def scenario(bin_dir, checks, services_class):
         checks.check(f"[{label}] the tray host reads the icon", entry and services.host_reads_icon(address), entry)
         tooltip = services.host_read_tooltip(address, entry) if entry else None
         checks.check(f"[{label}] reading the icon's ToolTip gives the tooltip",
-                     isinstance(tooltip, list) and tooltip[0] in TOOLTIPS and tooltip[1] == "", tooltip)
+                     tooltip == [CONNECTED, ""], tooltip)
         # The daemon link is up by now: a new question is notified.
         pushed = wait_until(lambda: post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(1)) == 200, 10)
         shown = services.notified(15)
         checks.check(f"[{label}] a notification service started after the desktop shows a new question",
                      pushed and shown == ["zel — human request", PROMPT], [pushed, shown])
+
+        # The notification service restarts alone: the next question is shown too.
+        restarted = services.restart_notifications()
+        pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(2)) == 200
+        shown = services.notified(15)
+        checks.check(f"[{label}] a notification service that restarted shows the next question",
+                     restarted and pushed and shown == ["zel — human request", PROMPT], [restarted, pushed, shown])
+        # And with none, a question's notification fails with a warning, and the desktop goes on.
+        services.stop_notifications()
+        pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(3)) == 200
+        warned = wait_until(lambda: b"notification show failed" in open(out.name, "rb").read(), 15)
+        checks.check(f"[{label}] with no notification service a question's notification fails with a warning",
+                     pushed and warned and desktop.poll() is None, [pushed, warned, desktop.poll()])
+
+        # The tray host restarts alone: the new one reads the icon.
+        if services.restart_host() is not None:
+            checks.check(f"[{label}] a tray host restarted alone reads the icon",
+                         services.host_reads_icon(address), listed_items(address))
+
+        # The tooltip follows the connection: the daemon goes away.
+        daemon.stop()
+        offline = wait_until(lambda: item_tooltip(address, entry) == [OFFLINE, ""], 15)
+        checks.check(f"[{label}] the tooltip follows the connection to \"{OFFLINE}\"", offline,
+                     item_tooltip(address, entry))
 
         # The watcher restarts alone: the icon is listed again, and closing hides the window.
         again = services.restart_watcher()
@@ -280,6 +328,9 @@ def scenario(bin_dir, checks, services_class):
                      hidden and desktop.poll() is None, [hidden, desktop.poll()])
 
         # A second launch shows the window again; with the tray gone, closing quits.
+        if desktop.poll() is not None:
+            checks.check(f"[{label}] the desktop still runs to be shown again", False, desktop.poll())
+            return
         relaunch = subprocess.run([binary, "--config-dir", config], env=env, timeout=60, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         shown_again = x.wait_window(desktop.pid, "Zel", 10) == main_window

@@ -83,6 +83,7 @@ public:
   ~StatusNotifierTray() override {
     if (watch_) g_bus_unwatch_name(watch_);
     if (listing_check_) g_source_remove(listing_check_);
+    if (register_retry_) g_source_remove(register_retry_);
     if (pending_) {
       g_cancellable_cancel(pending_);
       g_object_unref(pending_);
@@ -237,20 +238,48 @@ private:
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
     self->listed_ = false;
     self->asked_ = false;
+    self->register_retries_left_ = kRegisterRetries;
     self->register_with_watcher();
     self->schedule_listing_check(kFirstCheckSeconds);
   }
   static void watcher_vanished(GDBusConnection*, const gchar*, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
     if (self->listing_check_) g_source_remove(self->listing_check_);
-    self->listing_check_ = 0;
+    if (self->register_retry_) g_source_remove(self->register_retry_);
+    self->listing_check_ = self->register_retry_ = 0;
     self->listed_ = false;
   }
 
   void register_with_watcher() {
     g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", kItemPath), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
-                           nullptr, nullptr);
+                           g_variant_new("(s)", kItemPath), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, pending_,
+                           &StatusNotifierTray::on_registered, this);
+  }
+
+  // A watcher may own its name a moment before it serves its object (the
+  // call then fails): the icon asks again shortly, for a few seconds.
+  static constexpr guint kRegisterRetryMilliseconds = 250;
+  static constexpr int kRegisterRetries = 20;
+
+  static void on_registered(GObject* bus, GAsyncResult* result, gpointer self_pointer) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (reply) g_variant_unref(reply);
+    if (!error) return;
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_error_free(error);
+    if (cancelled) return; // the tray is gone: `self_pointer` is no more
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    if (self->register_retries_left_ <= 0 || self->register_retry_) return;
+    --self->register_retries_left_;
+    self->register_retry_ = g_timeout_add(kRegisterRetryMilliseconds, &StatusNotifierTray::retry_register, self);
+  }
+
+  static gboolean retry_register(gpointer self_pointer) {
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    self->register_retry_ = 0;
+    self->register_with_watcher();
+    return G_SOURCE_REMOVE;
   }
 
   // A watcher may take an item and still not list it (a panel that lost it):
@@ -387,6 +416,8 @@ private:
   guint watch_ = 0;
   GCancellable* pending_ = nullptr; // the watcher calls in flight
   guint listing_check_ = 0;
+  guint register_retry_ = 0;
+  int register_retries_left_ = 0;
   guint check_seconds_ = kFirstCheckSeconds;
   bool listed_ = false; // at the last check
   bool asked_ = false;  // since the icon was last listed (logged once)
