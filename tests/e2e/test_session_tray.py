@@ -37,6 +37,11 @@ ITEM = "org.kde.StatusNotifierItem"
 CONNECTED = "zel — Orvo bridge"
 OFFLINE = "zel — daemon offline"
 PROMPT = "Which branch should I release from?"
+# The status line's text up to the daemon's version.
+ONLINE_MENU = [("Connected — daemon v", False), (None, True), ("Show zel", True), (None, True),
+               ("Start daemon", False), ("Stop daemon", True), (None, True), ("Quit zel", True)]
+OFFLINE_MENU = [("Daemon offline — start it to connect", False)] + ONLINE_MENU[1:4] + [
+    ("Start daemon", True), ("Stop daemon", False)] + ONLINE_MENU[6:]
 
 
 def question(number):
@@ -85,6 +90,59 @@ def item_tooltip(address, entry):
                  "--method", "org.freedesktop.DBus.Properties.Get", ITEM, "ToolTip")
     texts = re.findall(r"'([^']*)'", text or "")
     return texts[1:3] if len(texts) >= 3 else text
+
+
+def item_bus_name(entry):
+    return entry.partition("/")[0]
+
+
+def menu_entries(address, entry):
+    """The icon's menu as a host reads it over dbusmenu: [(id, label, enabled)], a separator's label None."""
+    text = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/MenuBar", "--method",
+                 "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []") or ""
+    entries = []
+    for number, props in re.findall(r"<\((\d+), \{([^}]*)\}", text):
+        label = re.search(r"'label': <'([^']*)'>", props)
+        entries.append((int(number), None if "'type': <'separator'>" in props else label and label.group(1),
+                        "'enabled': <false>" not in props))
+    return entries
+
+
+def menu_layout(address, entry):
+    return [(label, enabled) for _, label, enabled in menu_entries(address, entry)]
+
+
+def menu_is(layout, expected):
+    """The layout is the expected one, its status line beginning with the expected text."""
+    return (len(layout) == len(expected) and layout[1:] == expected[1:] and layout[0][1] == expected[0][1]
+            and (layout[0][0] or "").startswith(expected[0][0]))
+
+
+def click_menu(address, entry, label):
+    """Clicks the entry labelled `label`, as a host does when the user picks it."""
+    for number, text, _ in menu_entries(address, entry):
+        if text == label:
+            return gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/MenuBar", "--method",
+                         "com.canonical.dbusmenu.Event", "--", str(number), "clicked", "<int32 0>", "0") is not None
+    return False
+
+
+def item_property(address, entry, name):
+    """The text of one property of the icon (a string's value without its quotes)."""
+    text = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/StatusNotifierItem", "--method",
+                 "org.freedesktop.DBus.Properties.Get", ITEM, name) or ""
+    found = re.findall(r"<'([^']*)'>", text)
+    return found[0] if found else text.strip()
+
+
+def face_of(address, entry):
+    """The icon's face file as the icon names it, when it is a PNG image there."""
+    path = item_property(address, entry, "IconName")
+    try:
+        with open(path, "rb") as f:
+            return path if f.read(8) == b"\x89PNG\r\n\x1a\n" else None
+    except OSError:
+        return None
 
 
 def name_owner(address, name):
@@ -230,14 +288,16 @@ class Debian:
 
     def notified(self, timeout):
         """[summary, body] of the notification dunst shows (read back from its history)."""
-        dunstctl = dict(self.env)
-        if not wait_until(lambda: subprocess.run(["dunstctl", "count", "displayed"], env=dunstctl, capture_output=True,
-                                                 text=True).stdout.strip() not in ("", "0"), timeout):
+        def dunstctl(*args):
+            try:
+                return subprocess.run(["dunstctl", *args], env=self.env, capture_output=True, text=True,
+                                      timeout=10).stdout
+            except subprocess.TimeoutExpired:
+                return ""
+        if not wait_until(lambda: dunstctl("count", "displayed").strip() not in ("", "0"), timeout):
             return None
-        subprocess.run(["dunstctl", "close-all"], env=dunstctl, capture_output=True)
-        history = wait_until(lambda: json.loads(subprocess.run(["dunstctl", "history"], env=dunstctl,
-                                                               capture_output=True, text=True).stdout or "{}")
-                             .get("data", [[]])[0], 5)
+        dunstctl("close-all")
+        history = wait_until(lambda: json.loads(dunstctl("history") or "{}").get("data", [[]])[0], 5)
         if not history:
             return None
         return [history[0]["summary"]["data"], history[0]["body"]["data"]]
@@ -285,6 +345,12 @@ def scenario(bin_dir, checks, services_class):
         tooltip = services.host_read_tooltip(address, entry) if entry else None
         checks.check(f"[{label}] reading the icon's ToolTip gives the tooltip",
                      tooltip == [CONNECTED, ""], tooltip)
+        awake = entry and face_of(address, entry)
+        checks.check(f"[{label}] the icon is \"zel-tray\", with its face a PNG file it names",
+                     entry and item_property(address, entry, "Id") == "zel-tray" and awake,
+                     entry and [item_property(address, entry, "Id"), item_property(address, entry, "IconName")])
+        checks.check(f"[{label}] the icon's menu is the eight entries, start off and stop on while connected",
+                     menu_is(menu_layout(address, entry), ONLINE_MENU), menu_layout(address, entry))
         # The daemon link is up by now: a new question is notified.
         pushed = wait_until(lambda: post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(1)) == 200, 10)
         shown = services.notified(15)
@@ -314,6 +380,10 @@ def scenario(bin_dir, checks, services_class):
         offline = wait_until(lambda: item_tooltip(address, entry) == [OFFLINE, ""], 15)
         checks.check(f"[{label}] the tooltip follows the connection to \"{OFFLINE}\"", offline,
                      item_tooltip(address, entry))
+        asleep = wait_until(lambda: face_of(address, entry) not in (None, awake) and face_of(address, entry), 5)
+        checks.check(f"[{label}] and so does the face", asleep, [awake, asleep])
+        checks.check(f"[{label}] and so do the status line and start and stop in the menu",
+                     wait_until(lambda: menu_is(menu_layout(address, entry), OFFLINE_MENU), 5), menu_layout(address, entry))
 
         # The watcher restarts alone: the icon is listed again, and closing hides the window.
         again = services.restart_watcher()
@@ -327,13 +397,15 @@ def scenario(bin_dir, checks, services_class):
         checks.check(f"[{label}] with the restarted watcher, closing the main window hides it",
                      hidden and desktop.poll() is None, [hidden, desktop.poll()])
 
-        # A second launch shows the window again; with the tray gone, closing quits.
+        # The menu shows the window again; with the tray gone, closing quits.
         if desktop.poll() is not None:
             checks.check(f"[{label}] the desktop still runs to be shown again", False, desktop.poll())
             return
-        relaunch = subprocess.run([binary, "--config-dir", config], env=env, timeout=60, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
+        _, entry = wait_listed(address, ICON_WITHIN)
+        clicked = entry and click_menu(address, entry, "Show zel")
         shown_again = x.wait_window(desktop.pid, "Zel", 10) == main_window
+        checks.check(f"[{label}] the menu's \"Show zel\" shows the hidden window again", clicked and shown_again,
+                     [entry, clicked, shown_again])
         services.stop_tray()
         gone = wait_until(lambda: not listed_items(address), 10)
         closed_at = time.time()
@@ -341,8 +413,7 @@ def scenario(bin_dir, checks, services_class):
         code = exit_code_within(desktop, QUIT_WITHIN + 1.0)
         checks.check(f"[{label}] with the tray stopped, closing the main window quits the desktop "
                      f"({time.time() - closed_at:.2f} s)",
-                     relaunch.returncode == 0 and shown_again and gone and code == 0,
-                     [relaunch.returncode, shown_again, gone, code])
+                     shown_again and gone and code == 0, [shown_again, gone, code])
     finally:
         if desktop:
             stop(desktop)

@@ -65,7 +65,9 @@ std::string valid_utf8(std::string text) {
   return valid;
 }
 
-GVariant* watcher_properties_request() { return g_variant_new("(s)", kWatcherName); }
+GVariant* watcher_properties_request() {
+  return g_variant_new("(s)", kWatcherName);
+}
 
 // Runs `work` on the GTK loop and waits for it (directly when already there).
 template <class R, class F> R on_loop_and_wait(F work) {
@@ -156,11 +158,11 @@ private:
     on_menu_ = std::move(on_menu);
 
     node_ = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
-    static const GDBusInterfaceVTable vtable{&StatusNotifierTray::method_called, &StatusNotifierTray::property,
-                                             nullptr, {}};
+    static const GDBusInterfaceVTable vtable{
+        &StatusNotifierTray::method_called, &StatusNotifierTray::property, nullptr, {}};
     GError* error = nullptr;
-    registration_ =
-        g_dbus_connection_register_object(bus_, kItemPath, node_->interfaces[0], &vtable, this, nullptr, &error);
+    registration_ = g_dbus_connection_register_object(bus_, kItemPath, node_->interfaces[0], &vtable, this,
+                                                      nullptr, &error);
     if (!registration_) {
       std::string message = error ? error->message : "unknown error";
       g_clear_error(&error);
@@ -201,8 +203,8 @@ private:
     return {};
   }
 
-  static void method_called(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-                            GDBusMethodInvocation* invocation, gpointer) {
+  static void method_called(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                            GVariant*, GDBusMethodInvocation* invocation, gpointer) {
     // No click of the icon does anything of its own: the host shows the menu.
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
@@ -252,8 +254,8 @@ private:
 
   void register_with_watcher() {
     g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", kItemPath), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, pending_,
-                           &StatusNotifierTray::on_registered, this);
+                           g_variant_new("(s)", kItemPath), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000,
+                           pending_, &StatusNotifierTray::on_registered, this);
   }
 
   // A watcher may own its name a moment before it serves its object (the
@@ -272,7 +274,8 @@ private:
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
     if (self->register_retries_left_ <= 0 || self->register_retry_) return;
     --self->register_retries_left_;
-    self->register_retry_ = g_timeout_add(kRegisterRetryMilliseconds, &StatusNotifierTray::retry_register, self);
+    self->register_retry_ =
+        g_timeout_add(kRegisterRetryMilliseconds, &StatusNotifierTray::retry_register, self);
   }
 
   static gboolean retry_register(gpointer self_pointer) {
@@ -298,9 +301,10 @@ private:
   static gboolean check_listing(gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
     self->listing_check_ = 0;
-    g_dbus_connection_call(self->bus_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "GetAll",
-                           watcher_properties_request(), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                           2000, self->pending_, &StatusNotifierTray::on_listing, self);
+    g_dbus_connection_call(self->bus_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
+                           "GetAll", watcher_properties_request(), G_VARIANT_TYPE("(a{sv})"),
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, self->pending_,
+                           &StatusNotifierTray::on_listing, self);
     return G_SOURCE_REMOVE;
   }
 
@@ -331,12 +335,14 @@ private:
       return;
     }
     if (!self->asked_) {
-      log_line(LogLevel::Info, "zel_desktop::tray", "the tray host does not list the tray icon; asking it to show the icon");
+      log_line(LogLevel::Info, "zel_desktop::tray",
+               "the tray host does not list the tray icon; asking it to show the icon");
     }
     self->asked_ = true;
     self->register_with_watcher();
     // An icon the watcher has just dropped is asked for soon; each later ask waits longer.
-    const guint next = self->listed_ ? kFirstCheckSeconds : std::min(self->check_seconds_ * 2, kLongestCheckSeconds);
+    const guint next =
+        self->listed_ ? kFirstCheckSeconds : std::min(self->check_seconds_ * 2, kLongestCheckSeconds);
     self->listed_ = false;
     self->schedule_listing_check(next);
   }
@@ -348,9 +354,10 @@ private:
 
   // Asks the watcher now, from any thread.
   WatcherView watcher_view() {
-    GVariant* reply = g_dbus_connection_call_sync(bus_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
-                                                  "GetAll", watcher_properties_request(), G_VARIANT_TYPE("(a{sv})"),
-                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
+                                    "GetAll", watcher_properties_request(), G_VARIANT_TYPE("(a{sv})"),
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
     if (!reply) return {};
     WatcherView view = read_watcher_view(reply, unique_name(), kItemPath);
     g_variant_unref(reply);
@@ -385,7 +392,8 @@ private:
     }
     // Written beside and renamed into place: a link at the name is replaced, never written through.
     const fs::path file = faces_dir_->path() / ("face-" + std::to_string(hash) + ".png");
-    auto written = platform::replace_file_contents(file, std::string_view(png, png_size), ".face-", ".part", 0600);
+    auto written =
+        platform::replace_file_contents(file, std::string_view(png, png_size), ".face-", ".part", 0600);
     g_free(png);
     if (!written) return std::unexpected("could not write the tray icon: " + written.error().code.message());
     files_[hash] = file.string();

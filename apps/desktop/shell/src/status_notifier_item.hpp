@@ -4,8 +4,8 @@
 // whenever a StatusNotifier watcher appears (a panel that starts after the
 // desktop, or a watcher that restarts) the icon asks it to be shown.
 
-#include <memory>
 #include "zel/desktop/supervision/tray.hpp"
+#include <memory>
 
 namespace zel::desktop::shell {
 

@@ -23,7 +23,8 @@ bool lists_item(GVariant* items, std::string_view unique_name, std::string_view 
 WatcherView read_watcher_view(GVariant* reply, std::string_view unique_name, std::string_view item_path) {
   WatcherView view{.answered = true};
   GVariant* properties = g_variant_get_child_value(reply, 0);
-  if (GVariant* items = g_variant_lookup_value(properties, "RegisteredStatusNotifierItems", G_VARIANT_TYPE("as"))) {
+  if (GVariant* items =
+          g_variant_lookup_value(properties, "RegisteredStatusNotifierItems", G_VARIANT_TYPE("as"))) {
     view.lists_item = lists_item(items, unique_name, item_path);
     g_variant_unref(items);
   }

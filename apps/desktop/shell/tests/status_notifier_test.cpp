@@ -39,27 +39,40 @@ struct ListingCase {
 
 TEST(WatcherView, ListsTheIconByItsNameWhateverTheHostFlagSays) {
   std::vector<ListingCase> cases;
-  cases.push_back({"name and path", {{"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}}, kUnique,
+  cases.push_back({"name and path",
+                   {{"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}},
+                   kUnique,
                    true});
-  cases.push_back({"name alone", {{"RegisteredStatusNotifierItems", items({":1.7", ":1.42"})}}, kUnique, true});
+  cases.push_back(
+      {"name alone", {{"RegisteredStatusNotifierItems", items({":1.7", ":1.42"})}}, kUnique, true});
   // A restarted watcher that no host registered with again still lists the icon the panel shows.
   cases.push_back({"no host registered",
                    {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(FALSE)},
                     {"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}},
-                   kUnique, true});
-  cases.push_back({"another connection's icon", {{"RegisteredStatusNotifierItems", items({":1.4/StatusNotifierItem"})}},
-                   kUnique, false});
+                   kUnique,
+                   true});
+  cases.push_back({"another connection's icon",
+                   {{"RegisteredStatusNotifierItems", items({":1.4/StatusNotifierItem"})}},
+                   kUnique,
+                   false});
   cases.push_back({"a longer name with our name in front",
-                   {{"RegisteredStatusNotifierItems", items({":1.420/StatusNotifierItem", ":1.42/Other"})}}, kUnique,
+                   {{"RegisteredStatusNotifierItems", items({":1.420/StatusNotifierItem", ":1.42/Other"})}},
+                   kUnique,
                    false});
   cases.push_back({"host registered, icon not listed",
                    {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(TRUE)},
                     {"RegisteredStatusNotifierItems", items({})}},
-                   kUnique, false});
-  cases.push_back({"no list", {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(TRUE)}}, kUnique, false});
-  cases.push_back({"a list of the wrong type", {{"RegisteredStatusNotifierItems", g_variant_new_string(":1.42")}},
-                   kUnique, false});
-  cases.push_back({"no unique name yet", {{"RegisteredStatusNotifierItems", items({"", "/StatusNotifierItem"})}}, "",
+                   kUnique,
+                   false});
+  cases.push_back(
+      {"no list", {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(TRUE)}}, kUnique, false});
+  cases.push_back({"a list of the wrong type",
+                   {{"RegisteredStatusNotifierItems", g_variant_new_string(":1.42")}},
+                   kUnique,
+                   false});
+  cases.push_back({"no unique name yet",
+                   {{"RegisteredStatusNotifierItems", items({"", "/StatusNotifierItem"})}},
+                   "",
                    false});
   for (auto& c : cases) {
     GVariant* reply = reply_with(c.properties);
