@@ -337,11 +337,15 @@ def scenario(bin_dir, checks, services_class):
 
         # The session's tray and notification service start after the desktop.
         up = services.start_notifications() and services.start_tray()
+        tray_up = time.time()
         took, entry = wait_listed(address, ICON_WITHIN)
         checks.check(f"[{label}] a tray started {SERVICES_AFTER:.0f} s after the desktop lists its icon within "
                      f"{ICON_WITHIN:.0f} s" + (f" ({took:.2f} s)" if took is not None else ""),
                      up and took is not None, [up, listed_items(address)])
-        checks.check(f"[{label}] the tray host reads the icon", entry and services.host_reads_icon(address), entry)
+        read = entry and services.host_reads_icon(address)
+        took = time.time() - tray_up
+        checks.check(f"[{label}] the tray host reads the icon within {ICON_WITHIN:.0f} s of the tray's start "
+                     f"({took:.2f} s)", read and took <= ICON_WITHIN, entry)
         tooltip = services.host_read_tooltip(address, entry) if entry else None
         checks.check(f"[{label}] reading the icon's ToolTip gives the tooltip",
                      tooltip == [CONNECTED, ""], tooltip)
