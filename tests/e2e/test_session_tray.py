@@ -85,6 +85,8 @@ def wait_listed(address, timeout):
 
 def item_tooltip(address, entry):
     """[title, text] of the ToolTip of the item the watcher lists as entry ("NAME/PATH" or "NAME")."""
+    if not entry:
+        return None
     name, _, path = entry.partition("/")
     text = gdbus(address, "--dest", name, "--object-path", "/" + path if path else "/StatusNotifierItem",
                  "--method", "org.freedesktop.DBus.Properties.Get", ITEM, "ToolTip")
@@ -98,6 +100,8 @@ def item_bus_name(entry):
 
 def menu_entries(address, entry):
     """The icon's menu as a host reads it over dbusmenu: [(id, label, enabled)], a separator's label None."""
+    if not entry:
+        return []
     text = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/MenuBar", "--method",
                  "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []") or ""
     entries = []
@@ -129,6 +133,8 @@ def click_menu(address, entry, label):
 
 def item_property(address, entry, name):
     """The text of one property of the icon (a string's value without its quotes)."""
+    if not entry:
+        return None
     text = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/StatusNotifierItem", "--method",
                  "org.freedesktop.DBus.Properties.Get", ITEM, name) or ""
     found = re.findall(r"<'([^']*)'>", text)
@@ -138,6 +144,8 @@ def item_property(address, entry, name):
 def face_of(address, entry):
     """The icon's face file as the icon names it, when it is a PNG image there."""
     path = item_property(address, entry, "IconName")
+    if not path:
+        return None
     try:
         with open(path, "rb") as f:
             return path if f.read(8) == b"\x89PNG\r\n\x1a\n" else None
