@@ -36,7 +36,7 @@ WATCHER = "org.kde.StatusNotifierWatcher"
 ITEM = "org.kde.StatusNotifierItem"
 CONNECTED = "zel — Orvo bridge"
 OFFLINE = "zel — daemon offline"
-PROMPT = "Which branch should I release from?"
+PROMPT = "Which branch should I release from? ({})"
 # The status line's text up to the daemon's version.
 ONLINE_MENU = [("Connected — daemon v", False), (None, True), ("Show zel", True), (None, True),
                ("Start daemon", False), ("Stop daemon", True), (None, True), ("Quit zel", True)]
@@ -47,7 +47,7 @@ OFFLINE_MENU = [("Daemon offline — start it to connect", False)] + ONLINE_MENU
 def question(number):
     return {"peer": "work/zeld", "kind": {
         "kind": "agent_questions_asked", "session": "default", "room": "c-daemon", "task_id": f"t-{number}",
-        "questions": [{"id": f"q-tray-{number}", "prompt": PROMPT, "options": ["main", "release/4.2"],
+        "questions": [{"id": f"q-tray-{number}", "prompt": PROMPT.format(number), "options": ["main", "release/4.2"],
                        "multi_select": False}], "asked_at": 1797584400}}
 
 
@@ -367,20 +367,28 @@ def scenario(bin_dir, checks, services_class):
         pushed = wait_until(lambda: post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(1)) == 200, 10)
         shown = services.notified(15)
         checks.check(f"[{label}] a notification service started after the desktop shows a new question",
-                     pushed and shown == ["zel — human request", PROMPT], [pushed, shown])
+                     pushed and shown == ["zel — human request", PROMPT.format(1)], [pushed, shown])
 
         # The notification service restarts alone: the next question is shown too.
         restarted = services.restart_notifications()
         pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(2)) == 200
         shown = services.notified(15)
         checks.check(f"[{label}] a notification service that restarted shows the next question",
-                     restarted and pushed and shown == ["zel — human request", PROMPT], [restarted, pushed, shown])
+                     restarted and pushed and shown == ["zel — human request", PROMPT.format(2)],
+                     [restarted, pushed, shown])
         # And with none, a question's notification fails with a warning, and the desktop goes on.
         services.stop_notifications()
         pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(3)) == 200
         warned = wait_until(lambda: b"notification show failed" in open(out.name, "rb").read(), 15)
         checks.check(f"[{label}] with no notification service a question's notification fails with a warning",
                      pushed and warned and desktop.poll() is None, [pushed, warned, desktop.poll()])
+
+        # A service that comes back shows the next question, not the one that failed.
+        back = services.start_notifications()
+        pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(4)) == 200
+        shown = services.notified(15)
+        checks.check(f"[{label}] a notification service back again shows the next question and not the failed one",
+                     back and pushed and shown == ["zel — human request", PROMPT.format(4)], [back, pushed, shown])
 
         # The tray host restarts alone: the new one reads the icon.
         if services.restart_host() is not None:
@@ -414,6 +422,12 @@ def scenario(bin_dir, checks, services_class):
             checks.check(f"[{label}] the desktop still runs to be shown again", False, desktop.poll())
             return
         _, entry = wait_listed(address, ICON_WITHIN)
+        # A click on the icon itself does nothing of its own (the host opens the menu).
+        activated = entry and gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/StatusNotifierItem",
+                                    "--method", ITEM + ".Activate", "--", "0", "0") is not None
+        time.sleep(1.0)
+        checks.check(f"[{label}] a click on the icon itself leaves the window hidden",
+                     activated and not x.viewable(main_window), [entry, activated])
         clicked = entry and click_menu(address, entry, "Show zel")
         shown_again = x.wait_window(desktop.pid, "Zel", 10) == main_window
         checks.check(f"[{label}] the menu's \"Show zel\" shows the hidden window again", clicked and shown_again,
