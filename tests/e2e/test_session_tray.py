@@ -4,15 +4,18 @@
 
 On a private session bus the desktop starts alone; 10 s later a tray and a
 notification service start, as when a login starts the desktop before the
-panel. Within 5 s the icon is listed by the StatusNotifier watcher, a tray
-host reads its tooltip (and, with the real tray, its icon), and a question an
-agent asks is notified. The watcher then restarts alone; once it lists the
-icon again, closing the main window hides it. With the tray stopped, closing
-the window quits. Run twice: with the test's own stand-ins (tests/e2e/tray_host.py
-and notification_server.py) and with the real Debian services (dunst as the
-notification server, status-notifier-watcher and gtk-sni-tray-standalone as
-the tray). Starts Xvfb when there is no display. Every check prints one line;
-the exit code is the number of failed checks.
+panel. Within 5 s the icon is listed by the StatusNotifier watcher and a tray
+host reads it: its id, its face, its ToolTip and its menu (over dbusmenu), and
+a question an agent asks is notified. The notification service then restarts
+alone, goes away (a notification fails with a warning) and comes back; the
+tray host restarts alone; the daemon goes away and face, tooltip and menu
+follow; the watcher restarts alone, and once it lists the icon again closing
+the main window hides it and the menu's "Show zel" brings it back. With the
+tray stopped, closing the window quits. Run twice: with the test's own
+stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
+real Debian services (dunst as the notification server, status-notifier-watcher
+and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
+Every check prints one line; the exit code is the number of failed checks.
 """
 
 import json
