@@ -5,14 +5,17 @@
 Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS
 (a private bus the test started), says a host is registered, and prints one
 line "item SENDER PATH" for each icon that registers, then "ready" once the
-name is owned. With --never-list it takes every registration and never lists
-the icon (a panel that lost it). Runs until SIGTERM. Needs Debian's python3-gi
+name is owned. As a panel does, it then reads the icon's ToolTip and prints
+"tooltip SENDER JSON" with the tooltip's [title, text]. With --never-list it
+takes every registration and never lists the icon (a panel that lost it).
+Runs until SIGTERM. Needs Debian's python3-gi
 (the system's Python).
 """
 
+import json
 import sys
 
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 from session_bus import serve
 
@@ -45,7 +48,18 @@ def on_call(connection, sender, _path, _interface, method, parameters, invocatio
             items.append(name + path)
             connection.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
                                    "StatusNotifierItemRegistered", GLib.Variant("(s)", (name + path,)))
+        connection.call(name, path, "org.freedesktop.DBus.Properties", "Get",
+                        GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "ToolTip")), GLib.VariantType("(v)"),
+                        Gio.DBusCallFlags.NO_AUTO_START, 5000, None, print_tooltip, name)
     invocation.return_value(None)
+
+
+def print_tooltip(connection, result, name):
+    try:
+        _icon, _pixmaps, title, text = connection.call_finish(result).unpack()[0]
+        print(f"tooltip {name} {json.dumps([title, text])}", flush=True)
+    except GLib.Error as failure:
+        print(f"tooltip {name} {json.dumps({'error': failure.message})}", flush=True)
 
 
 def on_get(_connection, _sender, _path, _interface, name):

@@ -37,9 +37,19 @@ class XWindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+# Xlib's default error handler ends the process: a window that goes between
+# listing the windows and reading one of them (a notification's popup) would end
+# the test without its clean-up. Such a window simply reads as gone.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_x_error = _ERROR_HANDLER(lambda _display, _event: 0)
+
+
 class X:
     def __init__(self):
         self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        self.x11.XSetErrorHandler.restype = ctypes.c_void_p
+        self.x11.XSetErrorHandler(_ignore_x_error)
         self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
         x = self.x11
         x.XOpenDisplay.restype = ctypes.c_void_p

@@ -165,15 +165,15 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
   };
   hooks.tray_setup = [this](const std::filesystem::path& endpoint,
                             AppState& state) -> std::expected<void, std::string> {
-    parts_->tray_backend = make_indicator_tray();
+    parts_->tray_backend = make_tray_backend();
     auto tray = Tray::setup(*parts_->tray_backend, *parts_->tray_host, endpoint, state.conn_status);
     if (!tray) return std::unexpected(tray.error());
     parts_->tray = std::move(*tray);
-    // Closing the main window hides it only while a host lists the icon that can bring it back.
+    // Closing the main window hides it only while a watcher lists the icon that can bring it back.
     shell_.set_tray_presence([tray = parts_->tray.get()] { return tray->shown(); });
     return {};
   };
-  // A host lists a new icon a moment after it is built (or after the tray asks it again).
+  // A watcher lists a new icon a moment after it is built (or after the tray asks it again).
   hooks.tray_shown = [this] { return parts_->tray && parts_->tray->shown_within(kTrayListingWait); };
   hooks.link.refresh_preferences = [notifier = parts_->notifier](const client::Control& client) {
     return refresh_notification_preferences(notifier->state(), client);

@@ -1,8 +1,8 @@
 #pragma once
-// The tray icon (an AppIndicator) and operating-system notifications
-// (libnotify) behind the supervision's small interfaces. On a session without
-// a StatusNotifier host or a notification service both do nothing and log
-// that once.
+// The tray icon (a StatusNotifierItem) and operating-system notifications
+// (libnotify) behind the supervision's small interfaces. Both follow the
+// session bus for the whole run: a StatusNotifier watcher or a notification
+// service that starts after the desktop, or again, is used once it is there.
 
 #include <functional>
 #include <memory>
@@ -12,8 +12,9 @@
 
 namespace zel::desktop {
 
-// Call on the thread that runs the GTK loop, after make_shell.
-std::unique_ptr<TrayBackend> make_indicator_tray();
+// Call on the thread that runs the GTK loop, after make_shell. Without a
+// session bus the icon does nothing (and that is logged once).
+std::unique_ptr<TrayBackend> make_tray_backend();
 
 // Shows notifications from any thread (each is handed to the GTK loop).
 class NotificationPresenter {

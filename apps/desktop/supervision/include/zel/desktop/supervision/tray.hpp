@@ -2,7 +2,7 @@
 // The tray icon: three faces for the daemon connection, a tooltip, and a menu
 // whose first, disabled line states the connection. Everything here is the
 // tray's model and actions; the icon itself is a TrayBackend (the shell's
-// AppIndicator), so this builds and tests without a window system.
+// StatusNotifierItem), so this builds and tests without a window system.
 
 #include <chrono>
 #include <cstdint>
@@ -69,11 +69,11 @@ public:
   virtual void set_tooltip(const std::string& tooltip) = 0;
   virtual void set_label(std::string_view id, const std::string& label) = 0;
   virtual void set_enabled(std::string_view id, bool enabled) = 0;
-  // Whether a tray host lists the icon now, so the user can reach the menu
-  // (asked from any thread; may ask the session bus).
+  // Whether a StatusNotifier watcher lists the icon now, so a panel can show
+  // its menu (asked from any thread; may ask the session bus).
   virtual bool shown() = 0;
-  // Whether a tray host lists the icon within `limit` of being asked; false
-  // at once when there is no host. Blocks: not for the window loop's thread.
+  // Whether a watcher lists the icon within `limit` of being asked; false
+  // at once when there is no watcher. Blocks: not for the window loop's thread.
   virtual bool shown_within(std::chrono::milliseconds limit) = 0;
 };
 

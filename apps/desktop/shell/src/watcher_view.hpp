@@ -1,0 +1,21 @@
+#pragma once
+// What a StatusNotifier watcher says about the desktop's own tray icon, read
+// from its reply to Properties.GetAll. GLib only, so it fuzzes without a window.
+
+#include <string_view>
+
+#include <glib.h>
+
+namespace zel::desktop::shell {
+
+struct WatcherView {
+  bool answered = false;   // a watcher runs and told its properties
+  bool lists_item = false; // RegisteredStatusNotifierItems holds the icon
+};
+
+// `reply` is of type (a{sv}). The icon is listed as its connection's unique
+// name followed by its object path, or as the unique name alone (a watcher
+// that keeps only the bus name); an empty unique name matches nothing.
+WatcherView read_watcher_view(GVariant* reply, std::string_view unique_name, std::string_view item_path);
+
+} // namespace zel::desktop::shell

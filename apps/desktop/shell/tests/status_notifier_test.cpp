@@ -1,0 +1,99 @@
+// What the tray icon reads of a StatusNotifier watcher and what it writes into its menu.
+#include "dbusmenu_label.hpp"
+#include "watcher_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zel::desktop::shell {
+namespace {
+
+constexpr const char* kUnique = ":1.42";
+constexpr const char* kPath = "/StatusNotifierItem";
+
+// A GetAll reply: (a{sv}) with the given properties.
+GVariant* reply_with(std::vector<std::pair<const char*, GVariant*>> properties) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  for (auto& [name, value] : properties)
+    g_variant_builder_add(&builder, "{sv}", name, value);
+  return g_variant_ref_sink(g_variant_new("(a{sv})", &builder));
+}
+
+GVariant* items(std::vector<const char*> entries) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+  for (const char* entry : entries)
+    g_variant_builder_add(&builder, "s", entry);
+  return g_variant_builder_end(&builder);
+}
+
+struct ListingCase {
+  const char* name;
+  std::vector<std::pair<const char*, GVariant*>> properties;
+  const char* unique_name;
+  bool listed;
+};
+
+TEST(WatcherView, ListsTheIconByItsNameWhateverTheHostFlagSays) {
+  std::vector<ListingCase> cases;
+  cases.push_back({"name and path",
+                   {{"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}},
+                   kUnique,
+                   true});
+  cases.push_back(
+      {"name alone", {{"RegisteredStatusNotifierItems", items({":1.7", ":1.42"})}}, kUnique, true});
+  // A restarted watcher that no host registered with again still lists the icon the panel shows.
+  cases.push_back({"no host registered",
+                   {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(FALSE)},
+                    {"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}},
+                   kUnique,
+                   true});
+  cases.push_back({"another connection's icon",
+                   {{"RegisteredStatusNotifierItems", items({":1.4/StatusNotifierItem"})}},
+                   kUnique,
+                   false});
+  cases.push_back({"a longer name with our name in front",
+                   {{"RegisteredStatusNotifierItems", items({":1.420/StatusNotifierItem", ":1.42/Other"})}},
+                   kUnique,
+                   false});
+  cases.push_back({"host registered, icon not listed",
+                   {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(TRUE)},
+                    {"RegisteredStatusNotifierItems", items({})}},
+                   kUnique,
+                   false});
+  cases.push_back(
+      {"no list", {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(TRUE)}}, kUnique, false});
+  cases.push_back({"a list of the wrong type",
+                   {{"RegisteredStatusNotifierItems", g_variant_new_string(":1.42")}},
+                   kUnique,
+                   false});
+  cases.push_back({"no unique name yet",
+                   {{"RegisteredStatusNotifierItems", items({"", "/StatusNotifierItem"})}},
+                   "",
+                   false});
+  for (auto& c : cases) {
+    GVariant* reply = reply_with(c.properties);
+    const WatcherView view = read_watcher_view(reply, c.unique_name, kPath);
+    g_variant_unref(reply);
+    EXPECT_TRUE(view.answered) << c.name;
+    EXPECT_EQ(view.lists_item, c.listed) << c.name;
+  }
+}
+
+TEST(DbusmenuLabel, ShowsEveryUnderscoreAndMarksNoAccessKey) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Show zel", "Show zel"},
+      {"Connected — daemon v0.4.0_rc1", "Connected — daemon v0.4.0__rc1"},
+      {"__", "____"},
+      {"_", "__"},
+      {"", ""},
+  };
+  for (const auto& [label, escaped] : cases)
+    EXPECT_EQ(dbusmenu_label(label), escaped) << label;
+}
+
+} // namespace
+} // namespace zel::desktop::shell

@@ -1,0 +1,477 @@
+"""The tray icon and the notifications follow the session bus for the whole run.
+
+    python3 tests/e2e/test_session_tray.py BUILD_BIN_DIR
+
+On a private session bus the desktop starts alone; 10 s later a tray and a
+notification service start, as when a login starts the desktop before the
+panel. Within 5 s the icon is listed by the StatusNotifier watcher and a tray
+host reads it: its id, its face, its ToolTip and its menu (over dbusmenu), and
+a question an agent asks is notified. The notification service then restarts
+alone, goes away (a notification fails with a warning) and comes back; the
+tray host restarts alone; the daemon goes away and face, tooltip and menu
+follow; the watcher restarts alone, and once it lists the icon again closing
+the main window hides it and the menu's "Show zel" brings it back. With the
+tray stopped, closing the window quits. Run twice: with the test's own
+stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
+real Debian services (dunst as the notification server, status-notifier-watcher
+and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
+Every check prints one line; the exit code is the number of failed checks.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from test_screens import post  # noqa: E402
+from test_window_close import QUIT_WITHIN, SYSTEM_PYTHON, Lines, exit_code_within, private_bus, stop  # noqa: E402
+from webdriver import Display, home_env, temp_dir, tool  # noqa: E402
+from window_run import WORLD, Checks, StandIn  # noqa: E402
+from xwindow import X  # noqa: E402
+
+SERVICES_AFTER = 10.0
+ICON_WITHIN = 5.0
+WATCHER = "org.kde.StatusNotifierWatcher"
+ITEM = "org.kde.StatusNotifierItem"
+CONNECTED = "zel — Orvo bridge"
+OFFLINE = "zel — daemon offline"
+PROMPT = "Which branch should I release from? ({})"
+# The status line's text up to the daemon's version.
+ONLINE_MENU = [("Connected — daemon v", False), (None, True), ("Show zel", True), (None, True),
+               ("Start daemon", False), ("Stop daemon", True), (None, True), ("Quit zel", True)]
+OFFLINE_MENU = [("Daemon offline — start it to connect", False)] + ONLINE_MENU[1:4] + [
+    ("Start daemon", True), ("Stop daemon", False)] + ONLINE_MENU[6:]
+
+
+def question(number):
+    return {"peer": "work/zeld", "kind": {
+        "kind": "agent_questions_asked", "session": "default", "room": "c-daemon", "task_id": f"t-{number}",
+        "questions": [{"id": f"q-tray-{number}", "prompt": PROMPT.format(number), "options": ["main", "release/4.2"],
+                       "multi_select": False}], "asked_at": 1797584400}}
+
+
+def gdbus(address, *args, timeout=5):
+    """gdbus's text of a call on the bus at address, or None when it fails."""
+    try:
+        done = subprocess.run(["gdbus", "call", "--address", address, *args], capture_output=True, text=True,
+                              timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    return done.stdout if done.returncode == 0 else None
+
+
+def watcher_property(address, name):
+    return gdbus(address, "--dest", WATCHER, "--object-path", "/StatusNotifierWatcher", "--method",
+                 "org.freedesktop.DBus.Properties.Get", WATCHER, name)
+
+
+def listed_items(address):
+    """The watcher's RegisteredStatusNotifierItems (empty without a watcher)."""
+    text = watcher_property(address, "RegisteredStatusNotifierItems") or ""
+    return re.findall(r"'([^']*)'", text)
+
+
+def wait_listed(address, timeout):
+    """(seconds until the watcher lists an icon, the entry), or (None, None)."""
+    started = time.time()
+    while time.time() - started < timeout:
+        found = listed_items(address)
+        if found:
+            return time.time() - started, found[0]
+        time.sleep(0.1)
+    return None, None
+
+
+def item_tooltip(address, entry):
+    """[title, text] of the ToolTip of the item the watcher lists as entry ("NAME/PATH" or "NAME")."""
+    if not entry:
+        return None
+    name, _, path = entry.partition("/")
+    text = gdbus(address, "--dest", name, "--object-path", "/" + path if path else "/StatusNotifierItem",
+                 "--method", "org.freedesktop.DBus.Properties.Get", ITEM, "ToolTip")
+    texts = re.findall(r"'([^']*)'", text or "")
+    return texts[1:3] if len(texts) >= 3 else text
+
+
+def item_bus_name(entry):
+    return entry.partition("/")[0]
+
+
+def menu_entries(address, entry):
+    """The icon's menu as a host reads it over dbusmenu: [(id, label, enabled)], a separator's label None."""
+    if not entry:
+        return []
+    text = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/MenuBar", "--method",
+                 "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []") or ""
+    entries = []
+    for number, props in re.findall(r"<\((\d+), \{([^}]*)\}", text):
+        label = re.search(r"'label': <'([^']*)'>", props)
+        entries.append((int(number), None if "'type': <'separator'>" in props else label and label.group(1),
+                        "'enabled': <false>" not in props))
+    return entries
+
+
+def menu_layout(address, entry):
+    return [(label, enabled) for _, label, enabled in menu_entries(address, entry)]
+
+
+def menu_is(layout, expected):
+    """The layout is the expected one, its status line beginning with the expected text."""
+    return (len(layout) == len(expected) and layout[1:] == expected[1:] and layout[0][1] == expected[0][1]
+            and (layout[0][0] or "").startswith(expected[0][0]))
+
+
+def click_menu(address, entry, label):
+    """Clicks the entry labelled `label`, as a host does when the user picks it."""
+    for number, text, _ in menu_entries(address, entry):
+        if text == label:
+            return gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/MenuBar", "--method",
+                         "com.canonical.dbusmenu.Event", "--", str(number), "clicked", "<int32 0>", "0") is not None
+    return False
+
+
+def item_property(address, entry, name):
+    """The text of one property of the icon (a string's value without its quotes)."""
+    if not entry:
+        return None
+    text = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/StatusNotifierItem", "--method",
+                 "org.freedesktop.DBus.Properties.Get", ITEM, name) or ""
+    found = re.findall(r"<'([^']*)'>", text)
+    return found[0] if found else text.strip()
+
+
+def face_of(address, entry):
+    """The icon's face file as the icon names it, when it is a PNG image there."""
+    path = item_property(address, entry, "IconName")
+    if not path:
+        return None
+    try:
+        with open(path, "rb") as f:
+            return path if f.read(8) == b"\x89PNG\r\n\x1a\n" else None
+    except OSError:
+        return None
+
+
+def name_owner(address, name):
+    text = gdbus(address, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+                 "org.freedesktop.DBus.GetNameOwner", name) or ""
+    found = re.findall(r"'([^']*)'", text)
+    return found[0] if found else None
+
+
+def host_names(address):
+    text = gdbus(address, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+                 "org.freedesktop.DBus.ListNames") or ""
+    return [n for n in re.findall(r"'([^']*)'", text) if n.startswith("org.kde.StatusNotifierHost")]
+
+
+def wait_until(condition, timeout, step=0.1):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+class StandIns:
+    """The test's own tray (watcher and host in one) and notification service."""
+    name = "the stand-ins"
+
+    def __init__(self, env, folder):
+        self.env, self.tray, self.notify, self.tray_lines, self.notify_lines = env, None, None, None, None
+
+    def start_tray(self):
+        self.tray = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")], stdout=subprocess.PIPE,
+                                     text=True, env=self.env)
+        self.tray_lines = Lines(self.tray.stdout)
+        return self.tray_lines.wait("ready", 20)
+
+    def start_notifications(self):
+        self.notify = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "notification_server.py")],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=self.env)
+        self.notify_lines = Lines(self.notify.stdout)
+        return self.notify_lines.wait("ready", 20)
+
+    def restart_watcher(self):
+        stop(self.tray)
+        return self.start_tray()
+
+    def restart_host(self):
+        return None  # the stand-in's host is its watcher
+
+    def restart_notifications(self):
+        stop(self.notify)
+        return self.start_notifications()
+
+    def stop_tray(self):
+        stop(self.tray)
+
+    def stop_notifications(self):
+        stop(self.notify)
+
+    def host_read_tooltip(self, _address, _entry):
+        line = self.tray_lines.wait("tooltip ", ICON_WITHIN)
+        return json.loads(line.split(" ", 2)[2]) if line else None
+
+    def host_reads_icon(self, _address):
+        return self.tray_lines.wait("item ", ICON_WITHIN)
+
+    def notified(self, timeout):
+        line = self.notify_lines.wait("{", timeout)
+        shown = json.loads(line) if line else {}
+        return [shown.get("summary"), shown.get("body")]
+
+    def stop_all(self):
+        for process in (self.tray, self.notify):
+            if process:
+                stop(process)
+
+
+class Debian:
+    """The real services: status-notifier-watcher, gtk-sni-tray-standalone and dunst, as a session runs them."""
+    name = "the real watcher, tray host and dunst"
+
+    def __init__(self, env, folder):
+        self.env, self.folder = env, folder
+        self.watcher = self.host = self.dunst = self.monitor = None
+        self.log = open(os.path.join(folder, "services.log"), "wb")
+
+    def _start(self, argv):
+        return subprocess.Popen(argv, env=self.env, stdout=self.log, stderr=self.log)
+
+    def start_tray(self):
+        address = self.env["DBUS_SESSION_BUS_ADDRESS"]
+        # Every property read of the icon, to see the tray host read it.
+        self.monitor = subprocess.Popen(["dbus-monitor", "--address", address,
+                                         "type='method_call',interface='org.freedesktop.DBus.Properties',"
+                                         "path='/StatusNotifierItem'"], stdout=subprocess.PIPE, text=True,
+                                        env=self.env)
+        self.monitor_lines = Lines(self.monitor.stdout)
+        self.watcher = self._start(["status-notifier-watcher"])
+        if not wait_until(lambda: name_owner(address, WATCHER), 20):
+            return False
+        self.host = self._start(["gtk-sni-tray-standalone"])
+        return wait_until(lambda: host_names(address), 20)
+
+    def start_notifications(self):
+        self.dunst = self._start(["dunst"])
+        return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], "org.freedesktop.Notifications"),
+                          20)
+
+    def restart_watcher(self):
+        stop(self.watcher)
+        self.watcher = self._start(["status-notifier-watcher"])
+        return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], WATCHER), 20)
+
+    def restart_host(self):
+        stop(self.host)
+        self.monitor_lines.lines.clear()
+        self.host = self._start(["gtk-sni-tray-standalone"])
+        return wait_until(lambda: host_names(self.env["DBUS_SESSION_BUS_ADDRESS"]), 20)
+
+    def restart_notifications(self):
+        stop(self.dunst)
+        return self.start_notifications()
+
+    def stop_tray(self):
+        stop(self.host)
+        stop(self.watcher)
+
+    def stop_notifications(self):
+        stop(self.dunst)
+
+    def host_read_tooltip(self, address, entry):
+        return item_tooltip(address, entry)
+
+    def host_reads_icon(self, address):
+        """True once the tray host's connection has read the icon's properties."""
+        hosts = [name_owner(address, name) for name in host_names(address)]
+
+        def read():
+            return any(f"sender={owner} " in line for line in self.monitor_lines.lines for owner in hosts if owner)
+        return wait_until(read, ICON_WITHIN)
+
+    def notified(self, timeout):
+        """[summary, body] of the notification dunst shows (read back from its history)."""
+        def dunstctl(*args):
+            try:
+                return subprocess.run(["dunstctl", *args], env=self.env, capture_output=True, text=True,
+                                      timeout=10).stdout
+            except subprocess.TimeoutExpired:
+                return ""
+        if not wait_until(lambda: dunstctl("count", "displayed").strip() not in ("", "0"), timeout):
+            return None
+        dunstctl("close-all")
+        history = wait_until(lambda: json.loads(dunstctl("history") or "{}").get("data", [[]])[0], 5)
+        if not history:
+            return None
+        return [history[0]["summary"]["data"], history[0]["body"]["data"]]
+
+    def stop_all(self):
+        for process in (self.host, self.watcher, self.dunst, self.monitor):
+            if process:
+                stop(process)
+        self.log.close()
+
+
+def scenario(bin_dir, checks, services_class):
+    binary = os.path.join(bin_dir, "zel-desktop")
+    config = temp_dir("zel-session-tray-")
+    home = os.path.join(config, "home")
+    bus_dir = os.path.join(config, "bus")
+    os.makedirs(home)
+    os.makedirs(bus_dir)
+    bus, address = private_bus(bus_dir)
+    env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+    env["LSAN_OPTIONS"] = "detect_leaks=0"
+    services = services_class(env, config)
+    x = X()
+    desktop = None
+    # The stand-in daemon serving its world, which the desktop keeps and whose event stream it follows.
+    daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
+    daemon.start(WORLD)
+    out = open(os.path.join(config, "desktop.out"), "wb")
+    label = services.name
+    try:
+        started = time.time()
+        desktop = subprocess.Popen([binary, "--config-dir", config], env=env, stdout=out, stderr=out)
+        main_window = x.wait_window(desktop.pid, "Zel", 60)
+        checks.check(f"[{label}] the desktop starts on a session with no tray and no notification service",
+                     main_window and desktop.poll() is None, [main_window, desktop.poll()])
+        time.sleep(max(0.0, started + SERVICES_AFTER - time.time()))
+
+        # The session's tray and notification service start after the desktop.
+        up = services.start_notifications() and services.start_tray()
+        tray_up = time.time()
+        took, entry = wait_listed(address, ICON_WITHIN)
+        checks.check(f"[{label}] a tray started {SERVICES_AFTER:.0f} s after the desktop lists its icon within "
+                     f"{ICON_WITHIN:.0f} s" + (f" ({took:.2f} s)" if took is not None else ""),
+                     up and took is not None, [up, listed_items(address)])
+        read = entry and services.host_reads_icon(address)
+        took = time.time() - tray_up
+        checks.check(f"[{label}] the tray host reads the icon within {ICON_WITHIN:.0f} s of the tray's start "
+                     f"({took:.2f} s)", read and took <= ICON_WITHIN, entry)
+        tooltip = services.host_read_tooltip(address, entry) if entry else None
+        checks.check(f"[{label}] reading the icon's ToolTip gives the tooltip",
+                     tooltip == [CONNECTED, ""], tooltip)
+        awake = entry and face_of(address, entry)
+        checks.check(f"[{label}] the icon is \"zel-tray\", with its face a PNG file it names",
+                     entry and item_property(address, entry, "Id") == "zel-tray" and awake,
+                     entry and [item_property(address, entry, "Id"), item_property(address, entry, "IconName")])
+        checks.check(f"[{label}] the icon's menu is the eight entries, start off and stop on while connected",
+                     menu_is(menu_layout(address, entry), ONLINE_MENU), menu_layout(address, entry))
+        # The daemon link is up by now: a new question is notified.
+        pushed = wait_until(lambda: post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(1)) == 200, 10)
+        shown = services.notified(15)
+        checks.check(f"[{label}] a notification service started after the desktop shows a new question",
+                     pushed and shown == ["zel — human request", PROMPT.format(1)], [pushed, shown])
+
+        # The notification service restarts alone: the next question is shown too.
+        restarted = services.restart_notifications()
+        pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(2)) == 200
+        shown = services.notified(15)
+        checks.check(f"[{label}] a notification service that restarted shows the next question",
+                     restarted and pushed and shown == ["zel — human request", PROMPT.format(2)],
+                     [restarted, pushed, shown])
+        # And with none, a question's notification fails with a warning, and the desktop goes on.
+        services.stop_notifications()
+        pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(3)) == 200
+        warned = wait_until(lambda: b"notification show failed" in open(out.name, "rb").read(), 15)
+        checks.check(f"[{label}] with no notification service a question's notification fails with a warning",
+                     pushed and warned and desktop.poll() is None, [pushed, warned, desktop.poll()])
+
+        # A service that comes back shows the next question, not the one that failed.
+        back = services.start_notifications()
+        pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(4)) == 200
+        shown = services.notified(15)
+        checks.check(f"[{label}] a notification service back again shows the next question and not the failed one",
+                     back and pushed and shown == ["zel — human request", PROMPT.format(4)], [back, pushed, shown])
+
+        # The tray host restarts alone: the new one reads the icon.
+        if services.restart_host() is not None:
+            checks.check(f"[{label}] a tray host restarted alone reads the icon",
+                         services.host_reads_icon(address), listed_items(address))
+
+        # The tooltip follows the connection: the daemon goes away.
+        daemon.stop()
+        offline = wait_until(lambda: item_tooltip(address, entry) == [OFFLINE, ""], 15)
+        checks.check(f"[{label}] the tooltip follows the connection to \"{OFFLINE}\"", offline,
+                     item_tooltip(address, entry))
+        asleep = wait_until(lambda: face_of(address, entry) not in (None, awake) and face_of(address, entry), 5)
+        checks.check(f"[{label}] and so does the face", asleep, [awake, asleep])
+        checks.check(f"[{label}] and so do the status line and start and stop in the menu",
+                     wait_until(lambda: menu_is(menu_layout(address, entry), OFFLINE_MENU), 5), menu_layout(address, entry))
+
+        # The watcher restarts alone: the icon is listed again, and closing hides the window.
+        again = services.restart_watcher()
+        took, entry = wait_listed(address, ICON_WITHIN)
+        checks.check(f"[{label}] a watcher restarted alone lists the icon again within {ICON_WITHIN:.0f} s"
+                     + (f" ({took:.2f} s)" if took is not None else ""), again and took is not None,
+                     [again, listed_items(address)])
+        x.close(main_window)
+        hidden = wait_until(lambda: not x.viewable(main_window), 5)
+        time.sleep(1.0)
+        checks.check(f"[{label}] with the restarted watcher, closing the main window hides it",
+                     hidden and desktop.poll() is None, [hidden, desktop.poll()])
+
+        # The menu shows the window again; with the tray gone, closing quits.
+        if desktop.poll() is not None:
+            checks.check(f"[{label}] the desktop still runs to be shown again", False, desktop.poll())
+            return
+        _, entry = wait_listed(address, ICON_WITHIN)
+        # A click on the icon itself does nothing of its own (the host opens the menu).
+        activated = entry and gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/StatusNotifierItem",
+                                    "--method", ITEM + ".Activate", "--", "0", "0") is not None
+        time.sleep(1.0)
+        checks.check(f"[{label}] a click on the icon itself leaves the window hidden",
+                     activated and not x.viewable(main_window), [entry, activated])
+        clicked = entry and click_menu(address, entry, "Show zel")
+        shown_again = x.wait_window(desktop.pid, "Zel", 10) == main_window
+        checks.check(f"[{label}] the menu's \"Show zel\" shows the hidden window again", clicked and shown_again,
+                     [entry, clicked, shown_again])
+        services.stop_tray()
+        gone = wait_until(lambda: not listed_items(address), 10)
+        closed_at = time.time()
+        x.close(main_window)
+        code = exit_code_within(desktop, QUIT_WITHIN + 1.0)
+        checks.check(f"[{label}] with the tray stopped, closing the main window quits the desktop "
+                     f"({time.time() - closed_at:.2f} s)",
+                     shown_again and gone and code == 0, [shown_again, gone, code])
+    finally:
+        if desktop:
+            stop(desktop)
+        services.stop_all()
+        daemon.close()
+        stop(bus)
+        out.close()
+        x.close_display()
+    if checks.failed:
+        for name in ("desktop.out", "services.log"):
+            path = os.path.join(config, name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    print(f"--- {label}: {name}\n" + f.read().decode("utf-8", "replace")[-3000:])
+
+
+def main(bin_dir):
+    for program in ("WebKitWebDriver", "dbus-daemon", "dbus-monitor", "gdbus", "dunst", "dunstctl",
+                    "status-notifier-watcher", "gtk-sni-tray-standalone"):
+        tool(program)
+    checks = Checks()
+    with Display():
+        for services in (StandIns, Debian):
+            try:
+                scenario(bin_dir, checks, services)
+            except Exception as failure:  # one scenario's fault leaves the other to run
+                checks.check(f"the scenario with {services.name} runs", False, repr(failure))
+    return checks.failed
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build/ci/bin"))
