@@ -70,7 +70,7 @@ const permission = (id: string, status = "pending") => ({
 });
 
 const signedIn = () => daemonCache.set({ whoamiByProfile: { work: "u-ada" } });
-const inboxOf = () => buildInboxItems(daemonCache.get().inboxByProfile.work, [], daemonCache.get().peers);
+const inboxOf = () => buildInboxItems(daemonCache.get().inboxByProfile.work, [], daemonCache.get().peers, daemonCache.get().openQuestionsByTask);
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -525,7 +525,7 @@ describe("malformed events", () => {
     expect(s.inboxMentionsByChat["c-1"]).toBeUndefined();
     expect(s.workItemsByLane["work/zeld\0c-1"]).toEqual([]);
     expect(s.unread["work/zeld"]).toBe(1);
-    expect(buildInboxItems(s.inboxByProfile.work, [], s.peers)).toEqual([]);
+    expect(buildInboxItems(s.inboxByProfile.work, [], s.peers, s.openQuestionsByTask)).toEqual([]);
   });
 });
 
