@@ -429,7 +429,10 @@ describe("agent cards and contacts", () => {
     expect(busy).toContain("Tool latency 840 ms");
     expect(idle).toContain("Tool latency —");
     await act(async () => agentsView.set({ view: { kind: "detail", key: "work/repo" } }));
-    const facts = [...document.querySelectorAll(".agent-overview dt")].map((dt) => [dt.textContent, dt.nextElementSibling?.textContent]);
+    const facts = [...document.querySelectorAll(".agent-overview dt")].map((dt) => [
+      dt.textContent,
+      dt.nextElementSibling?.textContent,
+    ]);
     expect(facts).toContainEqual(["Tool latency", "840 ms"]);
   });
 

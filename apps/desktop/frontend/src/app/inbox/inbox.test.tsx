@@ -74,7 +74,14 @@ const question = (id: string, prompt: string) => ({ id, prompt, options: [], mul
 function asked(id: string, prompt: string, asked_at: number, task = "t") {
   applyEvent({
     peer: "default/repo",
-    kind: { kind: "agent_questions_asked", session: "s", room: "r1", task_id: task, questions: [question(id, prompt)], asked_at },
+    kind: {
+      kind: "agent_questions_asked",
+      session: "s",
+      room: "r1",
+      task_id: task,
+      questions: [question(id, prompt)],
+      asked_at,
+    },
   });
 }
 

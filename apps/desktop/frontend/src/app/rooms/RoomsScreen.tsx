@@ -33,6 +33,7 @@ function useEnterLatest(profile: string) {
   const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
   const peers = useStore(peersCache, (s) => s.peers);
   const inventory = useStore(peersCache, (s) => s.peerInventory);
+  const chatsFailed = useStore(peersCache, (s) => s.agentChatsFailedByPeer);
   useEffect(() => {
     if (entered) return;
     // The store, not this render's `selected`: on a busy page a pick from the
@@ -43,12 +44,13 @@ function useEnterLatest(profile: string) {
     }
     const local = Object.keys(peers).filter((k) => peers[k]?.peer.profile === profile);
     const agentRooms = mergeAgentRooms(local.map((k) => chatsByPeer[k] ?? []));
-    const loaded = inventory !== "loading" && local.every((k) => k in chatsByPeer);
+    // An agent whose chat list failed to read is done loading too: its rooms are not coming.
+    const loaded = inventory !== "loading" && local.every((k) => k in chatsByPeer || k in chatsFailed);
     const id = roomToEnter(agentRooms, readArchived(), rooms, loaded);
     if (!id) return;
     entered = true;
     selectRoom(id);
-  }, [selected, rooms, chatsByPeer, peers, inventory, profile]);
+  }, [selected, rooms, chatsByPeer, chatsFailed, peers, inventory, profile]);
 }
 
 function DropHints({ beside, onDone }: { beside: boolean; onDone: () => void }) {

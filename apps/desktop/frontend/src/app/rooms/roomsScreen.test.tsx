@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { hydrateAgentRooms } from "../shared/stores/peersCache";
 import { navigation } from "../shared/stores/navigation";
 import { planRail } from "./plans/planState";
 import { roomPanels } from "../shared/window/roomsLayout";
@@ -40,8 +41,9 @@ async function show() {
   await act(() => new Promise((r) => setTimeout(r, 10)));
 }
 
+let shell: ReturnType<typeof installFakeShell>;
 beforeEach(() => {
-  const shell = installFakeShell();
+  shell = installFakeShell();
   for (const c of ["room_message_snapshot", "refresh_room_messages"]) shell.answer(c, head);
   shell.answer("room_participants", []);
   shell.answer("room_locality", { all_local: true, remote: [] });
@@ -86,6 +88,32 @@ describe("rooms screen", () => {
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show the plan & diagram" })));
     expect(screen.getByRole("complementary", { name: "Plan" }).style.width).toBe("400px");
     expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+  });
+
+  it("opens the newest account room when one agent's chat list failed to load", async () => {
+    shell.reject("chats", { kind: "Upstream", message: "agent unreachable" });
+    const status = (scope: string) => ({
+      peer: {
+        scope,
+        profile: "default",
+        cwd: "/w",
+        agent_id: scope,
+        agent_name: scope,
+        handle: scope,
+        host: "",
+        started_at: 0,
+        host_sessions: [],
+        identity_class: null,
+      },
+      state: "connected",
+      running: true,
+      warning: "",
+    });
+    daemonCache.set({ peers: { "default/a": status("a") as never }, peerOrder: ["default/a"] });
+    await act(async () => hydrateAgentRooms("default"));
+    await show();
+    expect(roomsView.get().selected).toBe("r1");
+    expect(screen.queryByText("Select a room.")).toBeNull();
   });
 
   it("keeps a room picked after the list is drawn but before it would open the newest", async () => {
