@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { hydrateAgentRooms } from "../shared/stores/peersCache";
 import { navigation } from "../shared/stores/navigation";
 import { planRail } from "./plans/planState";
@@ -114,6 +114,56 @@ describe("rooms screen", () => {
     await show();
     expect(roomsView.get().selected).toBe("r1");
     expect(screen.queryByText("Select a room.")).toBeNull();
+  });
+
+  // Two accounts signed in: "default" is the current one, "work" is the other.
+  it("keeps another account's rooms, folders, new rooms and contact requests out of the current account's", async () => {
+    const signedIn = (profile: string) => ({
+      profile,
+      base_url: "",
+      signed_in: true,
+      auth_kind: "oauth",
+      auth_state: "active",
+    });
+    daemonCache.set({ accountsByProfile: { default: signedIn("default"), work: signedIn("work") } as never });
+    setWidth(1400);
+    await show();
+    const recovery = { state: "idle", detail: "", completed_rooms: 1, total_rooms: 1 };
+    const org = (name: string) => ({
+      folders: [{ id: `f-${name}`, name }],
+      assignments: {},
+      pinned: [],
+      collapsed: [],
+      archived: {},
+    });
+    const apply = (profile: string, room: string) =>
+      act(async () => {
+        applyEvent({
+          peer: `human/${profile}`,
+          kind: {
+            kind: "room_directory_snapshot",
+            profile,
+            rooms: [chat(`${room}-1`, `${room} listed`, "2026-01-09T00:00:00Z")],
+            recovery,
+          } as never,
+        });
+        applyEvent({
+          peer: `human/${profile}`,
+          kind: { kind: "chat_added", chat: chat(`${room}-2`, `${room} added`, "2026-01-10T00:00:00Z") },
+        });
+        applyEvent({ peer: `human/${profile}`, kind: { kind: "room_org", org: org(`${room} folder`) } });
+        applyEvent({ peer: `human/${profile}`, kind: { kind: "contacts_changed", profile, pending_received: 3 } });
+      });
+    const list = () => screen.getByRole("navigation", { name: "Rooms" }).textContent ?? "";
+    await apply("work", "Work");
+    expect(list()).toContain("Launch");
+    expect(list()).not.toMatch(/Work listed|Work added|Work folder/);
+    expect(daemonCache.get().contactsPending).toBe(0);
+    await apply("default", "Mine");
+    expect(list()).toMatch(/Mine listed[^]*Mine folder|Mine folder[^]*Mine listed/);
+    expect(list()).toContain("Mine added");
+    expect(list()).not.toContain("Launch");
+    expect(daemonCache.get().contactsPending).toBe(3);
   });
 
   it("keeps a room picked after the list is drawn but before it would open the newest", async () => {
