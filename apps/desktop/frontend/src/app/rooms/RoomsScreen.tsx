@@ -17,6 +17,7 @@ import { roomsView, selectRoom, setListOpen } from "../shared/stores/roomsState"
 import { RoomView } from "./RoomView";
 import { useLayer } from "../shared/ui/Dialog";
 import { keepFocusIn } from "../shared/ui/focus";
+import { setOverlay } from "../shared/window/windowAttention";
 
 const ROOM_DRAG = "application/x-zel-room";
 const isRoomDrag = (e: DragEvent) => e.dataTransfer.types.includes(ROOM_DRAG);
@@ -114,6 +115,12 @@ export default function RoomsScreen() {
   // The drawer goes away with Escape (unless something opened over it), and when the window grows out of it.
   const drawerBox = useRef<HTMLDivElement>(null);
   useLayer(drawerBox, () => setDrawerOpen(false), { active: drawer });
+  // The open drawer covers the room: the window does not count as watching it.
+  useEffect(() => {
+    if (!drawer) return;
+    setOverlay("rooms-drawer", true);
+    return () => setOverlay("rooms-drawer", false);
+  }, [drawer]);
   useEffect(() => {
     if (!layout.drawer && drawerOpen) setDrawerOpen(false);
   }, [layout.drawer, drawerOpen]);

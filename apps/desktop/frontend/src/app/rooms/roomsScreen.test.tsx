@@ -1,6 +1,6 @@
 import { useLayoutEffect } from "react";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
@@ -11,6 +11,7 @@ import { roomPanels } from "../shared/window/roomsLayout";
 import RoomsScreen, { resetRoomsEntry } from "./RoomsScreen";
 import { roomsView } from "../shared/stores/roomsState";
 import { VirtualList } from "./VirtualList";
+import { REPORT_GAP_MS } from "../shared/window/windowAttention";
 
 const chat = (id: string, title: string, updated_at: string) => ({
   id,
@@ -67,6 +68,7 @@ afterEach(() => {
   cleanup();
   setShellInterface(null);
   setWidth(1024);
+  vi.restoreAllMocks();
 });
 
 describe("rooms screen", () => {
@@ -209,6 +211,23 @@ describe("rooms screen", () => {
     await act(async () => setWidth(1100));
     expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Close rooms" })).toBeNull();
+  });
+
+  it("reports the window as not watching the room while the drawer covers it", async () => {
+    vi.spyOn(document, "hasFocus").mockReturnValue(true);
+    setWidth(900);
+    roomsView.set({ selected: "r1" });
+    await show();
+    const focused = async () => {
+      await act(() => new Promise((r) => setTimeout(r, REPORT_GAP_MS + 20)));
+      const report = shell.calls.filter((c) => c.command === "set_window_attention").at(-1)?.args?.snapshot as
+        { focused: boolean } | undefined;
+      return report?.focused;
+    };
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show rooms" })));
+    expect(await focused()).toBe(false);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Close rooms" })));
+    expect(await focused()).toBe(true);
   });
 
   it("shows where a dragged room would open", async () => {
