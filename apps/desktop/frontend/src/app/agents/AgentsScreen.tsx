@@ -27,7 +27,16 @@ import { AgentContactsTab } from "./AgentContacts";
 import { AgentInOrvo, SetupOutcomes, WorkTab } from "./AgentExtras";
 import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
 import { agentRooms } from "./agentModel";
-import { dash, latency, liveActivity, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
+import {
+  dash,
+  latency,
+  liveActivity,
+  money,
+  OverviewTab,
+  useAgentUsage,
+  WindowPicker,
+  type AgentUsageData,
+} from "./AgentUsage";
 import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";

@@ -70,7 +70,13 @@ const permission = (id: string, status = "pending") => ({
 });
 
 const signedIn = () => daemonCache.set({ whoamiByProfile: { work: "u-ada" } });
-const inboxOf = () => buildInboxItems(daemonCache.get().inboxByProfile.work, [], daemonCache.get().peers, daemonCache.get().openQuestionsByTask);
+const inboxOf = () =>
+  buildInboxItems(
+    daemonCache.get().inboxByProfile.work,
+    [],
+    daemonCache.get().peers,
+    daemonCache.get().openQuestionsByTask,
+  );
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
