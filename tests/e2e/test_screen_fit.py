@@ -75,7 +75,10 @@ class Fit(Page):
         self.section("Inbox")
         listed = self.wait("const r = document.querySelector('.inbox-row'); r?.click(); return !!r", 10)
         c.check("the mention is listed", listed, self.body()[:400])
-        self.wait("return !!document.querySelector('.inbox-detail .composer')", 10)
+        # The whole of the long message drawn (its formula last) before anything is measured.
+        drawn = self.wait("return !!document.querySelector('.inbox-detail .composer') && "
+                          "!!document.querySelector('.inbox-detail .katex')", 15)
+        c.check("the mention's conversation is drawn in full", drawn, self.body()[:400])
         for width, height in ((1400, 900), (1100, 720)):
             self.resize(width, height)
             time.sleep(0.5)
