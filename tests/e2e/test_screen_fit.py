@@ -5,8 +5,8 @@
 The real window over tests/support/zeld-stub/world.json: the Inbox's reply box at
 1400×900 and 1100×720 with a long conversation, a question asked live placed by
 when it was asked, a lane the daemon names for a room before the runtime's move
-there is announced, the sidebar drawn as wide as the Rooms layout counts, and
-Analytics read again when the daemon comes back. Screenshots go to BUILD_BIN_DIR/../screenshots/fit-*.png
+there is announced, the sidebar drawn as wide as the Rooms layout counts,
+Analytics read again when the daemon comes back, and the agents' tool latency. Screenshots go to BUILD_BIN_DIR/../screenshots/fit-*.png
 at 900, 1100 and 1400 pixels in both themes. Every check prints one line; the
 exit code is the number of failed checks.
 """
@@ -179,6 +179,20 @@ class Fit(Page):
         c.check("coming back, Analytics reads the statistics again", bool(back),
                 {"before": before, "now": self.driver.execute(EXECUTIONS)})
         self.widths_shot("analytics")
+        self.click_text("[role=tab]", "Usage & Cost")
+        c.check("the Usage & Cost tab says what it knows of the usage window",
+                self.wait("return [...document.querySelectorAll('section.panel h3')].some((h) => h.textContent === "
+                          "'Usage window' && h.nextElementSibling?.textContent)", 15), self.body()[:600])
+        self.widths_shot("analytics-usage")
+
+    def agents(self):
+        c = self.checks
+        self.resize(1100, 720)
+        self.section("Agents")
+        card = ("return [...document.querySelectorAll('.agent-card')].find((e) => e.textContent.includes("
+                "'Claude (desktop)'))?.textContent.includes('Tool latency 840 ms')")
+        c.check("an agent card shows its tool latency from the statistics", self.wait(card, 15), self.body()[:600])
+        self.widths_shot("agents")
 
 
 def main(bin_dir):
@@ -192,7 +206,7 @@ def main(bin_dir):
         stand_in = run.serve(world_file, record=True)
         driver = run.open_window()
         fit = Fit(driver, checks, run.sock, shots, stand_in, world_file)
-        checks.run((fit.reply_box, fit.question, fit.lane, fit.sidebar, fit.drawer, fit.analytics))
+        checks.run((fit.reply_box, fit.question, fit.lane, fit.sidebar, fit.drawer, fit.analytics, fit.agents))
     return checks.failed
 
 
