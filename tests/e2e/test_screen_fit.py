@@ -61,10 +61,13 @@ class Fit(Page):
             self.wait("return !document.querySelector('[role=dialog]')", 5)
         return self.click_text("nav button.nav-item .nav-label", label)
 
-    def widths_shot(self, name, height=720):
+    def widths_shot(self, name, height=720, show=None):
+        """Screenshots at 900, 1100 and 1400 pixels in both themes; show is a script that brings the part to look at into view."""
         for width in (900, 1100, 1400):
             self.resize(width, height)
             time.sleep(0.3)
+            if show:
+                self.driver.execute(show)
             self.themed_shot(f"{name}-{width}")
 
     def reply_box(self):
@@ -183,7 +186,8 @@ class Fit(Page):
         c.check("the Usage & Cost tab says what it knows of the usage window",
                 self.wait("return [...document.querySelectorAll('section.panel h3')].some((h) => h.textContent === "
                           "'Usage window' && h.nextElementSibling?.textContent)", 15), self.body()[:600])
-        self.widths_shot("analytics-usage")
+        self.widths_shot("analytics-usage", show="[...document.querySelectorAll('section.panel h3')].find((h) => "
+                         "h.textContent === 'Usage window')?.scrollIntoView({block: 'center'})")
 
     def agents(self):
         c = self.checks
