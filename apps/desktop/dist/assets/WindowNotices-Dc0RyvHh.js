@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-2JtFykUn.js";import"./index-C7Hd_r1l.js";import"./fullDesktopMain-Bg0DSxaj.js";import"./OpenLink-Bj5d6AMm.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
