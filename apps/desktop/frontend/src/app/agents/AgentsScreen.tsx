@@ -102,6 +102,7 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
         </span>
         <span>Rooms {rooms}</span>
         <span title={u.unpriced ? "(no pricing)" : undefined}>Cost {money(u)}</span>
+        <span>Tokens {dash(u.tokens)}</span>
       </span>
       <span className="stats">
         <span>Messages {dash(u.messages)}</span>

@@ -405,7 +405,7 @@ describe("agent cards and contacts", () => {
   });
 
   // The statistics as the daemon sends them: one latency row per agent, keyed by its service identity.
-  it("shows each agent's tool latency in whole milliseconds on its card and its Overview", async () => {
+  it("shows each agent's tokens and tool latency in whole milliseconds on its card, and the latency on its Overview", async () => {
     const shell = installFakeShell();
     shell.answer("usage_sessions", report([]));
     shell.answer("dashboard_stats", {
@@ -427,6 +427,7 @@ describe("agent cards and contacts", () => {
     });
     const [busy, idle] = [...document.querySelectorAll(".agent-card")].map((e) => e.textContent);
     expect(busy).toContain("Tool latency 840 ms");
+    expect(busy).toContain("Tokens 0");
     expect(idle).toContain("Tool latency —");
     await act(async () => agentsView.set({ view: { kind: "detail", key: "work/repo" } }));
     const facts = [...document.querySelectorAll(".agent-overview dt")].map((dt) => [
