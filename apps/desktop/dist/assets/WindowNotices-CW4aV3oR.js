@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-KrmSWYJn.js";import"./index-DIp6YGQ3.js";import"./fullDesktopMain-Kae9_ygO.js";import"./OpenLink-CjAnA8qI.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
