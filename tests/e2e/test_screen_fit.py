@@ -2,11 +2,13 @@
 
     python3 tests/e2e/test_screen_fit.py BUILD_BIN_DIR
 
-The real window over tests/support/zeld-stub/world.json: the Inbox's reply box at
-1400×900 and 1100×720 with a long conversation, a question asked live placed by
-when it was asked, a lane the daemon names for a room before the runtime's move
-there is announced, the sidebar drawn as wide as the Rooms layout counts,
-Analytics read again when the daemon comes back, and the agents' tool latency. Screenshots go to BUILD_BIN_DIR/../screenshots/fit-*.png
+The real window over tests/support/zeld-stub/world.json (with a second signed-in
+account): the Inbox's reply box at 1400×900 and 1100×720 with a long conversation,
+a question asked live placed by when it was asked, a lane the daemon names for a
+room before the runtime's move there is announced, the sidebar drawn as wide as
+the Rooms layout counts, the other account's events kept out of the current
+account's screens, Analytics read again when the daemon comes back, and the
+agents' tool latency. Screenshots go to BUILD_BIN_DIR/../screenshots/fit-*.png
 at 900, 1100 and 1400 pixels in both themes. Every check prints one line; the
 exit code is the number of failed checks.
 """
@@ -29,6 +31,7 @@ const send = [...document.querySelectorAll('.inbox-detail .composer button')].fi
 const r = send?.getBoundingClientRect();
 return {height: innerHeight, width: innerWidth, send: r ? {t: r.top, b: r.bottom, r: r.right} : null};
 """
+SIDE_PROFILE = "zz-side"
 EXECUTIONS = """
 const label = [...document.querySelectorAll('.tile .tile-label')].find((e) => e.textContent.trim() === 'Executions');
 return label?.parentElement?.querySelector('.tile-value')?.textContent ?? null;
@@ -151,6 +154,35 @@ class Fit(Page):
             c.check(f"at {width} pixels nothing of the Rooms section runs past the window",
                     box["right"] <= box["width"] + 0.5 and box["scroll"] <= box["width"], box)
 
+    def other_account(self):
+        """A second signed-in account's room directory, new room, folders and contact requests stay out of the
+        current account's screens."""
+        c = self.checks
+        self.resize(1100, 720)
+        self.section("Rooms")
+        self.shows("Code review", 10)
+        side = "human/" + SIDE_PROFILE
+        room = {"id": "c-side", "title": "Side project", "task_id": "", "updated_at": "2026-12-18T09:00:00Z",
+                "last_message_at": "2026-12-18T09:00:00Z"}
+        events = [
+            {"peer": side, "kind": {"kind": "room_directory_snapshot", "profile": SIDE_PROFILE, "rooms": [room],
+                                    "recovery": {"state": "idle", "detail": "", "completed_rooms": 1, "total_rooms": 1}}},
+            {"peer": side, "kind": {"kind": "chat_added", "chat": dict(room, id="c-side-2", title="Side errand")}},
+            {"peer": side, "kind": {"kind": "room_org", "org": {"folders": [{"id": "f-side", "name": "Side folder"}],
+                                                                "assignments": {}, "pinned": [], "collapsed": [],
+                                                                "archived": {}}}},
+            {"peer": side, "kind": {"kind": "contacts_changed", "profile": SIDE_PROFILE, "pending_received": 5}},
+        ]
+        c.check("the stand-in streams the other account's events", post(self.sock, "/v1/stub/events", events) == 200)
+        time.sleep(1.5)
+        listed = self.driver.execute("return document.querySelector('nav.room-list')?.innerText || ''")
+        c.check("the current account's room list keeps its rooms and gains none of the other account's",
+                "Code review" in listed and not any(t in listed for t in ("Side project", "Side errand", "Side folder")),
+                listed)
+        badge = self.driver.execute("const b = [...document.querySelectorAll('nav button.nav-item')].find((e) => "
+                                    "e.textContent.includes('Contacts')); return b?.querySelector('.badge')?.textContent ?? ''")
+        c.check("the Contacts badge counts the current account's requests only", badge == "1", badge)
+
     def drawer(self):
         """Not a check (the page cannot be watched telling the core it is covered; the page's tests do
         that): the drawer over the room at 900 pixels, to look at."""
@@ -205,12 +237,17 @@ def main(bin_dir):
     shots = screenshots_folder(bin_dir)
     with WindowRun(bin_dir, "zel-e2e-fit-", screen="1600x1000x24") as run:
         world_file = run.path("world.json")
-        with open(WORLD) as f, open(world_file, "w") as out:
-            out.write(f.read())
+        # A second account signed in beside the world's: "work" stays the current one (first by name).
+        with open(WORLD) as f:
+            world = json.load(f)
+        world["accounts"].append({"profile": SIDE_PROFILE, "base_url": "https://orvo.example", "signed_in": True})
+        with open(world_file, "w") as out:
+            json.dump(world, out)
         stand_in = run.serve(world_file, record=True)
         driver = run.open_window()
         fit = Fit(driver, checks, run.sock, shots, stand_in, world_file)
-        checks.run((fit.reply_box, fit.question, fit.lane, fit.sidebar, fit.drawer, fit.analytics, fit.agents))
+        checks.run((fit.reply_box, fit.question, fit.lane, fit.sidebar, fit.other_account, fit.drawer, fit.analytics,
+                    fit.agents))
     return checks.failed
 
 
