@@ -44,6 +44,7 @@ export function useAgentUsage(profile: string): AgentUsageData {
 
 export const dash = (v: number | null) => (v === null ? "—" : formatCount(v));
 export const money = (u: AgentUsage) => (u.cost === null ? "—" : formatMoney(u.cost));
+export const latency = (u: AgentUsage) => (u.latencyMs === null ? "—" : `${u.latencyMs} ms`);
 
 export function WindowPicker() {
   const days = useStore(usageWindow, (s) => s.days);
@@ -131,7 +132,7 @@ export function OverviewTab({ s, rooms }: { s: PeerStatus; rooms: number }) {
         <dt>Errors</dt>
         <dd>{dash(u.errors)}</dd>
         <dt>Tool latency</dt>
-        <dd>{u.latencyMs === null ? "—" : `${u.latencyMs} ms`}</dd>
+        <dd>{latency(u)}</dd>
       </dl>
       {usage.error && usage.data !== undefined && (
         <p className="muted small-note" role="status">

@@ -27,7 +27,16 @@ import { AgentContactsTab } from "./AgentContacts";
 import { AgentInOrvo, SetupOutcomes, WorkTab } from "./AgentExtras";
 import { ErrorsTab, RuntimeSetupCard } from "./AgentPanels";
 import { agentRooms } from "./agentModel";
-import { dash, liveActivity, money, OverviewTab, useAgentUsage, WindowPicker, type AgentUsageData } from "./AgentUsage";
+import {
+  dash,
+  latency,
+  liveActivity,
+  money,
+  OverviewTab,
+  useAgentUsage,
+  WindowPicker,
+  type AgentUsageData,
+} from "./AgentUsage";
 import { ApiKeyCard, RuntimeSettingsCard } from "./RuntimeSettings";
 import { OfflineAgentsNote, StatePill, stateText } from "./agentState";
 import { useDaemonOffline } from "../shared/stores/connection";
@@ -93,11 +102,13 @@ function AgentCard({ s, usage }: { s: PeerStatus; usage: AgentUsageData }) {
         </span>
         <span>Rooms {rooms}</span>
         <span title={u.unpriced ? "(no pricing)" : undefined}>Cost {money(u)}</span>
+        <span>Tokens {dash(u.tokens)}</span>
       </span>
       <span className="stats">
         <span>Messages {dash(u.messages)}</span>
         <span>Tool calls {dash(u.toolCalls)}</span>
         <span>Errors {dash(u.errors)}</span>
+        <span>Tool latency {latency(u)}</span>
       </span>
       {s.warning && <span className="warn small-note">{s.warning}</span>}
     </button>

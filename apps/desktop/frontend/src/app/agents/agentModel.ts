@@ -29,7 +29,7 @@ export interface AgentUsage {
   // Some of the agent's usage had no price: its tokens count, its cost does not.
   unpriced: boolean;
   tokens: number | null;
-  // The daemon's statistics carry no per-agent tool latency yet: never tracked.
+  // Average service tool-call latency in whole milliseconds, from the statistics' row of this agent.
   latencyMs: number | null;
 }
 
@@ -98,6 +98,9 @@ export function agentUsage(
     out.messages = row ? num(row.messages) : 0;
     out.toolCalls = row ? num(row.tool_calls) : 0;
     out.errors = row ? num(row.errors) : 0;
+    // No row: the agent made no tool call in the range, so it has no latency to show.
+    const latency = stats.tool_call_latency?.find((r) => r.key === s.peer.agent_id);
+    if (latency && Number.isFinite(latency.value) && latency.value >= 0) out.latencyMs = Math.round(latency.value);
   }
   return out;
 }

@@ -404,6 +404,39 @@ describe("agent cards and contacts", () => {
     });
   });
 
+  // The statistics as the daemon sends them: one latency row per agent, keyed by its service identity.
+  it("shows each agent's tokens and tool latency in whole milliseconds on its card, and the latency on its Overview", async () => {
+    const shell = installFakeShell();
+    shell.answer("usage_sessions", report([]));
+    shell.answer("dashboard_stats", {
+      per_agent: [{ agent: "Builder", agent_id: "ag-1", messages: 12, tool_calls: 30, errors: 0 }],
+      tool_call_latency: [
+        { name: "Builder", value: 840.4, key: "ag-1" },
+        { name: "Other", value: 1210, key: "ag-2" },
+      ],
+    });
+    daemonCache.set({
+      peers: { "work/repo": agent(), "work/idle": agent({ scope: "idle", agent_id: "ag-3", agent_name: "Idle" }) },
+      peerOrder: ["work/repo", "work/idle"],
+      peerInventory: "ready",
+      accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+    });
+    agentsView.set({ view: { kind: "list" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    const [busy, idle] = [...document.querySelectorAll(".agent-card")].map((e) => e.textContent);
+    expect(busy).toContain("Tool latency 840 ms");
+    expect(busy).toContain("Tokens 0");
+    expect(idle).toContain("Tool latency —");
+    await act(async () => agentsView.set({ view: { kind: "detail", key: "work/repo" } }));
+    const facts = [...document.querySelectorAll(".agent-overview dt")].map((dt) => [
+      dt.textContent,
+      dt.nextElementSibling?.textContent,
+    ]);
+    expect(facts).toContainEqual(["Tool latency", "840 ms"]);
+  });
+
   it("answers the agent's own requests in its scope", async () => {
     const shell = installFakeShell();
     const snapshot = {

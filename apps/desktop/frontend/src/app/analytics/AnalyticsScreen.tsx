@@ -28,7 +28,7 @@ import { useChartColours } from "./chartTheme";
 import { tileColumns } from "./tiles";
 import { formatCount, formatDateTime, formatDay, formatMoney } from "../shared/format/format";
 import { formatMinutes, rangeLabel, sinceDate } from "../shared/usage/format";
-import { planGauges, RuntimeCapacity } from "../shared/usage/RuntimeGauges";
+import { planTiles, RuntimeCapacity } from "../shared/usage/RuntimeGauges";
 import { useActiveBlock, useUsageReport, useUsageSessions } from "../shared/usage/usageCache";
 import {
   activeWindow,
@@ -165,13 +165,17 @@ function useDashboard(profile: string, range: TimeRange) {
   });
   const latest = useRef(0);
   const asked = `${profile}\n${range}\n${version}`;
+  // Read while online, and again each time the daemon comes back: what it
+  // counted meanwhile announced no stats change to this page.
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   useEffect(() => {
+    if (!online) return;
     const id = ++latest.current;
     api.dashboardStats(profile, range).then(
       (snapshot) => id === latest.current && setState({ snapshot, error: null, for: asked }),
       (e) => id === latest.current && setState((s) => ({ ...s, error: errorText(e), for: asked })),
     );
-  }, [profile, range, version, asked]);
+  }, [profile, range, version, asked, online]);
   return { snapshot: state.snapshot, error: state.error, loading: state.for !== asked };
 }
 
@@ -457,11 +461,23 @@ function UsageTab() {
   );
   const gaugesByPeer = useStore(activityCache, (s) => s.runtimeGaugesByPeer);
   const peers = useStore(peersCache, (s) => s.peers);
-  const gauges = planGauges(gaugesByPeer as never);
+  const tiles = planTiles(gaugesByPeer as never);
   const win = activeWindow(block.data);
+  // Not read yet (nothing said) or failed with nothing held (unavailable) is
+  // not the same as no active window; the unavailable text is said once when
+  // the report failed too.
+  const reportUnavailable = !report && !!daily.error;
+  const windowText =
+    block.data === undefined
+      ? block.error && !reportUnavailable
+        ? "Usage data is unavailable. Zel will retry when the daemon responds."
+        : null
+      : win
+        ? `Projected ${formatMoney(win.projectedCost)} · ${formatMinutes(win.remainingMinutes)} left`
+        : "No active usage window";
 
   let body: React.ReactNode;
-  if (!report && daily.error)
+  if (reportUnavailable)
     body = (
       <p className="alert" role="alert">
         Usage data is unavailable. Zel will retry when the daemon responds.
@@ -552,16 +568,12 @@ function UsageTab() {
       {body}
       <section className="panel">
         <h3>Usage window</h3>
-        <p>
-          {win
-            ? `Projected ${formatMoney(win.projectedCost)} · ${formatMinutes(win.remainingMinutes)} left`
-            : "No active usage window"}
-        </p>
-        {gauges.length > 0 && (
+        {windowText && <p role={block.data === undefined && block.error ? "alert" : undefined}>{windowText}</p>}
+        {tiles.length > 0 && (
           <div className="gauge-list">
-            {gauges.map(({ peer, gauge }) => (
-              <div key={peer}>
-                <div className="muted small">{peers[peer]?.peer.agent_name || peer}</div>
+            {tiles.map(({ key, peers: sharing, gauge }) => (
+              <div key={key}>
+                <div className="muted small">{sharing.map((p) => peers[p]?.peer.agent_name || p).join(", ")}</div>
                 <RuntimeCapacity gauge={gauge} />
               </div>
             ))}

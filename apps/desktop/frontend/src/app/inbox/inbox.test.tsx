@@ -70,6 +70,21 @@ const peer = {
   warning: "",
 };
 
+const question = (id: string, prompt: string) => ({ id, prompt, options: [], multi_select: false });
+function asked(id: string, prompt: string, asked_at: number, task = "t") {
+  applyEvent({
+    peer: "default/repo",
+    kind: {
+      kind: "agent_questions_asked",
+      session: "s",
+      room: "r1",
+      task_id: task,
+      questions: [question(id, prompt)],
+      asked_at,
+    },
+  });
+}
+
 function snapshot(over: Record<string, unknown> = {}) {
   applyEvent({
     peer: "human/default",
@@ -117,7 +132,7 @@ afterEach(() => {
 
 const items = () => {
   const s = daemonCache.get();
-  return buildInboxItems(s.inboxByProfile.default, s.rooms, s.peers);
+  return buildInboxItems(s.inboxByProfile.default, s.rooms, s.peers, s.openQuestionsByTask);
 };
 
 describe("inbox items", () => {
@@ -130,19 +145,18 @@ describe("inbox items", () => {
     ]);
   });
 
-  it("places a question by the time it was asked", () => {
-    snapshot({
-      open_questions_by_task: {
-        "default/repo\u0000r1:t": [
-          { id: "q1", prompt: "Now?", options: [], multi_select: false, askedAt: 1_767_000_100 },
-        ],
-      },
-    });
-    expect(items().map((i) => [i.id, i.time])).toEqual([
+  // As the daemon sends them: the snapshot's questions carry no time, the event that asked one does.
+  it("places a question by the time its event says it was asked, and keeps it across a snapshot", () => {
+    snapshot({ open_questions_by_task: {} });
+    asked("q1", "Now?", 1_767_000_100_000);
+    const want = [
       ["m1", Date.parse("2026-01-01T10:00:00Z")],
       ["q1", 1_767_000_100_000],
       ["default/repo\u0000p1", 1_767_000_000_000],
-    ]);
+    ];
+    expect(items().map((i) => [i.id, i.time])).toEqual(want);
+    snapshot({ open_questions_by_task: { "default/repo\u0000r1:t": [question("q1", "Now?")] } });
+    expect(items().map((i) => [i.id, i.time])).toEqual(want);
   });
 
   it.each([
@@ -248,6 +262,14 @@ describe("inbox screen", () => {
     viewInRoom.focus();
     await down(viewInRoom);
     expect(selected()).not.toBe(first);
+  });
+
+  it("lists a question asked live above the older items, with the time its event gave", async () => {
+    installFakeShell();
+    snapshot({ open_questions_by_task: {} });
+    await show();
+    await act(async () => asked("q-new", "Ship it now?", Date.parse("2026-02-01T09:00:00Z")));
+    expect(screen.getAllByRole("option")[0].textContent).toContain("Ship it now?");
   });
 
   it("shows each row's sender and room whole on hover, where the list cuts them short", async () => {

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { setConn } from "../shared/stores/accountCache";
 import { drafts } from "./Composer";
 import { AddParticipants } from "./ParticipantPicker";
@@ -458,6 +458,37 @@ describe("work tab", () => {
     expect(screen.queryByText("Peer not found.")).toBeNull();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
     expect(shell.calls.find((c) => c.command === "work_item_history")?.args).toMatchObject({ storageLane: null });
+  });
+
+  it("puts an agent's live items on its active lane in the room, and leaves its earlier lane as read", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", { chat_id: "r1", next_seq: 1, tasks: [] });
+    const task = (id: string, subject: string) => ({
+      id,
+      subject,
+      status: "in_progress",
+      blocks: [],
+      blocked_by: [],
+      metadata: {},
+    });
+    shell.answer("list_room_work_lanes", [
+      { peer_id: "default/builder", lane_id: "L1", active: true, items: [task("t1", "Parse flows")] },
+      { peer_id: "default/builder", lane_id: "L0", active: false, items: [task("t0", "Earlier session's task")] },
+    ]);
+    roomsView.set({ tab: "work" });
+    await show();
+    await act(async () =>
+      applyEvent({
+        peer: "default/builder",
+        kind: { kind: "work_items", room: "r1", items: [task("t2", "Render flows")], source: null },
+      } as never),
+    );
+    const expand = screen.queryByRole("button", { name: "Expand archive" });
+    if (expand) fireEvent.click(expand);
+    const text = document.querySelector(".work-tab")!.textContent!;
+    expect(text.split("Render flows").length).toBe(2);
+    expect(text).toContain("Earlier session's task");
+    expect(text).not.toContain("Parse flows");
   });
 
   it("reads a private task's history from its agent, with the empty and failed states", async () => {

@@ -17,6 +17,7 @@ import { roomsView, selectRoom, setListOpen } from "../shared/stores/roomsState"
 import { RoomView } from "./RoomView";
 import { useLayer } from "../shared/ui/Dialog";
 import { keepFocusIn } from "../shared/ui/focus";
+import { setOverlay } from "../shared/window/windowAttention";
 
 const ROOM_DRAG = "application/x-zel-room";
 const isRoomDrag = (e: DragEvent) => e.dataTransfer.types.includes(ROOM_DRAG);
@@ -33,6 +34,7 @@ function useEnterLatest(profile: string) {
   const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
   const peers = useStore(peersCache, (s) => s.peers);
   const inventory = useStore(peersCache, (s) => s.peerInventory);
+  const chatsFailed = useStore(peersCache, (s) => s.agentChatsFailedByPeer);
   useEffect(() => {
     if (entered) return;
     // The store, not this render's `selected`: on a busy page a pick from the
@@ -43,12 +45,13 @@ function useEnterLatest(profile: string) {
     }
     const local = Object.keys(peers).filter((k) => peers[k]?.peer.profile === profile);
     const agentRooms = mergeAgentRooms(local.map((k) => chatsByPeer[k] ?? []));
-    const loaded = inventory !== "loading" && local.every((k) => k in chatsByPeer);
+    // An agent whose chat list failed to read is done loading too: its rooms are not coming.
+    const loaded = inventory !== "loading" && local.every((k) => k in chatsByPeer || k in chatsFailed);
     const id = roomToEnter(agentRooms, readArchived(), rooms, loaded);
     if (!id) return;
     entered = true;
     selectRoom(id);
-  }, [selected, rooms, chatsByPeer, peers, inventory, profile]);
+  }, [selected, rooms, chatsByPeer, chatsFailed, peers, inventory, profile]);
 }
 
 function DropHints({ beside, onDone }: { beside: boolean; onDone: () => void }) {
@@ -112,6 +115,12 @@ export default function RoomsScreen() {
   // The drawer goes away with Escape (unless something opened over it), and when the window grows out of it.
   const drawerBox = useRef<HTMLDivElement>(null);
   useLayer(drawerBox, () => setDrawerOpen(false), { active: drawer });
+  // The open drawer covers the room: the window does not count as watching it.
+  useEffect(() => {
+    if (!drawer) return;
+    setOverlay("rooms-drawer", true);
+    return () => setOverlay("rooms-drawer", false);
+  }, [drawer]);
   useEffect(() => {
     if (!layout.drawer && drawerOpen) setDrawerOpen(false);
   }, [layout.drawer, drawerOpen]);

@@ -1,15 +1,17 @@
 import { useLayoutEffect } from "react";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
-import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { hydrateAgentRooms } from "../shared/stores/peersCache";
 import { navigation } from "../shared/stores/navigation";
 import { planRail } from "./plans/planState";
 import { roomPanels } from "../shared/window/roomsLayout";
 import RoomsScreen, { resetRoomsEntry } from "./RoomsScreen";
 import { roomsView } from "../shared/stores/roomsState";
 import { VirtualList } from "./VirtualList";
+import { REPORT_GAP_MS } from "../shared/window/windowAttention";
 
 const chat = (id: string, title: string, updated_at: string) => ({
   id,
@@ -40,8 +42,9 @@ async function show() {
   await act(() => new Promise((r) => setTimeout(r, 10)));
 }
 
+let shell: ReturnType<typeof installFakeShell>;
 beforeEach(() => {
-  const shell = installFakeShell();
+  shell = installFakeShell();
   for (const c of ["room_message_snapshot", "refresh_room_messages"]) shell.answer(c, head);
   shell.answer("room_participants", []);
   shell.answer("room_locality", { all_local: true, remote: [] });
@@ -65,6 +68,7 @@ afterEach(() => {
   cleanup();
   setShellInterface(null);
   setWidth(1024);
+  vi.restoreAllMocks();
 });
 
 describe("rooms screen", () => {
@@ -86,6 +90,82 @@ describe("rooms screen", () => {
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show the plan & diagram" })));
     expect(screen.getByRole("complementary", { name: "Plan" }).style.width).toBe("400px");
     expect(screen.queryByRole("navigation", { name: "Rooms" })).toBeNull();
+  });
+
+  it("opens the newest account room when one agent's chat list failed to load", async () => {
+    shell.reject("chats", { kind: "Upstream", message: "agent unreachable" });
+    const status = (scope: string) => ({
+      peer: {
+        scope,
+        profile: "default",
+        cwd: "/w",
+        agent_id: scope,
+        agent_name: scope,
+        handle: scope,
+        host: "",
+        started_at: 0,
+        host_sessions: [],
+        identity_class: null,
+      },
+      state: "connected",
+      running: true,
+      warning: "",
+    });
+    daemonCache.set({ peers: { "default/a": status("a") as never }, peerOrder: ["default/a"] });
+    await act(async () => hydrateAgentRooms("default"));
+    await show();
+    expect(roomsView.get().selected).toBe("r1");
+    expect(screen.queryByText("Select a room.")).toBeNull();
+  });
+
+  // Two accounts signed in: "default" is the current one, "work" is the other.
+  it("keeps another account's rooms, folders, new rooms and contact requests out of the current account's", async () => {
+    const signedIn = (profile: string) => ({
+      profile,
+      base_url: "",
+      signed_in: true,
+      auth_kind: "oauth",
+      auth_state: "active",
+    });
+    daemonCache.set({ accountsByProfile: { default: signedIn("default"), work: signedIn("work") } as never });
+    setWidth(1400);
+    await show();
+    const recovery = { state: "idle", detail: "", completed_rooms: 1, total_rooms: 1 };
+    const org = (name: string) => ({
+      folders: [{ id: `f-${name}`, name }],
+      assignments: {},
+      pinned: [],
+      collapsed: [],
+      archived: {},
+    });
+    const apply = (profile: string, room: string) =>
+      act(async () => {
+        applyEvent({
+          peer: `human/${profile}`,
+          kind: {
+            kind: "room_directory_snapshot",
+            profile,
+            rooms: [chat(`${room}-1`, `${room} listed`, "2026-01-09T00:00:00Z")],
+            recovery,
+          } as never,
+        });
+        applyEvent({
+          peer: `human/${profile}`,
+          kind: { kind: "chat_added", chat: chat(`${room}-2`, `${room} added`, "2026-01-10T00:00:00Z") },
+        });
+        applyEvent({ peer: `human/${profile}`, kind: { kind: "room_org", org: org(`${room} folder`) } });
+        applyEvent({ peer: `human/${profile}`, kind: { kind: "contacts_changed", profile, pending_received: 3 } });
+      });
+    const list = () => screen.getByRole("navigation", { name: "Rooms" }).textContent ?? "";
+    await apply("work", "Work");
+    expect(list()).toContain("Launch");
+    expect(list()).not.toMatch(/Work listed|Work added|Work folder/);
+    expect(daemonCache.get().contactsPending).toBe(0);
+    await apply("default", "Mine");
+    expect(list()).toMatch(/Mine listed[^]*Mine folder|Mine folder[^]*Mine listed/);
+    expect(list()).toContain("Mine added");
+    expect(list()).not.toContain("Launch");
+    expect(daemonCache.get().contactsPending).toBe(3);
   });
 
   it("keeps a room picked after the list is drawn but before it would open the newest", async () => {
@@ -131,6 +211,23 @@ describe("rooms screen", () => {
     await act(async () => setWidth(1100));
     expect(screen.getByRole("navigation", { name: "Rooms" })).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Close rooms" })).toBeNull();
+  });
+
+  it("reports the window as not watching the room while the drawer covers it", async () => {
+    vi.spyOn(document, "hasFocus").mockReturnValue(true);
+    setWidth(900);
+    roomsView.set({ selected: "r1" });
+    await show();
+    const focused = async () => {
+      await act(() => new Promise((r) => setTimeout(r, REPORT_GAP_MS + 20)));
+      const report = shell.calls.filter((c) => c.command === "set_window_attention").at(-1)?.args?.snapshot as
+        { focused: boolean } | undefined;
+      return report?.focused;
+    };
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Show rooms" })));
+    expect(await focused()).toBe(false);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Close rooms" })));
+    expect(await focused()).toBe(true);
   });
 
   it("shows where a dragged room would open", async () => {

@@ -24,6 +24,7 @@ import {
 import { currentProfile } from "../shared/session/signIn";
 import { requestOpenChat } from "../shared/stores/roomsState";
 import { useVersionDrift } from "../shared/window/useVersionDrift";
+import { SIDEBAR_COLLAPSED, SIDEBAR_EXPANDED } from "../shared/window/roomsLayout";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import { startWindowDrag } from "../../shellWindow";
@@ -71,7 +72,13 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   // Where the versions disagree, the Settings item's tooltip says so, and how to mend it.
   const drift = useVersionDrift();
   return (
-    <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections" data-arrows=".nav-item">
+    <nav
+      className={collapsed ? "sidebar collapsed" : "sidebar"}
+      // The Rooms layout counts with these widths: the drawn one must be the same.
+      style={{ width: collapsed ? SIDEBAR_COLLAPSED : SIDEBAR_EXPANDED }}
+      aria-label="Sections"
+      data-arrows=".nav-item"
+    >
       {SECTION_GROUPS.map((group, i) => {
         const items = group.sections.filter((s) => enabled.includes(s));
         if (!items.length) return null;

@@ -208,10 +208,12 @@ export function consistencyNotes(
   return notes;
 }
 
-// Lane items replaced by what the latest work_items event said for that agent in this room.
+// The agent's active lane in this room with the items of the latest work_items
+// event for it there; its other lanes (persisted history of earlier sessions)
+// keep what the lane read gave.
 export function withLiveItems(lanes: RoomWorkLane[], live: Record<string, unknown[]>, chat: string): RoomWorkLane[] {
   return lanes.map((l) => {
-    const items = live[`${l.peer_id}\u0000${chat}`];
+    const items = l.active ? live[`${l.peer_id}\u0000${chat}`] : undefined;
     return items ? { ...l, items: items as WorkItem[] } : l;
   });
 }

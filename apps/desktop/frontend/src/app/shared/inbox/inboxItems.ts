@@ -3,6 +3,7 @@
 
 import type { AgentQuestion, ChatRoom, PeerStatus, RoomMessage, RuntimePermissionRecord } from "../../../bindings";
 import type { InboxState } from "../stores/inboxCache";
+import type { OpenQuestion } from "../stores/cacheState";
 import { isQuestion, previewText, senderName } from "../rooms/messageText";
 
 interface Base {
@@ -31,9 +32,11 @@ export function agentName(status: PeerStatus | undefined): string {
 // Daemon times arrive in seconds or milliseconds.
 export const epochMs = (t: number) => (t > 1e12 ? t : t * 1000);
 
-// When a question was asked: the cache keeps the time its event gave (`askedAt`); 0 when unknown.
-function askedAt(q: AgentQuestion): number {
-  const at = Number((q as { askedAt?: unknown; asked_at?: unknown }).askedAt ?? (q as { asked_at?: unknown }).asked_at);
+// When a question was asked: the inbox snapshot carries no time, the live
+// event that asked it does, and the store keeps it with the open question.
+// 0 when unknown (asked before this window was listening).
+function askedAt(open: Record<string, OpenQuestion[]>, key: string, id: string): number {
+  const at = Number(open[key]?.find((q) => q.id === id)?.askedAt);
   return Number.isFinite(at) && at > 0 ? epochMs(at) : 0;
 }
 
@@ -52,6 +55,7 @@ export function buildInboxItems(
   inbox: InboxState | undefined,
   rooms: ChatRoom[],
   peers: Record<string, PeerStatus>,
+  openQuestions: Record<string, OpenQuestion[]>,
 ): InboxItem[] {
   if (!inbox) return [];
   const titles = new Map(rooms.map((r) => [String(r.id), r.title || "Untitled"]));
@@ -100,7 +104,7 @@ export function buildInboxItems(
         id: q.id,
         chatId: lane.chatId,
         room: roomOf(lane.chatId),
-        time: askedAt(q),
+        time: askedAt(openQuestions, key, String(q.id)),
         sender: agentName(agent),
         preview: q.prompt,
         peerKey: lane.peerKey,

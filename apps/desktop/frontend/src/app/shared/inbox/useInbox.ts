@@ -9,7 +9,8 @@ export function useInboxItems(profile: string): InboxItem[] {
   const inbox = useStore(inboxCache, (s) => s.inboxByProfile[profile]);
   const rooms = useStore(roomsCache, (s) => s.rooms);
   const peers = useStore(peersCache, (s) => s.peers);
-  return useMemo(() => buildInboxItems(inbox, rooms, peers), [inbox, rooms, peers]);
+  const open = useStore(roomsCache, (s) => s.openQuestionsByTask);
+  return useMemo(() => buildInboxItems(inbox, rooms, peers, open), [inbox, rooms, peers, open]);
 }
 
 // The Inbox badge: items plus the mentions queued behind them.

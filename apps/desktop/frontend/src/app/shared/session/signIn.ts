@@ -10,6 +10,9 @@ import { createStore } from "../../../store";
 import { clearLocalAccountState } from "../stores/daemonCache";
 import { accountCache, hydrateAccounts } from "../stores/accountCache";
 
+// Which account is current lives in a module of its own, so that the stores can ask it too.
+export { currentProfile } from "./profile";
+
 export type Phase =
   | { phase: "idle" }
   | { phase: "pending"; url?: string; opened?: boolean }
@@ -59,15 +62,6 @@ export function gateStatus(
 ): "loading" | "signedIn" | "signedOut" {
   if (!accountsHydrated) return "loading";
   return Object.values(accounts).some((a) => a.signed_in) ? "signedIn" : "signedOut";
-}
-
-export function currentProfile(accounts: Record<string, AccountInfo>): string {
-  const signedIn = Object.values(accounts)
-    .filter((a) => a.signed_in)
-    .map((a) => a.profile)
-    .sort();
-  if (signedIn.includes("default")) return "default";
-  return signedIn[0] ?? "default";
 }
 
 // The phase a failed sign-in or key addition ends in.

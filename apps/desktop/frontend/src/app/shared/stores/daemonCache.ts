@@ -22,6 +22,7 @@ import type {
   WorkItemList,
 } from "../../../bindings";
 import { errorText } from "../../../api";
+import { currentProfile } from "../session/profile";
 import { gaugeOf } from "./activityCache";
 import { restartSlices, wholeCache } from "./cacheSlices";
 import type { CacheState, InboxState, LoadState, OpenQuestion } from "./cacheState";
@@ -77,6 +78,10 @@ export const daemonCache = wholeCache;
 export const ACTIVITY_LIMIT = 200;
 
 const isHuman = (peer: string) => peer.startsWith("human/");
+// Account-scoped events are kept by their profile: the room list, its folders
+// and the contact badge are the current account's, so another signed-in
+// account's events leave them alone.
+const isCurrent = (s: CacheState, profile: string) => profile === currentProfile(s.accountsByProfile);
 const chatIdOf = (v: unknown) => String(v ?? "");
 
 // A new inbox for one account, unless it is older than the one held.
@@ -265,7 +270,10 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "chat_added": {
       const chat = k.chat as ChatRoom;
-      if (isHuman(peer)) return s.rooms.some((r) => r.id === chat.id) ? null : { rooms: [chat, ...s.rooms] };
+      if (isHuman(peer))
+        return !isCurrent(s, eventProfile(peer)) || s.rooms.some((r) => r.id === chat.id)
+          ? null
+          : { rooms: [chat, ...s.rooms] };
       const chats = s.chatsByPeer[peer] ?? [];
       return chats.some((c) => c.id === chat.id)
         ? null
@@ -344,7 +352,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       };
     }
     case "room_org":
-      return { roomOrg: k.org as RoomOrg };
+      return isCurrent(s, eventProfile(peer)) ? { roomOrg: k.org as RoomOrg } : null;
     case "room_artifacts":
       return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as Artifact[]) ?? [] } };
     case "room_plan": {
@@ -361,7 +369,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "room_directory_snapshot":
       return {
-        rooms: (k.rooms as ChatRoom[]) ?? [],
+        ...(isCurrent(s, String(k.profile)) ? { rooms: (k.rooms as ChatRoom[]) ?? [] } : {}),
         roomDirectoryRecoveryByProfile: {
           ...s.roomDirectoryRecoveryByProfile,
           [String(k.profile)]: k.recovery as RoomRecoveryStatus,
@@ -403,6 +411,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     case "experiments_changed":
       return { experimentsRevision: Math.max(s.experimentsRevision, Number(k.revision) || 0) };
     case "contacts_changed":
+      if (!isCurrent(s, String(k.profile))) return null;
       return { contactsVersion: s.contactsVersion + 1, contactsPending: Number(k.pending_received ?? 0) || 0 };
     case "account_auth_changed": {
       const profile = String(k.profile);

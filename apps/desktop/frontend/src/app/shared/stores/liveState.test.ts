@@ -70,7 +70,13 @@ const permission = (id: string, status = "pending") => ({
 });
 
 const signedIn = () => daemonCache.set({ whoamiByProfile: { work: "u-ada" } });
-const inboxOf = () => buildInboxItems(daemonCache.get().inboxByProfile.work, [], daemonCache.get().peers);
+const inboxOf = () =>
+  buildInboxItems(
+    daemonCache.get().inboxByProfile.work,
+    [],
+    daemonCache.get().peers,
+    daemonCache.get().openQuestionsByTask,
+  );
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -229,12 +235,12 @@ describe("task lanes", () => {
       applyEvent(ev("work/zeld", { kind: "task_lane_changed", runtime_id: "rt", revision, affected_rooms: affected }));
     const rooms = () => shell.calls.filter((c) => c.command === "list_room_work_lanes").map((c) => c.args?.chatId);
     const cases: [number, string[], string[]][] = [
-      [5, ["c-9"], ["c-1", "c-2"]], // nothing held: every room of the runtime's sessions
+      [5, ["c-9"], ["c-1", "c-2", "c-9"]], // nothing held: every room of the runtime's sessions, and the named ones
       [5, ["c-1"], []], // not above the held revision
       [4, ["c-1"], []],
       [6, ["c-2"], ["c-2"]], // one above: the affected rooms
       [7, [], []], // one above, none listed
-      [9, ["c-2"], ["c-1", "c-2"]], // more than one above: all again
+      [9, ["c-2"], ["c-1", "c-2"]], // more than one above: all again, a named room read once
     ];
     for (const [revision, affected, expected] of cases) {
       shell.calls.length = 0;
@@ -525,7 +531,7 @@ describe("malformed events", () => {
     expect(s.inboxMentionsByChat["c-1"]).toBeUndefined();
     expect(s.workItemsByLane["work/zeld\0c-1"]).toEqual([]);
     expect(s.unread["work/zeld"]).toBe(1);
-    expect(buildInboxItems(s.inboxByProfile.work, [], s.peers)).toEqual([]);
+    expect(buildInboxItems(s.inboxByProfile.work, [], s.peers, s.openQuestionsByTask)).toEqual([]);
   });
 });
 

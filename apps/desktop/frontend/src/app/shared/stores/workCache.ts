@@ -189,10 +189,12 @@ export function laneChangePlan(
   const stored = Math.max(held ?? revision, revision);
   if (held !== undefined && revision <= held) return { rooms: null, stored };
   if (held !== undefined && revision === held + 1) return { rooms: affected.length ? affected : null, stored };
-  // Unknown or skipped revisions: every room of the peer's sessions on that runtime.
+  // Unknown or skipped revisions: every room of the peer's sessions on that
+  // runtime, and the rooms the event names, which the peer record may not
+  // show yet (a runtime's move to a room can be announced after its lane).
   const sessions = s.peers[peer]?.peer.host_sessions ?? [];
-  const rooms = [...new Set(sessions.filter((h) => h.runtime?.session_id === runtime && h.room).map((h) => h.room))];
-  return { rooms, stored };
+  const bound = sessions.filter((h) => h.runtime?.session_id === runtime && h.room).map((h) => h.room);
+  return { rooms: [...new Set([...bound, ...affected])], stored };
 }
 
 // Work items and room lanes read again for each room, joining reads already running.

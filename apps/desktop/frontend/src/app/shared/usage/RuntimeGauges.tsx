@@ -75,14 +75,33 @@ export function RuntimeCapacity({ gauge }: { gauge: Gauge }) {
   );
 }
 
-// The newest gauge of each agent that reports provider plan windows.
-export function planGauges(
-  byPeer: Record<string, { session: string }[] | undefined>,
-): { peer: string; gauge: Gauge }[] {
-  const out: { peer: string; gauge: Gauge }[] = [];
+// The plan windows belong to a provider account, not to an agent: one tile per
+// account, from the newest report of any agent on it, naming the agents that
+// share it. A report without a provider (an older daemon) cannot say whose
+// account it is, so it keeps a tile of its own agent. A tile carries only the
+// plan windows: the thread context is one session's, not the account's.
+export interface PlanTile {
+  key: string;
+  peers: string[];
+  gauge: Gauge;
+}
+
+export function planTiles(byPeer: Record<string, { session: string }[] | undefined>): PlanTile[] {
+  const tiles = new Map<string, PlanTile & { receivedAt: number }>();
   for (const [peer, gauges] of Object.entries(byPeer)) {
-    const g = gauges?.[0] as Gauge | undefined;
-    if (g?.rateLimits) out.push({ peer, gauge: g });
+    const g = gauges?.[0] as (Gauge & { receivedAt?: number }) | undefined;
+    if (!g?.rateLimits) continue;
+    const key = g.rateLimits.provider ? `provider\0${g.rateLimits.provider}` : `peer\0${peer}`;
+    const receivedAt = g.receivedAt ?? 0;
+    const gauge = { session: g.session, rateLimits: g.rateLimits };
+    const held = tiles.get(key);
+    if (!held) tiles.set(key, { key, peers: [peer], gauge, receivedAt });
+    else {
+      held.peers.push(peer);
+      if (receivedAt > held.receivedAt) Object.assign(held, { gauge, receivedAt });
+    }
   }
-  return out.sort((a, b) => a.peer.localeCompare(b.peer));
+  return [...tiles.values()]
+    .map(({ key, peers, gauge }) => ({ key, peers: peers.sort(), gauge }))
+    .sort((a, b) => a.key.localeCompare(b.key));
 }
