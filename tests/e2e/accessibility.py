@@ -64,4 +64,4 @@ def audit(driver, checks, state):
             print(f"axe {state} {theme} {f['rule']} {f['impact']} {len(f['nodes'])}", flush=True)
         blocking = [f for f in found if f["impact"] in BLOCKING]
         checks.check(f"axe finds nothing serious on {state} ({theme})", not blocking,
-                     "; ".join(f"{f['rule']}: {f['nodes'][:3]}" for f in blocking))
+                     "".join(f"\n  {f['rule']}: {node}" for f in blocking for node in f["nodes"]))

@@ -316,7 +316,9 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.section("Inbox")
         listed = self.shows("can you sign the release notes?") and self.shows("Publish the zeld crate", 5)
         c.check("the inbox lists the mention and the permission ask", listed, self.body()[:600])
-        badge = self.wait("return !!document.querySelector('nav [aria-label=\"2 unread\"]')", 5)
+        badge = self.wait("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
+                          "return b?.getAttribute('aria-describedby') && "
+                          "document.getElementById(b.getAttribute('aria-describedby'))?.textContent.endsWith('2 unread')", 5)
         c.check("the Inbox badge counts both items", badge)
         self.shot("inbox")
         self.audit("the Inbox")

@@ -265,7 +265,7 @@ function ActivityTab() {
           <div className="chart-grid">
             <section className="panel">
               <div className="row spread">
-                <h3>Messages per agent</h3>
+                <h2>Messages per agent</h2>
                 {model.perAgent.series.length > 1 && (
                   <SeriesPicker series={model.perAgent.series} shown={shownSet} onChange={setShown} />
                 )}
@@ -282,7 +282,7 @@ function ActivityTab() {
               )}
             </section>
             <section className="panel">
-              <h3>Per message type</h3>
+              <h2>Per message type</h2>
               {model.perType.rows.length ? (
                 <StackedSeriesChart chart={model.perType} colours={colours} label="Per message type" />
               ) : (
@@ -290,7 +290,7 @@ function ActivityTab() {
               )}
             </section>
             <section className="panel">
-              <h3>Messages per day</h3>
+              <h2>Messages per day</h2>
               {model.perDay.length ? (
                 <BarsChart data={model.perDay} colours={colours} label="Messages per day" />
               ) : (
@@ -298,7 +298,7 @@ function ActivityTab() {
               )}
             </section>
             <section className="panel">
-              <h3>Tool calls</h3>
+              <h2>Tool calls</h2>
               {model.tools.length ? (
                 <ul className="share-list">
                   {model.tools.map((t) => (
@@ -320,7 +320,7 @@ function ActivityTab() {
           </div>
           {snapshot!.who_calls_what?.rows?.length > 0 && <Matrix snapshot={snapshot!} />}
           <section className="panel">
-            <h3>Per-agent summary</h3>
+            <h2>Per-agent summary</h2>
             {snapshot!.per_agent?.length ? (
               <table className="table">
                 <thead>
@@ -347,7 +347,7 @@ function ActivityTab() {
             )}
           </section>
           <section className="panel">
-            <h3>Top Tools</h3>
+            <h2>Top Tools</h2>
             {model.top.length ? (
               <ol className="top-list">
                 {model.top.map((t) => (
@@ -375,7 +375,7 @@ function LatencyPanel({
 }) {
   return (
     <section className="panel">
-      <h3>{title}</h3>
+      <h2>{title}</h2>
       {rows === null ? (
         <p className="empty">not tracked</p>
       ) : rows.length === 0 ? (
@@ -399,7 +399,7 @@ function Matrix({ snapshot }: { snapshot: DashboardSnapshot }) {
   const max = Math.max(1, ...m.cells.flat().filter(Number.isFinite));
   return (
     <section className="panel">
-      <h3>Who calls what</h3>
+      <h2>Who calls what</h2>
       <div className="matrix-wrap">
         <table className="table matrix">
           <thead>

@@ -1,4 +1,14 @@
-import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
+import {
+  lazy,
+  Suspense,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type ComponentType,
+  type LazyExoticComponent,
+} from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner, ReloadedToast } from "./Banners";
@@ -28,11 +38,14 @@ import { SettingsDialog } from "../settings/SettingsDialog";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import { startWindowDrag } from "../../shellWindow";
 import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "../shared/ui/icons";
+import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
+import { badgeAnnouncement, type BadgeCounts } from "./badgeAnnouncement";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
   return (
     <div className="drag-strip title-strip" onMouseDown={startWindowDrag}>
+      <SkipLink />
       <button
         className="btn btn-ghost icon"
         aria-label="Toggle sidebar"
@@ -48,7 +61,7 @@ function TitleStrip() {
 
 // The Sonar dot follows the discovery snapshot: read while online, and again
 // whenever the daemon says discovery changed.
-function SonarDot() {
+function SonarDot({ id }: { id: string }) {
   const snapshot = useStore(contactsCache, (s) => s.discovered);
   const version = useStore(contactsCache, (s) => s.discoveryVersion);
   const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
@@ -59,7 +72,35 @@ function SonarDot() {
   }, [online, version]);
   const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on, offline);
   if (!dot) return null;
-  return <span className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
+  return <span id={id} className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
+}
+
+// The count shows; what it counts is said.
+function Badge({ id, count, said }: { id: string; count: number; said: string }) {
+  return (
+    <span id={id} className="badge">
+      <span aria-hidden>{count}</span>
+      <span className="sr-only">{said}</span>
+    </span>
+  );
+}
+
+// Said once, politely, when a badge changes; present and empty from the start.
+function BadgeAnnouncer({ counts }: { counts: BadgeCounts }) {
+  const before = useRef<BadgeCounts | null>(null);
+  const [said, setSaid] = useState("");
+  const { inbox, contacts } = counts;
+  useEffect(() => {
+    const now = { inbox, contacts };
+    const text = badgeAnnouncement(before.current, now);
+    before.current = now;
+    if (text) setSaid(text);
+  }, [inbox, contacts]);
+  return (
+    <div role="status" className="sr-only">
+      {said}
+    </div>
+  );
 }
 
 function Sidebar({ enabled }: { enabled: Screen[] }) {
@@ -70,6 +111,10 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const inboxUnread = useInboxUnread(profile);
   // Where the versions disagree, the Settings item's tooltip says so, and how to mend it.
   const drift = useVersionDrift();
+  const badged = (s: Screen) =>
+    s === "nearby" || (s === "contacts" && contactsPending > 0) || (s === "inbox" && inboxUnread > 0);
+  // A badge describes its section's button; the button's name is the section's.
+  const badgeId = useId();
   return (
     <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections" data-arrows=".nav-item">
       {SECTION_GROUPS.map((group, i) => {
@@ -85,6 +130,8 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
                   key={s}
                   className={s === section ? "nav-item active" : "nav-item"}
                   aria-current={s === section ? "page" : undefined}
+                  aria-label={SECTION_LABELS[s]}
+                  aria-describedby={badged(s) ? `${badgeId}-${s}` : undefined}
                   title={SECTION_LABELS[s]}
                   onClick={() => setSection(s, policy)}
                 >
@@ -92,12 +139,12 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
                     <SectionIcon />
                   </span>
                   {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
-                  {s === "nearby" && <SonarDot />}
-                  {s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
+                  {s === "nearby" && <SonarDot id={`${badgeId}-${s}`} />}
+                  {s === "contacts" && contactsPending > 0 && (
+                    <Badge id={`${badgeId}-${s}`} count={contactsPending} said={`${contactsPending} pending`} />
+                  )}
                   {s === "inbox" && inboxUnread > 0 && (
-                    <span className="badge" aria-label={`${inboxUnread} unread`}>
-                      {inboxUnread}
-                    </span>
+                    <Badge id={`${badgeId}-${s}`} count={inboxUnread} said={`${inboxUnread} unread`} />
                   )}
                 </button>
               );
@@ -106,13 +153,19 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
         );
       })}
       <div className="nav-foot">
-        <button className="nav-item" title={["Settings", ...drift].join("\n")} onClick={() => openSettings(true)}>
+        <button
+          className="nav-item"
+          aria-label="Settings"
+          title={["Settings", ...drift].join("\n")}
+          onClick={() => openSettings(true)}
+        >
           <span className="nav-icon" aria-hidden>
             <SettingsIcon />
           </span>
           {!collapsed && <span className="nav-label">Settings</span>}
         </button>
       </div>
+      <BadgeAnnouncer counts={{ inbox: inboxUnread, contacts: contactsPending }} />
     </nav>
   );
 }
@@ -191,16 +244,19 @@ export function MainWindow() {
 
   return (
     <div className="frame">
-      <TitleStrip />
-      <ReloadedToast />
-      <ConnectionBanner />
-      <DaemonHealthBanner />
-      <Suspense fallback={null}>
-        <WindowNotices />
-      </Suspense>
+      <header className="frame-head">
+        <TitleStrip />
+        <ReloadedToast />
+        <ConnectionBanner />
+        <DaemonHealthBanner />
+        <Suspense fallback={null}>
+          <WindowNotices />
+        </Suspense>
+      </header>
       <div className="frame-body">
         <Sidebar enabled={enabled} />
         <main
+          id={CONTENT_ID}
           className={
             section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
           }
