@@ -30,6 +30,9 @@ const root = document.documentElement, [dark, scheme] = arguments;
 const was = [root.classList.contains('dark'), root.style.colorScheme];
 root.classList.toggle('dark', dark);
 root.style.colorScheme = scheme;
+// Colours ease between themes: end every easing now, or axe reads colours halfway.
+getComputedStyle(root).color;
+for (const a of document.getAnimations()) if (a instanceof CSSTransition) a.finish();
 return was;
 """
 
@@ -55,7 +58,7 @@ def audit(driver, checks, state):
     """Audits the page in both themes, then gives the page its own theme back."""
     for theme in ("light", "dark"):
         was = driver.execute(THEME, theme == "dark", theme)
-        time.sleep(0.4)  # colours ease between themes
+        time.sleep(0.2)  # drawn in the theme (charts and diagrams follow it)
         try:
             found = findings(driver)
         finally:

@@ -316,10 +316,12 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.section("Inbox")
         listed = self.shows("can you sign the release notes?") and self.shows("Publish the zeld crate", 5)
         c.check("the inbox lists the mention and the permission ask", listed, self.body()[:600])
-        badge = self.wait("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
-                          "return b?.getAttribute('aria-describedby') && "
-                          "document.getElementById(b.getAttribute('aria-describedby'))?.textContent.endsWith('2 unread')", 5)
-        c.check("the Inbox badge counts both items", badge)
+        # The badge shows the count and describes the section's button with what it counts.
+        said = ("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
+                "const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');"
+                "return d ? d.textContent : null")
+        badge = self.wait(said.replace("return d ?", "return d && d.textContent.endsWith('2 unread') ?"), 5)
+        c.check("the Inbox badge counts both items", badge, self.driver.execute(said))
         self.shot("inbox")
         self.audit("the Inbox")
 

@@ -125,28 +125,31 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
             {group.title && !collapsed && <div className="nav-group-title">{group.title}</div>}
             {items.map((s) => {
               const SectionIcon = SECTION_ICONS[s];
+              // A count sits beside its button, not in it: the button's name is its label
+              // alone, and the count describes it.
               return (
-                <button
-                  key={s}
-                  className={s === section ? "nav-item active" : "nav-item"}
-                  aria-current={s === section ? "page" : undefined}
-                  aria-label={SECTION_LABELS[s]}
-                  aria-describedby={badged(s) ? `${badgeId}-${s}` : undefined}
-                  title={SECTION_LABELS[s]}
-                  onClick={() => setSection(s, policy)}
-                >
-                  <span className="nav-icon" aria-hidden>
-                    <SectionIcon />
-                  </span>
-                  {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
-                  {s === "nearby" && <SonarDot id={`${badgeId}-${s}`} />}
+                <div className="nav-entry" key={s}>
+                  <button
+                    className={s === section ? "nav-item active" : "nav-item"}
+                    aria-current={s === section ? "page" : undefined}
+                    aria-label={SECTION_LABELS[s]}
+                    aria-describedby={badged(s) ? `${badgeId}-${s}` : undefined}
+                    title={SECTION_LABELS[s]}
+                    onClick={() => setSection(s, policy)}
+                  >
+                    <span className="nav-icon" aria-hidden>
+                      <SectionIcon />
+                    </span>
+                    {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
+                    {s === "nearby" && <SonarDot id={`${badgeId}-${s}`} />}
+                  </button>
                   {s === "contacts" && contactsPending > 0 && (
                     <Badge id={`${badgeId}-${s}`} count={contactsPending} said={`${contactsPending} pending`} />
                   )}
                   {s === "inbox" && inboxUnread > 0 && (
                     <Badge id={`${badgeId}-${s}`} count={inboxUnread} said={`${inboxUnread} unread`} />
                   )}
-                </button>
+                </div>
               );
             })}
           </div>
