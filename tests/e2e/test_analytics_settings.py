@@ -65,6 +65,16 @@ def main(bin_dir):
         # The daemon knows of a newer release: a desktop outside a bundle shows the notice.
         checks.check("the main window gives the daemon's newer zel release as a notice",
                      wait_text(driver, "A newer zel release is available."), text(driver)[:400])
+        # In the window's status region, so that it is announced.
+        announced = driver.execute("return [...document.querySelectorAll('[role=status]')]"
+                                   ".some((r) => r.innerText.includes('New version available'))")
+        checks.check("the release notice is said in a status region", announced)
+        opened = driver.execute(CLICK, ".update-notice button", "Release notes") and driver.wait_for(
+            "const d = document.querySelector('[role=dialog]'); return d && d.innerText.includes('View all releases') || null", 10)
+        checks.check("the notice opens the release notes", bool(opened), text(driver)[:400])
+        audit(driver, checks, "the release notes")
+        driver.execute(CLICK, "[role=dialog] .dialog-actions button", "Close")
+        driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
 
         # Analytics: Activity with its charts, another range, then Usage & Cost.
         driver.execute(CLICK, ".nav-item", "Analytics")
