@@ -319,8 +319,8 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         # The badge shows the count and describes the section's button with what it counts.
         said = ("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
                 "const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');"
-                "return d ? d.textContent : null")
-        badge = self.wait(said.replace("return d ?", "return d && d.textContent.endsWith('2 unread') ?"), 5)
+                "return d && d.textContent")
+        badge = self.wait(said + ".endsWith('2 unread')", 5)
         c.check("the Inbox badge counts both items", badge, self.driver.execute(said))
         self.shot("inbox")
         self.audit("the Inbox")
