@@ -487,6 +487,18 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
 
 
+    def room_window(self):
+        """A room in a window of its own (the page with a room hash): its title strip is its heading."""
+        c = self.checks
+        self.driver.execute("location.hash = '#room=c-launch'")
+        shown = self.wait("return document.querySelector('header.drag-strip h1')?.textContent === 'Desktop launch' && "
+                          "document.body.innerText.includes('Where are we on the installer?')", 20)
+        c.check("a room window shows its room under its title", shown, self.body()[:400])
+        self.audit("a room window")
+        self.driver.execute("location.hash = ''")
+        c.check("the page without a room hash is the main window again",
+                self.wait("return !!document.querySelector('nav.sidebar')", 20))
+
     def participant_menu(self):
         """An agent participant's menu: the local agent's page, and stopping it."""
         c = self.checks
@@ -780,8 +792,8 @@ def main(bin_dir):
         outages = Outages(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start,
                           world_file=world_file)
         checks.run((scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                    scenario.picker, scenario.participant_menu, scenario.paging, scenario.home, outages.run,
-                    offline.run))
+                    scenario.picker, scenario.participant_menu, scenario.paging, scenario.home,
+                    scenario.room_window, outages.run, offline.run))
     return checks.failed
 
 
