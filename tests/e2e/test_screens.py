@@ -492,7 +492,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c = self.checks
         self.driver.execute("location.hash = '#room=c-launch'")
         shown = self.wait("return document.querySelector('header.drag-strip h1')?.textContent === 'Desktop launch' && "
-                          "document.body.innerText.includes('Where are we on the installer?')", 20)
+                          "document.querySelector('main .room-head .room-title')?.textContent === 'Desktop launch'", 20)
         c.check("a room window shows its room under its title", shown, self.body()[:400])
         self.audit("a room window")
         self.driver.execute("location.hash = ''")

@@ -113,7 +113,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const drift = useVersionDrift();
   const badged = (s: Screen) =>
     s === "nearby" || (s === "contacts" && contactsPending > 0) || (s === "inbox" && inboxUnread > 0);
-  // A badge describes its section's button; the button's name is the section's.
+  // The ids of the counts and the dot that describe the section buttons.
   const badgeId = useId();
   return (
     <nav className={collapsed ? "sidebar collapsed" : "sidebar"} aria-label="Sections" data-arrows=".nav-item">
