@@ -57,9 +57,11 @@ export default function AnalyticsScreen({
     ["activity", "Activity"],
     ["usage", "Usage & Cost"],
   ];
+  // In the dashboard dialog the head is the dialog's, no page banner.
+  const Head = heading ? "header" : "div";
   return (
     <div className="screen analytics">
-      <header className="screen-head row">
+      <Head className="screen-head row">
         {heading && <h1>Analytics</h1>}
         <div className="tabs" role="tablist" aria-label="Analytics">
           {tabs.map(([id, label]) => (
@@ -76,7 +78,7 @@ export default function AnalyticsScreen({
             </button>
           ))}
         </div>
-      </header>
+      </Head>
       <section role="tabpanel" id={`analytics-panel-${tab}`} aria-labelledby={`analytics-tab-${tab}`}>
         {tab === "activity" ? <ActivityTab /> : <UsageTab />}
       </section>
