@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CDqOiN8W.js";import"./index-Bx8dMOFC.js";import"./fullDesktopMain-Cwmkr9DY.js";import"./OpenLink-CEAVyOWz.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
