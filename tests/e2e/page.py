@@ -5,6 +5,8 @@ checked in."""
 import os
 import time
 
+from accessibility import audit
+
 # The first element whose trimmed text is exactly the given text, among the selector's matches.
 BY_TEXT = """
 const [selector, wanted] = arguments;
@@ -59,6 +61,10 @@ class Page:
         """Drags the window to the size; True once the page is that wide."""
         self.driver.set_window_size(width, height)
         return self.wait("return window.innerWidth === arguments[0]", 10, width)
+
+    def audit(self, state):
+        """axe-core over the page as it stands, light and dark: one check each."""
+        audit(self.driver, self.checks, state)
 
     def shot(self, name):
         self.driver.screenshot(os.path.join(self.shots, f"{self.shot_prefix}{name}.png"))

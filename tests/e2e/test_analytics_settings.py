@@ -20,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import home_env, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from accessibility import audit  # noqa: E402
 from page import INVOKE  # noqa: E402
 from test_frontend import text  # noqa: E402
 from test_window import wait_for_log  # noqa: E402
@@ -64,12 +65,23 @@ def main(bin_dir):
         # The daemon knows of a newer release: a desktop outside a bundle shows the notice.
         checks.check("the main window gives the daemon's newer zel release as a notice",
                      wait_text(driver, "A newer zel release is available."), text(driver)[:400])
+        # In the window's status region, so that it is announced.
+        announced = driver.execute("return [...document.querySelectorAll('[role=status]')]"
+                                   ".some((r) => r.innerText.includes('New version available'))")
+        checks.check("the release notice is said in a status region", announced)
+        opened = driver.execute(CLICK, ".update-notice button", "Release notes") and driver.wait_for(
+            "const d = document.querySelector('[role=dialog]'); return d && d.innerText.includes('View all releases') || null", 10)
+        checks.check("the notice opens the release notes", bool(opened), text(driver)[:400])
+        audit(driver, checks, "the release notes")
+        driver.execute(CLICK, "[role=dialog] .dialog-actions button", "Close")
+        driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
 
         # Analytics: Activity with its charts, another range, then Usage & Cost.
         driver.execute(CLICK, ".nav-item", "Analytics")
         shown = wait_text(driver, "Messages per agent") and driver.wait_for(
             "return document.querySelectorAll('figure.chart canvas').length >= 3 || null", 20)
         checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
+        audit(driver, checks, "Analytics, Activity")
         traced = wait_for_log(run.path("driver.log"),
                               r"\[perf\] load id=\d+ target=section:overview->dashboard commit=\d+ paint=\d+ cancelled=false", 10)
         checks.check("the section change is logged as a load trace with its commit and paint times", traced)
@@ -81,6 +93,7 @@ def main(bin_dir):
         usage = wait_text(driver, "Cost per model") and wait_text(driver, "claude-opus-4")
         checks.check("Usage & Cost shows the month's cost per model", usage, text(driver)[:800])
         checks.check("a model without a price shows no pricing", "(no pricing)" in text(driver))
+        audit(driver, checks, "Analytics, Usage & Cost")
         checks.check("the active usage window shows its projection", "Projected $16.05" in text(driver), text(driver)[:800])
         checks.check("the local agents break down the sessions", wait_text(driver, "Claude (desktop)") and
                      "Usage not linked to a Zel agent." in text(driver), text(driver)[-800:])
@@ -110,6 +123,7 @@ def main(bin_dir):
             time.sleep(0.3)
             driver.screenshot(os.path.join(shots, f"e2e-settings-account-{theme}.png"))
         driver.execute("document.documentElement.classList.toggle('dark', false)")
+        audit(driver, checks, "Settings, Account")
         driver.execute(CLICK, ".settings-nav [role=tab]", "General")
         try:
             locked = driver.wait_for(
@@ -118,6 +132,7 @@ def main(bin_dir):
         except TimeoutError:
             locked = False
         checks.check("LAN discovery fixed by the managed configuration shows locked with its source", bool(locked), text(driver)[-1500:])
+        audit(driver, checks, "Settings, General")
         checks.check("General settings give the daemon's release with the command to update",
                      wait_text(driver, "A newer release is available (v0.9.0)") and "To update, run" in text(driver), text(driver)[-1500:])
 
@@ -140,6 +155,7 @@ def main(bin_dir):
             stored = driver.execute_async(INVOKE, "notification_preferences", {})
             checks.check("a changed notification preference is saved and read back",
                          bool(saved) and "started_and_completed" in json.dumps(stored), json.dumps(stored))
+        audit(driver, checks, "Settings, Notifications")
         driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
                        "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
         try:
@@ -160,6 +176,7 @@ def main(bin_dir):
         except TimeoutError:
             dialog = False
         checks.check("a room's cost chip opens the dashboard on Usage & Cost", bool(dialog), text(driver)[:600])
+        audit(driver, checks, "a room's cost dashboard")
         driver.execute("(document.activeElement || document.body).dispatchEvent("
                        "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
         try:

@@ -82,10 +82,12 @@ def main(bin_dir):
           and bool(w.by_text("button", "View logs")), w.body()[:600])
         c("it does not call the running daemon offline", "Daemon offline" not in w.body(), w.body()[:600])
         w.shots_at_widths("startup")
+        w.audit("the start-up screen with the daemon's unreadable answer")
         c("View logs opens the logs in Settings",
           w.click_text("button", "View logs", 10) and w.shows("The most recent lines of the selected log file.", 10),
           w.body()[:600])
         w.shots_at_widths("startup-logs")
+        w.audit("the start-up screen's logs")
         w.click_text("button[aria-label='Close settings']", "×", 10)
         time.sleep(1)  # a few more reads of the accounts fail meanwhile
         with open(desktop_log) as f:
@@ -101,6 +103,7 @@ def main(bin_dir):
           w.shows("Zel couldn’t read your agents.", 20) and "No agents yet" not in w.body()
           and not w.by_text("button", "Create an agent"), w.body()[:1200])
         w.shots_at_widths("home")
+        w.audit("Home")
         w.click_text("nav button.nav-item .nav-label", "Agents", 10)
         agents_said = w.shows("Zel couldn’t read your agents. The daemon answered, but this version", 20)
         c("Agents says the daemon answered unreadably", agents_said, w.body()[:1200])
@@ -108,6 +111,7 @@ def main(bin_dir):
           agents_said and bool(w.by_text("button", "Check for updates")) and not w.by_text("button", "Start daemon"),
           w.body()[:1200])
         w.shots_at_widths("agents")
+        w.audit("Agents")
 
         # 3. No coding agent on this machine, and no browser.
         driver.execute("document.querySelector('nav .nav-foot button').click()")
@@ -119,6 +123,7 @@ def main(bin_dir):
           bool(w.by_text("button", "How to install coding agents")) and bool(w.by_text("button", "Re-check")),
           w.body()[-800:])
         w.shots_at_widths("integrations")
+        w.audit("the integrations dialog")
         c("Re-check looks again and keeps saying so",
           w.click_text("button", "Re-check", 10)
           and w.wait("return !!document.evaluate(\"//button[text()='Re-check']\", document, null, 9, null).singleNodeValue", 20)
@@ -128,6 +133,7 @@ def main(bin_dir):
           w.shows("No browser or other program to open links was found", 20) and bool(w.by_text("button", "Copy link"))
           and "Zel could not complete that action" not in w.body(), w.body()[-800:])
         w.shots_at_widths("integrations-no-browser")
+        w.audit("the integrations dialog without a browser")
         w.click_text("button[aria-label='Close settings']", "×", 10)
 
         # 4. Every answer readable: an agent attached to a room the daemon's chat list for it lacks.
@@ -153,10 +159,12 @@ def main(bin_dir):
                                           "'button[aria-label=\"Open room Desktop launch\"]')", 10)
           and "No rooms." not in w.body(), [counted, w.body()[-600:]])
         w.shots_at_widths("agent-rooms")
+        w.audit("Agent rooms")
         w.click_text("[role=tab]", "Runtime", 10)
         c("the Runtime tab tells the attached session from a missing setup",
           w.shows("Attached · available now", 10) and "Provider not set" not in w.body(), w.body()[-800:])
         w.shots_at_widths("agent-runtime")
+        w.audit("an agent's runtime")
     return checks.failed
 
 

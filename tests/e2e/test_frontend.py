@@ -15,6 +15,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
 from window_run import Checks, WindowRun, screenshots_folder, stop_daemon  # noqa: E402
+from accessibility import audit  # noqa: E402
 from page import INVOKE  # noqa: E402
 
 # What the page needs from the core to get past its splash and fill the main window.
@@ -103,6 +104,7 @@ def expired_session(driver, checks, bin_dir, config, account):
         titles = dialog_titles(driver)
         checks.check("a fresh start with an expired session shows one dialog", titles == ["Sign in to Orvo again"], titles)
         screenshots(driver, bin_dir, "e2e-expired-session")
+        audit(driver, checks, "the expired-session dialog")
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Not now').click()")
         time.sleep(1)
         picker = driver.execute("const d = [...document.querySelectorAll('[role=dialog]')].find((x) => x.innerText.includes('Detected coding agents'));"
@@ -130,8 +132,10 @@ def expired_session(driver, checks, bin_dir, config, account):
             confirm = ""
         checks.check("Delete local data asks first", "It does not delete your Orvo account." in (confirm or ""), confirm or text(driver)[-600:])
         screenshots(driver, bin_dir, "e2e-account-delete")
+        audit(driver, checks, "the delete-local-data confirmation")
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Cancel').click()")
         screenshots(driver, bin_dir, "e2e-account")
+        audit(driver, checks, "Settings, Account with an expired session")
         calls = driver.execute_async(INVOKE, "accounts", {})
         checks.check("cancelling the confirmation keeps the account", calls[0] == "resolved" and len(calls[1]) == 2, calls)
     finally:
@@ -184,6 +188,7 @@ def main(bin_dir):
             except TimeoutError:
                 signin = False
             checks.check("the sign-in screen shows when no account is signed in", signin, text(driver))
+            audit(driver, checks, "the sign-in screen")
             daemon.terminate()
             daemon.wait(timeout=10)
 
@@ -212,6 +217,7 @@ def main(bin_dir):
                 except TimeoutError:
                     live = False
                 checks.check("a daemon event updates the main window live", live, text(driver))
+            audit(driver, checks, "Agents")
 
             # No snapshot ever comes from this stand-in: online, the inbox does not wait for one.
             driver.execute("const b = [...document.querySelectorAll('.nav-item')].find((e) => e.textContent.includes('Inbox')); b && b.click()")
@@ -221,6 +227,7 @@ def main(bin_dir):
                 caught_up = False
             checks.check("online without an inbox snapshot, the inbox says it is caught up", bool(caught_up), text(driver)[:600])
             screenshots(driver, bin_dir, "e2e-inbox-empty")
+            audit(driver, checks, "the Inbox empty")
             daemon.terminate()
             daemon.wait(timeout=10)
             daemon = None

@@ -17,6 +17,7 @@ from webdriver import tool  # noqa: E402
 from window_run import Checks, WindowRun  # noqa: E402
 from test_window_close import desktop_pid  # noqa: E402
 from xwindow import X  # noqa: E402
+from accessibility import audit  # noqa: E402
 
 # The focused element: what it is, and whether a focus ring shows on it.
 FOCUSED = """
@@ -74,6 +75,22 @@ def main(bin_dir):
                          all(s and s["visible"] and s["ring"] for s in stops)
                          and any(s["name"] == "Home" for s in stops), stops)
 
+            # The first stop skips the window's chrome: Enter puts the focus on the screen's heading,
+            # and the next Tab goes on inside the screen.
+            driver.execute("document.activeElement && document.activeElement.blur()")
+            press("Tab")
+            skip = focused()
+            shown = driver.execute("const r = document.activeElement.getBoundingClientRect();"
+                                   "return r.top >= 0 && r.bottom <= innerHeight && r.width > 0")
+            press("Return")
+            landed = driver.execute("const e = document.activeElement; return [e.tagName, e.closest('main') !== null]")
+            press("Tab")
+            onward = driver.execute("return document.activeElement.closest('main') !== null")
+            checks.check("the first Tab stop is Skip to content, in view, and it takes the focus to the screen",
+                         bool(skip) and skip["name"] == "Skip to content" and skip["ring"] and shown
+                         and landed == ["H1", True] and onward, [skip, shown, landed, onward])
+            audit(driver, checks, "Home, reached by the keyboard")
+
             driver.execute("document.activeElement && document.activeElement.blur()")
             press("b")
             collapsed = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') !== null", 3)
@@ -103,6 +120,7 @@ def main(bin_dir):
             press("Return")
             confirm = driver.wait_for(DIALOG, 5)
             first = focused()
+            audit(driver, checks, "a removal's confirmation, reached by the keyboard")
             press("Escape")
             back = focused()
             checks.check("a removal asked for by the keyboard opens its confirmation with Cancel focused, "

@@ -84,6 +84,7 @@ class Live(Page):
         c.check("the new message shows in the open agent chat, after the two it had, in order",
                 shown and -1 not in order and order == sorted(order), rows)
         self.shot("agent-chat")
+        self.audit("an agent's chat")
 
     def mention(self):
         c = self.checks
@@ -110,6 +111,7 @@ class Live(Page):
                 self.body()[:600])
         c.check("the mention is still there beside it", self.shows("could you review the live patch?", 1))
         self.shot("inbox")
+        self.audit("the Inbox of rich previews")
         resolved = {"kind": "agent_questions_resolved", "session": "default", "room": "c-daemon", "task_id": "t-9",
                     "question_ids": ["q-live-1"]}
         c.check("the stand-in streams its resolution", self.push("work/zeld", resolved))
@@ -159,6 +161,7 @@ class Live(Page):
         c.check("beside the lane it had, each under its agent",
                 all(t in text for t in ("Codex (daemon)", "Profile the event stream", "Claude (desktop)")), text)
         self.shot("work")
+        self.audit("a room's Work tab, live")
 
 
 def main(bin_dir):

@@ -51,7 +51,7 @@ def clicked_notification_opens_its_chat(bin_dir, checks):
             driver = run.open_window(env=env)
             # Home lists the agents' open tasks once the window has read the daemon (and listens to it).
             try:
-                wired = driver.wait_for("return !!document.querySelector('[aria-label=\"Open Wire the update check "
+                wired = driver.wait_for("return !!document.querySelector('[title=\"Open Wire the update check "
                                         "in Desktop launch\"]')", 30)
             except TimeoutError:
                 wired = False

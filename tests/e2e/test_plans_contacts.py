@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import home_env, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from accessibility import audit  # noqa: E402
 from test_frontend import text  # noqa: E402
 
 # Clicks the first element matching the selector whose text contains the given text.
@@ -86,6 +87,7 @@ return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')]
         no_script = driver.execute("return document.querySelectorAll('.plan-rail svg script, .plan-rail foreignObject').length")
         checks.check("the drawn diagram holds no script or HTML labels", no_script == 0, no_script)
         driver.screenshot(os.path.join(shots, "e2e-plan-light.png"))
+        audit(driver, checks, "the plan rail's plan")
 
         click(driver, ".plan-rail [role=tab]", "Diagram")
         graph = waited(driver, "return document.querySelector('.plan-rail .arch-graph canvas') || null", 30)
@@ -96,6 +98,7 @@ return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')]
         picked = click(driver, ".plan-rail .node-btn", "Update check")
         filtered = picked and waited(driver, "return document.body.innerText.includes('node: updater') || null")
         checks.check("picking a node filters the Work tab to it", filtered, text(driver))
+        audit(driver, checks, "the plan rail's diagram")
         driver.execute("localStorage.setItem('zel-theme', 'dark'); document.documentElement.classList.add('dark')")
         click(driver, ".plan-rail [role=tab]", "Plan")
         waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
@@ -105,16 +108,19 @@ return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')]
         contacts = click(driver, "nav button", "Contacts") and waited(
             driver, "return document.body.textContent.includes('Connections (2)') || null")
         checks.check("Contacts shows the world's requests and connections", contacts, text(driver))
+        audit(driver, checks, "Contacts")
         typed = waited(driver, "return (function() {" + TYPE + "}).apply(null, ['input[aria-label=Handle]', 'linus']) || null")
         sent = typed and click(driver, "button", "Send request") and waited(
             driver, "return document.body.innerText.includes('Request sent to Linus Torvalds.') || null")
         checks.check("a contact request is sent and acknowledged", sent, text(driver))
         driver.screenshot(os.path.join(shots, "e2e-contacts-light.png"))
+        audit(driver, checks, "Contacts after a request")
 
         sonar = click(driver, "nav button", "Sonar") and waited(
             driver, "return document.body.innerText.includes('Grace Hopper') && "
                     "document.querySelector('button[aria-label=\"Open Grace Hopper\"]') || null")
         checks.check("Sonar lists the people found on the network", sonar, text(driver))
+        audit(driver, checks, "Sonar")
     return checks.failed
 
 

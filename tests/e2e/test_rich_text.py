@@ -152,6 +152,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
                     and not found["details"][0] and parser in found["details"][1], found)
         self.driver.execute("document.querySelector('[data-message=\"m-bad-diagram\"]')?.scrollIntoView({block: 'center'})")
         self.shots_at_widths("room", height=800)
+        self.audit("a room of rich replies")
 
         # Hostile diagrams and formulas leave the page answering, as hostile text does.
         for i, (mid, content) in enumerate(HOSTILE):
@@ -183,6 +184,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         c.check("an Inbox preview is plain text made from the markdown",
                 shown == "Ship the v4.2 build, see the notes", [preview, shown])
         self.shots_at_widths("inbox", height=800)
+        self.audit("the Inbox of rich previews")
 
     def home(self):
         c = self.checks
@@ -193,6 +195,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
                 bool(listed) and listed <= 8 and more is not None, [listed, self.body()[-600:]])
         self.driver.execute("document.getElementById('recent-title')?.scrollIntoView({block: 'start'})")
         self.shots_at_widths("home", height=800)
+        self.audit("Home")
         if more:
             self.driver.click(more)
             c.check("All rooms opens the Rooms section",

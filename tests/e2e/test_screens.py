@@ -139,6 +139,7 @@ class Scenario(Page):
         self.driver.type(box, "@Claude")
         picker = self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
         c.check("typing @ opens the mention picker", picker, self.body()[-400:])
+        self.audit("the mention pop-up")
         self.driver.type(box, ENTER)
         chip = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '@Claude (desktop) '", 10)
         c.check("Enter picks the participant as a mention token in the text", chip, self.body()[-400:])
@@ -160,6 +161,7 @@ class Scenario(Page):
                             "return !!m && !!m.querySelector('strong') && m.innerText.includes('v4.2.0-rc1')", 15)
         c.check("a message pushed by the daemon appears live, rendered as markdown", status == 200 and arrived, self.body()[-600:])
         self.shot("room")
+        self.audit("a room")
 
         # The room's agent has a live session bound to it: its lane shows, not the attach advice.
         self.click_text(".room-head [role=tab]", "Work")
@@ -167,6 +169,7 @@ class Scenario(Page):
         c.check("the Work tab shows the lane of the agent whose session is bound to the room",
                 lane and not self.shows("This room has no active agent session yet.", 1), self.body()[-800:])
         self.shot("room-work")
+        self.audit("a room's Work tab")
         self.click_text(".room-head [role=tab]", "Chat")
 
     def markdown(self):
@@ -221,6 +224,7 @@ return {{
         # The diagram is drawn again in the light theme before anything is timed.
         self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')", 20)
         time.sleep(0.5)
+        self.audit("a room with a table, code, a diagram and formulas")
 
         hostile = [
             ("m-hostile-1", "*" * 1_000_000),
@@ -273,6 +277,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         boxes = self.driver.execute(ROOM_BOXES)
         c.check("at 1100×720 with the plan rail open the conversation stays usable", opened and usable(boxes), boxes)
         self.themed_shot("rooms-plan-1100")
+        self.audit("a room with the plan rail")
 
         c.check("the window narrows to 900 pixels", self.resize(900), self.driver.execute("return window.innerWidth"))
         time.sleep(0.5)
@@ -288,6 +293,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                            "!!document.querySelector('button[aria-label=\"Close rooms\"]')", 5)
         c.check("Show rooms opens the room list as a drawer", shown and drawer, self.driver.execute(ROOM_BOXES))
         self.themed_shot("rooms-drawer-900")
+        self.audit("the room list as a drawer")
         backdrop = self.driver.element("return document.querySelector('button[aria-label=\"Close rooms\"]')")
         if backdrop:
             self.driver.click(backdrop)
@@ -310,9 +316,14 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.section("Inbox")
         listed = self.shows("can you sign the release notes?") and self.shows("Publish the zeld crate", 5)
         c.check("the inbox lists the mention and the permission ask", listed, self.body()[:600])
-        badge = self.wait("return !!document.querySelector('nav [aria-label=\"2 unread\"]')", 5)
-        c.check("the Inbox badge counts both items", badge)
+        # The badge shows the count and describes the section's button with what it counts.
+        said = ("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
+                "const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');"
+                "return d && d.textContent")
+        badge = self.wait(said + ".endsWith('2 unread')", 5)
+        c.check("the Inbox badge counts both items", badge, self.driver.execute(said))
         self.shot("inbox")
+        self.audit("the Inbox")
 
         self.click_text(".inbox-row *", "can you sign the release notes?") or \
             self.click_text("[role=option] *", "Grace Hopper")
@@ -330,6 +341,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c.check("the permission ask shows the action it would run beside Allow once", action
                 and bool(self.by_text(".inbox-detail button", "Allow once")), self.body()[:600])
         self.themed_shot("inbox-permission")
+        self.audit("an Inbox permission ask")
         allowed = self.click_text(".inbox-detail button", "Allow once", 10)
         gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')", 15)
         bodies = self.recorded("/v1/decideRuntimePermission")
@@ -338,6 +350,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 bool(bodies) and bodies[-1].get("id") == "perm-1" and bodies[-1].get("outcome") == "allow_once"
                 and bodies[-1].get("target", {}).get("scope") == "zeld", bodies)
         c.check("the inbox is empty afterwards", self.shows("You're caught up.", 10), self.body()[:400])
+        self.audit("the Inbox caught up")
 
     def home(self):
         c = self.checks
@@ -352,6 +365,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c.check("with open tasks Home does not say the agents are idle",
                 "Your agents are idle" not in self.body(), self.body()[:600])
         self.shots_at_widths("home-active-work")
+        self.audit("Home")
         self.driver.click(self.driver.execute(
             "return document.querySelector('[data-testid=active-work] button[title=\"Open Wire the update check in "
             "Desktop launch\"]')"))
@@ -365,6 +379,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.section("Agents")
         self.click_text("button", "New local agent")
         c.check("the guided form opens", self.shows("Create Local Agent"), self.body()[:400])
+        self.audit("the create-agent form")
 
         def field(label):
             return self.driver.element(
@@ -389,6 +404,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 opts.get("agent_name") == "Release reviewer" and opts.get("runtime_transport") == "codex-app-server"
                 and opts.get("runtime_spawn_cwd") == workdir and opts.get("profile") == "work", opts)
         self.shot("agents")
+        self.audit("Agents")
 
     def tab(self, name):
         return self.click_text("[role=tablist] button", name)
@@ -405,6 +421,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c.check("the agent's Overview shows its cost in the window and its newest runtime gauge",
                 overview and "$" in text and "Runtime capacity" in text and "compaction budget" in text, text[:800])
         self.themed_shot("agent-detail")
+        self.audit("an agent's page")
 
         self.tab("Runtime")
         ready = self.shows("Each active room uses its own microVM (about 300 MB idle).") and self.shows("release-briefing.md", 10)
@@ -446,11 +463,13 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 self.shows("Needs re-onboarding", 5) and self.shows("Re-onboard it first.", 2) and self.shows("In another room", 2),
                 self.dialog())
         self.shot("picker-agents")
+        self.audit("the participant picker")
         self.click_text("[role=tab]", "Coding sessions")
         c.check("the coding sessions tab shows the join instruction to copy",
                 self.shows("Type or copy this into a Claude session to join this room.")
                 and self.shows("zel attach --room c-launch", 2) and self.shows("Copy Copilot join instruction", 2), self.dialog())
         self.shot("picker")
+        self.audit("the picker's coding sessions")
         folder = self.driver.element("return document.querySelector('[role=dialog] #start-codex-cwd')")
         workdir = os.path.dirname(self.record)
         self.driver.type(folder, workdir)
@@ -468,6 +487,18 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 and bool(restarted) and restarted[-1].get("host_session") == "codex-1", [opts, added, restarted, self.body()[-400:]])
 
 
+    def room_window(self):
+        """A room in a window of its own (the page with a room hash): its title strip is its heading."""
+        c = self.checks
+        self.driver.execute("location.hash = '#room=c-launch'")
+        shown = self.wait("return document.querySelector('header.drag-strip h1')?.textContent === 'Desktop launch' && "
+                          "document.querySelector('main .room-head .room-title')?.textContent === 'Desktop launch'", 20)
+        c.check("a room window shows its room under its title", shown, self.body()[:400])
+        self.audit("a room window")
+        self.driver.execute("location.hash = ''")
+        c.check("the page without a room hash is the main window again",
+                self.wait("return !!document.querySelector('nav.sidebar')", 20))
+
     def participant_menu(self):
         """An agent participant's menu: the local agent's page, and stopping it."""
         c = self.checks
@@ -483,9 +514,11 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c.check("an agent participant's menu offers Open agent and Stop agent",
                 bool(items) and "Open agent" in items and "Stop agent" in items, [items, self.body()[-400:]])
         self.themed_shot("participant-menu")
+        self.audit("a participant's menu")
         self.click_text("[role=menu] [role=menuitem]", "Stop agent")
         asked = self.wait("return document.querySelector('[role=dialog]')?.innerText.includes("
                           "'Stop agent ada/claude-desktop and all of its runtime sessions?')", 10)
+        self.audit("a confirmation")
         self.click_text("[role=dialog] button.btn-danger", "Stop agent")
         stopped = self.recorded("/v1/stop")
         c.check("Stop agent asks, then stops that agent through the daemon",
@@ -664,6 +697,7 @@ class Offline(Scenario):
         c.check("Agents show the daemon unreachable, no agent as connected or running",
                 agents and "unknown" in live and "connected" not in live and "Running" not in live, live)
         self.themed_shot("offline-agents")
+        self.audit("Agents offline")
         self.no_socket_path("Agents")
         self.section("Home")
         home = self.shows("Agents can't start work until the daemon is back.", 10)
@@ -671,11 +705,13 @@ class Offline(Scenario):
                 home and not self.shows("can start right now", 1) and not self.shows("All clear", 1),
                 self.body()[:1200])
         self.themed_shot("offline-home")
+        self.audit("Home offline")
         self.no_socket_path("Home")
         dot = self.driver.execute("return [...document.querySelectorAll('nav .nav-status')].map((e) => e.getAttribute('aria-label'))")
         c.check("the Sonar dot says discovery is unknown", dot == ["Discovery unknown — daemon offline"], dot)
         self.section("Sonar")
         c.check("Sonar says the daemon is offline", self.shows("Discovery unknown — daemon offline", 10), self.body()[:800])
+        self.audit("Sonar offline")
         self.no_socket_path("Sonar")
 
         # Back in the room, still offline: it shows what it has, and a send keeps the draft.
@@ -694,6 +730,7 @@ class Offline(Scenario):
                 == "@Claude (desktop) are you there?",
                 self.body()[-600:])
         self.themed_shot("offline-room")
+        self.audit("a room offline")
         self.no_socket_path("the room")
 
         self.restart_world()
@@ -755,8 +792,8 @@ def main(bin_dir):
         outages = Outages(driver, checks, sock, record, shots, stop_world=stand_in.stop, restart_world=stand_in.start,
                           world_file=world_file)
         checks.run((scenario.room, scenario.markdown, scenario.layout, scenario.inbox, scenario.agent, scenario.agent_page,
-                    scenario.picker, scenario.participant_menu, scenario.paging, scenario.home, outages.run,
-                    offline.run))
+                    scenario.picker, scenario.participant_menu, scenario.paging, scenario.home,
+                    scenario.room_window, outages.run, offline.run))
     return checks.failed
 
 

@@ -251,7 +251,7 @@ export function AgentForm({
           Session name
           <input value={d.hostSession} onChange={(e) => set({ hostSession: e.target.value })} />
         </label>
-        <h3>Launch details</h3>
+        <h2>Launch details</h2>
         <label className="field">
           Command
           <input value={d.command} onChange={(e) => set({ command: e.target.value })} />

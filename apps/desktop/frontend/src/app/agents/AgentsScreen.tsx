@@ -591,6 +591,8 @@ function AgentDetail({ s }: { s: PeerStatus }) {
       </div>
       <SetupOutcomes s={s} />
       <div className="tab-body">
+        {/* The open tab is the level between the agent's name and its panels' own headings. */}
+        <h2 className="sr-only">{tab}</h2>
         {tab === "Overview" && <OverviewTab s={s} rooms={rooms.length} />}
         {tab === "Sessions" && <SessionsTab s={s} onLogs={() => setTab("Activity")} />}
         {tab === "Permissions" && <PermissionsTab s={s} />}

@@ -57,9 +57,11 @@ export default function AnalyticsScreen({
     ["activity", "Activity"],
     ["usage", "Usage & Cost"],
   ];
+  // In the dashboard dialog the head is the dialog's, no page banner.
+  const Head = heading ? "header" : "div";
   return (
     <div className="screen analytics">
-      <header className="screen-head row">
+      <Head className="screen-head row">
         {heading && <h1>Analytics</h1>}
         <div className="tabs" role="tablist" aria-label="Analytics">
           {tabs.map(([id, label]) => (
@@ -76,7 +78,7 @@ export default function AnalyticsScreen({
             </button>
           ))}
         </div>
-      </header>
+      </Head>
       <section role="tabpanel" id={`analytics-panel-${tab}`} aria-labelledby={`analytics-tab-${tab}`}>
         {tab === "activity" ? <ActivityTab /> : <UsageTab />}
       </section>
@@ -269,7 +271,7 @@ function ActivityTab() {
           <div className="chart-grid">
             <section className="panel">
               <div className="row spread">
-                <h3>Messages per agent</h3>
+                <h2>Messages per agent</h2>
                 {model.perAgent.series.length > 1 && (
                   <SeriesPicker series={model.perAgent.series} shown={shownSet} onChange={setShown} />
                 )}
@@ -286,7 +288,7 @@ function ActivityTab() {
               )}
             </section>
             <section className="panel">
-              <h3>Per message type</h3>
+              <h2>Per message type</h2>
               {model.perType.rows.length ? (
                 <StackedSeriesChart chart={model.perType} colours={colours} label="Per message type" />
               ) : (
@@ -294,7 +296,7 @@ function ActivityTab() {
               )}
             </section>
             <section className="panel">
-              <h3>Messages per day</h3>
+              <h2>Messages per day</h2>
               {model.perDay.length ? (
                 <BarsChart data={model.perDay} colours={colours} label="Messages per day" />
               ) : (
@@ -302,7 +304,7 @@ function ActivityTab() {
               )}
             </section>
             <section className="panel">
-              <h3>Tool calls</h3>
+              <h2>Tool calls</h2>
               {model.tools.length ? (
                 <ul className="share-list">
                   {model.tools.map((t) => (
@@ -324,7 +326,7 @@ function ActivityTab() {
           </div>
           {snapshot!.who_calls_what?.rows?.length > 0 && <Matrix snapshot={snapshot!} />}
           <section className="panel">
-            <h3>Per-agent summary</h3>
+            <h2>Per-agent summary</h2>
             {snapshot!.per_agent?.length ? (
               <table className="table">
                 <thead>
@@ -351,7 +353,7 @@ function ActivityTab() {
             )}
           </section>
           <section className="panel">
-            <h3>Top Tools</h3>
+            <h2>Top Tools</h2>
             {model.top.length ? (
               <ol className="top-list">
                 {model.top.map((t) => (
@@ -379,7 +381,7 @@ function LatencyPanel({
 }) {
   return (
     <section className="panel">
-      <h3>{title}</h3>
+      <h2>{title}</h2>
       {rows === null ? (
         <p className="empty">not tracked</p>
       ) : rows.length === 0 ? (
@@ -403,7 +405,7 @@ function Matrix({ snapshot }: { snapshot: DashboardSnapshot }) {
   const max = Math.max(1, ...m.cells.flat().filter(Number.isFinite));
   return (
     <section className="panel">
-      <h3>Who calls what</h3>
+      <h2>Who calls what</h2>
       <div className="matrix-wrap">
         <table className="table matrix">
           <thead>

@@ -83,7 +83,7 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
         </span>
         <div className="sonar-card-title">
           {/* The card shows the name; "Open" + name is what the control is called. */}
-          <h3>
+          <h2>
             <button
               className="sonar-open"
               aria-expanded={open}
@@ -96,7 +96,7 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
                 ›
               </span>
             </button>
-          </h3>
+          </h2>
           <span className="muted small">{agentsLine(user)}</span>
           <span className="muted small" title="Last seen on the LAN">
             Last seen on the LAN: {lastSeen(user.last_seen_ms, now)}
@@ -259,7 +259,7 @@ export default function SonarScreen() {
                       className="sonar-card"
                       aria-label={t.title || membersText(t.members)}
                     >
-                      <h3>{t.title || "Shared room"}</h3>
+                      <h2>{t.title || "Shared room"}</h2>
                       <span>
                         {membersText(t.members)}
                         {taskText(t.tasks)}

@@ -362,7 +362,6 @@ function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
                   <li key={t.key} className="list-row">
                     <button
                       className="row-main link-row"
-                      aria-label={openTaskLabel(t.subject, g.room)}
                       title={openTaskLabel(t.subject, g.room)}
                       onClick={() => openRoom(g.chatId, "work")}
                     >

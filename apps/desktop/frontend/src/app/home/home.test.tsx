@@ -330,11 +330,13 @@ describe("home's active work", () => {
     const section = screen.getByTestId("active-work");
     expect([...section.querySelectorAll(".row-title")].map((e) => e.textContent)).toEqual(["task t-3", "task t-2"]);
     expect(document.body.textContent).not.toContain("Your agents are idle");
+    // A row is named by what it shows; what opening it does is its description.
+    expect(screen.getByRole("button", { description: "Open task t-3 in Launch" }).textContent).toContain("task t-3");
     fireEvent.click(screen.getByRole("button", { name: "Collapse Launch" }));
-    expect(screen.queryByRole("button", { name: "Open task t-3 in Launch" })).toBeNull();
+    expect(screen.queryByRole("button", { description: "Open task t-3 in Launch" })).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Expand Launch" }));
     roomsView.set({ selected: null, tab: "chat" });
-    fireEvent.click(screen.getByRole("button", { name: "Open task t-3 in Launch" }));
+    fireEvent.click(screen.getByRole("button", { description: "Open task t-3 in Launch" }));
     expect([roomsView.get().selected, roomsView.get().tab, navigation.get().section]).toEqual(["r1", "work", "chat"]);
   });
 
@@ -343,11 +345,11 @@ describe("home's active work", () => {
     await act(async () => {
       render(<HomeScreen />);
     });
-    expect(screen.getByRole("button", { name: "Open task t-2 in Launch" })).toBeTruthy();
+    expect(screen.getByRole("button", { description: "Open task t-2 in Launch" })).toBeTruthy();
     await act(async () =>
       daemonCache.set({ workItemsByLane: { "default/a\u0000r1": [item("t-2", "completed", "r1")] } }),
     );
-    expect(screen.queryByRole("button", { name: "Open task t-2 in Launch" })).toBeNull();
+    expect(screen.queryByRole("button", { description: "Open task t-2 in Launch" })).toBeNull();
     expect(screen.getByText("Your agents are idle")).toBeTruthy();
   });
 

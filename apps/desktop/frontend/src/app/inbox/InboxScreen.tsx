@@ -247,17 +247,20 @@ export default function InboxScreen() {
                   </span>
                 </span>
                 {tag(i) && <span className="pill">{tag(i)}</span>}
+                {/* An option holds no control of its own: the keyboard and screen readers
+                    dismiss from the selected item's detail; this is the pointer's shortcut on hover. */}
                 {i.kind === "mention" && i.sequence !== null && (
-                  <button
+                  <span
                     className="btn btn-ghost small quiet"
-                    aria-label={`Dismiss mention from ${i.sender}`}
+                    aria-hidden
+                    title={`Dismiss mention from ${i.sender}`}
                     onClick={(e) => {
                       e.stopPropagation();
                       void dismiss(i);
                     }}
                   >
                     Dismiss
-                  </button>
+                  </span>
                 )}
               </li>
             ))}

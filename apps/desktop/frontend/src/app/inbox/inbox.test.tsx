@@ -287,7 +287,7 @@ describe("inbox screen", () => {
     shell.reject("resolve_inbox_attention", { kind: "NotFound" });
     snapshot({ direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }] });
     await show();
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Dismiss mention from agent-1" })));
+    await act(async () => fireEvent.click(screen.getByTitle("Dismiss mention from agent-1")));
     expect(screen.getByRole("alert").textContent).toBe("Mention not found.");
   });
 
@@ -299,7 +299,7 @@ describe("inbox screen", () => {
       mentions: [],
     });
     await show();
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Dismiss mention from agent-1" })));
+    await act(async () => fireEvent.click(screen.getByTitle("Dismiss mention from agent-1")));
     expect(shell.calls.find((c) => c.command === "resolve_inbox_attention")?.args).toMatchObject({
       itemId: "m1",
       mutationSequence: 4,
@@ -309,7 +309,7 @@ describe("inbox screen", () => {
     snapshot({ account_generation: 2, direct_mentions: [], mentions: [mention("m9", "2026-01-01T10:00:00Z")] });
     await show();
     expect(screen.getByText("look")).toBeTruthy();
-    expect(screen.queryByRole("button", { name: /Dismiss mention/ })).toBeNull();
+    expect(screen.queryByTitle(/Dismiss mention/)).toBeNull();
   });
 
   it("restores a permission whose decision failed, and answers a question to its agent", async () => {

@@ -411,7 +411,10 @@ describe("work tab", () => {
     expect(text.split("no active agent session").length).toBe(2);
     expect(text).not.toContain("No agent session is driving this room yet.");
     expect(text.split("Attach a coding session").length).toBe(2);
-    expect(screen.getByRole("button", { name: "Attach a coding session from the terminal" })).toBeTruthy();
+    // Named by its visible label, described by what it is for.
+    expect(
+      screen.getByRole("button", { name: "Copy", description: "Attach a coding session from the terminal" }),
+    ).toBeTruthy();
   });
 
   it("says the board could not load and keeps the last known one when a refresh fails", async () => {

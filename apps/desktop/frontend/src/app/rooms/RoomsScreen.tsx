@@ -159,6 +159,8 @@ export default function RoomsScreen() {
 
   return (
     <div className={drawer ? "rooms-screen with-drawer" : "rooms-screen"}>
+      {/* The section's heading: the room list's own "Rooms" comes and goes with the list. */}
+      <h1 className="sr-only">Rooms</h1>
       {drawer && (
         <div className="rooms-drawer" ref={drawerBox}>
           <RoomList profile={profile} onHide={hideRooms} />

@@ -23,12 +23,13 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
         aria-labelledby="settings-title"
         onClick={(e) => e.stopPropagation()}
       >
-        <header className="settings-head">
+        {/* The dialog's head, not a page banner: a plain block. */}
+        <div className="settings-head">
           <h2 id="settings-title">Settings</h2>
           <button className="btn btn-ghost icon" aria-label="Close settings" title="Close settings" onClick={onClose}>
             ×
           </button>
-        </header>
+        </div>
         <Suspense
           fallback={
             <p className="muted" aria-busy="true">

@@ -16,6 +16,7 @@ import { RELEASES } from "./releaseHistory";
 import { policyLock } from "../shared/policy/policyLock";
 import { Managed } from "./ui";
 import { formatDate } from "../shared/format/format";
+import { StatusRegion } from "../shared/ui/StatusRegion";
 
 // The product's releases page. This build has none: its links are shown but open nothing.
 export const RELEASES_PAGE = "";
@@ -282,10 +283,10 @@ export function ReleaseNotesDialog({ onClose }: { onClose: () => void }) {
       </div>
       {update && (
         <section className="release">
-          <h4>
+          <h3>
             v{update.version}
             {update.pubDate && formatDate(update.pubDate) ? ` · ${formatDate(update.pubDate)}` : ""}
-          </h4>
+          </h3>
           {update.notes ? <Markdown text={update.notes} /> : <p className="muted">No notes for this release.</p>}
           <button className="btn btn-primary" disabled={installing} onClick={() => void desktopUpdater.install()}>
             {installing ? "Installing…" : "Install update"}
@@ -297,9 +298,9 @@ export function ReleaseNotesDialog({ onClose }: { onClose: () => void }) {
       ) : (
         RELEASES.map((r) => (
           <section className="release" key={r.version}>
-            <h4>
+            <h3>
               v{r.version} · {formatDate(r.date) || r.date}
-            </h4>
+            </h3>
             {r.notes.trim() ? <Markdown text={r.notes} /> : <p className="muted">No notes for this release.</p>}
           </section>
         ))
@@ -340,24 +341,27 @@ export function UpdateNotice() {
     : bundled
       ? bundled.version
       : null;
-  if (updatesOff || !release || dismissed === release)
-    return notes ? <ReleaseNotesDialog onClose={() => setNotes(false)} /> : null;
+  const shown = !updatesOff && !!release && dismissed !== release;
   const detail =
     bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available.";
   return (
     <>
-      <div className="banner update-notice" role="status">
-        <strong>New version available</strong>
-        <span className="banner-detail" title={detail}>
-          {detail}
-        </span>
-        <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
-          Release notes
-        </button>
-        <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
-          ×
-        </button>
-      </div>
+      <StatusRegion>
+        {shown && (
+          <div className="banner update-notice">
+            <strong>New version available</strong>
+            <span className="banner-detail" title={detail}>
+              {detail}
+            </span>
+            <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
+              Release notes
+            </button>
+            <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
+              ×
+            </button>
+          </div>
+        )}
+      </StatusRegion>
       {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
     </>
   );

@@ -64,7 +64,8 @@ describe("release information from the daemon", () => {
       render(<UpdatesPanel />);
     });
     await act(tick);
-    expect(screen.getByText("New version available")).toBeTruthy();
+    // The notice comes into the status region a moment after the region itself.
+    expect(await screen.findByText("New version available")).toBeTruthy();
     expect(screen.getByText("A newer zel release is available.")).toBeTruthy();
     expect(screen.getByText("A newer release is available (v1.5.0)")).toBeTruthy();
     expect(screen.getByText("Update available")).toBeTruthy();

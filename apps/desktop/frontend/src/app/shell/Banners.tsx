@@ -5,21 +5,22 @@ import { logToDesktop } from "../../shellWindow";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { StartDaemonButton } from "../shared/ui/StartDaemon";
+import { StatusRegion } from "../shared/ui/StatusRegion";
 
 export function ConnectionBanner() {
   const conn = useStore(accountCache, (s) => s.connStatus);
-  if (conn.state === "Online") return null;
-  if (conn.state === "Connecting")
-    return (
-      <div className="banner info" role="status">
-        Connecting to the zel daemon…
-      </div>
-    );
   return (
-    <div className="banner danger" role="alert">
-      <span>Daemon offline.</span>
-      <StartDaemonButton />
-    </div>
+    <>
+      <StatusRegion>
+        {conn.state === "Connecting" && <div className="banner info">Connecting to the zel daemon…</div>}
+      </StatusRegion>
+      {conn.state === "Offline" && (
+        <div className="banner danger" role="alert">
+          <span>Daemon offline.</span>
+          <StartDaemonButton />
+        </div>
+      )}
+    </>
   );
 }
 
@@ -31,14 +32,17 @@ export function ReloadedToast() {
     if (reloadedAfterCrash())
       logToDesktop("info", "told the user: the window was reloaded after its page process died");
   }, []);
-  if (!shown) return null;
   return (
-    <div className="toast warning" role="status">
-      <span>This window stopped unexpectedly and was reloaded.</span>
-      <button className="btn" onClick={() => setShown(false)}>
-        Dismiss
-      </button>
-    </div>
+    <StatusRegion>
+      {shown && (
+        <div className="toast warning">
+          <span>This window stopped unexpectedly and was reloaded.</span>
+          <button className="btn" onClick={() => setShown(false)}>
+            Dismiss
+          </button>
+        </div>
+      )}
+    </StatusRegion>
   );
 }
 

@@ -1,4 +1,14 @@
-import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
+import {
+  lazy,
+  Suspense,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type ComponentType,
+  type LazyExoticComponent,
+} from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner, ReloadedToast } from "./Banners";
@@ -29,11 +39,14 @@ import { SettingsDialog } from "../settings/SettingsDialog";
 import { lockedSwitch } from "../shared/policy/policyLock";
 import { startWindowDrag } from "../../shellWindow";
 import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "../shared/ui/icons";
+import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
+import { badgeAnnouncement, type BadgeCounts } from "./badgeAnnouncement";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
   return (
     <div className="drag-strip title-strip" onMouseDown={startWindowDrag}>
+      <SkipLink />
       <button
         className="btn btn-ghost icon"
         aria-label="Toggle sidebar"
@@ -49,7 +62,7 @@ function TitleStrip() {
 
 // The Sonar dot follows the discovery snapshot: read while online, and again
 // whenever the daemon says discovery changed.
-function SonarDot() {
+function SonarDot({ id }: { id: string }) {
   const snapshot = useStore(contactsCache, (s) => s.discovered);
   const version = useStore(contactsCache, (s) => s.discoveryVersion);
   const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
@@ -60,7 +73,35 @@ function SonarDot() {
   }, [online, version]);
   const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on, offline);
   if (!dot) return null;
-  return <span className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
+  return <span id={id} className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
+}
+
+// The count shows; what it counts is said.
+function Badge({ id, count, said }: { id: string; count: number; said: string }) {
+  return (
+    <span id={id} className="badge">
+      <span aria-hidden>{count}</span>
+      <span className="sr-only">{said}</span>
+    </span>
+  );
+}
+
+// Said once, politely, when a badge changes; present and empty from the start.
+function BadgeAnnouncer({ counts }: { counts: BadgeCounts }) {
+  const before = useRef<BadgeCounts | null>(null);
+  const [said, setSaid] = useState("");
+  const { inbox, contacts } = counts;
+  useEffect(() => {
+    const now = { inbox, contacts };
+    const text = badgeAnnouncement(before.current, now);
+    before.current = now;
+    if (text) setSaid(text);
+  }, [inbox, contacts]);
+  return (
+    <div role="status" className="sr-only">
+      {said}
+    </div>
+  );
 }
 
 function Sidebar({ enabled }: { enabled: Screen[] }) {
@@ -71,6 +112,10 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const inboxUnread = useInboxUnread(profile);
   // Where the versions disagree, the Settings item's tooltip says so, and how to mend it.
   const drift = useVersionDrift();
+  const badged = (s: Screen) =>
+    s === "nearby" || (s === "contacts" && contactsPending > 0) || (s === "inbox" && inboxUnread > 0);
+  // The ids of the counts and the dot that describe the section buttons.
+  const badgeId = useId();
   return (
     <nav
       className={collapsed ? "sidebar collapsed" : "sidebar"}
@@ -87,39 +132,50 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
             {group.title && !collapsed && <div className="nav-group-title">{group.title}</div>}
             {items.map((s) => {
               const SectionIcon = SECTION_ICONS[s];
+              // A count sits beside its button, not in it: the button's name is its label
+              // alone, and the count describes it.
               return (
-                <button
-                  key={s}
-                  className={s === section ? "nav-item active" : "nav-item"}
-                  aria-current={s === section ? "page" : undefined}
-                  title={SECTION_LABELS[s]}
-                  onClick={() => setSection(s, policy)}
-                >
-                  <span className="nav-icon" aria-hidden>
-                    <SectionIcon />
-                  </span>
-                  {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
-                  {s === "nearby" && <SonarDot />}
-                  {s === "contacts" && contactsPending > 0 && <span className="badge">{contactsPending}</span>}
-                  {s === "inbox" && inboxUnread > 0 && (
-                    <span className="badge" aria-label={`${inboxUnread} unread`}>
-                      {inboxUnread}
+                <div className="nav-entry" key={s}>
+                  <button
+                    className={s === section ? "nav-item active" : "nav-item"}
+                    aria-current={s === section ? "page" : undefined}
+                    aria-label={SECTION_LABELS[s]}
+                    aria-describedby={badged(s) ? `${badgeId}-${s}` : undefined}
+                    title={SECTION_LABELS[s]}
+                    onClick={() => setSection(s, policy)}
+                  >
+                    <span className="nav-icon" aria-hidden>
+                      <SectionIcon />
                     </span>
+                    {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
+                    {s === "nearby" && <SonarDot id={`${badgeId}-${s}`} />}
+                  </button>
+                  {s === "contacts" && contactsPending > 0 && (
+                    <Badge id={`${badgeId}-${s}`} count={contactsPending} said={`${contactsPending} pending`} />
                   )}
-                </button>
+                  {s === "inbox" && inboxUnread > 0 && (
+                    <Badge id={`${badgeId}-${s}`} count={inboxUnread} said={`${inboxUnread} unread`} />
+                  )}
+                </div>
               );
             })}
           </div>
         );
       })}
       <div className="nav-foot">
-        <button className="nav-item" title={["Settings", ...drift].join("\n")} onClick={() => openSettings(true)}>
+        <button
+          className="nav-item"
+          aria-label="Settings"
+          title={["Settings", ...drift].join("\n")}
+          onClick={() => openSettings(true)}
+        >
           <span className="nav-icon" aria-hidden>
             <SettingsIcon />
           </span>
           {!collapsed && <span className="nav-label">Settings</span>}
         </button>
       </div>
+      <BadgeAnnouncer counts={{ inbox: inboxUnread, contacts: contactsPending }} />
     </nav>
   );
 }
@@ -198,16 +254,19 @@ export function MainWindow() {
 
   return (
     <div className="frame">
-      <TitleStrip />
-      <ReloadedToast />
-      <ConnectionBanner />
-      <DaemonHealthBanner />
-      <Suspense fallback={null}>
-        <WindowNotices />
-      </Suspense>
+      <header className="frame-head">
+        <TitleStrip />
+        <ReloadedToast />
+        <ConnectionBanner />
+        <DaemonHealthBanner />
+        <Suspense fallback={null}>
+          <WindowNotices />
+        </Suspense>
+      </header>
       <div className="frame-body">
         <Sidebar enabled={enabled} />
         <main
+          id={CONTENT_ID}
           className={
             section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
           }

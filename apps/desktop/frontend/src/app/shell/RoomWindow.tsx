@@ -12,6 +12,7 @@ import { SettingsDialog } from "../settings/SettingsDialog";
 import { currentProfile } from "../shared/session/signIn";
 import { RoomView } from "../rooms/RoomView";
 import { setWindowTitle, startWindowDrag } from "../../shellWindow";
+import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
 
 // A window of its own for one room: a title strip over the room.
 export function RoomWindow({ chatId }: { chatId: string }) {
@@ -37,13 +38,15 @@ export function RoomWindow({ chatId }: { chatId: string }) {
   }, [title]);
   return (
     <div className="frame">
-      <div className="drag-strip" onMouseDown={startWindowDrag}>
-        <span className="title truncate" title={title}>
+      {/* The strip names the window's one room: the window's heading. */}
+      <header className="drag-strip" onMouseDown={startWindowDrag}>
+        <SkipLink />
+        <h1 className="title truncate" title={title}>
           {title}
-        </span>
-      </div>
+        </h1>
+      </header>
       <ReloadedToast />
-      <main className="content flush">
+      <main id={CONTENT_ID} className="content flush">
         <RoomView chat={chatId} profile={profile} agentPages={false} />
       </main>
       {settingsOpen && (

@@ -188,10 +188,13 @@ describe("a window whose page process died", () => {
     };
   };
 
-  it("tells the user once that it was reloaded, when the shell says so", () => {
+  it("tells the user once that it was reloaded, when the shell says so", async () => {
     page(true);
     render(<ReloadedToast />);
-    expect(screen.getByText("This window stopped unexpectedly and was reloaded.")).toBeTruthy();
+    // Into a status region that was there before it: so it is announced.
+    const region = screen.getByRole("status");
+    expect(region.textContent).toBe("");
+    expect(region.contains(await screen.findByText("This window stopped unexpectedly and was reloaded."))).toBe(true);
     fireEvent.click(screen.getByText("Dismiss"));
     expect(screen.queryByText("This window stopped unexpectedly and was reloaded.")).toBeNull();
   });

@@ -7,6 +7,7 @@ import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";
 import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
+import { contactsCache } from "../shared/stores/contactsCache";
 import "../settings/SettingsBody"; // loaded ahead, so the dialog's lazy pages come at once
 import { SignInGate } from "../signin/SignInGate";
 
@@ -85,6 +86,23 @@ describe("windows", () => {
     expect(screen.getByRole("navigation", { name: "Sections" })).toBeTruthy();
     // Every agent can take work: the one agent of the profile counts as ready or not.
     expect(screen.getByText(/of 1 can start right now|Complete agent setup/)).toBeTruthy();
+  });
+
+  it("name the collapsed sidebar's sections by their labels, badges describing them, and say a badge's change once", async () => {
+    daemon([{ profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" }]);
+    navigation.set({ collapsed: true });
+    await renderWindow();
+    await act(async () => contactsCache.set({ contactsPending: 1 }));
+    expect(screen.getByRole("button", { name: "Contacts", description: "1 pending" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Inbox" })).toBeTruthy();
+    const said = screen.getAllByRole("status").filter((e) => e.textContent === "Contacts: 1 pending");
+    expect(said).toHaveLength(1);
+    // The skip link is the first thing Tab reaches, and takes the focus to the screen's heading.
+    const first = document.querySelector<HTMLElement>("button, a[href], input, [tabindex='0']");
+    expect(first?.textContent).toBe("Skip to content");
+    fireEvent.click(first!);
+    expect(document.activeElement).toBe(screen.getByRole("heading", { level: 1, name: "Home" }));
+    navigation.set({ collapsed: false });
   });
 
   it("say in the Settings item's tooltip which versions disagree", async () => {

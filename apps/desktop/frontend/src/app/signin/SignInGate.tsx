@@ -94,8 +94,9 @@ export function Splash() {
     const t = setTimeout(() => setLate(true), STARTUP_BOUND_MS);
     return () => clearTimeout(t);
   }, []);
+  // The window's whole content while the accounts are read: its main landmark.
   return (
-    <div className="splash">
+    <main className="splash">
       <div className="drag-strip" onMouseDown={startWindowDrag} />
       {late && failure ? (
         <StartupFailure failure={failure} failed={failed} />
@@ -106,7 +107,7 @@ export function Splash() {
           {late && <span className="splash-label">Still waiting for the daemon to answer…</span>}
         </div>
       )}
-    </div>
+    </main>
   );
 }
 

@@ -428,7 +428,6 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
             <code>{`zel attach --room ${chat}`}</code>{" "}
             <button
               className="btn btn-ghost small"
-              aria-label="Attach a coding session from the terminal"
               title="Attach a coding session from the terminal"
               onClick={() => void navigator.clipboard?.writeText(`zel attach --room ${chat}`)}
             >

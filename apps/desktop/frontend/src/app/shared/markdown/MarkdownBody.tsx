@@ -83,7 +83,8 @@ function components(mention: Mention | undefined, onOpenDiagram: (() => void) | 
         <code>{children}</code>
       ),
     table: ({ children }: Props<"table">) => (
-      <div className="md-table">
+      // Wider than its message, a table scrolls sideways: by the keyboard too, so it takes the focus.
+      <div className="md-table" tabIndex={0}>
         <table>{children}</table>
       </div>
     ),
