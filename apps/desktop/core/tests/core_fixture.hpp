@@ -30,7 +30,17 @@ struct TempDir {
     std::string templ = (std::filesystem::temp_directory_path() / "zel-core-XXXXXX").native();
     path = ::mkdtemp(templ.data());
   }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  // A daemon the test stopped may still be writing its last lines into the folder as it goes:
+  // the removal tries again for a while rather than throwing out of a destructor.
+  ~TempDir() {
+    std::error_code ec;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::filesystem::remove_all(path, ec);
+      if (!ec) return;
+      std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << "could not remove " << path << ": " << ec.message();
+  }
 };
 
 // The desktop's log written to "desktop.log" in `dir` while this lives.
