@@ -18,6 +18,7 @@ import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { roomTitle } from "../shared/rooms/roomList";
 import { openRoom } from "../shared/stores/roomsState";
+import { useLocalAgentPeers } from "../shared/agents/localAgents";
 import { currentProfile } from "../shared/session/signIn";
 import { Confirm, Dialog } from "../shared/ui/Dialog";
 import { appendLog } from "../shared/agents/agentDraft";
@@ -632,11 +633,8 @@ export default function AgentsScreen() {
     if (view.kind !== "list" && view.kind !== "create") left.current = view.key;
   }, [view]);
   const peersByKey = useStore(peersCache, (s) => s.peers);
-  const order = useStore(peersCache, (s) => s.peerOrder);
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = order
-    .map((k) => peersByKey[k])
-    .filter((s): s is PeerStatus => !!s && (s.peer.profile || "default") === (profile || "default"));
+  const peers = useLocalAgentPeers(profile);
   const back = () => agentsView.set({ view: { kind: "list" } });
   if (view.kind === "create") return <AgentForm profile={profile} onDone={back} onCancel={back} />;
   if (view.kind === "setup" || view.kind === "detail") {

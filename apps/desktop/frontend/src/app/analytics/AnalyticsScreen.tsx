@@ -199,7 +199,7 @@ function useRoomAgents(profile: string): Set<string> {
 
 function ActivityTab() {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = useStore(peersCache, (s) => s.peers);
+  const agents = useLocalAgentPeers(profile);
   const roomCount = useStore(roomsCache, (s) => s.rooms.length);
   const roomAgentIds = useRoomAgents(profile);
   const [range, setRange] = useState<TimeRange>("7d");
@@ -208,15 +208,11 @@ function ActivityTab() {
   const days = ACTIVITY_RANGES.find((r) => r.range === range)?.days ?? 30;
   const model = useMemo(() => {
     if (!snapshot) return null;
-    const ids = new Set(
-      Object.values(peers)
-        .map((p) => p.peer.agent_id)
-        .filter(Boolean),
-    );
+    const ids = new Set(agents.map((p) => p.peer.agent_id).filter(Boolean));
     return {
       metrics: metrics(snapshot, {
         localAgentIds: ids,
-        localAgentCount: Object.keys(peers).length,
+        localAgentCount: agents.length,
         roomCount,
         roomAgentIds,
       }),
@@ -228,7 +224,7 @@ function ActivityTab() {
       toolLatency: snapshot.tool_call_latency ?? [],
       responseLatency: tracked(snapshot.response_latency),
     };
-  }, [snapshot, peers, roomCount, roomAgentIds]);
+  }, [snapshot, agents, roomCount, roomAgentIds]);
   const [shown, setShown] = useState<Set<string> | null>(null);
   const fallback = useMemo(() => (model ? defaultSeries(model.perAgent) : new Set<string>()), [model]);
   const shownSet = shown ?? fallback;
