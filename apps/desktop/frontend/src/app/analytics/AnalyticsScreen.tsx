@@ -9,6 +9,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
+import { useLocalAgentPeers } from "../shared/agents/localAgents";
 import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import { currentProfile } from "../shared/session/signIn";
 import { loadParticipants } from "../shared/stores/roomsState";
