@@ -21,8 +21,19 @@ export interface CardFacts {
   status: string;
   detail: string;
   nodes: string[];
+  unresolved: Set<string>; // nodes the room's diagram no longer has
   lines: string[]; // owner, assignments, times, links: as the card words them
   notes: string[];
+}
+
+// A link to a diagram node; one the diagram no longer has stays, marked unresolved.
+export function NodeRef({ node, unresolved }: { node: string; unresolved: boolean }) {
+  if (!unresolved) return <>node: {node}</>;
+  return (
+    <span className="node-ref unresolved" title="This node is not in the room's diagram">
+      node: {node} (unresolved)
+    </span>
+  );
 }
 
 export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts }) {
@@ -59,7 +70,7 @@ export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts })
                     setOpen(false);
                   }}
                 >
-                  node: {n}
+                  <NodeRef node={n} unresolved={facts.unresolved.has(n)} />
                 </button>
               ))}
             </p>

@@ -9,11 +9,7 @@ import { peersCache } from "../stores/peersCache";
 
 const profileOf = (profile: string | null | undefined) => profile || "default";
 
-export function localAgentPeers(
-  peers: Record<string, PeerStatus>,
-  order: string[],
-  profile: string,
-): PeerStatus[] {
+export function localAgentPeers(peers: Record<string, PeerStatus>, order: string[], profile: string): PeerStatus[] {
   const seen = new Set<string>();
   return order.flatMap((key) => {
     const s = peers[key];
