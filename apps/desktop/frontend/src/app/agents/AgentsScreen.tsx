@@ -17,7 +17,7 @@ import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { roomTitle } from "../shared/rooms/roomList";
-import { openRoom } from "../shared/stores/roomsState";
+import { openAgentRoom } from "../shared/stores/roomsState";
 import { useLocalAgentPeers } from "../shared/agents/localAgents";
 import { currentProfile } from "../shared/session/signIn";
 import { Confirm, Dialog } from "../shared/ui/Dialog";
@@ -600,7 +600,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
                     <button
                       className="link"
                       aria-label={`Open room ${roomTitle(c)}`}
-                      onClick={() => openRoom(String(c.id))}
+                      onClick={() => openAgentRoom(String(c.id))}
                     >
                       {roomTitle(c)}
                     </button>

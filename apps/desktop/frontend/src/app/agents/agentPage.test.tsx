@@ -15,6 +15,7 @@ import { OperatorBriefingField } from "./RuntimeSettings";
 import { STARTING_MS } from "./runtimeCheck";
 import { openCreateAgent } from "../shared/stores/agentsView";
 import { navigation } from "../shared/stores/navigation";
+import { roomsView } from "../shared/stores/roomsState";
 
 const owned = {
   id: "codex-1",
@@ -363,6 +364,27 @@ describe("an attached agent's page", () => {
     await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Runtime" })));
     expect(screen.getByText("Attached · available now")).toBeTruthy();
     expect(screen.queryByText("Provider not set")).toBeNull();
+  });
+});
+
+describe("an agent's room", () => {
+  it("opens on Work from the agent's Rooms tab, titled or not", async () => {
+    installFakeShell();
+    daemonCache.set({
+      peers: { "work/repo": agent() },
+      peerOrder: ["work/repo"],
+      peerInventory: "ready",
+      chatsByPeer: { "work/repo": [{ id: "c-1", title: "", task_id: "", updated_at: "", last_message_at: null }] },
+      accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+    });
+    roomsView.set({ selected: null, tab: "chat" });
+    agentsView.set({ view: { kind: "detail", key: "work/repo" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    await act(async () => fireEvent.click(await screen.findByRole("tab", { name: "Rooms" })));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /^Open room / })));
+    expect([roomsView.get().selected, roomsView.get().tab, navigation.get().section]).toEqual(["c-1", "work", "chat"]);
   });
 });
 
