@@ -591,6 +591,29 @@ describe("the create form, the setup form and the page's words", () => {
     expect(screen.getByRole("alert").textContent).toContain("No coding runtime is set up on this machine.");
   });
 
+  it("with no runtime set up fills in no runtime's fields, and Create moves focus to the first invalid field", async () => {
+    const shell = installFakeShell();
+    form(shell);
+    shell.answer("integration_setup_status", scan([]));
+    agentsView.set({ view: { kind: "create" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    expect(screen.queryByLabelText("Authentication")).toBeNull();
+    expect(screen.queryByLabelText("Command")).toBeNull();
+    expect(screen.queryByLabelText("Session name")).toBeNull();
+    expect(screen.queryByText("ChatGPT subscription (expected)")).toBeNull();
+    const create = screen.getByRole("button", { name: "Create Local Agent" });
+    create.focus();
+    await act(async () => fireEvent.click(create));
+    expect(document.activeElement).toBe(screen.getByLabelText(/^Agent name/));
+    fireEvent.change(screen.getByLabelText(/^Agent name/), { target: { value: "Builder" } });
+    fireEvent.change(screen.getByLabelText(/^Description/), { target: { value: "Builds the release train." } });
+    await act(async () => fireEvent.click(create));
+    expect(document.activeElement).toBe(screen.getByLabelText(/^Runtime/));
+    expect(shell.count("ensure_peer")).toBe(0);
+  });
+
   it("runs a runtime check through its running state, and stopping waits for the daemon's own answer", async () => {
     const shell = installFakeShell();
     let settle: (r: unknown) => void = () => {};
