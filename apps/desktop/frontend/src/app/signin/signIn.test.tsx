@@ -16,7 +16,7 @@ import {
   startBrowserSignIn,
   stopAccountsRetry,
 } from "../shared/session/signIn";
-import { SignInGate, STARTUP_BOUND_MS } from "./SignInGate";
+import { CLOSE_REQUESTED_EVENT, SignInGate, STARTUP_BOUND_MS } from "./SignInGate";
 import { SignInScreen } from "./SignInScreen";
 
 const account = (profile: string, signed_in = true) =>
@@ -329,4 +329,25 @@ describe("the start-up read", () => {
       expect(screen.getByText("signed in")).toBeTruthy();
     },
   );
+});
+
+describe("closing the window", () => {
+  it("cancels a running sign-in attempt", async () => {
+    const shell = installFakeShell();
+    shell.answer("accounts", []);
+    shell.answer("deployment_status", null);
+    shell.answer("track_analytics_event", null);
+    shell.answer("sign_in", () => new Promise(() => {}));
+    shell.answer("cancel_sign_in", null);
+    await act(async () => {
+      render(<SignInGate>app</SignInGate>);
+    });
+    await act(async () => void startBrowserSignIn("default"));
+    await act(tick);
+    const attempt = signInStore.get().attempt;
+    expect(signInStore.get().lifecycle).toBe("running");
+    await act(async () => shell.fire(CLOSE_REQUESTED_EVENT, null));
+    expect(shell.calls.find((c) => c.command === "cancel_sign_in")?.args).toEqual({ attempt });
+    stopAccountsRetry();
+  });
 });
