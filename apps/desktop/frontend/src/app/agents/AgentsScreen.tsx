@@ -21,6 +21,7 @@ import { openAgentRoom } from "../shared/stores/roomsState";
 import { useLocalAgentPeers } from "../shared/agents/localAgents";
 import { currentProfile } from "../shared/session/signIn";
 import { Confirm, Dialog } from "../shared/ui/Dialog";
+import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { appendLog } from "../shared/agents/agentDraft";
 import { AddAgentForm } from "./AddAgentForm";
 import { AgentForm } from "./AgentForm";
@@ -199,7 +200,12 @@ function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string })
           ))}
         </div>
       )}
-      {managing && <ManageDialog peers={peers} profile={profile} onClose={() => setManaging(false)} />}
+      {managing && (
+        // The dialog floats over the screen: a fault in it closes it alone.
+        <ErrorBoundary area="Agents">
+          <ManageDialog peers={peers} profile={profile} onClose={() => setManaging(false)} />
+        </ErrorBoundary>
+      )}
     </div>
   );
 }

@@ -6,7 +6,7 @@ import { sonarDot } from "../contacts/sonarModel";
 import { accountCache } from "../shared/stores/accountCache";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
-import { ErrorBoundary } from "./ErrorBoundary";
+import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { HomeScreen } from "../home/HomeScreen";
 import { useInboxUnread } from "../shared/inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";

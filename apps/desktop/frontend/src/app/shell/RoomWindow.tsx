@@ -5,7 +5,7 @@ import { roomsCache } from "../shared/stores/roomsCache";
 import { accountCache } from "../shared/stores/accountCache";
 import { startLiveWiring } from "./liveWiring";
 import { startShortcuts } from "./shortcuts";
-import { ErrorBoundary } from "./ErrorBoundary";
+import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { ReloadedToast } from "./Banners";
 import { navigation, openSettings } from "../shared/stores/navigation";
 import { SettingsDialog } from "../settings/SettingsDialog";
