@@ -1,7 +1,9 @@
 // The guided form that creates a local agent or changes an agent's runtime setup.
 
 import { useEffect, useRef, useState } from "react";
-import type { DockerSandboxSupport, PeerStatus } from "../../bindings";
+import type { PeerStatus } from "../../bindings";
+import { useStore } from "../../store";
+import { checkSandboxSupport, sandboxSupport } from "../shared/agents/sandboxSupport";
 import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
 import { hydratePeers } from "../shared/stores/peersCache";
@@ -25,35 +27,6 @@ import {
   type SandboxMode,
   type Transport,
 } from "../shared/agents/agentDraft";
-
-export const SANDBOX_TIMEOUT_MS = 15_000;
-let sandboxCheck: Promise<DockerSandboxSupport> | null = null;
-
-// Overlapping checks share one request, which gives up after 15 seconds.
-export function checkSandboxSupport(): Promise<DockerSandboxSupport> {
-  if (sandboxCheck) return sandboxCheck;
-  const failed = (message: string): DockerSandboxSupport => ({
-    installed: false,
-    usable: false,
-    executable: "",
-    version: "",
-    message,
-  });
-  sandboxCheck = Promise.race([
-    api.dockerSandboxSupport(),
-    new Promise<never>((_, reject) =>
-      setTimeout(
-        () => reject(new Error("Docker Sandbox support check timed out after 15 seconds")),
-        SANDBOX_TIMEOUT_MS,
-      ),
-    ),
-  ])
-    .catch((e) => failed(errorText(e)))
-    .finally(() => {
-      sandboxCheck = null;
-    });
-  return sandboxCheck;
-}
 
 // The runtimes the integration setup reports on this machine, read once for
 // the create form: null until it answers. When it cannot answer, every runtime
@@ -125,7 +98,7 @@ export function AgentForm({
   const [shown, setShown] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [sandbox, setSandbox] = useState<DockerSandboxSupport | null>(null);
+  const sandbox = useStore(sandboxSupport, (x) => x.support);
   const probe = useRuntimeCheck();
   const errors = validate(d, creating);
   const affected = existing
@@ -143,7 +116,8 @@ export function AgentForm({
         (home) => setD((x) => (x.cwd ? x : { ...x, cwd: home })),
         () => {},
       );
-    void checkSandboxSupport().then(setSandbox);
+    // The main window read it when it mounted; a form shown without one reads it here.
+    if (!sandboxSupport.get().support) void checkSandboxSupport();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
@@ -344,8 +318,7 @@ export function AgentForm({
                 type="button"
                 className="btn btn-ghost small"
                 onClick={() => {
-                  setSandbox(null);
-                  void checkSandboxSupport().then(setSandbox);
+                  void checkSandboxSupport();
                 }}
               >
                 Re-check sandbox support

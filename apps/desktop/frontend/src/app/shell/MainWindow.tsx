@@ -7,6 +7,7 @@ import { accountCache } from "../shared/stores/accountCache";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
+import { checkSandboxSupport } from "../shared/agents/sandboxSupport";
 import { HomeScreen } from "../home/HomeScreen";
 import { useInboxUnread } from "../shared/inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";
@@ -184,6 +185,8 @@ export function MainWindow() {
     [],
   );
   useEffect(() => traceRoomOpenings(), []);
+  // Known before the agent form asks: the check can take seconds.
+  useEffect(() => void checkSandboxSupport(), []);
   useEffect(() => startShortcuts({ sidebar: true }), []);
   useEffect(() => {
     if (!enabled.includes(section)) setSection(section, policy);

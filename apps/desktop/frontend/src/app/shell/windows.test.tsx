@@ -9,6 +9,7 @@ import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
 import "../settings/SettingsBody"; // loaded ahead, so the dialog's lazy pages come at once
 import { SignInGate } from "../signin/SignInGate";
+import { sandboxSupport } from "../shared/agents/sandboxSupport";
 
 const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
 const peer = {
@@ -85,6 +86,22 @@ describe("windows", () => {
     expect(screen.getByRole("navigation", { name: "Sections" })).toBeTruthy();
     // Every agent can take work: the one agent of the profile counts as ready or not.
     expect(screen.getByText(/of 1 can start right now|Complete agent setup/)).toBeTruthy();
+  });
+
+  it("read the Docker Sandbox support once when the main window mounts", async () => {
+    const shell = daemon([
+      { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+    ]);
+    shell.answer("docker_sandbox_support", {
+      installed: true,
+      usable: true,
+      executable: "docker",
+      version: "1",
+      message: "",
+    });
+    await renderWindow();
+    expect(shell.count("docker_sandbox_support")).toBe(1);
+    expect(sandboxSupport.get().support).toMatchObject({ usable: true });
   });
 
   it("say in the Settings item's tooltip which versions disagree", async () => {
