@@ -46,6 +46,20 @@ describe("settings dialog", () => {
     expect(sent).toEqual({ preferences: { ...PREFS.persisted, task_updates: "started_and_completed" } });
   });
 
+  it("reads the notification preferences when Settings opens, on whichever page", async () => {
+    shell.answer("notification_preferences", PREFS);
+    shell.answer("set_notification_preferences", PREFS);
+    for (const c of ["app_version", "cli_version", "cli_resolution", "desktop_update_eligibility"])
+      shell.reject(c, `Command ${c} not found`);
+    render(<SettingsBody initial="learn" />);
+    await waitFor(() => expect(shell.count("notification_preferences")).toBe(1));
+    fireEvent.click(screen.getByRole("tab", { name: "Notifications" }));
+    const select = await screen.findByLabelText("Task updates");
+    await waitFor(() => expect((select as HTMLSelectElement).disabled).toBe(false));
+    // Shown from what was read on opening: no second read.
+    expect(shell.count("notification_preferences")).toBe(1);
+  });
+
   it("shows the command's failure when notification preferences cannot be read, and the offline note when offline", async () => {
     shell.reject("notification_preferences", "Command notification_preferences not found");
     render(<SettingsBody initial="notifications" />);
