@@ -351,3 +351,21 @@ describe("closing the window", () => {
     stopAccountsRetry();
   });
 });
+
+describe("the sign-in screen's background", () => {
+  it("is the sign-in picture, a blurred copy behind a sharp one, under a scrim", async () => {
+    const shell = installFakeShell();
+    shell.answer("accounts", []);
+    shell.answer("deployment_status", null);
+    await act(async () => {
+      render(<SignInGate>app</SignInGate>);
+    });
+    const backdrop = document.querySelector(".signin-backdrop")!;
+    const layers = [...backdrop.children].map((e) => e.className);
+    expect(layers).toEqual(["signin-picture blurred", "signin-picture sharp", "signin-scrim"]);
+    const [blurred, sharp] = [...backdrop.querySelectorAll("img")].map((i) => i.getAttribute("src"));
+    expect(blurred).toMatch(/signin-picture/);
+    expect(sharp).toBe(blurred);
+    stopAccountsRetry();
+  });
+});
