@@ -364,7 +364,8 @@ describe("the sign-in screen's background", () => {
     const layers = [...backdrop.children].map((e) => e.className);
     expect(layers).toEqual(["signin-picture blurred", "signin-picture sharp", "signin-scrim"]);
     const [blurred, sharp] = [...backdrop.querySelectorAll("img")].map((i) => i.getAttribute("src"));
-    expect(blurred).toMatch(/signin-picture/);
+    // The picture itself, inlined or by its file name.
+    expect(blurred).toMatch(/^data:image\/svg\+xml|signin-picture/);
     expect(sharp).toBe(blurred);
     stopAccountsRetry();
   });
