@@ -1,13 +1,14 @@
 import { lazy, Suspense, useEffect, useMemo, type ComponentType, type LazyExoticComponent } from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
-import { ConnectionBanner, DaemonHealthBanner, ReloadedToast } from "./Banners";
+import { ConnectionBanner, DaemonHealthBanner, ReloadedNotice } from "./Banners";
 import { sonarDot } from "../contacts/sonarModel";
 import { accountCache } from "../shared/stores/accountCache";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { checkSandboxSupport } from "../shared/agents/sandboxSupport";
+import { rememberPlace, resumeAfterCrash } from "./resumeAfterCrash";
 import { HomeScreen } from "../home/HomeScreen";
 import { useInboxUnread } from "../shared/inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";
@@ -185,6 +186,10 @@ export function MainWindow() {
     [],
   );
   useEffect(() => traceRoomOpenings(), []);
+  useEffect(() => {
+    resumeAfterCrash();
+    return rememberPlace();
+  }, []);
   // Known before the agent form asks: the check can take seconds.
   useEffect(() => void checkSandboxSupport(), []);
   useEffect(() => startShortcuts({ sidebar: true }), []);
@@ -195,7 +200,7 @@ export function MainWindow() {
   return (
     <div className="frame">
       <TitleStrip />
-      <ReloadedToast />
+      <ReloadedNotice />
       <ConnectionBanner />
       <DaemonHealthBanner />
       <Suspense fallback={null}>

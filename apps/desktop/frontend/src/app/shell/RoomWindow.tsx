@@ -6,7 +6,7 @@ import { accountCache } from "../shared/stores/accountCache";
 import { startLiveWiring } from "./liveWiring";
 import { startShortcuts } from "./shortcuts";
 import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
-import { ReloadedToast } from "./Banners";
+import { ReloadedNotice } from "./Banners";
 import { navigation, openSettings } from "../shared/stores/navigation";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { currentProfile } from "../shared/session/signIn";
@@ -42,7 +42,7 @@ export function RoomWindow({ chatId }: { chatId: string }) {
           {title}
         </span>
       </div>
-      <ReloadedToast />
+      <ReloadedNotice />
       <main className="content flush">
         <RoomView chat={chatId} profile={profile} agentPages={false} />
       </main>
