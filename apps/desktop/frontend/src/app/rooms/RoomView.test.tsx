@@ -469,6 +469,18 @@ describe("work tab", () => {
     expect(card.textContent).toContain("node: api");
   });
 
+  it("words a status one way wherever the tab shows it", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", board);
+    shell.answer("list_room_work_lanes", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    fireEvent.click(screen.getByRole("tab", { name: "By status" }));
+    const text = document.querySelector(".work-tab")!.textContent!;
+    expect(text).toContain("In progress");
+    expect(text).not.toMatch(/in progress/);
+  });
+
   it("says once that no agent session drives the room", async () => {
     const shell = room([]);
     shell.answer("get_room_board", { ...board, tasks: [] });

@@ -13,6 +13,7 @@ import { answersMessage, type AnsweredQuestion } from "../../shared/composer/com
 import { targetOf } from "../../shared/session/target";
 import { Dialog } from "../../shared/ui/Dialog";
 import { completesTask, taskPermissions, taskQuestions, type TaskRef } from "./cardExtras";
+import { statusText } from "./work";
 import { ROOM_NOT_FOUND } from "../../shared/rooms/notFound";
 
 export interface CardFacts {
@@ -50,7 +51,7 @@ export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts })
       {open && (
         <Dialog title={facts.subject} onClose={() => setOpen(false)} wide>
           <p className="muted">
-            {facts.uid} · {facts.status.replace("_", " ")}
+            {facts.uid} · {statusText(facts.status)}
           </p>
           {facts.detail ? <p className="card-detail">{facts.detail}</p> : <p className="muted">No description.</p>}
           {facts.lines.map((l) => (

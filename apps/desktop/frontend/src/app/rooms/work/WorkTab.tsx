@@ -31,6 +31,7 @@ import {
   progressText,
   sharedCards,
   splitArchived,
+  statusText,
   toggleArchived,
   unresolvedNodes,
   withLiveItems,
@@ -124,7 +125,7 @@ function Card({
   return (
     <li className="card work-card" aria-label={`task ${card.id}`}>
       <div className="row-main">
-        <strong>{card.subject}</strong> <span className="chip-btn">{card.status.replace("_", " ")}</span>
+        <strong>{card.subject}</strong> <span className="chip-btn">{statusText(card.status)}</span>
       </div>
       {i?.owner && <div>Owner: {i.owner}</div>}
       {t && (
@@ -132,7 +133,7 @@ function Card({
       )}
       {t && t.assignments.length > 0 && (
         <div>
-          Assignments: {t.assignments.map((a) => `${a.agent || a.peer_id} (${a.status.replace("_", " ")})`).join(", ")}
+          Assignments: {t.assignments.map((a) => `${a.agent || a.peer_id} (${statusText(a.status)})`).join(", ")}
         </div>
       )}
       <div className="muted small">
@@ -202,7 +203,7 @@ function Card({
               : []),
             ...(t && t.assignments.length
               ? [
-                  `Assignments: ${t.assignments.map((a) => `${a.agent || a.peer_id} (${a.status.replace("_", " ")})`).join(", ")}`,
+                  `Assignments: ${t.assignments.map((a) => `${a.agent || a.peer_id} (${statusText(a.status)})`).join(", ")}`,
                 ]
               : []),
             ...(i && i.blocked_by.length ? [`${blockedByText(i.blocked_by.length)}: ${i.blocked_by.join(", ")}`] : []),

@@ -24,6 +24,12 @@ export const STATUS_LABEL: Record<WorkStatus, string> = {
 };
 export const UNASSIGNED = "Unassigned";
 
+// One wording of a status wherever the Work tab shows one; a status the page
+// does not know (a newer daemon's) shows as it came.
+export function statusText(status: string): string {
+  return STATUS_LABEL[status as WorkStatus] ?? status.replace(/_/g, " ");
+}
+
 export interface WorkCard {
   key: string; // archive key, unique within the profile's organisation
   kind: "shared" | "private";
