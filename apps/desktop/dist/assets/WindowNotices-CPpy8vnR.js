@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CJj21wHt.js";import"./index-D52E-FaN.js";import"./fullDesktopMain-DQ_JbB9U.js";import"./OpenLink-DjteIrEq.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
