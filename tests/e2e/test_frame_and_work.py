@@ -6,7 +6,9 @@ Over the stand-in daemon's world:
   - the update notice in the title strip keeps clear of the centred "Zel" at 900, 1100 and
     1400 pixels, in both themes (screenshots beside the other window tests');
   - a task archived on the Work tab of "Desktop launch" stays hidden until its agent
-    reports a change to it, then shows on the board again, live.
+    reports a change to it, then shows on the board again, live;
+  - Create on the new-agent form, pressed at the foot of the form, takes the user to the
+    first field that needs them, in sight, with the keyboard on it.
 Starts Xvfb when there is no display. Every check prints one line; the exit code is the
 number of failed checks.
 """
@@ -33,6 +35,12 @@ return title && notice && {titleRight: title.right, noticeLeft: notice.left, not
 CARD_SUBJECTS = """
 return [...document.querySelectorAll('.work-tab li.work-card')].filter((e) => e.getClientRects().length)
   .map((e) => e.querySelector('strong')?.textContent.trim());
+"""
+# Where the focus is and whether it is in sight.
+FOCUSED = """
+const e = document.activeElement, r = e && e.getBoundingClientRect();
+return e && {tag: e.tagName, label: e.closest('label')?.firstChild?.textContent?.trim() ?? '',
+             top: r.top, bottom: r.bottom, height: window.innerHeight};
 """
 ITEM = {"id": "t-3", "subject": "Write release notes", "status": "pending", "origin_chat_id": "c-launch"}
 
@@ -86,6 +94,26 @@ class Scenario(Page):
                 self.driver.execute(CARD_SUBJECTS))
         self.themed_shot("work-archived-returns-1100")
 
+    def agent_form(self):
+        c = self.checks
+        self.resize(1100, 600)
+        self.click_text("nav button.nav-item .nav-label", "Agents")
+        self.click_text("button", "New local agent")
+        shown = self.wait("return !!document.querySelector('form.agent-form')", 10)
+        c.check("the new-agent form opens", shown)
+        self.driver.execute("document.querySelector('form.agent-form button[type=submit]').scrollIntoView()")
+        time.sleep(0.3)
+        create = self.driver.element("return document.querySelector('form.agent-form button[type=submit]')")
+        if create:
+            self.driver.click(create)
+        time.sleep(0.6)
+        focus = self.driver.execute(FOCUSED)
+        c.check("Create with nothing filled in puts the keyboard on Agent name",
+                focus and focus["tag"] == "INPUT" and focus["label"] == "Agent name", focus)
+        c.check("and Agent name is in sight", focus and focus["top"] >= 0 and focus["bottom"] <= focus["height"], focus)
+        self.themed_shot("agent-form-first-invalid-1100")
+        self.resize(1100)
+
 
 def main(bin_dir):
     tool("WebKitWebDriver")
@@ -96,7 +124,7 @@ def main(bin_dir):
         driver = run.open_window()
         scenario = Scenario(driver, checks, shots)
         scenario.sock = run.sock
-        checks.run((scenario.title_strip, scenario.archived_task_returns))
+        checks.run((scenario.title_strip, scenario.archived_task_returns, scenario.agent_form))
     return checks.failed
 
 
