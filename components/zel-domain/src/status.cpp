@@ -98,7 +98,7 @@ ZEL_JSON_DEFINE(
 ZEL_JSON_DEFINE(
     zel::domain::PeerView,
     record<Self>("PeerView", "zel_domain::status")
-        .doc("Control/API view of a peer (omits the agent API key).")
+        .doc("The control/API view of a peer \u2014 deliberately omits the agent API key.")
         .fields(field("scope", &Self::scope), field("profile", &Self::profile), field("cwd", &Self::cwd),
                 field("agent_id", &Self::agent_id), field("agent_name", &Self::agent_name),
                 field("handle", &Self::handle), field("host", &Self::host),

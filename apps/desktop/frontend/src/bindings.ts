@@ -1187,7 +1187,7 @@ export const events = {
 export type PeerStatus = { peer: PeerView; state: PeerState; running: boolean; warning: string; };
 
 /**
- * Control/API view of a peer (omits the agent API key).
+ * The control/API view of a peer — deliberately omits the agent API key.
  */
 export type PeerView = { scope: string; profile: string; cwd: string; agent_id: string; agent_name: string; handle: string; host: string; started_at: number; host_sessions: (HostSessionView)[]; identity_class: IdentityClass | null; };
 
@@ -1328,7 +1328,9 @@ export type AccountIdentity = { user_id?: string; email?: string; first_name?: s
 export type AuthKind = "api_key" | "oauth";
 
 /**
- * Live authentication state of an account, derived at run time and never persisted.
+ * The live authentication state of an account, surfaced to the CLI (`zel status`) and desktop
+ * (doc 55 TJ-3). Runtime-derived, **not persisted**: a daemon restart re-derives it from a fresh
+ * refresh attempt against the stored refresh token.
  */
 export type AccountAuthState = "active" | "auth_required" | "superseded";
 

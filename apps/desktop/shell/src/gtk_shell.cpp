@@ -1,6 +1,7 @@
 #include "gtk_shell.hpp"
 
 #include "bridge_script.hpp"
+#include "close_request.hpp"
 #include "loop_post.hpp"
 #include "native_drop.hpp"
 #include "window_zoom.hpp"
@@ -523,6 +524,7 @@ void GtkShell::set_tray_presence(std::function<bool()> tray_shown) {
 
 void GtkShell::close_requested(Window& window) {
   core_.window_deactivated(window.label);
+  deliver_event(std::string(kCloseRequestedEvent), "null", {window.label});
   gtk_widget_hide(window.gtk);
   if (window.label != kMainWindowLabel || (tray_shown_ && tray_shown_())) return;
   // Hidden with nothing on screen to show it again would leave the desktop

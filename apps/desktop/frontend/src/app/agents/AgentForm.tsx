@@ -1,7 +1,9 @@
 // The guided form that creates a local agent or changes an agent's runtime setup.
 
 import { useEffect, useRef, useState } from "react";
-import type { DockerSandboxSupport, PeerStatus } from "../../bindings";
+import type { PeerStatus } from "../../bindings";
+import { useStore } from "../../store";
+import { checkSandboxSupport, sandboxSupport } from "../shared/agents/sandboxSupport";
 import { api, errorText } from "../../api";
 import { selectDirectory, userHomeDirectory } from "../../shellWindow";
 import { hydratePeers } from "../shared/stores/peersCache";
@@ -25,35 +27,6 @@ import {
   type SandboxMode,
   type Transport,
 } from "../shared/agents/agentDraft";
-
-export const SANDBOX_TIMEOUT_MS = 15_000;
-let sandboxCheck: Promise<DockerSandboxSupport> | null = null;
-
-// Overlapping checks share one request, which gives up after 15 seconds.
-export function checkSandboxSupport(): Promise<DockerSandboxSupport> {
-  if (sandboxCheck) return sandboxCheck;
-  const failed = (message: string): DockerSandboxSupport => ({
-    installed: false,
-    usable: false,
-    executable: "",
-    version: "",
-    message,
-  });
-  sandboxCheck = Promise.race([
-    api.dockerSandboxSupport(),
-    new Promise<never>((_, reject) =>
-      setTimeout(
-        () => reject(new Error("Docker Sandbox support check timed out after 15 seconds")),
-        SANDBOX_TIMEOUT_MS,
-      ),
-    ),
-  ])
-    .catch((e) => failed(errorText(e)))
-    .finally(() => {
-      sandboxCheck = null;
-    });
-  return sandboxCheck;
-}
 
 // The runtimes the integration setup reports on this machine, read once for
 // the create form: null until it answers. When it cannot answer, every runtime
@@ -125,7 +98,7 @@ export function AgentForm({
   const [shown, setShown] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [sandbox, setSandbox] = useState<DockerSandboxSupport | null>(null);
+  const sandbox = useStore(sandboxSupport, (x) => x.support);
   const probe = useRuntimeCheck();
   const errors = validate(d, creating);
   const affected = existing
@@ -143,7 +116,8 @@ export function AgentForm({
         (home) => setD((x) => (x.cwd ? x : { ...x, cwd: home })),
         () => {},
       );
-    void checkSandboxSupport().then(setSandbox);
+    // The main window read it when it mounted; a form shown without one reads it here.
+    if (!sandboxSupport.get().support) void checkSandboxSupport();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
@@ -152,13 +126,37 @@ export function AgentForm({
     ? (Object.keys(TRANSPORTS) as Transport[]).filter((t) => available?.has(t))
     : (Object.keys(TRANSPORTS) as Transport[]);
 
+  // Creating with no runtime on this machine: the runtime's own fields would
+  // describe a runtime there is none of, so they wait until one is set up.
+  const noRuntime = creating && !!available && !offered.length;
+
   const set = (patch: Partial<AgentDraft>) => setD((x) => ({ ...x, ...patch }));
+
+  // The fields a failed Create can point at, in the order the form shows them.
+  const nameField = useRef<HTMLInputElement>(null);
+  const descriptionField = useRef<HTMLTextAreaElement>(null);
+  const runtimeField = useRef<HTMLSelectElement>(null);
+  const cwdField = useRef<HTMLInputElement>(null);
+  const applyField = useRef<HTMLInputElement>(null);
+  const firstInvalid = (): HTMLElement | null => {
+    if (errors.name) return nameField.current;
+    if (errors.description) return descriptionField.current;
+    if (creating && !offered.includes(d.transport)) return runtimeField.current;
+    if (errors.cwd) return cwdField.current;
+    if (!creating && affected.length && !d.applyMode) return applyField.current;
+    return null;
+  };
 
   const submit = async () => {
     setShown(true);
-    if (Object.keys(errors).length || busy) return;
-    if (!creating && affected.length && !d.applyMode) return;
-    if (creating && !offered.includes(d.transport)) return;
+    if (busy) return;
+    const invalid = firstInvalid();
+    if (invalid) {
+      invalid.focus();
+      invalid.scrollIntoView?.({ block: "center" });
+      return;
+    }
+    if (Object.keys(errors).length) return;
     setBusy(true);
     setError(null);
     try {
@@ -199,7 +197,7 @@ export function AgentForm({
           <legend>Identity</legend>
           <label className="field">
             Agent name
-            <input value={d.name} onChange={(e) => set({ name: e.target.value })} />
+            <input ref={nameField} value={d.name} onChange={(e) => set({ name: e.target.value })} />
             {fieldError("name")}
           </label>
           <label className="field">
@@ -208,7 +206,12 @@ export function AgentForm({
           </label>
           <label className="field">
             Description
-            <textarea rows={2} value={d.description} onChange={(e) => set({ description: e.target.value })} />
+            <textarea
+              ref={descriptionField}
+              rows={2}
+              value={d.description}
+              onChange={(e) => set({ description: e.target.value })}
+            />
             <span className="muted small-note">
               Shown on the agent card. This is not the system prompt. Use at least 10 characters.
             </span>
@@ -221,8 +224,10 @@ export function AgentForm({
         <label className="field">
           Runtime
           <select
+            ref={runtimeField}
             value={offered.includes(d.transport) ? d.transport : ""}
-            disabled={!offered.length}
+            aria-invalid={noRuntime || undefined}
+            aria-describedby={noRuntime ? "no-runtime" : undefined}
             onChange={(e) => setD(withTransport(d, e.target.value as Transport))}
           >
             {offered.map((t) => (
@@ -231,129 +236,133 @@ export function AgentForm({
               </option>
             ))}
           </select>
-          {creating && available && !available.size && (
-            <span className="field-error" role="alert">
+          {noRuntime && (
+            <span id="no-runtime" className="field-error" role="alert">
               No coding runtime is set up on this machine. Set up Codex or GitHub Copilot in Settings, then come back.
             </span>
           )}
         </label>
-        <label className="field">
-          Authentication
-          <select value={d.authMode} onChange={(e) => set({ authMode: e.target.value })}>
-            {authChoices(d.provider).map((c) => (
-              <option key={c.value} value={c.value}>
-                {c.label}
-              </option>
-            ))}
-          </select>
-        </label>
-        <label className="field">
-          Session name
-          <input value={d.hostSession} onChange={(e) => set({ hostSession: e.target.value })} />
-        </label>
-        <h2>Launch details</h2>
-        <label className="field">
-          Command
-          <input value={d.command} onChange={(e) => set({ command: e.target.value })} />
-        </label>
-        <label className="field">
-          Arguments
-          <input value={d.args} onChange={(e) => set({ args: e.target.value })} />
-        </label>
-        <label className="field">
-          Working directory
-          <span className="row">
-            <input className="grow" value={d.cwd} onChange={(e) => set({ cwd: e.target.value })} />
-            <button
-              type="button"
-              className="btn"
-              onClick={() =>
-                selectDirectory(d.cwd || undefined).then(
-                  (p) => p && set({ cwd: p }),
-                  () => {},
-                )
-              }
-            >
-              Browse
-            </button>
-          </span>
-          {fieldError("cwd")}
-        </label>
-        <label className="field">
-          App-server connection
-          <select
-            value={d.controlChannel}
-            disabled={d.transport !== "codex-app-server"}
-            onChange={(e) => setD(withControlChannel(d, e.target.value as "stdio" | "websocket"))}
-          >
-            <option value="stdio">Stdio (recommended)</option>
-            <option value="websocket">WebSocket (compatibility)</option>
-          </select>
-        </label>
-        <label className="field">
-          Docker Sandbox
-          <select
-            value={d.sandbox}
-            onChange={(e) => set({ sandbox: e.target.value as SandboxMode })}
-            disabled={
-              (d.transport !== "codex-app-server" && d.transport !== "copilot-sdk") || d.controlChannel === "websocket"
-            }
-          >
-            <option value="inherit">Use global default</option>
-            <option value="enabled" disabled={!!sandbox && !sandbox.usable}>
-              Sandbox this agent
-            </option>
-            <option value="disabled">Run this agent on the host</option>
-          </select>
-          {sandbox && !sandbox.usable && <span className="muted small-note">{sandbox.message}</span>}
-          <button
-            type="button"
-            className="btn btn-ghost small"
-            onClick={() => {
-              setSandbox(null);
-              void checkSandboxSupport().then(setSandbox);
-            }}
-          >
-            Re-check sandbox support
-          </button>
-        </label>
-        {d.sandbox === "enabled" && (
-          <label className="field">
-            Workspace access
-            <select
-              value={d.noClone ? "direct" : "clone"}
-              onChange={(e) => set({ noClone: e.target.value === "direct" })}
-            >
-              <option value="clone">Private Git clone (recommended)</option>
-              <option value="direct">Direct host workspace</option>
-            </select>
-          </label>
+        {!noRuntime && (
+          <>
+            <label className="field">
+              Authentication
+              <select value={d.authMode} onChange={(e) => set({ authMode: e.target.value })}>
+                {authChoices(d.provider).map((c) => (
+                  <option key={c.value} value={c.value}>
+                    {c.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label className="field">
+              Session name
+              <input value={d.hostSession} onChange={(e) => set({ hostSession: e.target.value })} />
+            </label>
+            <h2>Launch details</h2>
+            <label className="field">
+              Command
+              <input value={d.command} onChange={(e) => set({ command: e.target.value })} />
+            </label>
+            <label className="field">
+              Arguments
+              <input value={d.args} onChange={(e) => set({ args: e.target.value })} />
+            </label>
+            <label className="field">
+              Working directory
+              <span className="row">
+                <input ref={cwdField} className="grow" value={d.cwd} onChange={(e) => set({ cwd: e.target.value })} />
+                <button
+                  type="button"
+                  className="btn"
+                  onClick={() =>
+                    selectDirectory(d.cwd || undefined).then(
+                      (p) => p && set({ cwd: p }),
+                      () => {},
+                    )
+                  }
+                >
+                  Browse
+                </button>
+              </span>
+              {fieldError("cwd")}
+            </label>
+            <label className="field">
+              App-server connection
+              <select
+                value={d.controlChannel}
+                disabled={d.transport !== "codex-app-server"}
+                onChange={(e) => setD(withControlChannel(d, e.target.value as "stdio" | "websocket"))}
+              >
+                <option value="stdio">Stdio (recommended)</option>
+                <option value="websocket">WebSocket (compatibility)</option>
+              </select>
+            </label>
+            <label className="field">
+              Docker Sandbox
+              <select
+                value={d.sandbox}
+                onChange={(e) => set({ sandbox: e.target.value as SandboxMode })}
+                disabled={
+                  (d.transport !== "codex-app-server" && d.transport !== "copilot-sdk") ||
+                  d.controlChannel === "websocket"
+                }
+              >
+                <option value="inherit">Use global default</option>
+                <option value="enabled" disabled={!!sandbox && !sandbox.usable}>
+                  Sandbox this agent
+                </option>
+                <option value="disabled">Run this agent on the host</option>
+              </select>
+              {sandbox && !sandbox.usable && <span className="muted small-note">{sandbox.message}</span>}
+              <button
+                type="button"
+                className="btn btn-ghost small"
+                onClick={() => {
+                  void checkSandboxSupport();
+                }}
+              >
+                Re-check sandbox support
+              </button>
+            </label>
+            {d.sandbox === "enabled" && (
+              <label className="field">
+                Workspace access
+                <select
+                  value={d.noClone ? "direct" : "clone"}
+                  onChange={(e) => set({ noClone: e.target.value === "direct" })}
+                >
+                  <option value="clone">Private Git clone (recommended)</option>
+                  <option value="direct">Direct host workspace</option>
+                </select>
+              </label>
+            )}
+            <label className="field">
+              Environment allowlist
+              <input
+                value={d.allowlist}
+                aria-describedby="allowlist-note"
+                onChange={(e) => set({ allowlist: e.target.value })}
+              />
+            </label>
+            <p id="allowlist-note" className="muted small-note">
+              Comma-separated.
+              {d.sandbox !== "disabled" && ` In the Docker Sandbox the runtime gets ${SANDBOX_ALLOWLIST} by default.`}
+            </p>
+            <div className="row">
+              <button
+                type="button"
+                className="btn"
+                disabled={probe.check.state === "starting" || probe.check.state === "stopping"}
+                onClick={() => (probe.check.state === "running" ? probe.stop() : void probe.start(templateOf(d)))}
+              >
+                {probe.check.state === "running" ? "Stop test" : "Test runtime"}
+              </button>
+              <span className={probe.check.state === "done" && !probe.check.ok ? "alert" : "muted"} role="status">
+                {checkText(probe.check)}
+              </span>
+            </div>
+          </>
         )}
-        <label className="field">
-          Environment allowlist
-          <input
-            value={d.allowlist}
-            aria-describedby="allowlist-note"
-            onChange={(e) => set({ allowlist: e.target.value })}
-          />
-        </label>
-        <p id="allowlist-note" className="muted small-note">
-          Comma-separated.
-          {d.sandbox !== "disabled" && ` In the Docker Sandbox the runtime gets ${SANDBOX_ALLOWLIST} by default.`}
-        </p>
-        <div className="row">
-          <button
-            type="button"
-            className="btn"
-            disabled={probe.check.state === "starting" || probe.check.state === "stopping"}
-            onClick={() => (probe.check.state === "running" ? probe.stop() : void probe.start(templateOf(d)))}
-          >
-            {probe.check.state === "running" ? "Stop test" : "Test runtime"}
-          </button>
-          <span className={probe.check.state === "done" && !probe.check.ok ? "alert" : "muted"} role="status">
-            {checkText(probe.check)}
-          </span>
-        </div>
       </fieldset>
       {!creating && affected.length > 0 && (
         <fieldset className="card">
@@ -362,6 +371,7 @@ export function AgentForm({
           </legend>
           <label>
             <input
+              ref={applyField}
               type="radio"
               checked={d.applyMode === "new_sessions_only"}
               onChange={() => set({ applyMode: "new_sessions_only" })}

@@ -17,9 +17,11 @@ import { hydratePeers, peerKey, peersCache } from "../shared/stores/peersCache";
 import { targetOf } from "../shared/session/target";
 import { initials } from "../shared/ui/initials";
 import { roomTitle } from "../shared/rooms/roomList";
-import { openRoom } from "../shared/stores/roomsState";
+import { openAgentRoom } from "../shared/stores/roomsState";
+import { useLocalAgentPeers } from "../shared/agents/localAgents";
 import { currentProfile } from "../shared/session/signIn";
 import { Confirm, Dialog } from "../shared/ui/Dialog";
+import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { appendLog } from "../shared/agents/agentDraft";
 import { AddAgentForm } from "./AddAgentForm";
 import { AgentForm } from "./AgentForm";
@@ -209,7 +211,12 @@ function AgentList({ peers, profile }: { peers: PeerStatus[]; profile: string })
           ))}
         </div>
       )}
-      {managing && <ManageDialog peers={peers} profile={profile} onClose={() => setManaging(false)} />}
+      {managing && (
+        // The dialog floats over the screen: a fault in it closes it alone.
+        <ErrorBoundary area="Agents">
+          <ManageDialog peers={peers} profile={profile} onClose={() => setManaging(false)} />
+        </ErrorBoundary>
+      )}
     </div>
   );
 }
@@ -612,7 +619,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
                     <button
                       className="link"
                       aria-label={`Open room ${roomTitle(c)}`}
-                      onClick={() => openRoom(String(c.id))}
+                      onClick={() => openAgentRoom(String(c.id))}
                     >
                       {roomTitle(c)}
                     </button>
@@ -645,11 +652,8 @@ export default function AgentsScreen() {
     if (view.kind !== "list" && view.kind !== "create") left.current = view.key;
   }, [view]);
   const peersByKey = useStore(peersCache, (s) => s.peers);
-  const order = useStore(peersCache, (s) => s.peerOrder);
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = order
-    .map((k) => peersByKey[k])
-    .filter((s): s is PeerStatus => !!s && (s.peer.profile || "default") === (profile || "default"));
+  const peers = useLocalAgentPeers(profile);
   const back = () => agentsView.set({ view: { kind: "list" } });
   if (view.kind === "create") return <AgentForm profile={profile} onDone={back} onCancel={back} />;
   if (view.kind === "setup" || view.kind === "detail") {

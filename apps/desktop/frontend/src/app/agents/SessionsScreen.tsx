@@ -1,21 +1,20 @@
 // The Sessions section: every host session of every local agent, read only.
 
-import type { PeerStatus } from "../../bindings";
 import { useStore } from "../../store";
-import { peersCache } from "../shared/stores/peersCache";
+import { accountCache } from "../shared/stores/accountCache";
+import { statusKey } from "../shared/stores/peersCache";
+import { useLocalAgentPeers } from "../shared/agents/localAgents";
+import { currentProfile } from "../shared/session/signIn";
 import { useRoomTitles } from "../shared/stores/roomTitles";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { OfflineAgentsNote, stateText } from "./agentState";
 
 export default function SessionsScreen() {
-  const peers = useStore(peersCache, (s) => s.peers);
-  const order = useStore(peersCache, (s) => s.peerOrder);
+  const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
+  const agents = useLocalAgentPeers(profile);
   const offline = useDaemonOffline();
   const title = useRoomTitles();
-  const rows = order.flatMap((k) => {
-    const s: PeerStatus | undefined = peers[k];
-    return s ? s.peer.host_sessions.map((h) => ({ key: `${k}/${h.id}`, s, h })) : [];
-  });
+  const rows = agents.flatMap((s) => s.peer.host_sessions.map((h) => ({ key: `${statusKey(s)}/${h.id}`, s, h })));
   return (
     <div className="screen">
       <header className="screen-head">

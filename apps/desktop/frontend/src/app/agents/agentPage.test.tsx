@@ -15,6 +15,7 @@ import { OperatorBriefingField } from "./RuntimeSettings";
 import { STARTING_MS } from "./runtimeCheck";
 import { openCreateAgent } from "../shared/stores/agentsView";
 import { navigation } from "../shared/stores/navigation";
+import { roomsView } from "../shared/stores/roomsState";
 
 const owned = {
   id: "codex-1",
@@ -366,6 +367,27 @@ describe("an attached agent's page", () => {
   });
 });
 
+describe("an agent's room", () => {
+  it("opens on Work from the agent's Rooms tab, titled or not", async () => {
+    installFakeShell();
+    daemonCache.set({
+      peers: { "work/repo": agent() },
+      peerOrder: ["work/repo"],
+      peerInventory: "ready",
+      chatsByPeer: { "work/repo": [{ id: "c-1", title: "", task_id: "", updated_at: "", last_message_at: null }] },
+      accountsByProfile: { work: { profile: "work", signed_in: true } as never },
+    });
+    roomsView.set({ selected: null, tab: "chat" });
+    agentsView.set({ view: { kind: "detail", key: "work/repo" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    await act(async () => fireEvent.click(await screen.findByRole("tab", { name: "Rooms" })));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /^Open room / })));
+    expect([roomsView.get().selected, roomsView.get().tab, navigation.get().section]).toEqual(["c-1", "work", "chat"]);
+  });
+});
+
 describe("agent cards and contacts", () => {
   afterEach(() => {
     cleanup();
@@ -600,6 +622,29 @@ describe("the create form, the setup form and the page's words", () => {
       render(<AgentsScreen />);
     });
     expect(screen.getByRole("alert").textContent).toContain("No coding runtime is set up on this machine.");
+  });
+
+  it("with no runtime set up fills in no runtime's fields, and Create moves focus to the first invalid field", async () => {
+    const shell = installFakeShell();
+    form(shell);
+    shell.answer("integration_setup_status", scan([]));
+    agentsView.set({ view: { kind: "create" } });
+    await act(async () => {
+      render(<AgentsScreen />);
+    });
+    expect(screen.queryByLabelText("Authentication")).toBeNull();
+    expect(screen.queryByLabelText("Command")).toBeNull();
+    expect(screen.queryByLabelText("Session name")).toBeNull();
+    expect(screen.queryByText("ChatGPT subscription (expected)")).toBeNull();
+    const create = screen.getByRole("button", { name: "Create Local Agent" });
+    create.focus();
+    await act(async () => fireEvent.click(create));
+    expect(document.activeElement).toBe(screen.getByLabelText(/^Agent name/));
+    fireEvent.change(screen.getByLabelText(/^Agent name/), { target: { value: "Builder" } });
+    fireEvent.change(screen.getByLabelText(/^Description/), { target: { value: "Builds the release train." } });
+    await act(async () => fireEvent.click(create));
+    expect(document.activeElement).toBe(screen.getByLabelText(/^Runtime/));
+    expect(shell.count("ensure_peer")).toBe(0);
   });
 
   it("runs a runtime check through its running state, and stopping waits for the daemon's own answer", async () => {

@@ -13,7 +13,7 @@ import {
   withControlChannel,
   withTransport,
 } from "../shared/agents/agentDraft";
-import { checkSandboxSupport } from "./AgentForm";
+import { checkSandboxSupport } from "../shared/agents/sandboxSupport";
 import AgentsScreen, { ActivityTab, agentsView } from "./AgentsScreen";
 import { ApiKeyCard, rulesCleared, RuntimeSettingsCard } from "./RuntimeSettings";
 

@@ -9,6 +9,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
+import { useLocalAgentPeers } from "../shared/agents/localAgents";
 import { roomDirectory, roomsCache } from "../shared/stores/roomsCache";
 import { currentProfile } from "../shared/session/signIn";
 import { loadParticipants } from "../shared/stores/roomsState";
@@ -205,7 +206,7 @@ function useRoomAgents(profile: string): Set<string> {
 
 function ActivityTab() {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const peers = useStore(peersCache, (s) => s.peers);
+  const agents = useLocalAgentPeers(profile);
   const roomCount = useStore(roomsCache, (s) => s.rooms.length);
   const roomAgentIds = useRoomAgents(profile);
   const [range, setRange] = useState<TimeRange>("7d");
@@ -214,15 +215,11 @@ function ActivityTab() {
   const days = ACTIVITY_RANGES.find((r) => r.range === range)?.days ?? 30;
   const model = useMemo(() => {
     if (!snapshot) return null;
-    const ids = new Set(
-      Object.values(peers)
-        .map((p) => p.peer.agent_id)
-        .filter(Boolean),
-    );
+    const ids = new Set(agents.map((p) => p.peer.agent_id).filter(Boolean));
     return {
       metrics: metrics(snapshot, {
         localAgentIds: ids,
-        localAgentCount: Object.keys(peers).length,
+        localAgentCount: agents.length,
         roomCount,
         roomAgentIds,
       }),
@@ -234,7 +231,7 @@ function ActivityTab() {
       toolLatency: snapshot.tool_call_latency ?? [],
       responseLatency: tracked(snapshot.response_latency),
     };
-  }, [snapshot, peers, roomCount, roomAgentIds]);
+  }, [snapshot, agents, roomCount, roomAgentIds]);
   const [shown, setShown] = useState<Set<string> | null>(null);
   const fallback = useMemo(() => (model ? defaultSeries(model.perAgent) : new Set<string>()), [model]);
   const shownSet = shown ?? fallback;

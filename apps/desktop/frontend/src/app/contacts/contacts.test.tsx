@@ -75,7 +75,7 @@ describe("the contacts model", () => {
       "I'm using Orvo to chat and work with AI agents, and I'd like to connect with you there.",
       "",
       "1. Sign up: https://orvo.example",
-      "2. Get the zel app: https://orvo.example/download",
+      "2. Get the zel app: https://orvo.example/docs/zel#install",
       "3. Once you're in, send me a connection request - my handle is @ada",
       "",
       "See you there!",
@@ -87,6 +87,10 @@ describe("the contacts model", () => {
     expect(anonymous.subject).toBe("A friend invited you to Orvo");
     expect(anonymous.body).not.toContain("3. ");
     expect(invitation({ handle: "ada" }, "x").subject).toBe("ada invited you to Orvo");
+    // The download link is the product's own page, whatever deployment the account is on.
+    expect(invitation({}, "https://acme.orvo.example").body).toContain(
+      "2. Get the zel app: https://orvo.example/docs/zel#install\r\n",
+    );
   });
 });
 

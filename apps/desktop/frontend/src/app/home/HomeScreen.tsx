@@ -397,7 +397,7 @@ export function HomeScreen() {
   const account = useStore(accountCache, (s) => s.accountsByProfile[profile]);
   const remembered = useAgentRoomMembership(account?.base_url ?? "", account?.identity?.user_id ?? "");
   const accountIds = useMemo(() => accountRooms.map((r) => String(r.id)), [accountRooms]);
-  const rooms = useMemo(() => {
+  const { rooms, involved } = useMemo(() => {
     const ids = new Set(agents.map((a) => a.agentId).filter(Boolean));
     const bound = new Set(agents.flatMap((a) => peers[a.id]?.peer.host_sessions.map((h) => String(h.room)) ?? []));
     const known = roomAgents(accountIds, participantsByChat, remembered);
@@ -406,17 +406,31 @@ export function HomeScreen() {
     const involved = accountRooms.filter(
       (r) => bound.has(String(r.id)) || (known[String(r.id)] ?? []).some((p) => ids.has(p.id)),
     );
-    return mergeAgentRooms([involved, ...agents.map((a) => chatsByPeer[a.id] ?? [])]);
+    return { rooms: mergeAgentRooms([involved, ...agents.map((a) => chatsByPeer[a.id] ?? [])]), involved };
   }, [agents, peers, chatsByPeer, accountRooms, accountIds, participantsByChat, remembered]);
-  // Rooms whose agents are not known yet are asked for their participants once.
+  // Rooms whose agents are not known yet are asked for their participants once,
+  // newest first, a batch at a time: the next batch once the last one answered
+  // and Home has fewer rooms with an agent than it lists, so an older room with
+  // an agent is found too.
   const asked = useRef(new Set<string>());
+  const answered = useRef(new Set<string>());
+  const [answers, setAnswers] = useState(0);
+  const [reach, setReach] = useState(PARTICIPANT_READS);
   useEffect(() => {
-    for (const id of accountIds.slice(0, PARTICIPANT_READS))
+    for (const id of accountIds.slice(0, reach))
       if (!participantsByChat[id] && !remembered.rooms[id] && !asked.current.has(id)) {
         asked.current.add(id);
-        void loadParticipants(profile, id);
+        void loadParticipants(profile, id, { priority: "background" }).finally(() => {
+          answered.current.add(id);
+          setAnswers((n) => n + 1);
+        });
       }
-  }, [accountIds, participantsByChat, remembered, profile]);
+  }, [accountIds, participantsByChat, remembered, profile, reach]);
+  useEffect(() => {
+    if (reach >= accountIds.length || involved.length > RECENT_ROOMS_SHOWN) return;
+    const open = (id: string) => asked.current.has(id) && !answered.current.has(id);
+    if (!accountIds.slice(0, reach).some(open)) setReach((r) => r + PARTICIPANT_READS);
+  }, [accountIds, involved, reach, answers]);
   const visible = useMemo(() => rooms.filter((r) => !archived.includes(String(r.id))), [rooms, archived]);
   const hidden = rooms.filter((r) => archived.includes(String(r.id)));
   const roomIds = useMemo(() => visible.map((r) => String(r.id)), [visible]);
@@ -509,7 +523,10 @@ export function HomeScreen() {
         </section>
         <section className="card" aria-labelledby="recent-title">
           <h2 id="recent-title">Recent rooms</h2>
-          {!visible.length ? (
+          {inventory === "error" && !agents.length ? (
+            // Active work beside it says why; here, only what it means for the list.
+            <p className="empty error">Zel couldn’t read your agents, so it can’t tell which rooms they are in.</p>
+          ) : !visible.length ? (
             <p className="empty">No rooms yet. Assigning work creates the first one.</p>
           ) : (
             <ul className="list" data-testid="room-list">

@@ -378,3 +378,64 @@ describe("home's active work", () => {
     expect([agentsView.get().view, navigation.get().section]).toEqual([{ kind: "detail", key: "default/a" }, "agents"]);
   });
 });
+
+describe("home's recent rooms", () => {
+  const room = (id: string, title: string, day: number) => ({
+    id,
+    title,
+    task_id: "",
+    updated_at: `2026-01-${String(day).padStart(2, "0")}T00:00:00Z`,
+  });
+  afterEach(() => {
+    cleanup();
+    setShellInterface(null);
+  });
+
+  it("finds an older room with an agent past the newest rooms it asks first", async () => {
+    const shell = installFakeShell();
+    shell.answer("default_agent", "");
+    shell.answer("room_participants", ({ chatId }: { chatId: string }) =>
+      chatId === "r27" ? [{ id: "id-a", kind: "agent", name: "", handle: "a" }] : [{ id: "u", kind: "user" }],
+    );
+    resetDaemonCache();
+    // 30 rooms, newest first; only the 28th newest has the agent.
+    const rooms = Array.from({ length: 30 }, (_, i) => room(`r${i}`, i === 27 ? "Old launch" : `Chat ${i}`, 30 - i));
+    daemonCache.set({
+      peers: { "default/a": peer("a", [session("attach-inbox", "attach-inbox", "live")]) } as never,
+      peerOrder: ["default/a"],
+      peerInventory: "ready",
+      rooms: rooms as never,
+    });
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    for (let i = 0; i < 20 && !screen.queryByText("Old launch"); i++)
+      await act(async () => new Promise((r) => setTimeout(r, 50)));
+    const list = screen.getByTestId("room-list");
+    expect([...list.querySelectorAll(".row-title")].map((e) => e.textContent)).toEqual(["Old launch"]);
+    // Every room is asked once, no more.
+    expect(shell.count("room_participants")).toBe(30);
+  });
+
+  it("says the agents could not be read instead of claiming there are no rooms", async () => {
+    const shell = installFakeShell();
+    shell.answer("default_agent", "");
+    shell.answer("room_participants", []);
+    shell.reject("list_peers", {
+      kind: "DaemonOffline",
+      message: "decoding response: unknown variant `hibernating` at line 1 column 32",
+    });
+    resetDaemonCache();
+    daemonCache.set({
+      connStatus: { state: "Online", version: "1", wire: 3, codex_disposition_tools: false },
+      rooms: [room("r1", "Launch", 1)] as never,
+    });
+    await act(async () => hydratePeers().catch(() => {}));
+    await act(async () => {
+      render(<HomeScreen />);
+    });
+    const recent = screen.getByRole("region", { name: "Recent rooms" });
+    expect(recent.textContent).toContain("Zel couldn’t read your agents, so it can’t tell which rooms they are in.");
+    expect(recent.textContent).not.toContain("No rooms yet");
+  });
+});

@@ -4,6 +4,7 @@
 import type { DeliveryState, PeerStatus } from "../../bindings";
 import { peerKey } from "../shared/stores/peersCache";
 import { readiness, type Readiness } from "../shared/agents/readiness";
+import { localAgentPeers } from "../shared/agents/localAgents";
 
 export { readiness, readinessText, type Readiness } from "../shared/agents/readiness";
 
@@ -23,9 +24,7 @@ export function localAgents(
   profile: string,
   offline = false,
 ): LocalAgent[] {
-  return order.flatMap((key) => {
-    const s = peers[key];
-    if (!s || (s.peer.profile || "default") !== (profile || "default")) return [];
+  return localAgentPeers(peers, order, profile).flatMap((s) => {
     const handle = s.peer.handle ? (s.peer.handle.startsWith("@") ? s.peer.handle : `@${s.peer.handle}`) : "";
     return [
       {
@@ -44,7 +43,8 @@ export function localAgents(
 // The first three distinct local agents among the recent rooms' participants, in room order.
 // Home lists this many recent rooms; Rooms has them all.
 export const RECENT_ROOMS_SHOWN = 8;
-// Home asks this many of the newest account rooms for their participants, to know which involve a local agent.
+// Home asks the account rooms for their participants, to know which involve a local agent,
+// this many at a time, newest first.
 export const PARTICIPANT_READS = 20;
 
 export function recentAgents(

@@ -377,13 +377,13 @@ describe("work tab", () => {
     roomsView.set({ tab: "work" });
     await show();
     expect(
-      within(screen.getByRole("region", { name: "lane builder r1" })).getByText("Runtime: Codex · session codex-1"),
+      within(screen.getByRole("region", { name: "lane builder Launch" })).getByText("Runtime: Codex · session codex-1"),
     ).toBeTruthy();
     expect(screen.getByText("Shared task board")).toBeTruthy();
     expect(screen.getByText("Write the parser")).toBeTruthy();
     expect(screen.getByText("#1: linked private task t7 was not found for builder")).toBeTruthy();
     expect(screen.getByText("No tasks yet")).toBeTruthy();
-    expect(screen.queryByRole("region", { name: "lane old r1" })).toBeNull();
+    expect(screen.queryByRole("region", { name: "lane old Launch" })).toBeNull();
     fireEvent.click(screen.getByRole("tab", { name: "By status" }));
     expect(screen.getByRole("region", { name: "Pending" }).textContent).toContain("Ship it");
     await act(async () =>
@@ -398,7 +398,87 @@ describe("work tab", () => {
     expect(screen.queryByText("Ship it")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Expand archive" }));
     expect(screen.getByRole("button", { name: "Restore task #2" })).toBeTruthy();
-    expect(screen.getByRole("region", { name: "lane old r1" })).toBeTruthy();
+    expect(screen.getByRole("region", { name: "lane old Launch" })).toBeTruthy();
+  });
+
+  it("brings an archived card back once the task changes after its stamp", async () => {
+    const shell = room([]);
+    const ship = { ...board.tasks[1], updated_at: 50 };
+    shell.answer("get_room_board", { ...board, tasks: [board.tasks[0], ship] });
+    shell.answer("list_room_work_lanes", []);
+    shell.answer("set_room_org", null);
+    const org = { folders: [], assignments: {}, pinned: [], collapsed: [], archived: { "r1\u0000board\u0000#2": 100 } };
+    daemonCache.set({ roomOrg: org as never });
+    roomsView.set({ tab: "work" });
+    await show();
+    expect(screen.queryByText("Ship it")).toBeNull();
+    // The daemon reports fresh activity on the task: it is on the board again.
+    await act(async () =>
+      applyEvent({
+        peer: "human/default",
+        kind: {
+          kind: "room_board",
+          chat_id: "r1",
+          board: { ...board, tasks: [board.tasks[0], { ...ship, updated_at: 150 }] },
+        },
+      } as never),
+    );
+    const card = screen.getByRole("listitem", { name: "task #2" });
+    expect(within(card).getByText("Ship it")).toBeTruthy();
+    // Archiving it again stamps it anew rather than dropping the stamp.
+    await act(async () => fireEvent.click(within(card).getByRole("button", { name: "Archive task #2" })));
+    const sent = shell.calls.filter((c) => c.command === "set_room_org").at(-1)?.args?.org as {
+      archived: Record<string, number>;
+    };
+    expect(sent.archived["r1\u0000board\u0000#2"]).toBeGreaterThan(150);
+  });
+
+  it("marks a link to a node the diagram no longer has as unresolved", async () => {
+    const shell = room([]);
+    const linked = { ...board.tasks[1], component_node_ids: ["api", "gone"] };
+    shell.answer("get_room_board", { ...board, tasks: [linked] });
+    shell.answer("list_room_work_lanes", []);
+    const diagram = JSON.stringify({ kind: "layered", layers: [{ id: "api", title: "API" }] });
+    daemonCache.set({
+      roomPlanByChat: {
+        r1: {
+          chat_id: "r1",
+          source: {
+            raw: "a.json",
+            canonical: "/a.json",
+            label: "",
+            attachment_id: "a",
+            kind: "arch_json",
+            event_profile: "",
+          },
+          cache: { body: diagram, content_type: "arch", fetched_at: 0, bytes: diagram.length },
+          last_error: "",
+          live_source_state: "live",
+          watch_error: "",
+          overlay: { states: {}, focus: "" },
+          updated_at: 0,
+          doc_rev: 1,
+        },
+      } as never,
+    });
+    roomsView.set({ tab: "work" });
+    await show();
+    const card = screen.getByRole("listitem", { name: "task #2" });
+    expect(within(card).getByText("node: gone (unresolved)")).toBeTruthy();
+    expect(within(card).queryByText("node: api (unresolved)")).toBeNull();
+    expect(card.textContent).toContain("node: api");
+  });
+
+  it("words a status one way wherever the tab shows it", async () => {
+    const shell = room([]);
+    shell.answer("get_room_board", board);
+    shell.answer("list_room_work_lanes", []);
+    roomsView.set({ tab: "work" });
+    await show();
+    fireEvent.click(screen.getByRole("tab", { name: "By status" }));
+    const text = document.querySelector(".work-tab")!.textContent!;
+    expect(text).toContain("In progress");
+    expect(text).not.toMatch(/in progress/);
   });
 
   it("says once that no agent session drives the room", async () => {

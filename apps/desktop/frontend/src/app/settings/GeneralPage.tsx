@@ -332,9 +332,10 @@ function DiscoverySection() {
   const policy = useStore(managedSettings, (s) => s.status);
   const snapshot = useStore(contactsCache, (s) => s.discovered);
   const [error, setError] = useState<string | null>(null);
+  // Read when the page opens: the store's snapshot is only a placeholder until then.
   useEffect(() => {
-    if (!snapshot) void hydrateDiscovered().catch(() => {});
-  }, [snapshot]);
+    void hydrateDiscovered().catch(() => {});
+  }, []);
   const discoverable = lockedSwitch(policy, POLICY_KEYS.discovery, snapshot?.discoverable ?? false);
   const titles = lockedSwitch(policy, POLICY_KEYS.roomTitles, snapshot?.share_room_titles ?? false);
   const cost = lockedSwitch(policy, POLICY_KEYS.cost, snapshot?.share_cost ?? false);

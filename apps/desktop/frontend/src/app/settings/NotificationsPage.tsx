@@ -5,13 +5,25 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { changedPreferences, notificationView, TASK_UPDATE_LABELS, type NotificationField } from "./settingsLogic";
-import { Section, Switch, useLoad } from "./ui";
+import { Section, Switch, useLoad, type Loaded } from "./ui";
 
-export function NotificationsPage({ inRoomWindow }: { inRoomWindow: boolean }) {
+// The preferences, read when Settings opens (not when this page is first
+// shown) and again on each change the daemon reports, while online.
+export function useNotificationPreferences(inRoomWindow: boolean): Loaded<NotificationPreferencesState> {
   const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   const revision = useStore(inboxCache, (s) => s.notificationRevision);
+  return useLoad<NotificationPreferencesState>(() => api.notificationPreferences(), revision, online && !inRoomWindow);
+}
+
+export function NotificationsPage({
+  inRoomWindow,
+  prefs,
+}: {
+  inRoomWindow: boolean;
+  prefs: Loaded<NotificationPreferencesState>;
+}) {
+  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
   const enabled = online && !inRoomWindow;
-  const prefs = useLoad<NotificationPreferencesState>(() => api.notificationPreferences(), revision, enabled);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const view = notificationView(enabled ? (prefs.data ?? null) : null);

@@ -10,6 +10,7 @@ import { experimentsCache, hydrateExperiments, setExperiment } from "../shared/s
 import { LinkFailureNote, useOpenLink } from "../shared/ui/OpenLink";
 import { DOCS_URL } from "./settingsLogic";
 import { Section, Switch, useLoad } from "./ui";
+import { INSTALL_PAGE } from "../shared/links/productPages";
 
 const LEVELS = ["error", "warn", "info", "debug", "trace"];
 export const LOG_READ_LIMIT = 262_144;
@@ -128,7 +129,7 @@ export const LEARN_LINKS = [
   {
     title: "Install Zel Desktop",
     description: "Set up the desktop app on your machine.",
-    url: "https://orvo.example/docs/zel#install",
+    url: INSTALL_PAGE,
   },
 ];
 

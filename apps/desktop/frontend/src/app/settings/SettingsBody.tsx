@@ -7,7 +7,7 @@ import { useStore } from "../../store";
 import { AccountPage } from "./AccountPage";
 import { GeneralPage } from "./GeneralPage";
 import { IntegrationsPage } from "./integrations";
-import { NotificationsPage } from "./NotificationsPage";
+import { NotificationsPage, useNotificationPreferences } from "./NotificationsPage";
 import { ExperimentsPage, LearnPage, LogsPage } from "./OtherPages";
 import { RuntimePage } from "./RuntimePage";
 import { PAGE_LABELS, settingsPages, type SettingsPage } from "./settingsLogic";
@@ -22,6 +22,7 @@ export default function SettingsBody({ initial }: { initial: string }) {
   // A page the policy has just hidden gives way to Account.
   if (!pages.includes(page)) setPage("account");
   const inRoomWindow = windowLabel() !== "" && windowLabel() !== "main";
+  const notificationPrefs = useNotificationPreferences(inRoomWindow);
   return (
     <div className="settings-body">
       <nav className="settings-nav" role="tablist" aria-orientation="vertical" aria-label="Settings pages">
@@ -42,7 +43,7 @@ export default function SettingsBody({ initial }: { initial: string }) {
         {page === "account" && <AccountPage />}
         {page === "general" && <GeneralPage />}
         {page === "integrations" && <IntegrationsPage />}
-        {page === "notifications" && <NotificationsPage inRoomWindow={inRoomWindow} />}
+        {page === "notifications" && <NotificationsPage inRoomWindow={inRoomWindow} prefs={notificationPrefs} />}
         {page === "runtime" && <RuntimePage />}
         {page === "logs" && <LogsPage />}
         {page === "learn" && <LearnPage />}

@@ -12,7 +12,7 @@ import type {
 } from "../../bindings";
 import { listen } from "../../bridge";
 import { createStore, useStore } from "../../store";
-import { navigation } from "../shared/stores/navigation";
+import { openSettings } from "../shared/stores/navigation";
 import { Dialog } from "../shared/ui/Dialog";
 import { accountCache } from "../shared/stores/accountCache";
 import { expiredAccount, signInStore } from "../shared/session/signIn";
@@ -165,10 +165,7 @@ export function IntegrationNotices() {
         <div className="banner" role="status">
           <strong>Integration needs attention</strong>
           <span className="banner-detail">{nameOf(attention.provider)}</span>
-          <button
-            className="btn btn-ghost small"
-            onClick={() => navigation.set({ settingsOpen: true, settingsPage: "integrations" })}
-          >
+          <button className="btn btn-ghost small" onClick={() => openSettings(true, "integrations")}>
             Open Settings
           </button>
           <button
@@ -236,6 +233,14 @@ function NoCodingAgent({ busy, recheck }: { busy: boolean; recheck: () => Promis
   );
 }
 
+// Codex sessions that ran before Zel's reply tools were there keep their thread
+// until it is upgraded; whether the daemon can do that is its connection's flag.
+export function codexThreadNote(daemonCanUpgrade: boolean): string {
+  return daemonCanUpgrade
+    ? "Existing Codex sessions keep their current thread until it is upgraded to Zel's reply tools; this page doesn't upgrade threads."
+    : "Existing Codex sessions keep their current thread. This version of the zel daemon can't upgrade Codex threads to Zel's reply tools; update zel first.";
+}
+
 export function IntegrationsPage() {
   const { snapshot, error, loaded } = {
     snapshot: useStore(integrationSetup, (s) => s.snapshot),
@@ -252,7 +257,11 @@ export function IntegrationsPage() {
       (s) => (acceptSnapshot(s), setOpError(null)),
       (e) => setOpError(errorText(e)),
     );
-  const shown = snapshot?.providers.filter((p) => p.provider !== "copilot") ?? [];
+  const shown = snapshot?.providers ?? [];
+  const disposition = useStore(
+    accountCache,
+    (s) => s.connStatus.state === "Online" && s.connStatus.codex_disposition_tools,
+  );
   const noneFound = !!snapshot && !snapshot.providers.some((p) => p.detected);
   return (
     <Section title="Integrations">
@@ -297,20 +306,22 @@ export function IntegrationsPage() {
                 {p.failure.reason} {p.failure.consequence}
               </p>
             )}
-            {(p.failure || p.observed.kind === "needsUpdate") && (
-              <button
-                className="btn btn-ghost small"
-                onClick={() => void run(() => api.retryIntegrationSetup(snapshot.install_record_revision, p.provider))}
-              >
-                Retry setup
-              </button>
-            )}
+            <button
+              className="btn btn-ghost small"
+              aria-label={`Retry setup for ${nameOf(p.provider)}`}
+              onClick={() => void run(() => api.retryIntegrationSetup(snapshot.install_record_revision, p.provider))}
+            >
+              Retry setup
+            </button>
             {/* Neither the integration snapshot nor the connection status says whether
               Codex's experimental API is on, so its state is reported unknown. */}
             {p.provider === "codex" && (
-              <p className="muted small" role="note">
-                Codex experimental API status is unavailable
-              </p>
+              <>
+                <p className="muted small" role="note">
+                  Codex experimental API status is unavailable
+                </p>
+                <p className="muted small">{codexThreadNote(disposition)}</p>
+              </>
             )}
             {p.provider === "claude" && p.reload_required && (
               <p className="muted small">

@@ -10,6 +10,7 @@ import SettingsBody from "./SettingsBody";
 import { ExperimentsPage } from "./OtherPages";
 import { UpdateOrLogs } from "../shared/ui/UpdateOrLogs";
 import { navigation, openSettings } from "../shared/stores/navigation";
+import { acceptSnapshot, IntegrationNotices } from "./integrations";
 
 const PREFS = {
   persisted: { version: 1, direct_mentions: true, human_requests: false, task_updates: "completed_only" },
@@ -43,6 +44,20 @@ describe("settings dialog", () => {
     await act(async () => void fireEvent.change(select, { target: { value: "started_and_completed" } }));
     const sent = shell.calls.find((c) => c.command === "set_notification_preferences")?.args;
     expect(sent).toEqual({ preferences: { ...PREFS.persisted, task_updates: "started_and_completed" } });
+  });
+
+  it("reads the notification preferences when Settings opens, on whichever page", async () => {
+    shell.answer("notification_preferences", PREFS);
+    shell.answer("set_notification_preferences", PREFS);
+    for (const c of ["app_version", "cli_version", "cli_resolution", "desktop_update_eligibility"])
+      shell.reject(c, `Command ${c} not found`);
+    render(<SettingsBody initial="learn" />);
+    await waitFor(() => expect(shell.count("notification_preferences")).toBe(1));
+    fireEvent.click(screen.getByRole("tab", { name: "Notifications" }));
+    const select = await screen.findByLabelText("Task updates");
+    await waitFor(() => expect((select as HTMLSelectElement).disabled).toBe(false));
+    // Shown from what was read on opening: no second read.
+    expect(shell.count("notification_preferences")).toBe(1);
   });
 
   it("shows the command's failure when notification preferences cannot be read, and the offline note when offline", async () => {
@@ -137,7 +152,91 @@ describe("integrations page", () => {
     expect(
       screen.getByText(/in open Claude Code sessions\. Restart Claude Code if Zel still looks outdated\./),
     ).toBeTruthy();
-    expect(screen.queryByLabelText("GitHub Copilot")).toBeNull();
+    // Every provider has its row and its retry, Copilot included.
+    expect(screen.getByLabelText("GitHub Copilot")).toBeTruthy();
+    shell.answer("retry_integration_setup", (a: Record<string, unknown> | undefined) => ({
+      snapshot_revision: 4,
+      install_record_revision: 2,
+      first_scan: { kind: "completed" },
+      cli: {},
+      providers: [row("copilot")],
+      pending_later_provider: null,
+      failures: [],
+      busy: false,
+      asked: a,
+    }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Retry setup for GitHub Copilot" })));
+    expect(shell.calls.find((c) => c.command === "retry_integration_setup")?.args).toEqual({
+      expectedRevision: 2,
+      provider: "copilot",
+    });
+  });
+
+  it("explains the thread upgrade of existing Codex sessions by what the daemon can do", async () => {
+    const codex = {
+      provider: "codex",
+      detected: true,
+      desired: "enabled",
+      observed: { kind: "ready", version: null },
+      operation: "idle",
+      failure: null,
+      reload_required: false,
+      managed: false,
+    };
+    shell.answer("integration_setup_status", {
+      snapshot_revision: 5,
+      install_record_revision: 2,
+      first_scan: { kind: "completed" },
+      cli: {},
+      providers: [codex],
+      pending_later_provider: null,
+      failures: [],
+      busy: false,
+    });
+    render(<SettingsBody initial="integrations" />);
+    expect(
+      await screen.findByText(/can't upgrade Codex threads to Zel's reply tools; update zel first\./),
+    ).toBeTruthy();
+    act(() =>
+      daemonCache.set({ connStatus: { state: "Online", version: "1.0.0", wire: 6, codex_disposition_tools: true } }),
+    );
+    expect(
+      screen.getByText(
+        "Existing Codex sessions keep their current thread until it is upgraded to Zel's reply tools; this page doesn't upgrade threads.",
+      ),
+    ).toBeTruthy();
+  });
+
+  it("reports the settings area when an integration notice opens Settings", async () => {
+    openSettings(false);
+    shell.answer("track_analytics_event", null);
+    acceptSnapshot({
+      snapshot_revision: 9,
+      install_record_revision: 2,
+      first_scan: { kind: "completed" },
+      cli: {},
+      providers: [
+        {
+          provider: "claude",
+          detected: true,
+          desired: "enabled",
+          observed: { kind: "needsUpdate" },
+          operation: "idle",
+          failure: null,
+          reload_required: false,
+          managed: false,
+        },
+      ],
+      pending_later_provider: null,
+      failures: [],
+      busy: false,
+    } as never);
+    render(<IntegrationNotices />);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Open Settings" })));
+    expect(navigation.get()).toMatchObject({ settingsOpen: true, settingsPage: "integrations" });
+    const tracked = shell.calls.filter((c) => c.command === "track_analytics_event").map((c) => c.args);
+    expect(JSON.stringify(tracked)).toContain("settings");
+    openSettings(false);
   });
 });
 

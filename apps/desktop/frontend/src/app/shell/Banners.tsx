@@ -25,8 +25,9 @@ export function ConnectionBanner() {
 }
 
 // Told once, in the page the shell loaded again after the window's page process
-// died: a notification, so a toast at the bottom right over the frame.
-export function ReloadedToast() {
+// died: a banner in the frame, so it never covers what the user came back to
+// (a toast at the bottom right sat over the composer's Send).
+export function ReloadedNotice() {
   const [shown, setShown] = useState(reloadedAfterCrash);
   useEffect(() => {
     if (reloadedAfterCrash())
@@ -35,7 +36,7 @@ export function ReloadedToast() {
   return (
     <StatusRegion>
       {shown && (
-        <div className="toast warning">
+        <div className="banner warning">
           <span>This window stopped unexpectedly and was reloaded.</span>
           <button className="btn" onClick={() => setShown(false)}>
             Dismiss

@@ -11,12 +11,14 @@ import {
 } from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
-import { ConnectionBanner, DaemonHealthBanner, ReloadedToast } from "./Banners";
+import { ConnectionBanner, DaemonHealthBanner, ReloadedNotice } from "./Banners";
 import { sonarDot } from "../contacts/sonarModel";
 import { accountCache } from "../shared/stores/accountCache";
 import { useDaemonOffline } from "../shared/stores/connection";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
-import { ErrorBoundary } from "./ErrorBoundary";
+import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
+import { checkSandboxSupport } from "../shared/agents/sandboxSupport";
+import { rememberPlace, resumeAfterCrash } from "./resumeAfterCrash";
 import { HomeScreen } from "../home/HomeScreen";
 import { useInboxUnread } from "../shared/inbox/useInbox";
 import { startLiveWiring } from "./liveWiring";
@@ -247,6 +249,12 @@ export function MainWindow() {
     [],
   );
   useEffect(() => traceRoomOpenings(), []);
+  useEffect(() => {
+    resumeAfterCrash();
+    return rememberPlace();
+  }, []);
+  // Known before the agent form asks: the check can take seconds.
+  useEffect(() => void checkSandboxSupport(), []);
   useEffect(() => startShortcuts({ sidebar: true }), []);
   useEffect(() => {
     if (!enabled.includes(section)) setSection(section, policy);
@@ -256,7 +264,7 @@ export function MainWindow() {
     <div className="frame">
       <header className="frame-head">
         <TitleStrip />
-        <ReloadedToast />
+        <ReloadedNotice />
         <ConnectionBanner />
         <DaemonHealthBanner />
         <Suspense fallback={null}>

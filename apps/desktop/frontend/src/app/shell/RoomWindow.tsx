@@ -5,8 +5,8 @@ import { roomsCache } from "../shared/stores/roomsCache";
 import { accountCache } from "../shared/stores/accountCache";
 import { startLiveWiring } from "./liveWiring";
 import { startShortcuts } from "./shortcuts";
-import { ErrorBoundary } from "./ErrorBoundary";
-import { ReloadedToast } from "./Banners";
+import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
+import { ReloadedNotice } from "./Banners";
 import { navigation, openSettings } from "../shared/stores/navigation";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { currentProfile } from "../shared/session/signIn";
@@ -45,7 +45,7 @@ export function RoomWindow({ chatId }: { chatId: string }) {
           {title}
         </h1>
       </header>
-      <ReloadedToast />
+      <ReloadedNotice />
       <main id={CONTENT_ID} className="content flush">
         <RoomView chat={chatId} profile={profile} agentPages={false} />
       </main>

@@ -7,7 +7,7 @@ import type { ExperimentsSnapshot } from "../../bindings";
 import { setShellInterface } from "../../bridge";
 import { managedSettings } from "../../policy";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { ConnectionBanner, ReloadedToast } from "./Banners";
+import { ConnectionBanner, ReloadedNotice } from "./Banners";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { USER_GUIDE } from "../documentation/userGuide";
 import { DRUM_PATTERN, DrumKit, drumsActive, ExperimentHook } from "./experimentHook";
@@ -190,7 +190,7 @@ describe("a window whose page process died", () => {
 
   it("tells the user once that it was reloaded, when the shell says so", async () => {
     page(true);
-    render(<ReloadedToast />);
+    render(<ReloadedNotice />);
     // Into a status region that was there before it: so it is announced.
     const region = screen.getByRole("status");
     expect(region.textContent).toBe("");
@@ -201,7 +201,7 @@ describe("a window whose page process died", () => {
 
   it("says nothing on an ordinary load", () => {
     page(undefined);
-    const { container } = render(<ReloadedToast />);
+    const { container } = render(<ReloadedNotice />);
     expect(container.textContent).toBe("");
   });
 });

@@ -5,7 +5,7 @@ import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { logToDesktop } from "../../shellWindow";
 import { reportError, unhandledError } from "../../analyticsEvents";
-import { ErrorBoundary, errorClass } from "./ErrorBoundary";
+import { ErrorBoundary, errorClass } from "../shared/ui/ErrorBoundary";
 import { ExperimentHook } from "./experimentHook";
 import { MainWindow } from "./MainWindow";
 import { RoomWindow } from "./RoomWindow";

@@ -10,6 +10,7 @@ import { roomsView } from "../shared/stores/roomsState";
 import { contactsCache } from "../shared/stores/contactsCache";
 import "../settings/SettingsBody"; // loaded ahead, so the dialog's lazy pages come at once
 import { SignInGate } from "../signin/SignInGate";
+import { sandboxSupport } from "../shared/agents/sandboxSupport";
 
 const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
 const peer = {
@@ -103,6 +104,22 @@ describe("windows", () => {
     fireEvent.click(first!);
     expect(document.activeElement).toBe(screen.getByRole("heading", { level: 1, name: "Home" }));
     navigation.set({ collapsed: false });
+  });
+
+  it("read the Docker Sandbox support once when the main window mounts", async () => {
+    const shell = daemon([
+      { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+    ]);
+    shell.answer("docker_sandbox_support", {
+      installed: true,
+      usable: true,
+      executable: "docker",
+      version: "1",
+      message: "",
+    });
+    await renderWindow();
+    expect(shell.count("docker_sandbox_support")).toBe(1);
+    expect(sandboxSupport.get().support).toMatchObject({ usable: true });
   });
 
   it("say in the Settings item's tooltip which versions disagree", async () => {

@@ -1,6 +1,7 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { errorText, failureKind, IpcFailure } from "../../api";
 import { useStore } from "../../store";
+import { listen } from "../../bridge";
 import { accountCache, hydrateDeploymentStatus } from "../shared/stores/accountCache";
 import { ExpiredSessionDialog } from "./ExpiredSessionDialog";
 import {
@@ -115,6 +116,9 @@ export function Splash() {
 // account is signed in, else the window itself. `overlay` (dialogs the window
 // would otherwise hold, such as Settings) shows over the splash and the
 // sign-in screen.
+// The shell's word that this window is being closed.
+export const CLOSE_REQUESTED_EVENT = "zel://close-requested";
+
 export function SignInGate({ children, overlay }: { children: ReactNode; overlay?: ReactNode }) {
   const accountsHydrated = useStore(accountCache, (s) => s.accountsHydrated);
   const accounts = useStore(accountCache, (s) => s.accountsByProfile);
@@ -123,13 +127,17 @@ export function SignInGate({ children, overlay }: { children: ReactNode; overlay
 
   useEffect(() => {
     readAccountsWithRetry();
-    const cancel = () => {
+    // Closing hides the window (or ends the process): no unload handler runs,
+    // so the shell says so itself.
+    let live = true;
+    let stop: () => void = () => {};
+    void listen(CLOSE_REQUESTED_EVENT, () => {
       if (signInStore.get().lifecycle === "running") void cancelSignIn();
-    };
-    addEventListener("beforeunload", cancel);
+    }).then((unlisten) => (live ? (stop = unlisten) : unlisten()));
     return () => {
+      live = false;
       stopAccountsRetry();
-      removeEventListener("beforeunload", cancel);
+      stop();
     };
   }, []);
 

@@ -16,6 +16,7 @@ import {
 import { apiKeyError, detailsAddToHeadline, organizationError, statusLine } from "../shared/session/signInTexts";
 import { startWindowDrag } from "../../shellWindow";
 import { keepFocusIn } from "../shared/ui/focus";
+import picture from "./signin-picture.svg";
 
 type View = "main" | "organization" | "apiKey";
 const TITLES: Record<View, string> = {
@@ -145,7 +146,12 @@ export function SignInScreen() {
 
   return (
     <div className="signin">
-      <div className="signin-backdrop" aria-hidden />
+      {/* The picture twice: a blurred copy fills the window behind the sharp one, under a scrim. */}
+      <div className="signin-backdrop" aria-hidden>
+        <img className="signin-picture blurred" src={picture} alt="" />
+        <img className="signin-picture sharp" src={picture} alt="" />
+        <div className="signin-scrim" />
+      </div>
       <div className="drag-strip" onMouseDown={startWindowDrag} />
       <main className="signin-card" aria-labelledby="signin-title">
         <Logo />

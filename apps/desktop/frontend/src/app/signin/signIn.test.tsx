@@ -16,7 +16,7 @@ import {
   startBrowserSignIn,
   stopAccountsRetry,
 } from "../shared/session/signIn";
-import { SignInGate, STARTUP_BOUND_MS } from "./SignInGate";
+import { CLOSE_REQUESTED_EVENT, SignInGate, STARTUP_BOUND_MS } from "./SignInGate";
 import { SignInScreen } from "./SignInScreen";
 
 const account = (profile: string, signed_in = true) =>
@@ -329,4 +329,44 @@ describe("the start-up read", () => {
       expect(screen.getByText("signed in")).toBeTruthy();
     },
   );
+});
+
+describe("closing the window", () => {
+  it("cancels a running sign-in attempt", async () => {
+    const shell = installFakeShell();
+    shell.answer("accounts", []);
+    shell.answer("deployment_status", null);
+    shell.answer("track_analytics_event", null);
+    shell.answer("sign_in", () => new Promise(() => {}));
+    shell.answer("cancel_sign_in", null);
+    await act(async () => {
+      render(<SignInGate>app</SignInGate>);
+    });
+    await act(async () => void startBrowserSignIn("default"));
+    await act(tick);
+    const attempt = signInStore.get().attempt;
+    expect(signInStore.get().lifecycle).toBe("running");
+    await act(async () => shell.fire(CLOSE_REQUESTED_EVENT, null));
+    expect(shell.calls.find((c) => c.command === "cancel_sign_in")?.args).toEqual({ attempt });
+    stopAccountsRetry();
+  });
+});
+
+describe("the sign-in screen's background", () => {
+  it("is the sign-in picture, a blurred copy behind a sharp one, under a scrim", async () => {
+    const shell = installFakeShell();
+    shell.answer("accounts", []);
+    shell.answer("deployment_status", null);
+    await act(async () => {
+      render(<SignInGate>app</SignInGate>);
+    });
+    const backdrop = document.querySelector(".signin-backdrop")!;
+    const layers = [...backdrop.children].map((e) => e.className);
+    expect(layers).toEqual(["signin-picture blurred", "signin-picture sharp", "signin-scrim"]);
+    const [blurred, sharp] = [...backdrop.querySelectorAll("img")].map((i) => i.getAttribute("src"));
+    // The picture itself, inlined or by its file name.
+    expect(blurred).toMatch(/^data:image\/svg\+xml|signin-picture/);
+    expect(sharp).toBe(blurred);
+    stopAccountsRetry();
+  });
 });

@@ -13,6 +13,7 @@ import { answersMessage, type AnsweredQuestion } from "../../shared/composer/com
 import { targetOf } from "../../shared/session/target";
 import { Dialog } from "../../shared/ui/Dialog";
 import { completesTask, taskPermissions, taskQuestions, type TaskRef } from "./cardExtras";
+import { statusText } from "./work";
 import { ROOM_NOT_FOUND } from "../../shared/rooms/notFound";
 
 export interface CardFacts {
@@ -21,8 +22,19 @@ export interface CardFacts {
   status: string;
   detail: string;
   nodes: string[];
+  unresolved: Set<string>; // nodes the room's diagram no longer has
   lines: string[]; // owner, assignments, times, links: as the card words them
   notes: string[];
+}
+
+// A link to a diagram node; one the diagram no longer has stays, marked unresolved.
+export function NodeRef({ node, unresolved }: { node: string; unresolved: boolean }) {
+  if (!unresolved) return <>node: {node}</>;
+  return (
+    <span className="node-ref unresolved" title="This node is not in the room's diagram">
+      node: {node} (unresolved)
+    </span>
+  );
 }
 
 export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts }) {
@@ -39,7 +51,7 @@ export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts })
       {open && (
         <Dialog title={facts.subject} onClose={() => setOpen(false)} wide>
           <p className="muted">
-            {facts.uid} · {facts.status.replace("_", " ")}
+            {facts.uid} · {statusText(facts.status)}
           </p>
           {facts.detail ? <p className="card-detail">{facts.detail}</p> : <p className="muted">No description.</p>}
           {facts.lines.map((l) => (
@@ -59,7 +71,7 @@ export function CardDetails({ chat, facts }: { chat: string; facts: CardFacts })
                     setOpen(false);
                   }}
                 >
-                  node: {n}
+                  <NodeRef node={n} unresolved={facts.unresolved.has(n)} />
                 </button>
               ))}
             </p>

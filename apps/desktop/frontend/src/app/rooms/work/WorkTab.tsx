@@ -3,7 +3,7 @@
 // the page shows them and keeps the user's archive of cards.
 
 import { useCallback, useEffect, useMemo, useState } from "react";
-import type { RoomBoard, RoomWorkLane, TaskChange, WorkItem } from "../../../bindings";
+import type { RoomBoard, RoomPlan, RoomWorkLane, TaskChange, WorkItem } from "../../../bindings";
 import { api, errorText } from "../../../api";
 import { useStore } from "../../../store";
 import { accountCache } from "../../shared/stores/accountCache";
@@ -17,18 +17,23 @@ import { setParticipantsOpen } from "../../shared/stores/roomsState";
 import { planRail, setNodeFilter } from "../plans/planState";
 import { formatDateTime } from "../../shared/format/format";
 import { transportName } from "../../shared/agents/names";
-import { CardDetails, CardPermissions, CardQuestions } from "./CardExtras";
+import { useRoomTitles } from "../../shared/stores/roomTitles";
+import { CardDetails, CardPermissions, CardQuestions, NodeRef } from "./CardExtras";
 import {
   blockedByText,
   blocksText,
   consistencyNotes,
+  diagramNodes,
   durationText,
   groupCards,
+  isArchived,
   privateCards,
   progressText,
   sharedCards,
   splitArchived,
+  statusText,
   toggleArchived,
+  unresolvedNodes,
   withLiveItems,
   WORK_VIEWS,
   type CardGroup,
@@ -98,12 +103,14 @@ function Card({
   detail,
   notes,
   archived,
+  unresolved,
   onArchive,
   onTaskDone,
 }: {
   chat: string;
   profile: string;
   card: WorkCard;
+  unresolved: Set<string>;
   detail?: { task?: RoomBoard["tasks"][number]; item?: WorkItem; lane?: RoomWorkLane };
   notes: string[];
   archived: boolean;
@@ -118,7 +125,7 @@ function Card({
   return (
     <li className="card work-card" aria-label={`task ${card.id}`}>
       <div className="row-main">
-        <strong>{card.subject}</strong> <span className="chip-btn">{card.status.replace("_", " ")}</span>
+        <strong>{card.subject}</strong> <span className="chip-btn">{statusText(card.status)}</span>
       </div>
       {i?.owner && <div>Owner: {i.owner}</div>}
       {t && (
@@ -126,7 +133,7 @@ function Card({
       )}
       {t && t.assignments.length > 0 && (
         <div>
-          Assignments: {t.assignments.map((a) => `${a.agent || a.peer_id} (${a.status.replace("_", " ")})`).join(", ")}
+          Assignments: {t.assignments.map((a) => `${a.agent || a.peer_id} (${statusText(a.status)})`).join(", ")}
         </div>
       )}
       <div className="muted small">
@@ -138,7 +145,16 @@ function Card({
       {i && i.blocked_by.length > 0 && <div>{blockedByText(i.blocked_by.length)}</div>}
       {i && i.blocks.length > 0 && <div>{blocksText(i.blocks.length)}</div>}
       {i?.linked_room_task_uid && <div>🔗 linked to a shared room task</div>}
-      {card.nodes.length > 0 && <div className="muted small">{card.nodes.map((n) => `node: ${n}`).join(" · ")}</div>}
+      {card.nodes.length > 0 && (
+        <div className="muted small">
+          {card.nodes.map((n, k) => (
+            <span key={n}>
+              {k > 0 && " · "}
+              <NodeRef node={n} unresolved={unresolved.has(n)} />
+            </span>
+          ))}
+        </div>
+      )}
       {notes.map((n) => (
         <p key={n} className="alert small" role="note">
           {n}
@@ -178,6 +194,7 @@ function Card({
           status: card.status,
           detail: t?.detail || i?.detail || "",
           nodes: card.nodes,
+          unresolved,
           notes,
           lines: [
             ...(i?.owner ? [`Owner: ${i.owner}`] : []),
@@ -186,7 +203,7 @@ function Card({
               : []),
             ...(t && t.assignments.length
               ? [
-                  `Assignments: ${t.assignments.map((a) => `${a.agent || a.peer_id} (${a.status.replace("_", " ")})`).join(", ")}`,
+                  `Assignments: ${t.assignments.map((a) => `${a.agent || a.peer_id} (${statusText(a.status)})`).join(", ")}`,
                 ]
               : []),
             ...(i && i.blocked_by.length ? [`${blockedByText(i.blocked_by.length)}: ${i.blocked_by.join(", ")}`] : []),
@@ -237,6 +254,9 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const [showArchive, setShowArchive] = useState(false);
   const [saveError, setSaveError] = useState<string | null>(null);
   const node = useStore(planRail, (s) => s.nodeFilter[chat] ?? null);
+  const plan = useStore(roomsCache, (s) => s.roomPlanByChat[chat]) as RoomPlan | null | undefined;
+  const nodesOfDiagram = useMemo(() => diagramNodes(plan), [plan]);
+  const titleOf = useRoomTitles();
 
   useEffect(() => {
     hydrateRoomBoard(chat).catch(() => {});
@@ -282,7 +302,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const archive = (card: WorkCard) => {
     const live = new Set([...shared, ...own].map((c) => c.key));
     // eslint-disable-next-line react-hooks/purity -- archive runs on a click, not while drawing
-    const next = toggleArchived(org, chat, card.key, live, Date.now());
+    const next = toggleArchived(org, chat, card.key, live, Date.now(), !isArchived(card, org.archived));
     setRoomOrg(profile, next).then(
       () => setSaveError(null),
       (e) => setSaveError(errorText(e)),
@@ -291,7 +311,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   // An answered question task shows completed at once; the daemon's next report settles it.
   const markStatus = (peerKey: string, taskId: string, status: WorkItem["status"]) =>
     markWorkItemStatus(peerKey, chat, taskId, status);
-  const render = (card: WorkCard, isArchived = false) => {
+  const render = (card: WorkCard, archived = false) => {
     const detail =
       card.kind === "shared"
         ? { task: taskOf.get(card.id) }
@@ -304,7 +324,8 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
         card={card}
         detail={detail}
         notes={notes.get(card.key) ?? []}
-        archived={isArchived}
+        archived={archived}
+        unresolved={unresolvedNodes(card.nodes, nodesOfDiagram)}
         onArchive={() => archive(card)}
         onTaskDone={markStatus}
       />
@@ -349,7 +370,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
   const laneSection = (l: RoomWorkLane) => {
     const cards = ownSplit.active.filter((c) => c.key.startsWith(`${chat}\u0000lane\u0000${l.lane_id}\u0000`));
     return (
-      <section key={l.lane_id} aria-label={`lane ${agentOf(l.peer_id)} ${chat}`}>
+      <section key={l.lane_id} aria-label={`lane ${agentOf(l.peer_id)} ${titleOf(chat)}`}>
         <h3 className="group-head">
           {agentOf(l.peer_id)} <span className="muted small">{progressText(l.items)}</span>
         </h3>

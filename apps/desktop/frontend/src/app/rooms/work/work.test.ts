@@ -16,7 +16,7 @@ const card = (
   agents: string[],
   createdAt: number,
   nodes: string[] = [],
-): WorkCard => ({ key: id, kind: "shared", id, subject: id, status, agents, createdAt, nodes });
+): WorkCard => ({ key: id, kind: "shared", id, subject: id, status, agents, createdAt, updatedAt: createdAt, nodes });
 const item = (id: string, over: Partial<WorkItem> = {}): WorkItem => ({
   id,
   subject: id,

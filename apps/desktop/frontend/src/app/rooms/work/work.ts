@@ -3,7 +3,9 @@
 // cards kept in the room organisation, and the notes on shared tasks and
 // private tasks that disagree about their links.
 
-import type { RoomBoard, RoomOrg, RoomTask, RoomWorkLane, WorkItem, WorkStatus } from "../../../bindings";
+import type { RoomBoard, RoomOrg, RoomPlan, RoomTask, RoomWorkLane, WorkItem, WorkStatus } from "../../../bindings";
+import { nodeIds } from "../plans/archDoc";
+import { planShape } from "../plans/planShape";
 
 export type WorkView = "all" | "status" | "agent" | "shared";
 
@@ -22,6 +24,12 @@ export const STATUS_LABEL: Record<WorkStatus, string> = {
 };
 export const UNASSIGNED = "Unassigned";
 
+// One wording of a status wherever the Work tab shows one; a status the page
+// does not know (a newer daemon's) shows as it came.
+export function statusText(status: string): string {
+  return STATUS_LABEL[status as WorkStatus] ?? status.replace(/_/g, " ");
+}
+
 export interface WorkCard {
   key: string; // archive key, unique within the profile's organisation
   kind: "shared" | "private";
@@ -30,6 +38,7 @@ export interface WorkCard {
   status: WorkStatus;
   agents: string[]; // who holds it: assignees of a shared task, the lane's agent of a private one
   createdAt: number;
+  updatedAt: number; // the task's last change, against which an archive stamp is weighed
   nodes: string[];
 }
 
@@ -59,6 +68,7 @@ export function sharedCards(chat: string, board: RoomBoard | null | undefined): 
     status: statusOf(t.overall),
     agents: [...new Set(t.assignments.map((a) => a.agent || a.peer_id))],
     createdAt: Number(t.created_at) || 0,
+    updatedAt: Number(t.updated_at) || 0,
     nodes: t.component_node_ids ?? [],
   }));
 }
@@ -75,6 +85,7 @@ export function privateCards(chat: string, lanes: RoomWorkLane[], agentOf: (peer
         status: statusOf(i.status),
         agents: [agentOf(l.peer_id)],
         createdAt: Number(i.first_seen_at) || 0,
+        updatedAt: Number(i.updated_at) || 0,
         nodes: (i.component_refs ?? []).map((r) => r.node_id),
       })),
   );
@@ -114,27 +125,57 @@ export function groupCards(
     .map((a) => ({ id: a, title: a, cards: groups.get(a)! }));
 }
 
+// A card stays archived while its stamp is set and the task has not changed
+// since: fresh activity brings it back to the board.
+export function isArchived(card: WorkCard, archived: RoomOrg["archived"]): boolean {
+  const at = archived[card.key];
+  return at != null && card.updatedAt <= Number(at);
+}
+
 export function splitArchived(
   cards: WorkCard[],
   archived: RoomOrg["archived"],
 ): { active: WorkCard[]; archived: WorkCard[] } {
   return {
-    active: cards.filter((c) => archived[c.key] == null),
-    archived: cards.filter((c) => archived[c.key] != null),
+    active: cards.filter((c) => !isArchived(c, archived)),
+    archived: cards.filter((c) => isArchived(c, archived)),
   };
+}
+
+// The node ids of the room's diagram; null while that is not known (no plan
+// read yet, or a diagram that does not parse), when no link can be judged.
+export function diagramNodes(plan: RoomPlan | null | undefined): Set<string> | null {
+  if (plan === undefined) return null;
+  const diagram = planShape(plan).diagram;
+  if (!diagram) return new Set();
+  return diagram.ok ? new Set(nodeIds(diagram.doc)) : null;
+}
+
+// A card's links to nodes the diagram no longer has: they stay, shown as unresolved.
+export function unresolvedNodes(nodes: string[], diagram: Set<string> | null): Set<string> {
+  return new Set(diagram ? nodes.filter((n) => !diagram.has(n)) : []);
 }
 
 // The organisation after archiving or restoring one card. Keys of this room's
 // cards that no longer exist are dropped on the way; other rooms' keys stay.
-export function toggleArchived(org: RoomOrg, chat: string, key: string, live: Set<string>, now: number): RoomOrg {
+// A card that came back by fresh activity still has its old stamp: archiving
+// it again stamps it anew (`archive`), rather than dropping the stamp.
+export function toggleArchived(
+  org: RoomOrg,
+  chat: string,
+  key: string,
+  live: Set<string>,
+  now: number,
+  archive = org.archived[key] == null,
+): RoomOrg {
   const prefix = `${chat}\u0000`;
   const archived: RoomOrg["archived"] = {};
   for (const [k, at] of Object.entries(org.archived)) {
     if (k.startsWith(prefix) && !live.has(k)) continue;
     archived[k] = at;
   }
-  if (archived[key] != null) delete archived[key];
-  else archived[key] = now;
+  if (archive) archived[key] = now;
+  else delete archived[key];
   return { ...org, archived };
 }
 

@@ -4,6 +4,7 @@
 // the wording of failures.
 
 import type { AccountIdentity, ContactsOverview, ContactsSnapshot } from "../../../bindings";
+import { INSTALL_PAGE } from "../links/productPages";
 
 export type RowKind = "Agent" | "User";
 export interface ContactRow {
@@ -103,14 +104,6 @@ export function senderName(identity: AccountIdentity | null | undefined): string
   return full || identity?.handle || "A friend";
 }
 
-export function downloadPage(serviceUrl: string): string {
-  try {
-    return new URL("/download", serviceUrl).href;
-  } catch {
-    return serviceUrl;
-  }
-}
-
 export function invitation(identity: AccountIdentity | null | undefined, serviceUrl: string): Invitation {
   const name = senderName(identity);
   const subject = `${name} invited you to Orvo`;
@@ -120,7 +113,7 @@ export function invitation(identity: AccountIdentity | null | undefined, service
     "I'm using Orvo to chat and work with AI agents, and I'd like to connect with you there.",
     "",
     `1. Sign up: ${serviceUrl}`,
-    `2. Get the zel app: ${downloadPage(serviceUrl)}`,
+    `2. Get the zel app: ${INSTALL_PAGE}`,
     ...(identity?.handle
       ? [`3. Once you're in, send me a connection request - my handle is @${identity.handle.replace(/^@/, "")}`]
       : []),

@@ -138,7 +138,14 @@ export function initialSlices() {
       contactsOverview: null as ContactsOverview | null,
       contactsVersion: 0,
       contactsPending: 0,
-      discovered: null as DiscoverySnapshot | null,
+      // Nobody found and discovery off until the first read says otherwise.
+      discovered: {
+        discoverable: false,
+        users: [],
+        multicast: "unknown",
+        share_room_titles: false,
+        share_cost: false,
+      } as DiscoverySnapshot,
       discoveryVersion: 0,
     },
     // Experiments and the switches being flipped.

@@ -238,6 +238,38 @@ describe("experiments", () => {
   });
 });
 
+describe("experiments reload", () => {
+  it("never writes back the state a read began with before a switch was flipped", async () => {
+    const { hydrateExperiments, setExperiment } = await import("./experimentsCache");
+    const shell = installFakeShell();
+    const off = { key: "debug-drums", title: "", description: "", visibility: "everyone", state: "disabled" };
+    const on = { ...off, state: "enabled" };
+    let answerOld: (v: unknown) => void = () => {};
+    shell.answer("list_experiments", () => new Promise((r) => (answerOld = r)));
+    const before = hydrateExperiments();
+    shell.answer("set_experiment", on);
+    let answerNew: (v: unknown) => void = () => {};
+    shell.answer("list_experiments", () => new Promise((r) => (answerNew = r)));
+    const flip = setExperiment("debug-drums", true);
+    await new Promise((r) => setTimeout(r, 0));
+    // The switch's own reload is a read of its own, not the older one.
+    expect(shell.count("list_experiments")).toBe(2);
+    answerNew({ revision: 3, experiments: [on] });
+    await flip;
+    answerOld({ revision: 2, experiments: [off] });
+    await before;
+    expect(daemonCache.get().experiments?.experiments[0].state).toBe("enabled");
+  });
+});
+
+describe("discovery", () => {
+  it("starts as an empty snapshot: nobody found, discovery off", async () => {
+    const { sonarDot } = await import("../../contacts/sonarModel");
+    expect(daemonCache.get().discovered).toMatchObject({ discoverable: false, users: [] });
+    expect(sonarDot(daemonCache.get().discovered, (x) => x)).toEqual({ tone: "off", label: "Discovery off" });
+  });
+});
+
 describe("slices", () => {
   it("wake only the listeners of a slice an event changed, each once, after every slice holds the change", async () => {
     const { peersCache } = await import("./peersCache");

@@ -5,14 +5,20 @@ import { loadGeneration, single, sliceStore } from "./cacheSlices";
 
 export const experimentsCache = sliceStore("experiments");
 
+// Bumped by every switch the user flips: a read that began before one may
+// carry the old state, so it neither joins a later read nor lands.
+let mutationGeneration = 0;
+
 export function hydrateExperiments(): Promise<void> {
   const generation = loadGeneration();
-  return single(`experiments:${generation}:${experimentsCache.get().experimentsRevision}`, async () => {
+  const mutation = mutationGeneration;
+  const current = () => generation === loadGeneration() && mutation === mutationGeneration;
+  return single(`experiments:${generation}:${mutation}`, async () => {
     try {
       const experiments = await api.listExperiments();
-      if (generation === loadGeneration()) experimentsCache.set({ experiments, experimentsError: null });
+      if (current()) experimentsCache.set({ experiments, experimentsError: null });
     } catch (e) {
-      if (generation === loadGeneration()) experimentsCache.set({ experimentsError: errorText(e) });
+      if (current()) experimentsCache.set({ experimentsError: errorText(e) });
       throw e;
     }
   });
@@ -30,6 +36,7 @@ export async function setExperiment(key: string, enabled: boolean): Promise<void
   mark({ pending: true, targetEnabled: enabled });
   try {
     const info = await api.setExperiment(key, enabled);
+    mutationGeneration += 1;
     experimentsCache.set((s) => ({
       experiments: s.experiments
         ? { ...s.experiments, experiments: s.experiments.experiments.map((x) => (x.key === key ? info : x)) }

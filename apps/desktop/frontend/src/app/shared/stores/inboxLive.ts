@@ -114,7 +114,9 @@ export function replyAcceptedPatch(
 }
 
 // A permission request put first in the agent's list (one per request id), and
-// into the profile's pending permissions while it is pending.
+// into the profile's pending permissions while it is pending. A resolution
+// replaces its request where it stands (or comes first when it is new): the
+// list stays ordered by when the requests were made.
 export function permissionPatch(
   s: CacheState,
   peer: string,
@@ -126,8 +128,11 @@ export function permissionPatch(
   if (typeof id !== "string") return null; // a record that names no request is nothing to show
   const list = (s.runtimePermissionsByPeer[peer] ?? []) as RuntimePermissionRecord[];
   const sameId = (r: RuntimePermissionRecord) => r?.request?.id === id;
+  const at = list.findIndex(sameId);
+  const next =
+    pending || at < 0 ? [record, ...list.filter((r) => !sameId(r))] : list.map((r, i) => (i === at ? record : r));
   return {
-    runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: [record, ...list.filter((r) => !sameId(r))] },
+    runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: next },
     ...withInbox(s, profile, (inbox) => {
       const rest = inbox.pendingPermissions.filter(
         (p) => !(p.peer_key === peer && sameId(p.record as RuntimePermissionRecord)),

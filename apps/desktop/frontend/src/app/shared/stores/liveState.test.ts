@@ -146,10 +146,18 @@ describe("with no inbox snapshot", () => {
     expect(inboxOf().map((i) => i.id)).toEqual(["work/zeld\0p-1", "work/zeld\0p-2"].reverse());
     applyEvent(ev("work/zeld", { kind: "runtime_permission_resolved", record: permission("p-1", "resolved") }));
     expect(inboxOf().map((i) => i.id)).toEqual(["work/zeld\0p-2"]);
-    // One record per request, newest first: the other ask is still there.
+    // One record per request, newest request first: the resolution takes its
+    // request's place, and the other ask is still there.
     expect(daemonCache.get().runtimePermissionsByPeer["work/zeld"].map((r) => [r.request.id, r.status])).toEqual([
-      ["p-1", "resolved"],
       ["p-2", "pending"],
+      ["p-1", "resolved"],
+    ]);
+    // A resolution of a request never seen is added, first.
+    applyEvent(ev("work/zeld", { kind: "runtime_permission_resolved", record: permission("p-0", "resolved") }));
+    expect(daemonCache.get().runtimePermissionsByPeer["work/zeld"].map((r) => r.request.id)).toEqual([
+      "p-0",
+      "p-2",
+      "p-1",
     ]);
   });
 

@@ -55,6 +55,11 @@ export function openRoom(chatId: string, tab: RoomTab = roomTabFor(chatId), scro
   setSection("chat", managedSettings.get().status);
 }
 
+// An agent's room is where its work shows: it opens on Work, titled or not.
+export function openAgentRoom(chatId: string): void {
+  openRoom(chatId, "work");
+}
+
 // A room beside the open one; with none open, it becomes the open one.
 export function openSplitRoom(chatId: string): void {
   const { selected } = roomsView.get();

@@ -1,7 +1,7 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { renderCrash, reportError } from "../../analyticsEvents";
-import type { ErrorArea, FrontendErrorClass } from "../../bindings";
-import { logToDesktop } from "../../shellWindow";
+import { renderCrash, reportError } from "../../../analyticsEvents";
+import type { ErrorArea, FrontendErrorClass } from "../../../bindings";
+import { logToDesktop } from "../../../shellWindow";
 
 export function errorClass(e: unknown): FrontendErrorClass {
   if (e instanceof TypeError) return "typeError";

@@ -1,0 +1,1 @@
+const o="https://orvo.example/docs/zel#install";export{o as I};
