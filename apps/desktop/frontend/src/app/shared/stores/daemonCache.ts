@@ -44,19 +44,9 @@ import {
 import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
 import { planDocumentChanged } from "./planChange";
-import {
-  headSnapshotPatch,
-  instanceOf,
-  liveMessagesPatch,
-  mutationChat,
-  mutationPatch,
-  type Mutation,
-  forgetRoom,
-  forgetSequences,
-  resetRoomMessages,
-  takenMutationSequence,
-  unique,
-} from "./roomWindow";
+import { byTime } from "./messageRun";
+import type { Mutation } from "./roomModel";
+import { forgetRoomPatch, isRoomInput, roomInputPatch, type QueuedRoomInput } from "./roomMessages";
 import {
   laneChangePlan,
   laneKey,
@@ -77,6 +67,14 @@ export const daemonCache = wholeCache;
 export const ACTIVITY_LIMIT = 200;
 
 const isHuman = (peer: string) => peer.startsWith("human/");
+
+// One copy per id, in conversation order.
+function unique(all: RoomMessage[]): RoomMessage[] {
+  const byId = new Map<string, RoomMessage>();
+  for (const m of all) byId.set(m.id, m);
+  return [...byId.values()].sort(byTime);
+}
+const mutationChat = (m: Mutation) => String(m.message?.chat_id ?? m.chat_id ?? "");
 const chatIdOf = (v: unknown) => String(v ?? "");
 
 // A new inbox for one account, unless it is older than the one held.
@@ -144,8 +142,14 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   const moves = (r: ChatRoom) => newest !== null && r.id === chat && (!r.last_message_at || r.last_message_at < newest);
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
-  const live = s.roomMessagesByChat[chat] ? liveMessagesPatch(s, chat, messages) : null;
-  return { rooms, ...(live ?? {}), ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
+  let state = s;
+  const out: Partial<CacheState> = { rooms };
+  for (const message of messages) {
+    const patch = roomInputPatch(state, chat, { kind: "message", message });
+    Object.assign(out, patch);
+    state = { ...state, ...patch };
+  }
+  return { ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
 // A `room_message_mutation`: the window's share (roomWindow decides whether it
@@ -158,15 +162,21 @@ function mutationWithMentions(
   mutation: Mutation,
 ): Partial<CacheState> | null {
   const chat = mutationChat(mutation);
+  if (!chat || sequence === undefined || sequence === null) return null;
+  const profile = eventProfile(peer);
+  const inbox = s.inboxByProfile[profile];
+  // Another account's change, told apart by its account instance.
+  if (inbox && inbox.accountInstance && eventInstance && inbox.accountInstance !== eventInstance) return null;
+  // Sequences count per account instance, else per the event's peer, as heads do.
   const namespace = eventInstance || peer;
   const seq = Number(sequence);
-  const before = instanceOf(chat);
-  const seqBefore = takenMutationSequence(namespace, chat);
-  const window = mutationPatch(s, peer, eventInstance, sequence, mutation);
-  const applied = !!chat && seq > 0 && seqBefore < seq && takenMutationSequence(namespace, chat) === seq;
+  const held = s.roomModelByChat[chat];
+  const before = held?.instance ?? "";
+  const seqBefore = held && held.instance === namespace ? held.sequence : (s.inboxMentionSequenceById[chat] ?? 0);
+  const window = roomInputPatch(s, chat, { kind: "mutation", instance: namespace, sequence: seq, mutation });
+  // Each change is taken once: its mentions follow when it is newer than what the room took.
+  const applied = seq > 0 && seqBefore < seq;
   if (!applied) return window;
-  // Taken (its sequence is now the room's highest): the mentions follow.
-  const profile = eventProfile(peer);
   let state = window ? { ...s, ...window } : s;
   const out: Partial<CacheState> = { ...(window ?? {}) };
   const put = (patch: Partial<CacheState>) => {
@@ -274,20 +284,13 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     case "chat_removed": {
       const id = chatIdOf(k.chat_id);
       if (isHuman(peer)) {
-        forgetRoom(id);
-        forgetSequences(id);
         return {
           rooms: s.rooms.filter((r) => r.id !== id),
           ...lanesWithoutRoom(s, id),
           ...mentionsWithoutChat(s, id),
-          roomMessagesByChat: without(s.roomMessagesByChat, id),
-          roomMessageLoadByChat: without(s.roomMessageLoadByChat, id),
-          roomHeadConfirmedByChat: without(s.roomHeadConfirmedByChat, id),
+          ...forgetRoomPatch(s, id),
           roomMsgPageByChat: without(s.roomMsgPageByChat, id),
           roomMsgTotalPagesByChat: without(s.roomMsgTotalPagesByChat, id),
-          roomMsgOlderCursorByChat: without(s.roomMsgOlderCursorByChat, id),
-          roomMsgHasOlderByChat: without(s.roomMsgHasOlderByChat, id),
-          roomMsgHasNewerByChat: without(s.roomMsgHasNewerByChat, id),
           participantsByChat: without(s.participantsByChat, id),
           participantVersionByChat: without(s.participantVersionByChat, id),
           participantSnapshotsHydrated: without(s.participantSnapshotsHydrated, id),
@@ -384,8 +387,10 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "room_message":
       return roomMessagesPatch(s, peer, chatIdOf(k.chat_id), [k.message as RoomMessage]);
-    case "room_head_snapshot":
-      return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
+    case "room_head_snapshot": {
+      const snapshot = (k.snapshot ?? {}) as never as { chat_id?: unknown };
+      return roomInputPatch(s, chatIdOf(snapshot.chat_id), { kind: "head", snapshot: snapshot as never, ask: null });
+    }
     case "room_message_mutation":
       return mutationWithMentions(s, peer, String(k.account_instance ?? ""), k.sequence, (k.mutation ?? {}) as never);
     case "inbox_snapshot":
@@ -484,8 +489,11 @@ function isEvent(v: unknown): v is EventPayload {
   );
 }
 
-// A batch of events in one store update: a burst costs one render.
+// A batch of events in one store update: a burst costs one render. Among
+// them may be the inputs of room reads (asked, answered), which go into their
+// room's model in the same order.
 export function applyEvents(events: unknown[]): void {
+  const delivered: QueuedRoomInput[] = [];
   daemonCache.set((s) => {
     // One copy of the state per batch, not per event: later events of the
     // batch patch that copy in place (it is not shared until the set ends).
@@ -516,6 +524,11 @@ export function applyEvents(events: unknown[]): void {
         continue;
       }
       i++;
+      if (isRoomInput(e)) {
+        delivered.push(e);
+        apply(roomInputPatch(state, e.roomInput.chat, e.roomInput.input));
+        continue;
+      }
       if (!isEvent(e)) {
         console.warn("[daemon-cache] ignored malformed event", e);
         continue;
@@ -531,6 +544,28 @@ export function applyEvents(events: unknown[]): void {
   const started = effects;
   effects = [];
   for (const run of started) run();
+  for (const item of delivered) item.done?.();
+}
+
+// Events a cut dropped from the queue: their rooms read their heads again,
+// but what they say beyond the window, a mention of the user among them, is
+// taken here, so the Inbox misses none.
+export function applyDroppedEvents(events: unknown[]): void {
+  const mentions = events.filter(
+    (e): e is EventPayload => isEvent(e) && e.kind.kind === "room_message" && !!e.kind.message,
+  );
+  if (!mentions.length) return;
+  daemonCache.set((s) => {
+    let state = s;
+    const out: Partial<CacheState> = {};
+    for (const e of mentions) {
+      const m = e.kind.message as RoomMessage;
+      const patch = liveMentionsPatch(state, eventProfile(e.peer), chatIdOf(e.kind.chat_id), [m]);
+      Object.assign(out, patch);
+      state = { ...state, ...patch };
+    }
+    return out;
+  });
 }
 
 export function applyEvent(event: unknown): void {
@@ -538,7 +573,6 @@ export function applyEvent(event: unknown): void {
 }
 
 export function clearLocalAccountState(): void {
-  resetRoomMessages();
   inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
   resetParticipantScheduler();
@@ -566,7 +600,6 @@ export function clearLocalAccountState(): void {
 
 // For tests: a fresh store.
 export function resetDaemonCache(): void {
-  resetRoomMessages();
   inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
   resetParticipantScheduler();
