@@ -365,6 +365,16 @@ const FOUND: [string, number, Step[]][] = [
       { t: "answer", pick: 0, early: true },
     ],
   ],
+  [
+    "the daemon's copy of an own send whose page time lies a page back takes the daemon's time",
+    99,
+    [
+      { t: "answer", pick: 0, early: false },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+      { t: "answer", pick: 0, early: false },
+      { t: "own", echoFirst: true, pageSkewMs: -1001 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -270,8 +270,20 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
   return bound({ ...m, runs });
 }
 
-// Replaces the copies of a message wherever held, if `c` is newer; whether any was held.
-function replaceHeld(m: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
+// Replaces the copies of a message wherever held, if `c` is newer; whether any
+// was held. A newer copy at another time (the daemon's of the user's own
+// send) is taken out instead, to be placed where its time puts it.
+function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
+  const moved = (old: Copy) => c.seq > old.seq && old.m.inserted_at !== c.m.inserted_at;
+  const gone = (x: Copy) => !(x.m.id === c.m.id && moved(x));
+  const m: RoomModel = {
+    ...model,
+    runs: model.runs
+      .map((run) => ({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }))
+      .filter((run) => run.copies.length > 0),
+    waiting: model.waiting.filter(gone),
+  };
+  if (m.runs.length !== model.runs.length) return { model: settleView(m, model), held: false };
   let held = false;
   const better = (old: Copy) => (c.seq > old.seq ? { ...c, since: Math.max(c.since, old.since) } : old);
   const runs = m.runs.map((run) => {
