@@ -67,14 +67,15 @@ describe("live wiring", () => {
     const stop = startLiveWiring({ main: true, profile: () => "default" });
     const unfollow = followOpenRoom("c", "default");
     await settle();
+    // Each read's answer waits its turn in the event queue, a frame or so.
     for (let gap = 1; gap <= 3; gap++) {
       shell.fire("resync-event", null);
-      await settle();
-      expect(shell.count("refresh_room_messages")).toBe(gap);
+      await vi.waitFor(() => expect(shell.count("refresh_room_messages")).toBe(gap));
+      await new Promise((r) => setTimeout(r, 300));
     }
     unfollow();
     shell.fire("resync-event", null);
-    await settle();
+    await new Promise((r) => setTimeout(r, 300));
     expect(shell.count("refresh_room_messages")).toBe(3);
     stop();
   });

@@ -170,13 +170,15 @@ function mutationWithMentions(
   // Sequences count per account instance, else per the event's peer, as heads do.
   const namespace = eventInstance || peer;
   const seq = Number(sequence);
-  const held = s.roomModelByChat[chat];
-  const before = held?.instance ?? "";
-  const seqBefore = held && held.instance === namespace ? held.sequence : (s.inboxMentionSequenceById[chat] ?? 0);
-  const window = roomInputPatch(s, chat, { kind: "mutation", instance: namespace, sequence: seq, mutation });
-  // Each change is taken once: its mentions follow when it is newer than what the room took.
-  const applied = seq > 0 && seqBefore < seq;
-  if (!applied) return window;
+  const taken = s.roomSequenceByChat[chat];
+  const before = taken?.instance ?? "";
+  const seqBefore = taken && taken.instance === namespace ? taken.sequence : 0;
+  // Each change is taken once, in sequence order.
+  if (!(seq > seqBefore)) return null;
+  const window = {
+    ...roomInputPatch(s, chat, { kind: "mutation", instance: namespace, sequence: seq, mutation }),
+    roomSequenceByChat: { ...s.roomSequenceByChat, [chat]: { instance: namespace, sequence: seq } },
+  };
   let state = window ? { ...s, ...window } : s;
   const out: Partial<CacheState> = { ...(window ?? {}) };
   const put = (patch: Partial<CacheState>) => {
@@ -289,6 +291,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
           ...lanesWithoutRoom(s, id),
           ...mentionsWithoutChat(s, id),
           ...forgetRoomPatch(s, id),
+          roomSequenceByChat: without(s.roomSequenceByChat, id),
           roomMsgPageByChat: without(s.roomMsgPageByChat, id),
           roomMsgTotalPagesByChat: without(s.roomMsgTotalPagesByChat, id),
           participantsByChat: without(s.participantsByChat, id),

@@ -111,10 +111,15 @@ export function roomInputPatch(s: CacheState, chat: string | null, input: RoomIn
 
 export const roomModelOf = (chat: string): RoomModel | undefined => wholeCache.get().roomModelByChat[chat];
 // The account instance a room's messages belong to, and the highest mutation sequence taken for it.
-export const roomInstance = (chat: string) => roomModelOf(chat)?.instance ?? "";
+export const roomInstance = (chat: string) =>
+  roomModelOf(chat)?.instance || wholeCache.get().roomSequenceByChat[chat]?.instance || "";
 export const roomSequence = (instance: string, chat: string) => {
   const model = roomModelOf(chat);
-  return model && model.instance === instance ? model.sequence : 0;
+  const taken = wholeCache.get().roomSequenceByChat[chat];
+  return Math.max(
+    model && model.instance === instance ? model.sequence : 0,
+    taken && taken.instance === instance ? taken.sequence : 0,
+  );
 };
 
 // Where inputs go: the page's event queue once the live wiring routes them
@@ -190,7 +195,8 @@ export function hydrateRoomMessages(
     try {
       const start = loadGeneration();
       const cached = await api.roomMessageSnapshot(profile, chat);
-      if (start === loadGeneration()) await deliver(chat, { kind: "cached", snapshot: cached });
+      // Queued before the fresh read is asked, so it goes in first.
+      if (start === loadGeneration()) void deliver(chat, { kind: "cached", snapshot: cached });
     } catch {
       // The cached head is only a head start.
     }
@@ -270,9 +276,16 @@ function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
 const query = (cursor: string) =>
   ({ page: 1, page_size: PAGE_SIZE, message_type: "", since: "", cursor, cache_only: false }) as never;
 
-async function readPage(chat: string, profile: string, cursor: string, from: string, catchUp: boolean) {
+async function readPage(
+  chat: string,
+  profile: string,
+  cursor: string,
+  from: string,
+  catchUp: boolean,
+  keep?: string | null,
+) {
   const page = await read(chat, () => api.roomMessages(profile, chat, query(cursor)));
-  if (page) await deliver(chat, { kind: "page", page: page.answer, ask: page.id, from, catchUp });
+  if (page) await deliver(chat, { kind: "page", page: page.answer, ask: page.id, from, catchUp, keep });
 }
 
 // Older messages, a page at a time: from what is held first, else from the
@@ -283,7 +296,7 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
   return inTurn(chat, async () => {
     const next = nextOlder(roomModelOf(chat));
     if (next.kind === "held") await deliver(chat, { kind: "older", keep });
-    else if (next.kind === "page") await readPage(chat, profile, next.cursor, next.from, false);
+    else if (next.kind === "page") await readPage(chat, profile, next.cursor, next.from, false, keep);
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
   });
 }

@@ -92,6 +92,8 @@ export interface RoomModel {
   sequence: number;
   // Where paging back goes on from the room's first new message while nothing is held.
   emptyBefore: Boundary | null;
+  // When the latest head applied was asked: an earlier one knows less, and goes.
+  headTick: number;
 }
 
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
@@ -109,7 +111,7 @@ export type RoomInput =
   | { kind: "cached"; snapshot: RoomHeadSnapshot }
   // A page read below the run whose oldest message was `from`; a catch-up
   // page moves the view to the newest once the runs meet.
-  | { kind: "page"; page: RoomMessagePage; ask: string; from: string; catchUp: boolean }
+  | { kind: "page"; page: RoomMessagePage; ask: string; from: string; catchUp: boolean; keep?: string | null }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
   | { kind: "newer" };
@@ -126,6 +128,7 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   asks: {},
   sequence: 0,
   emptyBefore: null,
+  headTick: -1,
 });
 
 const byCopy = (a: Copy, b: Copy) => byTime(a.m, b.m);
@@ -433,7 +436,9 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null, ca
   const ask = askId === null ? { tick: model.tick, epoch: model.epoch } : model.asks[askId];
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
-  if (!ask || ask.epoch !== m.epoch) return m;
+  // Asked before a head already applied: it knows less than that one.
+  if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
+  m = { ...m, headTick: ask.tick };
   const instance = String(snap.account_instance ?? "");
   if (m.instance && instance && m.instance !== instance)
     m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks };
@@ -533,9 +538,21 @@ function joinRead(
   const below = mergedRuns
     .flatMap((r) => r.below)
     .filter((c) => !inSpan(read, c) && !ids.has(c.m.id) && (!copies[0] || byCopy(c, copies[0]) < 0));
-  const before = under.length && lowest ? lowest.before : read.before;
   const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
-  if (inRead[0] && !under.length) links[inRead[0].m.id] = read.before;
+  if (read.copies[0]) links[read.copies[0].m.id] = read.before;
+  // The boundary below the joined run is the one given for its oldest message:
+  // the read's own oldest, or a run's; a copy kept for having come after the
+  // read was asked, older than what it read, has none known.
+  const first = copies[0];
+  const fromRun = first && mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
+  const before =
+    under.length && lowest
+      ? lowest.before
+      : !first || read.copies[0]?.m.id === first.m.id
+        ? read.before
+        : fromRun
+          ? fromRun.before
+          : (links[first.m.id] ?? null);
   const epochs = mergedRuns.map((r) => r.epoch);
   const run: Run = {
     copies,
@@ -604,8 +621,16 @@ function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): Ro
   const out = joinRead(m, read, { epoch: run.epoch, atHead: false, closesGap: false, into });
   if (input.catchUp) return caughtUp(out);
   if (!wasShown || !copies.length) return out;
-  // Older messages read for the shown run: the window starts at the oldest of them.
-  return bound({ ...out, view: { ...out.view, top: copies[0].m } });
+  // Older messages read for the shown run: the window starts at the oldest of them, as far as `keep` lets it.
+  const joinedRun = shownRun(out)!;
+  const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
+  return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+}
+
+// The window's first index, moved no further back than keeps `keep` in the window.
+function keeping(run: Run, top: number, keep: string | null | undefined): number {
+  const k = keep ? run.copies.findIndex((c) => c.m.id === keep) : -1;
+  return Math.max(0, k >= 0 ? Math.max(top, k - WINDOW_LIMIT + 1) : top);
 }
 
 // The view a page back within what is held; the message `keep` stays in it.
@@ -613,12 +638,7 @@ function moveOlder(m: RoomModel, keep: string | null): RoomModel {
   const run = shownRun(m);
   if (!run) return m;
   const from = windowStart(m);
-  let to = Math.min(from - PAGE_SIZE, from);
-  if (to < 0) to = 0;
-  if (keep) {
-    const k = run.copies.findIndex((c) => c.m.id === keep);
-    if (k >= 0) to = Math.max(to, k - WINDOW_LIMIT + 1);
-  }
+  const to = keeping(run, Math.max(0, from - PAGE_SIZE), keep);
   if (to >= from) return m;
   return bound({ ...m, view: { ...m.view, top: run.copies[to].m } });
 }
