@@ -119,12 +119,30 @@ export type Step =
 const event = (kind: Record<string, unknown>) => ({ peer: "human/default", kind });
 const unit = fc.double({ min: 0, max: 0.999, noNaN: true });
 export const stepArb: fc.Arbitrary<Step> = fc.oneof(
-  { weight: 8, arbitrary: fc.record({ t: fc.constant("send" as const), n: fc.integer({ min: 1, max: 6 }), sender: fc.integer({ min: 0, max: 2 }), lateMs: fc.integer({ min: 0, max: 8 }) }) },
+  {
+    weight: 8,
+    arbitrary: fc.record({
+      t: fc.constant("send" as const),
+      n: fc.integer({ min: 1, max: 6 }),
+      sender: fc.integer({ min: 0, max: 2 }),
+      lateMs: fc.integer({ min: 0, max: 8 }),
+    }),
+  },
   { weight: 1, arbitrary: fc.record({ t: fc.constant("flood" as const), n: fc.integer({ min: 50, max: 700 }) }) },
   { weight: 1, arbitrary: fc.record({ t: fc.constant("dup" as const), back: unit }) },
-  { weight: 3, arbitrary: fc.record({ t: fc.constant("edit" as const), at: unit, near: fc.boolean(), empty: fc.boolean() }) },
+  {
+    weight: 3,
+    arbitrary: fc.record({ t: fc.constant("edit" as const), at: unit, near: fc.boolean(), empty: fc.boolean() }),
+  },
   { weight: 3, arbitrary: fc.record({ t: fc.constant("delete" as const), at: unit, near: fc.boolean() }) },
-  { weight: 2, arbitrary: fc.record({ t: fc.constant("own" as const), echoFirst: fc.boolean(), pageSkewMs: fc.integer({ min: -3 * 86400000, max: 3 * 86400000 }) }) },
+  {
+    weight: 2,
+    arbitrary: fc.record({
+      t: fc.constant("own" as const),
+      echoFirst: fc.boolean(),
+      pageSkewMs: fc.integer({ min: -3 * 86400000, max: 3 * 86400000 }),
+    }),
+  },
   { weight: 1, arbitrary: fc.constant({ t: "head" as const }) },
   { weight: 1, arbitrary: fc.record({ t: fc.constant("stall" as const), ms: fc.integer({ min: 500, max: 4000 }) }) },
   { weight: 1, arbitrary: fc.constant({ t: "down" as const }) },
@@ -194,138 +212,152 @@ export async function history(seeded: number, steps: Step[]) {
     intake.stop();
   }
   async function play() {
-  const loads: Promise<unknown>[] = [];
-  const load = (p: Promise<unknown>) => loads.push(p.catch(() => {}));
-  load(hydrateRoomMessages(CHAT, "default"));
-  const pass = async (ms: number) => {
-    clock += ms;
-    const due = frame as { at: number; flush: () => void } | null;
-    if (due && clock >= due.at && clock >= stalledUntil) {
-      frame = null;
-      due.flush();
-    }
-    await turns();
-  };
-
-  // Anywhere in the room, or among the newest (where the head reads reach).
-  const pick = (step: { at: number; near: boolean }) => {
-    const n = room.messages.length;
-    return step.near ? n - 1 - Math.floor(step.at * Math.min(n, 150)) : Math.floor(step.at * n);
-  };
-  for (const step of steps) {
-    const n = room.messages.length;
-    switch (step.t) {
-      case "send":
-        for (let i = 0; i < step.n; i++) live(room.add(SENDERS[(step.sender + i) % 3], i % 2 ? step.lateMs : 0));
-        break;
-      case "flood":
-        for (let i = 0; i < step.n; i++) live(room.add(SENDERS[i % 3], i % 3 === 2 ? 8 : 0));
-        break;
-      case "dup": {
-        const olds = sent.filter((e) => (e as { kind: { kind: string } }).kind.kind === "room_message");
-        if (olds.length) emit(olds[Math.floor(step.back * olds.length)]);
-        break;
+    const loads: Promise<unknown>[] = [];
+    const load = (p: Promise<unknown>) => loads.push(p.catch(() => {}));
+    load(hydrateRoomMessages(CHAT, "default"));
+    const pass = async (ms: number) => {
+      clock += ms;
+      const due = frame as { at: number; flush: () => void } | null;
+      if (due && clock >= due.at && clock >= stalledUntil) {
+        frame = null;
+        due.flush();
       }
-      case "edit":
-        if (n) {
-          const m = room.edit(pick(step), step.empty);
-          emit(event({ kind: "room_message_mutation", account_instance: INSTANCE, sequence: room.sequence, mutation: { kind: "upsert", message: m } }));
+      await turns();
+    };
+
+    // Anywhere in the room, or among the newest (where the head reads reach).
+    const pick = (step: { at: number; near: boolean }) => {
+      const n = room.messages.length;
+      return step.near ? n - 1 - Math.floor(step.at * Math.min(n, 150)) : Math.floor(step.at * n);
+    };
+    for (const step of steps) {
+      const n = room.messages.length;
+      switch (step.t) {
+        case "send":
+          for (let i = 0; i < step.n; i++) live(room.add(SENDERS[(step.sender + i) % 3], i % 2 ? step.lateMs : 0));
+          break;
+        case "flood":
+          for (let i = 0; i < step.n; i++) live(room.add(SENDERS[i % 3], i % 3 === 2 ? 8 : 0));
+          break;
+        case "dup": {
+          const olds = sent.filter((e) => (e as { kind: { kind: string } }).kind.kind === "room_message");
+          if (olds.length) emit(olds[Math.floor(step.back * olds.length)]);
+          break;
         }
-        break;
-      case "delete":
-        if (n) {
-          const id = room.remove(pick(step));
-          emit(event({ kind: "room_message_mutation", account_instance: INSTANCE, sequence: room.sequence, mutation: { kind: "delete", chat_id: CHAT, message_id: id } }));
+        case "edit":
+          if (n) {
+            const m = room.edit(pick(step), step.empty);
+            emit(
+              event({
+                kind: "room_message_mutation",
+                account_instance: INSTANCE,
+                sequence: room.sequence,
+                mutation: { kind: "upsert", message: m },
+              }),
+            );
+          }
+          break;
+        case "delete":
+          if (n) {
+            const id = room.remove(pick(step));
+            emit(
+              event({
+                kind: "room_message_mutation",
+                account_instance: INSTANCE,
+                sequence: room.sequence,
+                mutation: { kind: "delete", chat_id: CHAT, message_id: id },
+              }),
+            );
+          }
+          break;
+        case "own": {
+          // The daemon stamps the message with its clock; the page's copy carries the page's.
+          const m = room.add("me");
+          const page = iso(room.clock + step.pageSkewMs);
+          const echo = { ...m, sender_name: "you", inserted_at: page, updated_at: page };
+          if (step.echoFirst) appendRoomMessage(CHAT, echo);
+          live(m);
+          if (!step.echoFirst) appendRoomMessage(CHAT, echo);
+          break;
         }
-        break;
-      case "own": {
-        // The daemon stamps the message with its clock; the page's copy carries the page's.
-        const m = room.add("me");
-        const page = iso(room.clock + step.pageSkewMs);
-        const echo = { ...m, sender_name: "you", inserted_at: page, updated_at: page };
-        if (step.echoFirst) appendRoomMessage(CHAT, echo);
-        live(m);
-        if (!step.echoFirst) appendRoomMessage(CHAT, echo);
-        break;
+        case "head":
+          emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: room.head() }));
+          break;
+        case "stall":
+          stalledUntil = clock + step.ms;
+          break;
+        case "down":
+          up = false;
+          break;
+        case "up":
+          if (!up) {
+            up = true;
+            intake.resync();
+          }
+          break;
+        case "restart":
+          // The daemon went and came back: the connection returns, the stream is new.
+          roomEventsLost(null, "reconnect");
+          break;
+        case "answer":
+          if (asked.length) {
+            const a = asked.splice(Math.min(asked.length - 1, Math.floor(step.pick * asked.length)), 1)[0];
+            a.resolve(step.early ? a.early : a.late());
+          }
+          break;
+        case "older":
+          load(loadMoreRoomMessages(CHAT, "default"));
+          break;
+        case "newer":
+          load(loadNewerRoomMessages(CHAT, "default"));
+          break;
+        case "open":
+          load(hydrateRoomMessages(CHAT, "default"));
+          break;
+        case "time":
+          await pass(step.ms);
+          break;
+        case "check":
+          checks.push(daemonCache.get().roomMessagesByChat[CHAT] ?? []);
+          break;
       }
-      case "head":
-        emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: room.head() }));
-        break;
-      case "stall":
-        stalledUntil = clock + step.ms;
-        break;
-      case "down":
-        up = false;
-        break;
-      case "up":
-        if (!up) {
-          up = true;
-          intake.resync();
-        }
-        break;
-      case "restart":
-        // The daemon went and came back: the connection returns, the stream is new.
-        roomEventsLost(null, "reconnect");
-        break;
-      case "answer":
-        if (asked.length) {
-          const a = asked.splice(Math.min(asked.length - 1, Math.floor(step.pick * asked.length)), 1)[0];
-          a.resolve(step.early ? a.early : a.late());
-        }
-        break;
-      case "older":
-        load(loadMoreRoomMessages(CHAT, "default"));
-        break;
-      case "newer":
-        load(loadNewerRoomMessages(CHAT, "default"));
-        break;
-      case "open":
-        load(hydrateRoomMessages(CHAT, "default"));
-        break;
-      case "time":
-        await pass(step.ms);
-        break;
-      case "check":
-        checks.push(daemonCache.get().roomMessagesByChat[CHAT] ?? []);
-        break;
+      await pass(3);
     }
-    await pass(3);
-  }
 
-  // Everything settles: the stream back, every event applied, every answer given.
-  if (!up) {
-    up = true;
-    intake.resync();
-  }
-  stalledUntil = 0;
-  for (let quiet = 0; quiet < 3; ) {
-    await pass(500);
-    const waiting = asked.splice(0);
-    waiting.forEach((a) => a.resolve(a.late()));
-    await turns(60);
-    quiet = waiting.length || frame ? 0 : quiet + 1;
-  }
-  atOnce = true;
-  const settle = async (p: Promise<unknown>) => {
-    let done = false;
-    void p.finally(() => (done = true));
-    for (let i = 0; i < 1000 && !done; i++) await pass(200);
-  };
-  await settle(Promise.all(loads));
+    // Everything settles: the stream back, every event applied, every answer given.
+    if (!up) {
+      up = true;
+      intake.resync();
+    }
+    stalledUntil = 0;
+    for (let quiet = 0; quiet < 3;) {
+      await pass(500);
+      const waiting = asked.splice(0);
+      waiting.forEach((a) => a.resolve(a.late()));
+      await turns(60);
+      quiet = waiting.length || frame ? 0 : quiet + 1;
+    }
+    atOnce = true;
+    const settle = async (p: Promise<unknown>) => {
+      let done = false;
+      void p.finally(() => (done = true));
+      for (let i = 0; i < 1000 && !done; i++) await pass(200);
+    };
+    await settle(Promise.all(loads));
 
-  // What the user reaches: every window shown while paging back to the first
-  // message and forward to the newest again.
-  const s = () => daemonCache.get();
-  const windows: RoomMessage[][] = [s().roomMessagesByChat[CHAT] ?? []];
-  for (let i = 0; i < 300 && s().roomMsgHasOlderByChat[CHAT]; i++) {
-    await settle(loadMoreRoomMessages(CHAT, "default"));
-    windows.push(s().roomMessagesByChat[CHAT] ?? []);
-  }
-  for (let i = 0; i < 300 && s().roomMsgHasNewerByChat[CHAT]; i++) {
-    await settle(loadNewerRoomMessages(CHAT, "default"));
-    windows.push(s().roomMessagesByChat[CHAT] ?? []);
-  }
-  return { room, windows, checks, last: s().roomMessagesByChat[CHAT] ?? [], s: s() };
+    // What the user reaches: every window shown while paging back to the first
+    // message and forward to the newest again.
+    const s = () => daemonCache.get();
+    const windows: RoomMessage[][] = [s().roomMessagesByChat[CHAT] ?? []];
+    for (let i = 0; i < 300 && s().roomMsgHasOlderByChat[CHAT]; i++) {
+      await settle(loadMoreRoomMessages(CHAT, "default"));
+      windows.push(s().roomMessagesByChat[CHAT] ?? []);
+    }
+    for (let i = 0; i < 300 && s().roomMsgHasNewerByChat[CHAT]; i++) {
+      await settle(loadNewerRoomMessages(CHAT, "default"));
+      windows.push(s().roomMessagesByChat[CHAT] ?? []);
+    }
+    return { room, windows, checks, last: s().roomMessagesByChat[CHAT] ?? [], s: s() };
   }
 }
 
@@ -349,4 +381,3 @@ export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
   expect(last.map((m) => m.id)).toEqual(truth.slice(truth.length - last.length).map((m) => m.id));
   if (truth.length) expect(last.length).toBeGreaterThan(0);
 }
-

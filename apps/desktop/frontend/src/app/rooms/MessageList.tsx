@@ -340,9 +340,7 @@ export async function loadPassing(
   keep?: string | null,
 ): Promise<void> {
   const load =
-    direction === "older"
-      ? (c: string, p: string) => loadMoreRoomMessages(c, p, keep)
-      : loadNewerRoomMessages;
+    direction === "older" ? (c: string, p: string) => loadMoreRoomMessages(c, p, keep) : loadNewerRoomMessages;
   const list = () => messagesCache.get().roomMessagesByChat[chat] ?? [];
   const edge = (xs: RoomMessage[]) => (direction === "older" ? xs[0] : xs[xs.length - 1])?.id;
   const shownEdge = () => edge(list().filter(passes));

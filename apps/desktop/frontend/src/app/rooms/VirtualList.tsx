@@ -21,6 +21,17 @@ export interface VirtualListProps<T> {
   follow?: boolean;
 }
 
+function uniqueBy<T>(items: T[], keyOf: (item: T) => string): T[] {
+  const seen = new Set<string>();
+  const out = items.filter((item) => {
+    const key = keyOf(item);
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  });
+  return out.length === items.length ? items : out;
+}
+
 // Offsets of each row from the measured heights, estimates for the rest.
 export function layoutRows(
   keys: string[],
@@ -62,7 +73,7 @@ export function visibleRange(
 // draw, and one more draw follows only when a height really changed.
 /* eslint-disable react-hooks/refs */
 export function VirtualList<T>({
-  items,
+  items: given,
   keyOf,
   render,
   estimate = 84,
@@ -122,6 +133,8 @@ export function VirtualList<T>({
     };
   }, []);
 
+  // One row per key: a second item of a key would be a second row drawn over the first one's place.
+  const items = uniqueBy(given, keyOf);
   const keys = items.map(keyOf);
   // Rows that left the list (a live room's oldest, one per new message) take
   // their measured heights along; otherwise a busy room's map only grows.
@@ -175,11 +188,15 @@ export function VirtualList<T>({
       // Older rows arrived above: move down by their height.
       if (i > 0) el.scrollTop += rowTop(i) - headerHeight.current;
       else if (i < 0 && anchor.current) {
-        // Rows left above: the last row on screen stays where it was.
+        // Rows left above: the last row on screen stays where it was; when it
+        // left too, the reader goes on from the top of what follows it.
         const j = keys.indexOf(anchor.current.key);
         if (j >= 0) el.scrollTop = rowTop(j) - anchor.current.below;
+        else el.scrollTop = headerHeight.current;
       }
     } else if (shiftAbove) el.scrollTop += shiftAbove;
+    // Rows that came below without being followed leave the reader above the end.
+    if (!following) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
     const layout = changed ? layoutRows(keys, heights.current, estimate).offsets : offsets;
     const bottom = el.scrollTop + el.clientHeight - headerHeight.current;
     let last = -1;

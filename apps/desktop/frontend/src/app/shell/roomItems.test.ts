@@ -233,7 +233,8 @@ describe("a cut backlog", () => {
       inserted_at: at(i),
       updated_at: at(i),
     }));
-    for (const m of flood) intake.push({ peer: "human/default", kind: { kind: "room_message", chat_id: "c", message: m } });
+    for (const m of flood)
+      intake.push({ peer: "human/default", kind: { kind: "room_message", chat_id: "c", message: m } });
     // The page was busy: the first frame finds the backlog past its bound.
     clock += 3000;
     (frame as (() => void) | null)?.();

@@ -35,7 +35,13 @@ export const isRoomInput = (item: unknown): item is QueuedRoomInput =>
 // the least recently used past the bound are dropped.
 const uses = (input: RoomInput) => ["ask", "cached", "older", "newer", "send"].includes(input.kind);
 
-function put<K extends keyof CacheState>(s: CacheState, out: Partial<CacheState>, key: K, chat: string, value: unknown) {
+function put<K extends keyof CacheState>(
+  s: CacheState,
+  out: Partial<CacheState>,
+  key: K,
+  chat: string,
+  value: unknown,
+) {
   const held = (out[key] ?? s[key]) as Record<string, unknown>;
   if (Object.is(held[chat], value)) return;
   out[key] = { ...held, [chat]: value } as CacheState[K];

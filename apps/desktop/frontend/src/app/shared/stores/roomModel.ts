@@ -525,16 +525,12 @@ function joinRead(
   // What the merged runs hold outside the span, below and above it.
   const mergedRuns = [...merged].map((i) => m.runs[i]);
   const lowest = mergedRuns[0];
-  const under = read.from
-    ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.from!) < 0))
-    : [];
+  const under = read.from ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.from!) < 0)) : [];
   const over = read.to ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.to!) >= 0)) : [];
   const ids = new Set(inRead.map((c) => c.m.id));
-  const copies = [
-    ...under.filter((c) => !ids.has(c.m.id)),
-    ...inRead,
-    ...over.filter((c) => !ids.has(c.m.id)),
-  ].sort(byCopy);
+  const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))].sort(
+    byCopy,
+  );
   const below = mergedRuns
     .flatMap((r) => r.below)
     .filter((c) => !inSpan(read, c) && !ids.has(c.m.id) && (!copies[0] || byCopy(c, copies[0]) < 0));
@@ -604,9 +600,7 @@ function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): Ro
   const run = m.runs[into];
   const to = run.copies[0].m;
   const seq = Number(p.last_included_mutation_sequence ?? 0);
-  const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter(
-    (c) => byTime(c.m, to) < 0,
-  );
+  const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter((c) => byTime(c.m, to) < 0);
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
   const read: Read = {
