@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DjW8StQH.js";import"./index-2PO0XUzg.js";import"./fullDesktopMain-S5MLUooI.js";import"./OpenLink-B4oXhyn1.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
