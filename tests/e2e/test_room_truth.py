@@ -17,12 +17,13 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import tool  # noqa: E402
+from webdriver import ENTER, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 
 PROFILE = "work"
+CLOCK_OFFSET_S = -2 * 86400
 FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take them, around the stall
 STALL_S = 3.5  # the page busy while the flood comes
 AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
@@ -61,6 +62,8 @@ def write_world(path, held=None, sequence=0):
         entry["messages"] = (held or {}).get(room) or room_messages(room)
         world["rooms"].append(entry)
     world["mutation_sequence"] = sequence
+    # The daemon's clock two days behind the page's: what it stamps must be what shows.
+    world["clock_offset_s"] = CLOCK_OFFSET_S
     with open(path, "w") as f:
         json.dump(world, f)
 
@@ -374,18 +377,30 @@ class Truth(Page):
         """(g) A message sent from the composer shows once, as the daemon stamped it, under that day."""
         c = self.checks
         self.section_rooms()
-        c.check("the room to send in opens", self.open("c-edit"), self.body()[-300:])
+        c.check("the room to send in opens", self.open("c-long1400"), self.body()[-300:])
         text = f"Sent from the window {time.time_ns()}"
         box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
-        self.driver.type(box, text)
-        self.click_text(".composer button", "Send", 5)
-        stamped = self.wait("""
-          const rows = [...document.querySelectorAll('.vlist [data-message]')].filter((e) => e.innerText.includes(arguments[0]));
-          return rows.length === 1 && !rows[0].querySelector('.delivery.sending') ? rows[0].querySelector('time').dateTime : null;""",
-                            20, text)
+        # The room has an agent: a message names whom it is for.
+        self.driver.type(box, "@Claude")
+        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        self.driver.type(box, ENTER)
+        self.driver.type(box, text + ENTER)
+        # The row of the sent message once it is the daemon's copy (its time two days back), and its day's separator.
+        shown = self.wait("""
+          const rows = [...document.querySelectorAll('.vlist .vrow')].sort((a, b) => a.offsetTop - b.offsetTop);
+          let day = null;
+          const mine = [];
+          for (const r of rows) {
+            day = r.querySelector('.day-separator')?.getAttribute('aria-label') || day;
+            const m = r.querySelector('[data-message]');
+            if (m && m.innerText.includes(arguments[0])) mine.push({ time: m.querySelector('time').dateTime, day });
+          }
+          const back = mine.length === 1 && Date.now() - Date.parse(mine[0].time) > 86400000;
+          return back ? mine[0] : null;""", 20, text)
         sent = [b for b in requests(self.run.record, "/v1/roomSend") if text in json.dumps(b)]
-        c.check("the sent message shows once, with the daemon's time", bool(stamped) and bool(sent),
-                [stamped, len(sent)])
+        c.check("the sent message shows once, with the daemon's time and under the daemon's day",
+                bool(shown) and bool(sent) and shown["day"] not in ("Today", "Yesterday"),
+                [shown, len(sent), self.body()[-300:]])
         self.rows_apart("after a send")
 
     def forward(self):

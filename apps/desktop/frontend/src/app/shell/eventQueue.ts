@@ -143,6 +143,16 @@ export interface CutOptions {
   maxBacklog?: number;
 }
 
+// What no read after a resync brings back to the Inbox: these stay through a cut of everything.
+const ONLY_LIVE = new Set([
+  "inbox_snapshot",
+  "agent_questions_asked",
+  "agent_questions_resolved",
+  "agent_question_reply_accepted",
+  "runtime_permission_requested",
+  "runtime_permission_resolved",
+]);
+
 const isDaemonEvent = (e: unknown) => !!(e as QueuedEvent)?.kind && typeof (e as QueuedEvent).kind === "object";
 
 // Whether a cut may drop the event: a room's head, or a new message, which a
@@ -187,9 +197,10 @@ export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknow
       else dropped.push(e);
     });
     if (kept.filter(isDaemonEvent).length > maxBacklog) {
-      opts.dropped?.([...dropped, ...kept.filter(isDaemonEvent)]);
+      const stays = (e: unknown) => !isDaemonEvent(e) || ONLY_LIVE.has(String((e as QueuedEvent).kind?.kind));
+      opts.dropped?.([...dropped, ...kept.filter((e) => !stays(e))]);
       opts.resync();
-      return backlog.filter((e) => !isDaemonEvent(e));
+      return backlog.filter(stays);
     }
     opts.dropped?.(dropped);
     for (const chat of newest.keys()) opts.readHead(chat);

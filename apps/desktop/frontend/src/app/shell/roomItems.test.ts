@@ -107,9 +107,14 @@ describe("the open room shows only what the daemon holds", () => {
   it("keeps a head's edit when the original message applies after it, with an empty updated_at (10)", async () => {
     const r = await history(120, [
       ...OPENED,
+      // A frame just now: what comes next waits for the one after.
+      { t: "send", n: 1, sender: 1, lateMs: 0 },
+      { t: "time", ms: 5 },
       { t: "send", n: 1, sender: 0, lateMs: 0 },
       { t: "edit", at: 0, near: true, empty: true },
       { t: "open" },
+      { t: "answer", pick: 0, early: false },
+      { t: "answer", pick: 0, early: false },
       { t: "answer", pick: 0, early: false },
       { t: "answer", pick: 0, early: false },
       { t: "time", ms: 300 },
