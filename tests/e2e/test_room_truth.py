@@ -353,8 +353,9 @@ class Truth(Page):
                 if not self.click_text("button.load-more", "Load older messages", 5):
                     break
                 self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
-            c.check(f"{room}: paging back reaches the first message", self.drawn(f"{room}-00000", 10),
-                    self.body()[-300:])
+            first = self.wait("document.querySelector('.vlist').scrollTop = 0; "
+                              "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 10, f"{room}-00000")
+            c.check(f"{room}: paging back reaches the first message", bool(first), self.body()[:300])
             order = [m["id"] for m in room_messages(room)]
             skips = []
             presses = 0

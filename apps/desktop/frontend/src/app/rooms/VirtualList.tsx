@@ -90,6 +90,8 @@ export function VirtualList<T>({
   const [, setMeasured] = useState(0);
   const atEnd = useRef(true);
   const firstKey = useRef<string | null>(null);
+  // The keys of the draw before.
+  const rowsBefore = useRef(new Set<string>());
   const headerHeight = useRef(0);
   const followed = useRef(follow);
   // The last row on screen and how far below the top of the view it starts.
@@ -178,6 +180,8 @@ export function VirtualList<T>({
     }
     const prevFirst = firstKey.current;
     firstKey.current = keys[0] ?? null;
+    const listedBefore = rowsBefore.current;
+    rowsBefore.current = new Set(keys);
     // Rows the draw before asked not to follow are not followed by this one either.
     const following = follow && followed.current;
     followed.current = follow;
@@ -188,11 +192,11 @@ export function VirtualList<T>({
       // Older rows arrived above: move down by their height.
       if (i > 0) el.scrollTop += rowTop(i) - headerHeight.current;
       else if (i < 0 && anchor.current) {
-        // Rows left above: the last row on screen stays where it was; when it
-        // left too, the reader goes on from the top of what follows it.
+        // Rows left above: the last row on screen stays where it was; when every
+        // row went (the window moved on past them), the reader goes on from the top.
         const j = keys.indexOf(anchor.current.key);
         if (j >= 0) el.scrollTop = rowTop(j) - anchor.current.below;
-        else el.scrollTop = headerHeight.current;
+        else if (!keys.some((k) => listedBefore.has(k))) el.scrollTop = headerHeight.current;
       }
     } else if (shiftAbove) el.scrollTop += shiftAbove;
     // Rows that came below without being followed leave the reader above the end.
