@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-vZ7YK3SC.js";import"./index-CB1sFsvj.js";import"./fullDesktopMain-Dmo8trCe.js";import"./OpenLink-CBOmGZdH.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
