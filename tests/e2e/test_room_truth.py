@@ -296,6 +296,15 @@ class Truth(Page):
         c = self.checks
         self.section_rooms()
         c.check("the room of the gap opens", self.open("c-gap") and self.drawn("c-gap-00102", 5), self.body()[-300:])
+        # The reader has paged back through the oldest before the gap: the page holds them.
+        self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
+        self.click_text("button.load-more", "Load older messages", 5)
+        self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
+        c.check("the reader paged back to the room's first message",
+                bool(self.wait("document.querySelector('.vlist').scrollTop = 0; "
+                               "return !!document.querySelector('[data-message=\"c-gap-00005\"]')", 10)),
+                self.body()[:300])
+        self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight")
         # One deleted and one edited inside the head the page will read, one of each older than it.
         held = [m for m in room_messages("c-gap") if m["id"] not in ("c-gap-00102", "c-gap-00005")]
         held[105] = dict(held[105], content="Edited while the stream was down")
