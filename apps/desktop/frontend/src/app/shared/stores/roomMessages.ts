@@ -353,6 +353,8 @@ export function loadNewerRoomMessages(chat: string, profile: string): Promise<vo
       await readPage(chat, profile, next.cursor, next.from, true);
       next = nextNewer(roomModelOf(chat));
     }
+    // Caught up: the newest show and nothing is on its way.
+    if (!paging(roomModelOf(chat)).hasNewer) setLoad(chat, { state: "idle" });
   });
 }
 
