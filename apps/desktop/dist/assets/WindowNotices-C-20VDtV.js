@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B5bYy_G9.js";import"./index-EX0WD3KK.js";import"./fullDesktopMain-3DNsdNas.js";import"./OpenLink-B5kzXNi1.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
