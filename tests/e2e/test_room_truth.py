@@ -17,12 +17,13 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import tool  # noqa: E402
+from webdriver import ENTER, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 
 PROFILE = "work"
+CLOCK_OFFSET_S = -2 * 86400
 FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take them, around the stall
 STALL_S = 3.5  # the page busy while the flood comes
 AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
@@ -38,7 +39,8 @@ def message(room, n, base, content=None):
 # Each room: its title, how many messages it starts with, and the time of its first.
 ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150, 1764633600),
          "c-edit": ("Edited late", 1000, 1764720000), "c-gap": ("Deleted in a gap", 120, 1764806400),
-         "c-forward": ("Read forward", 1150, 1764892800)}
+         "c-forward": ("Read forward", 1150, 1764892800), "c-long1400": ("Long 1400", 1400, 1764979200),
+         "c-long3000": ("Long 3000", 3000, 1765065600)}
 
 
 def room_messages(room, count=None):
@@ -60,6 +62,8 @@ def write_world(path, held=None, sequence=0):
         entry["messages"] = (held or {}).get(room) or room_messages(room)
         world["rooms"].append(entry)
     world["mutation_sequence"] = sequence
+    # The daemon's clock two days behind the page's: what it stamps must be what shows.
+    world["clock_offset_s"] = CLOCK_OFFSET_S
     with open(path, "w") as f:
         json.dump(world, f)
 
@@ -151,6 +155,35 @@ window.__ZEL__.listen('daemon-event', (e) => {
   setTimeout(() => { armed = true; }, 0);
   if (stalls === 2) done(true);
 }).then((stop) => setTimeout(stop, 60000), (e) => done(String(e)));
+"""
+
+
+# The last row on screen and where it is; and where a given row is now, with the first row on screen.
+LAST_ON_SCREEN = """
+const done = arguments[arguments.length - 1];
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+(async () => {
+  const list = document.querySelector('.vlist');
+  if (arguments[0]) for (let i = 0; i < 5; i++) { list.scrollTop = list.scrollHeight; await frame(); }
+  const box = list.getBoundingClientRect();
+  const rows = [...list.querySelectorAll('[data-message]')].filter((e) => e.getBoundingClientRect().top < box.bottom);
+  const last = rows.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top).at(-1);
+  return { id: last.dataset.message, top: last.getBoundingClientRect().top };
+})().then(done, (e) => done(String(e)));
+"""
+ON_SCREEN = """
+const [id, done] = [arguments[0], arguments[arguments.length - 1]];
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+(async () => {
+  for (let i = 0; i < 5; i++) await frame();
+  const box = document.querySelector('.vlist').getBoundingClientRect();
+  const row = document.querySelector(`[data-message="${id}"]`);
+  const top = row ? row.getBoundingClientRect().top : null;
+  const shown = [...document.querySelectorAll('.vlist [data-message]')]
+    .filter((e) => e.getBoundingClientRect().bottom > box.top + 1 && e.getBoundingClientRect().top < box.bottom)
+    .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
+  return { top: top !== null && top >= box.top && top < box.bottom ? top : null, first: shown[0]?.dataset.message };
+})().then(done, (e) => done(String(e)));
 """
 
 
@@ -263,9 +296,20 @@ class Truth(Page):
         c = self.checks
         self.section_rooms()
         c.check("the room of the gap opens", self.open("c-gap") and self.drawn("c-gap-00102", 5), self.body()[-300:])
-        held = [m for m in room_messages("c-gap") if m["id"] != "c-gap-00102"]
+        # The reader has paged back through the oldest before the gap: the page holds them.
+        self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
+        self.click_text("button.load-more", "Load older messages", 5)
+        self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
+        c.check("the reader paged back to the room's first message",
+                bool(self.wait("document.querySelector('.vlist').scrollTop = 0; "
+                               "return !!document.querySelector('[data-message=\"c-gap-00005\"]')", 10)),
+                self.body()[:300])
+        self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight")
+        # One deleted and one edited inside the head the page will read, one of each older than it.
+        held = [m for m in room_messages("c-gap") if m["id"] not in ("c-gap-00102", "c-gap-00005")]
         held[105] = dict(held[105], content="Edited while the stream was down")
-        edited = held[105]["id"]
+        held[9] = dict(held[9], content="Old one edited while the stream was down")
+        edited, old_edited = held[105]["id"], held[9]["id"]
         self.stand_in.stop()
         self.sequence += 2  # the daemon counted two mutations meanwhile
         write_world(self.world, {"c-gap": held}, self.sequence)
@@ -283,7 +327,91 @@ class Truth(Page):
                                      ".includes('Edited while the stream was down')", 1, edited))
         c.check("a message deleted while the stream was down is gone after the next event, and an edit then shows",
                 applied, self.body()[-600:])
+        self.rows_apart("after a delete and an edit in a gap")
+        texts = self.reach("after a delete and edits in a gap, older than the head too", [m["id"] for m in held],
+                           [old_edited])
+        c.check("an old message edited in the gap shows its edit when paged back to",
+                "Old one edited while the stream was down" in texts.get(old_edited, ""), texts.get(old_edited))
         write_world(self.world, sequence=self.sequence)
+
+    def rows_apart(self, name):
+        """No two rows drawn over each other, each message once, each day's separator once."""
+        rows = self.driver.execute("""
+          const rows = [...document.querySelectorAll('.vlist .vrow')].map((r) => {
+            const b = r.getBoundingClientRect();
+            return { top: b.top, bottom: b.bottom, id: r.querySelector('[data-message]')?.dataset.message,
+                     day: r.querySelector('.day-separator')?.getAttribute('aria-label') || null };
+          });
+          return rows.sort((a, b) => a.top - b.top);""")
+        overlaps = [(a["id"], b["id"]) for a, b in zip(rows, rows[1:]) if b["top"] < a["bottom"] - 1]
+        ids = [r["id"] for r in rows]
+        days = [r["day"] for r in rows if r["day"]]
+        self.checks.check(f"{name}: no two rows overlap, each message and each day shows once",
+                          rows and not overlaps and len(set(ids)) == len(ids) and len(set(days)) == len(days),
+                          [overlaps[:3], len(ids) - len(set(ids)), days])
+
+    def newer_in_long_rooms(self):
+        """(f) Rooms of 1,400 and 3,000 paged back to their first message and read down with "Load newer messages":
+        after each press the last message read stays where it was, or the next one opens the view; none goes by."""
+        c = self.checks
+        for room in ("c-long1400", "c-long3000"):
+            self.section_rooms()
+            c.check(f"{room} opens", self.open(room), self.body()[-300:])
+            for _ in range(40):
+                self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
+                if not self.click_text("button.load-more", "Load older messages", 5):
+                    break
+                self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
+            first = self.wait("document.querySelector('.vlist').scrollTop = 0; "
+                              "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 10, f"{room}-00000")
+            c.check(f"{room}: paging back reaches the first message", bool(first), self.body()[:300])
+            order = [m["id"] for m in room_messages(room)]
+            skips = []
+            presses = 0
+            for _ in range(40):
+                place = self.driver.execute_async(LAST_ON_SCREEN, True)
+                if not self.click_text("button.load-more", "Load newer messages", 3):
+                    break
+                presses += 1
+                self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
+                after = self.driver.execute_async(ON_SCREEN, place["id"])
+                nxt = order[order.index(place["id"]) + 1] if place["id"] in order[:-1] else None
+                kept = after["top"] is not None and abs(after["top"] - place["top"]) <= 30
+                if not kept and after["first"] != nxt:
+                    skips.append([place, after, nxt])
+            c.check(f"{room}: reading down by {presses} presses of \"Load newer messages\" skips nothing",
+                    presses > 0 and not skips, skips[:3])
+            c.check(f"{room}: the newest message is reached", self.drawn(order[-1], 10), self.body()[-300:])
+
+    def own_send(self):
+        """(g) A message sent from the composer shows once, as the daemon stamped it, under that day."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the room to send in opens", self.open("c-long1400"), self.body()[-300:])
+        text = f"Sent from the window {time.time_ns()}"
+        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
+        # The room has an agent: a message names whom it is for.
+        self.driver.type(box, "@Claude")
+        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        self.driver.type(box, ENTER)
+        self.driver.type(box, text + ENTER)
+        # The row of the sent message once it is the daemon's copy (its time two days back), and its day's separator.
+        shown = self.wait("""
+          const rows = [...document.querySelectorAll('.vlist .vrow')].sort((a, b) => a.offsetTop - b.offsetTop);
+          let day = null;
+          const mine = [];
+          for (const r of rows) {
+            day = r.querySelector('.day-separator')?.getAttribute('aria-label') || day;
+            const m = r.querySelector('[data-message]');
+            if (m && m.innerText.includes(arguments[0])) mine.push({ time: m.querySelector('time').dateTime, day });
+          }
+          const back = mine.length === 1 && Date.now() - Date.parse(mine[0].time) > 86400000;
+          return back ? mine[0] : null;""", 20, text)
+        sent = [b for b in requests(self.run.record, "/v1/roomSend") if text in json.dumps(b)]
+        c.check("the sent message shows once, with the daemon's time and under the daemon's day",
+                bool(shown) and bool(sent) and shown["day"] not in ("Today", "Yesterday"),
+                [shown, len(sent), self.body()[-300:]])
+        self.rows_apart("after a send")
 
     def forward(self):
         """(e) At the bottom of a window read from the oldest, "Load newer messages" keeps the last message read on screen."""
@@ -348,7 +476,8 @@ def main(bin_dir):
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         truth = Truth(driver, checks, shots, run, stand_in, world)
-        checks.run((truth.late_edit, truth.forward, truth.delete_in_a_gap, truth.restart, truth.flood_in_a_stall))
+        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.delete_in_a_gap,
+                    truth.restart, truth.flood_in_a_stall))
     return checks.failed
 
 

@@ -1,8 +1,13 @@
 // The stand-in daemon with the committed world fixture: reads answer from the
-// world through the real envelopes, a sent message is stored and streamed,
-// unknown targets get the daemon's 404, and every route of the table answers.
+// world through the real envelopes, a sent message is stamped by the world's
+// clock, stored and streamed, unknown targets get the daemon's 404, and every
+// route of the table answers; a push costs the same whatever its room holds.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "client_fixture.hpp"
 #include "world.hpp"
@@ -345,4 +350,137 @@ TEST_F(WorldTest, PushedMutationsChangeTheRoomAndCarryRealSequences) {
   ASSERT_EQ(older->messages.size(), 2u);
   EXPECT_EQ(older->messages[0].content, "edited");
   EXPECT_EQ(older->messages[1].id, "m2");
+}
+
+// The daemon's clock, as the stand-in writes it: "2026-12-19T18:00:00.123Z".
+std::string stamp_of(std::chrono::system_clock::time_point at) {
+  using namespace std::chrono;
+  const auto ms = floor<milliseconds>(at);
+  const auto day = floor<days>(ms);
+  const year_month_day date{day};
+  const hh_mm_ss time{ms - day};
+  char out[40];
+  std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02ld:%02ld:%02ld.%03ldZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                static_cast<long>(time.seconds().count()), static_cast<long>(time.subseconds().count()));
+  return out;
+}
+
+// A sent message carries the time the daemon took it by the daemon's clock,
+// the machine's moved by the fixture's offset (a daemon whose clock differs),
+// each later than the one before.
+TEST_F(WorldPagingTest, ASentMessageIsStampedByTheWorldsClock) {
+  using namespace std::chrono;
+  for (const std::int64_t offset : {std::int64_t{0}, std::int64_t{-2 * 86400}, std::int64_t{3600}}) {
+    auto world =
+        zel::stub::World::from_text(R"({"clock_offset_s":)" + std::to_string(offset) +
+                                    R"(,"rooms":[{"profile":"work","chat":{"id":"c-1"},"messages":[]}]})");
+    ASSERT_TRUE(world.has_value()) << world.error();
+    (*world)->serve(*daemon);
+    auto client = make_client();
+    const auto before = stamp_of(system_clock::now() + seconds(offset));
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(run(client.room_send("work", "c-1", "Ship it.", {})).has_value());
+    auto page = run(client.room_messages("work", "c-1", zel::contract::RoomMsgQuery{}));
+    ASSERT_TRUE(page.has_value()) << page.error().text();
+    ASSERT_EQ(page->messages.size(), 3u);
+    std::vector<std::string> ids;
+    for (const auto& m : page->messages) {
+      // Between the readings of the clock before and after, give or take the millisecond a later stamp adds.
+      EXPECT_GE(m.inserted_at, before) << offset;
+      EXPECT_LE(m.inserted_at, stamp_of(system_clock::now() + seconds(offset) + milliseconds(3))) << offset;
+      EXPECT_EQ(m.updated_at, m.inserted_at);
+      ids.push_back(m.id);
+    }
+    EXPECT_LT(page->messages[0].inserted_at, page->messages[1].inserted_at);
+    EXPECT_LT(page->messages[1].inserted_at, page->messages[2].inserted_at);
+    // In the order sent.
+    EXPECT_EQ(ids, (std::vector<std::string>{"m-stub-1", "m-stub-2", "m-stub-3"})) << offset;
+  }
+}
+
+// A room set anew through the world route holds the messages it was given, in order.
+TEST_F(WorldPagingTest, RoomsSetAnewHoldTheirMessagesInOrder) {
+  auto world = zel::stub::World::from_text(R"({"rooms":[]})");
+  ASSERT_TRUE(world.has_value());
+  (*world)->serve(*daemon);
+  const auto reply = (*world)->set(
+      R"({"key":"rooms","value":[{"profile":"work","chat":{"id":"c-1"},"messages":[)"
+      R"({"id":"m2","chat_id":"c-1","content":"","message_type":"text","sender_id":"","sender_name":"","sender_type":"user","inserted_at":"2026-12-01T00:00:02Z","updated_at":""},)"
+      R"({"id":"m1","chat_id":"c-1","content":"","message_type":"text","sender_id":"","sender_name":"","sender_type":"user","inserted_at":"2026-12-01T00:00:01Z","updated_at":""}]}]})");
+  ASSERT_EQ(reply.status, 200);
+  auto client = make_client();
+  auto page = run(client.room_messages("work", "c-1", zel::contract::RoomMsgQuery{}));
+  ASSERT_TRUE(page.has_value()) << page.error().text();
+  ASSERT_EQ(page->messages.size(), 2u);
+  EXPECT_EQ(page->messages[0].id, "m1");
+  EXPECT_EQ(page->messages[1].id, "m2");
+}
+
+// A push into a room that keeps its messages costs the same in a room of 100
+// as in one of 100,000: timed by turns, a new message at the newest end and a
+// late one among the older half, the medians stay within a few times of each
+// other (a scan of the room makes each push into the large one dozens of
+// times dearer).
+TEST_F(WorldPagingTest, APushCostsTheSameInARoomOf100AsInOneOf100000) {
+  constexpr int kSmall = 100;
+  constexpr int kLarge = 100'000;
+  // A time `ms` milliseconds into December 2026.
+  const auto at = [](int ms) {
+    using namespace std::chrono;
+    return stamp_of(sys_days{year{2026} / December / 1} + milliseconds(ms));
+  };
+  std::string fixture = R"({"rooms":[)";
+  for (const auto& [chat, count] : {std::pair{"c-small", kSmall}, std::pair{"c-large", kLarge}}) {
+    fixture += std::string(chat == std::string("c-small") ? "" : ",") +
+               R"({"profile":"work","head_size":100,"chat":{"id":")" + chat + R"("},"messages":[)";
+    // Ten seconds apart: room for the late ones pushed between them.
+    for (int i = 0; i < count; ++i)
+      fixture += std::string(i ? "," : "") + R"({"id":"m)" + std::to_string(i) + R"(","chat_id":")" + chat +
+                 R"(","inserted_at":")" + at(i * 10'000) + R"("})";
+    fixture += "]}";
+  }
+  auto world = zel::stub::World::from_text(fixture + "]}");
+  ASSERT_TRUE(world.has_value()) << world.error();
+  (*world)->serve(*daemon);
+  const auto push = [&](const std::string& chat, const std::string& id, int ms) {
+    const std::string line =
+        R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":")" + chat +
+        R"(","message":{"id":")" + id + R"(","chat_id":")" + chat +
+        R"(","content":"Build step finished; the next one reads the manifest.","message_type":"text",)"
+        R"("sender_id":"ag-1","sender_name":"Claude","sender_type":"agent","inserted_at":")" +
+        at(ms) + R"(","updated_at":")" + at(ms) + R"("}}})";
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ((*world)->push(line, *daemon).status, 200);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  std::vector<double> small, large;
+  for (int round = 0; round < 300; ++round) {
+    const bool late = round % 2 == 1;
+    for (const auto& [chat, count, times] :
+         {std::tuple{"c-small", kSmall, &small}, std::tuple{"c-large", kLarge, &large}}) {
+      // Newest: after every message held; late: between two of the older half.
+      const int ms = late ? (count / 3 + round) * 10'000 + 5 : (count + round) * 10'000;
+      times->push_back(push(chat, "p" + std::to_string(round), ms));
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double small_s = median(small), large_s = median(large);
+  std::printf("push into a room of %d: %.1f us; of %d: %.1f us (%.2fx)\n", kSmall, small_s * 1e6, kLarge,
+              large_s * 1e6, large_s / small_s);
+  EXPECT_LT(large_s, 3 * small_s);
+
+  // And each is where a reader finds it.
+  auto client = make_client();
+  zel::contract::RoomMsgQuery query{};
+  auto head =
+      run(client.refresh_room_messages("work", "c-large", zel::domain::RoomRefreshReason::DirectOpen));
+  ASSERT_TRUE(head.has_value()) << head.error().text();
+  ASSERT_EQ(head->messages.size(), 100u);
+  EXPECT_EQ(head->messages.back().id, "p298");
+  EXPECT_EQ(head->messages.front().id, "p100");
 }

@@ -10,6 +10,7 @@
 #include "zel/client/operations.hpp"
 #include "zel/domain/event.hpp"
 #include "zel/json/codec.hpp"
+#include "zel/platform/rfc3339.hpp"
 
 namespace zel::stub {
 
@@ -51,29 +52,6 @@ void put(Value& object, std::string key, Value value) {
   auto members = object.members();
   members.emplace_back(std::move(key), std::move(value));
   object = Value::object(std::move(members));
-}
-
-// A message's place in its room: by time, then by id, as the desktop orders them.
-std::string order_key(const Value& message) {
-  return text_at(message, "inserted_at") + "|" + text_at(message, "id");
-}
-
-// Puts a message into a room's list in order, or in place of the one of its id.
-void put_message(Value& room, const Value& message) {
-  Value* list = mutable_at(room, "messages");
-  if (!list || !list->is_array()) {
-    put(room, "messages", Value::array());
-    list = mutable_at(room, "messages");
-  }
-  auto& items = list->items();
-  const std::string id = text_at(message, "id");
-  std::erase_if(items, [&](const Value& m) { return text_at(m, "id") == id; });
-  const std::string key = order_key(message);
-  // Usually the newest: looked for from the end.
-  auto at = items.end();
-  while (at != items.begin() && order_key(*(at - 1)) > key)
-    --at;
-  items.insert(at, message);
 }
 
 Reply ok(const Value& value) {
@@ -168,29 +146,25 @@ struct World::Access {
     Value* found = room();
     if (!found) return not_found("room");
     Value record = sample(op);
-    const Value& all = at(*found, "messages");
+    const RoomMessages& held = world.messages_[text_at(at(*found, "chat"), "id")];
     const std::size_t head_size = count_at(*found, "head_size");
-    if (head_size > 0 && all.is_array()) {
-      const auto& items = all.items();
-      std::size_t end = items.size();
+    if (head_size > 0) {
+      std::optional<RoomMessages::Place> end;
       std::size_t size = head_size;
       const Value& query = at(body, "query");
       if (const std::string cursor = text_at(query, "cursor"); cursor.starts_with("before:")) {
-        const std::string key = cursor.substr(7);
-        end = static_cast<std::size_t>(
-            std::partition_point(items.begin(), items.end(),
-                                 [&](const Value& m) { return order_key(m) < key; }) -
-            items.begin());
+        end = RoomMessages::place_of_cursor(cursor);
         size = count_at(query, "page_size") > 0 ? count_at(query, "page_size") : 20;
       }
-      const std::size_t begin = end > size ? end - size : 0;
-      put(record, std::string(key_of_list),
-          Value::array(std::vector<Value>(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                                          items.begin() + static_cast<std::ptrdiff_t>(end))));
-      put(record, "next_cursor", begin > 0 ? Value::string("before:" + order_key(items[begin])) : Value());
-      put(record, "has_more", Value::boolean(begin > 0));
+      RoomMessages::Slice slice = held.newest_before(end, size);
+      put(record, "next_cursor",
+          slice.has_more
+              ? Value::string(RoomMessages::cursor_before(RoomMessages::place_of(slice.messages.front())))
+              : Value());
+      put(record, "has_more", Value::boolean(slice.has_more));
+      put(record, std::string(key_of_list), Value::array(std::move(slice.messages)));
     } else {
-      put(record, std::string(key_of_list), all);
+      put(record, std::string(key_of_list), Value::array(held.all()));
     }
     if (Value* chat = mutable_at(record, "chat_id")) *chat = at(at(*found, "chat"), "id");
     if (mutable_at(record, "last_included_mutation_sequence"))
@@ -250,6 +224,8 @@ struct World::Access {
       if (mention.is_string()) content += "@[[" + mention.as_string() + "]] ";
     }
     content += text_at(body, "content");
+    // Stamped when the daemon takes it, by the daemon's clock.
+    const std::string stamped = world.clock_.stamp();
     Value message = Value::object({{"id", Value::string(id)},
                                    {"chat_id", at(at(*found, "chat"), "id")},
                                    {"content", Value::string(content)},
@@ -257,9 +233,9 @@ struct World::Access {
                                    {"sender_id", Value::string(text_at(user, "id"))},
                                    {"sender_name", Value::string(name)},
                                    {"sender_type", Value::string("user")},
-                                   {"inserted_at", Value::string("2026-12-17T09:30:00Z")},
-                                   {"updated_at", Value::string("2026-12-17T09:30:00Z")}});
-    put_message(*found, message);
+                                   {"inserted_at", Value::string(stamped)},
+                                   {"updated_at", Value::string(stamped)}});
+    world.messages_[text_at(at(*found, "chat"), "id")].put(message);
     Value kind = Value::object({{"kind", Value::string("room_message")},
                                 {"chat_id", at(at(*found, "chat"), "id")},
                                 {"message", std::move(message)}});
@@ -510,7 +486,34 @@ std::expected<std::shared_ptr<World>, std::string> World::from_text(std::string_
   if (!world->data_.is_object()) return std::unexpected("the world fixture is not a JSON object");
   // A world written again after a restart goes on counting where the daemon it stands for was.
   world->mutations_ = count_at(world->data_, "mutation_sequence");
+  if (const Value& offset = at(world->data_, "clock_offset_s"); offset.kind() == json::Kind::Signed)
+    world->clock_.offset = std::chrono::seconds(offset.as_signed());
+  else if (offset.kind() == json::Kind::Unsigned)
+    world->clock_.offset = std::chrono::seconds(static_cast<std::int64_t>(offset.as_unsigned()));
+  world->take_room_messages();
   return world;
+}
+
+// The rooms' messages move out of the fixture into their rooms' ordered stores.
+void World::take_room_messages() {
+  messages_.clear();
+  Value* rooms = mutable_at(data_, "rooms");
+  if (!rooms || !rooms->is_array()) return;
+  for (auto& room : rooms->items()) {
+    if (!room.is_object()) continue;
+    RoomMessages& held = messages_[text_at(at(room, "chat"), "id")];
+    for (const auto& message : at(room, "messages").items())
+      held.put(message);
+    std::erase_if(room.members(), [](const Value::Member& m) { return m.first == "messages"; });
+  }
+}
+
+// The daemon's clock: the machine's moved by the world's offset, and later
+// at each stamp than at the one before, as a daemon's stored times are.
+std::string World::Clock::stamp() {
+  using namespace std::chrono;
+  last = std::max(floor<milliseconds>(system_clock::now()) + offset, last + milliseconds(1));
+  return platform::format_rfc3339_millis(last).value_or("");
 }
 
 std::expected<std::shared_ptr<World>, std::string> World::load(const std::filesystem::path& fixture) {
@@ -547,7 +550,7 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   // a sent one does, and a later read finds it.
   if (text_at(kind, "kind") == "room_message") {
     if (Value* room = room_of(text_at(kind, "chat_id")); room && count_at(*room, "head_size") > 0)
-      put_message(*room, at(kind, "message"));
+      messages_[text_at(kind, "chat_id")].put(at(kind, "message"));
   }
   // A mutation changes its room as the daemon's would, and is streamed with the
   // next sequence of the world (and its account instance, unless it names one).
@@ -555,13 +558,12 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
     const Value& mutation = at(kind, "mutation");
     const bool upsert = text_at(mutation, "kind") == "upsert";
     const Value& message = at(mutation, "message");
-    if (Value* room = room_of(upsert ? text_at(message, "chat_id") : text_at(mutation, "chat_id"))) {
-      if (upsert) {
-        put_message(*room, message);
-      } else if (Value* list = mutable_at(*room, "messages"); list && list->is_array()) {
-        const std::string id = text_at(mutation, "message_id");
-        std::erase_if(list->items(), [&](const Value& m) { return text_at(m, "id") == id; });
-      }
+    const std::string chat = upsert ? text_at(message, "chat_id") : text_at(mutation, "chat_id");
+    if (room_of(chat)) {
+      if (upsert)
+        messages_[chat].put(message);
+      else
+        messages_[chat].erase(text_at(mutation, "message_id"));
     }
     Value* changed = mutable_at(event, "kind");
     put(*changed, "sequence", Value::unsigned_integer(++mutations_));
@@ -581,6 +583,7 @@ Reply World::set(std::string_view body) {
   if (key.empty()) return Reply{400, "{\"error\":\"missing key\"}"};
   std::lock_guard lock(mutex_);
   put(data_, key, at(request, "value"));
+  if (key == "rooms") take_room_messages();
   return Reply{200, "{}"};
 }
 

@@ -4,8 +4,12 @@
 // items, plans, usage, and per agent its runtime gauges, briefing and own
 // contacts) served on the routes of the operation table. Reads
 // answer from it through the real envelopes (a room with "head_size" pages its
-// messages: a head of that many, older pages by cursor); a sent room message is stored
-// and streamed on /v1/events; an unknown peer or room gets the daemon's 404.
+// messages: a head of that many, older pages by cursor); a sent room message is
+// stamped with the world's clock (the machine's, moved by the fixture's
+// "clock_offset_s" seconds for a daemon whose clock differs), stored and streamed
+// on /v1/events; an unknown peer or room gets the daemon's 404. A room's
+// messages are kept in order (room_messages.hpp), so a push costs the same
+// whatever the room holds.
 // A test pushes events through kPushRoute (kPushAllRoute: a JSON array of
 // them at once); the last inbox snapshot pushed is
 // the inbox that dismissals and permission decisions change (and push again);
@@ -20,13 +24,16 @@
 // Every other route of the table answers with its fixture reply, else an
 // empty record of its reply type. A test and demo aid, not a second daemon.
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "room_messages.hpp"
 #include "zel/json/tree.hpp"
 #include "zeld_stub.hpp"
 
@@ -60,6 +67,14 @@ private:
   std::mutex mutex_;
   json::Value data_;
   json::Value* room_of(const std::string& chat);
+  // Each room's messages, by chat id (out of the rooms' records).
+  std::map<std::string, RoomMessages> messages_;
+  void take_room_messages();
+  struct Clock {
+    std::chrono::seconds offset{};
+    std::chrono::sys_time<std::chrono::milliseconds> last{};
+    std::string stamp();
+  } clock_;
 
   std::uint64_t sent_ = 0;
   std::uint64_t mutations_ = 0;

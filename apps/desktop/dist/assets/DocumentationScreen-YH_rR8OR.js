@@ -1,8 +1,12 @@
+<<<<<<<< HEAD:apps/desktop/dist/assets/DocumentationScreen-YH_rR8OR.js
 <<<<<<<< HEAD:apps/desktop/dist/assets/DocumentationScreen-CB1FcLAp.js
 import{r as u,j as t}from"./framework-CC2v-G3I.js";import{an as x}from"./fullDesktopMain-DkNqW-Ih.js";import"./index-CM_MqVXp.js";function b(r){const o=r.split(`
 ========
 import{r as u,j as t}from"./framework-CC2v-G3I.js";import{am as x}from"./fullDesktopMain--BeBuiWu.js";import"./index-BbJVsLTI.js";function b(r){const o=r.split(`
 >>>>>>>> a11y:apps/desktop/dist/assets/DocumentationScreen-YH_rR8OR.js
+========
+import{r as u,j as t}from"./framework-CC2v-G3I.js";import{am as x}from"./fullDesktopMain-CCMcvOKc.js";import"./index-T07V35Ch.js";function b(r){const o=r.split(`
+>>>>>>>> room-model:apps/desktop/dist/assets/DocumentationScreen-BUtorCsg.js
 `);let s="";const l=[],n=[];let d=!1;for(const a of o){/^\s*(```|~~~)/.test(a)&&(d=!d);const c=!d&&/^#\s+(.*)$/.exec(a),i=!d&&/^##\s+(.*)$/.exec(a);c&&!s&&!n.length?s=c[1].trim():i?n.push({id:`doc-${n.length}-${w(i[1])}`,title:i[1].trim(),body:""}):n.length?n[n.length-1].body+=`${a}
 `:l.push(a)}return{title:s,intro:l.join(`
 `).trim(),sections:n}}function w(r){return r.toLowerCase().replace(/[^a-z0-9]+/g,"-").replace(/^-|-$/g,"")}const y=r=>r.replace(/[`*_#>[\]]|\(https?:[^)]*\)/g,"").replace(/\s+/g," ").trim();function j(r,o,s=60){const l=o.trim().toLowerCase();if(l.length<2)return null;const n=[],d=[];for(const a of r){const c=y(a.body),i=c.toLowerCase().indexOf(l),m=a.title.toLowerCase().includes(l);if(!m&&i<0)continue;const e=Math.max(0,i-s),h=i<0?c.slice(0,s*2):`${e>0?"…":""}${c.slice(e,i+l.length+s)}${i+l.length+s<c.length?"…":""}`;(m?n:d).push({id:a.id,title:a.title,excerpt:h})}return[...n,...d]}const v=`# Zel user guide

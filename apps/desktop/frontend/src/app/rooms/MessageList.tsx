@@ -11,7 +11,6 @@ import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
-import { hasKeptOlder } from "../shared/stores/roomWindow";
 import { Markdown } from "../shared/markdown/Markdown";
 import {
   collapsed,
@@ -337,8 +336,11 @@ export async function loadPassing(
   chat: string,
   profile: string,
   passes: (m: RoomMessage) => boolean,
+  // The newest message on screen: paging back keeps it in the window.
+  keep?: string | null,
 ): Promise<void> {
-  const load = direction === "older" ? loadMoreRoomMessages : loadNewerRoomMessages;
+  const load =
+    direction === "older" ? (c: string, p: string) => loadMoreRoomMessages(c, p, keep) : loadNewerRoomMessages;
   const list = () => messagesCache.get().roomMessagesByChat[chat] ?? [];
   const edge = (xs: RoomMessage[]) => (direction === "older" ? xs[0] : xs[xs.length - 1])?.id;
   const shownEdge = () => edge(list().filter(passes));
@@ -380,10 +382,7 @@ export function MessageList({
 }) {
   const cached = useStore(messagesCache, (s) => s.roomMessagesByChat[chat]);
   const load = useStore(messagesCache, (s) => s.roomMessageLoadByChat[chat]);
-  const hasOlder = useStore(
-    messagesCache,
-    (s) => !!s.roomMsgHasOlderByChat[chat] || (s.roomMsgPageByChat[chat] ?? 1) < (s.roomMsgTotalPagesByChat[chat] ?? 0),
-  );
+  const hasOlder = useStore(messagesCache, (s) => !!s.roomMsgHasOlderByChat[chat]);
   const hasNewer = useStore(messagesCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
   const offline = useStore(accountCache, (s) => s.connStatus.state !== "Online" && s.connStatus.state !== "Connecting");
   const [filter, setFilter] = useState<MessageFilter>(() => ({
@@ -394,7 +393,21 @@ export function MessageList({
   const [paging, setPaging] = useState<"older" | "newer" | null>(null);
   const sends = useStore(pendingSends, (s) => s.byChat[chat]) ?? NO_PENDING;
   const pendingOf = useMemo(() => new Map(sends.map((p) => [p.message.id, p.delivery])), [sends]);
-  const all = useMemo(() => [...(given ?? cached ?? []), ...sends.map((p) => p.message)], [given, cached, sends]);
+  // One row per message id: a send the daemon has taken shows as the daemon's copy.
+  const all = useMemo(() => {
+    const seen = new Set<string>();
+    return [...(given ?? cached ?? []), ...sends.map((p) => p.message)].filter(
+      (m) => !seen.has(m.id) && !!seen.add(m.id),
+    );
+  }, [given, cached, sends]);
+  const onScreen = useRef<string[]>([]);
+  const visible = useCallback(
+    (ids: string[]) => {
+      onScreen.current = ids;
+      onVisible?.(ids);
+    },
+    [onVisible],
+  );
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
   const today = useToday();
   const days = useMemo(() => dayStarts(shown, today), [shown, today]);
@@ -407,7 +420,7 @@ export function MessageList({
   const older = async () => {
     setPaging("older");
     try {
-      await loadPassing("older", chat, profile, (m) => passes(m, filter));
+      await loadPassing("older", chat, profile, (m) => passes(m, filter), onScreen.current.at(-1));
     } catch {
       // The button stays for another try.
     } finally {
@@ -421,7 +434,7 @@ export function MessageList({
   };
   const state = given ? (givenError ? "error" : givenLoading ? "loading" : "idle") : (load?.state ?? "loading");
   const empty = all.length === 0;
-  const canOlder = !given && (hasOlder || hasKeptOlder(chat));
+  const canOlder = !given && hasOlder;
   const header = (
     <>
       {offline && (
@@ -477,7 +490,7 @@ export function MessageList({
           label="Messages"
           header={header}
           scrollToKey={scrollTo}
-          onVisible={onVisible}
+          onVisible={visible}
           follow={!hasNewer || !!given}
           render={(m) => (
             <MessageRow

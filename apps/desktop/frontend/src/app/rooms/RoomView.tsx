@@ -230,7 +230,7 @@ export function RoomView({
   }, [chat, profile, owner, participantRefresh]);
   // Followed while shown, so a resync reads its head again; so does the daemon's return.
   useEffect(() => (owner ? undefined : followOpenRoom(chat, profile)), [chat, profile, owner]);
-  useWhenBack(() => readOpenRoomsAgain(chat));
+  useWhenBack(() => readOpenRoomsAgain(chat, "reconnect"));
   useEffect(() => () => clearVisibleMessages(viewKey), [viewKey]);
 
   const names = useMemo(

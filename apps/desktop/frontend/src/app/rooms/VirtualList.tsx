@@ -21,6 +21,17 @@ export interface VirtualListProps<T> {
   follow?: boolean;
 }
 
+function uniqueBy<T>(items: T[], keyOf: (item: T) => string): T[] {
+  const seen = new Set<string>();
+  const out = items.filter((item) => {
+    const key = keyOf(item);
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  });
+  return out.length === items.length ? items : out;
+}
+
 // Offsets of each row from the measured heights, estimates for the rest.
 export function layoutRows(
   keys: string[],
@@ -62,7 +73,7 @@ export function visibleRange(
 // draw, and one more draw follows only when a height really changed.
 /* eslint-disable react-hooks/refs */
 export function VirtualList<T>({
-  items,
+  items: given,
   keyOf,
   render,
   estimate = 84,
@@ -79,6 +90,8 @@ export function VirtualList<T>({
   const [, setMeasured] = useState(0);
   const atEnd = useRef(true);
   const firstKey = useRef<string | null>(null);
+  // The keys of the draw before.
+  const rowsBefore = useRef(new Set<string>());
   const headerHeight = useRef(0);
   const followed = useRef(follow);
   // The last row on screen and how far below the top of the view it starts.
@@ -122,6 +135,8 @@ export function VirtualList<T>({
     };
   }, []);
 
+  // One row per key: a second item of a key would be a second row drawn over the first one's place.
+  const items = uniqueBy(given, keyOf);
   const keys = items.map(keyOf);
   // Rows that left the list (a live room's oldest, one per new message) take
   // their measured heights along; otherwise a busy room's map only grows.
@@ -165,6 +180,8 @@ export function VirtualList<T>({
     }
     const prevFirst = firstKey.current;
     firstKey.current = keys[0] ?? null;
+    const listedBefore = rowsBefore.current;
+    rowsBefore.current = new Set(keys);
     // Rows the draw before asked not to follow are not followed by this one either.
     const following = follow && followed.current;
     followed.current = follow;
@@ -175,11 +192,15 @@ export function VirtualList<T>({
       // Older rows arrived above: move down by their height.
       if (i > 0) el.scrollTop += rowTop(i) - headerHeight.current;
       else if (i < 0 && anchor.current) {
-        // Rows left above: the last row on screen stays where it was.
+        // Rows left above: the last row on screen stays where it was; when every
+        // row went (the window moved on past them), the reader goes on from the top.
         const j = keys.indexOf(anchor.current.key);
         if (j >= 0) el.scrollTop = rowTop(j) - anchor.current.below;
+        else if (!keys.some((k) => listedBefore.has(k))) el.scrollTop = headerHeight.current;
       }
     } else if (shiftAbove) el.scrollTop += shiftAbove;
+    // Rows that came below without being followed leave the reader above the end.
+    if (!following) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
     const layout = changed ? layoutRows(keys, heights.current, estimate).offsets : offsets;
     const bottom = el.scrollTop + el.clientHeight - headerHeight.current;
     let last = -1;

@@ -4,7 +4,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../bindings";
-import { mergeIntoWindow } from "../shared/stores/roomWindow";
+import { emptyRoom, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
 import { Markdown } from "../shared/markdown/Markdown";
 import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
@@ -86,12 +86,29 @@ describe("oversized content", () => {
 });
 
 describe("live messages in the window", () => {
-  it("appends a newer message, sorts an older one in and replaces a repeated id", () => {
-    const window = [msg(1), msg(3)];
-    expect(mergeIntoWindow(window, [msg(5)]).map((m) => m.id)).toEqual(["m00001", "m00003", "m00005"]);
-    expect(mergeIntoWindow(window, [msg(2)]).map((m) => m.id)).toEqual(["m00001", "m00002", "m00003"]);
-    const edited = mergeIntoWindow(window, [msg(3, { content: "edited" })]);
-    expect(edited.map((m) => m.content)).toEqual(["hello 1", "edited"]);
+  it("appends a newer message, sorts an older one in, keeps one copy of a repeated id and ignores a malformed one", () => {
+    const head: RoomInput = {
+      kind: "head",
+      ask: null,
+      snapshot: {
+        chat_id: "c",
+        account_instance: "",
+        last_included_mutation_sequence: 0,
+        messages: [msg(1), msg(3)],
+        next_cursor: null,
+        has_more: false,
+        recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+      },
+    };
+    const live = (m: unknown): RoomInput => ({ kind: "message", message: m as never });
+    const inputs = [head, live(msg(5)), live(msg(2)), live(msg(3, { content: "again" })), live({ id: 7 }), live(null)];
+    const model = inputs.reduce(stepRoom, emptyRoom());
+    expect(windowOf(model).map((m) => [m.id, m.content])).toEqual([
+      ["m00001", "hello 1"],
+      ["m00002", "hello 2"],
+      ["m00003", "hello 3"],
+      ["m00005", "hello 5"],
+    ]);
   });
 });
 

@@ -329,6 +329,30 @@ describe("virtual list", () => {
     }
   });
 
+  it("draws one row per key, each below the one before, after removals, replacements and a repeated key", async () => {
+    const rows = () =>
+      [...document.querySelectorAll<HTMLElement>(".vrow")].map(
+        (r) => [r.textContent, parseFloat(r.style.top)] as const,
+      );
+    const list = (items: string[]) => (
+      <VirtualList items={items} keyOf={(x) => x.split(":")[0]} render={(x) => <p>{x}</p>} label="Messages" />
+    );
+    const { rerender } = await act(async () => render(list(["a", "b", "c", "d"])));
+    for (const items of [
+      ["a", "c", "d"],
+      ["a", "c:edited", "d", "c:again"],
+      ["c:edited", "d", "e", "d"],
+      ["d", "e", "f"],
+    ]) {
+      await act(async () => rerender(list(items)));
+      const drawn = rows();
+      const keys = drawn.map(([text]) => text!.split(":")[0]);
+      expect(new Set(keys).size).toBe(keys.length);
+      expect(keys).toEqual([...new Set(items.map((x) => x.split(":")[0]))]);
+      drawn.slice(1).forEach(([, top], i) => expect(top).toBeGreaterThan(drawn[i][1]));
+    }
+  });
+
   it("keeps observing its rows across draws instead of observing them afresh", async () => {
     // A new observation reports a size at the next frame, which draws the list
     // again: observing afresh on every draw would never let an idle room rest.

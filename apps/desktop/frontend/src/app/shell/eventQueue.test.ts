@@ -107,12 +107,15 @@ const message = (chat: string, id: string) => ({
   kind: { kind: "room_message", chat_id: chat, message: { id, chat_id: chat } },
 });
 
+const gap = (chat: string) => ({ roomInput: { chat, input: { kind: "gap" } } });
+
 describe("cutting a room's backlog", () => {
   it("drops the messages and heads of rooms held but their newest message, keeps mutations, and reads each head once", () => {
     const heads: string[] = [];
     let resyncs = 0;
     const cut = roomBacklogCut({
       shown: (chat) => chat === "open" || chat === "other-open",
+      gap,
       readHead: (chat) => heads.push(chat),
       resync: () => resyncs++,
     });
@@ -135,13 +138,22 @@ describe("cutting a room's backlog", () => {
       message("open", "4"),
       mutation,
     ]);
-    expect(kept).toEqual([peerEvent, message("closed", "2"), mutation, message("open", "4"), mutation]);
+    // A gap takes the place of each room's first dropped event.
+    expect(kept).toEqual([
+      gap("open"),
+      peerEvent,
+      message("closed", "2"),
+      mutation,
+      gap("other-open"),
+      message("open", "4"),
+      mutation,
+    ]);
     expect(heads.sort()).toEqual(["open", "other-open"]);
     expect(resyncs).toBe(0);
   });
 
   it("keeps malformed events for the cache to refuse", () => {
-    const cut = roomBacklogCut({ shown: () => true, readHead: () => {}, resync: () => {} });
+    const cut = roomBacklogCut({ shown: () => true, gap, readHead: () => {}, resync: () => {} });
     const odd = [null, "text", 7, { kind: null }, { kind: { kind: "room_message_mutation", mutation: 3 } }];
     expect(cut(odd)).toEqual(odd);
   });
@@ -151,6 +163,7 @@ describe("cutting a room's backlog", () => {
     let resyncs = 0;
     const cut = roomBacklogCut({
       shown: (chat) => chat === "open",
+      gap,
       readHead: (chat) => heads.push(chat),
       resync: () => resyncs++,
       maxBacklog: 3,

@@ -132,51 +132,77 @@ function roomOf(e: unknown): string | null {
 export interface CutOptions {
   // Whether the page holds this room's messages.
   shown: (chat: string) => boolean;
-  // Whether a message lies among those the page holds of its room, where no
-  // head read would bring it again.
-  among?: (chat: string, message: unknown) => boolean;
+  // What takes the place of a room's dropped events in the queue: a gap in its model.
+  gap: (chat: string) => unknown;
   // Events of the room were dropped: its head is read again.
   readHead: (chat: string) => void;
+  // Events the cut drops, before it returns: what they say beyond the window (mentions) is taken from them.
+  dropped?: (events: unknown[]) => void;
   // Reads everything again, as after a gap in the daemon's stream.
   resync: () => void;
   maxBacklog?: number;
 }
 
+// What no read after a resync brings back to the Inbox: these stay through a cut of everything.
+const ONLY_LIVE = new Set([
+  "inbox_snapshot",
+  "agent_questions_asked",
+  "agent_questions_resolved",
+  "agent_question_reply_accepted",
+  "runtime_permission_requested",
+  "runtime_permission_resolved",
+]);
+
+const isDaemonEvent = (e: unknown) => !!(e as QueuedEvent)?.kind && typeof (e as QueuedEvent).kind === "object";
+
 // Whether a cut may drop the event: a room's head, or a new message, which a
-// head read brings again. A mutation stays, and so does a message that came
-// late, among those held: no head read covers them.
-function droppable(e: unknown, chat: string, opts: CutOptions): boolean {
-  const kind = (e as QueuedEvent).kind!;
-  if (kind.kind === "room_head_snapshot") return true;
-  return kind.kind === "room_message" && !opts.among?.(chat, kind.message);
+// head read brings again. A mutation stays: it changes what is held.
+function droppable(e: unknown): boolean {
+  const kind = (e as QueuedEvent).kind?.kind;
+  return kind === "room_head_snapshot" || kind === "room_message";
 }
 
 // How a backlog past the bound is cut. Each room whose messages the page holds
-// drops its queued messages and heads and reads its head again: one request
-// instead of thousands of merges into its window. Its newest queued message
-// stays, so the room list still moves (the window holds it back until the head
-// read answers). Other rooms' messages only touch the room list and stay.
-// Should the rest alone still be past the bound, all of it goes and the page
-// reads everything again.
+// drops its queued messages and heads, takes a gap in their place and reads
+// its head again: one request instead of thousands of merges into its window.
+// Its newest queued message stays, so the room list still moves (the model
+// holds it back until the head read answers). Other rooms' messages only touch
+// the room list and stay, and so does what is not a daemon event (a read's
+// answer on its way into the store). Should the rest alone still be past the
+// bound, every event goes and the page reads everything again.
 export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknown[] {
   const maxBacklog = opts.maxBacklog ?? MAX_BACKLOG;
   return (backlog) => {
     const newest = new Map<string, number>(); // room -> index of its newest queued message, or -1
     backlog.forEach((e, i) => {
       const chat = roomOf(e);
-      if (!chat || !opts.shown(chat) || !droppable(e, chat, opts)) return;
+      if (!chat || !opts.shown(chat) || !droppable(e)) return;
       const message = (e as QueuedEvent).kind?.kind === "room_message";
       newest.set(chat, message ? i : (newest.get(chat) ?? -1));
     });
-    const kept = backlog.filter((e, i) => {
+    const kept: unknown[] = [];
+    const dropped: unknown[] = [];
+    const gapped = new Set<string>();
+    backlog.forEach((e, i) => {
       const chat = roomOf(e);
-      return chat === null || !newest.has(chat) || newest.get(chat) === i || !droppable(e, chat, opts);
+      if (chat === null || !newest.has(chat) || !droppable(e)) {
+        kept.push(e);
+        return;
+      }
+      if (!gapped.has(chat)) {
+        gapped.add(chat);
+        kept.push(opts.gap(chat));
+      }
+      if (newest.get(chat) === i) kept.push(e);
+      else dropped.push(e);
     });
-    if (kept.length > maxBacklog) {
+    if (kept.filter(isDaemonEvent).length > maxBacklog) {
+      const stays = (e: unknown) => !isDaemonEvent(e) || ONLY_LIVE.has(String((e as QueuedEvent).kind?.kind));
+      opts.dropped?.([...dropped, ...kept.filter((e) => !stays(e))]);
       opts.resync();
-      kept.length = 0;
-      return kept;
+      return backlog.filter(stays);
     }
+    opts.dropped?.(dropped);
     for (const chat of newest.keys()) opts.readHead(chat);
     return kept;
   };

@@ -3,7 +3,8 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom } from "../shared/stores/roomMessages";
-import { startLiveWiring } from "./liveWiring";
+import { MAX_BACKLOG } from "./eventQueue";
+import { eventIntake, startLiveWiring } from "./liveWiring";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -67,15 +68,19 @@ describe("live wiring", () => {
     const stop = startLiveWiring({ main: true, profile: () => "default" });
     const unfollow = followOpenRoom("c", "default");
     await settle();
+    // Each read's answer waits its turn in the event queue, a frame or so.
     for (let gap = 1; gap <= 3; gap++) {
       shell.fire("resync-event", null);
-      await settle();
-      expect(shell.count("refresh_room_messages")).toBe(gap);
+      await vi.waitFor(() => expect(shell.count("refresh_room_messages")).toBe(gap));
+      await new Promise((r) => setTimeout(r, 300));
     }
     unfollow();
     shell.fire("resync-event", null);
-    await settle();
+    await new Promise((r) => setTimeout(r, 300));
     expect(shell.count("refresh_room_messages")).toBe(3);
+    // A re-read after a gap brings retained messages up to date; reconnect is for the connection coming back.
+    const reasons = shell.calls.filter((c) => c.command === "refresh_room_messages").map((c) => c.args?.reason);
+    expect(reasons).toEqual(["direct_open", "direct_open", "direct_open"]);
     stop();
   });
 
@@ -110,6 +115,37 @@ describe("live wiring", () => {
     expect(s.participantSnapshotsHydrated).toEqual({});
     expect(s.participantRefreshVersion).toBe(version + 1);
     stop();
+  });
+
+  it("a backlog dropped whole resets what a resync resets, and keeps what only events bring to the Inbox", async () => {
+    scriptedDaemon();
+    daemonCache.set({ laneRevisionByRuntime: { rt: 9 }, participantSnapshotsHydrated: { c: true } });
+    const version = daemonCache.get().participantRefreshVersion;
+    let frame: (() => void) | null = null;
+    const intake = eventIntake(async () => {}, { schedule: (flush) => void (frame = flush), now: () => 0 });
+    const activity = { peer: "default/a", kind: { kind: "peer_activity", last_activity_at: 1 } };
+    const asked = {
+      peer: "default/a",
+      kind: {
+        kind: "agent_questions_asked",
+        session: "s",
+        room: "c",
+        task_id: "t",
+        questions: [{ id: "q1", prompt: "Which?", options: [], multi_select: false }],
+        asked_at: 1,
+      },
+    };
+    intake.push(asked);
+    // No frame comes (a hidden page): past twice the bound the queue is cut, and here all of it is too much.
+    for (let i = 0; i < 2 * MAX_BACKLOG + 1; i++) intake.push(activity);
+    await tick();
+    const s = daemonCache.get();
+    expect(s.laneRevisionByRuntime).toEqual({});
+    expect(s.participantSnapshotsHydrated).toEqual({});
+    expect(s.participantRefreshVersion).toBe(version + 1);
+    (frame as (() => void) | null)?.();
+    expect(Object.values(daemonCache.get().openQuestionsByTask).flat()).toHaveLength(1);
+    intake.stop();
   });
 
   it("reads each agent's runtime gauges once, when it first appears", async () => {

@@ -4,7 +4,13 @@
 import type { ConnStatus } from "../../bindings";
 import { events } from "../../bindings";
 import { api } from "../../api";
-import { applyEvents, daemonCache, resetInboxGenerations, resetLaneRevisions } from "../shared/stores/daemonCache";
+import {
+  applyDroppedEvents,
+  applyEvents,
+  daemonCache,
+  resetInboxGenerations,
+  resetLaneRevisions,
+} from "../shared/stores/daemonCache";
 import { hydrateRuntimeGauges } from "../shared/stores/activityCache";
 import { invalidateParticipantSnapshots } from "../shared/stores/participants";
 import { migratePersistedCache } from "../shared/stores/persistedCache";
@@ -12,8 +18,7 @@ import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shar
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRoomHistory, hydrateAgentRooms, hydratePeers, peersCache } from "../shared/stores/peersCache";
-import { readOpenRoomsAgain, roomEventsLost } from "../shared/stores/roomMessages";
-import { amongHeld } from "../shared/stores/roomWindow";
+import { deliver, readOpenRoomsAgain, roomEventsLost, routeRoomInputs } from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
 import { eventBatcher, nextFrame, roomBacklogCut, type BatcherOptions } from "./eventQueue";
@@ -99,40 +104,54 @@ function refreshOnForeground(): () => void {
   };
 }
 
-// Daemon events into the cache, and what a gap in them makes the window read
-// again: `push` takes each event, `resync` follows a gap in the daemon's stream.
+// Daemon events into the cache, with the answers of room reads in the same
+// queue, and what a gap in them makes the window read again: `push` takes
+// each event, `resync` follows a gap in the daemon's stream or a backlog
+// dropped whole.
 export function eventIntake(
   refresh: (reason: string) => Promise<void>,
   clock: Pick<BatcherOptions, "schedule" | "now"> = { schedule: nextFrame },
+  main = true,
 ) {
   // Events may have been lost in the gap: what they would have changed is read again.
   const resync = () => {
+    if (main) {
+      resetLaneRevisions();
+      resetInboxGenerations();
+    }
+    invalidateParticipantSnapshots();
     void refresh("reconnect");
-    roomEventsLost();
+    roomEventsLost(null);
   };
+  // A cut runs while the queue is being replaced: what it starts waits until the queue holds what stays.
+  const later = (run: () => void) => queueMicrotask(run);
   const push = eventBatcher({
     apply: applyEvents,
     ...clock,
     overflow: roomBacklogCut({
-      shown: (chat) => chat in daemonCache.get().roomMessagesByChat,
-      among: (chat, message) => amongHeld(daemonCache.get(), chat, message as never),
-      readHead: (chat) => roomEventsLost(chat),
-      resync,
+      shown: (chat) => chat in daemonCache.get().roomModelByChat,
+      gap: (chat) => ({ roomInput: { chat, input: { kind: "gap" } } }),
+      readHead: (chat) => later(() => readOpenRoomsAgain(chat)),
+      dropped: applyDroppedEvents,
+      resync: () => later(resync),
     }),
   });
-  return { push, resync };
+  const stop = routeRoomInputs(push);
+  return { push, resync, stop };
 }
 
 export function startLiveWiring(opts: WiringOptions): () => void {
   migratePersistedCache();
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
-  const { push, resync } = eventIntake(refresh);
+  const { push, resync, stop: stopIntake } = eventIntake(refresh, undefined, opts.main);
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
   stops.push(
     events.connEvent.listen((status: ConnStatus) => {
       const wasOnline = accountCache.get().connStatus.state === "Online";
+      // Back from offline: the stream was subscribed anew, and what came meanwhile is unknown.
+      if (status.state === "Online" && !wasOnline) void deliver(null, { kind: "gap" });
       setConn(status);
       if (status.state === "Online" && !wasOnline) {
         void refresh("reconnect");
@@ -142,16 +161,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
     }),
   );
   // A gap: what the lost events would have changed is read again.
-  stops.push(
-    events.resyncEvent.listen(() => {
-      if (opts.main) {
-        resetLaneRevisions();
-        resetInboxGenerations();
-      }
-      invalidateParticipantSnapshots();
-      resync();
-    }),
-  );
+  stops.push(events.resyncEvent.listen(() => resync()));
   if (opts.main) {
     if (opts.onOpenChat) {
       const open = opts.onOpenChat;
@@ -190,6 +200,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
 
   return () => {
     unsubscribe();
+    stopIntake();
     stopGauges();
     stopForeground();
     for (const s of stops) void s.then((stop) => stop());

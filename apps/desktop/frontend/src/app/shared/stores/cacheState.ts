@@ -19,6 +19,7 @@ import type {
   RoomOrg,
   RoomRecoveryStatus,
 } from "../../../bindings";
+import type { RoomModel } from "./roomModel";
 
 type Dict<T> = Record<string, T>;
 export interface InboxState {
@@ -102,6 +103,11 @@ export function initialSlices() {
     },
     // Each open room's message window and its paging.
     messages: {
+      // Each room's conversation as the daemon has proven it, and the chats by last use (least recent first).
+      roomModelByChat: {} as Dict<RoomModel>,
+      roomModelUse: [] as string[],
+      // The account instance of each room's mutations and the highest sequence taken (each is taken once).
+      roomSequenceByChat: {} as Dict<{ instance: string; sequence: number }>,
       roomMessagesByChat: {} as Dict<RoomMessage[]>,
       roomMessageLoadByChat: {} as Dict<LoadState>,
       roomHeadConfirmedByChat: {} as Dict<boolean>,

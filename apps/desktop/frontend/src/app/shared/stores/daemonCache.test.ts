@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../../bridge";
 import { installFakeShell } from "../../../test/fakeShell";
 import { applyEvent, applyEvents, clearLocalAccountState, daemonCache, resetDaemonCache } from "./daemonCache";
+import { applyRoomInputs } from "./roomMessages";
 import { setConn } from "./accountCache";
 import { hydratePeers } from "./peersCache";
 import { hydrateRooms } from "./roomsCache";
@@ -121,8 +122,12 @@ describe("applyEvent", () => {
   it("moves a room's last message time forward and merges into a shown window", () => {
     daemonCache.set({
       rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-01T00:00:00Z" }] as never,
-      roomMessagesByChat: { c: [msg("m1", "2026-01-01T00:00:00Z")] as never },
     });
+    const snapshot = { chat_id: "c", messages: [msg("m1", "2026-01-01T00:00:00Z")], has_more: false } as never;
+    applyRoomInputs([
+      { roomInput: { chat: "c", input: { kind: "ask", id: "r" } } },
+      { roomInput: { chat: "c", input: { kind: "head", ask: "r", snapshot } } },
+    ]);
     applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: msg("m2", "2026-01-02T00:00:00Z") }));
     expect(daemonCache.get().rooms[0].last_message_at).toBe("2026-01-02T00:00:00Z");
     expect(daemonCache.get().roomMessagesByChat.c.map((m) => m.id)).toEqual(["m1", "m2"]);

@@ -45,19 +45,9 @@ import {
 import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
 import { planDocumentChanged } from "./planChange";
-import {
-  headSnapshotPatch,
-  instanceOf,
-  liveMessagesPatch,
-  mutationChat,
-  mutationPatch,
-  type Mutation,
-  forgetRoom,
-  forgetSequences,
-  resetRoomMessages,
-  takenMutationSequence,
-  unique,
-} from "./roomWindow";
+import { byTime } from "./messageRun";
+import type { Mutation } from "./roomModel";
+import { forgetRoomPatch, isRoomInput, roomInputPatch, type QueuedRoomInput } from "./roomMessages";
 import {
   laneChangePlan,
   laneKey,
@@ -82,6 +72,14 @@ const isHuman = (peer: string) => peer.startsWith("human/");
 // and the contact badge are the current account's, so another signed-in
 // account's events leave them alone.
 const isCurrent = (s: CacheState, profile: string) => profile === currentProfile(s.accountsByProfile);
+
+// One copy per id, in conversation order.
+function unique(all: RoomMessage[]): RoomMessage[] {
+  const byId = new Map<string, RoomMessage>();
+  for (const m of all) byId.set(m.id, m);
+  return [...byId.values()].sort(byTime);
+}
+const mutationChat = (m: Mutation) => String(m.message?.chat_id ?? m.chat_id ?? "");
 const chatIdOf = (v: unknown) => String(v ?? "");
 
 // A new inbox for one account, unless it is older than the one held.
@@ -149,8 +147,14 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   const moves = (r: ChatRoom) => newest !== null && r.id === chat && (!r.last_message_at || r.last_message_at < newest);
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
-  const live = s.roomMessagesByChat[chat] ? liveMessagesPatch(s, chat, messages) : null;
-  return { rooms, ...(live ?? {}), ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
+  let state = s;
+  const out: Partial<CacheState> = { rooms };
+  for (const message of messages) {
+    const patch = roomInputPatch(state, chat, { kind: "message", message });
+    Object.assign(out, patch);
+    state = { ...state, ...patch };
+  }
+  return { ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
 // A `room_message_mutation`: the window's share (roomWindow decides whether it
@@ -163,15 +167,23 @@ function mutationWithMentions(
   mutation: Mutation,
 ): Partial<CacheState> | null {
   const chat = mutationChat(mutation);
+  if (!chat || sequence === undefined || sequence === null) return null;
+  const profile = eventProfile(peer);
+  const inbox = s.inboxByProfile[profile];
+  // Another account's change, told apart by its account instance.
+  if (inbox && inbox.accountInstance && eventInstance && inbox.accountInstance !== eventInstance) return null;
+  // Sequences count per account instance, else per the event's peer, as heads do.
   const namespace = eventInstance || peer;
   const seq = Number(sequence);
-  const before = instanceOf(chat);
-  const seqBefore = takenMutationSequence(namespace, chat);
-  const window = mutationPatch(s, peer, eventInstance, sequence, mutation);
-  const applied = !!chat && seq > 0 && seqBefore < seq && takenMutationSequence(namespace, chat) === seq;
-  if (!applied) return window;
-  // Taken (its sequence is now the room's highest): the mentions follow.
-  const profile = eventProfile(peer);
+  const taken = s.roomSequenceByChat[chat];
+  const before = taken?.instance ?? "";
+  const seqBefore = taken && taken.instance === namespace ? taken.sequence : 0;
+  // Each change is taken once, in sequence order.
+  if (!(seq > seqBefore)) return null;
+  const window = {
+    ...roomInputPatch(s, chat, { kind: "mutation", instance: namespace, sequence: seq, mutation }),
+    roomSequenceByChat: { ...s.roomSequenceByChat, [chat]: { instance: namespace, sequence: seq } },
+  };
   let state = window ? { ...s, ...window } : s;
   const out: Partial<CacheState> = { ...(window ?? {}) };
   const put = (patch: Partial<CacheState>) => {
@@ -282,20 +294,14 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     case "chat_removed": {
       const id = chatIdOf(k.chat_id);
       if (isHuman(peer)) {
-        forgetRoom(id);
-        forgetSequences(id);
         return {
           rooms: s.rooms.filter((r) => r.id !== id),
           ...lanesWithoutRoom(s, id),
           ...mentionsWithoutChat(s, id),
-          roomMessagesByChat: without(s.roomMessagesByChat, id),
-          roomMessageLoadByChat: without(s.roomMessageLoadByChat, id),
-          roomHeadConfirmedByChat: without(s.roomHeadConfirmedByChat, id),
+          ...forgetRoomPatch(s, id),
+          roomSequenceByChat: without(s.roomSequenceByChat, id),
           roomMsgPageByChat: without(s.roomMsgPageByChat, id),
           roomMsgTotalPagesByChat: without(s.roomMsgTotalPagesByChat, id),
-          roomMsgOlderCursorByChat: without(s.roomMsgOlderCursorByChat, id),
-          roomMsgHasOlderByChat: without(s.roomMsgHasOlderByChat, id),
-          roomMsgHasNewerByChat: without(s.roomMsgHasNewerByChat, id),
           participantsByChat: without(s.participantsByChat, id),
           participantVersionByChat: without(s.participantVersionByChat, id),
           participantSnapshotsHydrated: without(s.participantSnapshotsHydrated, id),
@@ -392,8 +398,10 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "room_message":
       return roomMessagesPatch(s, peer, chatIdOf(k.chat_id), [k.message as RoomMessage]);
-    case "room_head_snapshot":
-      return headSnapshotPatch(s, String(k.profile), k.snapshot as never);
+    case "room_head_snapshot": {
+      const snapshot = (k.snapshot ?? {}) as never as { chat_id?: unknown };
+      return roomInputPatch(s, chatIdOf(snapshot.chat_id), { kind: "head", snapshot: snapshot as never, ask: null });
+    }
     case "room_message_mutation":
       return mutationWithMentions(s, peer, String(k.account_instance ?? ""), k.sequence, (k.mutation ?? {}) as never);
     case "inbox_snapshot":
@@ -493,8 +501,11 @@ function isEvent(v: unknown): v is EventPayload {
   );
 }
 
-// A batch of events in one store update: a burst costs one render.
+// A batch of events in one store update: a burst costs one render. Among
+// them may be the inputs of room reads (asked, answered), which go into their
+// room's model in the same order.
 export function applyEvents(events: unknown[]): void {
+  const delivered: QueuedRoomInput[] = [];
   daemonCache.set((s) => {
     // One copy of the state per batch, not per event: later events of the
     // batch patch that copy in place (it is not shared until the set ends).
@@ -525,6 +536,11 @@ export function applyEvents(events: unknown[]): void {
         continue;
       }
       i++;
+      if (isRoomInput(e)) {
+        delivered.push(e);
+        apply(roomInputPatch(state, e.roomInput.chat, e.roomInput.input));
+        continue;
+      }
       if (!isEvent(e)) {
         console.warn("[daemon-cache] ignored malformed event", e);
         continue;
@@ -540,6 +556,28 @@ export function applyEvents(events: unknown[]): void {
   const started = effects;
   effects = [];
   for (const run of started) run();
+  for (const item of delivered) item.done?.();
+}
+
+// Events a cut dropped from the queue: their rooms read their heads again,
+// but what they say beyond the window, a mention of the user among them, is
+// taken here, so the Inbox misses none.
+export function applyDroppedEvents(events: unknown[]): void {
+  const mentions = events.filter(
+    (e): e is EventPayload => isEvent(e) && e.kind.kind === "room_message" && !!e.kind.message,
+  );
+  if (!mentions.length) return;
+  daemonCache.set((s) => {
+    let state = s;
+    const out: Partial<CacheState> = {};
+    for (const e of mentions) {
+      const m = e.kind.message as RoomMessage;
+      const patch = liveMentionsPatch(state, eventProfile(e.peer), chatIdOf(e.kind.chat_id), [m]);
+      Object.assign(out, patch);
+      state = { ...state, ...patch };
+    }
+    return out;
+  });
 }
 
 export function applyEvent(event: unknown): void {
@@ -547,7 +585,6 @@ export function applyEvent(event: unknown): void {
 }
 
 export function clearLocalAccountState(): void {
-  resetRoomMessages();
   inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
   resetParticipantScheduler();
@@ -575,7 +612,6 @@ export function clearLocalAccountState(): void {
 
 // For tests: a fresh store.
 export function resetDaemonCache(): void {
-  resetRoomMessages();
   inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
   resetParticipantScheduler();

@@ -12,8 +12,7 @@ import { inboxItems, markDone, markRead, markUndone } from "./inboxCache";
 import { hydrateRoomParticipants, invalidateParticipantSnapshots } from "./participants";
 import { hydrateAgentRoomHistory } from "./peersCache";
 import { migratePersistedCache, PERSISTED_NAME } from "./persistedCache";
-import { hydrateRoomMessages, loadMoreRoomMessages } from "./roomMessages";
-import { instanceOf, storedSequence } from "./roomWindow";
+import { hydrateRoomMessages, loadMoreRoomMessages, roomInstance, roomSequence } from "./roomMessages";
 import { setRoomOrg } from "./roomsCache";
 import { hydrateRoomBoard, hydrateWorkItems } from "./workCache";
 
@@ -465,26 +464,24 @@ describe("participant reads", () => {
 });
 
 describe("older pages", () => {
-  it("a page answer sets the room's instance and keeps the page number asked for; its boundary hides no later edit", async () => {
+  it("a page answer joins below the window by its cursor; its boundary hides no later edit", async () => {
     const shell = installFakeShell();
     const head = {
       chat_id: "c-1",
       account_instance: "",
       last_included_mutation_sequence: 2,
       messages: [message("m-5", "five", "u", "2026-12-17T09:05:00Z")],
-      next_cursor: null,
-      has_more: false,
+      next_cursor: "below-5",
+      has_more: true,
       recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
     };
     shell.answer("room_message_snapshot", head);
     shell.answer("refresh_room_messages", head);
     await hydrateRoomMessages("c-1", "work");
-    // Legacy paging: no cursor, two pages in all.
-    daemonCache.set({ roomMsgTotalPagesByChat: { "c-1": 2 } });
     shell.answer("room_messages", {
       messages: [message("m-1", "one", "u", "2026-12-17T09:01:00Z")],
-      page: 7,
-      total_pages: 2,
+      page: 1,
+      total_pages: 0,
       next_cursor: null,
       has_more: false,
       limit: 100,
@@ -492,15 +489,14 @@ describe("older pages", () => {
       account_instance: "",
     });
     await loadMoreRoomMessages("c-1", "work");
-    const asked = shell.calls.find((c) => c.command === "room_messages")?.args as { query: { page: number } };
-    expect(asked.query.page).toBe(2);
-    expect(daemonCache.get().roomMsgPageByChat["c-1"]).toBe(2);
+    const asked = shell.calls.find((c) => c.command === "room_messages")?.args as {
+      query: { page: number; cursor: string };
+    };
+    expect(asked.query).toMatchObject({ page: 1, cursor: "below-5", page_size: 100 });
     expect(daemonCache.get().roomMessagesByChat["c-1"].map((m) => m.id)).toEqual(["m-1", "m-5"]);
-    // Without an instance of its own the page counts under the account's peer key.
-    expect(instanceOf("c-1")).toBe("human/work");
+    expect(daemonCache.get().roomMsgHasOlderByChat["c-1"]).toBe(false);
     // The page reflects changes up to 6 of its own messages only: a later
     // event at 4 that edits a message held from the head still applies.
-    expect(storedSequence("human/work", "c-1")).toBe(2);
     applyEvent(
       ev("human/work", {
         kind: "room_message_mutation",
@@ -510,6 +506,9 @@ describe("older pages", () => {
       }),
     );
     expect(daemonCache.get().roomMessagesByChat["c-1"].find((m) => m.id === "m-5")?.content).toBe("five, edited");
+    // Without an instance of its own the change counts under the account's peer key.
+    expect(roomInstance("c-1")).toBe("human/work");
+    expect(roomSequence("human/work", "c-1")).toBe(4);
   });
 });
 

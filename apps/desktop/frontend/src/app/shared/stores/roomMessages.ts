@@ -1,45 +1,189 @@
-// Loading a room's message window: the cached and the fresh head, older pages
-// and the way back to the newest messages.
+// Loading a room's messages: each read is announced when it is asked and
+// delivered when it answers, in one queue with the daemon's events, so the
+// room's model (roomModel.ts) takes everything in the order the page got it.
 
 import type { RoomMessage, RoomMessagePage } from "../../../bindings";
 import { api } from "../../../api";
-import { sliceStore, wholeCache } from "./cacheSlices";
-import { byTime } from "./messageRun";
+import { loadGeneration, sliceStore, wholeCache } from "./cacheSlices";
+import type { CacheState } from "./cacheState";
 import {
-  awaitFirstHead,
-  awaitingHead,
-  cachedHeadPatch,
   CATCH_UP_PAGES,
-  catchUpPlan,
-  caughtUpPatch,
-  currentGeneration,
-  eventsLost,
-  momentNow,
-  headMoveCount,
-  headSnapshotPatch,
-  instanceOf,
-  isSeeking,
-  liveMessagePatch,
-  newerFromRestorePatch,
-  discardNewerRestore,
-  notePageAnswer,
-  olderFromDaemonPatch,
-  olderFromRestorePatch,
-  oldestHeld,
+  emptyRoom,
+  nextNewer,
+  nextOlder,
+  overBound,
   PAGE_SIZE,
-  RESTORE_CHAT_LIMIT,
-  seekProgress,
-  set,
-  setCatchUpPlan,
-  setSeekProgress,
-  storedSequence,
-  unique,
-  WINDOW_LIMIT,
-} from "./roomWindow";
+  paging,
+  stepRoom,
+  windowOf,
+  type RoomInput,
+  type RoomModel,
+} from "./roomModel";
 
 // The open rooms' message windows.
 export const messagesCache = sliceStore("messages");
 
+// One input for one room (null: every room held), as it waits in the page's queue.
+export interface QueuedRoomInput {
+  roomInput: { chat: string | null; input: RoomInput };
+  done?: () => void;
+}
+export const isRoomInput = (item: unknown): item is QueuedRoomInput =>
+  !!item && typeof item === "object" && "roomInput" in item;
+
+// Inputs that move the view or ask for a read count as the room being used;
+// the least recently used past the bound are dropped.
+const uses = (input: RoomInput) => ["ask", "cached", "older", "newer", "send"].includes(input.kind);
+
+function put<K extends keyof CacheState>(
+  s: CacheState,
+  out: Partial<CacheState>,
+  key: K,
+  chat: string,
+  value: unknown,
+) {
+  const held = (out[key] ?? s[key]) as Record<string, unknown>;
+  if (Object.is(held[chat], value)) return;
+  out[key] = { ...held, [chat]: value } as CacheState[K];
+}
+
+function drop<K extends keyof CacheState>(s: CacheState, out: Partial<CacheState>, key: K, chat: string) {
+  const held = (out[key] ?? s[key]) as Record<string, unknown>;
+  if (!(chat in held)) return;
+  const next = { ...held };
+  delete next[chat];
+  out[key] = next as CacheState[K];
+}
+
+const sameList = (a: readonly RoomMessage[] | undefined, b: readonly RoomMessage[]) =>
+  !!a && a.length === b.length && a.every((m, i) => m === b[i]);
+
+// The store's fields a room's model decides: its window and whether there is more each way.
+function shownFields(s: CacheState, out: Partial<CacheState>, chat: string, model: RoomModel): void {
+  const window = windowOf(model);
+  const held = (out.roomMessagesByChat ?? s.roomMessagesByChat)[chat];
+  if (!sameList(held, window)) put(s, out, "roomMessagesByChat", chat, window);
+  const p = paging(model);
+  put(s, out, "roomMsgHasOlderByChat", chat, p.hasOlder);
+  put(s, out, "roomMsgHasNewerByChat", chat, p.hasNewer);
+  put(s, out, "roomMsgOlderCursorByChat", chat, p.olderCursor);
+}
+
+// Everything of a room's messages goes (a removed room, or one pushed out of the bound).
+export function forgetRoomPatch(s: CacheState, chat: string, out: Partial<CacheState> = {}): Partial<CacheState> {
+  for (const key of [
+    "roomModelByChat",
+    "roomMessagesByChat",
+    "roomMessageLoadByChat",
+    "roomHeadConfirmedByChat",
+    "roomMsgHasOlderByChat",
+    "roomMsgHasNewerByChat",
+    "roomMsgOlderCursorByChat",
+  ] as const)
+    drop(s, out, key, chat);
+  const order = out.roomModelUse ?? s.roomModelUse;
+  if (order.includes(chat)) out.roomModelUse = order.filter((c) => c !== chat);
+  return out;
+}
+
+// One input into the store. A room without a model takes only what opens one (a read asked, a send).
+export function roomInputPatch(s: CacheState, chat: string | null, input: RoomInput): Partial<CacheState> {
+  const out: Partial<CacheState> = {};
+  const models = () => out.roomModelByChat ?? s.roomModelByChat;
+  const chats = chat === null ? Object.keys(s.roomModelByChat) : [chat];
+  for (const c of chats) {
+    const held = models()[c];
+    if (!held && !uses(input)) continue;
+    const next = stepRoom(held ?? emptyRoom(), input);
+    out.roomModelByChat = { ...models(), [c]: next };
+    shownFields(s, out, c, next);
+    if (!uses(input)) continue;
+    const order = (out.roomModelUse ?? s.roomModelUse).filter((x) => x !== c);
+    order.push(c);
+    out.roomModelUse = order;
+    for (const gone of overBound(order)) {
+      const reading = !!models()[gone] && paging(models()[gone]).hasNewer;
+      forgetRoomPatch({ ...s, ...out }, gone, out);
+      // The reader was paging through what had to go: say so.
+      if (reading)
+        put(s, out, "roomMessageLoadByChat", gone, {
+          state: "error",
+          error: "Conversation window changed; retry to reload.",
+        });
+    }
+  }
+  return out;
+}
+
+export const roomModelOf = (chat: string): RoomModel | undefined => wholeCache.get().roomModelByChat[chat];
+// The account instance a room's messages belong to, and the highest mutation sequence taken for it.
+export const roomInstance = (chat: string) =>
+  roomModelOf(chat)?.instance || wholeCache.get().roomSequenceByChat[chat]?.instance || "";
+export const roomSequence = (instance: string, chat: string) => {
+  const model = roomModelOf(chat);
+  const taken = wholeCache.get().roomSequenceByChat[chat];
+  return Math.max(
+    model && model.instance === instance ? model.sequence : 0,
+    taken && taken.instance === instance ? taken.sequence : 0,
+  );
+};
+
+// Where inputs go: the page's event queue once the live wiring routes them
+// there (so a reply waits behind the events that came before it), else
+// straight into the store.
+let queue: ((item: QueuedRoomInput) => void) | null = null;
+export function routeRoomInputs(push: (item: QueuedRoomInput) => void): () => void {
+  queue = push;
+  return () => {
+    if (queue === push) queue = null;
+  };
+}
+
+export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
+  wholeCache.set((s) => {
+    let state = s;
+    const out: Partial<CacheState> = {};
+    for (const { roomInput } of items) {
+      const patch = roomInputPatch(state, roomInput.chat, roomInput.input);
+      Object.assign(out, patch);
+      state = { ...state, ...patch };
+    }
+    return out;
+  });
+  for (const item of items) item.done?.();
+}
+
+// Resolves once the input is in the store.
+export function deliver(chat: string | null, input: RoomInput): Promise<void> {
+  return new Promise((resolve) => {
+    const item: QueuedRoomInput = { roomInput: { chat, input }, done: resolve };
+    if (queue) queue(item);
+    else applyRoomInputs([item]);
+  });
+}
+
+let asks = 0;
+// A read: announced before it is sent, its answer (or failure) delivered in turn.
+async function read<T>(chat: string, call: () => Promise<T>): Promise<{ id: string; answer: T } | null> {
+  const id = `read-${++asks}`;
+  const start = loadGeneration();
+  void deliver(chat, { kind: "ask", id });
+  let answer: T;
+  try {
+    answer = await call();
+  } catch (e) {
+    void deliver(chat, { kind: "failed", id });
+    throw e;
+  }
+  if (start !== loadGeneration()) return null;
+  return { id, answer };
+}
+
+const setLoad = (chat: string, load: CacheState["roomMessageLoadByChat"][string]) =>
+  wholeCache.set((s) => ({ roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chat]: load } }));
+
+// Head reads in a row for one gap before giving up: each answer asked before a newer gap cannot close it.
+const HEAD_TRIES = 3;
 const inFlight = new Map<string, Promise<void>>();
 
 export function hydrateRoomMessages(
@@ -51,39 +195,38 @@ export function hydrateRoomMessages(
   const key = `${profile}:${chat}`;
   const running = inFlight.get(key);
   if (running) return refresh ? running.then(() => hydrateRoomMessages(chat, profile, reason, refresh)) : running;
-  const start = currentGeneration();
   const run = (async () => {
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
-    wholeCache.set((s) => ({
-      ...set(s, "roomMessageLoadByChat", chat, { state: shown ? "refreshing" : "loading" }),
-      ...awaitFirstHead(s, chat),
-    }));
+    setLoad(chat, { state: shown ? "refreshing" : "loading" });
     try {
+      const start = loadGeneration();
       const cached = await api.roomMessageSnapshot(profile, chat);
-      if (start === currentGeneration()) wholeCache.set((s) => cachedHeadPatch(s, profile, cached) ?? {});
+      // Queued before the fresh read is asked, so it goes in first.
+      if (start === loadGeneration()) void deliver(chat, { kind: "cached", snapshot: cached });
     } catch {
       // The cached head is only a head start.
     }
     if (!refresh) return;
     try {
-      const asked = momentNow();
-      const fresh = await api.refreshRoomMessages(profile, chat, reason as never);
-      if (start !== currentGeneration()) return;
+      for (let i = 0; i < HEAD_TRIES; i++) {
+        const fresh = await read(chat, () => api.refreshRoomMessages(profile, chat, reason as never));
+        if (!fresh) return;
+        // An answer that names another room is not this room's head.
+        if (String(fresh.answer.chat_id ?? chat) !== chat) {
+          await deliver(chat, { kind: "failed", id: fresh.id });
+          break;
+        }
+        await deliver(chat, { kind: "head", snapshot: fresh.answer, ask: fresh.id });
+        // A gap began while it was on its way: once more.
+        if (!roomModelOf(chat)?.awaiting) break;
+        reason = "direct_open";
+      }
       wholeCache.set((s) => ({
-        ...(headSnapshotPatch(s, profile, fresh, asked) ?? {}),
-        ...set(s, "roomHeadConfirmedByChat", chat, true),
+        roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chat]: { state: "idle" } },
+        roomHeadConfirmedByChat: { ...s.roomHeadConfirmedByChat, [chat]: true },
       }));
-      // Asked before the latest gap began, or older than a mutation since: once more
-      // (not for an answer that names another room, which would ask forever).
-      if (awaitingHead(chat) && String(fresh.chat_id ?? chat) === chat) readOpenRoomsAgain(chat, reason);
     } catch (e) {
-      if (start === currentGeneration())
-        wholeCache.set((s) =>
-          set(s, "roomMessageLoadByChat", chat, {
-            state: "error",
-            error: (e as Error)?.message || "Unable to load conversation",
-          }),
-        );
+      setLoad(chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" });
     }
   })().finally(() => inFlight.delete(key));
   inFlight.set(key, run);
@@ -104,10 +247,9 @@ export function followOpenRoom(chat: string, profile: string): () => void {
 }
 
 // Reads the head of the open rooms again (of the one room `chat` when given
-// and open): after a reconnect, a resync, or events that had to be dropped.
-// Asked again while a load of that room runs, it reads once after it.
+// and open). Asked again while a load of that room runs, it reads once after it.
 const rereadsQueued = new Set<string>();
-export function readOpenRoomsAgain(chat?: string, reason = "reconnect"): void {
+export function readOpenRoomsAgain(chat?: string, reason = "direct_open"): void {
   for (const [key, open] of openRooms) {
     if ((chat !== undefined && open.chat !== chat) || rereadsQueued.has(key)) continue;
     rereadsQueued.add(key);
@@ -120,24 +262,14 @@ export function readOpenRoomsAgain(chat?: string, reason = "reconnect"): void {
   }
 }
 
-// Events of a room were dropped (of every room held, when the daemon's stream
-// had a gap): what is held waits for a head read asked from now on before it
-// grows again, and the open rooms read theirs.
-export function roomEventsLost(chat?: string): void {
-  const s = wholeCache.get();
-  for (const c of chat === undefined ? Object.keys(s.roomMessagesByChat) : [chat]) eventsLost(s, c);
-  readOpenRoomsAgain(chat);
+// Events of a room were lost (of every room held when `chat` is null): a gap
+// in its model, and the open ones read their head again.
+export function roomEventsLost(chat: string | null, reason = "direct_open"): void {
+  void deliver(chat, { kind: "gap" });
+  readOpenRoomsAgain(chat ?? undefined, reason);
 }
 
-// Older messages, a page at a time: from the restore cache first, else from
-// the daemon by the cursor of the oldest message held, else (the cursor was
-// lost with messages the restore cache had to drop) by walking back from the head.
-export function loadMoreRoomMessages(chat: string, profile: string): Promise<void> {
-  return inTurn(chat, () => loadOlder(chat, profile));
-}
-
-// A room's page loads run one after another: each goes on from where the one
-// before left the window (two at once would read the same page, or leave a hole).
+// A room's page loads run one after another: each goes on from where the one before left the model.
 const pagingByChat = new Map<string, Promise<void>>();
 function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
   const turn = (pagingByChat.get(chat) ?? Promise.resolve()).catch(() => {}).then(load);
@@ -147,165 +279,86 @@ function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
   return turn;
 }
 
-async function loadOlder(chat: string, profile: string): Promise<void> {
-  const restored = olderFromRestorePatch(wholeCache.get(), chat);
-  if (restored) {
-    wholeCache.set(restored);
-    return;
-  }
-  if (isSeeking(chat)) return seekOlder(chat, profile);
-  const s = wholeCache.get();
-  const cursor = s.roomMsgOlderCursorByChat[chat] ?? null;
-  const page = s.roomMsgPageByChat[chat] ?? 1;
-  const total = s.roomMsgTotalPagesByChat[chat] ?? 0;
-  if (!cursor && !(page < total)) return;
-  const guard = staleGuard(chat);
-  const requested = cursor ? 1 : page + 1;
-  // The page goes on below this message: once the window started over elsewhere, it would leave a hole.
-  const from = oldestHeld(s, chat)?.id;
-  const asked = momentNow();
-  const answer: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", requested));
-  if (guard(answer) || oldestHeld(wholeCache.get(), chat)?.id !== from) return;
-  notePageAnswer(chat, answer.account_instance || instanceOf(chat) || `human/${profile}`);
-  wholeCache.set((st) => ({
-    ...olderFromDaemonPatch(
-      st,
-      chat,
-      answer.messages,
-      { cursor: answer.next_cursor ?? null, hasMore: !!answer.has_more },
-      asked,
-    ),
-    ...set(st, "roomMsgPageByChat", chat, requested),
-    ...set(st, "roomMsgTotalPagesByChat", chat, answer.total_pages),
-  }));
+const query = (cursor: string) =>
+  ({ page: 1, page_size: PAGE_SIZE, message_type: "", since: "", cursor, cache_only: false }) as never;
+
+async function readPage(
+  chat: string,
+  profile: string,
+  cursor: string,
+  from: string,
+  catchUp: boolean,
+  keep?: string | null,
+) {
+  const page = await read(chat, () => api.roomMessages(profile, chat, query(cursor)));
+  if (page) await deliver(chat, { kind: "page", page: page.answer, ask: page.id, from, catchUp, keep });
 }
 
-// Pages a walk back from the head may take per call; the walk goes on from there next time.
-const SEEK_PAGES = 2 * CATCH_UP_PAGES + (RESTORE_CHAT_LIMIT + WINDOW_LIMIT) / PAGE_SIZE;
+// Older messages, a page at a time: from what is held first, else from the
+// daemon by the cursor below the oldest held, else (that cursor went with
+// messages the bound dropped) by walking back from the head to it. `keep`,
+// a message on screen, stays in the window.
+export function loadMoreRoomMessages(chat: string, profile: string, keep?: string | null): Promise<void> {
+  return inTurn(chat, async () => {
+    const next = nextOlder(roomModelOf(chat));
+    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
+    else if (next.kind === "page") await readPage(chat, profile, next.cursor, next.from, false, keep);
+    else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+  });
+}
 
-async function seekOlder(chat: string, profile: string): Promise<void> {
-  const guard = staleGuard(chat);
-  let cursor = seekProgress(chat);
-  for (let i = 0; i < SEEK_PAGES; i++) {
-    const asked = momentNow();
-    const answer = cursor
-      ? await api.roomMessages(profile, chat, query(cursor, 1))
-      : await api.refreshRoomMessages(profile, chat, "direct_open" as never);
-    if (guard(answer) || !isSeeking(chat)) return;
-    const oldest = (wholeCache.get().roomMessagesByChat[chat] ?? [])[0];
-    const reached = !oldest || answer.messages.some((m) => byTime(m, oldest) < 0);
-    if (reached || !answer.has_more || !answer.next_cursor) {
-      wholeCache.set((st) =>
-        olderFromDaemonPatch(
-          st,
-          chat,
-          answer.messages,
-          { cursor: answer.next_cursor ?? null, hasMore: !!answer.has_more },
-          asked,
-        ),
-      );
+// Pages a walk back from the head may take per call.
+const WALK_PAGES = 4 * CATCH_UP_PAGES;
+
+async function walkBack(chat: string, profile: string, from: string): Promise<void> {
+  const oldest = () => roomModelOf(chat)?.runs[roomModelOf(chat)!.view.run]?.copies[0]?.m;
+  const target = oldest();
+  if (!target || target.id !== from) return;
+  const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
+  let cursor = head.next_cursor;
+  let more = head.has_more;
+  for (let i = 0; more && cursor && i < WALK_PAGES; i++) {
+    const id = `read-${++asks}`;
+    void deliver(chat, { kind: "ask", id });
+    const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor)).catch((e) => {
+      void deliver(chat, { kind: "failed", id });
+      throw e;
+    });
+    const reaches = page.messages.some((m) => m.inserted_at < target.inserted_at || m.id === target.id);
+    if (reaches || !page.has_more) {
+      await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
       return;
     }
-    cursor = answer.next_cursor;
-    setSeekProgress(chat, cursor);
+    void deliver(chat, { kind: "failed", id });
+    cursor = page.next_cursor;
+    more = page.has_more;
   }
 }
 
-const query = (cursor: string, page: number) =>
-  ({
-    page,
-    page_size: PAGE_SIZE,
-    message_type: "",
-    since: "",
-    cursor,
-    cache_only: false,
-  }) as never;
-
-// Whether an answer must be dropped: the account or the chat's account
-// instance changed meanwhile, or its sequence is older than the stored one,
-// or a newer one was stored meanwhile.
-function staleGuard(chat: string) {
-  const start = currentGeneration();
-  const instance = instanceOf(chat);
-  const seqBefore = storedSequence(instance, chat);
-  return (answer: { account_instance?: string; last_included_mutation_sequence?: number }) => {
-    const answerInstance = answer.account_instance || instance;
-    return (
-      start !== currentGeneration() ||
-      answerInstance !== (instanceOf(chat) || answerInstance) ||
-      Number(answer.last_included_mutation_sequence ?? 0) < seqBefore ||
-      storedSequence(instance, chat) !== seqBefore
-    );
-  };
-}
-
-// Newer messages after reading older pages, a page at a time: from the
-// restore cache, else caught up from the head (at most CATCH_UP_PAGES pages
-// back per call; a walk that has not met the window yet goes on next call).
+// Newer messages after reading older pages, a page at a time: from what is
+// held, else caught up from the head: a head read, then pages back from it
+// (CATCH_UP_PAGES per call) until they meet the window. A walk that has not
+// met it goes on at the next call.
 export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
-  return inTurn(chat, () => loadNewer(chat, profile));
-}
-
-async function loadNewer(chat: string, profile: string): Promise<void> {
-  if (!wholeCache.get().roomMsgHasNewerByChat[chat]) return;
-  const kept = newerFromRestorePatch(wholeCache.get(), chat);
-  if (kept) {
-    wholeCache.set(kept);
-    return;
-  }
-  const start = currentGeneration();
-  const instance = instanceOf(chat);
-  const newest = (wholeCache.get().roomMessagesByChat[chat] ?? []).at(-1);
-  const after = (list: RoomMessage[]) => list.filter((m) => !newest || byTime(newest, m) < 0);
-  const meets = (answer: { messages: RoomMessage[]; has_more: boolean }) =>
-    !newest || !answer.has_more || answer.messages.some((m) => byTime(m, newest) <= 0);
-  let plan = catchUpPlan(chat);
-  let met = false;
-  if (!plan) {
-    const headMovesAtStart = headMoveCount(chat);
-    const seqBefore = storedSequence(instance, chat);
-    const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
-    if (
-      start !== currentGeneration() ||
-      (head.account_instance && instance && head.account_instance !== instance) ||
-      Number(head.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat) ||
-      storedSequence(instance, chat) !== seqBefore
-    )
-      return;
-    plan = { cursor: head.next_cursor ?? "", collected: after(head.messages), overflowed: false, headMovesAtStart };
-    met = meets(head);
-    // Held where mutations reach it while its pages are on their way.
-    setCatchUpPlan(chat, plan);
-  }
-  for (let i = 0; !met && plan.cursor && i < CATCH_UP_PAGES; i++) {
-    const page = await api.roomMessages(profile, chat, query(plan.cursor, 1));
-    if (
-      start !== currentGeneration() ||
-      (page.account_instance && instance && page.account_instance !== instance) ||
-      Number(page.last_included_mutation_sequence ?? 0) < storedSequence(instance, chat)
-    ) {
-      setCatchUpPlan(chat, null);
-      return;
+  return inTurn(chat, async () => {
+    let next = nextNewer(roomModelOf(chat));
+    if (next.kind === "held") return deliver(chat, { kind: "newer" });
+    if (next.kind === "head") {
+      const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+      if (!head) return;
+      await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id, catchUp: true });
+      next = nextNewer(roomModelOf(chat));
     }
-    if (catchUpPlan(chat) !== plan) return;
-    // Only the oldest RESTORE_CHAT_LIMIT are kept: the rest comes with a later catch-up.
-    const collected = unique([...after(page.messages), ...plan.collected]);
-    plan.overflowed = plan.overflowed || collected.length > RESTORE_CHAT_LIMIT;
-    plan.collected = collected.slice(0, RESTORE_CHAT_LIMIT);
-    plan.cursor = page.next_cursor ?? "";
-    met = meets(page);
-  }
-  if (!met) {
-    setCatchUpPlan(chat, plan.cursor ? plan : null);
-    return;
-  }
-  setCatchUpPlan(chat, null);
-  const done = plan;
-  const atHead = !done.overflowed && headMoveCount(chat) === done.headMovesAtStart;
-  wholeCache.set((st) => caughtUpPatch(st, chat, unique(done.collected), atHead));
-}
-export function appendRoomMessage(chat: string, message: RoomMessage): void {
-  wholeCache.set((s) => liveMessagePatch(s, chat, message) ?? {});
+    for (let i = 0; next.kind === "page" && i < CATCH_UP_PAGES; i++) {
+      await readPage(chat, profile, next.cursor, next.from, true);
+      next = nextNewer(roomModelOf(chat));
+    }
+    // Caught up: the newest show and nothing is on its way.
+    if (!paging(roomModelOf(chat)).hasNewer) setLoad(chat, { state: "idle" });
+  });
 }
 
-export { discardNewerRestore as discardNewerRoomMessagesRestore };
+// A message the user just sent: the daemon's copy of it replaces this one when it comes.
+export function appendRoomMessage(chat: string, message: RoomMessage): void {
+  void deliver(chat, { kind: "send", message });
+}

@@ -4,7 +4,7 @@
 
 import { api } from "../../../api";
 import { buildAttentionReport, type VisibleView } from "./attention";
-import { instanceOf, storedSequence } from "../stores/roomWindow";
+import { roomInstance, roomSequence } from "../stores/roomMessages";
 
 const views = new Map<string, VisibleView>();
 const overlays = new Set<string>();
@@ -29,7 +29,7 @@ function send(): void {
       now: performance.now(),
     },
     revision + 1,
-    (instance, chat) => Math.max(0, storedSequence(instance, chat)),
+    (instance, chat) => roomSequence(instance, chat),
   );
   revision++;
   api.setWindowAttention(report as never).catch(() => {});
@@ -58,7 +58,7 @@ export function reportVisibleMessages(viewKey: string, profile: string, chatId: 
     held.messageIds.every((id, i) => id === messageIds[i])
   )
     return;
-  views.set(viewKey, { profile, chatId, messageIds, accountInstance: instanceOf(chatId) });
+  views.set(viewKey, { profile, chatId, messageIds, accountInstance: roomInstance(chatId) });
   schedule();
 }
 

@@ -1,0 +1,692 @@
+// A room's conversation as the daemon has proven it, and the window the user
+// sees of it. Everything the page learns about a room's messages is one input
+// (an event, a read being asked, its answer, a gap in the stream, the user's
+// own send, a move of the view), and `stepRoom` folds inputs into the model in
+// the order the page received them. The model is plain data held in the store.
+//
+// The model holds runs of messages. A run is one unbroken stretch of the room:
+// a daemon read (a head, or a page by cursor) proved it, and live events keep
+// it so while the stream has had no gap since. Between two runs there is an
+// explicit boundary, the cursor the daemon gave for the older end of the newer
+// one, and paging crosses it by reading. Each copy of a message carries the
+// mutation sequence it is current to, so whichever of an event and a read
+// comes first, the newer copy wins; deletes leave a tombstone for reads asked
+// before them.
+//
+// After a gap (a resync, a cut backlog, a new subscription) nothing held is
+// current: new messages wait, and the next head read asked since replaces what
+// it covers; the rest is dropped and read again by cursor when paged to.
+
+import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
+import { byTime } from "./messageRun";
+
+export const WINDOW_LIMIT = 1000;
+// Rooms whose messages are kept at all (least recently used goes first).
+export const RESTORE_LIMIT = 100;
+export const PAGE_SIZE = 100;
+export const CATCH_UP_PAGES = 10;
+// Messages kept on each side of the window, beyond it.
+export const KEPT_LIMIT = WINDOW_LIMIT;
+// Live messages older than a run, kept for the page that reaches them.
+const BELOW_LIMIT = PAGE_SIZE;
+// New messages waiting for a head read after a gap; past it the gap begins again.
+export const WAITING_LIMIT = WINDOW_LIMIT;
+const TOMBSTONE_LIMIT = WINDOW_LIMIT;
+
+// One copy of a message: the mutation sequence it is current to (0 for a
+// message event, -1 for the composer's own copy, which any daemon copy
+// replaces), and when it came live (the input count; -1 for a read's copy).
+export interface Copy {
+  m: RoomMessage;
+  seq: number;
+  since: number;
+}
+
+// How paging back goes on below a run's oldest message. Null: not known (the
+// messages it was given for were dropped), found by walking back from the head.
+export interface Boundary {
+  cursor: string | null;
+  hasMore: boolean;
+}
+
+export interface Run {
+  copies: Copy[]; // oldest first
+  before: Boundary | null;
+  // Ends at the room's newest message: new messages join it.
+  atHead: boolean;
+  // The gap count when the read that proved it was asked; current while it equals the room's.
+  epoch: number;
+  // The mutation sequence every copy in it is current to, at least.
+  sequence: number;
+  // Live copies older than the run's oldest (late ones), for the page that reaches them.
+  below: Copy[];
+  // The boundary before each message a read started at: trimming the old end stops at one.
+  links: Record<string, Boundary>;
+}
+
+// What the user sees: a window of at most WINDOW_LIMIT messages of one run,
+// starting at `top`, or (top null) the newest of it, following new messages.
+export interface View {
+  run: number;
+  top: RoomMessage | null;
+}
+
+// A read on its way: when it was asked (input count) and in which gap count.
+export interface Ask {
+  tick: number;
+  epoch: number;
+}
+
+export interface RoomModel {
+  instance: string;
+  epoch: number;
+  tick: number;
+  // A gap (or the first read) has not been closed by a head read asked since.
+  awaiting: boolean;
+  runs: Run[]; // oldest first
+  view: View;
+  waiting: Copy[];
+  deleted: Record<string, number>;
+  asks: Record<string, Ask>;
+  // The highest mutation sequence taken.
+  sequence: number;
+  // Where paging back goes on from the room's first new message while nothing is held.
+  emptyBefore: Boundary | null;
+  // When the latest head applied was asked: an earlier one knows less, and goes.
+  headTick: number;
+}
+
+export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
+
+export type RoomInput =
+  | { kind: "message"; message: RoomMessage }
+  | { kind: "send"; message: RoomMessage }
+  | { kind: "mutation"; instance: string; sequence: number; mutation: Mutation }
+  | { kind: "gap" }
+  | { kind: "ask"; id: string }
+  | { kind: "failed"; id: string }
+  // A head read's answer (`ask` null: pushed by the daemon in stream order).
+  | { kind: "head"; snapshot: RoomHeadSnapshot; ask: string | null; catchUp?: boolean }
+  // The core's cached head: shown while nothing is held, never current.
+  | { kind: "cached"; snapshot: RoomHeadSnapshot }
+  // A page read below the run whose oldest message was `from`; a catch-up
+  // page moves the view to the newest once the runs meet.
+  | { kind: "page"; page: RoomMessagePage; ask: string; from: string; catchUp: boolean; keep?: string | null }
+  // The view moves a page within what is held; `keep` stays in the window.
+  | { kind: "older"; keep?: string | null }
+  | { kind: "newer" };
+
+export const emptyRoom = (instance = ""): RoomModel => ({
+  instance,
+  epoch: 0,
+  tick: 0,
+  awaiting: true,
+  runs: [],
+  view: { run: -1, top: null },
+  waiting: [],
+  deleted: {},
+  asks: {},
+  sequence: 0,
+  emptyBefore: null,
+  headTick: -1,
+});
+
+const byCopy = (a: Copy, b: Copy) => byTime(a.m, b.m);
+const idsOf = (copies: readonly Copy[]) => new Map(copies.map((c, i) => [c.m.id, i]));
+// A read's copy, unless a delete newer than the read took the message.
+const readCopies = (model: RoomModel, messages: readonly RoomMessage[], seq: number): Copy[] => {
+  const out = new Map<string, Copy>();
+  for (const m of messages)
+    if (m && typeof m.id === "string" && typeof m.inserted_at === "string" && !(model.deleted[m.id] >= seq))
+      out.set(m.id, { m, seq, since: -1 });
+  return [...out.values()].sort(byCopy);
+};
+// Of two copies of one message the newer (a daemon copy over the composer's,
+// else the higher sequence), seen live as late as either.
+const newer = (a: Copy, b: Copy): Copy => {
+  const copy = b.seq > a.seq ? b : a;
+  const since = Math.max(a.since, b.since);
+  return copy.since === since ? copy : { ...copy, since };
+};
+
+function sortedInsert(copies: Copy[], c: Copy): Copy[] {
+  const out = copies.filter((x) => x.m.id !== c.m.id);
+  let i = out.length;
+  while (i > 0 && byCopy(out[i - 1], c) > 0) i--;
+  out.splice(i, 0, c);
+  return out;
+}
+
+// The run the view shows, if any.
+export const shownRun = (model: RoomModel): Run | undefined => model.runs[model.view.run];
+
+// Index of the window's first copy in the shown run.
+function windowStart(model: RoomModel): number {
+  const run = shownRun(model);
+  if (!run) return 0;
+  const top = model.view.top;
+  if (!top) return Math.max(0, run.copies.length - WINDOW_LIMIT);
+  let i = 0;
+  while (i < run.copies.length && byTime(run.copies[i].m, top) < 0) i++;
+  return Math.min(i, Math.max(0, run.copies.length - 1));
+}
+
+export function windowOf(model: RoomModel | undefined): RoomMessage[] {
+  const run = model && shownRun(model);
+  if (!model || !run) return [];
+  const from = windowStart(model);
+  return run.copies.slice(from, from + WINDOW_LIMIT).map((c) => c.m);
+}
+
+// What the store shows of a room beside its window.
+export function paging(model: RoomModel | undefined) {
+  const run = model && shownRun(model);
+  if (!model || !run) return { hasOlder: false, hasNewer: false, olderCursor: null as string | null };
+  const from = windowStart(model);
+  const heldAbove = from + WINDOW_LIMIT < run.copies.length;
+  return {
+    hasOlder: from > 0 || run.before?.hasMore !== false,
+    hasNewer: model.view.top !== null && (heldAbove || !run.atHead || model.view.run !== model.runs.length - 1),
+    olderCursor: from > 0 ? null : (run.before?.cursor ?? null),
+  };
+}
+
+// What a load older or newer has to do next.
+export type NextRead =
+  | { kind: "held" }
+  | { kind: "page"; from: string; cursor: string }
+  | { kind: "walk"; from: string }
+  | { kind: "head" }
+  | { kind: "none" };
+
+export function nextOlder(model: RoomModel | undefined): NextRead {
+  const run = model && shownRun(model);
+  if (!model || !run || !run.copies.length) return { kind: "none" };
+  if (windowStart(model) > 0) return { kind: "held" };
+  const from = run.copies[0].m.id;
+  if (!run.before) return { kind: "walk", from };
+  return run.before.cursor && run.before.hasMore ? { kind: "page", from, cursor: run.before.cursor } : { kind: "none" };
+}
+
+export function nextNewer(model: RoomModel | undefined): NextRead {
+  const run = model && shownRun(model);
+  if (!model || !run || !paging(model).hasNewer) return { kind: "none" };
+  if (windowStart(model) + WINDOW_LIMIT < run.copies.length || run.atHead) return { kind: "held" };
+  const head = model.runs[model.view.run + 1];
+  if (!head?.copies.length || !head.before?.cursor) return { kind: "head" };
+  return { kind: "page", from: head.copies[0].m.id, cursor: head.before.cursor };
+}
+
+// One input into a room's model. Pure: the model given is never changed.
+export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
+  const m = { ...model, tick: model.tick + 1 };
+  switch (input.kind) {
+    case "message":
+      return live(m, { m: input.message, seq: 0, since: m.tick });
+    case "send":
+      return live(m, { m: input.message, seq: -1, since: m.tick });
+    case "mutation":
+      return mutation(m, input.instance, input.sequence, input.mutation);
+    case "gap":
+      return gap(m);
+    case "ask":
+      return { ...m, asks: { ...m.asks, [input.id]: { tick: m.tick, epoch: m.epoch } } };
+    case "failed":
+      return { ...m, asks: without(m.asks, input.id) };
+    case "head":
+      return head(m, input.snapshot, input.ask, !!input.catchUp);
+    case "cached":
+      return cached(m, input.snapshot);
+    case "page":
+      return page(m, input);
+    case "older":
+      return moveOlder(m, input.keep ?? null);
+    case "newer":
+      return moveNewer(m);
+  }
+}
+
+function without<T>(d: Record<string, T>, key: string): Record<string, T> {
+  if (!(key in d)) return d;
+  const out = { ...d };
+  delete out[key];
+  return out;
+}
+
+function gap(m: RoomModel): RoomModel {
+  return { ...m, epoch: m.epoch + 1, awaiting: true };
+}
+
+// Where each run of the room lies: the first run whose newest is not older than `c`.
+function runAbove(m: RoomModel, c: Copy): number {
+  for (let i = 0; i < m.runs.length; i++) {
+    const run = m.runs[i];
+    const last = run.copies[run.copies.length - 1];
+    if (last && byCopy(c, last) <= 0) return i;
+  }
+  return -1;
+}
+
+function putRun(m: RoomModel, i: number, run: Run): RoomModel {
+  const runs = m.runs.slice();
+  runs[i] = run;
+  return bound({ ...m, runs });
+}
+
+// Replaces the copies of a message wherever held, if `c` is newer; whether any
+// was held. A newer copy at another time (the daemon's of the user's own
+// send) is taken out instead, to be placed where its time puts it.
+function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
+  const moved = (old: Copy) => c.seq > old.seq && old.m.inserted_at !== c.m.inserted_at;
+  const gone = (x: Copy) => !(x.m.id === c.m.id && moved(x));
+  const m: RoomModel = {
+    ...model,
+    runs: model.runs
+      .map((run) => ({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }))
+      .filter((run) => run.copies.length > 0),
+    waiting: model.waiting.filter(gone),
+  };
+  if (m.runs.length !== model.runs.length) return { model: settleView(m, model), held: false };
+  let held = false;
+  const better = (old: Copy) => (c.seq > old.seq ? { ...c, since: Math.max(c.since, old.since) } : old);
+  const runs = m.runs.map((run) => {
+    const at = run.copies.findIndex((x) => x.m.id === c.m.id);
+    const low = run.below.findIndex((x) => x.m.id === c.m.id);
+    if (at < 0 && low < 0) return run;
+    held = true;
+    let out = run;
+    if (at >= 0) {
+      const next = better(run.copies[at]);
+      if (next !== run.copies[at]) out = { ...out, copies: sortedInsert(run.copies, next) };
+    }
+    if (low >= 0) {
+      const next = better(run.below[low]);
+      if (next !== run.below[low]) out = { ...out, below: sortedInsert(run.below, next) };
+    }
+    return out;
+  });
+  const w = m.waiting.findIndex((x) => x.m.id === c.m.id);
+  let waiting = m.waiting;
+  if (w >= 0) {
+    held = true;
+    const next = better(m.waiting[w]);
+    if (next !== m.waiting[w]) waiting = sortedInsert(m.waiting, next);
+  }
+  return { model: { ...m, runs, waiting }, held };
+}
+
+// A live copy (an event, or the user's own send): replaces what is held of
+// it, else joins where it leaves no hole: waiting while a gap is open, at the
+// end of the run at the head, within a run, or below one for the page that
+// reaches it. Elsewhere the reads that go there bring it.
+function live(model: RoomModel, c: Copy): RoomModel {
+  if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
+  // A deleted message stays deleted, unless a change newer than its delete brings it.
+  if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
+  const { model: m, held } = replaceHeld(model, c);
+  if (held) return m;
+  if (m.awaiting) {
+    let waiting = sortedInsert(m.waiting, c);
+    if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
+    // Too many to hold: the gap begins again, and a head read asked from now on closes it.
+    waiting = [];
+    return { ...gap(m), waiting };
+  }
+  const i = runAbove(m, c);
+  if (i < 0) {
+    const last = m.runs.length - 1;
+    const run = m.runs[last];
+    if (!run) {
+      // Nothing held and no gap since the last head: the room's newest message.
+      const first: Run = {
+        copies: [c],
+        before: m.emptyBefore,
+        atHead: true,
+        epoch: m.epoch,
+        sequence: m.sequence,
+        below: [],
+        links: {},
+      };
+      return { ...m, runs: [first], view: { run: 0, top: null } };
+    }
+    if (!run.atHead || run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
+    return putRun(m, last, { ...run, copies: [...run.copies, c] });
+  }
+  const run = m.runs[i];
+  if (run.epoch !== m.epoch) return m;
+  // A sequence the run is current to already says the message went.
+  if (c.seq > 0 && c.seq <= run.sequence && byCopy(c, run.copies[0]) >= 0) return m;
+  if (byCopy(c, run.copies[0]) >= 0 || run.before?.hasMore === false)
+    return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
+  const below = sortedInsert(run.below, c);
+  return putRun(m, i, { ...run, below: below.slice(Math.max(0, below.length - BELOW_LIMIT)) });
+}
+
+function mutation(m: RoomModel, instance: string, sequence: number, change: Mutation): RoomModel {
+  const seq = Number(sequence);
+  if (!(seq > 0)) return m;
+  let model = m;
+  if (model.instance && instance && model.instance !== instance) model = { ...emptyRoom(instance), tick: m.tick };
+  else if (!model.instance) model = { ...model, instance };
+  if (seq > model.sequence) model = { ...model, sequence: seq };
+  // Events come in the daemon's order: a current run has taken every change up to this one.
+  const current = (run: Run) => (run.epoch === model.epoch && seq > run.sequence ? { ...run, sequence: seq } : run);
+  if (change.kind === "delete") {
+    const id = String(change.message_id ?? "");
+    if (!id) return model;
+    return deleteCopies(model, id, seq, current);
+  }
+  if (change.kind !== "upsert" || !change.message) return model;
+  const next = live({ ...model, runs: model.runs }, { m: change.message, seq, since: model.tick });
+  return { ...next, runs: next.runs.map(current) };
+}
+
+function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
+  let deleted = { ...m.deleted, [id]: Math.max(seq, m.deleted[id] ?? 0) };
+  const ids = Object.keys(deleted);
+  if (ids.length > TOMBSTONE_LIMIT) {
+    const oldest = ids.reduce((a, b) => (deleted[a] <= deleted[b] ? a : b));
+    deleted = without(deleted, oldest);
+  }
+  const gone = (c: Copy) => c.m.id !== id;
+  const all = m.runs.map((run) => current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }));
+  const runs = all.filter((run) => run.copies.length > 0);
+  const emptied = all.length === 1 && !runs.length && all[0].atHead ? all[0].before : m.emptyBefore;
+  return settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone), emptyBefore: emptied }, m);
+}
+
+// After runs were dropped or merged, the view follows its run, else goes to the newest.
+function settleView(m: RoomModel, before: RoomModel): RoomModel {
+  const old = before.runs[before.view.run];
+  const ids = new Set(old?.copies.map((c) => c.m.id));
+  const run = m.runs.findIndex((r) => r.copies.some((c) => ids.has(c.m.id)));
+  if (run < 0) return { ...m, view: { run: m.runs.length - 1, top: null } };
+  return { ...m, view: { run, top: before.view.top } };
+}
+
+// A read's answer: the copies it brings over the span it covers replace what
+// is held there. What it lacks there goes, unless it came live after the read
+// was asked (the read may have been made before). Runs it meets join it.
+interface Read {
+  copies: Copy[];
+  seq: number;
+  // The span: from (null: the room's first message) up to `to` (exclusive; null: the room's newest).
+  from: RoomMessage | null;
+  to: RoomMessage | null;
+  before: Boundary;
+  askTick: number;
+}
+
+function inSpan(r: Read, c: Copy): boolean {
+  return (!r.from || byTime(c.m, r.from) >= 0) && (!r.to || byTime(c.m, r.to) < 0);
+}
+
+function cover(r: Read, held: Copy[]): Copy[] {
+  const byId = new Map(r.copies.map((c) => [c.m.id, c]));
+  for (const c of held) {
+    if (!inSpan(r, c)) continue;
+    const read = byId.get(c.m.id);
+    if (read) byId.set(c.m.id, newer(read, c));
+    else if (c.since > r.askTick) byId.set(c.m.id, c);
+  }
+  return [...byId.values()].sort(byCopy);
+}
+
+function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null, catchUp: boolean): RoomModel {
+  const ask = askId === null ? { tick: model.tick, epoch: model.epoch } : model.asks[askId];
+  let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
+  // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
+  // Asked before a head already applied: it knows less than that one.
+  if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
+  m = { ...m, headTick: ask.tick };
+  const instance = String(snap.account_instance ?? "");
+  if (m.instance && instance && m.instance !== instance)
+    m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks };
+  else if (!m.instance && instance) m = { ...m, instance };
+  const seq = Number(snap.last_included_mutation_sequence ?? 0);
+  if (seq > m.sequence) m = { ...m, sequence: seq };
+  const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], seq);
+  const whole = !snap.has_more;
+  const read: Read = {
+    copies,
+    seq,
+    from: whole ? null : (copies[0]?.m ?? null),
+    to: null,
+    before: { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more && copies.length > 0 },
+    askTick: ask.tick,
+  };
+  if (!whole && !copies.length) return m;
+  const out = joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
+  return catchUp ? caughtUp(out) : out;
+}
+
+// A catch-up that met the window: the newest WINDOW_LIMIT show, and the older part is kept.
+function caughtUp(m: RoomModel): RoomModel {
+  const run = shownRun(m);
+  return run?.atHead && m.view.run === m.runs.length - 1 ? bound({ ...m, view: { ...m.view, top: null } }) : m;
+}
+
+function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
+  if (m.runs.length || !m.awaiting) return m;
+  const instance = String(snap.account_instance ?? "") || m.instance;
+  const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1);
+  if (!copies.length) return m;
+  const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
+  // Never current: new messages keep waiting, and the first head read replaces it whole.
+  const run: Run = {
+    copies,
+    before,
+    atHead: true,
+    epoch: -1,
+    sequence: 0,
+    below: [],
+    links: { [copies[0].m.id]: before },
+  };
+  return { ...m, instance, runs: [run], view: { run: 0, top: null } };
+}
+
+// Joins a read into the model: the runs it meets (their copies in its span,
+// or reaching it) become one with it; a head from a current ask drops runs
+// no read since the gap vouches for.
+function joinRead(
+  m: RoomModel,
+  read: Read,
+  opts: { epoch: number; atHead: boolean; closesGap: boolean; into?: number },
+): RoomModel {
+  const current = opts.closesGap;
+  const held: Copy[] = [];
+  const merged = new Set<number>();
+  const kept: Run[] = [];
+  const keptIndex: number[] = [];
+  for (let i = 0; i < m.runs.length; i++) {
+    const run = m.runs[i];
+    const stale = run.epoch !== m.epoch;
+    const oldest = run.copies[0];
+    const newest = run.copies[run.copies.length - 1];
+    const meets =
+      i === opts.into ||
+      ((!read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0) &&
+        (!read.to || byTime(oldest.m, read.to) < 0));
+    if (current && stale) {
+      // A head since the gap: the stale run's part in its span is covered, the rest goes.
+      held.push(...run.copies, ...run.below);
+      continue;
+    }
+    if (meets) {
+      merged.add(i);
+      held.push(...run.copies, ...run.below);
+      continue;
+    }
+    kept.push(run);
+    keptIndex.push(i);
+  }
+  if (current) held.push(...m.waiting);
+  const inRead = cover(read, held);
+  // What the merged runs hold outside the span, below and above it.
+  const mergedRuns = [...merged].map((i) => m.runs[i]);
+  const lowest = mergedRuns[0];
+  const under = read.from ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.from!) < 0)) : [];
+  const over = read.to ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.to!) >= 0)) : [];
+  const ids = new Set(inRead.map((c) => c.m.id));
+  const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))].sort(
+    byCopy,
+  );
+  const below = mergedRuns
+    .flatMap((r) => r.below)
+    .filter((c) => !inSpan(read, c) && !ids.has(c.m.id) && (!copies[0] || byCopy(c, copies[0]) < 0));
+  const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
+  if (read.copies[0]) links[read.copies[0].m.id] = read.before;
+  // The boundary below the joined run is the one given for its oldest message:
+  // the read's own oldest, or a run's; a copy kept for having come after the
+  // read was asked, older than what it read, has none known.
+  const first = copies[0];
+  const fromRun = first && mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
+  const before =
+    under.length && lowest
+      ? lowest.before
+      : !first || read.copies[0]?.m.id === first.m.id
+        ? read.before
+        : fromRun
+          ? fromRun.before
+          : (links[first.m.id] ?? null);
+  const epochs = mergedRuns.map((r) => r.epoch);
+  const run: Run = {
+    copies,
+    before,
+    atHead: opts.atHead || mergedRuns.some((r) => r.atHead),
+    epoch: Math.min(opts.epoch, ...epochs),
+    sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
+    below: below.slice(Math.max(0, below.length - BELOW_LIMIT)),
+    links: pruneLinks(links, copies),
+  };
+  if (!copies.length) {
+    const out = { ...m, runs: kept, emptyBefore: kept.length ? m.emptyBefore : read.before };
+    return current ? settleView({ ...out, awaiting: false, waiting: [] }, m) : settleView(out, m);
+  }
+  // Runs stay in the room's order.
+  const runs = [...kept, run].sort((a, b) => byCopy(a.copies[0], b.copies[0]));
+  const at = runs.indexOf(run);
+  let out: RoomModel = { ...m, runs };
+  if (current) out = { ...out, awaiting: false, waiting: [] };
+  // The view goes with its run: into the joined one, or stays on one kept apart.
+  const shownBefore = m.view.run;
+  let view: View;
+  if (merged.has(shownBefore)) view = { run: at, top: m.view.top };
+  else if (keptIndex.includes(shownBefore)) view = { run: runs.indexOf(m.runs[shownBefore]), top: m.view.top };
+  else view = { run: at, top: null };
+  out = { ...out, view };
+  // Only the run at the head takes new messages.
+  out = { ...out, runs: out.runs.map((r, i) => (i < out.runs.length - 1 && r.atHead ? { ...r, atHead: false } : r)) };
+  return bound(out);
+}
+
+function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): Record<string, Boundary> {
+  const ids = idsOf(copies);
+  const out: Record<string, Boundary> = {};
+  for (const [id, b] of Object.entries(links)) if (ids.has(id)) out[id] = b;
+  return out;
+}
+
+function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): RoomModel {
+  const ask = model.asks[input.ask];
+  const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
+  if (!ask) return m;
+  const p = input.page;
+  const instance = String(p.account_instance ?? "");
+  if (m.instance && instance && instance !== m.instance) return m;
+  const into = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
+  // The run it was asked below has changed its old end meanwhile: the reader asks again.
+  if (into < 0) return m;
+  const run = m.runs[into];
+  const to = run.copies[0].m;
+  const seq = Number(p.last_included_mutation_sequence ?? 0);
+  const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter((c) => byTime(c.m, to) < 0);
+  // More below, yet nothing below the run: not a page that goes on from it.
+  if (p.has_more && !copies.length) return m;
+  const read: Read = {
+    copies,
+    seq,
+    from: p.has_more ? (copies[0]?.m ?? to) : null,
+    to,
+    before: { cursor: p.next_cursor ?? null, hasMore: !!p.has_more },
+    askTick: ask.tick,
+  };
+  const wasShown = m.view.run === into;
+  const out = joinRead(m, read, { epoch: run.epoch, atHead: false, closesGap: false, into });
+  if (input.catchUp) return caughtUp(out);
+  if (!wasShown || !copies.length) return out;
+  // Older messages read for the shown run: the window starts at the oldest of them, as far as `keep` lets it.
+  const joinedRun = shownRun(out)!;
+  const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
+  return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+}
+
+// The window's first index, moved no further back than keeps `keep` in the window.
+function keeping(run: Run, top: number, keep: string | null | undefined): number {
+  const k = keep ? run.copies.findIndex((c) => c.m.id === keep) : -1;
+  return Math.max(0, k >= 0 ? Math.max(top, k - WINDOW_LIMIT + 1) : top);
+}
+
+// The view a page back within what is held; the message `keep` stays in it.
+function moveOlder(m: RoomModel, keep: string | null): RoomModel {
+  const run = shownRun(m);
+  if (!run) return m;
+  const from = windowStart(m);
+  const to = keeping(run, Math.max(0, from - PAGE_SIZE), keep);
+  if (to >= from) return m;
+  return bound({ ...m, view: { ...m.view, top: run.copies[to].m } });
+}
+
+// The view a page forward within what is held; at the newest once it reaches it.
+function moveNewer(m: RoomModel): RoomModel {
+  const run = shownRun(m);
+  if (!run || m.view.top === null) return m;
+  const from = windowStart(m) + PAGE_SIZE;
+  const last = m.view.run === m.runs.length - 1;
+  if (from + WINDOW_LIMIT >= run.copies.length) {
+    if (run.atHead && last && !m.awaiting) return bound({ ...m, view: { ...m.view, top: null } });
+    const to = Math.max(0, run.copies.length - WINDOW_LIMIT);
+    return bound({ ...m, view: { ...m.view, top: run.copies[to].m } });
+  }
+  return bound({ ...m, view: { ...m.view, top: run.copies[from].m } });
+}
+
+// The bounds: the shown run keeps KEPT_LIMIT beyond each side of the window,
+// every other run its newest WINDOW_LIMIT. The old end is cut where a read
+// began (its boundary is known), else the boundary becomes unknown.
+function bound(m: RoomModel): RoomModel {
+  let changed = false;
+  const runs = m.runs.map((run, i) => {
+    const shown = i === m.view.run;
+    const start = shown ? windowStart(m) : Math.max(0, run.copies.length - WINDOW_LIMIT);
+    const end = shown ? Math.min(run.copies.length, start + WINDOW_LIMIT) : run.copies.length;
+    const keepFrom = shown ? Math.max(0, start - KEPT_LIMIT) : start;
+    const keepTo = shown ? Math.min(run.copies.length, end + KEPT_LIMIT) : run.copies.length;
+    if (keepFrom === 0 && keepTo === run.copies.length) return run;
+    changed = true;
+    let cut = keepFrom;
+    // Cut at a known boundary at or after the bound, if there is one before the window.
+    while (cut < start && !run.links[run.copies[cut].m.id]) cut++;
+    if (cut >= start) cut = keepFrom;
+    const copies = run.copies.slice(cut, keepTo);
+    const before = cut === 0 ? run.before : (run.links[run.copies[cut].m.id] ?? null);
+    return {
+      ...run,
+      copies,
+      before,
+      atHead: run.atHead && keepTo === run.copies.length,
+      below: cut === 0 ? run.below : [],
+      links: pruneLinks(run.links, copies),
+    };
+  });
+  if (!changed) return m;
+  // A run at the head that lost its old end's boundary is read again from the head when needed.
+  const kept = runs.filter((run, i) => i === m.view.run || run.before !== null);
+  const view = { ...m.view, run: kept.indexOf(runs[m.view.run]) };
+  return { ...m, runs: kept, view };
+}
+
+// The chats whose models are kept, least recently used first, and the ones to drop past the bound.
+export function overBound(usedOrder: readonly string[]): string[] {
+  return usedOrder.length > RESTORE_LIMIT ? usedOrder.slice(0, usedOrder.length - RESTORE_LIMIT) : [];
+}
