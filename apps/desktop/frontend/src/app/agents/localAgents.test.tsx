@@ -4,6 +4,7 @@ import { setShellInterface } from "../../bridge";
 import type { DashboardSnapshot } from "../../bindings";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { setConn } from "../shared/stores/accountCache";
 import AgentsScreen from "./AgentsScreen";
 import SessionsScreen from "./SessionsScreen";
 import AnalyticsScreen from "../analytics/AnalyticsScreen";
@@ -40,6 +41,8 @@ const peer = (profile: string, scope: string) => ({
 
 beforeEach(() => {
   resetDaemonCache();
+  // Analytics reads its statistics only while the daemon is online.
+  setConn({ state: "Online" } as never);
   // Two accounts signed in; "work" is current. The peer map also holds an
   // agent the peer order does not list (gone from the last inventory).
   daemonCache.set({
