@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-mo-tomD6.js";import"./index-CM_MqVXp.js";import"./fullDesktopMain-DkNqW-Ih.js";import"./OpenLink-BER-2UlH.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

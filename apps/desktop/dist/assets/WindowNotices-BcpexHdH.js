@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-4BINBdxn.js";import"./index-T07V35Ch.js";import"./fullDesktopMain-CCMcvOKc.js";import"./OpenLink-B0k07YzL.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-KRc7PY7Z.js";import"./index-BLG8qzov.js";import"./fullDesktopMain-yNhMqy6K.js";import"./OpenLink-Yl2mZwkz.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Dy17tD4q.js";import"./index-BbJVsLTI.js";import"./fullDesktopMain--BeBuiWu.js";import"./OpenLink-BA5O028D.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
