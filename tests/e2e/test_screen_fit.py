@@ -179,9 +179,11 @@ class Fit(Page):
         c.check("the current account's room list keeps its rooms and gains none of the other account's",
                 "Code review" in listed and not any(t in listed for t in ("Side project", "Side errand", "Side folder")),
                 listed)
-        badge = self.driver.execute("const b = [...document.querySelectorAll('nav button.nav-item')].find((e) => "
-                                    "e.textContent.includes('Contacts')); return b?.querySelector('.badge')?.textContent ?? ''")
-        c.check("the Contacts badge counts the current account's requests only", badge == "1", badge)
+        # The badge describes the section's button with what it counts.
+        badge = self.driver.execute("const b = document.querySelector('nav .nav-item[aria-label=Contacts]');"
+                                    "const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');"
+                                    "return d?.querySelector('.sr-only')?.textContent ?? ''")
+        c.check("the Contacts badge counts the current account's requests only", badge == "1 pending", badge)
 
     def drawer(self):
         """Not a check (the page cannot be watched telling the core it is covered; the page's tests do

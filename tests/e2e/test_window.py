@@ -93,8 +93,9 @@ def write_world_with_long_room(path):
         world = json.load(f)
     world["rooms"].append({"profile": "work", "chat": {"id": LONG_ROOM, "title": "Long", "task_id": "",
                                                         "updated_at": "2026-12-17T08:42:00Z", "last_message_at": None},
+                           # All at one time: a room is in order of time, then id, so the ids are padded to sort as numbers.
                            "participants": [], "messages": [{
-                               "id": f"m-{i}", "chat_id": LONG_ROOM, "content": long_room_text(i), "message_type": "text",
+                               "id": f"m-{i:04d}", "chat_id": LONG_ROOM, "content": long_room_text(i), "message_type": "text",
                                "sender_id": "ag-1", "sender_name": "Claude", "sender_type": "agent",
                                "inserted_at": "2026-12-17T08:31:10Z", "updated_at": "2026-12-17T08:31:10Z"}
                                for i in range(LONG_ROOM_MESSAGES)]})
