@@ -168,7 +168,7 @@ function roomOf(size: number) {
 const shown = () => (daemonCache.get().roomMessagesByChat.c ?? []).map((m) => m.id);
 
 describe("paging through a long room", () => {
-  it.each([1400, 3000])(
+  it.each([1400, 3000, 5000])(
     "Load newer messages goes on from the reader's place to the newest in a room of %i (8)",
     async (size) => {
       const { all } = roomOf(size);

@@ -652,14 +652,21 @@ function moveNewer(m: RoomModel): RoomModel {
 }
 
 // The bounds: the shown run keeps KEPT_LIMIT beyond each side of the window,
-// every other run its newest WINDOW_LIMIT. The old end is cut where a read
-// began (its boundary is known), else the boundary becomes unknown.
+// every other run the WINDOW_LIMIT nearest the shown run: an older run its
+// newest, a newer one (a catch-up on its way down from the head) its oldest,
+// where the next page of that catch-up goes on from. The old end is cut where
+// a read began (its boundary is known), else the boundary becomes unknown.
 function bound(m: RoomModel): RoomModel {
   let changed = false;
   const runs = m.runs.map((run, i) => {
     const shown = i === m.view.run;
-    const start = shown ? windowStart(m) : Math.max(0, run.copies.length - WINDOW_LIMIT);
-    const end = shown ? Math.min(run.copies.length, start + WINDOW_LIMIT) : run.copies.length;
+    const above = i > m.view.run;
+    const start = shown || above ? (shown ? windowStart(m) : 0) : Math.max(0, run.copies.length - WINDOW_LIMIT);
+    const end = shown
+      ? Math.min(run.copies.length, start + WINDOW_LIMIT)
+      : above
+        ? Math.min(run.copies.length, WINDOW_LIMIT)
+        : run.copies.length;
     const keepFrom = shown ? Math.max(0, start - KEPT_LIMIT) : start;
     const keepTo = shown ? Math.min(run.copies.length, end + KEPT_LIMIT) : run.copies.length;
     if (keepFrom === 0 && keepTo === run.copies.length) return run;
