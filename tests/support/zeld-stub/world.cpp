@@ -636,8 +636,14 @@ std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
         Value::object({{"preferences", preferences}}));
     return envelope("preferences", preferences);
   }
-  if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return ok(fixed);
-  return Access{*this, *op, body, stub}.answer();
+  // A route the fixture slows ("reply_delay_ms": {route: ms}) is answered as it stands now, that much later:
+  // a daemon busy elsewhere, or a long way off.
+  const auto slowed = [&](Reply reply) {
+    reply.delay = std::chrono::milliseconds(count_at(at(data_, "reply_delay_ms"), op->route));
+    return reply;
+  };
+  if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return slowed(ok(fixed));
+  return slowed(Access{*this, *op, body, stub}.answer());
 }
 
 } // namespace zel::stub
