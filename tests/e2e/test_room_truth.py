@@ -28,6 +28,7 @@ CLOCK_OFFSET_S = -2 * 86400
 FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take them, around the stall
 STALL_S = 3.5  # the page busy while the flood comes
 AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
+READ_MS = 400  # how long after it was asked a head read answers while the edits come
 
 
 def message(room, n, base, content=None):
@@ -67,6 +68,8 @@ def write_world(path, held=None, sequence=0, delays=None):
     world["mutation_sequence"] = sequence
     # The daemon's clock two days behind the page's: what it stamps must be what shows.
     world["clock_offset_s"] = CLOCK_OFFSET_S
+    # Reads and mutations carry the account's instance, as the daemon's do.
+    world["account_instance"] = "acct-work"
     if delays:
         world["reply_delay_ms"] = delays
     with open(path, "w") as f:
@@ -372,10 +375,11 @@ class Truth(Page):
                 "Old one edited while the stream was down" in texts.get(old_edited, ""), texts.get(old_edited))
         write_world(self.world, sequence=self.sequence)
 
-    def slow(self, delays, replies=None):
-        """Slows the stand-in's replies of the routes named (milliseconds; {} for none); `replies` adds fixed
-        replies to the fixture's."""
-        post(self.run.sock, "/v1/stub/world", {"key": "reply_delay_ms", "value": delays})
+    def slow(self, reply=None, read=None, replies=None):
+        """Slows the stand-in's replies of the routes named (milliseconds): `reply` answers with what it read
+        when asked, `read` with what holds when it answers; `replies` adds fixed replies to the fixture's."""
+        post(self.run.sock, "/v1/stub/world", {"key": "reply_delay_ms", "value": reply or {}})
+        post(self.run.sock, "/v1/stub/world", {"key": "read_delay_ms", "value": read or {}})
         with open(WORLD) as f:
             fixed = json.load(f)["replies"]
         post(self.run.sock, "/v1/stub/world", {"key": "replies", "value": dict(fixed, **(replies or {}))})
@@ -401,7 +405,8 @@ class Truth(Page):
         room = "c-deleted"
         _, seeded, base = ROOMS[room]
         gone = message(room, seeded, base, "Deleted before the head came")
-        self.slow({"/v1/refreshRoomMessages": 800})
+        # The head is read when it answers, 800 ms after it was asked: after the delete.
+        self.slow(read={"/v1/refreshRoomMessages": 800})
         try:
             before = self.heads(room)
             self.click_text("button.room-open .truncate", ROOMS[room][0])
@@ -422,7 +427,7 @@ class Truth(Page):
             pusher.join()
             self.sequence += 1
         finally:
-            self.slow({})
+            self.slow()
         c.check("the room's head was asked as it opened", asked)
         c.check("the room's newest message is drawn", self.drawn(room_messages(room)[-1]["id"], 20),
                 self.body()[-300:])
@@ -444,10 +449,17 @@ class Truth(Page):
         held = room_messages(room)
         gone, edited = held[60], dict(held[70], content="Edited after the cached head was taken")
         newer = [message(room, n, base) for n in range(seeded, seeded + 50)]
-        post(self.run.sock, "/v1/stub/events", [delete(gone), upsert(edited)] + [live(m) for m in newer])
-        self.sequence += 2
         now = [m for m in held if m["id"] != gone["id"]] + newer
-        self.slow({"/v1/refreshRoomMessages": 3000}, {"/v1/roomMessageSnapshot": cached})
+        # The daemon changed the room while this page was not there to hear it.
+        with open(self.world) as f:
+            rooms = json.load(f)["rooms"]
+        for r in rooms:
+            if r["chat"]["id"] == room:
+                r["messages"] = [edited if m["id"] == edited["id"] else m for m in now]
+        post(self.run.sock, "/v1/stub/world", {"key": "rooms", "value": rooms})
+        self.sequence += 2
+        post(self.run.sock, "/v1/stub/world", {"key": "mutation_sequence", "value": self.sequence})
+        self.slow({"/v1/refreshRoomMessages": 3000}, replies={"/v1/roomMessageSnapshot": cached})
         try:
             c.check("the room opens on its cached head", self.open(room), self.body()[-300:])
             self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
@@ -458,7 +470,7 @@ class Truth(Page):
             c.check("the reader paged back to the first message before the room's first read answered",
                     paged and not self.drawn(newer[-1]["id"], 0), self.body()[:300])
         finally:
-            self.slow({})
+            self.slow()
         time.sleep(3)
         self.to_newest()
         c.check("the newest message shows once the read answers", self.drawn(newer[-1]["id"], 20), self.body()[-300:])
@@ -468,17 +480,19 @@ class Truth(Page):
                 texts.get(edited["id"]))
 
     def edits_after_a_gap(self):
-        """(5) The stream was down while 100 messages came; once it is back an edit comes every 50 ms and each
-        head read answers 150 ms after it was asked, with what the daemon held then: the 100 show all the same."""
+        """(5) The stream was down while 60 messages came; once it is back an edit comes every 50 ms and each
+        head read answers READ_MS after it was asked, with what the daemon held then (older than the edits that
+        came meanwhile): the 60 show all the same."""
         c = self.checks
         self.section_rooms()
         room = "c-edits"
         c.check("the room of the edits opens", self.open(room), self.body()[-300:])
         _, seeded, base = ROOMS[room]
-        held = room_messages(room, seeded + 100)
-        target = held[seeded - 1]
+        # 60 came in the gap: the next head reaches back into what the window held, the edited message among it.
+        held = room_messages(room, seeded + 60)
+        target = held[seeded - 10]
         self.stand_in.stop()
-        write_world(self.world, {room: held}, self.sequence, {"/v1/refreshRoomMessages": 150})
+        write_world(self.world, {room: held}, self.sequence, {"/v1/refreshRoomMessages": READ_MS})
         self.stand_in.start(self.world)
         stop = threading.Event()
         edits = []
@@ -506,8 +520,8 @@ class Truth(Page):
             editor.join()
         self.sequence += len(edits)
         c.check(f"the messages the gap hid show while an edit comes every 50 ms ({took:.1f} s, {len(edits)} edits)",
-                bool(shown) and len(edits) > 10, self.body()[-300:])
-        self.slow({})
+                bool(shown) and len(edits) > 10, [self.heads(room), self.body()[-300:]])
+        self.slow()
         time.sleep(1)
         texts = self.reach("after a gap read while edits came", [m["id"] for m in held], [target["id"]])
         c.check("the last edit shows", bool(edits) and edits[-1] in texts.get(target["id"], ""),
