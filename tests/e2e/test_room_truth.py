@@ -1,13 +1,15 @@
 """The open room tells the truth: what the window lets a person reach is every message the daemon holds,
-in order, as it now stands, after a flood during a page stall, a daemon restart, a late edit or message, a
-delete in a gap; and paging forward keeps the reader's place.
+in order, as it now stands, after a flood during a page stall (and its mentions of the user reach the
+Inbox), a daemon restart, a late edit or message, a delete in a gap, a message deleted before the head
+read that lacks it, a cached head behind the daemon paged back from, a gap read while edits keep coming;
+and paging forward keeps the reader's place.
 
     python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
 
-The stand-in serves tests/support/zeld-stub/world.json with five more rooms whose head reads give their
+The stand-in serves tests/support/zeld-stub/world.json with more rooms whose head reads give their
 newest 100 messages (the flooded one's newest 1,000, so that its head meets what the window held before
-the cut); it keeps what is pushed into them, mutations included. Every check prints one line; the
-exit code is the number of failed checks.
+the cut); it keeps what is pushed into them, mutations included, and slows the replies of a route when
+asked to. Every check prints one line; the exit code is the number of failed checks.
 """
 
 import json
