@@ -491,22 +491,25 @@ TEST_F(WorldPagingTest, APushCostsTheSameInARoomOf100AsInOneOf100000) {
 TEST_F(WorldPagingTest, ASlowedRouteAnswersLateWithWhatItReadWhenAskedOrWhenItAnswers) {
   using namespace std::chrono;
   for (const std::string key : {"reply_delay_ms", "read_delay_ms"}) {
-    auto world = zel::stub::World::from_text(R"({")" + key + R"(":{"/v1/refreshRoomMessages":300},)" +
-                                             R"("rooms":[{"profile":"work","head_size":5,"chat":{"id":"c-slow"},)"
-                                             R"("messages":[]}]})");
+    auto world =
+        zel::stub::World::from_text(R"({")" + key + R"(":{"/v1/refreshRoomMessages":300},)" +
+                                    R"("rooms":[{"profile":"work","head_size":5,"chat":{"id":"c-slow"},)"
+                                    R"("messages":[]}]})");
     ASSERT_TRUE(world.has_value()) << world.error();
     (*world)->serve(*daemon);
     auto client = make_client();
     std::thread pusher([&] {
       std::this_thread::sleep_for(milliseconds(100));
-      (*world)->push(R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-slow","message":)"
-                     R"({"id":"m-late","chat_id":"c-slow","content":"","message_type":"text","sender_id":"u",)"
-                     R"("sender_name":"","sender_type":"user","inserted_at":"2026-12-01T00:00:00Z",)"
-                     R"("updated_at":"2026-12-01T00:00:00Z"}}})",
-                     *daemon);
+      (*world)->push(
+          R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-slow","message":)"
+          R"({"id":"m-late","chat_id":"c-slow","content":"","message_type":"text","sender_id":"u",)"
+          R"("sender_name":"","sender_type":"user","inserted_at":"2026-12-01T00:00:00Z",)"
+          R"("updated_at":"2026-12-01T00:00:00Z"}}})",
+          *daemon);
     });
     const auto began = steady_clock::now();
-    auto head = run(client.refresh_room_messages("work", "c-slow", zel::domain::RoomRefreshReason::DirectOpen));
+    auto head =
+        run(client.refresh_room_messages("work", "c-slow", zel::domain::RoomRefreshReason::DirectOpen));
     const auto took = steady_clock::now() - began;
     pusher.join();
     ASSERT_TRUE(head.has_value()) << head.error().text();
