@@ -1,17 +1,20 @@
 """The open room tells the truth: what the window lets a person reach is every message the daemon holds,
-in order, as it now stands, after a flood during a page stall, a daemon restart, a late edit or message, a
-delete in a gap; and paging forward keeps the reader's place.
+in order, as it now stands, after a flood during a page stall (and its mentions of the user reach the
+Inbox), a daemon restart, a late edit or message, a delete in a gap, a message deleted before the head
+read that lacks it, a cached head behind the daemon paged back from, a gap read while edits keep coming;
+and paging forward keeps the reader's place.
 
     python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
 
-The stand-in serves tests/support/zeld-stub/world.json with five more rooms whose head reads give their
+The stand-in serves tests/support/zeld-stub/world.json with more rooms whose head reads give their
 newest 100 messages (the flooded one's newest 1,000, so that its head meets what the window held before
-the cut); it keeps what is pushed into them, mutations included. Every check prints one line; the
-exit code is the number of failed checks.
+the cut); it keeps what is pushed into them, mutations included, and slows the replies of a route when
+asked to. Every check prints one line; the exit code is the number of failed checks.
 """
 
 import json
 import os
+import socket
 import sys
 import threading
 import time
@@ -27,6 +30,7 @@ CLOCK_OFFSET_S = -2 * 86400
 FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take them, around the stall
 STALL_S = 3.5  # the page busy while the flood comes
 AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
+READ_MS = 400  # how long after it was asked a head read answers while the edits come
 
 
 def message(room, n, base, content=None):
@@ -40,7 +44,8 @@ def message(room, n, base, content=None):
 ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150, 1764633600),
          "c-edit": ("Edited late", 1000, 1764720000), "c-gap": ("Deleted in a gap", 120, 1764806400),
          "c-forward": ("Read forward", 1150, 1764892800), "c-long1400": ("Long 1400", 1400, 1764979200),
-         "c-long3000": ("Long 3000", 3000, 1765065600)}
+         "c-long3000": ("Long 3000", 3000, 1765065600), "c-deleted": ("Deleted before its head", 120, 1765152000),
+         "c-cached": ("Cached behind", 150, 1765238400), "c-edits": ("Edited on and on", 150, 1765324800)}
 
 
 def room_messages(room, count=None):
@@ -48,8 +53,9 @@ def room_messages(room, count=None):
     return [message(room, n, base) for n in range(count if count is not None else seeded)]
 
 
-def write_world(path, held=None, sequence=0):
-    """The fixture world with the rooms added; `held` replaces the messages of the rooms it names."""
+def write_world(path, held=None, sequence=0, delays=None):
+    """The fixture world with the rooms added; `held` replaces the messages of the rooms it names, `delays`
+    slows the replies of the routes it names (milliseconds)."""
     with open(WORLD) as f:
         world = json.load(f)
     template = next(r for r in world["rooms"] if r["profile"] == PROFILE)
@@ -64,8 +70,26 @@ def write_world(path, held=None, sequence=0):
     world["mutation_sequence"] = sequence
     # The daemon's clock two days behind the page's: what it stamps must be what shows.
     world["clock_offset_s"] = CLOCK_OFFSET_S
+    # Reads and mutations carry the account's instance, as the daemon's do.
+    world["account_instance"] = "acct-work"
+    if delays:
+        world["reply_delay_ms"] = delays
     with open(path, "w") as f:
         json.dump(world, f)
+
+
+def answer(socket_path, path, body, timeout=10):
+    """One POST to the stand-in; returns its reply's body, parsed."""
+    data = json.dumps(body).encode()
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        s.settimeout(timeout)
+        s.connect(socket_path)
+        s.sendall(f"POST {path} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                  f"Content-Length: {len(data)}\r\nConnection: close\r\n\r\n".encode() + data)
+        reply = b""
+        while chunk := s.recv(65536):
+            reply += chunk
+    return json.loads(reply.split(b"\r\n\r\n", 1)[1])
 
 
 def room_event(kind):
@@ -79,6 +103,16 @@ def live(m):
 def upsert(m):
     return room_event({"kind": "room_message_mutation", "account_instance": "", "sequence": 0,
                        "mutation": {"kind": "upsert", "message": m}})
+
+
+def delete(m):
+    return room_event({"kind": "room_message_mutation", "account_instance": "", "sequence": 0,
+                       "mutation": {"kind": "delete", "chat_id": m["chat_id"], "message_id": m["id"]}})
+
+
+def mention(m):
+    """The message as one that mentions the signed-in user."""
+    return dict(m, content=f"@[[u-ada]] {m['id']} is for you")
 
 
 # Reads the list from its end back to the room's first message as a person would: up a screen at a
@@ -230,6 +264,10 @@ class Truth(Page):
         before = self.heads("c-flood")
         _, _, base = ROOMS["c-flood"]
         flood = [message("c-flood", n, base) for n in range(200, 200 + FLOOD)]
+        # Mentions of the user among the older half, which the head read after the cut does not bring again.
+        mentions = list(range(50, FLOOD // 2, 100))
+        for i in mentions:
+            flood[i] = mention(flood[i])
 
         failures = []
 
@@ -253,6 +291,11 @@ class Truth(Page):
         c.check("the stall ended in a cut: the room's head was read again", self.heads("c-flood") > before,
                 [before, self.heads("c-flood")])
         self.reach("after a flood during a stall", [m["id"] for m in room_messages("c-flood") + flood])
+        self.click_text("nav button.nav-item .nav-label", "Inbox")
+        self.shows(f"{flood[mentions[-1]]['id']} is for you", 15)
+        missing = [flood[i]["id"] for i in mentions if not self.shows(f"{flood[i]['id']} is for you", 1)]
+        c.check(f"each of the {len(mentions)} mentions of the user in the flood reaches the Inbox", not missing,
+                [missing, self.body()[:600]])
 
     def restart(self):
         """(b) The daemon comes back holding messages the window never saw, then live messages."""
@@ -332,6 +375,159 @@ class Truth(Page):
                            [old_edited])
         c.check("an old message edited in the gap shows its edit when paged back to",
                 "Old one edited while the stream was down" in texts.get(old_edited, ""), texts.get(old_edited))
+        write_world(self.world, sequence=self.sequence)
+
+    def slow(self, reply=None, read=None, replies=None):
+        """Slows the stand-in's replies of the routes named (milliseconds): `reply` answers with what it read
+        when asked, `read` with what holds when it answers; `replies` adds fixed replies to the fixture's."""
+        post(self.run.sock, "/v1/stub/world", {"key": "reply_delay_ms", "value": reply or {}})
+        post(self.run.sock, "/v1/stub/world", {"key": "read_delay_ms", "value": read or {}})
+        with open(WORLD) as f:
+            fixed = json.load(f)["replies"]
+        post(self.run.sock, "/v1/stub/world", {"key": "replies", "value": dict(fixed, **(replies or {}))})
+
+    def busy(self, ms):
+        """The page busy for that long, as when it draws a great deal: what comes meanwhile waits."""
+        self.driver.set_script_timeout(ms + 30000)
+        self.driver.execute("const until = Date.now() + arguments[0]; while (Date.now() < until) {}", ms)
+
+    def to_newest(self):
+        """Down to the end of the room as a person would: to the bottom, and "Load newer messages" until gone."""
+        for _ in range(40):
+            self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight")
+            if not self.click_text("button.load-more", "Load newer messages", 2):
+                return
+            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
+
+    def deleted_before_its_head(self):
+        """(1) A message and its delete come while the room's first head read is on its way, and the head lacks
+        the message: with the page busy as all three arrive, the events wait for the frame and the reply not."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-deleted"
+        _, seeded, base = ROOMS[room]
+        gone = message(room, seeded, base, "Deleted before the head came")
+        # The head is read when it answers, 800 ms after it was asked: after the delete.
+        self.slow(read={"/v1/refreshRoomMessages": 800})
+        try:
+            before = self.heads(room)
+            self.click_text("button.room-open .truncate", ROOMS[room][0])
+            deadline = time.time() + 10
+            while self.heads(room) == before and time.time() < deadline:
+                time.sleep(0.01)
+            asked = self.heads(room) > before
+
+            def push():
+                time.sleep(0.3)
+                post(self.run.sock, "/v1/stub/event", live(gone))
+                post(self.run.sock, "/v1/stub/event", delete(gone))
+
+            pusher = threading.Thread(target=push)
+            pusher.start()
+            # From before the two events until after the head's reply (800 ms after it was asked).
+            self.busy(1600)
+            pusher.join()
+            self.sequence += 1
+        finally:
+            self.slow()
+        c.check("the room's head was asked as it opened", asked)
+        c.check("the room's newest message is drawn", self.drawn(room_messages(room)[-1]["id"], 20),
+                self.body()[-300:])
+        time.sleep(1)
+        c.check("a message deleted before the head that lacks it came is not shown", not self.drawn(gone["id"], 1),
+                self.body()[-300:])
+        self.rows_apart("after a message and its delete before the head")
+        self.reach("after a message and its delete before the head", [m["id"] for m in room_messages(room)])
+
+    def stale_cached_head(self):
+        """(3) The daemon's cached head of a room is behind it (a delete, an edit and 50 messages since), and the
+        reader pages back from it before the room's first read answers: what the cached head held beyond the
+        new head is put right too."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-cached"
+        _, seeded, base = ROOMS[room]
+        cached = answer(self.run.sock, "/v1/roomMessageSnapshot", {"profile": PROFILE, "chat_id": room})
+        held = room_messages(room)
+        gone, edited = held[60], dict(held[70], content="Edited after the cached head was taken")
+        newer = [message(room, n, base) for n in range(seeded, seeded + 50)]
+        now = [m for m in held if m["id"] != gone["id"]] + newer
+        # The daemon changed the room while this page was not there to hear it.
+        with open(self.world) as f:
+            rooms = json.load(f)["rooms"]
+        for r in rooms:
+            if r["chat"]["id"] == room:
+                r["messages"] = [edited if m["id"] == edited["id"] else m for m in now]
+        post(self.run.sock, "/v1/stub/world", {"key": "rooms", "value": rooms})
+        self.sequence += 2
+        post(self.run.sock, "/v1/stub/world", {"key": "mutation_sequence", "value": self.sequence})
+        self.slow({"/v1/refreshRoomMessages": 3000}, replies={"/v1/roomMessageSnapshot": cached})
+        try:
+            c.check("the room opens on its cached head", self.open(room), self.body()[-300:])
+            self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
+            self.click_text("button.load-more", "Load older messages", 5)
+            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 5)
+            paged = bool(self.wait("document.querySelector('.vlist').scrollTop = 0; "
+                                   "return !!document.querySelector('[data-message=\"c-cached-00000\"]')", 2))
+            c.check("the reader paged back to the first message before the room's first read answered",
+                    paged and not self.drawn(newer[-1]["id"], 0), self.body()[:300])
+        finally:
+            self.slow()
+        time.sleep(3)
+        self.to_newest()
+        c.check("the newest message shows once the read answers", self.drawn(newer[-1]["id"], 20), self.body()[-300:])
+        texts = self.reach("after paging back from a cached head behind the daemon", [m["id"] for m in now],
+                           [edited["id"]])
+        c.check("the edit the cached head missed shows", edited["content"] in texts.get(edited["id"], ""),
+                texts.get(edited["id"]))
+
+    def edits_after_a_gap(self):
+        """(5) The stream was down while 60 messages came; once it is back an edit comes every 50 ms and each
+        head read answers READ_MS after it was asked, with what the daemon held then (older than the edits that
+        came meanwhile): the 60 show all the same."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-edits"
+        c.check("the room of the edits opens", self.open(room), self.body()[-300:])
+        _, seeded, base = ROOMS[room]
+        # 60 came in the gap: the next head reaches back into what the window held, the edited message among it.
+        held = room_messages(room, seeded + 60)
+        target = held[seeded - 10]
+        self.stand_in.stop()
+        write_world(self.world, {room: held}, self.sequence, {"/v1/refreshRoomMessages": READ_MS})
+        self.stand_in.start(self.world)
+        stop = threading.Event()
+        edits = []
+
+        def edit():
+            while not stop.is_set():
+                text = f"Edit {len(edits) + 1} while the gap is read"
+                try:
+                    post(self.run.sock, "/v1/stub/event", upsert(dict(target, content=text)))
+                    edits.append(text)
+                except OSError:
+                    pass
+                time.sleep(0.05)
+
+        editor = threading.Thread(target=edit)
+        editor.start()
+        try:
+            began = time.time()
+            shown = self.wait("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight; "
+                              "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 10,
+                              held[-1]["id"])
+            took = time.time() - began
+        finally:
+            stop.set()
+            editor.join()
+        self.sequence += len(edits)
+        c.check(f"the messages the gap hid show while an edit comes every 50 ms ({took:.1f} s, {len(edits)} edits)",
+                bool(shown) and len(edits) > 10, [self.heads(room), self.body()[-300:]])
+        self.slow()
+        time.sleep(1)
+        texts = self.reach("after a gap read while edits came", [m["id"] for m in held], [target["id"]])
+        c.check("the last edit shows", bool(edits) and edits[-1] in texts.get(target["id"], ""),
+                [edits[-1:], texts.get(target["id"])])
         write_world(self.world, sequence=self.sequence)
 
     def rows_apart(self, name):
@@ -477,7 +673,8 @@ def main(bin_dir):
         open_rooms_screen(driver)
         truth = Truth(driver, checks, shots, run, stand_in, world)
         checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.delete_in_a_gap,
-                    truth.restart, truth.flood_in_a_stall))
+                    truth.deleted_before_its_head, truth.stale_cached_head, truth.edits_after_a_gap, truth.restart,
+                    truth.flood_in_a_stall))
     return checks.failed
 
 

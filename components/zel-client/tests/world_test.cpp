@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "client_fixture.hpp"
 #include "world.hpp"
@@ -483,4 +484,36 @@ TEST_F(WorldPagingTest, APushCostsTheSameInARoomOf100AsInOneOf100000) {
   ASSERT_EQ(head->messages.size(), 100u);
   EXPECT_EQ(head->messages.back().id, "p298");
   EXPECT_EQ(head->messages.front().id, "p100");
+}
+
+// A slowed route answers that much later: with what it read when asked ("reply_delay_ms"), or with what holds
+// when it answers ("read_delay_ms"); a message pushed meanwhile is in the second only.
+TEST_F(WorldPagingTest, ASlowedRouteAnswersLateWithWhatItReadWhenAskedOrWhenItAnswers) {
+  using namespace std::chrono;
+  for (const std::string key : {"reply_delay_ms", "read_delay_ms"}) {
+    auto world =
+        zel::stub::World::from_text(R"({")" + key + R"(":{"/v1/refreshRoomMessages":300},)" +
+                                    R"("rooms":[{"profile":"work","head_size":5,"chat":{"id":"c-slow"},)"
+                                    R"("messages":[]}]})");
+    ASSERT_TRUE(world.has_value()) << world.error();
+    (*world)->serve(*daemon);
+    auto client = make_client();
+    std::thread pusher([&] {
+      std::this_thread::sleep_for(milliseconds(100));
+      (*world)->push(
+          R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-slow","message":)"
+          R"({"id":"m-late","chat_id":"c-slow","content":"","message_type":"text","sender_id":"u",)"
+          R"("sender_name":"","sender_type":"user","inserted_at":"2026-12-01T00:00:00Z",)"
+          R"("updated_at":"2026-12-01T00:00:00Z"}}})",
+          *daemon);
+    });
+    const auto began = steady_clock::now();
+    auto head =
+        run(client.refresh_room_messages("work", "c-slow", zel::domain::RoomRefreshReason::DirectOpen));
+    const auto took = steady_clock::now() - began;
+    pusher.join();
+    ASSERT_TRUE(head.has_value()) << head.error().text();
+    EXPECT_GE(took, milliseconds(300)) << key;
+    EXPECT_EQ(head->messages.size(), key == "read_delay_ms" ? 1u : 0u) << key;
+  }
 }

@@ -584,6 +584,8 @@ Reply World::set(std::string_view body) {
   std::lock_guard lock(mutex_);
   put(data_, key, at(request, "value"));
   if (key == "rooms") take_room_messages();
+  // The daemon changed meanwhile: its reads report where its count has got to.
+  if (key == "mutation_sequence") mutations_ = count_at(data_, "mutation_sequence");
   return Reply{200, "{}"};
 }
 
@@ -621,12 +623,29 @@ std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
   if (request.target == kPushAllRoute) return push_all(request.body, stub);
   const client::OpSpec* op = route_operation(request.target);
   if (!op) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  // A route the fixture slows by "read_delay_ms" ({route: ms}) is read that much later, as the world stands
+  // then: a daemon that answers late with what it holds when it answers.
+  if (const std::size_t later = count_at(at(data_, "read_delay_ms"), op->route); later > 0) {
+    Reply deferred;
+    deferred.delay = std::chrono::milliseconds(later);
+    deferred.then = [world = shared_from_this(), request, &stub, op] {
+      std::lock_guard again(world->mutex_);
+      return world->answer_now(*op, request, stub);
+    };
+    return deferred;
+  }
+  return answer_now(*op, request, stub);
+}
+
+// Answers an operation's request from the world as it stands (the caller holds the lock).
+Reply World::answer_now(const client::OpSpec& operation, const Request& request, ZeldStub& stub) {
+  const client::OpSpec* op = &operation;
   Value body;
   json::Error error;
   if (!request.body.empty() && !json::parse_value(request.body, body, error)) {
     return Reply{400, "{\"error\":\"request body is not JSON\"}"};
   }
-  std::lock_guard lock(mutex_);
   // Saved notification preferences are what the next read returns.
   if (op->name == "set_notification_preferences") {
     const Value& preferences = at(body, "preferences");
@@ -636,8 +655,14 @@ std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
         Value::object({{"preferences", preferences}}));
     return envelope("preferences", preferences);
   }
-  if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return ok(fixed);
-  return Access{*this, *op, body, stub}.answer();
+  // A route the fixture slows ("reply_delay_ms": {route: ms}) is answered as it stands now, that much later:
+  // a daemon busy elsewhere, or a long way off.
+  const auto slowed = [&](Reply reply) {
+    reply.delay = std::chrono::milliseconds(count_at(at(data_, "reply_delay_ms"), op->route));
+    return reply;
+  };
+  if (const Value& fixed = at(at(data_, "replies"), op->route); !fixed.is_null()) return slowed(ok(fixed));
+  return slowed(Access{*this, *op, body, stub}.answer());
 }
 
 } // namespace zel::stub

@@ -37,6 +37,10 @@
 #include "zel/json/tree.hpp"
 #include "zeld_stub.hpp"
 
+namespace zel::client {
+struct OpSpec;
+}
+
 namespace zel::stub {
 
 class World : public std::enable_shared_from_this<World> {
@@ -48,6 +52,8 @@ public:
   // Makes `stub` answer from this world, with a live event stream.
   void serve(ZeldStub& stub);
   std::optional<Reply> answer(const Request& request, ZeldStub& stub);
+  // The answer as the world stands now (the caller holds the lock).
+  Reply answer_now(const client::OpSpec& operation, const Request& request, ZeldStub& stub);
   // The fingerprint /v1/deploymentStatus reports (else an empty record's).
   void set_fingerprint(std::string fingerprint);
   // POST here with one event line streams it on /v1/events (a test's push).

@@ -147,6 +147,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
       timer.expires_after(reply.delay);
       co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
     }
+    if (reply.then) reply = reply.then();
 
     if (!reply.chunks.empty() || reply.hold_open) {
       http::response<http::empty_body> head(static_cast<http::status>(reply.status), 11);

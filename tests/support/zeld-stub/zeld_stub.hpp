@@ -30,6 +30,8 @@ struct Reply {
   std::vector<std::string> chunks{};
   std::chrono::milliseconds chunk_interval{0};
   bool hold_open = false; // after the chunks, keep the stream open until stop
+  // When the delay is over, the reply is this one's (made then: what it says is what holds then).
+  std::function<Reply()> then{};
 };
 
 struct Request {

@@ -113,6 +113,9 @@ export type Step =
   | { t: "newer" }
   | { t: "open" }
   | { t: "time"; ms: number }
+  // Changes from here to `heard` were made before the page's stream began: their events never reach it.
+  | { t: "unheard" }
+  | { t: "heard" }
   // Notes the window as it is then (for tests of one history).
   | { t: "check" };
 
@@ -196,10 +199,12 @@ export async function history(seeded: number, steps: Step[]) {
     now: () => (clock += 1),
   });
   let up = true;
+  let heard = true;
   let stalledUntil = 0;
   const sent: unknown[] = [];
   const checks: RoomMessage[][] = [];
   const emit = (e: unknown) => {
+    if (!heard) return;
     sent.push(e);
     if (up) intake.push(e);
   };
@@ -316,6 +321,10 @@ export async function history(seeded: number, steps: Step[]) {
           break;
         case "time":
           await pass(step.ms);
+          break;
+        case "unheard":
+        case "heard":
+          heard = step.t === "heard";
           break;
         case "check":
           checks.push(daemonCache.get().roomMessagesByChat[CHAT] ?? []);

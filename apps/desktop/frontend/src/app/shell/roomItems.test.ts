@@ -58,23 +58,50 @@ describe("the open room shows only what the daemon holds", () => {
     reachesTruth(r);
   });
 
-  it("checks what a stale cached head held once the first read answers, though the reader paged back from it (3)", async () => {
-    const r = await history(400, [
-      // The core's cached head was read before these changes, whose events this page never saw.
-      { t: "answer", pick: 0, early: true },
-      { t: "down" },
-      { t: "delete", at: 0.1, near: true },
-      { t: "edit", at: 0.3, near: true, empty: false },
-      { t: "flood", n: 150 },
-      { t: "up" },
-      { t: "time", ms: 5 },
-      { t: "older" },
-      { t: "time", ms: 300 },
-      { t: "answer", pick: 0.99, early: false },
-      { t: "time", ms: 300 },
-    ]);
-    reachesTruth(r);
-  });
+  it.each<[string, Step[]]>([
+    [
+      "its changes came in a gap",
+      [
+        // The core's cached head was read before these changes, whose events this page never saw.
+        { t: "answer", pick: 0, early: true },
+        { t: "down" },
+        { t: "delete", at: 0.1, near: true },
+        { t: "edit", at: 0.3, near: true, empty: false },
+        { t: "flood", n: 150 },
+        { t: "up" },
+        { t: "time", ms: 5 },
+        { t: "older" },
+        { t: "time", ms: 300 },
+        { t: "answer", pick: 0.99, early: false },
+        { t: "time", ms: 300 },
+      ],
+    ],
+    [
+      "its changes came before the page's stream began",
+      [
+        // The core's cached head is from before 50 new messages, and a delete and an edit in its older half.
+        { t: "unheard" },
+        { t: "delete", at: 0.6, near: true },
+        { t: "edit", at: 0.5, near: true, empty: false },
+        { t: "flood", n: 50 },
+        { t: "heard" },
+        { t: "answer", pick: 0, early: true },
+        { t: "time", ms: 300 },
+        // The reader pages back from the cached head before the first read answers.
+        { t: "older" },
+        { t: "time", ms: 5 },
+        { t: "answer", pick: 0.99, early: false },
+        { t: "time", ms: 300 },
+        { t: "answer", pick: 0, early: false },
+        { t: "time", ms: 300 },
+      ],
+    ],
+  ])(
+    "checks what a stale cached head held once the first read answers, though the reader paged back from it: %s (3)",
+    async (_name, steps) => {
+      reachesTruth(await history(400, steps));
+    },
+  );
 
   it("shows new messages after a gap while edits keep coming, though the head is older than the edits (5)", async () => {
     const steps: Step[] = [...OPENED, { t: "down" }, { t: "up" }, { t: "time", ms: 5 }];
@@ -93,6 +120,28 @@ describe("the open room shows only what the daemon holds", () => {
     // All but the last few sends are shown before anything settles.
     const sends = r.room.messages.filter((m) => Number(m.id.slice(2)) > 200);
     expect(sends.filter((m) => shown.has(m.id)).length).toBeGreaterThanOrEqual(sends.length - 4);
+    reachesTruth(r);
+  });
+
+  it("shows the messages a gap hid while edits keep coming, each head read answered after the next edit (5)", async () => {
+    // 20 messages come while the stream is down; once it is back, an edit every 50 ms, and each head
+    // read answers 150 ms after it was asked with what the daemon held when asked: older than the edit since.
+    const steps: Step[] = [...OPENED, { t: "down" }, { t: "send", n: 20, sender: 1, lateMs: 0 }, { t: "up" }];
+    for (let i = 0; i < 8; i++)
+      steps.push(
+        { t: "edit", at: 0.5, near: true, empty: false },
+        { t: "time", ms: 50 },
+        { t: "edit", at: 0.4, near: true, empty: false },
+        { t: "time", ms: 50 },
+        { t: "answer", pick: 0, early: true },
+        { t: "edit", at: 0.3, near: true, empty: false },
+        { t: "time", ms: 50 },
+      );
+    steps.push({ t: "check" });
+    const r = await history(200, steps);
+    const shown = new Set(r.checks[0].map((m) => m.id));
+    const hidden = r.room.messages.filter((m) => Number(m.id.slice(2)) > 200).map((m) => m.id);
+    expect(hidden.filter((id) => !shown.has(id))).toEqual([]);
     reachesTruth(r);
   });
 
