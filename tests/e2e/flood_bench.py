@@ -1,35 +1,47 @@
 """A flood of live messages into the open room, in the real window over the stand-in daemon:
 how fast the page still answers, how soon it draws the last message, what memory it keeps,
-and what an open room costs while nothing happens.
+what an open room costs while nothing happens, and whether every message sent can be reached.
 
     python3 tests/e2e/flood_bench.py BUILD_BIN_DIR [FLOOD_S] [STEADY_S] [IDLE_S] [SETTLE_S] [STALL_S] [WALK_S]
+        [--senders N] [--late-ms MS] [--hold-s S]
 
 The stand-in serves a copy of tests/support/zeld-stub/world.json with two more rooms, whose
 head reads give their newest 100 messages and which keep what is pushed into them. The
 first is opened; then
   - idle: the CPU of the process tree (the desktop and WebKit's processes) over IDLE_S
     seconds with the room open and nothing happening;
-  - flood: room messages pushed as fast as the stand-in takes them for FLOOD_S seconds;
-  - steady: 500 messages a second for STEADY_S seconds.
+  - flood: room messages pushed as fast as the stand-in takes them for FLOOD_S seconds by
+    N senders at once (3 unless told), each message stamped up to MS milliseconds (8 unless
+    told) before it is sent, so the room gets them a little out of time order, as from
+    several agents;
+  - steady: 500 messages a second for STEADY_S seconds from one sender.
 During each the page is asked every quarter second, by turns, to run a trivial script and
 to take a click (WebDriver's, on the room's title); their answer times give p50, p95 and
-the longest. After each: the time from the last push until the last message is drawn,
+the longest. After each: the time from the last push until the newest message is drawn,
 then SETTLE_S seconds later the answer times again and the tree's Pss against its start.
 Then whether every message the stand-in accepted can be reached, as a user reaches it:
 from the newest, "Load older messages" until it is gone, each page's messages read from
 the list the room view draws (its items, read through the page's component tree: walking
-every row by scrolling would take hours for a flood's 270,000 messages). The walk stops
-after WALK_S seconds; what it did not reach is reported as not walked, not as missing.
-Last, the stall: the second room is opened and flooded at full rate for STALL_S seconds,
-the page held up by one long script for all but half a second of it (3.5 s of a 4 s
-flood), and, SETTLE_S seconds after, walked whole the same way.
+every row by scrolling would take hours for a flood's 270,000 messages), each list in the
+room's order. The walk stops after WALK_S seconds; what it did not reach is reported as not
+walked, not as missing.
+Last, the stall: the second room is opened and flooded the same way for STALL_S seconds
+(4 unless told), the page held up by one long script from half a second in for S seconds
+(half the flood unless told), so that the flood goes on after the page comes back; as the
+hold ends, each sender sends a burst of messages stamped back within the hold (late ones,
+as from a sender that was held up too). SETTLE_S seconds after, the room is walked whole
+the same way.
 A stage of 0 seconds is left out. The defaults (60 300 20 30 4 300) take about twenty minutes.
+The exit code is 1 when any accepted message could not be reached, or a list was out of order.
 """
 
+import argparse
+import calendar
 import copy
 import json
 import multiprocessing
 import os
+import random
 import socket
 import statistics
 import sys
@@ -54,8 +66,13 @@ GOALS = {"flood answer p95 s": 0.5, "flood answer max s": 2.0, "drawn after end 
 SEEDS = 200
 
 
-def seed_ids():
-    return [f"seed-{i:03d}" for i in range(SEEDS)]
+def seed_at(i):
+    return f"2026-12-17T07:{i // 60:02d}:{i % 60:02d}Z"
+
+
+def seeds():
+    """The rooms' first messages, (time, id) in order."""
+    return [(seed_at(i), f"seed-{i:03d}") for i in range(SEEDS)]
 
 
 def world_with_flood_room(path):
@@ -65,8 +82,7 @@ def world_with_flood_room(path):
         entry = copy.deepcopy(next(r for r in world["rooms"] if r["profile"] == PROFILE))
         entry["chat"].update(id=room, title=title, last_message_at="2026-12-17T07:00:00Z",
                              updated_at="2026-12-17T07:00:00Z")
-        entry["messages"] = [message(room, mid, f"2026-12-17T07:{i // 60:02d}:{i % 60:02d}Z", i)
-                             for i, mid in enumerate(seed_ids())]
+        entry["messages"] = [message(room, mid, at, i) for i, (at, mid) in enumerate(seeds())]
         entry["head_size"] = 100
         world["rooms"].append(entry)
     with open(path, "w") as f:
@@ -79,16 +95,21 @@ def message(room, mid, at, n):
             "sender_type": "agent", "inserted_at": at, "updated_at": at}
 
 
-def push_id(stage, n):
-    return f"{stage}-{n:07d}"
+# The pushed messages' times count from here, so each stage's come after the seeds and after the stage before.
+EPOCH_S = calendar.timegm((2026, 12, 18, 0, 0, 0))
+# Messages each sender sends late as a hold ends, stamped back within its last second.
+LATE_BURST = 50
 
 
-def push_request(n, stage, room=ROOM):
-    """One POST of a room message, ready to send; its id names the stage and number."""
-    ms = n
-    at = f"2026-12-18T{ms // 3_600_000 % 24:02d}:{ms // 60_000 % 60:02d}:{ms // 1000 % 60:02d}.{ms % 1000:03d}Z"
+def stamp(ms):
+    """The time `ms` milliseconds after EPOCH_S, as the daemon writes it."""
+    return time.strftime("%Y-%m-%dT%H:%M:%S", time.gmtime(EPOCH_S + ms // 1000)) + f".{ms % 1000:03d}Z"
+
+
+def push_request(mid, at, n, room):
+    """One POST of a room message, ready to send."""
     body = json.dumps({"peer": f"human/{PROFILE}", "kind": {"kind": "room_message", "chat_id": room,
-                                                             "message": message(room, push_id(stage, n), at, n)}}).encode()
+                                                             "message": message(room, mid, at, n)}}).encode()
     return (b"POST /v1/stub/event HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
             b"Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body)) + body
 
@@ -103,38 +124,61 @@ def post(sock_path, data):
         raise RuntimeError(f"the stand-in refused a push: {head[:80]!r}")
 
 
-def pusher(sock_path, stage, first, step, rate, seconds, base, room, sent):
-    """Pushes numbers first, first + step, ... for `seconds` (at `rate` a second when given)."""
-    n, count, start = first, 0, time.monotonic()
+class Plan:
+    """How one stage pushes: its name, room, length, rate (0: as fast as the stand-in takes them), senders,
+    how late a message may be stamped, and the hold (start and end in seconds from the stage's start), if any."""
+
+    def __init__(self, stage, room, seconds, rate=0, senders=1, late_ms=0, hold=None):
+        self.stage, self.room, self.seconds, self.rate = stage, room, seconds, rate
+        self.senders, self.late_ms, self.hold = senders, late_ms, hold
+
+
+def pusher(sock_path, plan, sender, epoch, sent):
+    """One sender's pushes for the stage's length (at its share of the rate when there is one), each stamped
+    with the time it is sent less up to the plan's lateness; as the hold ends, its late burst. Its ids
+    are the stage's name with the sender's number, and a count: "stall2-0000017"."""
+    rng = random.Random(f"{plan.stage}/{sender}")
+    rate = plan.rate / plan.senders if plan.rate else 0
+    start = time.monotonic()
+    count, pushed, burst_sent = 0, [], plan.hold is None
+
+    def push(at_ms):
+        nonlocal count
+        mid = f"{plan.stage}{sender}-{count:07d}"
+        at = stamp(at_ms)
+        post(sock_path, push_request(mid, at, count, plan.room))
+        pushed.append((at, mid))
+        count += 1
+
     while True:
         now = time.monotonic()
-        if now - start >= seconds:
+        if now - start >= plan.seconds:
             break
+        if not burst_sent and now - start >= plan.hold[1]:
+            burst_sent = True
+            end_ms = int((now - epoch) * 1000)
+            for _ in range(LATE_BURST):
+                push(end_ms - rng.randint(1, 1000))
+            continue
         if rate and count >= (now - start) * rate:
             time.sleep(0.001)
             continue
-        post(sock_path, push_request(base + n, stage, room))
-        n += step
-        count += 1
-    sent.put((first, count, n - step))
+        push(int((now - epoch) * 1000) - rng.randint(0, plan.late_ms))
+    sent.put(pushed)
 
 
-def flood(sock_path, stage, seconds, rate, workers, base, room=ROOM):
-    """Pushes for `seconds` with `workers` processes; returns (messages sent, id of the last one, ids of all,
-    each accepted by the stand-in)."""
+def flood(sock_path, plan, epoch):
+    """Pushes by the plan with its senders, each a process; returns what the stand-in accepted, as
+    (time, id) in the room's order (by time, then id)."""
     sent = multiprocessing.Queue()
-    procs = [multiprocessing.Process(target=pusher, args=(sock_path, stage, w, workers, rate / workers if rate else 0,
-                                                          seconds, base, room, sent)) for w in range(workers)]
+    procs = [multiprocessing.Process(target=pusher, args=(sock_path, plan, w, epoch, sent))
+             for w in range(plan.senders)]
     for p in procs:
         p.start()
     results = [sent.get() for _ in procs]
     for p in procs:
         p.join()
-    total = sum(count for _, count, _ in results)
-    # Every worker pushes increasing times: the newest message is the largest number pushed.
-    last = max(last for _, count, last in results if count)
-    ids = [push_id(stage, base + first + k * workers) for first, count, _ in results for k in range(count)]
-    return total, push_id(stage, base + last), ids
+    return sorted(m for pushed in results for m in pushed)
 
 
 class Prober:
@@ -249,14 +293,14 @@ def outbox_gaps(run):
         return 0
 
 
-def stage(driver, root, sock, name, seconds, rate, workers, settle, base, accepted):
+def stage(driver, root, sock, plan, settle, epoch, accepted):
     target = driver.element("return document.querySelector('.room-view .room-title')")
     start_pss, start_kinds = pss_mib(root)
     with Prober(driver, target) as during:
-        sent, last, ids = flood(sock, name, seconds, rate, workers, base)
+        pushed = flood(sock, plan, epoch)
         ended = time.time()
-    accepted += ids
-    at = drawn_at(driver, last, 120)
+    accepted += pushed
+    at = drawn_at(driver, pushed[-1][1], 120) if pushed else None
     drawn = None if at is None else max(0.0, at - ended)
     time.sleep(settle)
     after = Prober(driver, target)
@@ -264,7 +308,9 @@ def stage(driver, root, sock, name, seconds, rate, workers, settle, base, accept
         after.once("script")
         after.once("click")
     settled_pss, settled_kinds = pss_mib(root)
-    return {"sent": sent, "seconds": seconds, "rate": sent / seconds if seconds else 0,
+    seconds = plan.seconds
+    return {"sent": len(pushed), "seconds": seconds, "rate": len(pushed) / seconds, "senders": plan.senders,
+            "late_ms": plan.late_ms,
             "script": spread(during.times["script"]), "click": spread(during.times["click"]),
             "drawn_after_end_s": drawn, "settled_script": spread(after.times["script"]),
             "settled_click": spread(after.times["click"]), "pss_start_mib": start_pss, "pss_settled_mib": settled_pss,
@@ -287,12 +333,19 @@ WALK = """
 const [limitMs, done] = arguments;
 const started = performance.now();
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+// The list's items in the room's order (by time, then id), each once: else the listing counts as out of order.
+let disordered = 0;
 const listed = () => {
   const list = document.querySelector('.room-view .vlist');
   const key = list && Object.keys(list).find((k) => k.startsWith('__reactFiber$'));
   for (let fiber = key ? list[key] : null; fiber; fiber = fiber.return) {
     const props = fiber.memoizedProps;
-    if (props && Array.isArray(props.items) && typeof props.keyOf === 'function') return props.items.map(props.keyOf);
+    if (props && Array.isArray(props.items) && typeof props.keyOf === 'function') {
+      const items = props.items;
+      const before = (a, b) => a.inserted_at < b.inserted_at || (a.inserted_at === b.inserted_at && a.id < b.id);
+      if (items.some((m, i) => i > 0 && !before(items[i - 1], m))) disordered++;
+      return items.map(props.keyOf);
+    }
   }
   return [];
 };
@@ -315,12 +368,13 @@ const button = () => [...document.querySelectorAll('.room-view button.load-more'
     for (const id of listed()) seen.add(id);
     pages++;
   }
-  return { seen: [...seen], pages, complete };
+  return { seen: [...seen], pages, complete, disordered };
 })().then(done, (e) => done(String(e)));"""
 
 
 def walk(driver, accepted, limit_s):
-    """Walks the open room back from where it stands; what of `accepted` it never reached."""
+    """Walks the open room back from where it stands; what of `accepted` ((time, id) in the room's order) it
+    never reached."""
     driver.set_script_timeout(int(limit_s * 1000) + 120_000)
     t0 = time.monotonic()
     got = driver.execute_async(WALK, limit_s * 1000)
@@ -328,13 +382,14 @@ def walk(driver, accepted, limit_s):
     if not isinstance(got, dict):
         raise RuntimeError(f"the walk failed: {got}")
     seen = set(got["seen"])
-    order = {mid: i for i, mid in enumerate(accepted)}
-    walked = [mid for mid in accepted if mid in seen]
+    ids = [mid for _, mid in accepted]
+    walked = [i for i, mid in enumerate(ids) if mid in seen]
     # An unfinished walk reached back as far as the oldest accepted message it saw.
-    oldest = 0 if got["complete"] or not walked else min(order[m] for m in walked)
-    missing = [mid for mid in accepted[oldest:] if mid not in seen]
-    return {"accepted": len(accepted), "walked_span": len(accepted) - oldest, "missing": len(missing),
-            "missing_ranges": ranges(missing), "pages": got["pages"], "complete": got["complete"], "walk_s": took}
+    oldest = 0 if got["complete"] or not walked else walked[0]
+    missing = [mid for mid in ids[oldest:] if mid not in seen]
+    return {"accepted": len(ids), "walked_span": len(ids) - oldest, "missing": len(missing),
+            "missing_ranges": ranges(missing), "missing_from_newest": [len(ids) - 1 - ids.index(m) for m in missing[:8]],
+            "pages": got["pages"], "complete": got["complete"], "disordered_lists": got["disordered"], "walk_s": took}
 
 
 def ranges(ids, most=8):
@@ -349,35 +404,35 @@ def ranges(ids, most=8):
     return [first if first == last else f"{first}..{last}" for _, first, _, last in runs[:most]]
 
 
-def stall_stage(driver, sock, seconds, settle, walk_s):
+def stall_stage(driver, sock, plan, settle, walk_s, epoch):
     """The second room, flooded at full rate while one long script holds the page up, then walked."""
     driver.wait_for(OPEN_ROOM, 60, "Stall")
-    stall_ms = max(0.0, seconds - 0.5) * 1000
+    start, end = plan.hold
     holder = threading.Thread(target=lambda: driver.execute(
-        "const t = performance.now(); while (performance.now() - t < arguments[0]) {} return 1", stall_ms))
-    result = {}
+        "const t = performance.now(); while (performance.now() - t < arguments[0]) {} return 1", (end - start) * 1000))
 
     def hold_up():
-        time.sleep(0.25)
+        time.sleep(start)
         holder.start()
+        holder.join()
 
     starter = threading.Thread(target=hold_up)
     starter.start()
-    sent, last, ids = flood(sock, "stall", seconds, 0, 3, 20_000_000, STALL_ROOM)
+    pushed = flood(sock, plan, epoch)
     ended = time.time()
     starter.join()
-    holder.join()
-    at = drawn_at(driver, last, 120)
-    result.update(sent=sent, seconds=seconds, stall_s=stall_ms / 1000,
-                  drawn_after_end_s=None if at is None else max(0.0, at - ended))
+    at = drawn_at(driver, pushed[-1][1], 120) if pushed else None
+    result = {"sent": len(pushed), "seconds": plan.seconds, "hold_s": [start, end], "senders": plan.senders,
+              "late_ms": plan.late_ms, "drawn_after_end_s": None if at is None else max(0.0, at - ended)}
     time.sleep(settle)
-    result["reach"] = walk(driver, seed_ids() + sorted(ids), walk_s)
+    result["reach"] = walk(driver, seeds() + pushed, walk_s)
     return result
 
 
-def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s=4, walk_s=300):
+def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders, late_ms, hold_s):
     tool("WebKitWebDriver")
     results = {}
+    epoch = time.monotonic()
     with WindowRun(bin_dir, "zel-flood-") as run:
         world = run.path("world.json")
         world_with_flood_room(world)
@@ -387,27 +442,30 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s=4, walk_s=300):
         # Entering Rooms opens the newest room once its list is in: the flood room is picked.
         driver.wait_for(OPEN_ROOM, 60, "Flood")
         root = driver.process.pid
-        accepted = seed_ids()
+        accepted = seeds()
         if idle_s:
             time.sleep(min(5, idle_s))  # what the opening set off settles first
             results["idle"] = idle_cpu(root, idle_s)
+        # Each stage's messages are stamped by the time they are sent: later than any of the stage before.
         if flood_s:
-            results["flood"] = stage(driver, root, run.sock, "flood", flood_s, 0, 3, settle_s, 0, accepted)
+            results["flood"] = stage(driver, root, run.sock, Plan("flood", ROOM, flood_s, 0, senders, late_ms),
+                                     settle_s, epoch, accepted)
             results["flood"]["outbox_gaps"] = outbox_gaps(run)
-        # Later times than any the flood pushed: each stage's messages go at the end of the room.
         if steady_s:
-            results["steady"] = stage(driver, root, run.sock, "steady", steady_s, STEADY_RATE, 1, settle_s, 10_000_000,
-                                      accepted)
+            results["steady"] = stage(driver, root, run.sock, Plan("steady", ROOM, steady_s, STEADY_RATE),
+                                      settle_s, epoch, accepted)
             results["steady"]["outbox_gaps"] = outbox_gaps(run) - results.get("flood", {}).get("outbox_gaps", 0)
         if flood_s or steady_s:
-            # Oldest first: each stage's numbers increase with their times, the steady ones after the flood's.
-            results["reach"] = walk(driver, seed_ids() + sorted(accepted[SEEDS:]), walk_s)
+            results["reach"] = walk(driver, sorted(accepted), walk_s)
         if stall_s:
             gaps = outbox_gaps(run)
-            results["stall"] = stall_stage(driver, run.sock, stall_s, settle_s, walk_s)
+            hold = (0.5, 0.5 + (stall_s / 2 if hold_s is None else hold_s))
+            plan = Plan("stall", STALL_ROOM, stall_s, 0, senders, late_ms, hold)
+            results["stall"] = stall_stage(driver, run.sock, plan, settle_s, walk_s, epoch)
             results["stall"]["outbox_gaps"] = outbox_gaps(run) - gaps
     report(results)
-    return 0
+    walks = [r for r in (results.get("reach"), results.get("stall", {}).get("reach")) if r]
+    return 1 if any(r["missing"] or r["disordered_lists"] for r in walks) else 0
 
 
 def report(results):
@@ -425,7 +483,8 @@ def report(results):
         s, c, ss, sc = r["script"], r["click"], r["settled_script"], r["settled_click"]
         drawn = "never" if r["drawn_after_end_s"] is None else f"{r['drawn_after_end_s']:.2f} s"
         lines += [
-            f"  {name}: {r['sent']} messages in {r['seconds']} s ({r['rate']:.0f}/s)",
+            f"  {name}: {r['sent']} messages in {r['seconds']} s ({r['rate']:.0f}/s) from {r['senders']} senders, "
+            f"up to {r['late_ms']} ms out of time order",
             f"    trivial script answered in p50 {s['p50']:.3f} s, p95 {s['p95']:.3f} s, max {s['max']:.3f} s "
             f"({s['n']} asked; goal p95 <= {GOALS['flood answer p95 s']} s, max <= {GOALS['flood answer max s']} s)",
             f"    click answered in p50 {c['p50']:.3f} s, p95 {c['p95']:.3f} s, max {c['max']:.3f} s ({c['n']} clicks"
@@ -442,9 +501,10 @@ def report(results):
     if "stall" in results:
         r = results["stall"]
         drawn = "never" if r["drawn_after_end_s"] is None else f"{r['drawn_after_end_s']:.2f} s"
-        lines += [f"  stall: {r['sent']} messages in {r['seconds']} s with the page held up {r['stall_s']:.1f} s; "
-                  f"last message drawn {drawn} after the last push; the shell's outbox passed its bound "
-                  f"{r.get('outbox_gaps', 0)} times",
+        lines += [f"  stall: {r['sent']} messages in {r['seconds']} s from {r['senders']} senders, up to "
+                  f"{r['late_ms']} ms out of time order, with the page held up from {r['hold_s'][0]:.1f} s to "
+                  f"{r['hold_s'][1]:.1f} s and {LATE_BURST} late messages a sender as it ended; last message drawn "
+                  f"{drawn} after the last push; the shell's outbox passed its bound {r.get('outbox_gaps', 0)} times",
                   "    reached afterwards: " + reach_text(r["reach"])]
     print("\n".join(lines), flush=True)
     print(json.dumps(results), flush=True)
@@ -454,10 +514,29 @@ def reach_text(r):
     where = "the whole room" if r["complete"] else f"the newest {r['walked_span']} (the walk's time ran out)"
     text = (f"{r['missing']} of {r['accepted']} accepted messages missing, walking {where} in {r['pages']} pages, "
             f"{r['walk_s']:.0f} s")
-    return text + (" (" + ", ".join(r["missing_ranges"]) + ")" if r["missing"] else "")
+    if r["missing"]:
+        text += (" (" + ", ".join(r["missing_ranges"]) + "; the first "
+                 + ", ".join(str(n) for n in r["missing_from_newest"]) + " from the newest)")
+    if r["disordered_lists"]:
+        text += f"; {r['disordered_lists']} listings out of the room's order"
+    return text
+
+
+def arguments(argv):
+    parser = argparse.ArgumentParser(description="A flood of live messages into the open room.")
+    parser.add_argument("bin_dir", nargs="?", default="build/ci/bin")
+    for name, default in (("flood_s", 60), ("steady_s", 300), ("idle_s", 20), ("settle_s", 30), ("stall_s", 4),
+                          ("walk_s", 300)):
+        parser.add_argument(name, nargs="?", type=float, default=default)
+    parser.add_argument("--senders", type=int, default=3, help="senders at once in the flood and the stall")
+    parser.add_argument("--late-ms", type=int, default=8, help="how far before its sending a message may be stamped")
+    parser.add_argument("--hold-s", type=float, default=None, help="how long the page is held in the stall")
+    a = parser.parse_args(argv)
+    if a.senders < 1 or a.late_ms < 0 or (a.hold_s is not None and a.hold_s < 0):
+        parser.error("--senders must be at least 1, --late-ms and --hold-s not negative")
+    return (os.path.abspath(a.bin_dir), a.flood_s, a.steady_s, a.idle_s, a.settle_s, a.stall_s, a.walk_s,
+            a.senders, a.late_ms, a.hold_s)
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    numbers = [float(a) for a in args[1:7]] + [60, 300, 20, 30, 4, 300][len(args[1:7]):]
-    sys.exit(main(os.path.abspath(args[0] if args else "build/ci/bin"), *numbers))
+    sys.exit(main(*arguments(sys.argv[1:])))

@@ -564,17 +564,22 @@ const [direction, done] = arguments;
 const label = direction === 'older' ? 'Load older messages' : 'Load newer messages';
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
 const buttons = () => [...document.querySelectorAll('button.load-more')];
-// The list draws the rows in view once it has measured them: read until two reads agree.
+// The list draws the rows for where it stands only once it has handled the scroll (on a loaded
+// machine that can take several frames): until then the rows it drew are elsewhere, out of view.
+// So only rows in view count, and the edge is read once two reads agree.
 const edge = async () => {
-  let last = null;
-  for (let i = 0; i < 50; i++) {
+  let last;
+  for (const until = Date.now() + 20000; Date.now() < until;) {
     const list = document.querySelector('.vlist');
     list.scrollTop = direction === 'older' ? 0 : list.scrollHeight;
     await frame();
-    const ids = [...list.querySelectorAll('[data-message]')].map((e) => e.dataset.message).sort();
+    const view = list.getBoundingClientRect();
+    const ids = [...list.querySelectorAll('[data-message]')]
+      .filter((e) => { const r = e.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; })
+      .map((e) => e.dataset.message).sort();
     const now = direction === 'older' ? ids[0] : ids[ids.length - 1];
     const there = direction === 'older' ? list.scrollTop === 0 : list.scrollHeight - list.scrollTop - list.clientHeight < 2;
-    if (i >= 1 && there && now === last) return now;
+    if (there && now !== undefined && now === last) return now;
     last = now;
   }
   return last;

@@ -399,6 +399,21 @@ TEST_F(WorldPagingTest, ASentMessageIsStampedByTheWorldsClock) {
     // In the order sent.
     EXPECT_EQ(ids, (std::vector<std::string>{"m-stub-1", "m-stub-2", "m-stub-3"})) << offset;
   }
+  // An offset past any clock is held to a century: the stamp is still a date of this century's neighbours.
+  for (const std::string offset : {"18446744073709551615", "-9223372036854775807", "-1e300", "\"soon\""}) {
+    auto world =
+        zel::stub::World::from_text(R"({"clock_offset_s":)" + offset +
+                                    R"(,"rooms":[{"profile":"work","chat":{"id":"c-1"},"messages":[]}]})");
+    ASSERT_TRUE(world.has_value()) << world.error();
+    (*world)->serve(*daemon);
+    auto client = make_client();
+    ASSERT_TRUE(run(client.room_send("work", "c-1", "Ship it.", {})).has_value());
+    auto page = run(client.room_messages("work", "c-1", zel::contract::RoomMsgQuery{}));
+    ASSERT_TRUE(page.has_value()) << page.error().text();
+    ASSERT_EQ(page->messages.size(), 1u);
+    const std::string year = page->messages[0].inserted_at.substr(0, 4);
+    EXPECT_TRUE(year >= "1900" && year <= "2200") << offset << ": " << page->messages[0].inserted_at;
+  }
 }
 
 // A room set anew through the world route holds the messages it was given, in order.

@@ -486,10 +486,13 @@ std::expected<std::shared_ptr<World>, std::string> World::from_text(std::string_
   if (!world->data_.is_object()) return std::unexpected("the world fixture is not a JSON object");
   // A world written again after a restart goes on counting where the daemon it stands for was.
   world->mutations_ = count_at(world->data_, "mutation_sequence");
+  // A clock off by more than a century is taken as a century off: its stamps stay dates.
+  constexpr std::int64_t kCentury = 100LL * 366 * 86400;
   if (const Value& offset = at(world->data_, "clock_offset_s"); offset.kind() == json::Kind::Signed)
-    world->clock_.offset = std::chrono::seconds(offset.as_signed());
+    world->clock_.offset = std::chrono::seconds(std::max(offset.as_signed(), -kCentury));
   else if (offset.kind() == json::Kind::Unsigned)
-    world->clock_.offset = std::chrono::seconds(static_cast<std::int64_t>(offset.as_unsigned()));
+    world->clock_.offset = std::chrono::seconds(
+        static_cast<std::int64_t>(std::min(offset.as_unsigned(), static_cast<std::uint64_t>(kCentury))));
   world->take_room_messages();
   return world;
 }
