@@ -548,8 +548,13 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
             c.check("at the first message a way back to the newest is offered",
                     bool(self.by_text("button.load-more", "Load newer messages")), self.body()[-400:])
             newer = self.driver.execute_async(PAGE_THROUGH, "newer")
-            c.check("Load newer messages comes forward a page of 100 at a time to the newest message",
-                    newer == [f"mb-{i:05d}" for i in range(1099, HISTORY, 100)], newer)
+            # Forward through what is held a page at a time; past it, a catch-up from the head goes
+            # down at most 10 pages a press until it meets the window, then the newest show: the
+            # list's end never moves back and never jumps past a window's length.
+            steps = [int(e[3:]) for e in newer] if all(isinstance(e, str) and e.startswith("mb-") for e in newer) else []
+            c.check("Load newer messages comes forward to the newest message, a page at a time through what is held",
+                    steps[:10] == list(range(1099, 2000, 100)) and steps[-1] == HISTORY - 1 and len(steps) <= 60
+                    and all(0 <= b - a <= 1000 for a, b in zip([999] + steps, steps)), newer)
         finally:
             self.driver.set_script_timeout(10000)
         c.check("back at the newest message the way forward is gone and the way back is there",

@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BK63CKg-.js";import"./index-BOtX1mD0.js";import"./fullDesktopMain-Caq67s9g.js";import"./OpenLink-CLRNGrW-.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
