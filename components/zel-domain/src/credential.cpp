@@ -17,18 +17,21 @@ ZEL_JSON_DEFINE(zel::domain::AuthKind,
 ZEL_JSON_DEFINE(
     zel::domain::AccountAuthState,
     unit_enum<Self>("AccountAuthState", "zel_domain::credential")
-        .doc("The live authentication state of an account, surfaced to the CLI (`zel status`) and desktop\n"
-             "(doc 55 TJ-3). Runtime-derived, **not persisted**: a daemon restart re-derives it from a fresh\n"
-             "refresh attempt against the stored refresh token.")
+        .doc(
+            "The live authentication state of an account, surfaced to the CLI (`zel status`) and desktop\n"
+            "(doc 55 TJ-3). Runtime-derived, **not persisted**: a daemon restart re-derives it from a fresh\n"
+            "refresh attempt against the stored refresh token.")
         .rename_all(Rename::SnakeCase)
-        .variants(variant(Self::Active, "Active")
-                      .doc("The credential is valid and renewing normally (also the state of every API-key\n"
-                           "account \u2014 nothing to renew)."),
-                  variant(Self::AuthRequired, "AuthRequired")
-                      .doc("The refresh token was rejected (revoked/expired); the account must sign in again.\n"
-                           "Human-API calls fail fast and the human WS reconnect loop is halted until a fresh\n"
-                           "sign-in lands (doc 55 F9)."),
-                  variant(Self::Superseded, "Superseded")
-                      .doc("The server superseded this Zel's connection (another Zel took over / a connection\n"
-                           "limit) and disconnected it (doc 55 TJ-5). Terminal like `AuthRequired` \u2014 surfaced\n"
-                           "the same way and never a reconnect loop.")))
+        .variants(
+            variant(Self::Active, "Active")
+                .doc("The credential is valid and renewing normally (also the state of every API-key\n"
+                     "account \u2014 nothing to renew)."),
+            variant(Self::AuthRequired, "AuthRequired")
+                .doc("The refresh token was rejected (revoked/expired); the account must sign in again.\n"
+                     "Human-API calls fail fast and the human WS reconnect loop is halted until a fresh\n"
+                     "sign-in lands (doc 55 F9)."),
+            variant(Self::Superseded, "Superseded")
+                .doc(
+                    "The server superseded this Zel's connection (another Zel took over / a connection\n"
+                    "limit) and disconnected it (doc 55 TJ-5). Terminal like `AuthRequired` \u2014 surfaced\n"
+                    "the same way and never a reconnect loop.")))

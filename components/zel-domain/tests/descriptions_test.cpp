@@ -49,7 +49,8 @@ TEST(DomainDescriptions, PeerStatusAndItsViews) {
   const auto& view = named(tc, "zel_domain::status::PeerView");
   EXPECT_EQ(view.doc, " The control/API view of a peer \u2014 deliberately omits the agent API key.");
   ASSERT_EQ(view.inner.fields.size(), 10u);
-  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(view.inner.fields[i].doc, "") << view.inner.fields[i].key;
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(view.inner.fields[i].doc, "") << view.inner.fields[i].key;
   const auto& started = field(view, "started_at");
   EXPECT_EQ(started.type.form, DataType::Form::Primitive);
   EXPECT_EQ(started.type.primitive, Primitive::F64);
@@ -140,21 +141,26 @@ TEST(DomainDescriptions, AccountsAndUpdates) {
     }
     return out;
   };
-  EXPECT_EQ(joined(auth.doc),
-            "The live authentication state of an account, surfaced to the CLI (`zel status`) and desktop (doc 55 "
-            "TJ-3). Runtime-derived, **not persisted**: a daemon restart re-derives it from a fresh refresh attempt "
-            "against the stored refresh token.");
+  EXPECT_EQ(
+      joined(auth.doc),
+      "The live authentication state of an account, surfaced to the CLI (`zel status`) and desktop (doc 55 "
+      "TJ-3). Runtime-derived, **not persisted**: a daemon restart re-derives it from a fresh refresh "
+      "attempt "
+      "against the stored refresh token.");
   ASSERT_EQ(auth.inner.variants.size(), 3u);
-  EXPECT_EQ(joined(auth.inner.variants[0].doc),
-            "The credential is valid and renewing normally (also the state of every API-key account \u2014 nothing "
-            "to renew).");
+  EXPECT_EQ(
+      joined(auth.inner.variants[0].doc),
+      "The credential is valid and renewing normally (also the state of every API-key account \u2014 nothing "
+      "to renew).");
   EXPECT_EQ(joined(auth.inner.variants[1].doc),
-            "The refresh token was rejected (revoked/expired); the account must sign in again. Human-API calls fail "
+            "The refresh token was rejected (revoked/expired); the account must sign in again. Human-API "
+            "calls fail "
             "fast and the human WS reconnect loop is halted until a fresh sign-in lands (doc 55 F9).");
-  EXPECT_EQ(joined(auth.inner.variants[2].doc),
-            "The server superseded this Zel's connection (another Zel took over / a connection limit) and "
-            "disconnected it (doc 55 TJ-5). Terminal like `AuthRequired` \u2014 surfaced the same way and never a "
-            "reconnect loop.");
+  EXPECT_EQ(
+      joined(auth.inner.variants[2].doc),
+      "The server superseded this Zel's connection (another Zel took over / a connection limit) and "
+      "disconnected it (doc 55 TJ-5). Terminal like `AuthRequired` \u2014 surfaced the same way and never a "
+      "reconnect loop.");
 
   const auto& update = named(tc, "zel_domain::update::UpdateStatus");
   const auto& checked = field(update, "checked_at");
