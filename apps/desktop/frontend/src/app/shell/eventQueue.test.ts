@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
-import { followOpenRoom } from "../shared/stores/roomMessages";
+import { followOpenRoom, isRoomInput } from "../shared/stores/roomMessages";
+import { emptyRoom, nextOlder, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
 import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, roomBacklogCut } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
@@ -138,18 +139,73 @@ describe("cutting a room's backlog", () => {
       message("open", "4"),
       mutation,
     ]);
-    // A gap takes the place of each room's first dropped event.
+    // A gap follows each room's last dropped event.
     expect(kept).toEqual([
-      gap("open"),
       peerEvent,
       message("closed", "2"),
       mutation,
+      gap("open"),
       gap("other-open"),
       message("open", "4"),
       mutation,
     ]);
     expect(heads.sort()).toEqual(["open", "other-open"]);
     expect(resyncs).toBe(0);
+  });
+
+  // The stall benchmark's lost block: a second cut while the head read the first one started is still
+  // queued. Had the gap gone before that read's ask, its answer (without what came after the ask) would
+  // close the gap and the messages kept after the cut would join it across the dropped ones.
+  it("puts the gap after a read asked among the dropped messages, so its answer cannot close it", () => {
+    const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
+    const msg = (i: number) => ({
+      id: `m${i}`,
+      chat_id: "open",
+      content: `${i}`,
+      inserted_at: at(i),
+      updated_at: at(i),
+    });
+    const event = (i: number) => ({
+      peer: "human/work",
+      kind: { kind: "room_message", chat_id: "open", message: msg(i) },
+    });
+    const snapshot = (from: number, to: number) =>
+      ({
+        chat_id: "open",
+        account_instance: "acct",
+        last_included_mutation_sequence: 0,
+        messages: Array.from({ length: to - from }, (_, i) => msg(from + i)),
+        next_cursor: from > 0 ? `below-${from}` : null,
+        has_more: from > 0,
+      }) as never;
+    const input = (input: RoomInput) => ({ roomInput: { chat: "open", input } });
+    const cut = roomBacklogCut({ shown: () => true, gap, readHead: () => {}, resync: () => {} });
+    const kept = cut([
+      event(5),
+      input({ kind: "ask", id: "a" }),
+      event(6),
+      event(7),
+      input({ kind: "head", ask: "a", snapshot: snapshot(0, 6) }),
+      event(8),
+    ]);
+    const toInput = (e: unknown): RoomInput =>
+      isRoomInput(e)
+        ? e.roomInput.input
+        : { kind: "message", message: (e as ReturnType<typeof event>).kind.message as never };
+    const model = [
+      { kind: "ask", id: "h0" } as RoomInput,
+      { kind: "head", ask: "h0", snapshot: snapshot(0, 5) } as RoomInput,
+    ]
+      .concat(kept.map(toInput))
+      // The head read the cut started: the newest two, more below.
+      .concat([
+        { kind: "ask", id: "b" },
+        { kind: "head", ask: "b", snapshot: snapshot(7, 9) },
+      ])
+      .reduce(stepRoom, emptyRoom());
+    expect(windowOf(model).map((m) => m.id)).toEqual(["m7", "m8"]);
+    expect(nextOlder(model)).toEqual({ kind: "page", from: "m7", cursor: "below-7" });
+    expect(model.awaiting).toBe(false);
   });
 
   it("keeps malformed events for the cache to refuse", () => {

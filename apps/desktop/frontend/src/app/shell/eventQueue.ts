@@ -180,21 +180,30 @@ export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknow
       const message = (e as QueuedEvent).kind?.kind === "room_message";
       newest.set(chat, message ? i : (newest.get(chat) ?? -1));
     });
+    // The gap goes after the room's last dropped event: a read asked before
+    // any dropped event (its ask waits in this queue too) must not close it.
+    const gapAt = new Map<string, number>(); // room -> index the gap follows, or precedes when nothing is dropped
+    backlog.forEach((e, i) => {
+      const chat = roomOf(e);
+      if (chat === null || !newest.has(chat) || !droppable(e)) return;
+      if (newest.get(chat) !== i || !gapAt.has(chat)) gapAt.set(chat, i);
+    });
     const kept: unknown[] = [];
     const dropped: unknown[] = [];
-    const gapped = new Set<string>();
     backlog.forEach((e, i) => {
       const chat = roomOf(e);
       if (chat === null || !newest.has(chat) || !droppable(e)) {
         kept.push(e);
         return;
       }
-      if (!gapped.has(chat)) {
-        gapped.add(chat);
-        kept.push(opts.gap(chat));
+      const last = gapAt.get(chat) === i;
+      if (newest.get(chat) === i) {
+        if (last) kept.push(opts.gap(chat));
+        kept.push(e);
+        return;
       }
-      if (newest.get(chat) === i) kept.push(e);
-      else dropped.push(e);
+      dropped.push(e);
+      if (last) kept.push(opts.gap(chat));
     });
     if (kept.filter(isDaemonEvent).length > maxBacklog) {
       const stays = (e: unknown) => !isDaemonEvent(e) || ONLY_LIVE.has(String((e as QueuedEvent).kind?.kind));

@@ -59,6 +59,25 @@ const FOUND: [string, number, Step[]][] = [
       { t: "answer", pick: 0, early: true },
     ],
   ],
+  [
+    "a head read asked behind queued messages, then cut with them, does not close the cut's gap",
+    0,
+    [
+      { t: "answer", pick: 0, early: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "time", ms: 200 },
+      { t: "stall", ms: 3000 },
+      { t: "flood", n: 300 },
+      { t: "time", ms: 3100 },
+      { t: "stall", ms: 3000 },
+      { t: "flood", n: 300 },
+      { t: "answer", pick: 0, early: true },
+      { t: "time", ms: 10 },
+      { t: "flood", n: 300 },
+      { t: "time", ms: 3100 },
+      { t: "answer", pick: 0, early: true },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
