@@ -234,6 +234,10 @@ describe("paging through a long room", () => {
         // The message read last is still there, or the window starts right after it.
         const next = order[order.indexOf(last) + 1];
         expect(now.includes(last) || now[0] === next).toBe(true);
+        // What the room keeps stays bounded however far the catch-up has to go: the window,
+        // what is kept on each side of it, and one window of a catch-up on its way down.
+        const held = daemonCache.get().roomModelByChat.c.runs.reduce((n, r) => n + r.copies.length, 0);
+        expect(held).toBeLessThanOrEqual(4000);
       }
       expect(shown().at(-1)).toBe(all.at(-1)!.id);
       expect(daemonCache.get().roomMsgHasNewerByChat.c).toBe(false);

@@ -660,15 +660,15 @@ function bound(m: RoomModel): RoomModel {
   let changed = false;
   const runs = m.runs.map((run, i) => {
     const shown = i === m.view.run;
-    const above = i > m.view.run;
-    const start = shown || above ? (shown ? windowStart(m) : 0) : Math.max(0, run.copies.length - WINDOW_LIMIT);
-    const end = shown
-      ? Math.min(run.copies.length, start + WINDOW_LIMIT)
-      : above
-        ? Math.min(run.copies.length, WINDOW_LIMIT)
-        : run.copies.length;
+    const n = run.copies.length;
+    // [start, end): the window of the shown run, else the part of a run nearest the shown one.
+    const [start, end] = shown
+      ? [windowStart(m), Math.min(n, windowStart(m) + WINDOW_LIMIT)]
+      : i > m.view.run
+        ? [0, Math.min(n, WINDOW_LIMIT)]
+        : [Math.max(0, n - WINDOW_LIMIT), n];
     const keepFrom = shown ? Math.max(0, start - KEPT_LIMIT) : start;
-    const keepTo = shown ? Math.min(run.copies.length, end + KEPT_LIMIT) : run.copies.length;
+    const keepTo = shown ? Math.min(n, end + KEPT_LIMIT) : end;
     if (keepFrom === 0 && keepTo === run.copies.length) return run;
     changed = true;
     let cut = keepFrom;
