@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Bne4RT9q.js";import"./index-Ddw6ctsJ.js";import"./fullDesktopMain-CRm66iy6.js";import"./OpenLink-o0EJWf21.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
