@@ -24,6 +24,7 @@
 #include <boost/asio/write.hpp>
 
 #include "zel/json/define.hpp"
+#include "zel/platform/hex.hpp"
 #include "zel/platform/unix_socket.hpp"
 #include "zel/platform/utf8.hpp"
 
@@ -73,7 +74,6 @@ bool wait_fd(int fd, short events) {
 // travel as JSON strings, which hold UTF-8 only: each byte outside a valid
 // UTF-8 character, and "%" itself, travels as "%" and two hex digits.
 std::string escape_bytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
@@ -83,10 +83,8 @@ std::string escape_bytes(std::string_view bytes) {
       i += n;
       continue;
     }
-    const auto byte = static_cast<unsigned char>(bytes[i++]);
     out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
+    out += platform::hex(bytes.substr(i++, 1));
   }
   return out;
 }
@@ -94,6 +92,7 @@ std::string escape_bytes(std::string_view bytes) {
 std::optional<std::string> unescape_bytes(std::string_view text) {
   const auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
