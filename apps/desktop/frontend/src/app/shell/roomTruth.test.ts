@@ -78,6 +78,16 @@ const FOUND: [string, number, Step[]][] = [
       { t: "answer", pick: 0, early: true },
     ],
   ],
+  [
+    "a message deleted before the room's first read answers does not come back with a repeat of its event",
+    0,
+    [
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "delete", at: 0, near: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "dup", back: 0 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -33,7 +33,7 @@ export const isRoomInput = (item: unknown): item is QueuedRoomInput =>
 
 // Inputs that move the view or ask for a read count as the room being used;
 // the least recently used past the bound are dropped.
-const uses = (input: RoomInput) => ["ask", "cached", "older", "newer", "send"].includes(input.kind);
+const uses = (input: RoomInput) => ["open", "ask", "cached", "older", "newer", "send"].includes(input.kind);
 
 function put<K extends keyof CacheState>(
   s: CacheState,
@@ -86,7 +86,7 @@ export function forgetRoomPatch(s: CacheState, chat: string, out: Partial<CacheS
   return out;
 }
 
-// One input into the store. A room without a model takes only what opens one (a read asked, a send).
+// One input into the store. A room without a model takes only what opens one (a read begun, a send).
 export function roomInputPatch(s: CacheState, chat: string | null, input: RoomInput): Partial<CacheState> {
   const out: Partial<CacheState> = {};
   const models = () => out.roomModelByChat ?? s.roomModelByChat;
@@ -198,6 +198,9 @@ export function hydrateRoomMessages(
   const run = (async () => {
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
     setLoad(chat, { state: shown ? "refreshing" : "loading" });
+    // The room's model starts now, not when the cached head has answered:
+    // a message and its delete arriving meanwhile must both be kept.
+    void deliver(chat, { kind: "open" });
     try {
       const start = loadGeneration();
       const cached = await api.roomMessageSnapshot(profile, chat);

@@ -103,6 +103,8 @@ export type RoomInput =
   | { kind: "send"; message: RoomMessage }
   | { kind: "mutation"; instance: string; sequence: number; mutation: Mutation }
   | { kind: "gap" }
+  // The room is being read: its events count from here on, before any read is asked.
+  | { kind: "open" }
   | { kind: "ask"; id: string }
   | { kind: "failed"; id: string }
   // A head read's answer (`ask` null: pushed by the daemon in stream order).
@@ -229,6 +231,8 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
       return mutation(m, input.instance, input.sequence, input.mutation);
     case "gap":
       return gap(m);
+    case "open":
+      return m;
     case "ask":
       return { ...m, asks: { ...m.asks, [input.id]: { tick: m.tick, epoch: m.epoch } } };
     case "failed":
