@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-D9NOFhl7.js";import"./index-0ZwYOjBy.js";import"./fullDesktopMain--dtk8OPO.js";import"./OpenLink-kMLKJcoQ.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
