@@ -72,16 +72,18 @@ function Payload({ m }: { m: RoomMessage }) {
 
 // Long messages the user opened with "Show all": a row scrolled out of the
 // list and back is drawn anew, and stays open.
-const shownInFull = new Set<string>();
+export const shownInFull = createStore({ ids: {} as Record<string, true> });
 
 function Body({ id, text, mention }: { id: string; text: string; mention: (id: string) => ReactNode }) {
-  const [all, setAll] = useState(() => shownInFull.has(id));
+  const all = useStore(shownInFull, (s) => !!s.ids[id]);
   const cut = collapsed(text);
-  const show = (open: boolean) => {
-    if (open) shownInFull.add(id);
-    else shownInFull.delete(id);
-    setAll(open);
-  };
+  const show = (open: boolean) =>
+    shownInFull.set((s) => {
+      const ids = { ...s.ids };
+      if (open) ids[id] = true;
+      else delete ids[id];
+      return { ids };
+    });
   return (
     <>
       {cut && all && (

@@ -22,12 +22,6 @@ import { setOverlay } from "../shared/window/windowAttention";
 const ROOM_DRAG = "application/x-zel-room";
 const isRoomDrag = (e: DragEvent) => e.dataTransfer.types.includes(ROOM_DRAG);
 
-// Once per window: entering Rooms with nothing selected opens the newest room.
-let entered = false;
-export function resetRoomsEntry(): void {
-  entered = false;
-}
-
 function useEnterLatest(profile: string) {
   const selected = useStore(roomsView, (s) => s.selected);
   const rooms = useStore(roomDirectory, (s) => s.rooms);
@@ -36,11 +30,11 @@ function useEnterLatest(profile: string) {
   const inventory = useStore(peersCache, (s) => s.peerInventory);
   const chatsFailed = useStore(peersCache, (s) => s.agentChatsFailedByPeer);
   useEffect(() => {
-    if (entered) return;
+    if (roomsView.get().entered) return;
     // The store, not this render's `selected`: on a busy page a pick from the
     // list can land after the draw and before this effect runs.
     if (roomsView.get().selected) {
-      entered = true;
+      roomsView.set({ entered: true });
       return;
     }
     const local = Object.keys(peers).filter((k) => peers[k]?.peer.profile === profile);
@@ -49,7 +43,7 @@ function useEnterLatest(profile: string) {
     const loaded = inventory !== "loading" && local.every((k) => k in chatsByPeer || k in chatsFailed);
     const id = roomToEnter(agentRooms, readArchived(), rooms, loaded);
     if (!id) return;
-    entered = true;
+    roomsView.set({ entered: true });
     selectRoom(id);
   }, [selected, rooms, chatsByPeer, chatsFailed, peers, inventory, profile]);
 }

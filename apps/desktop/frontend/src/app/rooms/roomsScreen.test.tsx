@@ -8,7 +8,7 @@ import { hydrateAgentRooms } from "../shared/stores/peersCache";
 import { navigation } from "../shared/stores/navigation";
 import { planRail } from "./plans/planState";
 import { roomPanels } from "../shared/window/roomsLayout";
-import RoomsScreen, { resetRoomsEntry } from "./RoomsScreen";
+import RoomsScreen from "./RoomsScreen";
 import { roomsView } from "../shared/stores/roomsState";
 import { VirtualList } from "./VirtualList";
 import { REPORT_GAP_MS } from "../shared/window/windowAttention";
@@ -53,8 +53,14 @@ beforeEach(() => {
   shell.answer("set_window_attention", null);
   shell.answer("track_analytics_event", null);
   resetDaemonCache();
-  resetRoomsEntry();
-  roomsView.set({ selected: null, beside: null, listHidden: false, participantsOpen: false, tab: "chat" });
+  roomsView.set({
+    selected: null,
+    beside: null,
+    listHidden: false,
+    participantsOpen: false,
+    tab: "chat",
+    entered: false,
+  });
   roomPanels.set({ stamps: { roomList: 1, participants: 0, plan: 0 }, drawerOpen: false });
   planRail.set({ open: false });
   navigation.set({ collapsed: false });

@@ -22,6 +22,8 @@ export const roomsView = createStore({
   listHidden: false,
   participantsOpen: true,
   scrollTo: null as string | null,
+  // Once per window: entering Rooms with nothing selected opens the newest room.
+  entered: false,
 });
 
 // Panel toggles: an opening takes the newest stamp, so it is the last to give way.
