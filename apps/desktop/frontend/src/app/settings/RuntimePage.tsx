@@ -1,6 +1,8 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { api } from "../../api";
 import type { RoomActivityLevel, RuntimeDefaults } from "../../bindings";
+import { checkSandboxSupport, sandboxSupport } from "../shared/agents/sandboxSupport";
+import { useStore } from "../../store";
 import { parseRuntimeDraft, runtimeDraft, type RuntimeDraft, type RuntimeNumberField } from "./settingsLogic";
 import { Section, useLoad } from "./ui";
 
@@ -18,7 +20,11 @@ const fromTri = (v: string): boolean | null => (v === "" ? null : v === "on");
 
 export function RuntimePage() {
   const loaded = useLoad<RuntimeDefaults>(() => api.runtimeDefaults());
-  const sandbox = useLoad(() => api.dockerSandboxSupport());
+  const sandbox = useStore(sandboxSupport, (x) => x.support);
+  useEffect(() => {
+    // The main window read it when it mounted; a page shown without one reads it here.
+    if (!sandboxSupport.get().support) void checkSandboxSupport();
+  }, []);
   const [draft, setDraft] = useState<RuntimeDraft>(runtimeDraft(null));
   const [errors, setErrors] = useState<Partial<Record<RuntimeNumberField, string>>>({});
   const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
@@ -48,7 +54,7 @@ export function RuntimePage() {
       setSaving(false);
     }
   }
-  const sandboxUsable = sandbox.data?.usable ?? false;
+  const sandboxUsable = sandbox?.usable ?? false;
 
   return (
     <Section
@@ -91,10 +97,8 @@ export function RuntimePage() {
             <option value="on">on</option>
             <option value="off">off</option>
           </select>
-          {sandbox.data && !sandbox.data.usable && (
-            <span className="muted small">
-              {sandbox.data.message || "Docker Sandbox is not available on this machine."}
-            </span>
+          {sandbox && !sandbox.usable && (
+            <span className="muted small">{sandbox.message || "Docker Sandbox is not available on this machine."}</span>
           )}
         </label>
         <label className="field">
