@@ -1,8 +1,8 @@
 """The open room tells the truth: what the window lets a person reach is every message the daemon holds,
 in order, as it now stands, after a flood during a page stall (and its mentions of the user reach the
-Inbox), a daemon restart, a late edit or message, a delete in a gap, a message deleted before the head
-read that lacks it, a cached head behind the daemon paged back from, a gap read while edits keep coming;
-and paging forward keeps the reader's place.
+Inbox), a daemon restart, a late edit or message, a delete in a gap (one after the reader's own send too),
+a message deleted before the head read that lacks it, a cached head behind the daemon paged back from, a
+gap read while edits keep coming; and paging forward keeps the reader's place.
 
     python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
 
@@ -45,7 +45,8 @@ ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150
          "c-edit": ("Edited late", 1000, 1764720000), "c-gap": ("Deleted in a gap", 120, 1764806400),
          "c-forward": ("Read forward", 1150, 1764892800), "c-long1400": ("Long 1400", 1400, 1764979200),
          "c-long3000": ("Long 3000", 3000, 1765065600), "c-deleted": ("Deleted before its head", 120, 1765152000),
-         "c-cached": ("Cached behind", 150, 1765238400), "c-edits": ("Edited on and on", 150, 1765324800)}
+         "c-cached": ("Cached behind", 150, 1765238400), "c-edits": ("Edited on and on", 150, 1765324800),
+         "c-sent": ("Sent before a gap", 150, 1765411200)}
 
 
 def room_messages(room, count=None):
@@ -585,12 +586,7 @@ class Truth(Page):
         self.section_rooms()
         c.check("the room to send in opens", self.open("c-long1400"), self.body()[-300:])
         text = f"Sent from the window {time.time_ns()}"
-        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
-        # The room has an agent: a message names whom it is for.
-        self.driver.type(box, "@Claude")
-        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
-        self.driver.type(box, ENTER)
-        self.driver.type(box, text + ENTER)
+        self.send(text)
         # The row of the sent message once it is the daemon's copy (its time two days back), and its day's separator.
         shown = self.wait("""
           const rows = [...document.querySelectorAll('.vlist .vrow')].sort((a, b) => a.offsetTop - b.offsetTop);
@@ -608,6 +604,54 @@ class Truth(Page):
                 bool(shown) and bool(sent) and shown["day"] not in ("Today", "Yesterday"),
                 [shown, len(sent), self.body()[-300:]])
         self.rows_apart("after a send")
+
+    def send(self, text):
+        """Sends the text from the composer as a person would."""
+        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
+        # The room has an agent: a message names whom it is for.
+        self.driver.type(box, "@Claude")
+        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        self.driver.type(box, ENTER)
+        self.driver.type(box, text + ENTER)
+
+    def sent_then_a_gap(self):
+        """A message sent from the composer, then a gap in which another message of the room was deleted: once the
+        head is read again the sent message shows once, as the daemon holds it (stamped by its clock, not the
+        page's), under one day's separator."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-sent"
+        c.check("the room to send in before a gap opens", self.open(room), self.body()[-300:])
+        text = f"Sent before the gap {time.time_ns()}"
+        self.send(text)
+        shown = self.wait("return [...document.querySelectorAll('.vlist [data-message]')]"
+                          ".some((m) => m.innerText.includes(arguments[0]))", 20, text)
+        c.check("the sent message shows", bool(shown), self.body()[-300:])
+        # The daemon's copy of the sent message, which it still holds after the gap.
+        head = answer(self.run.sock, "/v1/refreshRoomMessages", {"profile": PROFILE, "chat_id": room})
+        sent = next(m for m in head["snapshot"]["messages"] if text in m["content"])
+        gone = room_messages(room)[-20]
+        now = [m for m in room_messages(room) if m["id"] != gone["id"]] + [sent]
+        self.stand_in.stop()
+        self.sequence += 1
+        write_world(self.world, {room: now}, self.sequence)
+        self.stand_in.start(self.world)
+        # The first event of the new stream tells the page of the gap.
+        nudge = message("c-review", 0, 1765000000)
+        deadline, applied = time.time() + 30, False
+        while not applied and time.time() < deadline:
+            try:
+                post(self.run.sock, "/v1/stub/event", live(dict(nudge, id=f"nudge-{time.time_ns()}")))
+            except OSError:
+                pass
+            applied = bool(self.wait("return !document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 1,
+                                     gone["id"]))
+        c.check("the message deleted in the gap after a send is gone after the next event", applied,
+                self.body()[-300:])
+        time.sleep(1)
+        self.rows_apart("after a send and a delete in a gap")
+        self.reach("after a send and a delete in a gap", [m["id"] for m in now])
+        write_world(self.world, sequence=self.sequence)
 
     def forward(self):
         """(e) At the bottom of a window read from the oldest, "Load newer messages" keeps the last message read on screen."""
@@ -672,9 +716,9 @@ def main(bin_dir):
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         truth = Truth(driver, checks, shots, run, stand_in, world)
-        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.delete_in_a_gap,
-                    truth.deleted_before_its_head, truth.stale_cached_head, truth.edits_after_a_gap, truth.restart,
-                    truth.flood_in_a_stall))
+        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.sent_then_a_gap,
+                    truth.delete_in_a_gap, truth.deleted_before_its_head, truth.stale_cached_head,
+                    truth.edits_after_a_gap, truth.restart, truth.flood_in_a_stall))
     return checks.failed
 
 
