@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BQaQMACg.js";import"./index-L5BeebE5.js";import"./fullDesktopMain-BkC4hiJM.js";import"./OpenLink-C7r_mY00.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
