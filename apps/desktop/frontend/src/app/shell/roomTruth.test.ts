@@ -101,7 +101,7 @@ describe("what the user can reach of a room", () => {
       await fc.assert(
         fc.asyncProperty(
           fc.oneof(fc.integer({ min: 0, max: 150 }), fc.integer({ min: 0, max: 1600 })),
-          fc.array(stepArb, { maxLength: STEPS }),
+          fc.array(stepArb, { maxLength: STEPS, size: "max" }),
           async (seeded, steps) => {
             reachesTruth(await history(seeded, steps));
           },
