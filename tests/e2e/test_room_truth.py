@@ -358,17 +358,9 @@ class Truth(Page):
         self.sequence += 2  # the daemon counted two mutations meanwhile
         write_world(self.world, {"c-gap": held}, self.sequence)
         self.stand_in.start(self.world)
-        # The first event of the new stream tells the page of the gap.
-        nudge = message("c-review", 0, 1765000000)
-        deadline, applied = time.time() + 30, False
-        while not applied and time.time() < deadline:
-            try:
-                post(self.run.sock, "/v1/stub/event", live(dict(nudge, id=f"nudge-{time.time_ns()}")))
-            except OSError:
-                pass
-            applied = bool(self.wait("return !document.querySelector('[data-message=\"c-gap-00102\"]') && "
+        applied = self.after_the_gap("return !document.querySelector('[data-message=\"c-gap-00102\"]') && "
                                      "(document.querySelector(`[data-message=\"${arguments[0]}\"]`)?.innerText || '')"
-                                     ".includes('Edited while the stream was down')", 1, edited))
+                                     ".includes('Edited while the stream was down')", edited)
         c.check("a message deleted while the stream was down is gone after the next event, and an edit then shows",
                 applied, self.body()[-600:])
         self.rows_apart("after a delete and an edit in a gap")
@@ -377,6 +369,20 @@ class Truth(Page):
         c.check("an old message edited in the gap shows its edit when paged back to",
                 "Old one edited while the stream was down" in texts.get(old_edited, ""), texts.get(old_edited))
         write_world(self.world, sequence=self.sequence)
+
+    def after_the_gap(self, script, *args):
+        """Posts an event into another room until the script holds (at most 30 s): the first event of the new
+        stream tells the page of the gap."""
+        nudge = message("c-review", 0, 1765000000)
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            try:
+                post(self.run.sock, "/v1/stub/event", live(dict(nudge, id=f"nudge-{time.time_ns()}")))
+            except OSError:
+                pass
+            if self.wait(script, 1, *args):
+                return True
+        return False
 
     def slow(self, reply=None, read=None, replies=None):
         """Slows the stand-in's replies of the routes named (milliseconds): `reply` answers with what it read
@@ -636,16 +642,7 @@ class Truth(Page):
         self.sequence += 1
         write_world(self.world, {room: now}, self.sequence)
         self.stand_in.start(self.world)
-        # The first event of the new stream tells the page of the gap.
-        nudge = message("c-review", 0, 1765000000)
-        deadline, applied = time.time() + 30, False
-        while not applied and time.time() < deadline:
-            try:
-                post(self.run.sock, "/v1/stub/event", live(dict(nudge, id=f"nudge-{time.time_ns()}")))
-            except OSError:
-                pass
-            applied = bool(self.wait("return !document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 1,
-                                     gone["id"]))
+        applied = self.after_the_gap("return !document.querySelector(`[data-message=\"${arguments[0]}\"]`)", gone["id"])
         c.check("the message deleted in the gap after a send is gone after the next event", applied,
                 self.body()[-300:])
         time.sleep(1)
