@@ -202,6 +202,11 @@ export async function history(seeded: number, steps: Step[]) {
   let heard = true;
   let stalledUntil = 0;
   const sent: unknown[] = [];
+  // Where the page's present stream began. A repeat comes on the stream that
+  // carried the original: the page may have missed what followed the original
+  // while the stream was down (its delete), and a room message carries no
+  // sequence to tell a stale repeat from a late message.
+  let streamFrom = 0;
   const checks: RoomMessage[][] = [];
   const emit = (e: unknown) => {
     if (!heard) return;
@@ -245,7 +250,9 @@ export async function history(seeded: number, steps: Step[]) {
           for (let i = 0; i < step.n; i++) live(room.add(SENDERS[i % 3], i % 3 === 2 ? 8 : 0));
           break;
         case "dup": {
-          const olds = sent.filter((e) => (e as { kind: { kind: string } }).kind.kind === "room_message");
+          const olds = sent
+            .slice(streamFrom)
+            .filter((e) => (e as { kind: { kind: string } }).kind.kind === "room_message");
           if (olds.length) emit(olds[Math.floor(step.back * olds.length)]);
           break;
         }
@@ -297,6 +304,7 @@ export async function history(seeded: number, steps: Step[]) {
         case "up":
           if (!up) {
             up = true;
+            streamFrom = sent.length;
             intake.resync();
           }
           break;
