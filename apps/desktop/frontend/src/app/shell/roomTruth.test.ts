@@ -88,6 +88,19 @@ const FOUND: [string, number, Step[]][] = [
       { t: "dup", back: 0 },
     ],
   ],
+  [
+    "a walk back to a run that lost its old end goes past a page ending at the run's oldest message",
+    0,
+    [
+      { t: "answer", pick: 0, early: false },
+      { t: "flood", n: 456 },
+      { t: "answer", pick: 0, early: true },
+      { t: "flood", n: 541 },
+      { t: "flood", n: 123 },
+      { t: "flood", n: 379 },
+      { t: "flood", n: 509 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

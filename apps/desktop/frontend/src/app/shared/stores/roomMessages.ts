@@ -6,6 +6,7 @@ import type { RoomMessage, RoomMessagePage } from "../../../bindings";
 import { api } from "../../../api";
 import { loadGeneration, sliceStore, wholeCache } from "./cacheSlices";
 import type { CacheState } from "./cacheState";
+import { byTime } from "./messageRun";
 import {
   CATCH_UP_PAGES,
   emptyRoom,
@@ -327,7 +328,8 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
       void deliver(chat, { kind: "failed", id });
       throw e;
     });
-    const reaches = page.messages.some((m) => m.inserted_at < target.inserted_at || m.id === target.id);
+    // It must hold something below the run: a page that only ends at its oldest message joins nothing.
+    const reaches = page.messages.some((m) => byTime(m, target) < 0);
     if (reaches || !page.has_more) {
       await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
       return;
