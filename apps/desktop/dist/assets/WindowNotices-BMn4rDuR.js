@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-raDw7s9Z.js";import"./index-BJR_Knyq.js";import"./fullDesktopMain-CKbiWiki.js";import"./OpenLink-Djn4zgm6.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
