@@ -101,6 +101,25 @@ const FOUND: [string, number, Step[]][] = [
       { t: "flood", n: 509 },
     ],
   ],
+  [
+    "a walk back reaches a run that lost its old end however far the head moved on meanwhile",
+    0,
+    [
+      { t: "answer", pick: 0, early: false },
+      { t: "flood", n: 456 },
+      { t: "answer", pick: 0, early: true },
+      { t: "flood", n: 541 },
+      { t: "flood", n: 123 },
+      { t: "flood", n: 379 },
+      { t: "flood", n: 509 },
+      ...Array.from({ length: 10 }, (): Step => ({ t: "time", ms: 300 })),
+      ...Array.from({ length: 12 }, (): Step[] => [{ t: "older" }, { t: "time", ms: 300 }]).flat(),
+      ...Array.from({ length: 9 }, (): Step[] => [
+        { t: "flood", n: 700 },
+        { t: "time", ms: 300 },
+      ]).flat(),
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -311,9 +311,6 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
   });
 }
 
-// Pages a walk back from the head may take per call.
-const WALK_PAGES = 4 * CATCH_UP_PAGES;
-
 async function walkBack(chat: string, profile: string, from: string): Promise<void> {
   const oldest = () => roomModelOf(chat)?.runs[roomModelOf(chat)!.view.run]?.copies[0]?.m;
   const target = oldest();
@@ -321,7 +318,12 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
   let cursor = head.next_cursor;
   let more = head.has_more;
-  for (let i = 0; more && cursor && i < WALK_PAGES; i++) {
+  // To the run, however far the head has moved on since it lost its boundary: a
+  // walk cut short would start over from the head at the next press, and never
+  // get further. A cursor given twice ends it.
+  const seen = new Set<string>();
+  while (more && cursor && !seen.has(cursor)) {
+    seen.add(cursor);
     const id = `read-${++asks}`;
     void deliver(chat, { kind: "ask", id });
     const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor)).catch((e) => {
