@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BQllEBq9.js";import"./index-YoU1U3_8.js";import"./fullDesktopMain-X_jrrVGo.js";import"./OpenLink-a_MCGcXt.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
