@@ -24,6 +24,17 @@ const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 120);
 const STEPS = Number(env.ROOM_TRUTH_STEPS ?? 60);
 const SEED = Number(env.ROOM_TRUTH_SEED ?? 20261219);
 
+// A flood past an empty head: the run at the head is trimmed, and the boundary below it with it.
+const TRIMMED_HEAD_RUN: Step[] = [
+  { t: "answer", pick: 0, early: false },
+  { t: "flood", n: 456 },
+  { t: "answer", pick: 0, early: true },
+  { t: "flood", n: 541 },
+  { t: "flood", n: 123 },
+  { t: "flood", n: 379 },
+  { t: "flood", n: 509 },
+];
+
 // Histories shrunk from failures found, each the smallest that showed its fault.
 const FOUND: [string, number, Step[]][] = [
   [
@@ -91,27 +102,13 @@ const FOUND: [string, number, Step[]][] = [
   [
     "a walk back to a run that lost its old end goes past a page ending at the run's oldest message",
     0,
-    [
-      { t: "answer", pick: 0, early: false },
-      { t: "flood", n: 456 },
-      { t: "answer", pick: 0, early: true },
-      { t: "flood", n: 541 },
-      { t: "flood", n: 123 },
-      { t: "flood", n: 379 },
-      { t: "flood", n: 509 },
-    ],
+    TRIMMED_HEAD_RUN,
   ],
   [
     "a walk back reaches a run that lost its old end however far the head moved on meanwhile",
     0,
     [
-      { t: "answer", pick: 0, early: false },
-      { t: "flood", n: 456 },
-      { t: "answer", pick: 0, early: true },
-      { t: "flood", n: 541 },
-      { t: "flood", n: 123 },
-      { t: "flood", n: 379 },
-      { t: "flood", n: 509 },
+      ...TRIMMED_HEAD_RUN,
       ...Array.from({ length: 10 }, (): Step => ({ t: "time", ms: 300 })),
       ...Array.from({ length: 12 }, (): Step[] => [{ t: "older" }, { t: "time", ms: 300 }]).flat(),
       ...Array.from({ length: 9 }, (): Step[] => [
