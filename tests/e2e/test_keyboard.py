@@ -28,6 +28,7 @@ return {name: (e.getAttribute('aria-label') || e.textContent || '').trim(), role
         ring: cs.outlineStyle !== 'none' && parseFloat(cs.outlineWidth) > 0, visible: e.matches(':focus-visible')};
 """
 DIALOG = "const d = document.querySelector('[role=dialog]'); return d ? d.getAttribute('aria-labelledby') && document.getElementById(d.getAttribute('aria-labelledby')).textContent : null"
+IN_DIALOG = "const d = [...document.querySelectorAll('[role=dialog]')].pop(); return !!d && d.contains(document.activeElement)"
 
 
 def main(bin_dir):
@@ -107,6 +108,25 @@ def main(bin_dir):
             checks.check("Ctrl+, opens Settings, and Escape closes it after a click on its text",
                          opened == "Settings" and closed, opened)
 
+            # Round and round inside a dialog: Shift+Tab (which WebKitGTK names "Unidentified") and Tab
+            # never reach the page behind it, and Escape gives the focus back to the button that opened it.
+            driver.execute("document.querySelector('nav.sidebar .nav-foot .nav-item').focus()")
+            press("Return")
+            opened = driver.wait_for(DIALOG, 5)
+            driver.wait_for("return document.querySelector('[role=dialog] .settings-page')", 10)
+            start = focused()
+            walk = []
+            for keys in [("Tab",)] * 3 + [("Shift_L", "Tab")] * 6:
+                press(*keys)
+                walk.append([driver.execute(IN_DIALOG), focused()])
+            press("Escape")
+            closed = driver.wait_for("return document.querySelector('[role=dialog]') === null", 3)
+            back = focused()
+            checks.check("Shift+Tab and Tab go round inside Settings, and Escape gives the focus back to its button",
+                         opened == "Settings" and start and all(inside for inside, _ in walk)
+                         and walk[5][1] and walk[5][1]["name"] == start["name"]
+                         and closed and back and back["name"] == "Settings", [start, walk, back])
+
             # A room's participant: its menu by the keyboard, and the removal's confirmation starts on Cancel.
             driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').focus()")
             press("Return")
@@ -115,19 +135,28 @@ def main(bin_dir):
             press("Return")
             actions = driver.wait_for("const b = document.querySelector('aside.room-side [aria-label^=\"Actions for\"]');"
                                       "if (b) b.focus(); return !!b", 10)
+            opener = focused()
             press("Return")
             item = focused()
             press("Return")
             confirm = driver.wait_for(DIALOG, 5)
             first = focused()
             audit(driver, checks, "a removal's confirmation, reached by the keyboard")
+            walk = []
+            for _ in range(2):
+                press("Shift_L", "Tab")
+                walk.append([driver.execute(IN_DIALOG), focused()])
+            checks.check("Shift+Tab goes round the confirmation's buttons, never to the room behind it",
+                         first and all(inside and at for inside, at in walk)
+                         and walk[0][1]["name"] != first["name"] and walk[1][1]["name"] == first["name"],
+                         [first, walk])
             press("Escape")
             back = focused()
             checks.check("a removal asked for by the keyboard opens its confirmation with Cancel focused, "
                          "and Escape goes back to the menu's button",
                          actions and item and item["role"] == "menuitem" and confirm == "Remove participant?"
-                         and first and first["name"] == "Cancel" and back and back["name"].startswith("Actions for"),
-                         [item, confirm, first, back])
+                         and first and first["name"] == "Cancel" and back and back["name"] == opener["name"],
+                         [opener, item, confirm, first, back])
 
             # The mention picker, from the message box.
             driver.execute("document.querySelector('[role=combobox][aria-label=Message]').focus()")

@@ -995,6 +995,11 @@ std::expected<std::unique_ptr<Shell>, std::string> make_shell(ApplicationContext
   char** gtk_argv = gtk_args;
   if (!gtk_init_check(&gtk_argc, &gtk_argv))
     return std::unexpected(std::string("cannot open the display: set DISPLAY (or run under Xvfb)"));
+  // The name people hear: GTK 3 gives assistive technology the program name
+  // (the id above) for the application, so its accessible root says this one.
+  g_set_application_name("Zel");
+  if (AtkObject* root = atk_get_root())
+    ATK_OBJECT_GET_CLASS(root)->get_name = [](AtkObject*) { return g_get_application_name(); };
   auto shell = std::make_unique<shell::GtkShell>(std::move(context), core, std::move(options));
   if (!shell->start()) return std::unexpected(std::string("cannot create the application's windows"));
   return shell;

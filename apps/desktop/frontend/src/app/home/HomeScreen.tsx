@@ -341,10 +341,11 @@ function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
         const shut = folded.includes(g.chatId);
         return (
           <section key={g.chatId} className="active-room" aria-label={g.room} data-room={g.chatId}>
-            <h3 className="group-head">
-              <span className="truncate" title={g.room}>
+            {/* The heading is the room's name alone; its count and its button sit beside it. */}
+            <div className="group-head">
+              <h3 className="truncate" title={g.room}>
                 {g.room}
-              </span>
+              </h3>
               <span className="muted small">{g.tasks.length}</span>
               <span className="spacer" />
               <button
@@ -355,7 +356,7 @@ function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
               >
                 {shut ? "Expand" : "Collapse"}
               </button>
-            </h3>
+            </div>
             {!shut && (
               <ul className="list">
                 {g.tasks.map((t) => (
@@ -538,7 +539,7 @@ export function HomeScreen() {
                     </span>
                   </button>
                   <MenuButton
-                    label="Room actions"
+                    label={`Room actions for ${roomTitle(r)}`}
                     items={[{ label: "Archive room", run: () => archive([...archived, String(r.id)]) }]}
                   />
                 </li>

@@ -343,6 +343,7 @@ export function Composer({
           aria-label="Message"
           dir="auto"
           role="combobox"
+          aria-multiline="true"
           aria-autocomplete="list"
           aria-haspopup="listbox"
           aria-expanded={!!picker}

@@ -353,12 +353,15 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
                 }}
               >
                 <div className="group-head">
+                  {/* Named as written: the glyph is the expanded state, said by aria-expanded, and the
+                      group's title is drawn in capitals, which a screen reader would read as drawn. */}
                   <button
                     className="group-toggle"
+                    aria-label={g.title}
                     aria-expanded={!collapsed}
                     onClick={() => saveOrg(profile, orgOps.toggleCollapsed(org, g.key), setError)}
                   >
-                    {collapsed ? "▸" : "▾"} {g.title}
+                    <span aria-hidden>{collapsed ? "▸" : "▾"}</span> {g.title}
                   </button>
                   {folder && (
                     <MenuButton

@@ -42,6 +42,7 @@ function Action({
   title,
   text,
   button,
+  name,
   run,
   disabled,
   danger,
@@ -49,6 +50,8 @@ function Action({
   title: string;
   text: string;
   button: string;
+  // What assistive technology calls the button, where its text alone repeats on each account.
+  name?: string;
   run: () => void;
   disabled?: boolean;
   danger?: boolean;
@@ -59,7 +62,7 @@ function Action({
         <span className="row-title">{title}</span>
         <span className="row-sub">{text}</span>
       </span>
-      <button className={danger ? "btn btn-quiet-danger" : "btn"} onClick={run} disabled={disabled}>
+      <button className={danger ? "btn btn-quiet-danger" : "btn"} onClick={run} disabled={disabled} aria-label={name}>
         {button}
       </button>
     </div>
@@ -144,6 +147,7 @@ function AccountCard({ a, otherServer }: { a: AccountInfo; otherServer: boolean 
                 title="Delete local data"
                 text="Remove this account's rooms, peers, and cached data from this device."
                 button="Remove data"
+                name={`Remove data for ${name}`}
                 danger
                 run={() => setConfirming(true)}
               />

@@ -153,7 +153,7 @@ describe("account page", () => {
   it("deletes local data only after the confirmation, and says so when the core refuses", async () => {
     shell.reject("delete_local_account_data", { kind: "Internal", message: "locked" });
     show([account({ profile: "work" })]);
-    fireEvent.click(screen.getByRole("button", { name: "Remove data" }));
+    fireEvent.click(screen.getByRole("button", { name: "Remove data for Ada Lovelace" }));
     const dialog = screen.getByRole("dialog");
     expect(within(dialog).getByText(deleteConfirmation("work"))).toBeTruthy();
     expect(shell.count("delete_local_account_data")).toBe(0);

@@ -89,19 +89,22 @@ function Badge({ id, count, said }: { id: string; count: number; said: string })
 }
 
 // Said once, politely, when a badge changes; present and empty from the start.
+// Each saying is a paragraph of its own, replaced at every change: WebKit
+// tells assistive technology of an element that a live region gains, not of
+// text that changes inside one.
 function BadgeAnnouncer({ counts }: { counts: BadgeCounts }) {
   const before = useRef<BadgeCounts | null>(null);
-  const [said, setSaid] = useState("");
+  const [said, setSaid] = useState<{ text: string; turn: number } | null>(null);
   const { inbox, contacts } = counts;
   useEffect(() => {
     const now = { inbox, contacts };
     const text = badgeAnnouncement(before.current, now);
     before.current = now;
-    if (text) setSaid(text);
+    if (text) setSaid((last) => ({ text, turn: (last?.turn ?? 0) + 1 }));
   }, [inbox, contacts]);
   return (
     <div role="status" className="sr-only">
-      {said}
+      {said && <p key={said.turn}>{said.text}</p>}
     </div>
   );
 }

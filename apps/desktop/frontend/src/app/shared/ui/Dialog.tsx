@@ -10,10 +10,19 @@ import { setOverlay } from "../window/windowAttention";
 const FOCUSABLE =
   'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
+type KeyLike = { key: string; code?: string; keyCode?: number; shiftKey: boolean };
+
+// Whether a key press is Tab or Shift+Tab. WebKitGTK names Shift+Tab
+// (the toolkit's ISO_Left_Tab) "Unidentified": its code and key code still
+// say Tab.
+export function isTabKey(e: KeyLike): boolean {
+  return e.key === "Tab" || e.code === "Tab" || e.keyCode === 9;
+}
+
 // Keeps Tab and Shift+Tab among the focusable elements of root, and brings
 // a focus that has left root (to the page's body, say) back into it.
-export function trapTab(e: { key: string; shiftKey: boolean; preventDefault(): void }, root: HTMLElement | null): void {
-  if (e.key !== "Tab" || !root) return;
+export function trapTab(e: KeyLike & { preventDefault(): void }, root: HTMLElement | null): void {
+  if (!isTabKey(e) || !root) return;
   // What Tab can reach: not a tab left out of the order (tabindex -1), nor
   // anything not drawn (where the page is laid out at all).
   const laidOut = root.getClientRects().length > 0;
@@ -66,7 +75,7 @@ function onLayerKey(e: KeyboardEvent): void {
       (top.opener && !box?.contains(top.opener) ? top.opener : null);
     top.close();
     if (inside && !top.modal && back instanceof HTMLElement && back.isConnected) back.focus();
-  } else if (e.key === "Tab" && top.modal) {
+  } else if (top.modal && isTabKey(e)) {
     trapTab(e, top.box.current);
   }
 }
@@ -101,7 +110,8 @@ export function useLayer(
 
 // A dialog's behaviour: a modal layer, an overlay for window attention, the
 // focus moved in on open (to [data-autofocus], else the first control) and
-// given back on close unless the user has put it somewhere else meanwhile.
+// given back on close to what had it before, unless that is gone or the
+// focus is in another dialog or popup by then.
 export function useModal(box: RefObject<HTMLElement | null>, onClose: () => void, overlay: string): void {
   useLayer(box, onClose, { modal: true });
   useEffect(() => {
@@ -116,7 +126,8 @@ export function useModal(box: RefObject<HTMLElement | null>, onClose: () => void
     return () => {
       setOverlay(overlay, false);
       const now = document.activeElement;
-      if (!now || now === document.body || root?.contains(now)) before?.focus?.();
+      const inLayer = !!now && layers.some((l) => l.box.current?.contains(now));
+      if (before?.isConnected && !inLayer) before.focus?.();
     };
   }, [box, overlay]);
 }
@@ -247,7 +258,7 @@ export function MenuButton({
     else if (e.key === "ArrowUp") buttons[(i - 1 + buttons.length) % buttons.length]?.focus();
     else if (e.key === "Home") buttons[0]?.focus();
     else if (e.key === "End") buttons[buttons.length - 1]?.focus();
-    else if (e.key === "Tab") {
+    else if (isTabKey(e)) {
       setOpen(false);
       return;
     } else return;

@@ -88,6 +88,59 @@ describe("dialogs", () => {
     expect(document.activeElement).toBe(first);
   });
 
+  // However the engine names it: WebKitGTK gives Shift+Tab the key "Unidentified".
+  it.each([
+    ["key Tab", { key: "Tab" }],
+    ["code Tab", { key: "Unidentified", code: "Tab" }],
+    ["key code 9", { key: "Unidentified", keyCode: 9 }],
+  ])("keep Shift+Tab and Tab inside by %s, and give the focus back to the opener on Escape", (_, named) => {
+    render(
+      <Opener>
+        {(close) => (
+          <Dialog title="Pick" onClose={close}>
+            <button>First</button>
+            <button>Last</button>
+          </Dialog>
+        )}
+      </Opener>,
+    );
+    const opener = screen.getByRole("button", { name: "Open" });
+    opener.focus();
+    fireEvent.click(opener);
+    const first = screen.getByRole("button", { name: "First" });
+    const last = screen.getByRole("button", { name: "Last" });
+    const press = (shiftKey: boolean) =>
+      act(() => void fireEvent.keyDown(document.activeElement ?? document.body, { ...named, shiftKey }));
+    press(true);
+    expect(document.activeElement).toBe(last);
+    press(false);
+    expect(document.activeElement).toBe(first);
+    escape();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it("give the focus back to the opener even when it had got behind the dialog", () => {
+    render(
+      <>
+        <button>Send</button>
+        <Opener>
+          {(close) => (
+            <Dialog title="Pick" onClose={close}>
+              <button>First</button>
+            </Dialog>
+          )}
+        </Opener>
+      </>,
+    );
+    const opener = screen.getByRole("button", { name: "Open" });
+    opener.focus();
+    fireEvent.click(opener);
+    screen.getByRole("button", { name: "Send" }).focus();
+    escape();
+    expect(document.activeElement).toBe(opener);
+  });
+
   it("put the focus on Cancel when an action destroys something, else on the first action", () => {
     const { unmount } = render(
       <Confirm title="Delete file?" onClose={() => {}} actions={[{ label: "Delete", danger: true, run: () => {} }]} />,

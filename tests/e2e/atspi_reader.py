@@ -1,0 +1,102 @@
+"""What a screen reader receives from a process: its accessible tree and its live regions' changes, over AT-SPI.
+
+    /usr/bin/python3 atspi_reader.py PID
+
+Reads the accessibility bus that the session bus of DBUS_SESSION_BUS_ADDRESS names (the test starts both).
+Prints "ready" once the application of process PID is on that bus and its events are listened to ("missing"
+after 60 s without it). Then one line "event JSON" for each change a live region makes known:
+{"type", "role", "text"} (an added child's text, or the inserted text). A line "tree" on its standard input
+prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "states"}, ...]}, every node
+under the application in document order. Runs until SIGTERM or the end of its input. Needs Debian's
+python3-pyatspi (the system's Python).
+"""
+
+import json
+import signal
+import sys
+
+import pyatspi
+from gi.repository import GLib
+
+pid = int(sys.argv[1])
+app = None
+
+
+def text_of(accessible):
+    try:
+        return accessible.queryText().getText(0, -1).replace("\ufffc", "").strip()
+    except Exception:  # no text, or gone meanwhile
+        return ""
+
+
+def in_live_region(accessible):
+    try:
+        attributes = accessible.getAttributes()
+    except Exception:
+        return False
+    return any(a.startswith("container-live:") and not a.endswith(":off") for a in attributes)
+
+
+def on_event(event):
+    try:
+        if event.host_application is None or event.host_application.get_process_id() != pid:
+            return
+        if not in_live_region(event.source):
+            return
+        added = event.type.startswith("object:children-changed")
+        text = text_of(event.any_data) if added else str(event.any_data or "")
+        print("event " + json.dumps({"type": event.type, "role": event.source.getRoleName(), "text": text}),
+              flush=True)
+    except Exception:  # a source gone before it was read
+        pass
+
+
+def nodes(accessible, out):
+    try:
+        states = [pyatspi.stateToString(s) for s in accessible.getState().getStates()]
+        out.append({"role": accessible.getRoleName(), "name": accessible.name or "", "states": states})
+        for i in range(accessible.childCount):
+            child = accessible.getChildAtIndex(i)
+            if child is not None:
+                nodes(child, out)
+    except Exception:  # gone meanwhile
+        pass
+    return out
+
+
+def on_input(source, _condition):
+    line = source.readline()
+    if not line:
+        pyatspi.Registry.stop()
+        return False
+    if line.strip() == "tree" and app is not None:
+        print("tree " + json.dumps({"app": app.name, "nodes": nodes(app, [])}), flush=True)
+    return True
+
+
+def look_for_app(deadline):
+    global app
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        candidate = desktop.getChildAtIndex(i)
+        try:
+            if candidate is not None and candidate.get_process_id() == pid:
+                app = candidate
+        except Exception:
+            continue
+    if app is not None:
+        print("ready", flush=True)
+        return False
+    if GLib.get_monotonic_time() > deadline:
+        print("missing", flush=True)
+        pyatspi.Registry.stop()
+        return False
+    return True
+
+
+for kind in ("object:children-changed:add", "object:text-changed:insert"):
+    pyatspi.Registry.registerEventListener(on_event, kind)
+GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: pyatspi.Registry.stop() or False)
+GLib.timeout_add(200, look_for_app, GLib.get_monotonic_time() + 60_000_000)
+pyatspi.Registry.start()

@@ -1,0 +1,188 @@
+"""What a screen reader receives from the window, read through AT-SPI as one reads it, over the stand-in's world.
+
+    python3 tests/e2e/test_screen_reader.py BUILD_BIN_DIR
+
+The test starts a session bus of its own with an accessibility bus on it (at-spi2-core's launcher and
+registry), then the desktop on that session, and reads the desktop's accessible tree and its live regions'
+events with tests/e2e/atspi_reader.py: the application's name, the names of Home's headings and menus, of
+the accounts' buttons and of the room list's groups, the message box's multi-line state, and the event a
+badge change raises. Starts Xvfb when there is no display. Every check prints one line; the exit code is
+the number of failed checks.
+"""
+
+import contextlib
+import json
+import os
+import subprocess
+import sys
+import time
+import unicodedata
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from test_window_close import SYSTEM_PYTHON, Lines, desktop_pid, private_bus  # noqa: E402
+from test_screens import inbox_event, post  # noqa: E402
+from webdriver import home_env, tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun  # noqa: E402
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# What the Inbox badge says ("2 unread"), or null without one.
+INBOX_BADGE = ("[...document.querySelectorAll('nav.sidebar .nav-entry')].find((e) => e.querySelector('.nav-item')"
+               "?.title === 'Inbox')?.querySelector('.badge .sr-only')?.textContent ?? null")
+HOME_READY = "return !!document.querySelector('[data-testid=active-work] section[aria-label]')"
+
+
+def stopped(process):
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def accessibility_bus(stack, session_address, env):
+    """The accessibility bus on the session bus, its address pinned in the environment: neither the
+    launcher nor the programs then meet a display's accessibility bus (the X root window names one)."""
+    launcher_env = {k: v for k, v in env.items() if k != "DISPLAY"}
+    launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately", "--a11y=1"], env=launcher_env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stack.callback(stopped, launcher)
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        asked = subprocess.run(["gdbus", "call", "--address", session_address, "--dest", "org.a11y.Bus",
+                                "--object-path", "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
+                               capture_output=True, text=True)
+        if asked.returncode == 0 and "'" in asked.stdout:
+            return asked.stdout.split("'")[1]
+        time.sleep(0.1)
+    raise RuntimeError("the accessibility bus did not start")
+
+
+class Reader:
+    """atspi_reader.py on the desktop's process: its tree on request, its live regions' events as they come."""
+
+    def __init__(self, stack, pid, env):
+        self.process = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "atspi_reader.py"), str(pid)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        stack.callback(stopped, self.process)
+        self.lines = Lines(self.process.stdout)
+
+    def ready(self):
+        return self.lines.wait("ready", 60) is not None and "missing" not in self.lines.lines
+
+    def tree(self):
+        count = len([line for line in self.lines.lines if line.startswith("tree ")])
+        self.process.stdin.write("tree\n")
+        self.process.stdin.flush()
+        if not self.lines.wait_count("tree ", count + 1, 60):
+            return {"app": None, "nodes": []}
+        return json.loads([line for line in self.lines.lines if line.startswith("tree ")][-1][5:])
+
+    def events(self):
+        return [json.loads(line[6:]) for line in self.lines.lines if line.startswith("event ")]
+
+    def wait_event(self, wanted, after, timeout=10.0):
+        """The first live-region event since `after` (a count of events) whose text contains wanted."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = [e for e in self.events()[after:] if wanted in e["text"]]
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        return None
+
+
+def named(tree, role):
+    return [n["name"] for n in tree["nodes"] if n["role"] == role]
+
+
+def glyphs(name):
+    """The symbols in a name that a screen reader reads out as such (arrows, ellipses, check marks)."""
+    return [c for c in name if unicodedata.category(c) in ("So", "Sm") and c not in "+=<>"]
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    tool("dbus-daemon")
+    tool("gdbus")
+    if not os.path.exists(BUS_LAUNCHER):
+        raise RuntimeError("at-spi2-core is not installed (run scripts/setup)")
+    checks = Checks()
+    with WindowRun(bin_dir, "zel-e2e-atspi-") as run, contextlib.ExitStack() as stack:
+        home = run.path("home")
+        os.makedirs(run.path("bus"))
+        os.makedirs(home)
+        bus, address = private_bus(run.path("bus"))
+        stack.callback(stopped, bus)
+        env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+        env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
+        run.serve(WORLD)
+        driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
+        reader = Reader(stack, desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), env)
+        checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
+
+        home_tree = reader.tree()
+        checks.check("assistive technology calls the application Zel", home_tree["app"] == "Zel", home_tree["app"])
+
+        rooms = driver.execute("return [...document.querySelectorAll('[data-testid=active-work] section[aria-label]')]"
+                               ".map((s) => s.getAttribute('aria-label'))")
+        headings = named(home_tree, "heading")
+        checks.check("Home's room headings say the room's name, without their Collapse button",
+                     rooms and all(r in headings for r in rooms)
+                     and not [h for h in headings if "Collapse" in h or "Expand" in h], [rooms, headings])
+
+        recent = driver.execute("return [...document.querySelectorAll('[data-testid=room-list] .row-title')]"
+                                ".map((t) => t.textContent.trim())")
+        menus = [n["name"] for n in home_tree["nodes"] if n["name"].startswith("Room actions")]
+        checks.check("each of Home's Recent rooms menus is named by its room",
+                     len(recent) > 1 and len(menus) == len(recent) and len(set(menus)) == len(menus)
+                     and all(any(r in m for m in menus) for r in recent), [recent, menus])
+
+        # A badge change is said: the live region's change reaches assistive technology as an event.
+        heard = len(reader.events())
+        before = driver.execute("return " + INBOX_BADGE)
+        post(run.sock, "/v1/stub/event", inbox_event())
+        try:
+            unread = driver.wait_for(f"const now = {INBOX_BADGE}; return now !== arguments[0] && now", 20, before)
+        except TimeoutError:
+            unread = None
+        said = reader.wait_event(f"Inbox: {unread}", heard) if unread else None
+        checks.check("a change of the Inbox badge raises an event a screen reader hears", said is not None,
+                     [unread, reader.events()[heard:]])
+
+        # Settings, Account: each account's Remove data button is named by its account.
+        driver.execute("document.querySelector('nav.sidebar .nav-foot .nav-item').click()")
+        removes = driver.wait_for("const b = [...document.querySelectorAll('[role=dialog] button')]"
+                                  ".filter((b) => b.textContent.trim() === 'Remove data'); return b.length", 20)
+        settings_tree = reader.tree()
+        names = [n for n in named(settings_tree, "push button") if n.startswith("Remove data")]
+        checks.check("each account's Remove data button is named by its account",
+                     removes > 1 and len(names) == removes and len(set(names)) == removes
+                     and "Remove data" not in names, [removes, names])
+        driver.execute("document.querySelector('[role=dialog] [aria-label=\"Close settings\"]')?.click()")
+        driver.wait_for("return !document.querySelector('[role=dialog]')", 10)
+
+        # Rooms: the groups of the room list and the message box.
+        driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').click()")
+        driver.wait_for("return document.querySelector('[role=combobox][aria-label=Message]')"
+                        " && document.querySelector('.group-toggle')", 30)
+        rooms_tree = reader.tree()
+        groups = driver.execute("return [...document.querySelectorAll('.group-toggle')]"
+                                ".map((b) => b.textContent.replace(/[\\u25b8\\u25be]/g, '').trim())")
+        buttons = named(rooms_tree, "push button")
+        checks.check("the room list's groups are named by their titles as written, no glyph in them",
+                     groups and all(g in buttons for g in groups), [groups, [b for b in buttons if glyphs(b)]])
+        with_glyphs = sorted({n["name"] for n in rooms_tree["nodes"] + home_tree["nodes"] if glyphs(n["name"])})
+        checks.check("no name on Home or in a room holds a glyph", not with_glyphs, with_glyphs)
+        box = [n for n in rooms_tree["nodes"] if n["name"] == "Message" and n["role"] in ("combo box", "entry")]
+        checks.check("the message box says it takes several lines", box and "multi line" in box[0]["states"]
+                     and "single line" not in box[0]["states"], box)
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_screen_reader.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
