@@ -16,7 +16,6 @@ import os
 import subprocess
 import sys
 import time
-import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -98,8 +97,10 @@ def named(tree, role):
 
 
 def glyphs(name):
-    """The symbols in a name that a screen reader reads out as such (arrows, ellipses, check marks)."""
-    return [c for c in name if unicodedata.category(c) in ("So", "Sm") and c not in "+=<>"]
+    """The drawn signs in a name that a screen reader reads out by their Unicode names: arrows,
+    triangles and other shapes, the midline ellipsis."""
+    return [c for c in name if 0x2190 <= ord(c) <= 0x21FF or 0x2300 <= ord(c) <= 0x23FF
+            or 0x25A0 <= ord(c) <= 0x25FF or c == "\u22ef"]
 
 
 def main(bin_dir):
