@@ -28,7 +28,7 @@ import {
   type Locality,
   type Tagged,
 } from "../shared/composer/composer";
-import { droppedItems, type StageItem, type StagedFile } from "../shared/attachments/files";
+import { droppedItems, itemName, refusedNote, type StageItem, type StagedFile } from "../shared/attachments/files";
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
@@ -120,8 +120,12 @@ export function Composer({
   // above every composer of a room with someone on another computer.
   const blockedNote = attachAllowed(locality) ? null : localityNote(locality, nameOf);
   const attachNote = draft.files.length || locality.state === "failed" ? blockedNote : null;
-  const refuseAttach = () => {
-    if (blockedNote && blockedNote !== attachNote) setAttachError(blockedNote);
+  // Files handed over while the gate is shut are named, so the note does not
+  // read as if they went in.
+  const refuseAttach = (items: StageItem[] = []) => {
+    if (!blockedNote) return;
+    if (items.length) setAttachError(refusedNote(items.map(itemName), blockedNote));
+    else if (blockedNote !== attachNote) setAttachError(blockedNote);
   };
 
   // Where the next token goes: the caret, or the end when the box never had focus.
@@ -214,7 +218,7 @@ export function Composer({
 
   const stage = async (items: StageItem[]) => {
     if (!attachAllowed(locality)) {
-      refuseAttach();
+      refuseAttach(items);
       return;
     }
     const staged = await staging.stage(items);

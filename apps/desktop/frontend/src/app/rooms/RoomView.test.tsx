@@ -245,6 +245,37 @@ describe("the attachments notice", () => {
     expect(screen.getByRole("alert").textContent).toContain(note);
   });
 
+  it.each<[string, (box: HTMLElement, files: File[]) => void, string[], string]>([
+    [
+      "a pasted file",
+      (box, files) => fireEvent.paste(box, { clipboardData: { files } }),
+      ["notes.txt"],
+      "notes.txt was not attached: Attachments are stored on this computer — Builder can't open them.",
+    ],
+    [
+      "two dropped files",
+      (box, files) =>
+        fireEvent.drop(box.closest(".composer")!, { dataTransfer: { files, types: ["Files"], getData: () => "" } }),
+      ["a.txt", "b.png"],
+      "2 files failed: a.txt, b.png — Attachments are stored on this computer — Builder can't open them.",
+    ],
+  ])("names %s the gate refused, with why, until dismissed", async (_, hand, names, said) => {
+    const shell = room([msg(1)]);
+    await show();
+    const box = screen.getByLabelText("Message");
+    await act(async () =>
+      hand(
+        box,
+        names.map((n) => new File(["x"], n, { type: "text/plain" })),
+      ),
+    );
+    expect(screen.getByRole("alert").textContent).toContain(said);
+    expect(shell.count("artifact_store")).toBe(0);
+    expect(screen.queryByRole("button", { name: "Remove attachment" })).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Dismiss" })));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("says who in general when the daemon refuses without naming anyone", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_locality", { all_local: false, remote: [] });
