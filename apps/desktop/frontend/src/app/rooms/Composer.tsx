@@ -32,7 +32,7 @@ import { droppedItems, itemName, refusedNote, type StageItem, type StagedFile } 
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
-import { deliveries, setPendingSends } from "./MessageList";
+import { deliveries, setPendingSends, showSend } from "./MessageList";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 // The text holds the mention tokens; mentions says who each one names.
@@ -204,6 +204,7 @@ export function Composer({
       deliveries.set(id, "sent");
       setPendingSends(chat, (list) => list.filter((p) => p.message.id !== local));
       appendRoomMessage(chat, echo(id));
+      showSend(chat, id);
       if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
     } catch (e) {

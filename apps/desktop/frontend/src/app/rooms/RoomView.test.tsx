@@ -757,6 +757,80 @@ describe("participants, sends and long messages", () => {
     expect(marks()).toEqual(["Sent"]);
   });
 
+  describe("a send the daemon's clock puts two days before today's messages", () => {
+    const today = Date.now() - 3_600_000;
+    const stamped = (i: number, ms: number) => {
+      const iso = new Date(ms).toISOString();
+      return msg(i, { inserted_at: iso, updated_at: iso });
+    };
+    const todays = Array.from({ length: 60 }, (_, i) => stamped(i, today + i * 1000));
+    const daemonCopy = {
+      ...stamped(0, today - 2 * 86_400_000),
+      id: "m-new",
+      content: "@[[agent-1]] ship it",
+      sender_id: "me",
+      sender_name: "Ana",
+      sender_type: "user",
+    };
+    const arrives = () =>
+      applyEvent({
+        peer: "human/default",
+        kind: { kind: "room_message", chat_id: "r1", message: daemonCopy },
+      } as never);
+    const send = async () => {
+      const box = screen.getByLabelText("Message");
+      fireEvent.change(box, { target: { value: "ship it" } });
+      fireEvent.click(screen.getByTitle("Mention (@)"));
+      await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+      await act(() => new Promise((r) => setTimeout(r, 10)));
+    };
+    const drawn = () => !!document.querySelector('[data-message="m-new"]');
+
+    it.each([
+      ["before the daemon answers the send", true],
+      ["after it", false],
+    ])("is scrolled to at the top of the list when its copy comes %s", async (_, early) => {
+      const shell = room(todays);
+      shell.answer("room_send", () => {
+        if (early) arrives();
+        return "m-new";
+      });
+      await show();
+      expect(document.querySelector(`[data-message="${todays[0].id}"]`)).toBeNull(); // the list starts at the end
+      await send();
+      if (!early) await act(async () => arrives());
+      expect(daemonCache.get().roomMessagesByChat.r1[0].id).toBe("m-new");
+      expect(drawn()).toBe(true);
+      expect(screen.queryByRole("button", { name: /^Sent, shown/ })).toBeNull();
+    });
+
+    it("is marked as sent above the window while it lies there, and the mark pages to it", async () => {
+      const shell = room([]);
+      shell.answer("refresh_room_messages", { ...head(todays), next_cursor: "older-1", has_more: true });
+      shell.answer("room_send", "m-new");
+      await show();
+      await send();
+      await act(async () => arrives());
+      expect(daemonCache.get().roomMessagesByChat.r1.some((m) => m.id === "m-new")).toBe(false);
+      await act(() => new Promise((r) => setTimeout(r, 300)));
+      shell.answer("room_messages", {
+        messages: [stamped(100, today - 3 * 86_400_000), daemonCopy],
+        page: 1,
+        total_pages: 1,
+        next_cursor: null,
+        has_more: false,
+        limit: 100,
+        account_instance: "acct",
+        last_included_mutation_sequence: 1,
+      });
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Sent, shown above" })));
+      await act(() => new Promise((r) => setTimeout(r, 20)));
+      expect(drawn()).toBe(true);
+      expect(screen.queryByRole("button", { name: /^Sent, shown/ })).toBeNull();
+    });
+  });
+
   it("keeps a long message open when its row is drawn again, and folds it with Show less", async () => {
     const long = msg(1, { content: "x".repeat(3_000) });
     room([long]);
