@@ -375,7 +375,8 @@ export async function loadPassing(
 
 // The user's latest send in the room: brought into view where it lies, again
 // when the daemon's copy moves it, or, while it lies outside the window, a
-// mark that pages to it. `held` is the room's window (null: not a room's).
+// mark that pages to it. `held`: the messages the list holds (null: an
+// agent's own chat, which the room's sends never reach).
 function useSentMessage(chat: string, profile: string, held: RoomMessage[] | null, shown: RoomMessage[]) {
   const id = useStore(sendsToShow, (s) => (held ? (s.byChat[chat] ?? null) : null));
   const hasNewer = useStore(messagesCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
@@ -472,7 +473,8 @@ export function MessageList({
   }, [all]);
   const jump = useMemo<Reveal | null>(() => (scrollTo ? { key: scrollTo } : null), [scrollTo]);
   const sent = useSentMessage(chat, profile, given ? null : all, shown);
-  const reveal = useMemo(() => [jump, sent.reveal], [jump, sent.reveal]);
+  // Opened at a message (from the Inbox), that one wins over an earlier send.
+  const reveal = useMemo(() => [sent.reveal, jump], [jump, sent.reveal]);
   const retry = () => void hydrateRoomMessages(chat, profile, "retry");
   const older = async () => {
     setPaging("older");

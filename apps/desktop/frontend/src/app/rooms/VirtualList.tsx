@@ -222,7 +222,6 @@ export function VirtualList<T>({
   });
 
   const revealed = useRef(new WeakSet<Reveal>());
-  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const el = box.current;
     const asked = (reveal ?? []).filter((r): r is Reveal => !!r && !revealed.current.has(r));
@@ -230,17 +229,21 @@ export function VirtualList<T>({
     for (const r of asked) revealed.current.add(r);
     const i = keys.indexOf(asked[asked.length - 1].key);
     if (i < 0) return;
-    // The last row: the reader is at the end again, and follows what comes.
-    atEnd.current = i === keys.length - 1;
-    if (atEnd.current) el.scrollTop = el.scrollHeight;
-    else {
-      const rowTop = layoutRows(keys.slice(0, i), heights.current, estimate).total + headerHeight.current;
-      const rowBottom = rowTop + (heights.current.get(keys[i]) ?? estimate);
+    const rowTop = layoutRows(keys.slice(0, i), heights.current, estimate).total + headerHeight.current;
+    const rowBottom = rowTop + (heights.current.get(keys[i]) ?? estimate);
+    if (i === keys.length - 1) {
+      // The last row: the reader is at the end again, and follows what comes.
+      atEnd.current = true;
+      el.scrollTop = el.scrollHeight;
+    } else if (rowTop < el.scrollTop || rowBottom > el.scrollTop + el.clientHeight) {
       // A row already on screen stays where it is.
-      if (rowTop < el.scrollTop || rowBottom > el.scrollTop + el.clientHeight) el.scrollTop = rowTop;
+      atEnd.current = false;
+      el.scrollTop = rowTop;
     }
     setView({ top: el.scrollTop, height: el.clientHeight });
-  });
+    // Only when a request comes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [reveal]);
 
   const shown = keys.slice(from, to);
   const shownKey = shown.join("\n");
