@@ -4,6 +4,7 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { setConn } from "../shared/stores/accountCache";
+import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
 import { drafts } from "./Composer";
 import { AddParticipants } from "./ParticipantPicker";
 import { RoomView } from "./RoomView";
@@ -829,6 +830,35 @@ describe("participants, sends and long messages", () => {
       expect(drawn()).toBe(true);
       expect(screen.queryByRole("button", { name: /^Sent, shown/ })).toBeNull();
     });
+  });
+
+  it("marks a send made while reading older pages as shown below, and the mark catches up to it", async () => {
+    const shell = room([]);
+    const all = Array.from({ length: 1100 }, (_, i) => msg(i));
+    shell.answer("refresh_room_messages", { ...head(all.slice(100)), next_cursor: "older-1", has_more: true });
+    shell.answer("room_messages", {
+      messages: all.slice(0, 100),
+      page: 1,
+      total_pages: 1,
+      next_cursor: null,
+      has_more: false,
+      limit: 100,
+      account_instance: "acct",
+      last_included_mutation_sequence: 1,
+    });
+    shell.answer("room_send", "m-new");
+    await show();
+    await act(() => loadMoreRoomMessages("r1", "default"));
+    expect(daemonCache.get().roomMsgHasNewerByChat.r1).toBe(true);
+    const box = screen.getByLabelText("Message");
+    fireEvent.change(box, { target: { value: "ship it" } });
+    fireEvent.click(screen.getByTitle("Mention (@)"));
+    await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    await act(() => new Promise((r) => setTimeout(r, 300)));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Sent, shown below" })));
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(document.querySelector('[data-message="m-new"]')).toBeTruthy();
   });
 
   it("keeps a long message open when its row is drawn again, and folds it with Show less", async () => {
