@@ -804,6 +804,13 @@ describe("participants, sends and long messages", () => {
       expect(daemonCache.get().roomMessagesByChat.r1[0].id).toBe("m-new");
       expect(drawn()).toBe(true);
       expect(screen.queryByRole("button", { name: /^Sent, shown/ })).toBeNull();
+      // Once the reader moves the list it is theirs: the room opens again at its newest.
+      fireEvent.wheel(screen.getByRole("log", { name: "Messages" }));
+      cleanup();
+      for (const read of ["room_message_snapshot", "refresh_room_messages"])
+        shell.answer(read, head([daemonCopy, ...todays]));
+      await show();
+      expect(drawn()).toBe(false);
     });
 
     it("is marked as sent above the window while it lies there, and the mark pages to it", async () => {
