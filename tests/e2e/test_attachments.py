@@ -5,7 +5,9 @@
 A 5 MB image pasted into Home's composer travels page → core → daemon client →
 stand-in whole; a file dragged from another X client (tests/e2e/drag_source.py,
 a stand-in for the file manager, driven with XTest) and dropped on the composer
-is stored by path, because the shell saw the native drop; a path a page script
+is stored by path, because the shell saw the native drop; the same drop on the
+composer of a room whose participants cannot all open local files is refused,
+and the composer says which file and why until dismissed; a path a page script
 makes up is still refused. Saves screenshots under BUILD_BIN_DIR/../screenshots/.
 Every check prints one line; the exit code is the number of failed checks.
 """
@@ -41,10 +43,17 @@ return true;
 
 NOT_NOW = "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Not now') || null"
 
-# The composer's centre in screen coordinates (the window's top-left corner is the screen's).
+# A composer's centre in screen coordinates (the window's top-left corner is the screen's).
 CENTRE = """
-const r = document.querySelector('textarea[aria-label="Describe the work…"]').getBoundingClientRect();
+const r = document.querySelector(`textarea[aria-label="${arguments[0]}"]`).getBoundingClientRect();
 return [Math.round(window.screenX + r.left + r.width / 2), Math.round(window.screenY + r.top + r.height / 2)];
+"""
+ALERT = "return document.querySelector('[role=alert]')?.innerText || ''"
+OPEN_ROOM = """
+const button = [...document.querySelectorAll('button.room-open')]
+  .find((b) => b.querySelector('.truncate')?.textContent.trim() === arguments[0]);
+button?.click();
+return !!button && !!document.querySelector('textarea[aria-label=Message]');
 """
 
 
@@ -56,6 +65,13 @@ def wait_until(fn, timeout):
             return value
         time.sleep(0.2)
     return fn()
+
+
+def drop_on(driver, composer, path):
+    """Drags the file from another X client onto the composer of that label and drops it there."""
+    x, y = driver.execute(CENTRE, composer)
+    return subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "drag_source.py"), str(x), str(y), path],
+                          capture_output=True, text=True, timeout=60)
 
 
 def main(bin_dir):
@@ -95,17 +111,34 @@ def main(bin_dir):
                 driver.click(later)
             time.sleep(0.25)
         before = len(requests(record, "/v1/artifactStore"))
-        x, y = driver.execute(CENTRE)
-        drag = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "drag_source.py"), str(x), str(y), dropped],
-                              capture_output=True, text=True, timeout=60)
+        drag = drop_on(driver, "Describe the work…", dropped)
         after = wait_until(lambda: requests(record, "/v1/artifactStore")[before:], 20)
         driver.screenshot(os.path.join(shots, "e2e-home-dropped.png"))
         body = after[-1] if after else {}
-        alert = driver.execute("return document.querySelector('[role=alert]')?.innerText || ''")
+        alert = driver.execute(ALERT)
         checks.check("a file dropped from another application is stored by its path",
                      drag.returncode == 0 and body.get("source") == {"kind": "path", "value": os.path.realpath(dropped)}
                      and body.get("name") == "release notes.md" and not alert,
                      [drag.returncode, drag.stderr[-300:], body, alert])
+
+        # The stand-in answers that some of the room's participants are elsewhere.
+        driver.execute("[...document.querySelectorAll('nav button.nav-item')]"
+                       ".find((e) => e.textContent.trim().startsWith('Rooms'))?.click()")
+        opened = wait_until(lambda: driver.execute(OPEN_ROOM, "Desktop launch"), 20)
+        wait_until(lambda: driver.execute("return !!document.querySelector('button[title^=\"Attachments are stored\"]')"), 20)
+        before = len(requests(record, "/v1/artifactStore"))
+        drag = drop_on(driver, "Message", dropped)
+        said = "release notes.md was not attached: Attachments are stored on this computer"
+        refused = wait_until(lambda: said in driver.execute(ALERT), 20)
+        driver.screenshot(os.path.join(shots, "e2e-room-drop-refused.png"))
+        checks.check("a file dropped on a room's composer while the gate is shut is refused, named, with why",
+                     opened and drag.returncode == 0 and refused and len(requests(record, "/v1/artifactStore")) == before,
+                     [opened, drag.returncode, drag.stderr[-300:], driver.execute(ALERT), driver.execute("return document.body.innerText")[-300:]])
+        dismiss = driver.element("return document.querySelector('[role=alert] button[aria-label=Dismiss]')")
+        if dismiss:
+            driver.click(dismiss)
+        checks.check("the refusal goes once dismissed", bool(dismiss) and wait_until(lambda: not driver.execute(ALERT), 5),
+                     driver.execute(ALERT))
 
         made_up = run.path("driver.log")
         refused = invoke(driver, "artifact_store", {"upload": {

@@ -46,7 +46,9 @@ ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150
          "c-forward": ("Read forward", 1150, 1764892800), "c-long1400": ("Long 1400", 1400, 1764979200),
          "c-long3000": ("Long 3000", 3000, 1765065600), "c-deleted": ("Deleted before its head", 120, 1765152000),
          "c-cached": ("Cached behind", 150, 1765238400), "c-edits": ("Edited on and on", 150, 1765324800),
-         "c-sent": ("Sent before a gap", 150, 1765411200)}
+         "c-sent": ("Sent before a gap", 150, 1765411200),
+         # Stamped within the last hour, fewer than a head read gives: the daemon's send sorts above them all.
+         "c-today": ("Talked today", 99, int(time.time()) - 3600)}
 
 
 def room_messages(room, count=None):
@@ -611,6 +613,28 @@ class Truth(Page):
                 [shown, len(sent), self.body()[-300:]])
         self.rows_apart("after a send")
 
+    def send_seen(self):
+        """A message sent into a room whose messages are all from today lands, by the daemon's clock two days
+        back, at the top of the list, under its own day: the list goes there."""
+        c = self.checks
+        self.section_rooms()
+        c.check("the room of today's messages opens", self.open("c-today"), self.body()[-300:])
+        text = f"Sent among today's {time.time_ns()}"
+        self.send(text)
+        # Where the sent row is once it is the daemon's copy: first of the room, and on screen.
+        where = """
+          const box = document.querySelector('.vlist').getBoundingClientRect();
+          const rows = [...document.querySelectorAll('.vlist .vrow')].sort((a, b) => a.offsetTop - b.offsetTop)
+            .map((r) => r.querySelector('[data-message]')).filter(Boolean);
+          const i = rows.findIndex((m) => m.innerText.includes(arguments[0]));
+          if (i < 0 || Date.now() - Date.parse(rows[i].querySelector('time').dateTime) < 86400000) return null;
+          const r = rows[i].getBoundingClientRect();
+          const seen = { first: i === 0 && rows.length > 1, onScreen: r.top >= box.top && r.bottom <= box.bottom };
+          return seen.first && seen.onScreen ? seen : arguments[1] && seen;"""
+        seen = self.wait(where, 20, text, False)
+        c.check("the send, stamped two days back, sorts to the top of the room and the list shows it there",
+                bool(seen), [self.driver.execute(where, text, True), self.body()[-300:]])
+
     def send(self, text):
         """Sends the text from the composer as a person would."""
         box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
@@ -713,7 +737,7 @@ def main(bin_dir):
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         truth = Truth(driver, checks, shots, run, stand_in, world)
-        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.sent_then_a_gap,
+        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.send_seen, truth.sent_then_a_gap,
                     truth.delete_in_a_gap, truth.deleted_before_its_head, truth.stale_cached_head,
                     truth.edits_after_a_gap, truth.restart, truth.flood_in_a_stall))
     return checks.failed

@@ -28,11 +28,11 @@ import {
   type Locality,
   type Tagged,
 } from "../shared/composer/composer";
-import { droppedItems, type StageItem, type StagedFile } from "../shared/attachments/files";
+import { droppedItems, itemName, refusedNote, type StageItem, type StagedFile } from "../shared/attachments/files";
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
-import { deliveries, setPendingSends } from "./MessageList";
+import { deliveries, setPendingSends, showSend } from "./MessageList";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 
 // The text holds the mention tokens; mentions says who each one names.
@@ -120,8 +120,12 @@ export function Composer({
   // above every composer of a room with someone on another computer.
   const blockedNote = attachAllowed(locality) ? null : localityNote(locality, nameOf);
   const attachNote = draft.files.length || locality.state === "failed" ? blockedNote : null;
-  const refuseAttach = () => {
-    if (blockedNote && blockedNote !== attachNote) setAttachError(blockedNote);
+  // Files handed over while the gate is shut are named, so the note does not
+  // read as if they went in.
+  const refuseAttach = (items: StageItem[] = []) => {
+    if (!blockedNote) return;
+    if (items.length) setAttachError(refusedNote(items.map(itemName), blockedNote));
+    else if (blockedNote !== attachNote) setAttachError(blockedNote);
   };
 
   // Where the next token goes: the caret, or the end when the box never had focus.
@@ -200,6 +204,7 @@ export function Composer({
       deliveries.set(id, "sent");
       setPendingSends(chat, (list) => list.filter((p) => p.message.id !== local));
       appendRoomMessage(chat, echo(id));
+      showSend(chat, id);
       if (draft.files.length) track(artifactShared());
       setDraft(key, EMPTY);
     } catch (e) {
@@ -214,7 +219,7 @@ export function Composer({
 
   const stage = async (items: StageItem[]) => {
     if (!attachAllowed(locality)) {
-      refuseAttach();
+      refuseAttach(items);
       return;
     }
     const staged = await staging.stage(items);

@@ -30,7 +30,7 @@ import {
   type MessageFilter,
   type MessageType,
 } from "../shared/rooms/messageText";
-import { VirtualList } from "./VirtualList";
+import { VirtualList, type Reveal } from "./VirtualList";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
 // Messages this window sent: "sent" once the daemon took them.
@@ -44,6 +44,23 @@ export function setPendingSends(chat: string, change: (list: PendingSend[]) => P
   pendingSends.set((s) => ({ byChat: { ...s.byChat, [chat]: change(s.byChat[chat] ?? []) } }));
 }
 const NO_PENDING: PendingSend[] = [];
+// The user's latest send in each room, to be seen wherever the daemon's time
+// places it, until the reader moves the list.
+export const sendsToShow = createStore({ byChat: {} as Record<string, string> });
+export function showSend(chat: string, id: string): void {
+  sendsToShow.set((s) => ({ byChat: { ...s.byChat, [chat]: id } }));
+}
+function sendShown(chat: string): void {
+  sendsToShow.set((s) => {
+    if (!(chat in s.byChat)) return s;
+    const byChat = { ...s.byChat };
+    delete byChat[chat];
+    return { byChat };
+  });
+}
+// The send's own copy reaches the window a frame after the daemon takes it:
+// the mark waits past that, so that it never flashes over a send on its way.
+const MARK_AFTER_MS = 250;
 // What a delivery mark says to a screen reader and on hover.
 const DELIVERY_LABELS: Record<Delivery, string> = {
   sending: "Sending",
@@ -356,6 +373,42 @@ export async function loadPassing(
   }
 }
 
+// The user's latest send in the room: brought into view where it lies, again
+// when the daemon's copy moves it, or, while it lies outside the window, a
+// mark that pages to it. `held`: the messages the list holds (null: an
+// agent's own chat, which the room's sends never reach).
+function useSentMessage(chat: string, profile: string, held: RoomMessage[] | null, shown: RoomMessage[]) {
+  const id = useStore(sendsToShow, (s) => (held ? (s.byChat[chat] ?? null) : null));
+  const hasNewer = useStore(messagesCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
+  const at = id ? shown.find((m) => m.id === id)?.inserted_at : undefined;
+  const away = !!id && !held?.some((m) => m.id === id);
+  const reveal = useMemo<Reveal | null>(() => (id && at ? { key: id } : null), [id, at]);
+  const [late, setLate] = useState<string | null>(null);
+  useEffect(() => {
+    if (!away || !id) return;
+    const t = setTimeout(() => setLate(id), MARK_AFTER_MS);
+    return () => clearTimeout(t);
+  }, [away, id]);
+  const [going, setGoing] = useState(false);
+  const release = useCallback(() => sendShown(chat), [chat]);
+  const go = async () => {
+    if (!id) return;
+    const isSent = (m: RoomMessage) => m.id === id;
+    const inWindow = () => (messagesCache.get().roomMessagesByChat[chat] ?? []).some(isSent);
+    setGoing(true);
+    try {
+      if (messagesCache.get().roomMsgHasNewerByChat[chat]) await loadPassing("newer", chat, profile, isSent);
+      if (!inWindow()) await loadPassing("older", chat, profile, isSent);
+    } catch {
+      // The mark stays for another try.
+    } finally {
+      setGoing(false);
+    }
+  };
+  const mark = away && late === id ? (hasNewer ? "Sent, shown below" : "Sent, shown above") : null;
+  return { reveal, mark, going, go, release };
+}
+
 export function MessageList({
   chat,
   profile,
@@ -418,6 +471,10 @@ export function MessageList({
     for (const m of all) if (!systemInfo(m)) seen.set(m.sender_id, senderName(m));
     return [...seen];
   }, [all]);
+  const jump = useMemo<Reveal | null>(() => (scrollTo ? { key: scrollTo } : null), [scrollTo]);
+  const sent = useSentMessage(chat, profile, given ? null : all, shown);
+  // Opened at a message (from the Inbox), that one wins over an earlier send.
+  const reveal = useMemo(() => [sent.reveal, jump], [jump, sent.reveal]);
   const retry = () => void hydrateRoomMessages(chat, profile, "retry");
   const older = async () => {
     setPaging("older");
@@ -491,7 +548,8 @@ export function MessageList({
           keyOf={(m) => m.id}
           label="Messages"
           header={header}
-          scrollToKey={scrollTo}
+          reveal={reveal}
+          onReaderMove={sent.release}
           onVisible={visible}
           follow={!hasNewer || !!given}
           render={(m) => (
@@ -505,6 +563,13 @@ export function MessageList({
             />
           )}
         />
+      )}
+      {sent.mark && (
+        <p className="list-note sent-mark" role="status">
+          <button className="btn btn-ghost small" disabled={sent.going} onClick={sent.go}>
+            {sent.going ? "Loading…" : sent.mark}
+          </button>
+        </p>
       )}
       {hasNewer && !given && (
         <button className="btn btn-ghost load-more" disabled={!!paging} onClick={newer}>

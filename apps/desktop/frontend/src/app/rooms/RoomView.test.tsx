@@ -4,6 +4,7 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { setConn } from "../shared/stores/accountCache";
+import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
 import { drafts } from "./Composer";
 import { AddParticipants } from "./ParticipantPicker";
 import { RoomView } from "./RoomView";
@@ -243,6 +244,37 @@ describe("the attachments notice", () => {
     expect(document.getElementById(attach.getAttribute("aria-describedby") ?? "")?.textContent).toBe(note);
     await act(async () => fireEvent.click(attach));
     expect(screen.getByRole("alert").textContent).toContain(note);
+  });
+
+  it.each<[string, (box: HTMLElement, files: File[]) => void, string[], string]>([
+    [
+      "a pasted file",
+      (box, files) => fireEvent.paste(box, { clipboardData: { files } }),
+      ["notes.txt"],
+      "notes.txt was not attached: Attachments are stored on this computer — Builder can't open them.",
+    ],
+    [
+      "two dropped files",
+      (box, files) =>
+        fireEvent.drop(box.closest(".composer")!, { dataTransfer: { files, types: ["Files"], getData: () => "" } }),
+      ["a.txt", "b.png"],
+      "2 files failed: a.txt, b.png — Attachments are stored on this computer — Builder can't open them.",
+    ],
+  ])("names %s the gate refused, with why, until dismissed", async (_, hand, names, said) => {
+    const shell = room([msg(1)]);
+    await show();
+    const box = screen.getByLabelText("Message");
+    await act(async () =>
+      hand(
+        box,
+        names.map((n) => new File(["x"], n, { type: "text/plain" })),
+      ),
+    );
+    expect(screen.getByRole("alert").textContent).toContain(said);
+    expect(shell.count("artifact_store")).toBe(0);
+    expect(screen.queryByRole("button", { name: "Remove attachment" })).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Dismiss" })));
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("says who in general when the daemon refuses without naming anyone", async () => {
@@ -724,6 +756,116 @@ describe("participants, sends and long messages", () => {
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
     await act(() => new Promise((r) => setTimeout(r, 10)));
     expect(marks()).toEqual(["Sent"]);
+  });
+
+  describe("a send the daemon's clock puts two days before today's messages", () => {
+    const today = Date.now() - 3_600_000;
+    const stamped = (i: number, ms: number) => {
+      const iso = new Date(ms).toISOString();
+      return msg(i, { inserted_at: iso, updated_at: iso });
+    };
+    const todays = Array.from({ length: 60 }, (_, i) => stamped(i, today + i * 1000));
+    const daemonCopy = {
+      ...stamped(0, today - 2 * 86_400_000),
+      id: "m-new",
+      content: "@[[agent-1]] ship it",
+      sender_id: "me",
+      sender_name: "Ana",
+      sender_type: "user",
+    };
+    const arrives = () =>
+      applyEvent({
+        peer: "human/default",
+        kind: { kind: "room_message", chat_id: "r1", message: daemonCopy },
+      } as never);
+    const send = async () => {
+      const box = screen.getByLabelText("Message");
+      fireEvent.change(box, { target: { value: "ship it" } });
+      fireEvent.click(screen.getByTitle("Mention (@)"));
+      await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+      await act(() => new Promise((r) => setTimeout(r, 10)));
+    };
+    const drawn = () => !!document.querySelector('[data-message="m-new"]');
+
+    it.each([
+      ["before the daemon answers the send", true],
+      ["after it", false],
+    ])("is scrolled to at the top of the list when its copy comes %s", async (_, early) => {
+      const shell = room(todays);
+      shell.answer("room_send", () => {
+        if (early) arrives();
+        return "m-new";
+      });
+      await show();
+      expect(document.querySelector(`[data-message="${todays[0].id}"]`)).toBeNull(); // the list starts at the end
+      await send();
+      if (!early) await act(async () => arrives());
+      expect(daemonCache.get().roomMessagesByChat.r1[0].id).toBe("m-new");
+      expect(drawn()).toBe(true);
+      expect(screen.queryByRole("button", { name: /^Sent, shown/ })).toBeNull();
+      // Once the reader moves the list it is theirs: the room opens again at its newest.
+      fireEvent.wheel(screen.getByRole("log", { name: "Messages" }));
+      cleanup();
+      for (const read of ["room_message_snapshot", "refresh_room_messages"])
+        shell.answer(read, head([daemonCopy, ...todays]));
+      await show();
+      expect(drawn()).toBe(false);
+    });
+
+    it("is marked as sent above the window while it lies there, and the mark pages to it", async () => {
+      const shell = room([]);
+      shell.answer("refresh_room_messages", { ...head(todays), next_cursor: "older-1", has_more: true });
+      shell.answer("room_send", "m-new");
+      await show();
+      await send();
+      await act(async () => arrives());
+      expect(daemonCache.get().roomMessagesByChat.r1.some((m) => m.id === "m-new")).toBe(false);
+      await act(() => new Promise((r) => setTimeout(r, 300)));
+      shell.answer("room_messages", {
+        messages: [stamped(100, today - 3 * 86_400_000), daemonCopy],
+        page: 1,
+        total_pages: 1,
+        next_cursor: null,
+        has_more: false,
+        limit: 100,
+        account_instance: "acct",
+        last_included_mutation_sequence: 1,
+      });
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Sent, shown above" })));
+      await act(() => new Promise((r) => setTimeout(r, 20)));
+      expect(drawn()).toBe(true);
+      expect(screen.queryByRole("button", { name: /^Sent, shown/ })).toBeNull();
+    });
+  });
+
+  it("marks a send made while reading older pages as shown below, and the mark catches up to it", async () => {
+    const shell = room([]);
+    const all = Array.from({ length: 1100 }, (_, i) => msg(i));
+    shell.answer("refresh_room_messages", { ...head(all.slice(100)), next_cursor: "older-1", has_more: true });
+    shell.answer("room_messages", {
+      messages: all.slice(0, 100),
+      page: 1,
+      total_pages: 1,
+      next_cursor: null,
+      has_more: false,
+      limit: 100,
+      account_instance: "acct",
+      last_included_mutation_sequence: 1,
+    });
+    shell.answer("room_send", "m-new");
+    await show();
+    await act(() => loadMoreRoomMessages("r1", "default"));
+    expect(daemonCache.get().roomMsgHasNewerByChat.r1).toBe(true);
+    const box = screen.getByLabelText("Message");
+    fireEvent.change(box, { target: { value: "ship it" } });
+    fireEvent.click(screen.getByTitle("Mention (@)"));
+    await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    await act(() => new Promise((r) => setTimeout(r, 300)));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Sent, shown below" })));
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(document.querySelector('[data-message="m-new"]')).toBeTruthy();
   });
 
   it("keeps a long message open when its row is drawn again, and folds it with Show less", async () => {

@@ -16,9 +16,17 @@ export interface VirtualListProps<T> {
   header?: ReactNode;
   label: string;
   onVisible?: (keys: string[]) => void;
-  scrollToKey?: string | null;
+  // Rows to bring into view: each request once, when it is first given (the
+  // last new one wins); a request for a row the list lacks then is dropped.
+  reveal?: readonly (Reveal | null | undefined)[];
+  // The reader moved the list: wheel, keys or pointer on it.
+  onReaderMove?: () => void;
   // Whether new rows at the end are followed while the reader is at the end.
   follow?: boolean;
+}
+
+export interface Reveal {
+  key: string;
 }
 
 function uniqueBy<T>(items: T[], keyOf: (item: T) => string): T[] {
@@ -80,7 +88,8 @@ export function VirtualList<T>({
   header,
   label,
   onVisible,
-  scrollToKey,
+  reveal,
+  onReaderMove,
   follow = true,
 }: VirtualListProps<T>) {
   const box = useRef<HTMLDivElement>(null);
@@ -212,16 +221,29 @@ export function VirtualList<T>({
       setView({ top: el.scrollTop, height: el.clientHeight });
   });
 
+  const revealed = useRef(new WeakSet<Reveal>());
   useLayoutEffect(() => {
-    if (!scrollToKey || !box.current) return;
-    const i = keys.indexOf(scrollToKey);
+    const el = box.current;
+    const asked = (reveal ?? []).filter((r): r is Reveal => !!r && !revealed.current.has(r));
+    if (!el || !asked.length) return;
+    for (const r of asked) revealed.current.add(r);
+    const i = keys.indexOf(asked[asked.length - 1].key);
     if (i < 0) return;
-    atEnd.current = false;
-    box.current.scrollTop = offsets[i] + headerHeight.current;
-    setView({ top: box.current.scrollTop, height: box.current.clientHeight });
-    // Only when the target changes.
+    const rowTop = layoutRows(keys.slice(0, i), heights.current, estimate).total + headerHeight.current;
+    const rowBottom = rowTop + (heights.current.get(keys[i]) ?? estimate);
+    if (i === keys.length - 1) {
+      // The last row: the reader is at the end again, and follows what comes.
+      atEnd.current = true;
+      el.scrollTop = el.scrollHeight;
+    } else if (rowTop < el.scrollTop || rowBottom > el.scrollTop + el.clientHeight) {
+      // A row already on screen stays where it is.
+      atEnd.current = false;
+      el.scrollTop = rowTop;
+    }
+    setView({ top: el.scrollTop, height: el.clientHeight });
+    // Only when a request comes.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [scrollToKey]);
+  }, [reveal]);
 
   const shown = keys.slice(from, to);
   const shownKey = shown.join("\n");
@@ -231,7 +253,17 @@ export function VirtualList<T>({
   }, [shownKey]);
 
   return (
-    <div className="vlist" ref={box} onScroll={onScroll} role="log" aria-label={label} tabIndex={0}>
+    <div
+      className="vlist"
+      ref={box}
+      onScroll={onScroll}
+      onWheel={onReaderMove}
+      onKeyDown={onReaderMove}
+      onPointerDown={onReaderMove}
+      role="log"
+      aria-label={label}
+      tabIndex={0}
+    >
       <div ref={(n) => void (headerHeight.current = n?.offsetHeight ?? 0)}>{header}</div>
       <div style={{ height: total, position: "relative" }}>
         {items.slice(from, to).map((item, j) => {

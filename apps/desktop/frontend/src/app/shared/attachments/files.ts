@@ -42,6 +42,13 @@ export function failureSummary(failures: { name: string; error: string }[]): str
   return `${failures.length} files failed: ${failures.map((f) => f.name).join(", ")} — ${failures[0].error}`;
 }
 
+// Files handed to a composer whose room shuts the attachment gate: nothing is
+// stored, and the note names them with why.
+export function refusedNote(names: string[], why: string): string | null {
+  if (names.length === 1) return `${names[0]} was not attached: ${why}`;
+  return failureSummary(names.map((name) => ({ name, error: why })));
+}
+
 export function stagedFrom(a: Artifact, thumb?: string): StagedFile {
   return { id: a.id, name: a.name, path: a.path, mime: a.mime, thumb };
 }
