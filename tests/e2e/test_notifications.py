@@ -13,13 +13,17 @@ that room in the window. Against a notification service that takes the name
 and never answers (notification_server.py --never-answer), with Debian's
 status-notifier-watcher and gtk-sni-tray-standalone as the tray, page scripts
 and the tray's menu keep answering while the shell's own notifications and the
-page's are raised; dunst taking the name afterwards shows the page's next one.
+page's are raised, and the window loop logs no stall meanwhile (and one when
+the window is held up); dunst taking the name afterwards shows the page's next
+one.
 Starts Xvfb when there is no display. Every check prints one line; the exit
 code is the number of failed checks.
 """
 
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
 import threading
@@ -27,7 +31,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from test_window_close import SYSTEM_PYTHON, Checks, Lines, private_bus, stop  # noqa: E402
+from test_window_close import SYSTEM_PYTHON, Checks, Lines, desktop_pid, private_bus, stop  # noqa: E402
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
 from page import INVOKE  # noqa: E402
 from window_run import WORLD, WindowRun  # noqa: E402
@@ -110,6 +114,15 @@ def timed(call):
     return time.time() - started
 
 
+def stall_lines(run):
+    """The lags (ms) of the window loop stalls the desktop logged."""
+    try:
+        with open(run.path("logs", "desktop.log"), errors="replace") as f:
+            return re.findall(r"\[perf\] window loop stall lag_ms=(\d+)", f.read())
+    except OSError:
+        return []
+
+
 def silent_service_holds_nothing_up(bin_dir, checks):
     with WindowRun(bin_dir, "zel-notify-silent-") as run:
         home = run.path("home")
@@ -170,6 +183,16 @@ def silent_service_holds_nothing_up(bin_dir, checks):
             checks.check(f"the tray's menu answers its host meanwhile ({len(layouts) - len(failed)} of {len(layouts)} "
                          f"GetLayout calls within 1 s, slowest {max(layouts, default=0) * 1000:.0f} ms)",
                          layouts and not failed, layouts)
+            # The window loop's own stall warning: none meanwhile, and one once the loop is held up for a while
+            # (the whole window process stopped).
+            calm = stall_lines(run)
+            pid = desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config)
+            os.kill(pid, signal.SIGSTOP)
+            time.sleep(1.5)
+            os.kill(pid, signal.SIGCONT)
+            warned = wait_until(lambda: stall_lines(run), 5)
+            checks.check("the window loop logs no stall meanwhile, and a stall once it is held up for 1.5 s",
+                         not calm and warned, [calm, warned])
 
             # The service goes; dunst takes the name: the page's next notification is shown.
             stop(silent)

@@ -3,6 +3,7 @@
 #include "bridge_script.hpp"
 #include "close_request.hpp"
 #include "loop_post.hpp"
+#include "loop_stall.hpp"
 #include "native_drop.hpp"
 #include "window_zoom.hpp"
 #include "zel/desktop/base/log.hpp"
@@ -500,6 +501,7 @@ bool GtkShell::is_our_view(WebKitWebView* view) const {
 }
 
 int GtkShell::run() {
+  watch_loop_stalls();
   gtk_main();
   // A call from another thread (a launch handed over while quitting, say)
   // would otherwise wait for good on a loop that no longer runs.
