@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "dbus_text.hpp"
 
 namespace zel::desktop::shell {
@@ -93,7 +95,7 @@ void SessionNotifications::on_signal(GDBusConnection*, const gchar*, const gchar
     g_variant_get(parameters, "(u&s)", &id, &action);
     auto it = clicks.find(id);
     if (it == clicks.end() || std::string_view(action) != "default") return;
-    auto clicked = it->second; // the click may show another notification
+    auto clicked = it->second; // a copy: the clicks may change while it runs
     clicked();
   } else if (name == "NotificationClosed" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
     std::uint32_t id = 0, reason = 0;

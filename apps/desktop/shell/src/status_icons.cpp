@@ -24,6 +24,12 @@ public:
   void when_shown(std::chrono::milliseconds, std::function<void(bool)> answer) override { answer(false); }
 };
 
+// A failed show is logged and not tried again.
+void log_failed_show(std::expected<void, std::string> shown) {
+  if (!shown)
+    log_line(LogLevel::Warn, "zel_desktop::notify", "notification show failed", {{"error", shown.error()}});
+}
+
 class SessionPresenter final : public NotificationPresenter {
 public:
   void show(const Notification& notification) override {
@@ -31,12 +37,7 @@ public:
       std::function<void()> clicked;
       if (notification.chat && opened) clicked = [chat = *notification.chat, opened] { opened(chat); };
       shell::SessionNotifications::get().show(notification.title, notification.body, std::move(clicked),
-                                              [](std::expected<void, std::string> shown) {
-                                                if (!shown)
-                                                  log_line(LogLevel::Warn, "zel_desktop::notify",
-                                                           "notification show failed",
-                                                           {{"error", shown.error()}});
-                                              });
+                                              &log_failed_show);
     });
   }
 };
