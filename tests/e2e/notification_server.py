@@ -1,14 +1,16 @@
 """A stand-in notification service (org.freedesktop.Notifications).
 
-    /usr/bin/python3 notification_server.py
+    /usr/bin/python3 notification_server.py [--never-answer]
 
 Owns the name on the session bus of DBUS_SESSION_BUS_ADDRESS (a private bus the
 test started), prints "ready" once it does, then one JSON line for each
 notification shown: {"id", "app_name", "app_icon", "summary", "body", "actions",
 "hints"} (actions as [key, label] pairs, the hints that are text). A line
 "invoke ID KEY" on its standard input clicks that action of notification ID (the
-key "default" is a click on the notification itself), as a user would. Runs
-until SIGTERM. Needs Debian's python3-gi (the system's Python).
+key "default" is a click on the notification itself), as a user would. With
+--never-answer it answers no call at all (a service that hangs) and prints
+"call METHOD" and, for Notify, the summary, for each one it leaves unanswered.
+Runs until SIGTERM. Needs Debian's python3-gi (the system's Python).
 """
 
 import json
@@ -40,6 +42,8 @@ INTERFACE = """
 
 shown = 0
 bus = None
+NEVER_ANSWER = "--never-answer" in sys.argv[1:]
+unanswered = []  # kept, so that no reply goes out when a call is let go
 
 
 def on_input(source, _condition):
@@ -58,7 +62,11 @@ def on_input(source, _condition):
 def on_call(connection, _sender, _path, _interface, method, parameters, invocation):
     global shown, bus
     bus = connection
-    if method == "GetCapabilities":
+    if NEVER_ANSWER:
+        unanswered.append(invocation)
+        summary = parameters.unpack()[3] if method == "Notify" else ""
+        print(f"call {method} {summary}".rstrip(), flush=True)
+    elif method == "GetCapabilities":
         invocation.return_value(GLib.Variant("(as)", (["body"],)))
     elif method == "GetServerInformation":
         invocation.return_value(GLib.Variant("(ssss)", ("stand-in", "zel tests", "1", "1.2")))

@@ -9,22 +9,40 @@ the service with the application's icon and its launcher in the desktop-entry
 hint, which a desktop uses for the name, the icon and the user's settings of
 the application's notifications. Then, over the stand-in daemon's world, a task
 an agent finishes in a room is notified, and clicking the notification opens
-that room in the window. Starts Xvfb when there is no display. Every check
-prints one line; the exit code is the number of failed checks.
+that room in the window. Against a notification service that takes the name
+and never answers (notification_server.py --never-answer), with Debian's
+status-notifier-watcher and gtk-sni-tray-standalone as the tray, page scripts
+and the tray's menu keep answering while the shell's own notifications and the
+page's are raised, and the window loop logs no stall meanwhile (and one when
+the window is held up); dunst taking the name afterwards shows the page's next
+one.
+Starts Xvfb when there is no display. Every check prints one line; the exit
+code is the number of failed checks.
 """
 
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
+import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from test_window_close import SYSTEM_PYTHON, Checks, Lines, private_bus  # noqa: E402
+from test_window_close import SYSTEM_PYTHON, Checks, Lines, desktop_pid, private_bus, stop  # noqa: E402
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
 from page import INVOKE  # noqa: E402
 from window_run import WORLD, WindowRun  # noqa: E402
 from test_screens import post  # noqa: E402
+from test_session_tray import Debian, gdbus, item_bus_name, question, wait_listed, wait_until  # noqa: E402
+
+RAISING_S = 12.0
+ANSWER_P95_S = 0.1
+# Raises a notification from the page without waiting for its answer.
+PAGE_NOTIFY = """window.__ZEL__.invoke('plugin:notification|notify', {options: {title: arguments[0],
+  body: 'All checks passed'}}).catch(() => {}); return 1;"""
 
 
 def work_items(status):
@@ -81,10 +99,122 @@ def clicked_notification_opens_its_chat(bin_dir, checks):
             bus.wait(timeout=10)
 
 
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float("inf")
+
+
+def timed(call):
+    """Seconds the call took, whether it answered or failed."""
+    started = time.time()
+    try:
+        call()
+    except Exception:  # a script the window did not answer in time counts with the time it took
+        pass
+    return time.time() - started
+
+
+def stall_lines(run):
+    """The lags (ms) of the window loop stalls the desktop logged."""
+    try:
+        with open(run.path("logs", "desktop.log"), errors="replace") as f:
+            return re.findall(r"\[perf\] window loop stall lag_ms=(\d+)", f.read())
+    except OSError:
+        return []
+
+
+def silent_service_holds_nothing_up(bin_dir, checks):
+    with WindowRun(bin_dir, "zel-notify-silent-") as run:
+        home = run.path("home")
+        bus_dir = run.path("bus")
+        os.makedirs(home)
+        os.makedirs(bus_dir)
+        bus, address = private_bus(bus_dir)
+        env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+        tray = Debian(env, run.config)
+        silent = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "notification_server.py"), "--never-answer"],
+                                  stdout=subprocess.PIPE, text=True, env=env)
+        try:
+            calls = Lines(silent.stdout)
+            up = calls.wait("ready", 20) and tray.start_tray()
+            run.serve(WORLD)
+            driver = run.open_window(env=env)
+            _, entry = wait_listed(address, 15)
+            checks.check("a service that never answers holds the notification name, and the real tray lists the icon",
+                         up and entry, [up, entry])
+            linked = wait_until(lambda: post(run.sock, "/v1/stub/event", question(0)) == 200, 20)
+
+            # The tray host's question, asked again and again meanwhile.
+            layouts, polling = [], threading.Event()
+
+            def poll_layout():
+                while not polling.is_set():
+                    asked = time.time()
+                    answered = gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/MenuBar", "--method",
+                                     "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []", timeout=3)
+                    layouts.append(time.time() - asked if answered is not None else float("inf"))
+                    polling.wait(0.25)
+            poller = threading.Thread(target=poll_layout, daemon=True)
+            poller.start()
+            # A notification each second, the shell's own (a question an agent asks) and the page's in turn.
+            answers, raised, started = [], 0, time.time()
+            while time.time() - started < RAISING_S:
+                if time.time() - started >= raised:
+                    raised += 1
+                    if raised % 2:  # a new question each time
+                        post(run.sock, "/v1/stub/event", question(raised))
+                    else:
+                        answers.append(timed(lambda: driver.execute(PAGE_NOTIFY, f"Build {raised}")))
+                answers.append(timed(lambda: driver.execute("return 1")))
+                time.sleep(0.02)
+            polling.set()
+            poller.join(10)
+            p50, p95 = percentile(answers, 0.5), percentile(answers, 0.95)
+            figures = (f"{len(answers)} samples, p50 {p50 * 1000:.0f} ms, p95 {p95 * 1000:.0f} ms, "
+                       f"max {max(answers, default=0) * 1000:.0f} ms")
+            checks.check(f"while notifications go to a service that never answers, a page script answers within "
+                         f"{ANSWER_P95_S * 1000:.0f} ms at the 95th percentile ({figures})",
+                         linked and answers and p95 <= ANSWER_P95_S, answers[:20])
+            shell_own = [line for line in calls.lines if line.startswith("call Notify zel — human request")]
+            page_own = [line for line in calls.lines if line.startswith("call Notify Build ")]
+            checks.check("both the shell's own notifications and the page's were asked of it",
+                         len(shell_own) >= 2 and len(page_own) >= 2, calls.lines[-10:])
+            failed = [t for t in layouts if t > 1.0]
+            checks.check(f"the tray's menu answers its host meanwhile ({len(layouts) - len(failed)} of {len(layouts)} "
+                         f"GetLayout calls within 1 s, slowest {max(layouts, default=0) * 1000:.0f} ms)",
+                         layouts and not failed, layouts)
+            # The window loop's own stall warning: none meanwhile, and one once the loop is held up for a while
+            # (the whole window process stopped).
+            calm = stall_lines(run)
+            pid = desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config)
+            os.kill(pid, signal.SIGSTOP)
+            time.sleep(1.5)
+            os.kill(pid, signal.SIGCONT)
+            warned = wait_until(lambda: stall_lines(run), 5)
+            checks.check("the window loop logs no stall meanwhile, and a stall once it is held up for 1.5 s",
+                         not calm and warned, [calm, warned])
+
+            # The service goes; dunst takes the name: the page's next notification is shown.
+            stop(silent)
+            shown_up = tray.start_notifications()
+            sent = driver.execute_async(INVOKE, "plugin:notification|notify",
+                                        {"options": {"title": "Build finished", "body": "All checks passed"}})
+            shown = tray.notified(15)
+            checks.check("dunst in the silent service's place shows the page's next notification",
+                         shown_up and sent == ["resolved", None] and shown == ["Build finished", "All checks passed"],
+                         [shown_up, sent, shown])
+        finally:
+            stop(silent)
+            tray.stop_all()
+            stop(bus)
+
+
 def main(bin_dir):
     binary = os.path.join(bin_dir, "zel-desktop")
     tool("WebKitWebDriver")
-    tool("dbus-daemon")
+    for program in ("dbus-daemon", "gdbus", "dbus-monitor", "dunst", "dunstctl", "status-notifier-watcher",
+                    "gtk-sni-tray-standalone"):
+        tool(program)
     checks = Checks()
     config = temp_dir("zel-notify-")
     home = os.path.join(config, "home")
@@ -124,7 +254,11 @@ def main(bin_dir):
             server.wait(timeout=10)
             bus.terminate()
             bus.wait(timeout=10)
-    clicked_notification_opens_its_chat(bin_dir, checks)
+    for scenario in (clicked_notification_opens_its_chat, silent_service_holds_nothing_up):
+        try:
+            scenario(bin_dir, checks)
+        except Exception as failure:  # one scenario's fault leaves the next to run
+            checks.check(f"the {scenario.__name__} scenario runs", False, repr(failure))
     return checks.failed
 
 

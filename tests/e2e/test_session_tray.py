@@ -9,9 +9,12 @@ host reads it: its id, its face, its ToolTip and its menu (over dbusmenu), and
 a question an agent asks is notified. The notification service then restarts
 alone, goes away (a notification fails with a warning) and comes back; the
 tray host restarts alone; the daemon goes away and face, tooltip and menu
-follow; the watcher restarts alone, and once it lists the icon again closing
-the main window hides it and the menu's "Show zel" brings it back. With the
-tray stopped, closing the window quits. Run twice: with the test's own
+follow; the watcher restarts alone, and once it lists the icon again and a
+tray host is registered with it closing the main window hides it and the
+menu's "Show zel" brings it back. With the tray host stopped (the watcher still
+listing the icon) or the whole tray stopped, closing the window quits. A start
+in the tray (--tray) a moment before the panel waits for it and stays hidden.
+Run twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
@@ -28,13 +31,17 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_screens import post  # noqa: E402
-from test_window_close import QUIT_WITHIN, SYSTEM_PYTHON, Lines, exit_code_within, private_bus, stop  # noqa: E402
+from test_window_close import (QUIT_WITHIN, SYSTEM_PYTHON, Lines, exit_code_within, private_bus, stop,  # noqa: E402
+                               tray_start_allowed)
 from webdriver import Display, home_env, temp_dir, tool  # noqa: E402
 from window_run import WORLD, Checks, StandIn  # noqa: E402
 from xwindow import X  # noqa: E402
 
 SERVICES_AFTER = 10.0
 ICON_WITHIN = 5.0
+# A --tray start waits this long for a panel to show its icon; the panel here starts a moment after the desktop.
+TRAY_WAIT = 5.0
+PANEL_AFTER = 1.0
 WATCHER = "org.kde.StatusNotifierWatcher"
 ITEM = "org.kde.StatusNotifierItem"
 CONNECTED = "zel — Orvo bridge"
@@ -212,6 +219,11 @@ class StandIns:
     def stop_tray(self):
         stop(self.tray)
 
+    def stop_host(self):
+        """The stand-in's host is its watcher: the whole tray stops."""
+        self.stop_tray()
+        return False
+
     def stop_notifications(self):
         stop(self.notify)
 
@@ -282,6 +294,11 @@ class Debian:
     def stop_tray(self):
         stop(self.host)
         stop(self.watcher)
+
+    def stop_host(self):
+        """The tray host alone: the watcher goes on listing the icon."""
+        stop(self.host)
+        return True
 
     def stop_notifications(self):
         stop(self.dunst)
@@ -408,16 +425,19 @@ def scenario(bin_dir, checks, services_class):
         checks.check(f"[{label}] and so do the status line and start and stop in the menu",
                      wait_until(lambda: menu_is(menu_layout(address, entry), OFFLINE_MENU), 5), menu_layout(address, entry))
 
-        # The watcher restarts alone: the icon is listed again, and closing hides the window.
+        # The watcher restarts alone: the icon is listed again. A tray host that registered with the old one
+        # need not register again (Debian's does not): once the panel restarts too, closing hides the window.
         again = services.restart_watcher()
         took, entry = wait_listed(address, ICON_WITHIN)
         checks.check(f"[{label}] a watcher restarted alone lists the icon again within {ICON_WITHIN:.0f} s"
                      + (f" ({took:.2f} s)" if took is not None else ""), again and took is not None,
                      [again, listed_items(address)])
+        services.restart_host()
         x.close(main_window)
         hidden = wait_until(lambda: not x.viewable(main_window), 5)
         time.sleep(1.0)
-        checks.check(f"[{label}] with the restarted watcher, closing the main window hides it",
+        checks.check(f"[{label}] with the restarted watcher and a tray host registered with it, closing the main window "
+                     "hides it",
                      hidden and desktop.poll() is None, [hidden, desktop.poll()])
 
         # The menu shows the window again; with the tray gone, closing quits.
@@ -435,12 +455,18 @@ def scenario(bin_dir, checks, services_class):
         shown_again = x.wait_window(desktop.pid, "Zel", 10) == main_window
         checks.check(f"[{label}] the menu's \"Show zel\" shows the hidden window again", clicked and shown_again,
                      [entry, clicked, shown_again])
-        services.stop_tray()
-        gone = wait_until(lambda: not listed_items(address), 10)
+        # With no panel to show the icon, closing quits: the watcher lists it with no host, or there is no tray.
+        if services.stop_host():
+            what = "the tray host stopped and the watcher still listing the icon"
+            gone = wait_until(lambda: "<false>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""),
+                              10) and listed_items(address)
+        else:
+            what = "the tray stopped"
+            gone = wait_until(lambda: not listed_items(address), 10)
         closed_at = time.time()
         x.close(main_window)
         code = exit_code_within(desktop, QUIT_WITHIN + 1.0)
-        checks.check(f"[{label}] with the tray stopped, closing the main window quits the desktop "
+        checks.check(f"[{label}] with {what}, closing the main window quits the desktop "
                      f"({time.time() - closed_at:.2f} s)",
                      shown_again and gone and code == 0, [shown_again, gone, code])
     finally:
@@ -459,6 +485,51 @@ def scenario(bin_dir, checks, services_class):
                     print(f"--- {label}: {name}\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
+def tray_start_before_the_panel(bin_dir, checks, services_class):
+    """A --tray start (as the login item starts it) a moment before the panel: the window stays hidden, and the
+    menu brings it up."""
+    config = temp_dir("zel-tray-start-")
+    home = os.path.join(config, "home")
+    bus_dir = os.path.join(config, "bus")
+    os.makedirs(home)
+    os.makedirs(bus_dir)
+    tray_start_allowed(home)
+    bus, address = private_bus(bus_dir)
+    env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+    env["LSAN_OPTIONS"] = "detect_leaks=0"
+    services = services_class(env, config)
+    x = X()
+    daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
+    daemon.start(WORLD)
+    out = open(os.path.join(config, "desktop.out"), "wb")
+    label = services.name
+    desktop = None
+    try:
+        desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--tray", "--config-dir", config], env=env,
+                                   stdout=out, stderr=out)
+        time.sleep(PANEL_AFTER)
+        up = services.start_tray()
+        _, entry = wait_listed(address, ICON_WITHIN)
+        shown = x.wait_window(desktop.pid, "Zel", TRAY_WAIT + 3.0)
+        checks.check(f"[{label}] a --tray start {PANEL_AFTER:.0f} s before the panel keeps the window hidden once "
+                     "the panel lists the icon", up and entry and not shown and desktop.poll() is None,
+                     [up, entry, shown, desktop.poll()])
+        clicked = entry and click_menu(address, entry, "Show zel")
+        checks.check(f"[{label}] and the menu's \"Show zel\" shows it",
+                     clicked and x.wait_window(desktop.pid, "Zel", 10), [entry, clicked])
+    finally:
+        if desktop:
+            stop(desktop)
+        services.stop_all()
+        daemon.close()
+        stop(bus)
+        out.close()
+        x.close_display()
+    if checks.failed:
+        with open(out.name, "rb") as f:
+            print(f"--- {label}: --tray desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
+
+
 def main(bin_dir):
     for program in ("WebKitWebDriver", "dbus-daemon", "dbus-monitor", "gdbus", "dunst", "dunstctl",
                     "status-notifier-watcher", "gtk-sni-tray-standalone"):
@@ -466,10 +537,11 @@ def main(bin_dir):
     checks = Checks()
     with Display():
         for services in (StandIns, Debian):
-            try:
-                scenario(bin_dir, checks, services)
-            except Exception as failure:  # one scenario's fault leaves the other to run
-                checks.check(f"the scenario with {services.name} runs", False, repr(failure))
+            for run in (scenario, tray_start_before_the_panel):
+                try:
+                    run(bin_dir, checks, services)
+                except Exception as failure:  # one scenario's fault leaves the others to run
+                    checks.check(f"the {run.__name__} scenario with {services.name} runs", False, repr(failure))
     return checks.failed
 
 

@@ -169,12 +169,17 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     auto tray = Tray::setup(*parts_->tray_backend, *parts_->tray_host, endpoint, state.conn_status);
     if (!tray) return std::unexpected(tray.error());
     parts_->tray = std::move(*tray);
-    // Closing the main window hides it only while a watcher lists the icon that can bring it back.
-    shell_.set_tray_presence([tray = parts_->tray.get()] { return tray->shown(); });
+    // Closing the main window hides it only while a panel shows the icon that can bring it back.
+    shell_.set_tray_presence(
+        [tray = parts_->tray.get()](auto answer) { tray->ask_shown(std::move(answer)); });
     return {};
   };
-  // A watcher lists a new icon a moment after it is built (or after the tray asks it again).
-  hooks.tray_shown = [this] { return parts_->tray && parts_->tray->shown_within(kTrayListingWait); };
+  // A watcher lists a new icon a moment after it is built (or after the tray asks it again), and a
+  // login may start the desktop a moment before the panel.
+  hooks.tray_shown = [this](std::function<void(bool)> answer) {
+    if (!parts_->tray) return answer(false);
+    parts_->tray->when_shown(kTrayListingWait, std::move(answer));
+  };
   hooks.link.refresh_preferences = [notifier = parts_->notifier](const client::Control& client) {
     return refresh_notification_preferences(notifier->state(), client);
   };

@@ -161,12 +161,15 @@ std::expected<SetupOutcome, std::string> setup_hook(Core& core, const SetupInput
     not_built("tray");
   }
   log_info(kTarget, "tray::setup complete");
-  if (inputs.tray && hooks.tray_shown && !hooks.tray_shown()) {
-    log_info(kTarget, "--tray launch with no tray host showing the icon: showing the main window");
-    if (auto* windows = core.windows(); windows && windows->exists("main")) {
-      (void)windows->show("main");
-      (void)windows->focus("main");
-    }
+  if (inputs.tray && hooks.tray_shown) {
+    hooks.tray_shown([windows = core.windows()](bool shown) {
+      if (shown) return;
+      log_info(kTarget, "--tray launch with no tray host showing the icon: showing the main window");
+      if (windows && windows->exists("main")) {
+        (void)windows->show("main");
+        (void)windows->focus("main");
+      }
+    });
   }
   log_info(kTarget, "login_item state at startup", {{"login_item_enabled", "false"}});
 

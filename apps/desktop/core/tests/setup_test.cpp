@@ -113,15 +113,15 @@ TEST_F(SetupTest, ATrayLaunchWithAServiceKeepsTheWindowHiddenAndTheLoginItemAlon
 // With no tray host nothing could show the window later: it is shown at once.
 TEST_F(SetupTest, ATrayLaunchShowsTheWindowOnlyWhenNoTrayHostShowsTheIcon) {
   hooks.tray_guard = [](const auto&) { return TrayGuard::Proceed; };
-  hooks.tray_shown = [] { return true; };
+  hooks.tray_shown = [](auto answer) { answer(true); };
   ASSERT_TRUE(setup_hook(core, inputs(true), hooks));
   EXPECT_FALSE(windows.windows["main"].shown);
   core.state()->link_cancel.trigger();
 
-  hooks.tray_shown = [this] {
+  hooks.tray_shown = [this](auto answer) {
     // Asked once the tray is built and the state registered.
     EXPECT_TRUE(core.state());
-    return false;
+    answer(false);
   };
   ASSERT_TRUE(setup_hook(core, inputs(true), hooks));
   EXPECT_TRUE(windows.windows["main"].shown && windows.windows["main"].focused);

@@ -3,6 +3,7 @@
 #include "bridge_script.hpp"
 #include "close_request.hpp"
 #include "loop_post.hpp"
+#include "loop_stall.hpp"
 #include "native_drop.hpp"
 #include "window_zoom.hpp"
 #include "zel/desktop/base/log.hpp"
@@ -500,6 +501,7 @@ bool GtkShell::is_our_view(WebKitWebView* view) const {
 }
 
 int GtkShell::run() {
+  watch_loop_stalls();
   gtk_main();
   // A call from another thread (a launch handed over while quitting, say)
   // would otherwise wait for good on a loop that no longer runs.
@@ -518,7 +520,7 @@ void GtkShell::quit(int code) {
   });
 }
 
-void GtkShell::set_tray_presence(std::function<bool()> tray_shown) {
+void GtkShell::set_tray_presence(TrayPresence tray_shown) {
   post([this, tray_shown = std::move(tray_shown)] { tray_shown_ = tray_shown; });
 }
 
@@ -526,11 +528,19 @@ void GtkShell::close_requested(Window& window) {
   core_.window_deactivated(window.label);
   deliver_event(std::string(kCloseRequestedEvent), "null", {window.label});
   gtk_widget_hide(window.gtk);
-  if (window.label != kMainWindowLabel || (tray_shown_ && tray_shown_())) return;
-  // Hidden with nothing on screen to show it again would leave the desktop
-  // running unseen.
-  log_info(kTarget, "main window closed with no tray icon to show it again: quitting");
-  quit(0);
+  if (window.label != kMainWindowLabel) return;
+  auto quit_unseen = [this] {
+    // Hidden with nothing on screen to show it again would leave the desktop
+    // running unseen; a window shown again meanwhile stays.
+    const Window* main = find_window(kMainWindowLabel);
+    if (main && gtk_widget_get_visible(main->gtk)) return;
+    log_info(kTarget, "main window closed with no tray icon to show it again: quitting");
+    quit(0);
+  };
+  if (!tray_shown_) return quit_unseen();
+  tray_shown_([quit_unseen](bool shown) {
+    if (!shown) quit_unseen();
+  });
 }
 
 namespace {

@@ -98,7 +98,7 @@ public:
   bool exists(const std::string& label) override;
   bool has_focus(const std::string& label) override;
   void exit(int code) override { quit(code); }
-  void set_tray_presence(std::function<bool()> tray_shown) override;
+  void set_tray_presence(TrayPresence tray_shown) override;
 
   // Main thread only from here on.
   Window* find_window(std::string_view label);
@@ -193,8 +193,8 @@ private:
   bool automation_view_taken_ = false;
   WebKitWebView* first_paint_view_ = nullptr;
   int exit_code_ = 0;
-  std::function<bool()> tray_shown_; // main thread
-  double zoom_ = 1.0;                // every window's page zoom
+  TrayPresence tray_shown_; // main thread
+  double zoom_ = 1.0;       // every window's page zoom
   // Events and replies sent from any thread, waiting for the main loop: one
   // wake-up takes them all.
   std::mutex outgoing_mutex_;

@@ -2,8 +2,8 @@
 // window's permissions allowed the call. Granted commands that this shell
 // does not provide (menus, tray, images, ...) answer "not found".
 
-#include "app_notification.hpp"
 #include "gtk_shell.hpp"
+#include "session_notifications.hpp"
 
 #include "zel/desktop/base/log.hpp"
 #include "zel/json/codec.hpp"
@@ -242,41 +242,28 @@ void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const
 
 // --- notifications, opener, paths, log ---
 
-void notify(GtkShell& shell, Window&, const json::Value& args, const PageReply& reply) {
+void notify(GtkShell&, Window&, const json::Value& args, const PageReply& reply) {
   const json::Value* options = object_arg(args, "options");
   const json::Value& source = options ? *options : args;
   auto title = text_arg(source, "title");
   if (!title) return reply.reject_text("invalid args: a notification needs a `title`");
-  if (!notify_is_initted() && !notify_init(shell.context().config.product_name.c_str()))
-    return reply.reject_text("notifications are not available on this desktop");
   auto body = text_arg(source, "body").value_or("");
-  NotifyNotification* note = new_app_notification(*title, body);
-  GError* error = nullptr;
-  bool shown = notify_notification_show(note, &error);
-  g_object_unref(note);
-  if (!shown) {
-    std::string text =
-        std::string("the notification could not be shown: ") + (error ? error->message : "unknown");
-    if (error) g_error_free(error);
-    return reply.reject_text(text);
-  }
-  reply.resolve("null");
+  SessionNotifications::get().show(*title, body, nullptr, [reply](std::expected<void, std::string> shown) {
+    if (!shown) return reply.reject_text("the notification could not be shown: " + shown.error());
+    reply.resolve("null");
+  });
 }
 
 // Notifications are permitted exactly when they can be shown: a notification
 // service answers on the session bus. Asked afresh each time, since a
 // service may come or go while the desktop runs.
-bool notification_service_answers(GtkShell& shell) {
-  if (!notify_is_initted() && !notify_init(shell.context().config.product_name.c_str())) return false;
-  return notify_get_server_info(nullptr, nullptr, nullptr, nullptr);
+void notification_permission_granted(GtkShell&, Window&, const json::Value&, const PageReply& reply) {
+  SessionNotifications::get().ask_available([reply](bool available) { reply.resolve(boolean(available)); });
 }
 
-void notification_permission_granted(GtkShell& shell, Window&, const json::Value&, const PageReply& reply) {
-  reply.resolve(notification_service_answers(shell) ? "true" : "false");
-}
-
-void notification_permission_state(GtkShell& shell, Window&, const json::Value&, const PageReply& reply) {
-  reply.resolve(notification_service_answers(shell) ? "\"granted\"" : "\"denied\"");
+void notification_permission_state(GtkShell&, Window&, const json::Value&, const PageReply& reply) {
+  SessionNotifications::get().ask_available(
+      [reply](bool available) { reply.resolve(available ? "\"granted\"" : "\"denied\""); });
 }
 
 void open_url(GtkShell& shell, Window&, const json::Value& args, const PageReply& reply) {

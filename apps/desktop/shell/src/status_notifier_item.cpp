@@ -8,12 +8,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 #include <libdbusmenu-glib/dbusmenu-glib.h>
 
+#include "dbus_text.hpp"
 #include "dbusmenu_label.hpp"
 #include "loop_post.hpp"
 #include "watcher_view.hpp"
@@ -56,20 +56,12 @@ constexpr const char* kItemXml = R"xml(<node>
   </interface>
 </node>)xml";
 
-// D-Bus texts must be UTF-8; a version text from the daemon or a folder name need not be.
-std::string valid_utf8(std::string text) {
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
-  gchar* made = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string valid(made);
-  g_free(made);
-  return valid;
-}
-
 GVariant* watcher_properties_request() {
   return g_variant_new("(s)", kWatcherName);
 }
 
-// Runs `work` on the GTK loop and waits for it (directly when already there).
+// Runs `work` on the GTK loop and waits for it (directly when already there);
+// for other threads only.
 template <class R, class F> R on_loop_and_wait(F work) {
   if (g_main_context_is_owner(g_main_context_default())) return work();
   std::promise<R> done;
@@ -86,6 +78,8 @@ public:
     if (watch_) g_bus_unwatch_name(watch_);
     if (listing_check_) g_source_remove(listing_check_);
     if (register_retry_) g_source_remove(register_retry_);
+    for (const auto& [source, wait] : shown_waits_)
+      g_source_remove(source);
     if (pending_) {
       g_cancellable_cancel(pending_);
       g_object_unref(pending_);
@@ -132,18 +126,18 @@ public:
         dbusmenu_menuitem_property_set_bool(it->second, DBUSMENU_MENUITEM_PROP_ENABLED, enabled);
     });
   }
-  // Asked afresh each time: a watcher may come, go or drop the icon while the desktop runs.
-  bool shown() override { return registration_ && watcher_view().lists_item; }
-  bool shown_within(std::chrono::milliseconds limit) override {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (registration_) {
-      const WatcherView view = watcher_view();
-      if (!view.answered) return false;
-      if (view.lists_item) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+  // Asked afresh each time: a watcher may come, go or drop the icon, and a
+  // host may come or go, while the desktop runs.
+  void ask_shown(std::function<void(bool)> answer) override {
+    post_to_loop([this, answer = std::move(answer)]() mutable {
+      if (!registration_) return answer(false);
+      ask_watcher([answer = std::move(answer)](const WatcherView& view) { answer(shows_icon(view)); });
+    });
+  }
+  void when_shown(std::chrono::milliseconds limit, std::function<void(bool)> answer) override {
+    post_to_loop([this, deadline = std::chrono::steady_clock::now() + limit, answer = std::move(answer)] {
+      wait_shown(deadline, answer);
+    });
   }
 
 private:
@@ -352,16 +346,54 @@ private:
     return name ? name : "";
   }
 
-  // Asks the watcher now, from any thread.
-  WatcherView watcher_view() {
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
-                                    "GetAll", watcher_properties_request(), G_VARIANT_TYPE("(a{sv})"),
-                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
-    if (!reply) return {};
-    WatcherView view = read_watcher_view(reply, unique_name(), kItemPath);
-    g_variant_unref(reply);
-    return view;
+  static bool shows_icon(const WatcherView& view) { return view.lists_item && view.host_registered; }
+
+  // Asks the watcher now, on the GTK loop, and tells `told` what it says
+  // there (nothing answered when no watcher runs or it is too slow). Never
+  // told once the tray is gone.
+  using Told = std::function<void(const WatcherView&)>;
+  static constexpr int kAskMilliseconds = 1000;
+  void ask_watcher(Told told) {
+    g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "GetAll",
+                           watcher_properties_request(), G_VARIANT_TYPE("(a{sv})"),
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, kAskMilliseconds, pending_,
+                           &StatusNotifierTray::on_told, new Told(std::move(told)));
+  }
+  static void on_told(GObject* bus, GAsyncResult* result, gpointer told_pointer) {
+    std::unique_ptr<Told> told(static_cast<Told*>(told_pointer));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled) return; // the tray is gone
+    WatcherView view;
+    if (reply) {
+      const char* name = g_dbus_connection_get_unique_name(G_DBUS_CONNECTION(bus));
+      view = read_watcher_view(reply, name ? name : "", kItemPath);
+      g_variant_unref(reply);
+    }
+    (*told)(view);
+  }
+
+  // Asks until a panel shows the icon or the deadline passes: a watcher that
+  // is not there yet, or has not listed the icon yet, may still.
+  static constexpr guint kShownPollMilliseconds = 100;
+  using Deadline = std::chrono::steady_clock::time_point;
+  void wait_shown(Deadline deadline, std::function<void(bool)> answer) {
+    if (!registration_) return answer(false);
+    ask_watcher([this, deadline, answer = std::move(answer)](const WatcherView& view) {
+      if (shows_icon(view)) return answer(true);
+      if (std::chrono::steady_clock::now() >= deadline) return answer(false);
+      const guint source = g_timeout_add(kShownPollMilliseconds, &StatusNotifierTray::wait_again, this);
+      shown_waits_.emplace(source, ShownWait{deadline, answer});
+    });
+  }
+  static gboolean wait_again(gpointer self_pointer) {
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    const guint source = g_source_get_id(g_main_current_source());
+    auto node = self->shown_waits_.extract(source);
+    if (!node.empty()) self->wait_shown(node.mapped().deadline, std::move(node.mapped().answer));
+    return G_SOURCE_REMOVE;
   }
 
   // Hosts take the icon by file: each face is written once as a PNG, in a
@@ -429,6 +461,12 @@ private:
   guint check_seconds_ = kFirstCheckSeconds;
   bool listed_ = false; // at the last check
   bool asked_ = false;  // since the icon was last listed (logged once)
+  // Questions waiting to ask the watcher again, by their timer.
+  struct ShownWait {
+    Deadline deadline;
+    std::function<void(bool)> answer;
+  };
+  std::map<guint, ShownWait> shown_waits_;
   // The faces, from any thread.
   std::mutex faces_mutex_;
   std::map<std::uint64_t, std::string> files_;

@@ -28,6 +28,11 @@ WatcherView read_watcher_view(GVariant* reply, std::string_view unique_name, std
     view.lists_item = lists_item(items, unique_name, item_path);
     g_variant_unref(items);
   }
+  if (GVariant* host =
+          g_variant_lookup_value(properties, "IsStatusNotifierHostRegistered", G_VARIANT_TYPE_BOOLEAN)) {
+    view.host_registered = g_variant_get_boolean(host);
+    g_variant_unref(host);
+  }
   g_variant_unref(properties);
   return view;
 }

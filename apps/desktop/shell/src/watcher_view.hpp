@@ -9,8 +9,9 @@
 namespace zel::desktop::shell {
 
 struct WatcherView {
-  bool answered = false;   // a watcher runs and told its properties
-  bool lists_item = false; // RegisteredStatusNotifierItems holds the icon
+  bool answered = false;        // a watcher runs and told its properties
+  bool lists_item = false;      // RegisteredStatusNotifierItems holds the icon
+  bool host_registered = false; // IsStatusNotifierHostRegistered: a panel shows what is listed
 };
 
 // `reply` is of type (a{sv}). The icon is listed as its connection's unique

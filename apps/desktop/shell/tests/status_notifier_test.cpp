@@ -45,7 +45,7 @@ TEST(WatcherView, ListsTheIconByItsNameWhateverTheHostFlagSays) {
                    true});
   cases.push_back(
       {"name alone", {{"RegisteredStatusNotifierItems", items({":1.7", ":1.42"})}}, kUnique, true});
-  // A restarted watcher that no host registered with again still lists the icon the panel shows.
+  // Listed with no host registered: listed all the same (whether a panel shows it is the host flag's say).
   cases.push_back({"no host registered",
                    {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(FALSE)},
                     {"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}},
@@ -80,6 +80,27 @@ TEST(WatcherView, ListsTheIconByItsNameWhateverTheHostFlagSays) {
     g_variant_unref(reply);
     EXPECT_TRUE(view.answered) << c.name;
     EXPECT_EQ(view.lists_item, c.listed) << c.name;
+  }
+}
+
+// A panel shows the icon only while a host is registered with the watcher
+// (a watcher that restarted may list icons no panel reads).
+TEST(WatcherView, TellsWhetherAHostIsRegistered) {
+  const std::vector<std::pair<const char*, std::pair<GVariant*, bool>>> cases{
+      {"registered", {g_variant_new_boolean(TRUE), true}},
+      {"not registered", {g_variant_new_boolean(FALSE), false}},
+      {"not said", {nullptr, false}},
+      {"said in the wrong type", {g_variant_new_string("true"), false}},
+  };
+  for (const auto& [name, told] : cases) {
+    std::vector<std::pair<const char*, GVariant*>> properties{
+        {"RegisteredStatusNotifierItems", items({":1.42/StatusNotifierItem"})}};
+    if (told.first) properties.emplace_back("IsStatusNotifierHostRegistered", told.first);
+    GVariant* reply = reply_with(properties);
+    const WatcherView view = read_watcher_view(reply, kUnique, kPath);
+    g_variant_unref(reply);
+    EXPECT_TRUE(view.lists_item) << name;
+    EXPECT_EQ(view.host_registered, told.second) << name;
   }
 }
 

@@ -94,8 +94,8 @@ public:
   void set_tooltip(const std::string& tip) override { tooltip = tip; }
   void set_label(std::string_view id, const std::string& label) override { labels[std::string(id)] = label; }
   void set_enabled(std::string_view id, bool on) override { enabled[std::string(id)] = on; }
-  bool shown() override { return false; }
-  bool shown_within(std::chrono::milliseconds) override { return false; }
+  void ask_shown(std::function<void(bool)> answer) override { answer(false); }
+  void when_shown(std::chrono::milliseconds, std::function<void(bool)> answer) override { answer(false); }
 
   std::string icon_id, tooltip;
   std::vector<TrayMenuEntry> menu;

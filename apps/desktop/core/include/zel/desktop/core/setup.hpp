@@ -64,9 +64,10 @@ struct StartupHooks {
   std::function<void(AppState&)> show_daemon_stop_hint;
   std::function<std::expected<void, std::string>(const std::filesystem::path& endpoint, AppState&)>
       tray_setup;
-  // Whether a tray host shows the icon just built. A --tray launch whose icon
-  // nobody shows shows the window instead: nothing else could bring it up.
-  std::function<bool()> tray_shown;
+  // Whether a tray host shows the icon just built, answered later (on any
+  // thread). A --tray launch whose icon nobody shows shows the window
+  // instead: nothing else could bring it up.
+  std::function<void(std::function<void(bool shown)> answer)> tray_shown;
   LinkHooks link;
 };
 

@@ -56,10 +56,13 @@ public:
   virtual int run() = 0;
   // Ends the event loop; callable from any thread.
   virtual void quit(int code) = 0;
-  // Asked on the main thread at each close request of the main window: true
-  // while a tray icon can bring the window back, so closing hides it; false
-  // (and before this is set) closing it quits. Callable from any thread.
-  virtual void set_tray_presence(std::function<bool()> tray_shown) = 0;
+  // Asked on the main thread at each close request of the main window, which
+  // hides it at once: an answer of true (a tray icon can bring the window
+  // back) leaves it hidden; false (and before this is set) quits, unless the
+  // window was shown again meanwhile. The answer may come later, on the main
+  // thread. Callable from any thread.
+  using TrayPresence = std::function<void(std::function<void(bool shown)> answer)>;
+  virtual void set_tray_presence(TrayPresence tray_shown) = 0;
 };
 
 // Opens the display and creates the windows the configuration declares (the

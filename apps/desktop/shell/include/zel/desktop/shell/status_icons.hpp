@@ -1,8 +1,9 @@
 #pragma once
 // The tray icon (a StatusNotifierItem) and operating-system notifications
-// (libnotify) behind the supervision's small interfaces. Both follow the
-// session bus for the whole run: a StatusNotifier watcher or a notification
-// service that starts after the desktop, or again, is used once it is there.
+// (the session's notification service) behind the supervision's small
+// interfaces. Both follow the session bus for the whole run: a StatusNotifier
+// watcher or a notification service that starts after the desktop, or again,
+// is used once it is there.
 
 #include <functional>
 #include <memory>

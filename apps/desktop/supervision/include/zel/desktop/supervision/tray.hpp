@@ -69,12 +69,13 @@ public:
   virtual void set_tooltip(const std::string& tooltip) = 0;
   virtual void set_label(std::string_view id, const std::string& label) = 0;
   virtual void set_enabled(std::string_view id, bool enabled) = 0;
-  // Whether a StatusNotifier watcher lists the icon now, so a panel can show
-  // its menu (asked from any thread; may ask the session bus).
-  virtual bool shown() = 0;
-  // Whether a watcher lists the icon within `limit` of being asked; false
-  // at once when there is no watcher. Blocks: not for the window loop's thread.
-  virtual bool shown_within(std::chrono::milliseconds limit) = 0;
+  // Whether a panel shows the icon now: a StatusNotifier watcher lists it and
+  // a host is registered with that watcher. Asked from any thread; `answer`
+  // comes later, on the window loop, and nothing waits for the session bus.
+  virtual void ask_shown(std::function<void(bool shown)> answer) = 0;
+  // The same once a panel shows the icon, or false once `limit` has passed
+  // without one (a watcher that appears meanwhile counts).
+  virtual void when_shown(std::chrono::milliseconds limit, std::function<void(bool shown)> answer) = 0;
 };
 
 // What the menu's actions reach outside the tray.
@@ -103,9 +104,11 @@ public:
   void on_menu_event(std::string_view id);
   // Brings face, tooltip, status line and start/stop in step with `status`.
   void apply(const ipc::ConnStatus& status);
-  // Whether the icon is on screen now (closing the main window hides it only then).
-  bool shown() { return backend_.shown(); }
-  bool shown_within(std::chrono::milliseconds limit) { return backend_.shown_within(limit); }
+  // Whether the icon is on screen (closing the main window hides it only then).
+  void ask_shown(std::function<void(bool)> answer) { backend_.ask_shown(std::move(answer)); }
+  void when_shown(std::chrono::milliseconds limit, std::function<void(bool)> answer) {
+    backend_.when_shown(limit, std::move(answer));
+  }
 
   static std::filesystem::path config_dir_of(const std::filesystem::path& endpoint);
 
