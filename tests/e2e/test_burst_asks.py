@@ -29,8 +29,8 @@ ROOM, TITLE = "c-burst", "Build burst"
 FLOOD = 30000  # room messages in the flood
 BATCH = 500  # events a push
 STALL_S = 3.5  # the page busy from the flood's first event
-# Where the asks go: early in the flood, so that they wait for the busy page when what waits passes the bound.
-MENTION_AT, QUESTION_AT, PERMISSION_AT = 1500, 2500, 3500
+# Where the asks go: past what one batch to the page can hold (512 KiB), before the bound (10,000 waiting).
+MENTION_AT, QUESTION_AT, PERMISSION_AT = 3000, 5000, 7000
 MENTION = "@[[u-ada]] the burst needs your sign-off"
 PROMPT = "Ship the build from the burst?"
 PERMISSION = "Publish the burst's artifacts"
