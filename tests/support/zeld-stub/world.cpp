@@ -605,6 +605,16 @@ Reply World::push_all(std::string_view body, ZeldStub& stub) {
   return Reply{200, "{}"};
 }
 
+Reply World::hold(std::string_view body, ZeldStub& stub) {
+  Value request;
+  json::Error error;
+  const Value* held =
+      json::parse_value(body, request, error) && request.is_object() ? request.find("held") : nullptr;
+  if (!held || !held->is_bool()) return Reply{400, "{\"error\":\"expected {\\\"held\\\": true or false}\"}"};
+  stub.hold_events(held->as_bool());
+  return Reply{200, "{}"};
+}
+
 Value* World::room_of(const std::string& chat) {
   Value* rooms = mutable_at(data_, "rooms");
   if (!rooms || !rooms->is_array()) return nullptr;
@@ -624,6 +634,7 @@ std::optional<Reply> World::answer(const Request& request, ZeldStub& stub) {
   if (request.target == kPushRoute) return push(request.body, stub);
   if (request.target == kSetRoute) return set(request.body);
   if (request.target == kPushAllRoute) return push_all(request.body, stub);
+  if (request.target == kHoldRoute) return hold(request.body, stub);
   const client::OpSpec* op = route_operation(request.target);
   if (!op) return std::nullopt;
   std::lock_guard lock(mutex_);

@@ -66,6 +66,9 @@ public:
   Reply set(std::string_view body);
   static constexpr std::string_view kPushAllRoute = "/v1/stub/events";
   Reply push_all(std::string_view body, ZeldStub& stub);
+  // POST here with {"held": true} holds the event streams, {"held": false} lets them go.
+  static constexpr std::string_view kHoldRoute = "/v1/stub/hold";
+  Reply hold(std::string_view body, ZeldStub& stub);
 
   struct Access;
 

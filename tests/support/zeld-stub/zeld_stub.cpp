@@ -59,6 +59,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
   std::optional<std::filesystem::path> record_file;
   ZeldStub::Handler handler;
   bool live_events = false;
+  bool events_held = false; // the streams keep what is pushed until let go
   // One queue per open event stream; a timer held at "never" is cancelled to wake it.
   struct Subscriber {
     std::vector<std::string> lines;
@@ -216,7 +217,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
       std::vector<std::string> lines;
       {
         std::lock_guard lock(mutex);
-        lines.swap(me->lines);
+        if (!events_held) lines.swap(me->lines);
       }
       for (const auto& line : lines) {
         if (ec) break;
@@ -295,6 +296,17 @@ void ZeldStub::handle_with(Handler handler) {
 void ZeldStub::serve_live_events() {
   std::lock_guard lock(impl_->mutex);
   impl_->live_events = true;
+}
+
+void ZeldStub::hold_events(bool held) {
+  // Let go on the stub's own thread, after every push taken before.
+  asio::post(*impl_->io, [impl = impl_, held] {
+    std::lock_guard lock(impl->mutex);
+    impl->events_held = held;
+    if (held) return;
+    for (const auto& subscriber : impl->subscribers)
+      if (subscriber->wake) subscriber->wake->cancel();
+  });
 }
 
 std::size_t ZeldStub::live_subscribers() const {

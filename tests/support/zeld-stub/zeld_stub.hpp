@@ -66,6 +66,9 @@ public:
   // given to push_event from then on.
   void serve_live_events();
   void push_event(std::string line);
+  // While held, the streams keep every line pushed; let go, they send them all
+  // at once, as fast as the client reads (a daemon with a burst to send).
+  void hold_events(bool held);
   // Event streams open now (a line pushed from here on reaches them).
   std::size_t live_subscribers() const;
   // Appends one JSON line {"method","path","body"} per request received to `file`.

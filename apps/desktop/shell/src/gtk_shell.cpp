@@ -807,7 +807,9 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   const bool own_dropped_before = window.events.dropped_own() > 0;
   if (auto dropped = window.events.add(json::quoted(name), payload_json))
     log_warn(kTarget, "a page fell too far behind its events: they give way to a resync",
-             {{"window", window.label}, {"dropped", std::to_string(dropped)}});
+             {{"window", window.label},
+              {"dropped", std::to_string(dropped)},
+              {"kept", std::to_string(window.events.kept())}});
   if (!own_dropped_before && window.events.dropped_own() > 0)
     log_warn(kTarget, "a page fell too far behind the shell's own events: the oldest give way",
              {{"window", window.label}});

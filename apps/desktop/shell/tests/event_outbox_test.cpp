@@ -10,10 +10,13 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using zel::desktop::shell::cut_class;
+using zel::desktop::shell::CutClass;
 using zel::desktop::shell::EventOutbox;
 
 // The [name, payload] pairs a batch hands to the page, as the page reads them.
@@ -138,6 +141,95 @@ TEST(EventOutbox, PastTheBoundTheDaemonsEventsGiveWayToOneResync) {
   EXPECT_EQ(outbox.waiting_bytes(), 0u);
 }
 
+// A flood at the daemon's full rate while the page is busy for 3.5 s (some
+// 16,000 events): what an agent asks of the user, a mention of them and the
+// inbox's snapshot, none of which a read after the resync brings back, reach
+// the page where they stood; the room's messages around them give way to one
+// resync, before the first of them.
+TEST(EventOutbox, ACutKeepsWhatNoReadBringsBackInItsPlace) {
+  EventOutbox outbox;
+  outbox.add("\"daemon-event\"", R"({"peer":"work/zeld","kind":{"kind":"peer_state","state":"connected"}})");
+  auto with_page = outbox.take(); // the page is busy: nothing more goes
+  ASSERT_TRUE(with_page);
+  const auto message = [](int n, const std::string& content) {
+    return R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-flood","message":{"id":"m-)" +
+           std::to_string(n) + R"(","chat_id":"c-flood","content":")" + content +
+           R"(","message_type":"text","sender_id":"u-grace"}}})";
+  };
+  const std::vector<std::pair<int, std::string>> asks = {
+      {2000, message(2000, "@[[u-ada]] can you look?")},
+      {4000,
+       R"({"peer":"work/zeld","kind":{"kind":"agent_questions_asked","session":"default","room":"c-flood",)"
+       R"("task_id":"t-1","questions":[{"id":"q-1","prompt":"Which branch?","options":[],)"
+       R"("multi_select":false}],"asked_at":1797584400}})"},
+      {6000,
+       R"({"peer":"work/zeld","kind":{"kind":"runtime_permission_requested","record":{"request":{"id":"p-1"},)"
+       R"("status":"pending"}}})"},
+      {15000, R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{}}})"},
+  };
+  std::size_t dropped = 0, next_ask = 0;
+  for (int n = 1; n <= 16'000; ++n) {
+    if (next_ask < asks.size() && asks[next_ask].first == n)
+      dropped += outbox.add("\"daemon-event\"", asks[next_ask++].second);
+    else
+      dropped += outbox.add("\"daemon-event\"", message(n, "build step finished"));
+    ASSERT_LE(outbox.waiting(), EventOutbox::kMaxWaiting);
+  }
+  EXPECT_EQ(dropped, EventOutbox::kMaxWaiting + 1 - 3) << "at the bound, all that waited but the three asks";
+  outbox.done(with_page->ticket);
+  std::string all;
+  while (auto batch = outbox.take()) {
+    all += batch->events;
+    outbox.done(batch->ticket);
+  }
+  const std::string_view resync = R"(["resync-event",null])";
+  const auto gap = all.find(resync);
+  ASSERT_NE(gap, std::string::npos);
+  EXPECT_EQ(all.find(resync, gap + 1), std::string::npos) << "one gap";
+  EXPECT_EQ(all.find(R"("id":"m-1",)"), std::string::npos) << "the first message went";
+  std::size_t at = gap;
+  for (const auto& [n, payload] : asks) {
+    const auto found = all.find(payload);
+    ASSERT_NE(found, std::string::npos) << n;
+    EXPECT_GT(found, at) << n << ": after the gap and the asks before it";
+    at = found;
+  }
+  EXPECT_NE(all.find(R"("id":"m-16000",)"), std::string::npos) << "the newest are there";
+}
+
+// What a cut keeps has its own bound, half of either: past it the oldest of it
+// go too, and the gap stands before the first that went.
+TEST(EventOutbox, WhatACutKeepsHasItsOwnBoundAndTheNewestWin) {
+  constexpr std::size_t kBound = 40;
+  EventOutbox outbox(EventOutbox::kBatchBytes, kBound, 1 << 20);
+  outbox.add("\"log-line\"", R"("held")");
+  auto with_page = outbox.take();
+  ASSERT_TRUE(with_page);
+  for (int n = 0; n < 100; ++n) {
+    outbox.add("\"daemon-event\"", R"({"peer":"work/zeld","kind":{"kind":"agent_questions_resolved"},"n":)" +
+                                       std::to_string(n) + "}");
+    if (n % 3 == 0)
+      outbox.add("\"daemon-event\"", R"({"peer":"work/zeld","kind":{"kind":"discovery_changed"}})");
+    ASSERT_LE(outbox.waiting(), kBound) << n;
+  }
+  outbox.done(with_page->ticket);
+  std::string all;
+  while (auto batch = outbox.take()) {
+    all += batch->events;
+    outbox.done(batch->ticket);
+  }
+  EXPECT_TRUE(all.starts_with(R"([["resync-event",null],)")) << all.substr(0, 80);
+  std::vector<int> kept;
+  for (auto at = all.find(R"("n":)"); at != std::string::npos; at = all.find(R"("n":)", at + 1))
+    kept.push_back(std::stoi(all.substr(at + 4)));
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.back(), 99);
+  EXPECT_EQ(kept.back() - kept.front() + 1, static_cast<int>(kept.size()))
+      << "the newest, none between left out";
+  EXPECT_GE(kept.size(), kBound / 2);
+  EXPECT_LE(kept.size(), kBound);
+}
+
 // Large events reach the byte bound long before the count; a second gap
 // folds into the first.
 TEST(EventOutbox, TheBytesWaitingAreBoundedTooAndGapsFoldTogether) {
@@ -169,8 +261,10 @@ TEST(EventOutbox, EverythingWaitingIsBoundedWhateverItIs) {
   struct Mix {
     const char* name;
     unsigned daemon_every; // one daemon event in so many (0: none)
+    bool asks = false;     // they are what a cut keeps
   };
-  for (const Mix mix : {Mix{"log lines only", 0}, Mix{"one in two", 2}, Mix{"one in seven", 7}}) {
+  for (const Mix mix : {Mix{"log lines only", 0}, Mix{"one in two", 2}, Mix{"one in seven", 7},
+                        Mix{"asks, one in two", 2, true}, Mix{"asks only", 1, true}}) {
     SCOPED_TRACE(mix.name);
     EventOutbox outbox(EventOutbox::kBatchBytes, kBound, kBytes);
     outbox.add("\"daemon-event\"", R"({"n":0})");
@@ -180,12 +274,15 @@ TEST(EventOutbox, EverythingWaitingIsBoundedWhateverItIs) {
     for (std::uint64_t n = 1; n < 5000; ++n) {
       const bool daemon = mix.daemon_every != 0 && n % mix.daemon_every == 0;
       const std::string pad(random() % 300, 'p');
+      const std::string ask = mix.asks && daemon ? R"("peer":"p","kind":{"kind":"inbox_snapshot"},)" : "";
       outbox.add(daemon ? "\"daemon-event\"" : "\"log-line\"",
-                 R"({"n":)" + std::to_string(n) + R"(,"pad":")" + pad + "\"}");
+                 R"({"n":)" + std::to_string(n) + "," + ask + R"("pad":")" + pad + "\"}");
       ASSERT_LE(outbox.waiting(), kBound) << n;
       ASSERT_LE(outbox.waiting_bytes(), kBytes) << n;
     }
-    EXPECT_GT(outbox.dropped_own(), 0u);
+    if (mix.daemon_every != 1) {
+      EXPECT_GT(outbox.dropped_own(), 0u);
+    }
     outbox.done(with_page->ticket);
     std::string all;
     std::size_t taken_bytes = 0;
@@ -242,25 +339,42 @@ public:
       : batch_bytes_(batch_bytes), max_(max_waiting), max_bytes_(max_waiting_bytes) {}
 
   std::size_t add(const std::string& name, const std::string& payload) {
-    const bool again = name == "\"daemon-event\"" || name == "\"resync-event\"";
     for (auto& e : waiting_)
       e.newest = false;
-    waiting_.push_back({"[" + name + "," + payload + "]", again, true});
+    waiting_.push_back({"[" + name + "," + payload + "]", cut_class(name, payload), true});
     if (!over()) return 0;
-    std::size_t dropped = 0;
-    if (std::ranges::count_if(waiting_, [](const auto& e) { return e.again; }) >= 2) {
-      std::vector<Entry> kept;
-      for (auto& e : waiting_) {
-        if (!e.again)
-          kept.push_back(e);
-        else if (dropped++ == 0)
-          kept.push_back({R"(["resync-event",null])", true, false});
+    // The oldest of what no read brings back, while past half the bounds (the newest stays).
+    std::vector<std::size_t> kept;
+    std::size_t kept_bytes = 0;
+    for (std::size_t i = 0; i < waiting_.size(); ++i)
+      if (waiting_[i].cut == CutClass::only_live) {
+        kept.push_back(i);
+        kept_bytes += waiting_[i].json.size();
       }
-      waiting_ = std::move(kept);
+    std::size_t trim = 0;
+    while (kept.size() - trim > 1 && (kept.size() - trim > max_ / 2 || kept_bytes > max_bytes_ / 2))
+      kept_bytes -= waiting_[kept[trim++]].json.size();
+    const auto again = static_cast<std::size_t>(
+        std::ranges::count_if(waiting_, [](const auto& e) { return e.cut == CutClass::read_again; }));
+    std::size_t dropped = 0;
+    if (again >= 2 || trim > 0) {
+      dropped = again + trim;
+      std::vector<Entry> rest;
+      bool gap = false;
+      for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        const bool goes = waiting_[i].cut == CutClass::read_again ||
+                          std::find(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(trim), i) !=
+                              kept.begin() + static_cast<std::ptrdiff_t>(trim);
+        if (!goes)
+          rest.push_back(waiting_[i]);
+        else if (!std::exchange(gap, true))
+          rest.push_back({R"(["resync-event",null])", CutClass::read_again, false});
+      }
+      waiting_ = std::move(rest);
     }
     // The event just added stays (unless a gap stands for it).
     for (std::size_t i = 0; over() && i < waiting_.size();) {
-      if (waiting_[i].again || waiting_[i].newest) {
+      if (waiting_[i].cut != CutClass::shell_own || waiting_[i].newest) {
         ++i;
         continue;
       }
@@ -294,11 +408,15 @@ public:
     return n;
   }
   std::size_t dropped_own() const { return dropped_own_; }
+  std::size_t kept() const {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(waiting_, [](const auto& e) { return e.cut == CutClass::only_live; }));
+  }
 
 private:
   struct Entry {
     std::string json;
-    bool again;
+    CutClass cut;
     bool newest = false;
   };
   bool over() const { return waiting_.size() > max_ || bytes() > max_bytes_; }
@@ -335,8 +453,11 @@ TEST(EventOutbox, MatchesThePlainOutboxOverRandomHistories) {
       const auto roll = random() % 100;
       if (roll < 80) {
         const std::string name = names[random() % (roll < 40 ? 2 : 4)];
-        const std::string payload =
-            R"({"n":)" + std::to_string(step) + R"(,"p":")" + std::string(random() % 120, 'x') + "\"}";
+        // One in four of the daemon's is what a cut keeps.
+        const std::string ask =
+            random() % 4 == 0 ? R"("peer":"p","kind":{"kind":"agent_questions_asked"},)" : "";
+        const std::string payload = R"({"n":)" + std::to_string(step) + "," + ask + R"("p":")" +
+                                    std::string(random() % 120, 'x') + "\"}";
         ASSERT_EQ(fast.add(name, payload), plain.add(name, payload)) << step;
       } else if (roll < 90) {
         if (ticket) {
@@ -361,6 +482,7 @@ TEST(EventOutbox, MatchesThePlainOutboxOverRandomHistories) {
       ASSERT_EQ(fast.waiting(), plain.waiting()) << step;
       ASSERT_EQ(fast.waiting_bytes(), plain.bytes()) << step;
       ASSERT_EQ(fast.dropped_own(), plain.dropped_own()) << step;
+      ASSERT_EQ(fast.kept(), plain.kept()) << step;
     }
   }
 }

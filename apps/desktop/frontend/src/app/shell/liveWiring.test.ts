@@ -84,6 +84,48 @@ describe("live wiring", () => {
     stop();
   });
 
+  it("after a gap reads each agent's permission requests again, and the open room's head", async () => {
+    const shell = scriptedDaemon();
+    const agent = (scope: string) => ({
+      peer: { scope, profile: "default", host_sessions: [] },
+      state: "connected",
+      running: true,
+      warning: "",
+    });
+    shell.answer("list_peers", [agent("a"), agent("b")]);
+    // Asked while the events were lost: only the read brings it.
+    const asked = {
+      request: { id: "p-lost", session_id: "s", chat_id: "c", action: "Run cargo publish", created_at: 5 },
+      status: "pending",
+      decision: null,
+      resolved_at: 0,
+    };
+    shell.answer("runtime_permissions", [asked]);
+    shell.answer("room_message_snapshot", head);
+    shell.answer("refresh_room_messages", head);
+    const stop = startLiveWiring({ main: true, profile: () => "default" });
+    const unfollow = followOpenRoom("c", "default");
+    await settle();
+    expect(shell.count("runtime_permissions")).toBe(0);
+    const targets = () => shell.calls.filter((c) => c.command === "runtime_permissions").map((c) => c.args?.target);
+    shell.fire("resync-event", null);
+    await vi.waitFor(() => expect(shell.count("refresh_room_messages")).toBe(1));
+    await vi.waitFor(() => expect(shell.count("runtime_permissions")).toBe(2));
+    expect(targets()).toEqual([
+      { profile: "default", scope: "a", handle: "" },
+      { profile: "default", scope: "b", handle: "" },
+    ]);
+    await vi.waitFor(() =>
+      expect(daemonCache.get().runtimePermissionsByPeer["default/a"]).toMatchObject([{ request: { id: "p-lost" } }]),
+    );
+    // The stream back after the daemon was away is a gap too.
+    shell.fire("conn-event", { state: "Offline" });
+    shell.fire("conn-event", online);
+    await vi.waitFor(() => expect(shell.count("runtime_permissions")).toBe(4));
+    unfollow();
+    stop();
+  });
+
   it("a resync forgets lane revisions and inbox generations and reads participants again", async () => {
     const shell = scriptedDaemon();
     const stop = startLiveWiring({ main: true, profile: () => "default" });

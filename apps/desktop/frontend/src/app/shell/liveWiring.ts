@@ -11,7 +11,7 @@ import {
   resetInboxGenerations,
   resetLaneRevisions,
 } from "../shared/stores/daemonCache";
-import { hydrateRuntimeGauges } from "../shared/stores/activityCache";
+import { hydrateRuntimeGauges, hydrateRuntimePermissions } from "../shared/stores/activityCache";
 import { invalidateParticipantSnapshots } from "../shared/stores/participants";
 import { migratePersistedCache } from "../shared/stores/persistedCache";
 import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shared/stores/accountCache";
@@ -43,7 +43,12 @@ export function refresher(opts: WiringOptions) {
       peers,
       ...(opts.main ? [hydrateAccounts()] : []),
     ]);
-    await peers.then(() => hydrateAgentRooms()).catch(() => {});
+    await peers
+      .then(() => {
+        if (reason === "reconnect") readPermissionsOfAgents();
+        return hydrateAgentRooms();
+      })
+      .catch(() => {});
   };
   // Never two at a time: a request during a refresh runs once after it.
   const refresh = (reason: string): Promise<void> => {
@@ -62,6 +67,13 @@ export function refresher(opts: WiringOptions) {
     return running;
   };
   return refresh;
+}
+
+// After a gap each agent's permission requests are read again: the events
+// that asked or settled them may be among the lost.
+function readPermissionsOfAgents(): void {
+  for (const peer of peersCache.get().peerOrder)
+    if (!peer.startsWith("human/")) hydrateRuntimePermissions(peer).catch(() => {});
 }
 
 // Agents in the peer list get their runtime gauges read once each, when they first appear.
