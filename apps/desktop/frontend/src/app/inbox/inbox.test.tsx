@@ -204,7 +204,6 @@ async function show() {
 }
 
 describe("inbox screen", () => {
-
   it("shows the caught-up state with nothing to do", async () => {
     installFakeShell();
     snapshot({ direct_mentions: [], pending_permissions: [], open_questions_by_task: {} });
