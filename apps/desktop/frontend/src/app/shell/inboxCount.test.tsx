@@ -87,7 +87,7 @@ const SOURCES = {
       for (const record of [RM, LS])
         applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_requested", record } });
     },
-    resolve: (record: ReturnType<typeof ask>, _left: ReturnType<typeof ask>[]) =>
+    resolve: (record: ReturnType<typeof ask>) =>
       applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_resolved", record: resolved(record) } }),
   },
   snapshot: {
