@@ -34,10 +34,16 @@ const r = b.getBoundingClientRect();
 return [Math.round(window.screenX + r.left + r.width / 2), Math.round(window.screenY + r.top + r.height / 2)];
 """
 # The number on the Inbox badge (0 without one), the items listed, and the focused element.
-BADGE = ("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
-         "const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');"
-         "const n = d && d.textContent.match(/(\\d+) unread/);"
-         "return n ? Number(n[1]) : 0")
+# The number the Inbox badge says it counts (0 without a badge): its words, not the digits drawn beside them.
+BADGE = """
+const b = document.querySelector('nav .nav-item[aria-label=Inbox]');
+const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');
+if (!d) return 0;
+const said = d.cloneNode(true);
+said.querySelectorAll('[aria-hidden=true]').forEach((e) => e.remove());
+const n = said.textContent.match(/(\\d+) unread/);
+return n ? Number(n[1]) : 0;
+"""
 LISTED = "return [...document.querySelectorAll('.inbox-list [role=option]')].map((o) => o.innerText)"
 FOCUSED = """
 const e = document.activeElement;
@@ -99,8 +105,10 @@ class Decisions(Page):
     def agree(self, name, listed):
         """The badge counts what the list shows, and Home's lines say as much."""
         c = self.checks
-        badge = self.wait(BADGE + " === arguments[0]", 10, listed)
-        c.check(f"{name}: the Inbox badge counts the {listed} listed", badge is not False and
+        deadline = time.time() + 10
+        while self.driver.execute(BADGE) != listed and time.time() < deadline:
+            time.sleep(0.1)
+        c.check(f"{name}: the Inbox badge counts the {listed} listed", self.driver.execute(BADGE) == listed and
                 len(self.driver.execute(LISTED)) == listed, [self.driver.execute(BADGE), self.driver.execute(LISTED)])
         self.section("Home")
         want = "All clear" if listed == 0 else ("Waiting for your approval" if listed == 1
