@@ -11,6 +11,20 @@ export const SETTLE_MS = 600;
 // press in between finds the move by itself.
 const WATCH_MS = 100;
 
+// One ticker looks at every control on screen.
+const watchers = new Set<() => void>();
+let ticker: ReturnType<typeof setInterval> | undefined;
+function watchPlace(check: () => void): () => void {
+  watchers.add(check);
+  ticker ??= setInterval(() => watchers.forEach((w) => w()), WATCH_MS);
+  return () => {
+    watchers.delete(check);
+    if (watchers.size || ticker === undefined) return;
+    clearInterval(ticker);
+    ticker = undefined;
+  };
+}
+
 // Where the control stands: "" while it is not drawn or the window is hidden.
 function placeOf(el: HTMLElement | null): string {
   if (!el || !el.isConnected || document.visibilityState === "hidden") return "";
@@ -65,12 +79,12 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
   }, [subject, wait]);
 
   useEffect(() => {
-    const watch = setInterval(() => {
+    const stop = watchPlace(() => {
       if (placeOf(ref.current) !== live.current.place) unsettle();
-    }, WATCH_MS);
+    });
     document.addEventListener("visibilitychange", unsettle);
     return () => {
-      clearInterval(watch);
+      stop();
       document.removeEventListener("visibilitychange", unsettle);
     };
   }, [unsettle]);
