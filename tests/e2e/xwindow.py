@@ -3,7 +3,8 @@
 Finds a process's top-level windows by their _NET_WM_PID, asks a window to close
 as a window manager's close button does (WM_DELETE_WINDOW), and types keys into
 a window with XTest, as real key presses that go through the toolkit's own
-key handling. Plain ctypes: any Python will do.
+key handling, and clicks the pointer on a point of the screen the same way.
+Plain ctypes: any Python will do.
 """
 
 import ctypes
@@ -78,6 +79,9 @@ class X:
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.display = x.XOpenDisplay(None)
         if not self.display:
             raise RuntimeError("cannot open the display")
@@ -161,3 +165,18 @@ class X:
         for code in reversed(codes):
             self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x11.XFlush(self.display)
+
+    def click(self, x, y, count=1, gap=0.08):
+        """Moves the pointer to the screen point (x, y) and presses the first button `count` times,
+        `gap` seconds apart: two within the toolkit's double-click time are a double click."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.1)
+        for i in range(count):
+            if i:
+                time.sleep(gap)
+            self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+            self.x11.XFlush(self.display)
+            time.sleep(0.02)
+            self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+            self.x11.XFlush(self.display)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "client_fixture.hpp"
@@ -253,6 +254,80 @@ TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAd
   EXPECT_EQ(added->peer.agent_name, "Reviewer");
   EXPECT_EQ(next_kind(), EventKind(zel::domain::events::PeerAdded{}).index());
   EXPECT_EQ(run(client.list_peers())->size(), 4u);
+  stop.trigger();
+}
+
+// What the daemon announces when the user ends an agent's ask: a decision on an
+// ask announced live resolves it, and an answer sent to the room resolves the
+// questions it quotes, live or held in the inbox (pushed again without them).
+TEST_F(WorldTest, ADecisionOrAnAnswerIsAnnouncedAsTheDaemonAnnouncesIt) {
+  auto client = make_client();
+  CancelSignal stop;
+  auto events = open_events(client, stop);
+  ASSERT_EQ(daemon->live_subscribers(), 1u);
+  auto next = [&] {
+    auto event = run(events.receive());
+    EXPECT_TRUE(event.has_value());
+    return event ? *event : zel::domain::Event{};
+  };
+  const std::string ask =
+      R"({"peer":"work/zeld","kind":{"kind":"runtime_permission_requested","record":{"request":{"id":"p-live",
+    "session_id":"default","chat_id":"c-daemon","agent_session_id":"s-default","turn_id":"t-1","source_message_id":null,
+    "provider":"codex","action":"ls -la build/","description":"","metadata_json":"{}","created_at":1797584400000,
+    "expires_at":null},"status":"pending","decision":null,"resolved_at":null}}})";
+  ASSERT_EQ(world->push(ask, *daemon).status, 200);
+  next();
+  const zel::contract::Target agent{"work", "zeld", ""};
+  ASSERT_EQ(run(client.runtime_permissions(agent))->size(), 1u);
+  auto decided = run(
+      client.decide_runtime_permission(agent, "p-live", zel::domain::RuntimePermissionOutcome::AllowOnce));
+  ASSERT_TRUE(decided.has_value()) << decided.error().text();
+  EXPECT_EQ(decided->status, zel::domain::RuntimePermissionStatus::Resolved);
+  auto resolved = next();
+  EXPECT_EQ(resolved.peer.value, "work/zeld");
+  const auto* record = std::get_if<zel::domain::events::RuntimePermissionResolved>(&resolved.kind);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->record, *decided);
+  EXPECT_TRUE(run(client.runtime_permissions(agent))->empty());
+
+  // One question asked live, one held in the inbox; the answer quotes both, and a third stays open.
+  const std::string asked =
+      R"({"peer":"work/zeld","kind":{"kind":"agent_questions_asked","session":"default","room":"c-daemon",
+    "task_id":"t-9","questions":[{"id":"q-live","prompt":"Which branch?","options":[],"multi_select":false},
+    {"id":"q-open","prompt":"Tag it too?","options":[],"multi_select":false}],"asked_at":1797584400000}})";
+  const std::string inbox =
+      R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{
+    "account_instance":"a","account_generation":1,"direct_mentions":[],"mentions":[],
+    "open_questions_by_task":{"work/zeld\u0000c-daemon:question-3":[{"id":"q-held","prompt":"Ship on Friday?",
+    "options":["Yes","No"],"multi_select":false}]},"accepted_question_replies":[],"accepted_question_replies_revision":0,
+    "pending_permissions":[],"read_ids":[],"done_ids":[],"attention_overflow_count":0,"attention_truncated_count":0,
+    "recovery":{"state":"idle","detail":"","completed_rooms":0,"total_rooms":0}}}})";
+  ASSERT_EQ(world->push(asked, *daemon).status, 200);
+  next();
+  ASSERT_EQ(world->push(inbox, *daemon).status, 200);
+  next();
+  const std::vector<std::string> mentions{"ag-zeld"};
+  ASSERT_TRUE(run(client.room_send("work", "c-daemon",
+                                   "Re: \"Which branch?\"\n\nmain\n\n---\n\nRe: \"Ship on Friday?\"\n\nYes",
+                                   mentions))
+                  .has_value());
+  EXPECT_TRUE(std::holds_alternative<zel::domain::events::RoomMessage>(next().kind));
+  std::map<std::string, std::vector<std::string>> ended;
+  for (int i = 0; i < 2; ++i) {
+    auto event = next();
+    EXPECT_EQ(event.peer.value, "work/zeld");
+    const auto* questions = std::get_if<zel::domain::events::AgentQuestionsResolved>(&event.kind);
+    ASSERT_NE(questions, nullptr);
+    EXPECT_EQ(questions->room.value, "c-daemon");
+    EXPECT_EQ(questions->session.value, "default");
+    ended[questions->task_id] = questions->question_ids;
+  }
+  EXPECT_EQ(ended, (std::map<std::string, std::vector<std::string>>{{"question-3", {"q-held"}},
+                                                                    {"t-9", {"q-live"}}}));
+  auto held = next();
+  const auto* again = std::get_if<zel::domain::events::InboxSnapshot>(&held.kind);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->snapshot.open_questions_by_task.empty());
   stop.trigger();
 }
 

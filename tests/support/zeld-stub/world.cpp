@@ -54,6 +54,51 @@ void put(Value& object, std::string key, Value value) {
   object = Value::object(std::move(members));
 }
 
+// The member `key` of `v` as an object, or as an array: made one when it is not.
+Value& object_at(Value& v, std::string_view key) {
+  Value* found = mutable_at(v, key);
+  if (found && found->is_object()) return *found;
+  put(v, std::string(key), Value::object());
+  return *mutable_at(v, key);
+}
+Value& array_at(Value& v, std::string_view key) {
+  Value* found = mutable_at(v, key);
+  if (found && found->is_array()) return *found;
+  put(v, std::string(key), Value::array());
+  return *mutable_at(v, key);
+}
+
+std::string event_line(const std::string& peer, Value kind) {
+  return json::to_compact_text(Value::object({{"peer", Value::string(peer)}, {"kind", std::move(kind)}}));
+}
+
+// "peer key NUL room:task", the key of a task's open questions.
+std::string question_key(const std::string& peer, const std::string& room, const std::string& task) {
+  return peer + '\0' + room + ':' + task;
+}
+struct QuestionLane {
+  std::string peer, room, task;
+};
+std::optional<QuestionLane> question_lane(std::string_view key) {
+  const auto nul = key.find('\0');
+  if (nul == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = key.substr(nul + 1);
+  const auto colon = rest.find(':');
+  return QuestionLane{std::string(key.substr(0, nul)), std::string(rest.substr(0, colon)),
+                      colon == std::string_view::npos ? std::string() : std::string(rest.substr(colon + 1))};
+}
+
+// A prompt as an answer quotes it: at most 120 characters, the last an
+// ellipsis when it is cut (characters, not bytes, as the page counts them).
+std::string quoted_prompt(const std::string& prompt) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    if ((static_cast<unsigned char>(prompt[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  if (starts.size() <= 120) return prompt;
+  return prompt.substr(0, starts[119]) + "\xE2\x80\xA6"; // …
+}
+
 Reply ok(const Value& value) {
   return Reply{200, json::to_compact_text(value)};
 }
@@ -242,6 +287,7 @@ struct World::Access {
     Value event = Value::object(
         {{"peer", Value::string("human/" + text_at(body, "profile"))}, {"kind", std::move(kind)}});
     stub.push_event(json::to_compact_text(event));
+    resolve_answered(text_at(at(*found, "chat"), "id"), content);
     return envelope("id", Value::string(id));
   }
 
@@ -293,51 +339,141 @@ struct World::Access {
     return (profile.empty() ? "default" : profile) + "/" + text_at(target, "scope");
   }
 
-  // The pending permission records of the held inboxes that belong to the target's peer.
+  // The pending permission records of the target's peer: those announced live
+  // and those of the held inboxes.
   Reply runtime_permissions() {
     const std::string key = peer_key(at(body, "target"));
-    std::vector<Value> out;
+    std::vector<Value> out = array_at(object_at(world.data_, "runtime_permissions"), key).items();
     if (data("inbox").is_object()) {
       for (const auto& [profile, snapshot] : data("inbox").members()) {
         const Value& pending = at(snapshot, "pending_permissions");
         if (!pending.is_array()) continue;
-        for (const auto& p : pending.items())
-          if (text_at(p, "peer_key") == key) out.push_back(at(p, "record"));
+        for (const auto& p : pending.items()) {
+          const std::string id = text_at(at(at(p, "record"), "request"), "id");
+          const bool listed =
+              std::ranges::any_of(out, [&](const Value& r) { return text_at(at(r, "request"), "id") == id; });
+          if (text_at(p, "peer_key") == key && !listed) out.push_back(at(p, "record"));
+        }
       }
     }
     return envelope(std::string(op.reply_key), Value::array(std::move(out)));
   }
 
-  // A decision resolves the held record, leaves the inbox and is announced like
-  // the daemon does; any other decision gets the empty record.
+  // A decision resolves the ask (announced live, or held in an inbox, which is
+  // pushed again without it) and is announced as the daemon does; a decision
+  // on an ask the world does not hold gets the empty record.
   Reply decide_runtime_permission() {
     const std::string key = peer_key(at(body, "target"));
     const std::string id = text_at(body, "id");
-    if (!data("inbox").is_object()) return empty_reply(op);
-    for (auto& [profile, snapshot] : data("inbox").members()) {
-      Value* pending = mutable_at(snapshot, "pending_permissions");
-      if (!pending || !pending->is_array()) continue;
-      auto& items = pending->items();
-      for (auto it = items.begin(); it != items.end(); ++it) {
-        if (text_at(*it, "peer_key") != key || text_at(at(at(*it, "record"), "request"), "id") != id)
-          continue;
-        Value record = at(*it, "record");
-        put(record, "status", Value::string("resolved"));
-        put(record, "decision",
-            Value::object({{"id", Value::string(id)},
-                           {"outcome", at(body, "outcome")},
-                           {"decided_at", Value::integer(0)},
-                           {"reason", Value::string("")}}));
+    auto same = [&](const Value& record) { return text_at(at(record, "request"), "id") == id; };
+    std::optional<Value> record;
+    auto& live = array_at(object_at(world.data_, "runtime_permissions"), key).items();
+    if (auto it = std::ranges::find_if(live, same); it != live.end()) {
+      record = *it;
+      live.erase(it);
+    }
+    std::string held_in;
+    if (data("inbox").is_object()) {
+      for (auto& [profile, snapshot] : data("inbox").members()) {
+        Value* pending = mutable_at(snapshot, "pending_permissions");
+        if (!pending || !pending->is_array()) continue;
+        auto& items = pending->items();
+        auto it = std::ranges::find_if(
+            items, [&](const Value& p) { return text_at(p, "peer_key") == key && same(at(p, "record")); });
+        if (it == items.end()) continue;
+        if (!record) record = at(*it, "record");
         items.erase(it);
-        Value kind =
-            Value::object({{"kind", Value::string("runtime_permission_resolved")}, {"record", record}});
-        stub.push_event(
-            json::to_compact_text(Value::object({{"peer", Value::string(key)}, {"kind", std::move(kind)}})));
-        push_inbox(profile, snapshot);
-        return envelope(std::string(op.reply_key), std::move(record));
+        held_in = profile;
+        break;
       }
     }
-    return empty_reply(op);
+    if (!record) return empty_reply(op);
+    const Value now = Value::integer(world.clock_.millis());
+    put(*record, "status", Value::string("resolved"));
+    put(*record, "decision",
+        Value::object({{"id", Value::string(id)},
+                       {"outcome", at(body, "outcome")},
+                       {"decided_at", now},
+                       {"reason", Value::string("")}}));
+    put(*record, "resolved_at", now);
+    stub.push_event(event_line(
+        key, Value::object({{"kind", Value::string("runtime_permission_resolved")}, {"record", *record}})));
+    if (!held_in.empty()) push_inbox(held_in, *inbox(held_in));
+    return envelope(std::string(op.reply_key), std::move(*record));
+  }
+
+  // The host session of the peer `key` bound to `room`, else "".
+  std::string session_in_room(const std::string& key, const std::string& room) {
+    for (const auto& entry : data("peers").items()) {
+      const Value& agent = at(entry, "peer");
+      const std::string profile = text_at(agent, "profile");
+      if ((profile.empty() ? "default" : profile) + "/" + text_at(agent, "scope") != key) continue;
+      for (const auto& session : at(agent, "host_sessions").items()) {
+        if (text_at(session, "room") == room) return text_at(session, "id");
+      }
+    }
+    return "";
+  }
+
+  // An answer sent to a room ends the room's open questions that it quotes (as
+  // the page writes an answer: Re: "prompt"), announced as the daemon does; an
+  // inbox that held them is pushed again without them.
+  void resolve_answered(const std::string& chat, const std::string& content) {
+    auto answered = [&](const Value& q) {
+      return content.find("Re: \"" + quoted_prompt(text_at(q, "prompt")) + "\"") != std::string::npos;
+    };
+    // Question key -> the ids it ended, and the session that asked.
+    std::map<std::string, std::vector<std::string>> ended;
+    std::map<std::string, std::string> session;
+    auto take = [&](const std::string& key, Value& list) {
+      if (!list.is_array()) return false;
+      const auto lane = question_lane(key);
+      if (!lane || lane->room != chat) return false;
+      auto& ids = ended[key];
+      bool any = false;
+      for (const auto& q : list.items()) {
+        if (!answered(q)) continue;
+        any = true;
+        if (std::ranges::find(ids, text_at(q, "id")) == ids.end()) ids.push_back(text_at(q, "id"));
+      }
+      std::erase_if(list.items(), answered);
+      return any;
+    };
+    for (auto& [key, group] : object_at(world.data_, "open_questions").members()) {
+      if (take(key, array_at(group, "questions"))) session[key] = text_at(group, "session");
+    }
+    std::vector<std::string> changed;
+    if (data("inbox").is_object()) {
+      for (auto& [profile, snapshot] : data("inbox").members()) {
+        Value* open = mutable_at(snapshot, "open_questions_by_task");
+        if (!open || !open->is_object()) continue;
+        bool any = false;
+        for (auto& [key, list] : open->members())
+          any = take(key, list) || any;
+        if (!any) continue;
+        auto members = open->members();
+        std::erase_if(members, [](const auto& m) { return m.second.is_array() && m.second.items().empty(); });
+        *open = Value::object(std::move(members));
+        changed.push_back(profile);
+      }
+    }
+    for (const auto& [key, ids] : ended) {
+      if (ids.empty()) continue;
+      const auto lane = question_lane(key);
+      std::vector<Value> list;
+      for (const auto& id : ids)
+        list.push_back(Value::string(id));
+      const std::string asked =
+          session.contains(key) ? session[key] : session_in_room(lane->peer, lane->room);
+      stub.push_event(
+          event_line(lane->peer, Value::object({{"kind", Value::string("agent_questions_resolved")},
+                                                {"session", Value::string(asked)},
+                                                {"room", Value::string(lane->room)},
+                                                {"task_id", Value::string(lane->task)},
+                                                {"question_ids", Value::array(std::move(list))}})));
+    }
+    for (const auto& profile : changed)
+      push_inbox(profile, *inbox(profile));
   }
 
   // A new local agent joins the peers, announced with peer_added (without a
@@ -519,6 +655,11 @@ std::string World::Clock::stamp() {
   return platform::format_rfc3339_millis(last).value_or("");
 }
 
+std::int64_t World::Clock::millis() const {
+  using namespace std::chrono;
+  return (floor<milliseconds>(system_clock::now()) + offset).time_since_epoch().count();
+}
+
 std::expected<std::shared_ptr<World>, std::string> World::load(const std::filesystem::path& fixture) {
   std::ifstream in(fixture, std::ios::binary);
   if (!in) return std::unexpected("cannot read " + fixture.string());
@@ -545,6 +686,38 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   if (!json::parse_value(line, event, error)) return Reply{400, "{\"error\":\"not JSON\"}"};
   std::lock_guard lock(mutex_);
   const Value& kind = at(event, "kind");
+  const std::string peer = text_at(event, "peer");
+  // The asks and questions announced live are held as the daemon holds them,
+  // for a decision or an answer to end.
+  if (text_at(kind, "kind") == "runtime_permission_requested" ||
+      text_at(kind, "kind") == "runtime_permission_resolved") {
+    const Value& record = at(kind, "record");
+    auto& asks = array_at(object_at(data_, "runtime_permissions"), peer).items();
+    std::erase_if(asks, [&](const Value& r) {
+      return text_at(at(r, "request"), "id") == text_at(at(record, "request"), "id");
+    });
+    if (text_at(kind, "kind") == "runtime_permission_requested") asks.insert(asks.begin(), record);
+  }
+  if (text_at(kind, "kind") == "agent_questions_asked" ||
+      text_at(kind, "kind") == "agent_questions_resolved") {
+    Value& group = object_at(object_at(data_, "open_questions"),
+                             question_key(peer, text_at(kind, "room"), text_at(kind, "task_id")));
+    put(group, "session", at(kind, "session"));
+    auto& held = array_at(group, "questions").items();
+    auto held_id = [&](const std::string& id) {
+      return std::ranges::any_of(held, [&](const Value& q) { return text_at(q, "id") == id; });
+    };
+    if (text_at(kind, "kind") == "agent_questions_asked") {
+      for (const auto& q : at(kind, "questions").items()) {
+        if (!held_id(text_at(q, "id"))) held.push_back(q);
+      }
+    } else {
+      for (const auto& id : at(kind, "question_ids").items()) {
+        std::erase_if(held,
+                      [&](const Value& q) { return id.is_string() && text_at(q, "id") == id.as_string(); });
+      }
+    }
+  }
   if (text_at(kind, "kind") == "inbox_snapshot") {
     if (!mutable_at(data_, "inbox") || !at(data_, "inbox").is_object()) put(data_, "inbox", Value::object());
     put(*mutable_at(data_, "inbox"), text_at(kind, "profile"), at(kind, "snapshot"));

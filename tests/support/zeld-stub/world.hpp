@@ -12,8 +12,11 @@
 // whatever the room holds.
 // A test pushes events through kPushRoute (kPushAllRoute: a JSON array of
 // them at once); the last inbox snapshot pushed is
-// the inbox that dismissals and permission decisions change (and push again);
-// ensure_peer adds a peer. A fixture with "head_size": N has long, live rooms:
+// the inbox that dismissals and permission decisions change (and push again),
+// and the permission asks and questions pushed live are held as the daemon
+// holds them: a decision resolves its ask and an answer sent to the room (Re:
+// "prompt") the questions it quotes, each announced as the daemon announces
+// it; ensure_peer adds a peer. A fixture with "head_size": N has long, live rooms:
 // a head read gives a room's newest N messages (more to page back to) and a
 // pushed room message joins its room. A pushed room_message_mutation changes
 // its room (an upsert puts the message in place or in order, a delete takes it
@@ -83,6 +86,8 @@ private:
     std::chrono::seconds offset{};
     std::chrono::sys_time<std::chrono::milliseconds> last{};
     std::string stamp();
+    // Now by the world's clock, in milliseconds since the epoch.
+    std::int64_t millis() const;
   } clock_;
 
   std::uint64_t sent_ = 0;

@@ -45,6 +45,7 @@ import { useDaemonOffline } from "../shared/stores/connection";
 import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
 import { hostName, transportName } from "../shared/agents/names";
 import { useRoomTitles } from "../shared/stores/roomTitles";
+import { DecisionButton } from "../shared/ui/DecisionButton";
 
 export { agentsView, type AgentsView } from "../shared/stores/agentsView";
 
@@ -427,18 +428,34 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
                   <pre>{r.request.metadata_json}</pre>
                 </details>
               </span>
-              <button className="btn small" onClick={() => void decide(r.request.id, "allow_once")}>
+              <DecisionButton
+                subject={r.request.id}
+                className="btn small"
+                onClick={() => void decide(r.request.id, "allow_once")}
+              >
                 Allow once
-              </button>
-              <button className="btn small" onClick={() => void decide(r.request.id, "allow_always")}>
+              </DecisionButton>
+              <DecisionButton
+                subject={r.request.id}
+                className="btn small"
+                onClick={() => void decide(r.request.id, "allow_always")}
+              >
                 Allow always
-              </button>
-              <button className="btn small" onClick={() => void decide(r.request.id, "deny_once")}>
+              </DecisionButton>
+              <DecisionButton
+                subject={r.request.id}
+                className="btn small"
+                onClick={() => void decide(r.request.id, "deny_once")}
+              >
                 Deny once
-              </button>
-              <button className="btn small" onClick={() => void decide(r.request.id, "deny_always")}>
+              </DecisionButton>
+              <DecisionButton
+                subject={r.request.id}
+                className="btn small"
+                onClick={() => void decide(r.request.id, "deny_always")}
+              >
                 Deny always
-              </button>
+              </DecisionButton>
             </li>
           ))}
         </ul>

@@ -26,7 +26,7 @@ import {
   type LocalAgent,
 } from "./homeLogic";
 import { needsAttention } from "../shared/inbox/inboxItems";
-import { useInboxItems } from "../shared/inbox/useInbox";
+import { useInbox } from "../shared/inbox/useInbox";
 import { setSection } from "../shared/stores/navigation";
 import { openCreateAgent } from "../shared/stores/agentsView";
 import { targetOf } from "../shared/session/target";
@@ -389,7 +389,7 @@ export function HomeScreen() {
   const readFailure = useStore(peersCache, (s) => s.peerInventoryFailure);
   const chatsByPeer = useStore(peersCache, (s) => s.chatsByPeer);
   const participantsByChat = useStore(roomsCache, (s) => s.participantsByChat);
-  const items = useInboxItems(profile);
+  const items = useInbox(profile).items;
   const [archived, setArchived] = useState(readArchived);
   const [showArchived, setShowArchived] = useState(false);
   const offline = useDaemonOffline();

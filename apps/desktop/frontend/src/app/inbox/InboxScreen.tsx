@@ -1,20 +1,19 @@
 // The Inbox: every mention, agent question and permission request across
 // rooms, with a detail pane to answer, decide, reply or dismiss.
 
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
-import { inboxCache } from "../shared/stores/inboxCache";
+import { handleInboxItem, restoreInboxItem } from "../shared/stores/daemonCache";
 import { answersMessage, type AnsweredQuestion } from "../shared/composer/composer";
 import { RoomView } from "../rooms/RoomView";
 import { targetOf } from "../shared/session/target";
 import { openRoom } from "../shared/stores/roomsState";
 import { currentProfile } from "../shared/session/signIn";
-import { useInboxItems } from "../shared/inbox/useInbox";
+import { useInbox } from "../shared/inbox/useInbox";
 import {
   emptyInbox,
-  inboxCounts,
   moveSelection,
   nextSelection,
   notRetainedNote,
@@ -24,6 +23,7 @@ import {
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 import { MarkdownPreview } from "../shared/markdown/Markdown";
 import { completesTask, moveLaneTask } from "../shared/work/laneTasks";
+import { DecisionButton } from "../shared/ui/DecisionButton";
 
 // Up and Down move the inbox selection unless a text field has the focus.
 const typing = () => {
@@ -108,9 +108,9 @@ function QuestionAnswer({
         />
       )}
       <div className="row">
-        <button className="btn btn-primary" disabled={!ready} onClick={() => void send()}>
+        <DecisionButton subject={item.id} className="btn btn-primary" disabled={!ready} onClick={() => void send()}>
           Send answer
-        </button>
+        </DecisionButton>
       </div>
     </div>
   );
@@ -118,20 +118,33 @@ function QuestionAnswer({
 
 export default function InboxScreen() {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const inbox = useStore(inboxCache, (s) => s.inboxByProfile[profile]);
   const connecting = useStore(accountCache, (s) => s.connStatus.state === "Connecting");
-  const all = useInboxItems(profile);
-  const [hidden, setHidden] = useState<string[]>([]);
-  const items = useMemo(() => all.filter((i) => !hidden.includes(i.id)), [all, hidden]);
+  const { items, counts } = useInbox(profile);
   const [selected, setSelected] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const previous = useRef<InboxItem[]>(items);
-  const counts = inboxCounts(inbox, all);
   const empty = emptyInbox(connecting, counts);
+  const listRef = useRef<HTMLUListElement>(null);
+  const sectionRef = useRef<HTMLElement>(null);
+  // Set when the user's own act took the item away: the keyboard then goes on from the next one.
+  const refocus = useRef(false);
 
+  // The selection follows the list in the same render, so the pane never shows
+  // "no item" between an item leaving and the next taking its place.
+  const [shownItems, setShownItems] = useState(items);
+  if (shownItems !== items) {
+    setShownItems(items);
+    setSelected(nextSelection(shownItems, items, selected));
+  }
   useEffect(() => {
-    setSelected((s) => nextSelection(previous.current, items, s));
     previous.current = items;
+  }, [items]);
+  // After a decision the focus goes to the next item (the list names it), or
+  // to the list itself when none is left, rather than back to the page's top.
+  useLayoutEffect(() => {
+    if (!refocus.current) return;
+    refocus.current = false;
+    (listRef.current ?? sectionRef.current)?.focus();
   }, [items]);
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -148,9 +161,12 @@ export default function InboxScreen() {
     if (selected) document.getElementById(`inbox-${selected}`)?.scrollIntoView?.({ block: "nearest" });
   }, [selected]);
 
-  const hide = (id: string) => setHidden((h) => [...h, id]);
+  const hide = (id: string) => {
+    refocus.current = true;
+    handleInboxItem(profile, id);
+  };
   const unhide = (id: string, message: string) => {
-    setHidden((h) => h.filter((x) => x !== id));
+    restoreInboxItem(profile, id);
     setError(message);
   };
   const dismiss = async (item: Extract<InboxItem, { kind: "mention" }>) => {
@@ -181,7 +197,7 @@ export default function InboxScreen() {
     i.kind === "permission" ? "Permission" : i.kind === "request" || i.needsResponse ? "Needs response" : null;
   return (
     <div className="inbox-screen">
-      <section className="inbox-list" aria-label="Inbox">
+      <section className="inbox-list" aria-label="Inbox" ref={sectionRef} tabIndex={-1}>
         <header className="screen-head">
           <h1>Inbox</h1>
         </header>
@@ -222,6 +238,7 @@ export default function InboxScreen() {
           )
         ) : (
           <ul
+            ref={listRef}
             className="list"
             role="listbox"
             aria-label="Inbox items"
@@ -320,15 +337,19 @@ export default function InboxScreen() {
               </div>
             )}
             <div className="row">
-              <button className="btn btn-primary" onClick={() => void decide(current, "allow_once")}>
+              <DecisionButton
+                subject={current.id}
+                className="btn btn-primary"
+                onClick={() => void decide(current, "allow_once")}
+              >
                 Allow once
-              </button>
-              <button className="btn" onClick={() => void decide(current, "allow_always")}>
+              </DecisionButton>
+              <DecisionButton subject={current.id} className="btn" onClick={() => void decide(current, "allow_always")}>
                 Always allow
-              </button>
-              <button className="btn" onClick={() => void decide(current, "deny_once")}>
+              </DecisionButton>
+              <DecisionButton subject={current.id} className="btn" onClick={() => void decide(current, "deny_once")}>
                 Deny
-              </button>
+              </DecisionButton>
             </div>
           </div>
         ) : (

@@ -14,6 +14,7 @@ import {
   queuedNote,
 } from "../shared/inbox/inboxItems";
 import InboxScreen from "./InboxScreen";
+import { settleControls } from "../../test/settle";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({
   id,
@@ -196,13 +197,13 @@ describe("inbox items", () => {
   });
 });
 
-describe("inbox screen", () => {
-  async function show() {
-    await act(async () => {
-      render(<InboxScreen />);
-    });
-  }
+async function show() {
+  await act(async () => {
+    render(<InboxScreen />);
+  });
+}
 
+describe("inbox screen", () => {
   it("shows the caught-up state with nothing to do", async () => {
     installFakeShell();
     snapshot({ direct_mentions: [], pending_permissions: [], open_questions_by_task: {} });
@@ -322,6 +323,7 @@ describe("inbox screen", () => {
     snapshot({ direct_mentions: [] });
     await show();
     await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    await settleControls();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Allow once" })));
     expect(screen.getByText("Command decide_runtime_permission not found")).toBeTruthy();
     expect(screen.getByText("run tests")).toBeTruthy();
@@ -333,6 +335,7 @@ describe("inbox screen", () => {
       screen.getByRole("option", { selected: true }),
     );
     fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: " main " } });
+    await settleControls();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send answer" })));
     expect(shell.calls.find((c) => c.command === "room_send")?.args).toMatchObject({
       chatId: "r1",
@@ -367,6 +370,7 @@ describe("inbox screen", () => {
     await show();
     await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
     fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: "main" } });
+    await settleControls();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send answer" })));
     const lane = () =>
       (daemonCache.get().workItemsByLane["default/repo\u0000r1"] as { id: string; status: string }[]).map(
@@ -377,5 +381,79 @@ describe("inbox screen", () => {
     await act(async () => new Promise((r) => setTimeout(r, 0)));
     expect(lane()).toEqual(["in_progress"]);
     expect(screen.getByText("room gone")).toBeTruthy();
+  });
+});
+
+describe("deciding in the inbox", () => {
+  const ask = (id: string, action: string, created_at: number) => {
+    const p = permission(id, "pending", created_at);
+    p.record.request.action = action;
+    return p;
+  };
+  const decisions = (shell: ReturnType<typeof installFakeShell>) =>
+    shell.calls.filter((c) => c.command === "decide_runtime_permission").map((c) => (c.args as { id: string }).id);
+  const detail = () => within(screen.getByRole("region", { name: "Selected item" }));
+
+  it("takes a second press on Allow once for nothing when the next ask took the place of the first", async () => {
+    const shell = installFakeShell();
+    shell.answer("decide_runtime_permission", {});
+    snapshot({
+      direct_mentions: [],
+      open_questions_by_task: {},
+      pending_permissions: [ask("p-ls", "ls -la build/", 1_767_000_100), ask("p-rm", "rm -rf ~/src", 1_767_000_000)],
+    });
+    await show();
+    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    await settleControls();
+    const allow = detail().getByRole("button", { name: "Allow once" });
+    await act(async () => fireEvent.click(allow));
+    expect(detail().getByText("rm -rf ~/src")).toBeTruthy();
+    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Allow once" })));
+    expect(decisions(shell)).toEqual(["p-ls"]);
+    await settleControls();
+    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Allow once" })));
+    expect(decisions(shell)).toEqual(["p-ls", "p-rm"]);
+  });
+
+  it("takes a press on the ask that follows a sent answer for nothing", async () => {
+    const shell = installFakeShell();
+    shell.answer("room_send", "m2");
+    shell.answer("decide_runtime_permission", {});
+    snapshot({ direct_mentions: [], pending_permissions: [ask("p-rm", "rm -rf ~/src", 1_767_000_000)] });
+    await show();
+    // The question (asked after the ask) is first.
+    await act(async () => asked("q9", "Which branch?", 1_767_000_200_000, "question-9"));
+    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: "main" } });
+    await settleControls();
+    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Send answer" })));
+    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Allow once" })));
+    expect(shell.calls.filter((c) => c.command === "room_send")).toHaveLength(1);
+    expect(decisions(shell)).toEqual([]);
+  });
+
+  it("leaves the focus on the next item after a decision, and on the list when none is left", async () => {
+    const shell = installFakeShell();
+    shell.answer("decide_runtime_permission", {});
+    snapshot({
+      direct_mentions: [],
+      open_questions_by_task: {},
+      pending_permissions: [ask("p-ls", "ls -la build/", 1_767_000_100), ask("p-rm", "rm -rf ~/src", 1_767_000_000)],
+    });
+    await show();
+    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    await settleControls();
+    const allow = detail().getByRole("button", { name: "Allow once" });
+    allow.focus();
+    await act(async () => fireEvent.click(allow));
+    const list = screen.getByRole("listbox", { name: "Inbox items" });
+    expect(document.activeElement).toBe(list);
+    const next = document.getElementById(list.getAttribute("aria-activedescendant") ?? "");
+    expect(next?.textContent).toContain("rm -rf ~/src");
+    expect(next?.getAttribute("aria-selected")).toBe("true");
+    await settleControls();
+    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Deny" })));
+    expect(screen.getByText("You're caught up.")).toBeTruthy();
+    expect(document.activeElement).toBe(screen.getByRole("region", { name: "Inbox" }));
   });
 });

@@ -28,6 +28,7 @@ import { targetOf } from "../shared/session/target";
 import { openAgent } from "../shared/stores/agentsView";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
+import { DecisionButton } from "../shared/ui/DecisionButton";
 
 function PermissionAsks({ chat }: { chat: string }) {
   const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer);
@@ -69,20 +70,22 @@ function PermissionAsks({ chat }: { chat: string }) {
               <code className="permission-action">{r.request.action}</code>
             )}
           </span>
-          <button
+          <DecisionButton
+            subject={`${peer}\0${r.request.id}`}
             className="btn btn-primary small"
             disabled={busy === r.request.id}
             onClick={() => void decide(peer, r.request.id, "allow_once")}
           >
             Approve
-          </button>
-          <button
+          </DecisionButton>
+          <DecisionButton
+            subject={`${peer}\0${r.request.id}`}
             className="btn small"
             disabled={busy === r.request.id}
             onClick={() => void decide(peer, r.request.id, "deny_once")}
           >
             Deny
-          </button>
+          </DecisionButton>
         </div>
       ))}
       {error && (

@@ -12,6 +12,8 @@ import { setNodeFilter } from "../plans/planState";
 import { answersMessage, type AnsweredQuestion } from "../../shared/composer/composer";
 import { targetOf } from "../../shared/session/target";
 import { Dialog } from "../../shared/ui/Dialog";
+import { DecisionButton } from "../../shared/ui/DecisionButton";
+import { handleInboxItem, restoreInboxItem } from "../../shared/stores/daemonCache";
 import { completesTask, taskPermissions, taskQuestions, type TaskRef } from "./cardExtras";
 import { statusText } from "./work";
 import { ROOM_NOT_FOUND } from "../../shared/rooms/notFound";
@@ -155,7 +157,8 @@ export function CardQuestions({
 }) {
   const open = useStore(inboxCache, (s) => s.inboxByProfile[profile]?.openQuestionsByTask) ?? {};
   const peers = useStore(peersCache, (s) => s.peers);
-  const [hidden, setHidden] = useState<string[]>([]);
+  // Answered here, the questions leave the Inbox too until the daemon resolves them.
+  const hidden = useStore(inboxCache, (s) => s.inboxHandledByProfile[profile]) ?? [];
   const [answers, setAnswers] = useState<Record<string, AnsweredQuestion>>({});
   const [dialog, setDialog] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -170,7 +173,7 @@ export function CardQuestions({
   const send = async () => {
     const answered = shown.filter((q) => ready(answerOf(q.question)));
     const ids = answered.map((q) => q.question.id);
-    setHidden((h) => [...h, ...ids]);
+    for (const id of ids) handleInboxItem(profile, id);
     setDialog(false);
     setError(null);
     const byAgent = new Map<string, typeof answered>();
@@ -194,7 +197,7 @@ export function CardQuestions({
         );
       } catch (e) {
         // The questions come back, and the tasks return to in progress.
-        setHidden((h) => h.filter((id) => !list.some((q) => q.question.id === id)));
+        for (const q of list) restoreInboxItem(profile, q.question.id);
         done.forEach((t) => onTaskDone?.(peerKey, t, "in_progress"));
         setError(errorText(e, ROOM_NOT_FOUND));
       }
@@ -232,13 +235,14 @@ export function CardQuestions({
             <button className="btn" onClick={() => setDialog(false)}>
               Cancel
             </button>
-            <button
+            <DecisionButton
+              subject={shown.map((q) => q.question.id).join("\n")}
               className="btn btn-primary"
               disabled={!shown.some((q) => ready(answerOf(q.question)))}
               onClick={() => void send()}
             >
               Send answer
-            </button>
+            </DecisionButton>
           </div>
         </Dialog>
       )}
@@ -271,20 +275,22 @@ export function CardPermissions({ chat, peers: agents }: { chat: string; peers: 
       {asks.map(({ peerKey, record }) => (
         <div key={`${peerKey}-${record.request.id}`} className="row-actions">
           <span title={record.request.description}>Permission: {record.request.action}</span>
-          <button
+          <DecisionButton
+            subject={`${peerKey}\0${record.request.id}`}
             className="btn btn-primary small"
             disabled={busy === record.request.id}
             onClick={() => void decide(peerKey, record.request.id, "allow_once")}
           >
             Approve
-          </button>
-          <button
+          </DecisionButton>
+          <DecisionButton
+            subject={`${peerKey}\0${record.request.id}`}
             className="btn small"
             disabled={busy === record.request.id}
             onClick={() => void decide(peerKey, record.request.id, "deny_once")}
           >
             Deny
-          </button>
+          </DecisionButton>
         </div>
       ))}
       {error && (

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RuntimePermissionRecord } from "../../../bindings";
 import { installFakeShell, tick, type FakeShell } from "../../../test/fakeShell";
+import { settleControls } from "../../../test/settle";
 import { applyEvent, daemonCache, resetDaemonCache } from "../../shared/stores/daemonCache";
 import { completesTask, taskPermissions, taskQuestions } from "./cardExtras";
 import { CardQuestions } from "./CardExtras";
@@ -74,6 +75,7 @@ async function answerBoth(onTaskDone: (peer: string, task: string, status: strin
   fireEvent.click(screen.getByRole("button", { name: "task question-7 — answer the agent" }));
   fireEvent.click(screen.getByLabelText("No"));
   fireEvent.change(screen.getByRole("textbox", { name: "Which branch?" }), { target: { value: "  release/4.2 " } });
+  await settleControls();
   await act(async () => {
     fireEvent.click(screen.getByRole("button", { name: "Send answer" }));
   });

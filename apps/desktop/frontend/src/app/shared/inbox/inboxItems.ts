@@ -4,6 +4,7 @@
 import type { AgentQuestion, ChatRoom, PeerStatus, RoomMessage, RuntimePermissionRecord } from "../../../bindings";
 import type { InboxState } from "../stores/inboxCache";
 import type { OpenQuestion } from "../stores/cacheState";
+import { permissionItemId } from "../stores/inboxLive";
 import { isQuestion, previewText, senderName } from "../rooms/messageText";
 
 interface Base {
@@ -51,11 +52,13 @@ export function parseQuestionKey(key: string): { peerKey: string; chatId: string
   return { peerKey: key.slice(0, nul), chatId, taskId: colon < 0 ? "" : rest.slice(colon + 1) };
 }
 
+// Items the user handled here (`handled`) are left out until the daemon ends them.
 export function buildInboxItems(
   inbox: InboxState | undefined,
   rooms: ChatRoom[],
   peers: Record<string, PeerStatus>,
   openQuestions: Record<string, OpenQuestion[]>,
+  handled: string[] = [],
 ): InboxItem[] {
   if (!inbox) return [];
   const titles = new Map(rooms.map((r) => [String(r.id), r.title || "Untitled"]));
@@ -84,7 +87,7 @@ export function buildInboxItems(
     const chat = String(record.request.chat_id ?? "");
     items.push({
       kind: "permission",
-      id: `${p.peer_key}\0${record.request.id}`,
+      id: permissionItemId(p.peer_key, record.request.id),
       chatId: chat,
       room: roomOf(chat),
       time: epochMs(record.request.created_at || 0),
@@ -114,7 +117,9 @@ export function buildInboxItems(
       });
   }
   // Stable: equal times keep the order above.
+  const gone = new Set(handled);
   return items
+    .filter((it) => !gone.has(it.id))
     .map((it, i) => [it, i] as const)
     .sort((a, b) => b[0].time - a[0].time || a[1] - b[1])
     .map(([it]) => it);
@@ -123,6 +128,20 @@ export function buildInboxItems(
 export function inboxCounts(inbox: InboxState | undefined, items: InboxItem[]) {
   const queued = inbox?.attentionOverflowCount ?? 0;
   return { unread: items.length + queued, queued, notRetained: inbox?.attentionTruncatedCount ?? 0 };
+}
+
+// What the daemon cache holds for one profile's inbox: the items, newest
+// first, and their counts. The Inbox list, its badge and Home all read this.
+export interface InboxSources {
+  inbox: InboxState | undefined;
+  handled: string[] | undefined;
+  rooms: ChatRoom[];
+  peers: Record<string, PeerStatus>;
+  openQuestions: Record<string, OpenQuestion[]>;
+}
+export function inboxView(src: InboxSources) {
+  const items = buildInboxItems(src.inbox, src.rooms, src.peers, src.openQuestions, src.handled);
+  return { items, counts: inboxCounts(src.inbox, items) };
 }
 
 // What an empty list shows. The skeleton only while the link is connecting: an

@@ -3,18 +3,22 @@ import { useStore } from "../../../store";
 import { inboxCache } from "../stores/inboxCache";
 import { peersCache } from "../stores/peersCache";
 import { roomsCache } from "../stores/roomsCache";
-import { buildInboxItems, inboxCounts, type InboxItem } from "./inboxItems";
+import { inboxView } from "./inboxItems";
 
-export function useInboxItems(profile: string): InboxItem[] {
+// One profile's inbox as every view shows it: the Inbox list, its badge and Home's lines.
+export function useInbox(profile: string): ReturnType<typeof inboxView> {
   const inbox = useStore(inboxCache, (s) => s.inboxByProfile[profile]);
+  const handled = useStore(inboxCache, (s) => s.inboxHandledByProfile[profile]);
   const rooms = useStore(roomsCache, (s) => s.rooms);
   const peers = useStore(peersCache, (s) => s.peers);
-  const open = useStore(roomsCache, (s) => s.openQuestionsByTask);
-  return useMemo(() => buildInboxItems(inbox, rooms, peers, open), [inbox, rooms, peers, open]);
+  const openQuestions = useStore(roomsCache, (s) => s.openQuestionsByTask);
+  return useMemo(
+    () => inboxView({ inbox, handled, rooms, peers, openQuestions }),
+    [inbox, handled, rooms, peers, openQuestions],
+  );
 }
 
 // The Inbox badge: items plus the mentions queued behind them.
 export function useInboxUnread(profile: string): number {
-  const inbox = useStore(inboxCache, (s) => s.inboxByProfile[profile]);
-  return inboxCounts(inbox, useInboxItems(profile)).unread;
+  return useInbox(profile).counts.unread;
 }

@@ -123,6 +123,9 @@ export function initialSlices() {
       // Mentions of the signed-in user per chat, and the mutation sequence each came under.
       inboxMentionsByChat: {} as Dict<RoomMessage[]>,
       inboxMentionSequenceById: {} as Dict<number>,
+      // Per profile, the items the user handled here (decided, answered, dismissed)
+      // whose end the daemon has not told yet: no view lists them meanwhile.
+      inboxHandledByProfile: {} as Dict<string[]>,
       inboxRevision: 0,
       notificationRevision: 0,
     },

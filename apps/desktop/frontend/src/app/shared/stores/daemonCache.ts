@@ -28,6 +28,8 @@ import { restartSlices, wholeCache } from "./cacheSlices";
 import type { CacheState, InboxState, LoadState, OpenQuestion } from "./cacheState";
 import { inboxItems } from "./inboxCache";
 import {
+  handledAfterSnapshot,
+  handledItemPatch,
   permissionPatch,
   questionKey,
   questionsAskedPatch,
@@ -102,26 +104,25 @@ function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown
   const keepReplies = !!held && !reset && repliesRevision < held.acceptedQuestionRepliesRevision;
   inboxItems.set({ readIds: (snap.read_ids as string[]) ?? [], doneIds: (snap.done_ids as string[]) ?? [] });
   const sequenceById = Object.fromEntries(direct.map((d) => [d.message.id, Number(d.mutation_sequence)]));
+  const inbox: InboxState = {
+    accountInstance: instance,
+    accountGeneration: gen,
+    mentionsByChat,
+    mentionSequenceById: sequenceById,
+    attentionOverflowCount: Number(snap.attention_overflow_count ?? 0),
+    attentionTruncatedCount: Number(snap.attention_truncated_count ?? 0),
+    openQuestionsByTask: (snap.open_questions_by_task as Dict<unknown>) ?? {},
+    acceptedQuestionReplies: keepReplies
+      ? held!.acceptedQuestionReplies
+      : ((snap.accepted_question_replies as unknown[]) ?? []),
+    acceptedQuestionRepliesRevision: keepReplies ? held!.acceptedQuestionRepliesRevision : repliesRevision,
+    pendingPermissions: (snap.pending_permissions as InboxState["pendingPermissions"]) ?? [],
+  };
   return {
     inboxMentionsByChat: mentionsByChat,
     inboxMentionSequenceById: sequenceById,
-    inboxByProfile: {
-      ...s.inboxByProfile,
-      [profile]: {
-        accountInstance: instance,
-        accountGeneration: gen,
-        mentionsByChat,
-        mentionSequenceById: sequenceById,
-        attentionOverflowCount: Number(snap.attention_overflow_count ?? 0),
-        attentionTruncatedCount: Number(snap.attention_truncated_count ?? 0),
-        openQuestionsByTask: (snap.open_questions_by_task as Dict<unknown>) ?? {},
-        acceptedQuestionReplies: keepReplies
-          ? held!.acceptedQuestionReplies
-          : ((snap.accepted_question_replies as unknown[]) ?? []),
-        acceptedQuestionRepliesRevision: keepReplies ? held!.acceptedQuestionRepliesRevision : repliesRevision,
-        pendingPermissions: (snap.pending_permissions as InboxState["pendingPermissions"]) ?? [],
-      },
-    },
+    inboxByProfile: { ...s.inboxByProfile, [profile]: inbox },
+    ...handledAfterSnapshot(s, profile, inbox),
   };
 }
 
@@ -644,6 +645,15 @@ export function resolveOpenQuestions(key: string, ids: string[]): OpenQuestion[]
 export function restoreOpenQuestions(key: string, questions: OpenQuestion[]): void {
   const held = wholeCache.get().openQuestionsByTask[key] ?? [];
   setOpenQuestions(key, [...held, ...questions.filter((q) => !held.some((h) => h.id === q.id))]);
+}
+
+// An inbox item the user handled here (decided, answered, dismissed) leaves
+// every view at once; a failure to hand it to the daemon brings it back.
+export function handleInboxItem(profile: string, id: string): void {
+  wholeCache.set((s) => handledItemPatch(s, profile, id, true));
+}
+export function restoreInboxItem(profile: string, id: string): void {
+  wholeCache.set((s) => handledItemPatch(s, profile, id, false));
 }
 
 export function setParticipants(chat: string, participants: Participant[]): void {

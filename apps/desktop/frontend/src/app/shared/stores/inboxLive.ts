@@ -10,6 +10,49 @@ type Dict<T> = Record<string, T>;
 
 // "peer key NUL room:task": the key of a task's questions.
 export const questionKey = (peer: string, room: string, task: string) => `${peer}\0${room}:${task}`;
+// "peer key NUL request id": a permission ask as an inbox item.
+export const permissionItemId = (peer: string, request: string) => `${peer}\0${request}`;
+
+// The ids of the items an inbox holds: its mentions, pending asks and open questions.
+function itemIds(inbox: InboxState): Set<string> {
+  const ids = new Set<string>();
+  for (const list of Object.values(inbox.mentionsByChat)) for (const m of list) ids.add(m.id);
+  for (const p of inbox.pendingPermissions) {
+    const record = p.record as RuntimePermissionRecord | undefined;
+    if (record?.status === "pending" && record.request) ids.add(permissionItemId(p.peer_key, record.request.id));
+  }
+  for (const list of Object.values(inbox.openQuestionsByTask))
+    if (Array.isArray(list)) for (const q of list as AgentQuestion[]) ids.add(String(q?.id));
+  return ids;
+}
+
+// The items handled here that the daemon has not ended yet, as `keep` says; a
+// profile with none left is dropped.
+function handledPatch(s: CacheState, profile: string, keep: (id: string) => boolean): Partial<CacheState> {
+  const held = s.inboxHandledByProfile[profile];
+  if (!held) return {};
+  const left = held.filter(keep);
+  if (left.length === held.length) return {};
+  const out = { ...s.inboxHandledByProfile };
+  if (left.length) out[profile] = left;
+  else delete out[profile];
+  return { inboxHandledByProfile: out };
+}
+
+// The user handled an item here (or the handling failed and it comes back).
+export function handledItemPatch(s: CacheState, profile: string, id: string, handled: boolean): Partial<CacheState> {
+  if (!handled) return handledPatch(s, profile, (x) => x !== id);
+  const held = s.inboxHandledByProfile[profile] ?? [];
+  if (held.includes(id)) return {};
+  return { inboxHandledByProfile: { ...s.inboxHandledByProfile, [profile]: [...held, id] } };
+}
+
+// A new inbox ends what it no longer holds; what it still holds stays handled
+// until the daemon says it ended (the snapshot may predate the decision).
+export function handledAfterSnapshot(s: CacheState, profile: string, inbox: InboxState): Partial<CacheState> {
+  const ids = itemIds(inbox);
+  return handledPatch(s, profile, (id) => ids.has(id));
+}
 
 export function openQuestion(q: AgentQuestion, askedAt: number): OpenQuestion {
   const options = Array.isArray(q.options) ? q.options.map(String) : [];
@@ -71,6 +114,10 @@ export function questionsResolvedPatch(
       key,
       held.filter((q) => !gone.has(q.id)),
     );
+  Object.assign(
+    out,
+    handledPatch(s, profile, (id) => !gone.has(id)),
+  );
   const inbox = s.inboxByProfile[profile];
   const list = inbox?.openQuestionsByTask[key] as AgentQuestion[] | undefined;
   if (inbox && list)
@@ -133,6 +180,7 @@ export function permissionPatch(
     pending || at < 0 ? [record, ...list.filter((r) => !sameId(r))] : list.map((r, i) => (i === at ? record : r));
   return {
     runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: next },
+    ...(pending ? {} : handledPatch(s, profile, (x) => x !== permissionItemId(peer, id))),
     ...withInbox(s, profile, (inbox) => {
       const rest = inbox.pendingPermissions.filter(
         (p) => !(p.peer_key === peer && sameId(p.record as RuntimePermissionRecord)),

@@ -1,0 +1,113 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { DecisionButton } from "./DecisionButton";
+import { SETTLE_MS } from "./settledControl";
+
+let decided: string[];
+beforeEach(() => {
+  vi.useFakeTimers();
+  decided = [];
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+function show(subject: string, disabled = false) {
+  return (
+    <DecisionButton subject={subject} className="btn" disabled={disabled} onClick={() => decided.push(subject)}>
+      Allow once
+    </DecisionButton>
+  );
+}
+const button = () => screen.getByRole("button", { name: "Allow once" });
+const wait = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
+const press = () => act(() => void fireEvent.click(button()));
+
+describe("a decision button", () => {
+  it.each([
+    [0, 0],
+    [SETTLE_MS - 1, 0],
+    [SETTLE_MS, 1],
+    [SETTLE_MS * 3, 1],
+  ])("pressed %i ms after it showed decides %i times", async (after, times) => {
+    render(show("ask-1"));
+    await wait(after);
+    await press();
+    expect(decided).toHaveLength(times);
+  });
+
+  it("is said to be unavailable until it settles, and stays focusable", async () => {
+    render(show("ask-1"));
+    expect(button().getAttribute("aria-disabled")).toBe("true");
+    expect((button() as HTMLButtonElement).disabled).toBe(false);
+    button().focus();
+    expect(document.activeElement).toBe(button());
+    await wait(SETTLE_MS);
+    expect(button().getAttribute("aria-disabled")).toBeNull();
+    expect(document.activeElement).toBe(button());
+  });
+
+  // The second press of a double click, and a press on the next item that took the place of the last.
+  it("takes the second press of a double click for nothing, on the same item or on the next", async () => {
+    const { rerender } = render(show("ask-1"));
+    await wait(SETTLE_MS);
+    await press();
+    await wait(120);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+    await wait(SETTLE_MS);
+    rerender(show("ask-2"));
+    await wait(120);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
+    await wait(SETTLE_MS - 120);
+    await press();
+    expect(decided).toEqual(["ask-1", "ask-2"]);
+  });
+
+  it("waits again once it moved, whether the move is seen before the press or by the press", async () => {
+    let top = 200;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(
+      () => ({ left: 560, top, width: 106, height: 32 }) as DOMRect,
+    );
+    render(show("ask-1"));
+    await wait(SETTLE_MS);
+    // Moved, and pressed before the control looked at its place again: the press finds the move.
+    top = 260;
+    await press();
+    expect(decided).toEqual([]);
+    await wait(SETTLE_MS);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+    // Moved, and pressed a while later: armed only a full wait after the move was seen.
+    await wait(SETTLE_MS);
+    top = 320;
+    await wait(SETTLE_MS - 100);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+    await wait(200);
+    await press();
+    expect(decided).toEqual(["ask-1", "ask-1"]);
+  });
+
+  it("keeps a control that is not ready disabled, and waits again when the window is hidden", async () => {
+    const { rerender } = render(show("ask-1", true));
+    await wait(SETTLE_MS);
+    expect((button() as HTMLButtonElement).disabled).toBe(true);
+    expect(button().getAttribute("aria-disabled")).toBeNull();
+    rerender(show("ask-1"));
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    await act(() => void document.dispatchEvent(new Event("visibilitychange")));
+    visibility.mockReturnValue("visible");
+    await act(() => void document.dispatchEvent(new Event("visibilitychange")));
+    await wait(SETTLE_MS - 1);
+    await press();
+    expect(decided).toEqual([]);
+    await wait(1);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+  });
+});

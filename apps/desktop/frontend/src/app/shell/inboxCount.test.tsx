@@ -1,0 +1,211 @@
+// The Inbox badge, the Inbox list and Home's "Needs attention" count the same
+// asks, wherever they came from, while they are decided and after the daemon
+// says they were resolved.
+
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setShellInterface } from "../../bridge";
+import { installFakeShell } from "../../test/fakeShell";
+import { settleControls } from "../../test/settle";
+import { applyEvent, resetDaemonCache } from "../shared/stores/daemonCache";
+import { navigation } from "../shared/stores/navigation";
+import { SignInGate } from "../signin/SignInGate";
+import { MainWindow } from "./MainWindow";
+
+const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
+const agent = {
+  peer: {
+    scope: "repo",
+    profile: "default",
+    cwd: "",
+    agent_id: "ag-b",
+    agent_name: "Builder",
+    handle: "",
+    host: "",
+    started_at: 0,
+    host_sessions: [],
+    identity_class: null,
+  },
+  state: "connected",
+  running: true,
+  warning: "",
+};
+const ask = (id: string, action: string, created_at: number) => ({
+  request: {
+    id,
+    session_id: "default",
+    chat_id: "r1",
+    agent_session_id: "s",
+    turn_id: "t",
+    source_message_id: null,
+    provider: "codex",
+    action,
+    description: "",
+    metadata_json: "{}",
+    created_at,
+    expires_at: null,
+  },
+  status: "pending",
+  decision: null,
+  resolved_at: null,
+});
+const resolved = (record: ReturnType<typeof ask>) => ({
+  ...record,
+  status: "resolved",
+  decision: { id: record.request.id, outcome: "allow_once", decided_at: 1, reason: "" },
+  resolved_at: 1,
+});
+const snapshot = (generation: number, asks: ReturnType<typeof ask>[]) => ({
+  peer: "human/default",
+  kind: {
+    kind: "inbox_snapshot",
+    profile: "default",
+    snapshot: {
+      account_instance: "acct",
+      account_generation: generation,
+      direct_mentions: [],
+      attention_overflow_count: 0,
+      attention_truncated_count: 0,
+      mentions: [],
+      open_questions_by_task: {},
+      accepted_question_replies: [],
+      accepted_question_replies_revision: 0,
+      pending_permissions: asks.map((record) => ({ peer_key: "default/repo", record })),
+      read_ids: [],
+      done_ids: [],
+      recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+    },
+  },
+});
+const LS = ask("p-ls", "ls -la build/", 1_767_000_100_000);
+const RM = ask("p-rm", "rm -rf ~/src/orvo-desktop", 1_767_000_000_000);
+
+// How each source announces the asks, and how the daemon tells that one was resolved.
+const SOURCES = {
+  live: {
+    raise: () => {
+      for (const record of [RM, LS])
+        applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_requested", record } });
+    },
+    resolve: (record: ReturnType<typeof ask>) =>
+      applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_resolved", record: resolved(record) } }),
+  },
+  snapshot: {
+    raise: () => applyEvent(snapshot(1, [LS, RM])),
+    // As the daemon does when it holds them in the inbox: the resolution, then the inbox without it.
+    resolve: (record: ReturnType<typeof ask>, left: ReturnType<typeof ask>[]) => {
+      applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_resolved", record: resolved(record) } });
+      applyEvent(snapshot(1, left));
+    },
+  },
+};
+
+function daemon() {
+  const shell = installFakeShell();
+  shell.answer("accounts", [
+    { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+  ]);
+  shell.answer("whoami", { id: "u1" });
+  shell.answer("deployment_status", {});
+  shell.answer("list_peers", [agent]);
+  shell.answer("account_room_snapshot", empty);
+  shell.answer("refresh_account_rooms", {
+    ...empty,
+    rooms: [{ id: "r1", title: "Launch plan", task_id: "", updated_at: "", last_message_at: null }],
+  });
+  shell.answer("room_org", { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
+  shell.answer("daemon_health", { kind: "healthy" });
+  shell.answer("connection_status", { state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
+  shell.answer("chats", []);
+  shell.answer("room_participants", []);
+  shell.answer("list_work_items", { items: [], source: null });
+  shell.answer("default_agent", "");
+  shell.answer("track_analytics_event", null);
+  shell.answer("runtime_permissions", []);
+  // The decision is taken; the daemon tells of it on its event stream, later.
+  shell.answer("decide_runtime_permission", {});
+  return shell;
+}
+
+const settle = () => act(() => new Promise((r) => setTimeout(r, 30)));
+
+// The number the Inbox button's badge says it counts (0 without a badge).
+function badge(): number {
+  for (let n = 1; n <= 10; n++)
+    if (screen.queryByRole("button", { name: "Inbox", description: `${n} unread` })) return n;
+  return 0;
+}
+
+async function open(section: "Home" | "Inbox") {
+  await act(async () => fireEvent.click(screen.getByRole("button", { name: section })));
+  await screen.findByRole("heading", { level: 1, name: section });
+  await settle();
+}
+
+// What Home's "Needs attention" counts: "Waiting for your approval" is one, "N approvals waiting on you" N.
+async function homeCount(): Promise<number> {
+  await open("Home");
+  const card = within(screen.getByRole("region", { name: "Needs attention" }));
+  if (card.queryByText("All clear")) return 0;
+  return card
+    .getAllByRole("button")
+    .map((b) => b.querySelector(".row-title")?.textContent ?? "")
+    .reduce((n, title) => n + (/^(\d+) /.exec(title) ? Number(/^(\d+) /.exec(title)![1]) : 1), 0);
+}
+
+async function listed(): Promise<number> {
+  await open("Inbox");
+  return screen.queryAllByRole("option").length;
+}
+
+async function counts() {
+  return { badge: badge(), home: await homeCount(), list: await listed() };
+}
+
+async function allowFirst() {
+  await open("Inbox");
+  await act(async () => fireEvent.click(screen.getAllByRole("option")[0]));
+  await settleControls();
+  const pane = within(screen.getByRole("region", { name: "Selected item" }));
+  await act(async () => fireEvent.click(pane.getByRole("button", { name: "Allow once" })));
+}
+
+beforeEach(() => {
+  resetDaemonCache();
+  navigation.set({ section: "overview" });
+});
+afterEach(() => {
+  cleanup();
+  setShellInterface(null);
+});
+
+describe("the inbox's one count", () => {
+  it.each(Object.keys(SOURCES) as (keyof typeof SOURCES)[])(
+    "agrees on the badge, the list and Home for asks from %s, through each decision and resolution",
+    async (source) => {
+      const { raise, resolve } = SOURCES[source];
+      daemon();
+      await act(async () => {
+        render(
+          <SignInGate>
+            <MainWindow />
+          </SignInGate>,
+        );
+      });
+      await settle();
+      await act(async () => raise());
+      expect(await counts()).toEqual({ badge: 2, home: 2, list: 2 });
+
+      await allowFirst();
+      expect(await counts()).toEqual({ badge: 1, home: 1, list: 1 });
+      await act(async () => resolve(LS, [RM]));
+      expect(await counts()).toEqual({ badge: 1, home: 1, list: 1 });
+
+      await allowFirst();
+      expect(await counts()).toEqual({ badge: 0, home: 0, list: 0 });
+      await act(async () => resolve(RM, []));
+      expect(await counts()).toEqual({ badge: 0, home: 0, list: 0 });
+      expect(screen.getByText("You're caught up.")).toBeTruthy();
+    },
+  );
+});

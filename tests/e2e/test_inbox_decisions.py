@@ -1,0 +1,228 @@
+"""Deciding in the Inbox with a real pointer and real keys: the real window over the stand-in daemon's world.
+
+    python3 tests/e2e/test_inbox_decisions.py BUILD_BIN_DIR
+
+Two permission asks wait in the Inbox, pushed live and then held in an inbox
+snapshot; a double click through the X server on "Allow once" decides the first
+only, though the second's "Allow once" takes its place under the pointer. Enter
+on "Allow once" leaves the keyboard on the next item. After each decision the
+Inbox badge, the list and Home's "Needs attention" say the same. Pointer and
+keys go through XTest, as a person's do. Every check prints one line; the exit
+code is the number of failed checks.
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import tool  # noqa: E402
+from window_run import Checks, WindowRun  # noqa: E402
+from page import Page  # noqa: E402
+from test_screens import post, requests  # noqa: E402
+from test_window_close import desktop_pid  # noqa: E402
+from xwindow import X  # noqa: E402
+
+# The pointer and the keys wait this long on a control that has just come into view: longer than it takes to arm.
+SETTLED = 1.0
+
+# The centre of the detail pane's button of that text, in screen pixels, or None.
+BUTTON_AT = """
+const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === arguments[0]);
+if (!b) return null;
+const r = b.getBoundingClientRect();
+return [Math.round(window.screenX + r.left + r.width / 2), Math.round(window.screenY + r.top + r.height / 2)];
+"""
+# The number on the Inbox badge (0 without one), the items listed, and the focused element.
+# The number the Inbox badge says it counts (0 without a badge): its words, not the digits drawn beside them.
+BADGE = """
+const b = document.querySelector('nav .nav-item[aria-label=Inbox]');
+const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');
+if (!d) return 0;
+const said = d.cloneNode(true);
+said.querySelectorAll('[aria-hidden=true]').forEach((e) => e.remove());
+const n = said.textContent.match(/(\\d+) unread/);
+return n ? Number(n[1]) : 0;
+"""
+LISTED = "return [...document.querySelectorAll('.inbox-list [role=option]')].map((o) => o.innerText)"
+FOCUSED = """
+const e = document.activeElement;
+if (!e || e === document.body) return null;
+const active = e.getAttribute('aria-activedescendant');
+return {role: e.getAttribute('role'), label: e.getAttribute('aria-label'),
+        item: active ? document.getElementById(active)?.innerText : null,
+        selected: document.querySelector('.inbox-list [role=option][aria-selected=true]')?.innerText || null};
+"""
+ATTENTION = "return [...document.querySelectorAll('#attention-title ~ * .link-row, #attention-title ~ .empty')]" \
+            ".map((e) => e.innerText)"
+
+
+def ask(request_id, action, created_at):
+    """A pending runtime permission record of the daemon's agent in its room, as the daemon sends one."""
+    return {"request": {"id": request_id, "session_id": "default", "chat_id": "c-daemon",
+                        "agent_session_id": "s-default", "turn_id": "t-1", "source_message_id": None,
+                        "provider": "codex", "action": action, "description": "", "metadata_json": "{}",
+                        "created_at": created_at, "expires_at": None},
+            "status": "pending", "decision": None, "resolved_at": None}
+
+
+def snapshot_event(generation, records):
+    snapshot = {"account_instance": "acct-1", "account_generation": generation, "direct_mentions": [],
+                "mentions": [], "open_questions_by_task": {}, "attention_overflow_count": 0,
+                "attention_truncated_count": 0, "accepted_question_replies": [],
+                "accepted_question_replies_revision": 0,
+                "pending_permissions": [{"peer_key": "work/zeld", "record": r} for r in records],
+                "read_ids": [], "done_ids": [],
+                "recovery": {"state": "idle", "detail": "", "completed_rooms": 0, "total_rooms": 0}}
+    return {"peer": "human/work", "kind": {"kind": "inbox_snapshot", "profile": "work", "snapshot": snapshot}}
+
+
+class Decisions(Page):
+    shot_prefix = "e2e-decide-"
+
+    def __init__(self, driver, checks, sock, record, shots, x, window):
+        super().__init__(driver, checks, shots)
+        self.sock, self.record, self.x, self.window = sock, record, x, window
+
+    def decided(self):
+        return [(b.get("id"), b.get("outcome")) for b in requests(self.record, "/v1/decideRuntimePermission")]
+
+    def section(self, label):
+        later = self.by_text("[role=dialog] button", "Not now")
+        if later:
+            self.driver.click(later)
+            self.wait("return !document.querySelector('[role=dialog]')", 5)
+        return self.click_text("nav button.nav-item .nav-label", label)
+
+    def select_first(self, wanted):
+        """Selects the list's first item, which must be the one wanted, and waits for its Allow once to settle."""
+        self.click_text(".inbox-list [role=option] *", wanted) or self.click_text(".inbox-list [role=option]", wanted)
+        shown = self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
+                          10, wanted)
+        time.sleep(SETTLED)
+        return shown and wanted in self.driver.execute(LISTED)[0]
+
+    def agree(self, name, listed):
+        """The badge counts what the list shows, and Home's lines say as much."""
+        c = self.checks
+        deadline = time.time() + 10
+        while self.driver.execute(BADGE) != listed and time.time() < deadline:
+            time.sleep(0.1)
+        c.check(f"{name}: the Inbox badge counts the {listed} listed", self.driver.execute(BADGE) == listed and
+                len(self.driver.execute(LISTED)) == listed, [self.driver.execute(BADGE), self.driver.execute(LISTED)])
+        self.section("Home")
+        want = "All clear" if listed == 0 else ("Waiting for your approval" if listed == 1
+                                                else f"{listed} approvals waiting on you")
+        home = self.wait(ATTENTION + ".some((t) => t.includes(arguments[0]))", 10, want)
+        c.check(f"{name}: Home's Needs attention says {want!r}", home, self.driver.execute(ATTENTION))
+        self.section("Inbox")
+        self.wait("return !!document.querySelector('.inbox-list')", 10)
+
+    def double_click(self, name, first, second):
+        c = self.checks
+        before = len(self.decided())
+        c.check(f"{name}: the first ask is listed first", self.select_first(first[1]), self.driver.execute(LISTED))
+        at = self.driver.execute(BUTTON_AT, "Allow once")
+        c.check(f"{name}: Allow once is on screen", bool(at))
+        if not at:
+            return
+        # A person's double click: the second press well after the first decision redrew the pane,
+        # within the toolkit's double-click time.
+        self.x.click(*at, count=2, gap=0.25)
+        # Long enough for a second decision to reach the stand-in, were one sent.
+        time.sleep(2)
+        made = self.decided()[before:]
+        c.check(f"{name}: a double click on Allow once decides only the first ask", made == [(first[0], "allow_once")],
+                made)
+        c.check(f"{name}: the second ask is still waiting", self.shows(second[1], 5), self.driver.execute(LISTED))
+        self.shot(name.replace(" ", "-"))
+
+    def live_asks(self):
+        """Two asks as the daemon announces them, the newer first in the list."""
+        c = self.checks
+        pushed = all(post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
+            "kind": "runtime_permission_requested", "record": ask(request_id, action, at)}}) == 200
+            for request_id, action, at in (("perm-rm", "rm -rf ~/src/orvo-desktop", 1797584400000),
+                                           ("perm-ls", "ls -la build/", 1797584460000)))
+        c.check("the stand-in streams two permission asks", pushed)
+        self.section("Inbox")
+        c.check("both asks are listed", self.shows("ls -la build/", 15) and self.shows("rm -rf ~/src/orvo-desktop", 5),
+                self.body()[:600])
+        self.double_click("live asks", ("perm-ls", "ls -la build/"), ("perm-rm", "rm -rf ~/src/orvo-desktop"))
+        self.agree("live asks", 1)
+
+    def held_asks(self):
+        """The same with the asks an inbox snapshot holds."""
+        c = self.checks
+        records = [ask("perm-held-2", "git push --force origin main", 1797584600000),
+                   ask("perm-held-1", "cargo test --workspace", 1797584500000)]
+        c.check("the stand-in streams an inbox holding two asks",
+                post(self.sock, "/v1/stub/event", snapshot_event(1, records)) == 200)
+        listed = self.wait(LISTED + ".length === 2 && document.body.innerText.includes('cargo test --workspace')", 15)
+        c.check("the snapshot's two asks are listed, and only they", listed, self.driver.execute(LISTED))
+        self.agree("held asks", 2)
+        self.double_click("held asks", ("perm-held-2", "git push --force origin main"),
+                          ("perm-held-1", "cargo test --workspace"))
+        self.agree("held asks decided", 1)
+
+    def focus_allow_once(self):
+        return self.driver.execute("const b = [...document.querySelectorAll('.inbox-detail button')]"
+                                   ".find((e) => e.textContent.trim() === 'Allow once'); b?.focus(); "
+                                   "return document.activeElement === b")
+
+    def enter(self):
+        """Enter on Allow once decides that ask and leaves the keyboard on the next item."""
+        c = self.checks
+        records = [ask("perm-key", "npm publish", 1797584700000),
+                   ask("perm-last", "cargo test --workspace", 1797584500000)]
+        post(self.sock, "/v1/stub/event", snapshot_event(2, records))
+        c.check("a new inbox lists two asks", self.wait(LISTED + ".length === 2 && "
+                                                        "document.body.innerText.includes('npm publish')", 15),
+                self.driver.execute(LISTED))
+        c.check("the newer ask is selected", self.select_first("npm publish"), self.driver.execute(LISTED))
+        c.check("Allow once takes the focus", self.focus_allow_once())
+        before = len(self.decided())
+        self.x.keys(self.window, "Return")
+        time.sleep(1.5)
+        made = self.decided()[before:]
+        c.check("Enter on Allow once decides that ask", made == [("perm-key", "allow_once")], made)
+        focused = self.driver.execute(FOCUSED)
+        c.check("the focus is on the next item, not back at the top",
+                bool(focused) and focused["role"] == "listbox" and "cargo test --workspace" in (focused["item"] or "")
+                and focused["item"] == focused["selected"], focused)
+        self.agree("after Enter", 1)
+        # The last one: the focus stays in the list, which says it is caught up.
+        self.select_first("cargo test --workspace")
+        c.check("the last ask's Allow once takes the focus", self.focus_allow_once())
+        self.x.keys(self.window, "Return")
+        caught_up = self.shows("You're caught up.", 10)
+        focused = self.driver.execute(FOCUSED)
+        c.check("with none left the focus goes to the list", caught_up and bool(focused)
+                and focused["label"] == "Inbox", focused)
+        self.agree("none left", 0)
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    checks = Checks()
+    with WindowRun(bin_dir, "zel-e2e-decide-", screen="1600x1000x24") as run:
+        run.serve(record=True)
+        driver = run.open_window(window_size=(1400, 900))
+        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+        x = X()
+        try:
+            window = x.wait_window(desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), "Zel")
+            shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+            os.makedirs(shots, exist_ok=True)
+            page = Decisions(driver, checks, run.sock, run.record, shots, x, window)
+            checks.run((page.live_asks, page.held_asks, page.enter))
+        finally:
+            x.close_display()
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_inbox_decisions.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
