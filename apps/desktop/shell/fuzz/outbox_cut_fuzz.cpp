@@ -49,8 +49,10 @@ std::optional<CutClass> plain(std::string_view name, std::string_view payload) {
     return may_mention(kind->find("message")) ? CutClass::only_live : CutClass::read_again;
   if (tag->as_string() == "room_message_mutation") {
     const Value* mutation = kind->find("mutation");
-    const bool kept = mutation && mutation->is_object() && is_text(mutation->find("kind"), "upsert") &&
-                      may_mention(mutation->find("message"));
+    const bool kept =
+        mutation && mutation->is_object() &&
+        ((is_text(mutation->find("kind"), "upsert") && may_mention(mutation->find("message"))) ||
+         is_text(mutation->find("kind"), "delete"));
     return kept ? CutClass::only_live : CutClass::read_again;
   }
   // What no read after a resync brings back; the rest the reads do, or the page keeps nothing of it.

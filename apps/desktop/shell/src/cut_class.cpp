@@ -25,8 +25,8 @@ constexpr std::string_view kResyncEvent = "\"resync-event\"";
 //   room_directory_snapshot, room_org, room_recovery_status: the directory
 //     read; a chat's load state comes with its head read, or when it opens.
 //   room_head_snapshot, and room_message and room_message_mutation but for a
-//     possible mention (below): the open rooms read their heads again, and a
-//     room not open reads its head when it opens.
+//     possible mention or a delete (below): the open rooms read their heads
+//     again, and a room not open reads its head when it opens.
 //   queued_unrouted, attention_candidate: the page keeps nothing of them (the
 //     shell's notices take them on their way in); stream_resync never reaches
 //     a page but as a gap.
@@ -127,19 +127,24 @@ bool read_message(TextReader& r, bool& may_mention) {
   return ok;
 }
 
-// A change of a room's messages that puts in place one that may mention the user.
-bool read_mutation(TextReader& r, bool& may_mention) {
-  bool upsert = false, message = false, is_object = false;
+// A change of a room's messages that puts in place one that may mention the
+// user, or takes one away (which one may have been a mention, only the page
+// knows): no read takes a deleted message out of the mentions.
+bool read_mutation(TextReader& r, bool& kept) {
+  enum class Change { none, upsert, remove } change = Change::none;
+  bool message = false, is_object = false;
   const bool ok = read_object(r, is_object, [&](std::string_view key) {
     bool is_string = false;
     if (key == "kind") {
-      upsert = false;
-      return read_string(r, is_string, [&](std::string_view s) { upsert = s == "upsert"; });
+      change = Change::none;
+      return read_string(r, is_string, [&](std::string_view s) {
+        change = s == "upsert" ? Change::upsert : s == "delete" ? Change::remove : Change::none;
+      });
     }
     if (key == "message") return read_message(r, message);
     return r.ignore_value();
   });
-  may_mention = is_object && upsert && message;
+  kept = is_object && ((change == Change::upsert && message) || change == Change::remove);
   return ok;
 }
 

@@ -5,8 +5,8 @@
 // only an event brings it stays through a cut (the kinds are listed, with why,
 // in cut_class.cpp): an agent's questions and permission asks and their ends,
 // the inbox, the markers that have a screen read again, work lanes, boards,
-// plans and files, activity and gauges, rooms joined or left, peers gone, and
-// a room message or edit that may mention the signed-in user.
+// plans and files, activity and gauges, rooms joined or left, peers gone, a
+// room message or edit that may mention the signed-in user, and a delete.
 //
 // A mention is what the page counts as one: a text message whose content holds
 // "@[[" + user id + "]]". The shell knows no user ids (they are per profile,

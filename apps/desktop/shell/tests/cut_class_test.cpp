@@ -49,9 +49,14 @@ TEST(CutClass, KeepsWhatNoReadBringsBackAsThePageReadsIt) {
              R"("mutation":{"kind":"upsert","message":)" +
              text("@[[u-ada]] again") + "}}"),
        CutClass::only_live},
-      {"a delete", daemon,
+      {"a delete, of what may have been a mention", daemon,
        event(R"({"kind":"room_message_mutation","account_instance":"a","sequence":4,)"
              R"("mutation":{"kind":"delete","chat_id":"c1","message_id":"m1"}})"),
+       CutClass::only_live},
+      {"an edit that mentions nobody", daemon,
+       event(R"({"kind":"room_message_mutation","account_instance":"a","sequence":4,)"
+             R"("mutation":{"kind":"upsert","message":)" +
+             text("all done") + "}}"),
        CutClass::read_again},
       {"an agent's questions", daemon,
        event(
