@@ -45,18 +45,43 @@ std::optional<CutClass> plain(std::string_view name, std::string_view payload) {
   if (!peer || !peer->is_string() || !kind || !kind->is_object()) return CutClass::read_again;
   const Value* tag = kind->find("kind");
   if (!tag || !tag->is_string()) return CutClass::read_again;
-  for (const char* only_live :
-       {"inbox_snapshot", "inbox_attention_changed", "agent_questions_asked", "agent_questions_resolved",
-        "agent_question_reply_accepted", "runtime_permission_requested", "runtime_permission_resolved"})
-    if (tag->as_string() == only_live) return CutClass::only_live;
   if (tag->as_string() == "room_message")
     return may_mention(kind->find("message")) ? CutClass::only_live : CutClass::read_again;
   if (tag->as_string() == "room_message_mutation") {
     const Value* mutation = kind->find("mutation");
-    const bool kept = mutation && mutation->is_object() && is_text(mutation->find("kind"), "upsert") &&
-                      may_mention(mutation->find("message"));
+    const bool kept =
+        mutation && mutation->is_object() &&
+        ((is_text(mutation->find("kind"), "upsert") && may_mention(mutation->find("message"))) ||
+         is_text(mutation->find("kind"), "delete"));
     return kept ? CutClass::only_live : CutClass::read_again;
   }
+  // What no read after a resync brings back; the rest the reads do, or the page keeps nothing of it.
+  for (const char* only_live : {"peer_removed",
+                                "chat_added",
+                                "chat_removed",
+                                "inbound",
+                                "work_items",
+                                "task_lane_changed",
+                                "room_board",
+                                "room_plan",
+                                "room_artifacts",
+                                "inbox_snapshot",
+                                "inbox_attention_changed",
+                                "notification_preferences_changed",
+                                "activity",
+                                "runtime_gauges",
+                                "agent_questions_asked",
+                                "agent_questions_resolved",
+                                "agent_question_reply_accepted",
+                                "runtime_permission_requested",
+                                "runtime_permission_resolved",
+                                "stats_changed",
+                                "discovery_changed",
+                                "experiments_changed",
+                                "deployment_changed",
+                                "contacts_changed",
+                                "account_auth_changed"})
+    if (tag->as_string() == only_live) return CutClass::only_live;
   return CutClass::read_again;
 }
 

@@ -13,15 +13,63 @@ using json::TextReader;
 constexpr std::string_view kDaemonEvent = "\"daemon-event\"";
 constexpr std::string_view kResyncEvent = "\"resync-event\"";
 
-// The kinds whose events no read after a resync brings back.
-constexpr std::array<std::string_view, 7> kOnlyLive = {
-    "inbox_snapshot",
-    "inbox_attention_changed",
+// The kinds whose events no read after a resync brings back. The page reads
+// again, after a gap: the peer list (each peer's state, latest warning and
+// activity time), the room directory and organisation, each agent's chats and
+// permission requests, the accounts, the open rooms' heads and participants.
+// Those kinds give way to the gap:
+//   peer_added, peer_state, peer_updated, peer_activity, warning, error: the
+//     peer list says the same. Kept, one could land after that read and bring
+//     back a state or warning the peer has since left.
+//   participant_added, participant_removed: participant lists are read again.
+//   room_directory_snapshot, room_org, room_recovery_status: the directory
+//     read; a chat's load state comes with its head read, or when it opens.
+//   room_head_snapshot, and room_message and room_message_mutation but for a
+//     possible mention or a delete (below): the open rooms read their heads
+//     again, and a room not open reads its head when it opens.
+//   queued_unrouted, attention_candidate: the page keeps nothing of them (the
+//     shell's notices take them on their way in); stream_resync never reaches
+//     a page but as a gap.
+// The kinds below stay, every event of each, so the last one the page applies
+// of a kind tells how things stand, whenever the reads answer. A kind the page
+// does not know changes nothing there and gives way too.
+constexpr std::array<std::string_view, 25> kOnlyLive = {
+    // What an agent asks of the user, and its end.
     "agent_questions_asked",
     "agent_questions_resolved",
     "agent_question_reply_accepted",
     "runtime_permission_requested",
     "runtime_permission_resolved",
+    // The inbox: no snapshot is read after a gap.
+    "inbox_snapshot",
+    "inbox_attention_changed",
+    // An agent's direct message: nothing reads its inbox and unread count back.
+    "inbound",
+    // Markers that have a screen read again; only the event tells.
+    "stats_changed",
+    "discovery_changed",
+    "experiments_changed",
+    "deployment_changed",
+    "notification_preferences_changed",
+    "contacts_changed",
+    "account_auth_changed",
+    // Work and a room's board, plan and files: read only when their view
+    // opens, and a lane change, kept, reads the lanes it names.
+    "work_items",
+    "task_lane_changed",
+    "room_board",
+    "room_plan",
+    "room_artifacts",
+    // The live side of an agent's session: nothing reads it back.
+    "activity",
+    "runtime_gauges",
+    // A room joined or left: the reads give the directory and each agent's
+    // chats, but what leaving clears (the room's mentions, lanes, window) is
+    // cleared only here; the join is kept too, so a join after a leave wins.
+    "chat_added",
+    "chat_removed",
+    // A peer gone: the peer list drops it, but not its chats, lanes and asks.
+    "peer_removed",
 };
 
 // Reads the value at the reader's place. An object is read member by member,
@@ -79,19 +127,24 @@ bool read_message(TextReader& r, bool& may_mention) {
   return ok;
 }
 
-// A change of a room's messages that puts in place one that may mention the user.
-bool read_mutation(TextReader& r, bool& may_mention) {
-  bool upsert = false, message = false, is_object = false;
+// A change of a room's messages that puts in place one that may mention the
+// user, or takes one away (which one may have been a mention, only the page
+// knows): no read takes a deleted message out of the mentions.
+bool read_mutation(TextReader& r, bool& kept) {
+  enum class Change { none, upsert, remove } change = Change::none;
+  bool message = false, is_object = false;
   const bool ok = read_object(r, is_object, [&](std::string_view key) {
     bool is_string = false;
     if (key == "kind") {
-      upsert = false;
-      return read_string(r, is_string, [&](std::string_view s) { upsert = s == "upsert"; });
+      change = Change::none;
+      return read_string(r, is_string, [&](std::string_view s) {
+        change = s == "upsert" ? Change::upsert : s == "delete" ? Change::remove : Change::none;
+      });
     }
     if (key == "message") return read_message(r, message);
     return r.ignore_value();
   });
-  may_mention = is_object && upsert && message;
+  kept = is_object && ((change == Change::upsert && message) || change == Change::remove);
   return ok;
 }
 

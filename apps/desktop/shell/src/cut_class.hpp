@@ -1,10 +1,12 @@
 #pragma once
 // What a cut of a page's outbox (see event_outbox.hpp) may do with one event.
 // The page reads the daemon's state again after a resync: peers, rooms, the
-// open rooms' heads, each agent's permissions. What only an event brings it
-// stays through a cut: an agent's questions and their resolutions, permission
-// asks and their resolutions, inbox snapshots and attention changes, and a
-// room message or edit that may mention the signed-in user.
+// open rooms' heads and participants, each agent's chats and permissions. What
+// only an event brings it stays through a cut (the kinds are listed, with why,
+// in cut_class.cpp): an agent's questions and permission asks and their ends,
+// the inbox, the markers that have a screen read again, work lanes, boards,
+// plans and files, activity and gauges, rooms joined or left, peers gone, a
+// room message or edit that may mention the signed-in user, and a delete.
 //
 // A mention is what the page counts as one: a text message whose content holds
 // "@[[" + user id + "]]". The shell knows no user ids (they are per profile,

@@ -142,10 +142,11 @@ TEST(EventOutbox, PastTheBoundTheDaemonsEventsGiveWayToOneResync) {
 }
 
 // A flood at the daemon's full rate while the page is busy for 3.5 s (some
-// 16,000 events): what an agent asks of the user, a mention of them and the
-// inbox's snapshot, none of which a read after the resync brings back, reach
-// the page where they stood; the room's messages around them give way to one
-// resync, before the first of them.
+// 16,000 events): what an agent asks of the user, a mention of them, the
+// inbox's snapshot, a marker that has a screen read again and a room's new
+// board, none of which a read after the resync brings back, reach the page
+// where they stood; the room's messages around them give way to one resync,
+// before the first of them.
 TEST(EventOutbox, ACutKeepsWhatNoReadBringsBackInItsPlace) {
   EventOutbox outbox;
   outbox.add("\"daemon-event\"", R"({"peer":"work/zeld","kind":{"kind":"peer_state","state":"connected"}})");
@@ -165,6 +166,10 @@ TEST(EventOutbox, ACutKeepsWhatNoReadBringsBackInItsPlace) {
       {6000,
        R"({"peer":"work/zeld","kind":{"kind":"runtime_permission_requested","record":{"request":{"id":"p-1"},)"
        R"("status":"pending"}}})"},
+      {8000, R"({"peer":"human/work","kind":{"kind":"stats_changed","profile":"work"}})"},
+      {12000,
+       R"({"peer":"work/zeld","kind":{"kind":"room_board","chat_id":"c-flood","board":{"chat_id":"c-flood",)"
+       R"("tasks":[],"next_seq":4}}})"},
       {15000, R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{}}})"},
   };
   std::size_t dropped = 0, next_ask = 0;
@@ -175,7 +180,7 @@ TEST(EventOutbox, ACutKeepsWhatNoReadBringsBackInItsPlace) {
       dropped += outbox.add("\"daemon-event\"", message(n, "build step finished"));
     ASSERT_LE(outbox.waiting(), EventOutbox::kMaxWaiting);
   }
-  EXPECT_EQ(dropped, EventOutbox::kMaxWaiting + 1 - 3) << "at the bound, all that waited but the three asks";
+  EXPECT_EQ(dropped, EventOutbox::kMaxWaiting + 1 - 4) << "at the bound, all that waited but the four kept";
   outbox.done(with_page->ticket);
   std::string all;
   while (auto batch = outbox.take()) {
@@ -209,7 +214,8 @@ TEST(EventOutbox, WhatACutKeepsHasItsOwnBoundAndTheNewestWin) {
     outbox.add("\"daemon-event\"", R"({"peer":"work/zeld","kind":{"kind":"agent_questions_resolved"},"n":)" +
                                        std::to_string(n) + "}");
     if (n % 3 == 0)
-      outbox.add("\"daemon-event\"", R"({"peer":"work/zeld","kind":{"kind":"discovery_changed"}})");
+      outbox.add("\"daemon-event\"",
+                 R"({"peer":"work/zeld","kind":{"kind":"peer_activity","last_activity_at":1}})");
     ASSERT_LE(outbox.waiting(), kBound) << n;
   }
   outbox.done(with_page->ticket);

@@ -562,23 +562,44 @@ export function applyEvents(events: unknown[]): void {
 
 // Events a cut dropped from the queue: their rooms read their heads again,
 // but what they say beyond the window, a mention of the user among them, is
-// taken here, so the Inbox misses none.
+// taken here, so the Inbox misses none: a new message that mentions the user,
+// and a change that puts one in place or takes one away, as if taken live.
 export function applyDroppedEvents(events: unknown[]): void {
-  const mentions = events.filter(
-    (e): e is EventPayload => isEvent(e) && e.kind.kind === "room_message" && !!e.kind.message,
+  const changes = events.filter(
+    (e): e is EventPayload =>
+      isEvent(e) && ((e.kind.kind === "room_message" && !!e.kind.message) || e.kind.kind === "room_message_mutation"),
   );
-  if (!mentions.length) return;
+  if (!changes.length) return;
   daemonCache.set((s) => {
     let state = s;
     const out: Partial<CacheState> = {};
-    for (const e of mentions) {
-      const m = e.kind.message as RoomMessage;
-      const patch = liveMentionsPatch(state, eventProfile(e.peer), chatIdOf(e.kind.chat_id), [m]);
+    for (const e of changes) {
+      const patch =
+        e.kind.kind === "room_message"
+          ? liveMentionsPatch(state, eventProfile(e.peer), chatIdOf(e.kind.chat_id), [e.kind.message as RoomMessage])
+          : droppedMutationMentions(state, e);
       Object.assign(out, patch);
       state = { ...state, ...patch };
     }
     return out;
   });
+}
+
+// A dropped `room_message_mutation`'s share of the mentions, when a live one would have applied.
+function droppedMutationMentions(s: CacheState, e: EventPayload): Partial<CacheState> {
+  const mutation = (e.kind.mutation ?? {}) as Mutation;
+  const chat = mutationChat(mutation);
+  const profile = eventProfile(e.peer);
+  const instance = String(e.kind.account_instance ?? "");
+  const held = s.inboxByProfile[profile]?.accountInstance;
+  if (!chat || e.kind.sequence === undefined || e.kind.sequence === null) return {};
+  if (held && instance && held !== instance) return {};
+  const taken = s.roomSequenceByChat[chat];
+  if (!(Number(e.kind.sequence) > (taken && taken.instance === (instance || e.peer) ? taken.sequence : 0))) return {};
+  if (mutation.kind === "delete") return mentionDeletePatch(s, profile, chat, String(mutation.message_id ?? ""));
+  if (mutation.kind === "upsert" && mutation.message)
+    return mentionUpsertPatch(s, profile, chat, mutation.message, true);
+  return {};
 }
 
 export function applyEvent(event: unknown): void {

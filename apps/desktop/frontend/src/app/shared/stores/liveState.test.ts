@@ -2,12 +2,13 @@
 // questions, permissions, lanes and agent chats; and the bookkeeping that
 // keeps overlapping reads and events in order.
 
+import fc from "fast-check";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../../bridge";
 import { installFakeShell, tick } from "../../../test/fakeShell";
 import { buildInboxItems } from "../inbox/inboxItems";
 import { setConn } from "./accountCache";
-import { applyEvent, daemonCache, resetDaemonCache, resetInboxGenerations } from "./daemonCache";
+import { applyDroppedEvents, applyEvent, daemonCache, resetDaemonCache, resetInboxGenerations } from "./daemonCache";
 import { inboxItems, markDone, markRead, markUndone } from "./inboxCache";
 import { hydrateRoomParticipants, invalidateParticipantSnapshots } from "./participants";
 import { hydrateAgentRoomHistory } from "./peersCache";
@@ -336,6 +337,63 @@ describe("room message mutations and mentions", () => {
     applyEvent(ev("human/work", { kind: "inbox_snapshot", profile: "work", snapshot: snapshot("acct-1", 1) }));
     applyEvent(mutation("human/work", "acct-2", 1, upsert("m-1", "@[[u-ada]] one")));
     expect(ids()).toEqual([]);
+  });
+
+  it("changes a cut dropped put mentions in place and take them away as live ones", () => {
+    signedIn();
+    applyEvent(ev("human/work", { kind: "inbox_snapshot", profile: "work", snapshot: snapshot("acct-1", 1) }));
+    applyDroppedEvents([
+      mutation("human/work", "acct-1", 1, upsert("m-1", "@[[u-ada]] one")),
+      mutation("human/work", "acct-1", 2, upsert("m-2", "@[[u-ada]] two")),
+      mutation("human/work", "acct-1", 3, { kind: "delete", chat_id: "c-1", message_id: "m-2" }),
+      mutation("human/work", "acct-2", 4, upsert("m-3", "@[[u-ada]] another account's")),
+    ]);
+    expect(ids()).toEqual(["m-1"]);
+    expect(daemonCache.get().inboxMentionsByChat["c-1"].map((m) => m.id)).toEqual(["m-1"]);
+  });
+
+  // Whatever a cut drops of a room's messages and changes, the mentions come
+  // out as if each had been taken live: from the same start (an inbox, and a
+  // sequence a head read stored), the same lists.
+  it("dropped or live, a room's messages and changes leave the same mentions", () => {
+    const id = fc.constantFrom("m-1", "m-2", "m-3");
+    const content = fc.constantFrom("@[[u-ada]] look", "plain", "@[[u-bob]] not you");
+    const change = fc.oneof(
+      fc.record({ kind: fc.constant("message"), id, content, sender: fc.constantFrom("u-bob", "u-ada") }),
+      fc.record({ kind: fc.constant("upsert"), id, content, instance: fc.constantFrom("acct-1", "acct-1", "acct-2") }),
+      fc.record({ kind: fc.constant("delete"), id, instance: fc.constantFrom("acct-1", "acct-2") }),
+    );
+    fc.assert(
+      fc.property(fc.integer({ min: 0, max: 6 }), fc.array(change, { maxLength: 12 }), (stored, changes) => {
+        // The daemon numbers its changes in order; a message comes with none.
+        let sequence = 0;
+        const events = changes.map((c, i) => {
+          const at = `2026-12-17T09:00:${String(i).padStart(2, "0")}Z`;
+          if (c.kind === "message")
+            return ev("human/work", {
+              kind: "room_message",
+              chat_id: "c-1",
+              message: { ...message(`${c.id}-${i}`, c.content, c.sender, at) },
+            });
+          sequence += 1;
+          const m =
+            c.kind === "upsert"
+              ? { kind: "upsert", message: message(c.id, c.content, "u-bob", at) }
+              : { kind: "delete", chat_id: "c-1", message_id: c.id };
+          return mutation("human/work", c.instance, sequence, m);
+        });
+        const mentions = (take: (events: unknown[]) => void) => {
+          resetDaemonCache();
+          signedIn();
+          applyEvent(ev("human/work", { kind: "inbox_snapshot", profile: "work", snapshot: snapshot("acct-1", 1) }));
+          daemonCache.set({ roomSequenceByChat: { "c-1": { instance: "acct-1", sequence: stored } } });
+          take(events);
+          const s = daemonCache.get();
+          return [s.inboxMentionsByChat["c-1"] ?? [], s.inboxByProfile.work.mentionsByChat["c-1"] ?? []];
+        };
+        expect(mentions(applyDroppedEvents)).toEqual(mentions((live) => live.forEach(applyEvent)));
+      }),
+    );
   });
 });
 
