@@ -224,11 +224,20 @@ describe("cutting a room's backlog", () => {
       resync: () => resyncs++,
       maxBacklog: 3,
     });
-    const activity = { peer: "default/a", kind: { kind: "activity" } };
+    const activity = { peer: "default/a", kind: { kind: "peer_activity" } };
     expect(cut([message("open", "1"), activity, activity, activity, activity])).toEqual([]);
     expect(resyncs).toBe(1);
     // The resync reads every held room again.
     expect(heads).toEqual([]);
+  });
+
+  it("keeps through a cut of everything what no read brings back, the newest within a bound of their own", () => {
+    const cut = roomBacklogCut({ shown: () => true, gap, readHead: () => {}, resync: () => {}, maxBacklog: 4 });
+    const filler = { peer: "default/a", kind: { kind: "peer_activity" } };
+    const live = (kind: string, n: number) => ({ peer: "default/a", kind: { kind, n } });
+    const asks = [live("runtime_permission_requested", 1), live("stats_changed", 2), live("room_board", 3)];
+    // Kept: the newest two (half the bound), in their order; the fillers go.
+    expect(cut([asks[0], filler, asks[1], filler, filler, asks[2], filler])).toEqual([asks[1], asks[2]]);
   });
 });
 

@@ -143,14 +143,36 @@ export interface CutOptions {
   maxBacklog?: number;
 }
 
-// What no read after a resync brings back to the Inbox: these stay through a cut of everything.
+// What no read after a resync brings back: these stay through a cut of
+// everything, as they do through the shell's outbox cut (its list, with the
+// reasons kind by kind, is the same). Dropped messages and their changes give
+// their mentions to the Inbox on the way out (`dropped`).
 const ONLY_LIVE = new Set([
-  "inbox_snapshot",
   "agent_questions_asked",
   "agent_questions_resolved",
   "agent_question_reply_accepted",
   "runtime_permission_requested",
   "runtime_permission_resolved",
+  "inbox_snapshot",
+  "inbox_attention_changed",
+  "inbound",
+  "stats_changed",
+  "discovery_changed",
+  "experiments_changed",
+  "deployment_changed",
+  "notification_preferences_changed",
+  "contacts_changed",
+  "account_auth_changed",
+  "work_items",
+  "task_lane_changed",
+  "room_board",
+  "room_plan",
+  "room_artifacts",
+  "activity",
+  "runtime_gauges",
+  "chat_added",
+  "chat_removed",
+  "peer_removed",
 ]);
 
 const isDaemonEvent = (e: unknown) => !!(e as QueuedEvent)?.kind && typeof (e as QueuedEvent).kind === "object";
@@ -206,7 +228,17 @@ export function roomBacklogCut(opts: CutOptions): (backlog: unknown[]) => unknow
       if (last) kept.push(opts.gap(chat));
     });
     if (kept.filter(isDaemonEvent).length > maxBacklog) {
-      const stays = (e: unknown) => !isDaemonEvent(e) || ONLY_LIVE.has(String((e as QueuedEvent).kind?.kind));
+      const onlyLive = (e: unknown) => isDaemonEvent(e) && ONLY_LIVE.has(String((e as QueuedEvent).kind?.kind));
+      // What stays has a bound of its own, half the backlog's: past it the newest win.
+      let room = Math.floor(maxBacklog / 2);
+      const live = new Set<unknown>();
+      for (let i = backlog.length - 1; i >= 0 && room > 0; i--) {
+        if (onlyLive(backlog[i])) {
+          live.add(backlog[i]);
+          room--;
+        }
+      }
+      const stays = (e: unknown) => !isDaemonEvent(e) || live.has(e);
       opts.dropped?.([...dropped, ...kept.filter((e) => !stays(e))]);
       opts.resync();
       return backlog.filter(stays);
