@@ -30,6 +30,8 @@ constexpr std::string_view kResyncEvent = "\"resync-event\"";
 //   queued_unrouted, attention_candidate: the page keeps nothing of them (the
 //     shell's notices take them on their way in); stream_resync never reaches
 //     a page but as a gap.
+// The page keeps the same kinds through a cut of its own (eventQueue.ts, a
+// test checks the two lists agree).
 // The kinds below stay, every event of each, so the last one the page applies
 // of a kind tells how things stand, whenever the reads answer. A kind the page
 // does not know changes nothing there and gives way too.

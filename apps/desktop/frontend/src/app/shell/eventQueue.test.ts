@@ -4,7 +4,7 @@ import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom, isRoomInput } from "../shared/stores/roomMessages";
 import { emptyRoom, nextOlder, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
-import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, roomBacklogCut } from "./eventQueue";
+import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, ONLY_LIVE, roomBacklogCut } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
 // A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event.
@@ -229,6 +229,18 @@ describe("cutting a room's backlog", () => {
     expect(resyncs).toBe(1);
     // The resync reads every held room again.
     expect(heads).toEqual([]);
+  });
+
+  it("keeps the kinds the shell's outbox keeps through its cut", async () => {
+    // Node's file functions, typed here: the page's own types know no Node.
+    type Files = { readFileSync(file: string, encoding: "utf8"): string };
+    const { readFileSync } = await (import("node:fs" as string) as Promise<Files>);
+    const dir = (import.meta as { dirname?: string }).dirname;
+    const source = readFileSync(`${dir}/../../../../shell/src/cut_class.cpp`, "utf8");
+    const list = /kOnlyLive = \{([^}]*)\}/.exec(source)?.[1] ?? "";
+    const shellKinds = [...list.matchAll(/"([a-z_]+)"/g)].map((m) => m[1]);
+    expect(shellKinds.length).toBeGreaterThan(0);
+    expect([...ONLY_LIVE].sort()).toEqual(shellKinds.sort());
   });
 
   it("keeps through a cut of everything what no read brings back, the newest within a bound of their own", () => {

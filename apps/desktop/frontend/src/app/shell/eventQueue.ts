@@ -147,7 +147,7 @@ export interface CutOptions {
 // everything, as they do through the shell's outbox cut (its list, with the
 // reasons kind by kind, is the same). Dropped messages and their changes give
 // their mentions to the Inbox on the way out (`dropped`).
-const ONLY_LIVE = new Set([
+export const ONLY_LIVE = new Set([
   "agent_questions_asked",
   "agent_questions_resolved",
   "agent_question_reply_accepted",
