@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-nhQjdgHe.js";import"./index-BLy0S53D.js";import"./fullDesktopMain-BhtN4xLr.js";import"./OpenLink-CQi-Ljq2.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
