@@ -105,18 +105,30 @@ describe("the message window", () => {
     expect(paging(model)).toMatchObject({ hasOlder: false, hasNewer: true });
   });
 
-  it("catches up from the head: the newest 1,000 show and has-newer clears", () => {
-    // Read back to the first of 3,000, then forward past what is held.
+  it("reads down from the oldest by the cursors paging back gave, a page a press, to the newest", () => {
+    // Read back to the first of 3,000, then forward again: a page a press, nothing skipped, and the
+    // head read only for the newest part, which the bound let go of.
     let model = play(head(2900, 3000));
     for (let i = 0; i < 29; i++) model = play(page(2800 - i * 100, 2900 - i * 100, 2900 - i * 100), model);
-    for (let i = 0; i < 40 && nextNewer(model).kind === "held"; i++) model = play([{ kind: "newer" }], model);
-    expect(nextNewer(model).kind).toBe("head");
-    model = play(head(2900, 3000), model);
-    for (let i = 0; nextNewer(model).kind === "page" && i < 20; i++) {
-      const next = nextNewer(model) as { cursor: string; from: string };
-      const below = Number(next.cursor.slice("below-".length));
-      model = play(page(below - 100, below, below, true), model);
+    const seen: string[] = [];
+    let heads = 0;
+    for (let press = 0; press < 60 && paging(model).hasNewer; press++) {
+      seen.push(...ids(model));
+      const next = nextNewer(model);
+      if (next.kind === "head") heads++;
+      if (next.kind === "held") model = play([{ kind: "newer" }], model);
+      else if (next.kind === "head") model = play([...head(2900, 3000), { kind: "newer" }], model);
+      else if (next.kind === "page") {
+        const below = Number(next.cursor.slice("below-".length));
+        const id = `r${++asks}`;
+        const answer = pageOf(below - 100, below);
+        const input = { kind: "page", ask: id, page: answer, from: next.from, above: next.above, catchUp: true };
+        model = play([{ kind: "ask", id }, input as never, { kind: "newer" }], model);
+      } else break;
     }
+    seen.push(...ids(model));
+    expect(heads).toBe(1);
+    expect(new Set(seen).size).toBe(3000);
     expect(span(model)).toEqual(["m02000", "m02999", 1000]);
     expect(paging(model).hasNewer).toBe(false);
   });
