@@ -54,11 +54,14 @@ export interface Copy {
 
 // How paging back goes on below a run's oldest message. Null: not known (the
 // messages it was given for were dropped), found by walking back from the head.
-// A daemon that gives no cursor numbers its pages instead (`page`, the next one).
+// A daemon that gives no cursor numbers its pages instead, from the newest:
+// `page` was the next one when `arrivals` new messages had come (each hundred
+// since moves the place a page on).
 export interface Boundary {
   cursor: string | null;
   hasMore: boolean;
   page?: number | null;
+  arrivals?: number;
 }
 
 // A place paging can read from: `before` reads the page just below `at`.
@@ -127,6 +130,8 @@ export interface RoomModel {
   gapTick: number;
   // The places paging can read from, in the room's order.
   ladder: Link[];
+  // New messages come live so far (what moves numbered pages on).
+  arrivals: number;
 }
 
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
@@ -176,6 +181,7 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   sequenceTick: -1,
   gapTick: -1,
   ladder: [],
+  arrivals: 0,
 });
 
 const byCopy = (a: Copy, b: Copy) => byTime(a.m, b.m);
@@ -249,6 +255,9 @@ export type NextRead =
   | { kind: "none" };
 
 const readBelow = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || !!b.page);
+// A numbered page as it stands now: each hundred new messages since moved the place a page on.
+const pageNow = (model: RoomModel, b: Boundary) =>
+  b.page! + Math.floor((model.arrivals - (b.arrivals ?? model.arrivals)) / PAGE_SIZE);
 
 export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
@@ -259,8 +268,8 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   if (!readBelow(run.before)) return { kind: "none" };
   if (run.before.cursor) return { kind: "page", from, cursor: run.before.cursor };
   // Pages counted from the newest: a run at the head knows how far down it reaches now.
-  const page = run.atHead ? Math.floor(run.copies.length / PAGE_SIZE) + 1 : run.before.page!;
-  return { kind: "page", from, cursor: "", page };
+  if (run.atHead) return { kind: "page", from, cursor: "", page: Math.floor(run.copies.length / PAGE_SIZE) + 1 };
+  return { kind: "page", from, cursor: "", page: pageNow(model, run.before) };
 }
 
 // The first place of the ladder above a message.
@@ -287,8 +296,9 @@ export function nextNewer(model: RoomModel | undefined): NextRead {
   if (windowStart(model) + WINDOW_LIMIT < run.copies.length || (run.atHead && last)) return { kind: "held" };
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
   if (!link) return { kind: "head" };
-  const { cursor, page } = link.before;
-  return { kind: "page", from: link.id, cursor: cursor ?? "", page: cursor ? undefined : page!, above: placeOf(link) };
+  const above = placeOf(link);
+  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
+  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
 }
 
 // One input into a room's model. Pure: the model given is never changed.
@@ -402,8 +412,9 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
-  const { model: m, held } = replaceHeld(model, c);
-  if (held) return m;
+  const { model: taken, held } = replaceHeld(model, c);
+  if (held) return taken;
+  const m = { ...taken, arrivals: taken.arrivals + 1 };
   if (m.awaiting) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
@@ -541,6 +552,7 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
     cursor: snap.next_cursor ?? null,
     hasMore: !!snap.has_more && copies.length > 0,
     page: snap.next_cursor ? null : Math.floor(copies.length / PAGE_SIZE) + 1,
+    arrivals: m.arrivals,
   };
   const read: Read = { copies, seq, from: whole ? null : (copies[0]?.m ?? null), to: null, before, askTick: ask.tick };
   if (!whole && !copies.length) return m;
@@ -725,20 +737,27 @@ function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): Ro
   const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter((c) => byTime(c.m, to) < 0);
   // A daemon that gives no cursor numbers its pages: the next one, while there are more.
   const number = Number(p.page) || 0;
-  // More below, yet nothing below the run: not a page that goes on from it. By
-  // number, new messages moved the pages on: the next one is asked next.
-  if (p.has_more && !copies.length) {
-    const run = into !== undefined ? m.runs[into] : undefined;
-    if (!run || p.next_cursor || !run.before?.page || !number) return m;
-    return putRun(m, into!, { ...run, before: { ...run.before, page: Math.max(run.before.page, number + 1) } });
+  // Numbered pages move on as new messages come: one that holds nothing below
+  // the place is too new (a message came that was not counted), and the next one is asked next.
+  if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
+    const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
+    if (into !== undefined) return putRun(m, into, { ...m.runs[into], before: next });
+    return { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
   }
+  // More below, yet nothing below the run: not a page that goes on from it.
+  if (p.has_more && !copies.length) return m;
   const more = !!p.has_more || (!p.next_cursor && number > 0 && number < Number(p.total_pages));
   const read: Read = {
     copies,
     seq,
     from: more ? (copies[0]?.m ?? to) : null,
     to,
-    before: { cursor: p.next_cursor ?? null, hasMore: more, page: p.next_cursor || !more ? null : number + 1 },
+    before: {
+      cursor: p.next_cursor ?? null,
+      hasMore: more,
+      page: p.next_cursor || !more ? null : number + 1,
+      arrivals: m.arrivals,
+    },
     askTick: ask.tick,
   };
   const wasShown = into !== undefined && m.view.run === into;
