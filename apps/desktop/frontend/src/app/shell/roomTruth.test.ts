@@ -210,6 +210,21 @@ const FOUND: [string, number, Step[], Options?][] = [
   ],
   ["a read asked before the account's state is cleared leaves nothing waiting", 0, [answer(), { t: "switch" }]],
   [
+    "a room whose first head overtakes floods on their way is read down a page a press",
+    73,
+    [
+      { t: "flood", n: 1191 },
+      { t: "send", n: 4, sender: 0, lateMs: 0 },
+      { t: "flood", n: 667 },
+      { t: "flood", n: 569 },
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+      { t: "flood", n: 489 },
+    ],
+    { transit: true },
+  ],
+  [
     "a walk back reaches a run that lost its old end however far the head moved on meanwhile",
     0,
     [
