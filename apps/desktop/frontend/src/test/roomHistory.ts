@@ -23,7 +23,7 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import { CATCH_UP_PAGES, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
@@ -310,15 +310,23 @@ export async function history(seeded: number, steps: Step[], opts: Options = {})
   let atOnce = false;
   const shell = installFakeShell();
   let reads = 0;
+  // Every message a read's answer brought the page: the daemon gave a cursor for its place.
+  const readIds = new Set<string>();
+  const given = (answer: unknown) => {
+    for (const m of (answer as { messages?: RoomMessage[] }).messages ?? []) readIds.add(m.id);
+    return answer;
+  };
   const read = (command: string, reply: (args: Record<string, unknown>) => unknown) =>
     shell.answer(command, (args: Record<string, unknown> | undefined) => {
       const a = args ?? {};
       if (a.chatId !== undefined && a.chatId !== CHAT) return otherHead(String(a.chatId));
       reads++;
-      if (atOnce) return reply(a);
+      if (atOnce) return given(reply(a));
       // The daemon reads at some moment between the ask and the answer: at once, or when it answers.
       const early = reply(a);
-      return new Promise((resolve, reject) => asked.push({ early, late: () => reply(a), resolve, reject }));
+      return new Promise((resolve, reject) =>
+        asked.push({ early, late: () => reply(a), resolve: (v) => resolve(given(v)), reject }),
+      );
     });
   // Every head the daemon made, and where the stream was then.
   const made: { head: Head; at: number }[] = [];
@@ -581,14 +589,19 @@ export async function history(seeded: number, steps: Step[], opts: Options = {})
     const oldest = s().roomMessagesByChat[CHAT]?.[0]?.id;
     const atOldest = { hasOlder: !!s().roomMsgHasOlderByChat[CHAT], oldest };
     const readsBefore = reads;
+    // Messages no read brought: the page knows no cursor among them, and reaches them down from the head.
+    const unread = room.messages.filter((m) => !readIds.has(m.id)).length;
     let forward = 0;
-    // Presses of newer that showed nothing new.
+    // Presses of newer that showed nothing new, and the most reads one press made.
     let stuck = 0;
+    let mostReads = 0;
     for (; forward < 3 * presses && s().roomMsgHasNewerByChat[CHAT]; forward++) {
       const before = new Set(shownIds());
+      const was = reads;
       await settle(loadNewerRoomMessages(CHAT, "default"));
       windows.push(s().roomMessagesByChat[CHAT] ?? []);
       if (shownIds().every((id) => before.has(id))) stuck++;
+      mostReads = Math.max(mostReads, reads - was);
       withinBounds();
     }
     const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown> } | undefined;
@@ -607,7 +620,9 @@ export async function history(seeded: number, steps: Step[], opts: Options = {})
         atOldest,
         atNewest: { hasNewer: !!s().roomMsgHasNewerByChat[CHAT] },
         forwardReads: reads - readsBefore,
+        mostReads,
         stuck,
+        unread,
         asksLeft: Object.keys(model?.asks ?? {}).length,
       },
     };
@@ -617,8 +632,8 @@ export async function history(seeded: number, steps: Step[], opts: Options = {})
 // The checks: each window one unbroken run of the room, each message as the
 // daemon has it now, none twice; together every message; the last the newest;
 // paging ends each way at the room's ends, in about a press a page, each press
-// forward showing newer messages at a few reads; and no read is left waiting
-// in the model.
+// forward showing newer messages at a few reads (but where no read gave the
+// page a cursor); and no read is left waiting in the model.
 export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
   const { room, windows, walks, last, walk } = result;
   const truth = room.messages;
@@ -656,8 +671,14 @@ export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
   expect(walk.atNewest, "paging forward ends").toEqual({ hasNewer: false });
   expect(walk.back, "presses of older to reach the first message").toBeLessThanOrEqual(walk.presses);
   expect(walk.forward, "presses of newer to reach the newest").toBeLessThanOrEqual(walk.presses);
-  // Each press of newer shows newer messages, at a few reads whatever the distance to the newest.
-  expect(walk.stuck, "presses of newer that showed nothing new").toBe(0);
-  expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(3 * walk.forward);
+  // Each press of newer shows newer messages at a few reads, whatever the distance to the
+  // newest; only a stretch no read brought is walked down to from the head, a catch-up's
+  // pages (and a head read) a press.
+  const walking = walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0;
+  expect(walk.stuck, "presses of newer that showed nothing new").toBeLessThanOrEqual(walking);
+  expect(walk.mostReads, "reads one press of newer made").toBeLessThanOrEqual(CATCH_UP_PAGES + 1);
+  expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(
+    3 * walk.forward + (CATCH_UP_PAGES + 1) * walking,
+  );
   if (!SKIP.has("asks")) expect(walk.asksLeft, "reads the model still waits for").toBe(0);
 }
