@@ -210,6 +210,27 @@ const FOUND: [string, number, Step[], Options?][] = [
   ],
   ["a read asked before the account's state is cleared leaves nothing waiting", 0, [answer(), { t: "switch" }]],
   [
+    "an edit lost while the stream was down shows as the daemon has it once the gap is read",
+    46,
+    [
+      { t: "flood", n: 55 },
+      answer(),
+      { t: "arrive", part: 0 },
+      answer(),
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 4, sender: 0, lateMs: 0 },
+      { t: "older" },
+      { t: "open" },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "down", kept: 0.98 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "older" },
+      { t: "edit", at: 0, near: false, empty: false },
+      answer(true),
+    ],
+    { transit: true },
+  ],
+  [
     "a room whose first head overtakes floods on their way is read down a page a press",
     73,
     [
