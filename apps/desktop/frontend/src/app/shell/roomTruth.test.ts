@@ -222,7 +222,7 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "older" },
       { t: "open" },
       { t: "edit", at: 0, near: false, empty: false },
-      { t: "down", kept: 0.98 },
+      { t: "down", kept: 0.9836065573770493 },
       { t: "edit", at: 0, near: false, empty: false },
       { t: "older" },
       { t: "edit", at: 0, near: false, empty: false },
