@@ -210,6 +210,41 @@ const FOUND: [string, number, Step[], Options?][] = [
   ],
   ["a read asked before the account's state is cleared leaves nothing waiting", 0, [answer(), { t: "switch" }]],
   [
+    "a room whose head reads are overtaken by more than a gap holds, three times, is read at last",
+    0,
+    [
+      answer(),
+      wait(),
+      ...Array.from({ length: 3 }, (): Step[] => [
+        { t: "flood", n: 1001 },
+        wait(300),
+        wait(300),
+        answer(),
+        wait(300),
+      ]).flat(),
+      wait(300),
+    ],
+  ],
+  [
+    "a page asked before a gap and answered after it brings back no message deleted in the gap",
+    300,
+    [
+      ...OPENED,
+      { t: "older" },
+      wait(),
+      { t: "down" },
+      { t: "delete", at: 0.5, near: false },
+      { t: "up" },
+      wait(300),
+      { t: "answer", pick: 0.99, early: false },
+      wait(),
+      { t: "answer", pick: 0.99, early: false },
+      wait(),
+      answer(true),
+      wait(),
+    ],
+  ],
+  [
     "an edit lost while the stream was down shows as the daemon has it once the gap is read",
     46,
     [
