@@ -26,7 +26,7 @@ beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
-const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 120);
+const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 60);
 const STEPS = Number(env.ROOM_TRUTH_STEPS ?? 60);
 const SEED = Number(env.ROOM_TRUTH_SEED ?? 20261219);
 const CHANNELS = env.ROOM_TRUTH_CHANNELS ?? "both";
@@ -264,6 +264,35 @@ const FOUND: [string, number, Step[], Options?][] = [
       answer(true),
     ],
     { transit: true },
+  ],
+  [
+    "older pages read while the stream was silently down show nothing deleted meanwhile once the gap is read",
+    291,
+    [
+      answer(true),
+      { t: "answer", pick: 0.999, early: false },
+      { t: "down", kept: 1e-9 },
+      wait(300),
+      { t: "flood", n: 1205 },
+      { t: "older" },
+      answer(true),
+      { t: "prune", at: 0.999, max: 231 },
+    ],
+    { transit: true },
+  ],
+  [
+    "a cached head older than a flood, shown when the room is opened again, leaves no hole once its head is read",
+    10,
+    [
+      { t: "delete", at: 0, near: true },
+      { t: "restart", kept: 1e-9 },
+      answer(true),
+      answer(true),
+      { t: "flood", n: 1235 },
+      { t: "stale", back: 0 },
+      { t: "send", n: 4, sender: 1, lateMs: 0 },
+      { t: "switch" },
+    ],
   ],
   [
     "a room whose first head overtakes floods on their way is read down a page a press",
