@@ -597,7 +597,7 @@ export function applyEvents(events: unknown[]): void {
   effects = [];
   for (const run of started) run();
   for (const item of delivered) item.done?.();
-  keepHeadReadsGoing();
+  keepHeadReadsGoing(events.some((e) => !isRoomInput(e)));
 }
 
 // Events a cut dropped from the queue: their rooms read their heads again,

@@ -16,6 +16,8 @@ import {
   overBound,
   PAGE_SIZE,
   paging,
+  readAgain,
+  shownRun,
   stepRoom,
   windowOf,
   type RoomInput,
@@ -222,16 +224,20 @@ const setLoad = (chat: string, load: CacheState["roomMessageLoadByChat"][string]
 // before (backing off), until one closes it.
 const HEAD_TRIES = 3;
 const BACKOFF_MS = [500, 1000, 2000, 5000, 10000, 30000];
+// Loads on their way per room, of the account state they began in (one from before a switch holds up nothing).
 const inFlight = new Map<string, Promise<void>>();
+const ofNow = (key: string) => `${loadGeneration()}|${key}`;
 // Per room (profile:chat): the reads in a row that left it waiting, and when the next may go.
 const waits = new Map<string, { generation: number; tries: number; notBefore: number }>();
 
+// After a failed read: tried again a while later, or (the first HEAD_TRIES in
+// a row) at the next batch of daemon events, whichever comes first.
 function backOff(key: string): void {
   const held = waits.get(key);
   const tries = (held?.generation === loadGeneration() ? held.tries : 0) + 1;
   const wait = BACKOFF_MS[Math.min(tries - 1, BACKOFF_MS.length - 1)];
   waits.set(key, { generation: loadGeneration(), tries, notBefore: Date.now() + wait });
-  setTimeout(keepHeadReadsGoing, wait);
+  setTimeout(() => keepHeadReadsGoing(), wait);
 }
 
 export function hydrateRoomMessages(
@@ -241,7 +247,7 @@ export function hydrateRoomMessages(
   refresh = true,
 ): Promise<void> {
   const key = `${profile}:${chat}`;
-  const running = inFlight.get(key);
+  const running = inFlight.get(ofNow(key));
   if (running) return refresh ? running.then(() => hydrateRoomMessages(chat, profile, reason, refresh)) : running;
   const run = (async () => {
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
@@ -269,9 +275,10 @@ export function hydrateRoomMessages(
         }
         await deliver(chat, { kind: "head", snapshot: fresh.answer, ask: fresh.id });
         if (!roomModelOf(chat)?.awaiting) break;
-        // A gap began while it was on its way (or it came behind a change): once more, then a while later.
+        // A gap began while it was on its way (or it came behind a change): once
+        // more, and past HEAD_TRIES at the next input into the store (or a while later).
         if (i + 1 >= HEAD_TRIES) {
-          backOff(key);
+          setTimeout(() => keepHeadReadsGoing(), BACKOFF_MS[0]);
           return;
         }
         reason = "direct_open";
@@ -286,8 +293,9 @@ export function hydrateRoomMessages(
       backOff(key);
       setLoad(chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" });
     }
-  })().finally(() => inFlight.delete(key));
-  inFlight.set(key, run);
+  })().finally(() => inFlight.delete(flight));
+  const flight = ofNow(key);
+  inFlight.set(flight, run);
   return run;
 }
 
@@ -296,12 +304,68 @@ const openRooms = new Map<string, { chat: string; profile: string; views: number
 
 // A room on screen that waits for a head (after a gap, a cut, a failed read)
 // always has a head read on its way: one starts when none is.
-export function keepHeadReadsGoing(): void {
+export function keepHeadReadsGoing(daemonEvents = false): void {
   for (const [key, open] of openRooms) {
-    if (!roomModelOf(open.chat)?.awaiting || inFlight.has(key) || rereadsQueued.has(key)) continue;
+    const plan = readAgain(roomModelOf(open.chat));
+    const again = readingAgain.get(ofNow(key));
+    if (plan && (again === undefined || (again > 0 && again <= Date.now())))
+      void readShownAgain(open.chat, open.profile, key, plan);
+    if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(key)) continue;
     const wait = waits.get(key);
-    if (wait && wait.generation === loadGeneration() && wait.notBefore > Date.now()) continue;
+    const early = daemonEvents && !!wait && wait.tries <= HEAD_TRIES;
+    if (wait && wait.generation === loadGeneration() && wait.notBefore > Date.now() && !early) continue;
     readOpenRoomsAgain(open.chat);
+  }
+}
+
+// What the reader had on screen across a gap, read again by cursor from the
+// place above it down past its oldest, and taken as one read: what it lacks
+// there was deleted in the gap. At most CATCH_UP_PAGES + 1 pages.
+// Per room: 0 while a read is on its way, else when the next may go.
+const readingAgain = new Map<string, number>();
+async function readShownAgain(
+  chat: string,
+  profile: string,
+  key: string,
+  plan: Extract<NextRead, { kind: "page" }>,
+): Promise<void> {
+  const flight = ofNow(key);
+  readingAgain.set(flight, 0);
+  const asked: string[] = [];
+  try {
+    const target = shownRun(roomModelOf(chat)!)!.copies[0].m;
+    const id = `read-${++asks}`;
+    await deliver(chat, { kind: "ask", id });
+    asked.push(id);
+    const messages: RoomMessage[] = [];
+    let page: RoomMessagePage | null = null;
+    let seq = Infinity;
+    let cursor = plan.cursor;
+    for (let i = 0; i <= CATCH_UP_PAGES && cursor; i++) {
+      const start = loadGeneration();
+      page = await api.roomMessages(profile, chat, query(cursor));
+      if (start !== loadGeneration()) return;
+      messages.push(...page.messages);
+      seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
+      const reached = page.messages.some((m) => byTime(m, target) < 0);
+      cursor = reached || !page.has_more ? "" : (page.next_cursor ?? "");
+    }
+    if (!page) return;
+    const whole = { ...page, messages, last_included_mutation_sequence: seq };
+    await deliver(chat, {
+      kind: "page",
+      page: whole,
+      ask: id,
+      from: plan.from,
+      above: plan.above ?? null,
+      catchUp: true,
+    });
+    asked.pop();
+  } catch {
+    // Read again at the next input into the room.
+  } finally {
+    for (const id of asked) void deliver(chat, { kind: "failed", id });
+    readingAgain.set(flight, Date.now() + BACKOFF_MS[0]);
   }
 }
 
@@ -322,7 +386,7 @@ export function readOpenRoomsAgain(chat?: string, reason = "direct_open"): void 
   for (const [key, open] of openRooms) {
     if ((chat !== undefined && open.chat !== chat) || rereadsQueued.has(key)) continue;
     rereadsQueued.add(key);
-    void (inFlight.get(key) ?? Promise.resolve())
+    void (inFlight.get(ofNow(key)) ?? Promise.resolve())
       .catch(() => {})
       .then(() => {
         rereadsQueued.delete(key);
@@ -341,10 +405,11 @@ export function roomEventsLost(chat: string | null, reason = "direct_open"): voi
 // A room's page loads run one after another: each goes on from where the one before left the model.
 const pagingByChat = new Map<string, Promise<void>>();
 function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
-  const turn = (pagingByChat.get(chat) ?? Promise.resolve()).catch(() => {}).then(load);
+  const key = ofNow(chat);
+  const turn = (pagingByChat.get(key) ?? Promise.resolve()).catch(() => {}).then(load);
   const done = turn.catch(() => {});
-  pagingByChat.set(chat, done);
-  void done.then(() => pagingByChat.get(chat) === done && pagingByChat.delete(chat));
+  pagingByChat.set(key, done);
+  void done.then(() => pagingByChat.get(key) === done && pagingByChat.delete(key));
   return turn;
 }
 

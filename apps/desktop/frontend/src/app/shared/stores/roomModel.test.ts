@@ -1,6 +1,17 @@
 import { describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
-import { emptyRoom, nextNewer, nextOlder, paging, stepRoom, windowOf, type RoomInput } from "./roomModel";
+import {
+  emptyRoom,
+  nextNewer,
+  nextOlder,
+  paging,
+  ROOM_COPY_LIMIT,
+  RUN_LIMIT,
+  stepRoom,
+  windowOf,
+  type RoomInput,
+  type RoomModel,
+} from "./roomModel";
 import { roomInputPatch } from "./roomMessages";
 import { initialState } from "./cacheState";
 
@@ -178,5 +189,110 @@ describe("after a gap", () => {
     const model = play([...head(0, 100), ...head(0, 100), { kind: "gap" }, ...head(50, 120)]);
     expect(span(model)).toEqual(["m00050", "m00119", 70]);
     expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-50" });
+  });
+});
+
+// The events and each read's answer come on their own connections: either may come first.
+describe("on two channels", () => {
+  it("follows a head that holds messages whose events have not come yet", () => {
+    let model = play(head(0, 50));
+    // 200 messages later the head read answers before their events.
+    model = play(head(150, 250), model);
+    expect(ids(model).slice(-1)).toEqual(["m00249"]);
+    model = play([live(150), live(250)], model);
+    expect(span(model)).toEqual(["m00150", "m00250", 101]);
+    expect(paging(model)).toMatchObject({ hasOlder: true, hasNewer: false });
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-150" });
+  });
+
+  it.each([
+    ["made before later messages came", 0, []],
+    [
+      "behind a change the stream brought since",
+      1,
+      [{ kind: "mutation", instance: "acct", sequence: 2, mutation: {} }],
+    ],
+  ] as [string, number, RoomInput[]][])("leaves what a pushed head lacks when it was %s", (_name, seq, before) => {
+    let model = play([
+      ...head(0, 10, seq),
+      ...before,
+      ...range(10, 20).map((m) => ({ kind: "message", message: m }) as RoomInput),
+    ]);
+    model = play([{ kind: "head", ask: null, snapshot: headOf(0, 10, seq) as never }], model);
+    expect(span(model)).toEqual(["m00000", "m00019", 20]);
+  });
+
+  it("drops a page asked before a gap that answers after it", () => {
+    const id = "before-gap";
+    const model = play([
+      ...head(100, 200),
+      { kind: "ask", id },
+      { kind: "gap" },
+      ...head(100, 200),
+      { kind: "page", ask: id, page: pageOf(0, 100) as never, from: msg(100).id, catchUp: false },
+    ]);
+    expect(span(model)).toEqual(["m00100", "m00199", 100]);
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-100" });
+  });
+
+  it("ends paging back at an empty last page", () => {
+    // Everything below the head's boundary was deleted before the page was read.
+    const empty = { ...pageOf(0, 0), has_more: false, next_cursor: null };
+    const model = play([
+      ...head(100, 200),
+      ...read((id) => ({ kind: "page", ask: id, page: empty as never, from: msg(100).id, catchUp: false })),
+    ]);
+    expect(nextOlder(model)).toEqual({ kind: "none" });
+    expect(paging(model).hasOlder).toBe(false);
+  });
+
+  it("keeps the reader's place across a gap while the head moves on", () => {
+    let model = play(head(2000, 2100));
+    for (let i = 0; i < 16; i++) model = play(page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100), model);
+    const reading = ids(model);
+    expect(reading[0]).toBe("m00400");
+    model = play([{ kind: "gap" }, ...head(2010, 2110)], model);
+    expect(ids(model)).toEqual(reading);
+    expect(paging(model).hasNewer).toBe(true);
+  });
+
+  it("pages by number a daemon that gives no cursor", () => {
+    const snapshot = { ...headOf(100, 200), next_cursor: null };
+    const model = play(read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })));
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "", page: 2 });
+  });
+});
+
+describe("bounds", () => {
+  // The reader on an older page; each cycle 1,100 new messages, then a head without a gap.
+  const cycles = (n: number, model: RoomModel) => {
+    const times: number[] = [];
+    for (let c = 0; c < n; c++) {
+      const from = 1100 + c * 1100;
+      const started = performance.now();
+      model = play(
+        [
+          ...range(from, from + 1100).map((m) => ({ kind: "message", message: m }) as RoomInput),
+          ...head(from + 1000, from + 1100),
+        ],
+        model,
+      );
+      times.push(performance.now() - started);
+    }
+    return { model, times };
+  };
+
+  it("holds a few runs of bounded copies however many heads come while the reader is back, at the same cost each", () => {
+    let model = play(head(1000, 1100));
+    for (let i = 0; i < 2; i++) model = play(page(900 - i * 100, 1000 - i * 100, 1000 - i * 100), model);
+    const top = ids(model)[0];
+    const { model: after, times } = cycles(12, model);
+    model = after;
+    const copies = model.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0) + model.waiting.length;
+    expect(model.runs.length).toBeLessThanOrEqual(RUN_LIMIT);
+    expect(copies).toBeLessThanOrEqual(ROOM_COPY_LIMIT);
+    expect(ids(model)[0]).toBe(top);
+    // A cycle with every run the room will hold costs about what the second one did.
+    expect(Math.min(...times.slice(-3))).toBeLessThan(3 * Math.min(...times.slice(1, 3)) + 20);
   });
 });

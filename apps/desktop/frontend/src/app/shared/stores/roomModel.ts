@@ -286,6 +286,17 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
   return undefined;
 }
 
+// The shown run when it is not current (kept on screen across a gap): the
+// place above it to read down from, which covers it whole in at most
+// CATCH_UP_PAGES + 1 pages; null when it is current or no place is known.
+export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" }> | null {
+  const run = model && shownRun(model);
+  if (!model || !run || model.awaiting || run.epoch === model.epoch || !run.copies.length) return null;
+  const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
+  if (!link?.before.cursor) return null;
+  return { kind: "page", from: link.id, cursor: link.before.cursor, above: placeOf(link) };
+}
+
 // Newer messages: what is held above the window, else a page read below the
 // nearest place above the shown run (read down until it meets the run), else
 // the head, which gives the first place to read down from.
@@ -606,10 +617,21 @@ function joinRead(
     if (current && stale) {
       // A head since the gap: the stale run's part in its span is covered, the rest goes.
       if (i === m.view.run && m.view.top !== null && belowSpan(oldest)) {
-        const part = run.copies.filter(belowSpan);
+        // At most the window, to be read again by cursor (readAgain) before it is current.
+        const below = run.copies.filter(belowSpan);
+        const top = Math.max(0, windowStart(m));
+        const from = Math.min(top, Math.max(0, below.length - 1));
+        const part = below.slice(from, from + WINDOW_LIMIT);
         held.push(...run.copies.filter((c) => !belowSpan(c)));
-        readerPart = { ...run, copies: part, after: part.length < run.copies.length ? null : run.after };
-        readerPart = { ...readerPart, links: pruneLinks(run.links, part) };
+        const whole = part.length === run.copies.length;
+        readerPart = {
+          ...run,
+          copies: part,
+          before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
+          below: from === 0 ? run.below : [],
+          after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
+          links: pruneLinks(run.links, part),
+        };
         kept.push(readerPart);
         keptIndex.push(i);
         continue;
