@@ -638,8 +638,13 @@ export function clearLocalAccountState(): void {
     deploymentStatus,
     deploymentHydrated,
     deploymentVersion,
+    roomSequenceByChat,
   } = daemonCache.get();
   restartSlices({
+    // Each room's deletes and sequence stay with the account instance they
+    // came under: the same account signed in again still refuses a repeat of
+    // a deleted message's event; another instance starts the room over.
+    roomSequenceByChat,
     accountsByProfile,
     accountsHydrated,
     connStatus,

@@ -265,7 +265,12 @@ export function hydrateRoomMessages(
     }
     if (!refresh) return;
     try {
-      for (let i = 0; ; i++) {
+      // Reads in a row that came behind a change taken meanwhile (the gap
+      // they were asked in still open); one overtaken by a newer gap is asked
+      // again at once, as inputs keep coming.
+      let behind = 0;
+      for (;;) {
+        const epoch = roomModelOf(chat)?.epoch;
         const fresh = await read(chat, () => api.refreshRoomMessages(profile, chat, reason as never));
         if (!fresh) return;
         // An answer that names another room is not this room's head.
@@ -274,11 +279,11 @@ export function hydrateRoomMessages(
           break;
         }
         await deliver(chat, { kind: "head", snapshot: fresh.answer, ask: fresh.id });
-        if (!roomModelOf(chat)?.awaiting) break;
-        // A gap began while it was on its way (or it came behind a change): once
-        // more, and past HEAD_TRIES at the next input into the store (or a while later).
-        if (i + 1 >= HEAD_TRIES) {
-          setTimeout(() => keepHeadReadsGoing(), BACKOFF_MS[0]);
+        const model = roomModelOf(chat);
+        if (!model?.awaiting) break;
+        if (model.epoch === epoch && ++behind >= HEAD_TRIES) {
+          // Past HEAD_TRIES, tried again a while later (or at the next daemon events).
+          backOff(key);
           return;
         }
         reason = "direct_open";
@@ -320,7 +325,9 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
 
 // What the reader had on screen across a gap, read again by cursor from the
 // place above it down past its oldest, and taken as one read: what it lacks
-// there was deleted in the gap. At most CATCH_UP_PAGES + 1 pages.
+// there was deleted in the gap. At most REREAD_PAGES pages (the messages that
+// came in the gap lie between); past them it stays as it was.
+const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
 // Per room: 0 while a read is on its way, else when the next may go.
 const readingAgain = new Map<string, number>();
 async function readShownAgain(
@@ -341,7 +348,7 @@ async function readShownAgain(
     let page: RoomMessagePage | null = null;
     let seq = Infinity;
     let cursor = plan.cursor;
-    for (let i = 0; i <= CATCH_UP_PAGES && cursor; i++) {
+    for (let i = 0; i < REREAD_PAGES && cursor; i++) {
       const start = loadGeneration();
       page = await api.roomMessages(profile, chat, query(cursor));
       if (start !== loadGeneration()) return;
