@@ -227,6 +227,8 @@ class Depth(Page):
         heads = len(requests(self.run.record, "/v1/refreshRoomMessages"))
         self.stand_in.stop()
         time.sleep(1)
+        # The daemon comes back without the long rooms read before, which would take it seconds to make.
+        write_world(self.world, {r: v for r, v in self.rooms.items() if not r.startswith("c-deep")})
         self.stand_in.start(self.world)
         # Back: the window reads the head again (the reader's place must not follow it).
         back = self.until(lambda: len(requests(self.run.record, "/v1/refreshRoomMessages")) > heads, 30)
@@ -305,6 +307,10 @@ def main(argv):
         world = run.path("world.json")
         write_world(world, rooms)
         stand_in = run.serve(world, record=True)
+        # A room of 200,000 takes the stand-in seconds to make: the window must find it listening.
+        deadline = time.time() + 180
+        while not os.path.exists(run.sock) and time.time() < deadline:
+            time.sleep(0.1)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         depth = Depth(driver, checks, shots, run, stand_in, world, rooms)
