@@ -12,7 +12,7 @@ import {
   type RoomInput,
   type RoomModel,
 } from "./roomModel";
-import { roomInputPatch } from "./roomMessages";
+import { APP_COPY_LIMIT, roomInputPatch } from "./roomMessages";
 import { initialState } from "./cacheState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
@@ -264,6 +264,30 @@ describe("on two channels", () => {
 });
 
 describe("bounds", () => {
+  it("hold at most APP_COPY_LIMIT copies over every room's model, however many rooms are flooded", () => {
+    let s = initialState();
+    const apply = (chat: string, inputs: RoomInput[]) => {
+      for (const input of inputs) s = { ...s, ...roomInputPatch(s, chat, input) };
+    };
+    for (let r = 0; r < 12; r++) {
+      // A reader two pages back in each room, then floods and heads.
+      apply(`r${r}`, [...head(1000, 1100), ...page(900, 1000, 1000), ...page(800, 900, 900)]);
+      for (let c = 0; c < 3; c++) {
+        const from = 1100 + c * 1100;
+        apply(`r${r}`, [
+          ...range(from, from + 1100).map((m) => ({ kind: "message", message: m }) as RoomInput),
+          ...head(from + 1000, from + 1100),
+        ]);
+      }
+    }
+    const held = Object.values(s.roomModelByChat).reduce(
+      (n, m) => n + m.waiting.length + m.runs.reduce((k, r) => k + r.copies.length + r.below.length, 0),
+      0,
+    );
+    expect(held).toBeLessThanOrEqual(APP_COPY_LIMIT);
+    expect(s.roomModelByChat.r11).toBeDefined();
+  });
+
   // The reader on an older page; each cycle 1,100 new messages, then a head without a gap.
   const cycles = (n: number, model: RoomModel) => {
     const times: number[] = [];
