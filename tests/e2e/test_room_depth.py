@@ -203,12 +203,13 @@ class Depth(Page):
         start = paged.get("at", 0)
         expected = [mid(room, n) for n in range(start, count)]
         presses = read.get("presses") or []
-        skipped = [i for i in expected if i not in set(ids)]
+        read_ids, expected_ids = set(ids), set(expected)
+        skipped = [i for i in expected if i not in read_ids]
         c.check(f"{count:,}: reading down from {count - start:,} back passes every message in order "
                 f"({len(ids):,} read, {len(presses)} presses, {took:.0f} s)",
                 not read.get("error") and ids == expected,
                 [read.get("error"), len(ids), len(expected), skipped[:5], len(skipped),
-                 [i for i in ids if i not in set(expected)][:5]])
+                 [i for i in ids if i not in expected_ids][:5]])
         worst = max(presses, default=0)
         c.check(f"{count:,}: each press of \"Load newer messages\" is answered within {PRESS_P95_S} s at p95 "
                 f"(p95 {p95(presses):.2f} s, longest {worst:.2f} s)", presses and p95(presses) <= PRESS_P95_S,
