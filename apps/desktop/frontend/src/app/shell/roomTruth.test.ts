@@ -295,6 +295,37 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
+    "a room grown by floods at its head is read down from its first message a page a press",
+    1362,
+    [answer(), answer(), { t: "flood", n: 671 }, { t: "flood", n: 634 }, { t: "flood", n: 607 }],
+  ],
+  [
+    "a room whose first read waits behind more than a gap holds is read down a page a press",
+    0,
+    [{ t: "flood", n: 1081 }, answer(), { t: "flood", n: 1089 }, { t: "flood", n: 1055 }, { t: "older" }],
+  ],
+  [
+    "a room flooded after a restart, a silent outage and failed reads is paged back whole",
+    0,
+    [
+      { t: "flood", n: 616 },
+      answer(),
+      answer(true),
+      { t: "restart", kept: 1e-9 },
+      { t: "time", ms: 249 },
+      { t: "down", kept: 1e-9 },
+      { t: "open" },
+      { t: "fail", pick: 0 },
+      { t: "older" },
+      answer(true),
+      answer(true),
+      { t: "fail", pick: 0 },
+      { t: "fail", pick: 0 },
+      answer(),
+      { t: "flood", n: 1075 },
+    ],
+  ],
+  [
     "a room whose first head overtakes floods on their way is read down a page a press",
     73,
     [
