@@ -27,10 +27,6 @@ import { CATCH_UP_PAGES, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/s
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
-const SKIP = new Set(
-  (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env.ROOM_TRUTH_SKIP?.split(",") ??
-    [],
-);
 const HEAD = 100;
 const INSTANCE = "acct-1";
 const BASE = Date.UTC(2026, 11, 1);
@@ -680,5 +676,5 @@ export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
   expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(
     3 * walk.forward + (CATCH_UP_PAGES + 1) * walking,
   );
-  if (!SKIP.has("asks")) expect(walk.asksLeft, "reads the model still waits for").toBe(0);
+  expect(walk.asksLeft, "reads the model still waits for").toBe(0);
 }
