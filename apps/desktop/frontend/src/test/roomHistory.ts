@@ -10,7 +10,7 @@
 // before answering; without it, every event arrives as it is sent.
 
 import fc from "fast-check";
-import { expect } from "vitest";
+import { expect, vi } from "vitest";
 import type { RoomMessage } from "../bindings";
 import { installFakeShell } from "./fakeShell";
 import { clearLocalAccountState, daemonCache, resetDaemonCache } from "../app/shared/stores/daemonCache";
@@ -299,6 +299,16 @@ function withinBounds() {
 // One history: the room starts with `seeded` messages; then the steps; then
 // everything settles and the room is read through from end to end.
 export async function history(seeded: number, steps: Step[], opts: Options = {}) {
+  // The page's own timers (a read tried again a while later) keep the history's time, not the machine's.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
+  try {
+    return await played(seeded, steps, opts);
+  } finally {
+    vi.useRealTimers();
+  }
+}
+
+async function played(seeded: number, steps: Step[], opts: Options) {
   resetDaemonCache();
   const room = new Room(!!opts.numbered);
   for (let i = 0; i < seeded; i++) room.add(SENDERS[i % 3]);
@@ -392,6 +402,7 @@ export async function history(seeded: number, steps: Step[], opts: Options = {})
     load(hydrateRoomMessages(CHAT, "default"));
     const pass = async (ms: number) => {
       clock += ms;
+      vi.advanceTimersByTime(ms);
       const due = frame as { at: number; flush: () => void } | null;
       if (due && clock >= due.at && clock >= stalledUntil) {
         frame = null;
@@ -630,7 +641,7 @@ export async function history(seeded: number, steps: Step[], opts: Options = {})
 // paging ends each way at the room's ends, in about a press a page, each press
 // forward showing newer messages at a few reads (but where no read gave the
 // page a cursor); and no read is left waiting in the model.
-export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
+export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
   const { room, windows, walks, last, walk } = result;
   const truth = room.messages;
   const position = new Map(truth.map((m, i) => [m.id, i]));
