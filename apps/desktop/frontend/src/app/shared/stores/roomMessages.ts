@@ -11,6 +11,7 @@ import {
   CATCH_UP_PAGES,
   emptyRoom,
   nextNewer,
+  type Link,
   type NextRead,
   nextOlder,
   overBound,
@@ -464,6 +465,13 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
   let cursor = head.next_cursor;
   let more = head.has_more;
+  // The places the walk passes stay, for reading forward later without walking again.
+  const links: Link[] = [];
+  const place = (messages: readonly RoomMessage[], next: string | null | undefined, hasMore: boolean) => {
+    const oldest = [...messages].sort(byTime)[0];
+    if (oldest && next) links.push({ id: oldest.id, at: oldest.inserted_at, before: { cursor: next, hasMore } });
+  };
+  place(head.messages ?? [], cursor, !!more);
   // To the run, however far the head has moved on since it lost its boundary: a
   // walk cut short would start over from the head at the next press, and never
   // get further. A cursor given twice ends it.
@@ -479,9 +487,11 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     // It must hold something below the run: a page that only ends at its oldest message joins nothing.
     const reaches = page.messages.some((m) => byTime(m, target) < 0);
     if (reaches || !page.has_more) {
+      if (links.length) await deliver(chat, { kind: "links", links });
       await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
       return;
     }
+    place(page.messages, page.next_cursor, !!page.has_more);
     void deliver(chat, { kind: "failed", id });
     cursor = page.next_cursor;
     more = page.has_more;

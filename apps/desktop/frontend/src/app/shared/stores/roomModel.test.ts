@@ -316,7 +316,7 @@ describe("bounds", () => {
     expect(model.runs.length).toBeLessThanOrEqual(RUN_LIMIT);
     expect(copies).toBeLessThanOrEqual(ROOM_COPY_LIMIT);
     expect(ids(model)[0]).toBe(top);
-    // A cycle with every run the room will hold costs about what the second one did.
-    expect(Math.min(...times.slice(-3))).toBeLessThan(3 * Math.min(...times.slice(1, 3)) + 20);
+    // Once the room holds what its bounds let it, a cycle costs the same however many came before.
+    expect(Math.min(...times.slice(-3))).toBeLessThan(1.5 * Math.min(...times.slice(3, 6)) + 50);
   });
 });

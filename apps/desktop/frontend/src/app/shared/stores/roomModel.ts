@@ -128,6 +128,8 @@ export interface RoomModel {
   // When `sequence` was taken, and when the latest gap began (input counts).
   sequenceTick: number;
   gapTick: number;
+  // The first gap since `sequence` was taken: where a change lost in it was made, at the earliest.
+  gapSince: Ask | null;
   // The places paging can read from, in the room's order.
   ladder: Link[];
   // New messages come live so far (what moves numbered pages on).
@@ -161,6 +163,8 @@ export type RoomInput =
       keep?: string | null;
       above?: RoomMessage | null;
     }
+  // Places to read from that a walk passed (its pages not kept).
+  | { kind: "links"; links: Link[] }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
   | { kind: "newer" };
@@ -180,6 +184,7 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   headTick: -1,
   sequenceTick: -1,
   gapTick: -1,
+  gapSince: null,
   ladder: [],
   arrivals: 0,
 });
@@ -336,6 +341,8 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
       return cached(m, input.snapshot);
     case "page":
       return page(m, input);
+    case "links":
+      return bound({ ...m, ladder: input.links.reduce(withLink, m.ladder) });
     case "older":
       return moveOlder(m, input.keep ?? null);
     case "newer":
@@ -351,7 +358,8 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
 }
 
 function gap(m: RoomModel): RoomModel {
-  return { ...m, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick };
+  const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
+  return { ...m, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
@@ -470,7 +478,7 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   let model = m;
   if (model.instance && instance && model.instance !== instance) model = { ...emptyRoom(instance), tick: m.tick };
   else if (!model.instance) model = { ...model, instance };
-  if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick };
+  if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
   const current = (run: Run) => (run.epoch === model.epoch && seq > run.sequence ? { ...run, sequence: seq } : run);
   if (change.kind === "delete") {
@@ -538,25 +546,32 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
   const instance = String(snap.account_instance ?? "");
   const sameInstance = !model.instance || !instance || model.instance === instance;
-  // Behind a change taken for its account instance: it knows less than what is held.
-  const behind = sameInstance && seq < model.sequence;
   let ask: Ask | undefined;
   if (askId === null) {
-    // Pushed on the stream, perhaps repeated or late: it stands where the
-    // stream took its sequence (now, when its sequence is news), never later.
-    if (behind) return model;
-    const tick = sameInstance && seq === model.sequence ? model.sequenceTick : model.tick;
-    ask = { tick, epoch: tick > model.gapTick ? model.epoch : -1 };
+    // Pushed on the stream, perhaps repeated or late: behind a change taken
+    // for its account instance it knows less than what is held; else it
+    // stands where the stream took its sequence (now, when its sequence is
+    // news), never later, and one from before the latest gap closes nothing.
+    if (sameInstance && seq < model.sequence) return model;
+    // A sequence not taken was lost in a gap: the head was made after that gap began, perhaps long before it came.
+    const news = !sameInstance || seq > model.sequence;
+    const made = news ? (model.gapSince ?? { tick: model.tick, epoch: model.epoch }) : null;
+    const tick = made ? made.tick : model.sequenceTick;
+    // The first input a model ever takes: there is nothing it could cut.
+    const blank = model.tick === 1;
+    ask = made ?? { tick, epoch: tick > model.gapTick || blank ? model.epoch : -1 };
   } else ask = model.asks[askId];
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
   // Asked before a head already applied: it knows less than that one.
-  if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick || behind) return m;
+  // (A read's answer behind a change taken since stands where it was asked:
+  // the change's copy, held, is newer than what it brings.)
+  if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
   m = { ...m, headTick: ask.tick };
   if (m.instance && instance && m.instance !== instance)
     m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick };
   else if (!m.instance && instance) m = { ...m, instance };
-  if (seq > m.sequence) m = { ...m, sequence: seq, sequenceTick: m.tick };
+  if (seq > m.sequence) m = { ...m, sequence: seq, sequenceTick: m.tick, gapSince: null };
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], seq);
   const whole = !snap.has_more;
   const before: Boundary = {
