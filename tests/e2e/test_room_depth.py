@@ -288,13 +288,13 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("bin_dir")
     parser.add_argument("--full", action="store_true")
-    parser.add_argument("--rooms", help="SIZE:BACK,... the long rooms and how far back reading down starts")
+    parser.add_argument("--rooms", help="SIZE:BACK,... the long rooms and how far back reading down starts (none: no long room)")
     parser.add_argument("--flood-s", type=float)
     parser.add_argument("--rate", type=float, default=1000, help="flooded messages a second")
     args = parser.parse_args(argv)
     rooms_arg = args.rooms or ("30000:20000,200000:76000" if args.full else "5000:5000")
     flood_s = args.flood_s if args.flood_s is not None else (180 if args.full else 3)
-    deep = [tuple(int(x) for x in r.split(":")) for r in rooms_arg.split(",")]
+    deep = [tuple(int(x) for x in r.split(":")) for r in rooms_arg.split(",") if r and r != "none"]
     rooms = {f"c-deep{i}": (f"Long {size}", size) for i, (size, _) in enumerate(deep)}
     rooms[RESTART_ROOM] = ("Restarted", RESTART_SIZE)
     rooms.update({room: (f"Flooded {k + 1}", 100) for k, room in enumerate(FLOOD_ROOMS)})
