@@ -700,7 +700,9 @@ function joinRead(
   // Up to where the joined run is known to reach: the message above its newest.
   const top = copies[copies.length - 1];
   const topRun = top && mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top.m.id);
-  const after = atHead ? null : topRun ? topRun.after : read.to && top && byTime(top.m, read.to) < 0 ? read.to : null;
+  // (A read that reaches up to its place proves the run reaches it.)
+  const reachesTo = !!read.to && !!top && byTime(top.m, read.to) < 0;
+  const after = atHead ? null : reachesTo ? read.to : (topRun?.after ?? null);
   const run: Run = {
     copies,
     before,
