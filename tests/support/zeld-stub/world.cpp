@@ -634,15 +634,43 @@ std::expected<std::shared_ptr<World>, std::string> World::from_text(std::string_
 }
 
 // The rooms' messages move out of the fixture into their rooms' ordered stores.
+namespace {
+
+// A long room made by count: message n is "<chat>-<n, 7 digits>", written by
+// Grace Hopper n seconds after `from_s` (epoch seconds), so that a fixture of
+// 200,000 messages takes a line, not 60 MB.
+void generate_messages(RoomMessages& held, const std::string& chat, std::size_t count, std::size_t from_s) {
+  using namespace std::chrono;
+  for (std::size_t n = 0; n < count; ++n) {
+    std::string number = std::to_string(n);
+    const std::string id = chat + "-" + std::string(number.size() < 7 ? 7 - number.size() : 0, '0') + number;
+    const sys_time<milliseconds> at{seconds(from_s + n)};
+    const std::string stamp = platform::format_rfc3339_millis(at).value_or("");
+    held.put(Value::object({{"id", Value::string(id)},
+                            {"chat_id", Value::string(chat)},
+                            {"content", Value::string(chat + " message " + number)},
+                            {"message_type", Value::string("text")},
+                            {"sender_id", Value::string("u-grace")},
+                            {"sender_name", Value::string("Grace Hopper")},
+                            {"sender_type", Value::string("user")},
+                            {"inserted_at", Value::string(stamp)},
+                            {"updated_at", Value::string(stamp)}}));
+  }
+}
+
+} // namespace
+
 void World::take_room_messages() {
   messages_.clear();
   Value* rooms = mutable_at(data_, "rooms");
   if (!rooms || !rooms->is_array()) return;
   for (auto& room : rooms->items()) {
     if (!room.is_object()) continue;
-    RoomMessages& held = messages_[text_at(at(room, "chat"), "id")];
+    const std::string chat = text_at(at(room, "chat"), "id");
+    RoomMessages& held = messages_[chat];
     for (const auto& message : at(room, "messages").items())
       held.put(message);
+    generate_messages(held, chat, count_at(room, "generated_messages"), count_at(room, "generated_from_s"));
     std::erase_if(room.members(), [](const Value::Member& m) { return m.first == "messages"; });
   }
 }

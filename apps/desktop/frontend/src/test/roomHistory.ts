@@ -2,12 +2,18 @@
 // model of the daemon's room, the steps a history is made of, how one is played
 // through the real event intake and loaders, and the check of what the user
 // can reach afterwards.
+//
+// The page hears the daemon on two kinds of connection: the event stream, in
+// the order the daemon sent, and one connection per read. With `transit` set,
+// what the daemon sends on the stream travels until an `arrive` step hands it
+// on, so a read's answer may reach the page before events the daemon sent
+// before answering; without it, every event arrives as it is sent.
 
 import fc from "fast-check";
-import { expect } from "vitest";
+import { expect, vi } from "vitest";
 import type { RoomMessage } from "../bindings";
 import { installFakeShell } from "./fakeShell";
-import { daemonCache, resetDaemonCache } from "../app/shared/stores/daemonCache";
+import { clearLocalAccountState, daemonCache, resetDaemonCache } from "../app/shared/stores/daemonCache";
 import { byTime } from "../app/shared/stores/messageRun";
 import {
   appendRoomMessage,
@@ -17,7 +23,7 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import { CATCH_UP_PAGES, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
@@ -25,6 +31,12 @@ const HEAD = 100;
 const INSTANCE = "acct-1";
 const BASE = Date.UTC(2026, 11, 1);
 const SENDERS = ["ada", "grace", "linus"];
+
+// What one room's model may hold at any moment: message copies (in every run,
+// waiting or kept aside) and runs; and the models of all rooms together.
+export const ROOM_COPIES_LIMIT = 7 * WINDOW_LIMIT;
+export const ROOM_RUNS_LIMIT = 3;
+export const APP_COPIES_LIMIT = 31 * WINDOW_LIMIT;
 
 const iso = (ms: number) => new Date(ms).toISOString();
 const message = (id: string, at: number, sender: string, version = 0, updated = true): RoomMessage => ({
@@ -43,18 +55,24 @@ const message = (id: string, at: number, sender: string, version = 0, updated = 
   system_subject: null,
 });
 
-// The daemon's room: every message it holds, in order, its mutation sequence and its reads.
+type Head = ReturnType<Room["head"]>;
+
+// The daemon's room: every message it holds, in order, its mutation sequence
+// and its reads. A `numbered` daemon gives no cursors: older pages go by page
+// number, counted from the newest.
 class Room {
   messages: RoomMessage[] = [];
   sequence = 0;
   clock = BASE;
   private made = 0;
+  constructor(readonly numbered = false) {}
 
   add(sender = SENDERS[0], lateMs = 0): RoomMessage {
     this.clock += 10;
     const m = message(`m-${String(++this.made).padStart(6, "0")}`, this.clock - lateMs, sender);
-    this.messages.push(m);
-    this.messages.sort(byTime);
+    let i = this.messages.length;
+    while (i > 0 && byTime(this.messages[i - 1], m) > 0) i--;
+    this.messages.splice(i, 0, m);
     return m;
   }
   edit(at: number, emptyUpdatedAt: boolean): RoomMessage {
@@ -78,7 +96,7 @@ class Room {
     const first = this.messages[from];
     return {
       messages: this.messages.slice(from, to),
-      next_cursor: from > 0 ? `before:${first.inserted_at}|${first.id}` : null,
+      next_cursor: from > 0 && !this.numbered ? `before:${first.inserted_at}|${first.id}` : null,
       has_more: from > 0,
       account_instance: INSTANCE,
       last_included_mutation_sequence: this.sequence,
@@ -91,10 +109,41 @@ class Room {
       recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
     };
   }
-  page(query: { cursor: string; page_size: number }) {
-    return { ...this.below(query.cursor || null, query.page_size), page: 1, total_pages: 0, limit: query.page_size };
+  page(query: { cursor: string; page_size: number; page: number }) {
+    const size = query.page_size || PAGE_SIZE;
+    if (!this.numbered)
+      return { ...this.below(query.cursor || null, size), page: 1, total_pages: 0, limit: query.page_size };
+    const n = this.messages.length;
+    const total = Math.max(1, Math.ceil(n / size));
+    const number = Math.max(1, query.page || 1);
+    const to = Math.max(0, n - (number - 1) * size);
+    const from = Math.max(0, to - size);
+    return {
+      messages: this.messages.slice(from, to),
+      next_cursor: null,
+      has_more: number < total,
+      account_instance: INSTANCE,
+      last_included_mutation_sequence: this.sequence,
+      page: number,
+      total_pages: total,
+      limit: size,
+    };
   }
 }
+
+// Another room the user passes through: a head of messages, read at once.
+const otherHead = (chat: string) => ({
+  chat_id: chat,
+  messages: Array.from({ length: HEAD }, (_, i) => ({
+    ...message(`${chat}-${String(i).padStart(3, "0")}`, BASE + i, "ada"),
+    chat_id: chat,
+  })),
+  next_cursor: null,
+  has_more: false,
+  account_instance: INSTANCE,
+  last_included_mutation_sequence: 0,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+});
 
 export type Step =
   | { t: "send"; n: number; sender: number; lateMs: number }
@@ -102,16 +151,28 @@ export type Step =
   | { t: "dup"; back: number }
   | { t: "edit"; at: number; near: boolean; empty: boolean }
   | { t: "delete"; at: number; near: boolean }
+  // Every message older than the one at `at` (of the oldest `max` at most) is deleted.
+  | { t: "prune"; at: number; max: number }
   | { t: "own"; echoFirst: boolean; pageSkewMs: number }
   | { t: "head" }
+  // A head the daemon made earlier on this stream (for a read, or pushed) is pushed again.
+  | { t: "stale"; back: number }
   | { t: "stall"; ms: number }
-  | { t: "down" }
+  // The stream ends; of what was on its way, the share `kept` arrives first.
+  | { t: "down"; kept?: number }
   | { t: "up" }
-  | { t: "restart" }
+  | { t: "restart"; kept?: number }
+  // The share `part` of the events on their way arrives.
+  | { t: "arrive"; part: number }
   | { t: "answer"; pick: number; early: boolean }
+  | { t: "fail"; pick: number }
   | { t: "older" }
   | { t: "newer" }
   | { t: "open" }
+  // The user opens `n` other rooms one after another, then comes back.
+  | { t: "visit"; n: number }
+  // The account's local state is cleared (signed out and in again), and the room opened again.
+  | { t: "switch" }
   | { t: "time"; ms: number }
   // Changes from here to `heard` were made before the page's stream began: their events never reach it.
   | { t: "unheard" }
@@ -119,44 +180,77 @@ export type Step =
   // Notes the window as it is then (for tests of one history).
   | { t: "check" };
 
+export interface Options {
+  // Events travel on the stream while replies come on their own connections.
+  transit?: boolean;
+  // The daemon pages by number and gives no cursors.
+  numbered?: boolean;
+}
+
 const event = (kind: Record<string, unknown>) => ({ peer: "human/default", kind });
 const unit = fc.double({ min: 0, max: 0.999, noNaN: true });
-export const stepArb: fc.Arbitrary<Step> = fc.oneof(
-  {
-    weight: 8,
-    arbitrary: fc.record({
-      t: fc.constant("send" as const),
-      n: fc.integer({ min: 1, max: 6 }),
-      sender: fc.integer({ min: 0, max: 2 }),
-      lateMs: fc.integer({ min: 0, max: 8 }),
-    }),
-  },
-  { weight: 1, arbitrary: fc.record({ t: fc.constant("flood" as const), n: fc.integer({ min: 50, max: 700 }) }) },
-  { weight: 1, arbitrary: fc.record({ t: fc.constant("dup" as const), back: unit }) },
-  {
-    weight: 3,
-    arbitrary: fc.record({ t: fc.constant("edit" as const), at: unit, near: fc.boolean(), empty: fc.boolean() }),
-  },
-  { weight: 3, arbitrary: fc.record({ t: fc.constant("delete" as const), at: unit, near: fc.boolean() }) },
-  {
-    weight: 2,
-    arbitrary: fc.record({
-      t: fc.constant("own" as const),
-      echoFirst: fc.boolean(),
-      pageSkewMs: fc.integer({ min: -3 * 86400000, max: 3 * 86400000 }),
-    }),
-  },
-  { weight: 1, arbitrary: fc.constant({ t: "head" as const }) },
-  { weight: 1, arbitrary: fc.record({ t: fc.constant("stall" as const), ms: fc.integer({ min: 500, max: 4000 }) }) },
-  { weight: 1, arbitrary: fc.constant({ t: "down" as const }) },
-  { weight: 1, arbitrary: fc.constant({ t: "up" as const }) },
-  { weight: 1, arbitrary: fc.constant({ t: "restart" as const }) },
-  { weight: 8, arbitrary: fc.record({ t: fc.constant("answer" as const), pick: unit, early: fc.boolean() }) },
-  { weight: 3, arbitrary: fc.constant({ t: "older" as const }) },
-  { weight: 2, arbitrary: fc.constant({ t: "newer" as const }) },
-  { weight: 1, arbitrary: fc.constant({ t: "open" as const }) },
-  { weight: 4, arbitrary: fc.record({ t: fc.constant("time" as const), ms: fc.integer({ min: 5, max: 300 }) }) },
-);
+const weighted = (weight: number, arbitrary: fc.Arbitrary<Step>) => ({ weight, arbitrary });
+const steps = (changes: boolean) =>
+  fc.oneof(
+    weighted(
+      8,
+      fc.record({
+        t: fc.constant("send" as const),
+        n: fc.integer({ min: 1, max: 6 }),
+        sender: fc.integer({ min: 0, max: 2 }),
+        lateMs: fc.integer({ min: 0, max: 8 }),
+      }),
+    ),
+    weighted(
+      2,
+      fc.record({
+        t: fc.constant("flood" as const),
+        // Now and then more than a gap may hold waiting.
+        n: fc.oneof({ weight: 4, arbitrary: fc.integer({ min: 50, max: 700 }) }, fc.integer({ min: 1001, max: 1300 })),
+      }),
+    ),
+    weighted(1, fc.record({ t: fc.constant("dup" as const), back: unit })),
+    weighted(3, fc.record({ t: fc.constant("edit" as const), at: unit, near: fc.boolean(), empty: fc.boolean() })),
+    ...(changes
+      ? [
+          weighted(3, fc.record({ t: fc.constant("delete" as const), at: unit, near: fc.boolean() })),
+          weighted(1, fc.record({ t: fc.constant("prune" as const), at: unit, max: fc.integer({ min: 1, max: 600 }) })),
+        ]
+      : []),
+    weighted(
+      2,
+      fc.record({
+        t: fc.constant("own" as const),
+        echoFirst: fc.boolean(),
+        pageSkewMs: fc.integer({ min: -3 * 86400000, max: 3 * 86400000 }),
+      }),
+    ),
+    weighted(1, fc.constant({ t: "head" as const })),
+    weighted(1, fc.record({ t: fc.constant("stale" as const), back: unit })),
+    weighted(1, fc.record({ t: fc.constant("stall" as const), ms: fc.integer({ min: 500, max: 4000 }) })),
+    weighted(1, fc.record({ t: fc.constant("down" as const), kept: unit })),
+    weighted(1, fc.constant({ t: "up" as const })),
+    weighted(1, fc.record({ t: fc.constant("restart" as const), kept: unit })),
+    weighted(8, fc.record({ t: fc.constant("arrive" as const), part: unit })),
+    weighted(8, fc.record({ t: fc.constant("answer" as const), pick: unit, early: fc.boolean() })),
+    weighted(1, fc.record({ t: fc.constant("fail" as const), pick: unit })),
+    weighted(4, fc.constant({ t: "older" as const })),
+    weighted(2, fc.constant({ t: "newer" as const })),
+    weighted(1, fc.constant({ t: "open" as const })),
+    weighted(
+      1,
+      fc.record({
+        t: fc.constant("visit" as const),
+        n: fc.oneof(fc.integer({ min: 1, max: 4 }), fc.integer({ min: RESTORE_LIMIT, max: RESTORE_LIMIT + 20 })),
+      }),
+    ),
+    weighted(1, fc.constant({ t: "switch" as const })),
+    weighted(4, fc.record({ t: fc.constant("time" as const), ms: fc.integer({ min: 5, max: 300 }) })),
+  );
+export const stepArb: fc.Arbitrary<Step> = steps(true);
+// A daemon that pages by number: a delete moves every older message a place
+// newer, so a reader a page on would pass one by; no daemon change can help that.
+export const numberedStepArb: fc.Arbitrary<Step> = steps(false);
 
 // Enough microtask turns for a read's promise chain to move one hop.
 const turns = async (n = 30) => {
@@ -167,28 +261,89 @@ interface Asked {
   early: unknown;
   late: () => unknown;
   resolve: (v: unknown) => void;
+  reject: (e: unknown) => void;
+}
+
+// Every message copy a room's model holds, wherever in it.
+function copiesHeld(model: unknown): number {
+  let n = 0;
+  const walk = (v: unknown) => {
+    if (!v || typeof v !== "object") return;
+    if (Array.isArray(v)) {
+      for (const x of v) walk(x);
+      return;
+    }
+    const o = v as Record<string, unknown>;
+    if (typeof o.id === "string" && typeof o.inserted_at === "string") {
+      n++;
+      return;
+    }
+    for (const x of Object.values(o)) walk(x);
+  };
+  walk(model);
+  return n;
+}
+
+// What a room's model may hold, checked after every step.
+function withinBounds() {
+  const s = daemonCache.get();
+  const models = s.roomModelByChat as Record<string, { runs?: unknown[] }>;
+  expect(Object.keys(models).length, "rooms whose models are kept").toBeLessThanOrEqual(RESTORE_LIMIT);
+  expect(copiesHeld(models), "message copies all rooms hold").toBeLessThanOrEqual(APP_COPIES_LIMIT);
+  const model = models[CHAT];
+  if (!model) return;
+  expect(copiesHeld(model), "message copies one room holds").toBeLessThanOrEqual(ROOM_COPIES_LIMIT);
+  if (Array.isArray(model.runs)) expect(model.runs.length, "runs of one room").toBeLessThanOrEqual(ROOM_RUNS_LIMIT);
 }
 
 // One history: the room starts with `seeded` messages; then the steps; then
 // everything settles and the room is read through from end to end.
-export async function history(seeded: number, steps: Step[]) {
+export async function history(seeded: number, steps: Step[], opts: Options = {}) {
+  // The page's own timers (a read tried again a while later) keep the history's time, not the machine's.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
+  try {
+    return await played(seeded, steps, opts);
+  } finally {
+    vi.useRealTimers();
+  }
+}
+
+async function played(seeded: number, steps: Step[], opts: Options) {
   resetDaemonCache();
-  const room = new Room();
+  const room = new Room(!!opts.numbered);
   for (let i = 0; i < seeded; i++) room.add(SENDERS[i % 3]);
   const asked: Asked[] = [];
   let atOnce = false;
   const shell = installFakeShell();
+  let reads = 0;
+  // Every message a read's answer brought the page: the daemon gave a cursor for its place.
+  const readIds = new Set<string>();
+  const given = (answer: unknown) => {
+    for (const m of (answer as { messages?: RoomMessage[] }).messages ?? []) readIds.add(m.id);
+    return answer;
+  };
   const read = (command: string, reply: (args: Record<string, unknown>) => unknown) =>
     shell.answer(command, (args: Record<string, unknown> | undefined) => {
       const a = args ?? {};
-      if (atOnce) return reply(a);
+      if (a.chatId !== undefined && a.chatId !== CHAT) return otherHead(String(a.chatId));
+      reads++;
+      if (atOnce) return given(reply(a));
       // The daemon reads at some moment between the ask and the answer: at once, or when it answers.
       const early = reply(a);
-      return new Promise((resolve) => asked.push({ early, late: () => reply(a), resolve }));
+      return new Promise((resolve, reject) =>
+        asked.push({ early, late: () => reply(a), resolve: (v) => resolve(given(v)), reject }),
+      );
     });
-  let cachedHead: ReturnType<Room["head"]> | null = null;
+  // Every head the daemon made, and where the stream was then.
+  const made: { head: Head; at: number }[] = [];
+  const headNow = () => {
+    const head = room.head();
+    made.push({ head, at: sent.length });
+    return head;
+  };
+  let cachedHead: Head | null = null;
   read("room_message_snapshot", () => cachedHead ?? room.head());
-  read("refresh_room_messages", () => (cachedHead = room.head()));
+  read("refresh_room_messages", () => (cachedHead = headNow()));
   read("room_messages", (args) => room.page(args.query as never));
   read("room_send", () => "");
 
@@ -202,6 +357,8 @@ export async function history(seeded: number, steps: Step[]) {
   let heard = true;
   let stalledUntil = 0;
   const sent: unknown[] = [];
+  // Sent on the stream, not yet at the page.
+  const transit: unknown[] = [];
   // Where the page's present stream began. A repeat comes on the stream that
   // carried the original: the page may have missed what followed the original
   // while the stream was down (its delete), and a room message carries no
@@ -211,10 +368,22 @@ export async function history(seeded: number, steps: Step[]) {
   const emit = (e: unknown) => {
     if (!heard) return;
     sent.push(e);
-    if (up) intake.push(e);
+    if (!up) return;
+    if (opts.transit) transit.push(e);
+    else intake.push(e);
+  };
+  const arrive = (n: number) => {
+    for (const e of transit.splice(0, n)) intake.push(e);
+  };
+  // The stream ends: the share `kept` of what was on its way arrives, the rest is lost.
+  const streamEnds = (kept = 0) => {
+    arrive(Math.ceil(kept * transit.length));
+    transit.length = 0;
   };
   const live = (m: RoomMessage) => emit(event({ kind: "room_message", chat_id: CHAT, message: m }));
-  const unfollow = followOpenRoom(CHAT, "default");
+  const mutate = (mutation: Record<string, unknown>) =>
+    emit(event({ kind: "room_message_mutation", account_instance: INSTANCE, sequence: room.sequence, mutation }));
+  let unfollow = followOpenRoom(CHAT, "default");
   try {
     return await play();
   } finally {
@@ -224,9 +393,16 @@ export async function history(seeded: number, steps: Step[]) {
   async function play() {
     const loads: Promise<unknown>[] = [];
     const load = (p: Promise<unknown>) => loads.push(p.catch(() => {}));
+    // The user's own presses of older and newer still on their way: they may move the view.
+    let paging = 0;
+    const press = (p: Promise<unknown>) => {
+      paging++;
+      load(p.finally(() => paging--));
+    };
     load(hydrateRoomMessages(CHAT, "default"));
     const pass = async (ms: number) => {
       clock += ms;
+      vi.advanceTimersByTime(ms);
       const due = frame as { at: number; flush: () => void } | null;
       if (due && clock >= due.at && clock >= stalledUntil) {
         frame = null;
@@ -234,6 +410,13 @@ export async function history(seeded: number, steps: Step[]) {
       }
       await turns();
     };
+    const settle = async (p: Promise<unknown>) => {
+      let done = false;
+      void p.finally(() => (done = true));
+      for (let i = 0; i < 1000 && !done; i++) await pass(200);
+    };
+    const s = () => daemonCache.get();
+    const shownIds = () => (s().roomMessagesByChat[CHAT] ?? []).map((m) => m.id);
 
     // Anywhere in the room, or among the newest (where the head reads reach).
     const pick = (step: { at: number; near: boolean }) => {
@@ -242,6 +425,9 @@ export async function history(seeded: number, steps: Step[]) {
     };
     for (const step of steps) {
       const n = room.messages.length;
+      // A reader on older pages stays where they are, whatever comes, until they page themselves.
+      const reading = !!s().roomMsgHasNewerByChat[CHAT] && paging === 0;
+      const place = reading ? shownIds() : [];
       switch (step.t) {
         case "send":
           for (let i = 0; i < step.n; i++) live(room.add(SENDERS[(step.sender + i) % 3], i % 2 ? step.lateMs : 0));
@@ -257,30 +443,14 @@ export async function history(seeded: number, steps: Step[]) {
           break;
         }
         case "edit":
-          if (n) {
-            const m = room.edit(pick(step), step.empty);
-            emit(
-              event({
-                kind: "room_message_mutation",
-                account_instance: INSTANCE,
-                sequence: room.sequence,
-                mutation: { kind: "upsert", message: m },
-              }),
-            );
-          }
+          if (n) mutate({ kind: "upsert", message: room.edit(pick(step), step.empty) });
           break;
         case "delete":
-          if (n) {
-            const id = room.remove(pick(step));
-            emit(
-              event({
-                kind: "room_message_mutation",
-                account_instance: INSTANCE,
-                sequence: room.sequence,
-                mutation: { kind: "delete", chat_id: CHAT, message_id: id },
-              }),
-            );
-          }
+          if (n) mutate({ kind: "delete", chat_id: CHAT, message_id: room.remove(pick(step)) });
+          break;
+        case "prune":
+          for (let k = Math.min(Math.floor(step.at * n), step.max); k > 0; k--)
+            mutate({ kind: "delete", chat_id: CHAT, message_id: room.remove(0) });
           break;
         case "own": {
           // The daemon stamps the message with its clock; the page's copy carries the page's.
@@ -293,12 +463,21 @@ export async function history(seeded: number, steps: Step[]) {
           break;
         }
         case "head":
-          emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: room.head() }));
+          emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: headNow() }));
           break;
+        case "stale": {
+          const earlier = made.filter((h) => h.at >= streamFrom);
+          if (earlier.length) {
+            const { head } = earlier[Math.floor(step.back * earlier.length)];
+            emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: head }));
+          }
+          break;
+        }
         case "stall":
           stalledUntil = clock + step.ms;
           break;
         case "down":
+          if (up) streamEnds(step.kept);
           up = false;
           break;
         case "up":
@@ -310,7 +489,12 @@ export async function history(seeded: number, steps: Step[]) {
           break;
         case "restart":
           // The daemon went and came back: the connection returns, the stream is new.
+          streamEnds(step.kept);
+          streamFrom = sent.length;
           roomEventsLost(null, "reconnect");
+          break;
+        case "arrive":
+          arrive(Math.ceil(step.part * transit.length));
           break;
         case "answer":
           if (asked.length) {
@@ -318,13 +502,37 @@ export async function history(seeded: number, steps: Step[]) {
             a.resolve(step.early ? a.early : a.late());
           }
           break;
+        case "fail":
+          if (asked.length)
+            asked
+              .splice(Math.min(asked.length - 1, Math.floor(step.pick * asked.length)), 1)[0]
+              .reject({ kind: "Unavailable", message: "daemon unreachable" });
+          break;
         case "older":
-          load(loadMoreRoomMessages(CHAT, "default"));
+          press(loadMoreRoomMessages(CHAT, "default"));
           break;
         case "newer":
-          load(loadNewerRoomMessages(CHAT, "default"));
+          press(loadNewerRoomMessages(CHAT, "default"));
           break;
         case "open":
+          load(hydrateRoomMessages(CHAT, "default"));
+          break;
+        case "visit": {
+          unfollow();
+          for (let i = 0; i < step.n; i++) {
+            const other = `o-${i}`;
+            const stop = followOpenRoom(other, "default");
+            await settle(hydrateRoomMessages(other, "default"));
+            stop();
+          }
+          unfollow = followOpenRoom(CHAT, "default");
+          load(hydrateRoomMessages(CHAT, "default"));
+          break;
+        }
+        case "switch":
+          clearLocalAccountState();
+          // What the stream brought before is the old account's.
+          streamFrom = sent.length;
           load(hydrateRoomMessages(CHAT, "default"));
           break;
         case "time":
@@ -335,53 +543,106 @@ export async function history(seeded: number, steps: Step[]) {
           heard = step.t === "heard";
           break;
         case "check":
-          checks.push(daemonCache.get().roomMessagesByChat[CHAT] ?? []);
+          checks.push(s().roomMessagesByChat[CHAT] ?? []);
           break;
       }
       await pass(3);
+      withinBounds();
+      const moves = ["older", "newer", "visit", "switch"].includes(step.t);
+      const left = new Set(room.messages.map((m) => m.id));
+      if (reading && !moves && place.some((id) => left.has(id))) {
+        const now = new Set(shownIds());
+        expect(
+          place.some((id) => now.has(id)),
+          `a reader on older pages keeps their place through a "${step.t}" step`,
+        ).toBe(true);
+      }
     }
 
-    // Everything settles: the stream back, every event applied, every answer given.
+    // Everything settles: the stream back, every event arrived and applied, every answer given.
     if (!up) {
       up = true;
+      streamFrom = sent.length;
       intake.resync();
     }
     stalledUntil = 0;
     for (let quiet = 0; quiet < 3;) {
+      const moving = transit.length;
+      arrive(transit.length);
       await pass(500);
       const waiting = asked.splice(0);
       waiting.forEach((a) => a.resolve(a.late()));
       await turns(60);
-      quiet = waiting.length || frame ? 0 : quiet + 1;
+      quiet = waiting.length || frame || moving ? 0 : quiet + 1;
     }
     atOnce = true;
-    const settle = async (p: Promise<unknown>) => {
-      let done = false;
-      void p.finally(() => (done = true));
-      for (let i = 0; i < 1000 && !done; i++) await pass(200);
-    };
     await settle(Promise.all(loads));
+    // A read that failed left a way to try again; the user takes it.
+    if (s().roomMessageLoadByChat[CHAT]?.state === "error") await settle(hydrateRoomMessages(CHAT, "default"));
+    withinBounds();
 
     // What the user reaches: every window shown while paging back to the first
-    // message and forward to the newest again.
-    const s = () => daemonCache.get();
+    // message and forward to the newest again. Each press moves a page at
+    // most, so a room takes about a press a page each way.
+    const presses = Math.ceil((1.25 * room.messages.length) / PAGE_SIZE) + 12;
     const windows: RoomMessage[][] = [s().roomMessagesByChat[CHAT] ?? []];
-    for (let i = 0; i < 300 && s().roomMsgHasOlderByChat[CHAT]; i++) {
+    let back = 0;
+    for (; back < 3 * presses && s().roomMsgHasOlderByChat[CHAT]; back++) {
       await settle(loadMoreRoomMessages(CHAT, "default"));
       windows.push(s().roomMessagesByChat[CHAT] ?? []);
+      withinBounds();
     }
-    for (let i = 0; i < 300 && s().roomMsgHasNewerByChat[CHAT]; i++) {
+    const backWindows = windows.length;
+    const oldest = s().roomMessagesByChat[CHAT]?.[0]?.id;
+    const atOldest = { hasOlder: !!s().roomMsgHasOlderByChat[CHAT], oldest };
+    const readsBefore = reads;
+    // Messages no read brought: the page knows no cursor among them, and reaches them down from the head.
+    const unread = room.messages.filter((m) => !readIds.has(m.id)).length;
+    let forward = 0;
+    // Presses of newer that showed nothing new, and the most reads one press made.
+    let stuck = 0;
+    let mostReads = 0;
+    for (; forward < 3 * presses && s().roomMsgHasNewerByChat[CHAT]; forward++) {
+      const before = new Set(shownIds());
+      const was = reads;
       await settle(loadNewerRoomMessages(CHAT, "default"));
       windows.push(s().roomMessagesByChat[CHAT] ?? []);
+      if (shownIds().every((id) => before.has(id))) stuck++;
+      mostReads = Math.max(mostReads, reads - was);
+      withinBounds();
     }
-    return { room, windows, checks, last: s().roomMessagesByChat[CHAT] ?? [], s: s() };
+    const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown> } | undefined;
+    return {
+      room,
+      windows,
+      // Paging back ends with the window at the first message; forward goes on from there.
+      walks: [windows.slice(0, backWindows), windows.slice(backWindows - 1)],
+      checks,
+      last: s().roomMessagesByChat[CHAT] ?? [],
+      s: s(),
+      walk: {
+        presses,
+        back,
+        forward,
+        atOldest,
+        atNewest: { hasNewer: !!s().roomMsgHasNewerByChat[CHAT] },
+        forwardReads: reads - readsBefore,
+        mostReads,
+        stuck,
+        unread,
+        asksLeft: Object.keys(model?.asks ?? {}).length,
+      },
+    };
   }
 }
 
 // The checks: each window one unbroken run of the room, each message as the
-// daemon has it now, none twice; together every message; the last the newest.
-export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
-  const { room, windows, last } = result;
+// daemon has it now, none twice; together every message; the last the newest;
+// paging ends each way at the room's ends, in about a press a page, each press
+// forward showing newer messages at a few reads (but where no read gave the
+// page a cursor); and no read is left waiting in the model.
+export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
+  const { room, windows, walks, last, walk } = result;
   const truth = room.messages;
   const position = new Map(truth.map((m, i) => [m.id, i]));
   const reached = new Set<string>();
@@ -394,7 +655,37 @@ export function reachesTruth(result: Awaited<ReturnType<typeof history>>) {
     shown.forEach((m) => reached.add(m.id));
   }
   expect(truth.filter((m) => !reached.has(m.id)).map((m) => m.id)).toEqual([]);
+  // Each way on its own passes by nothing: back from where the reader was to
+  // the first message, and down from there to the newest.
+  walks.forEach((shown, way) => {
+    const seen = new Set(shown.flat().map((m) => m.id));
+    const upTo = way ? truth.length : (position.get(shown[0]?.at(-1)?.id ?? "") ?? -1) + 1;
+    expect(
+      truth
+        .slice(0, upTo)
+        .filter((m) => !seen.has(m.id))
+        .map((m) => m.id),
+      way ? "passed by while paging forward" : "passed by while paging back",
+    ).toEqual([]);
+  });
   expect(last.length).toBeLessThanOrEqual(WINDOW_LIMIT);
   expect(last.map((m) => m.id)).toEqual(truth.slice(truth.length - last.length).map((m) => m.id));
   if (truth.length) expect(last.length).toBeGreaterThan(0);
+  expect(walk.atOldest, "paging back ends at the room's first message").toEqual({
+    hasOlder: false,
+    oldest: truth[0]?.id,
+  });
+  expect(walk.atNewest, "paging forward ends").toEqual({ hasNewer: false });
+  expect(walk.back, "presses of older to reach the first message").toBeLessThanOrEqual(walk.presses);
+  expect(walk.forward, "presses of newer to reach the newest").toBeLessThanOrEqual(walk.presses);
+  // Each press of newer shows newer messages at a few reads, whatever the distance to the
+  // newest; only a stretch no read brought is walked down to from the head, a catch-up's
+  // pages (and a head read) a press.
+  const walking = walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0;
+  expect(walk.stuck, "presses of newer that showed nothing new").toBeLessThanOrEqual(walking);
+  expect(walk.mostReads, "reads one press of newer made").toBeLessThanOrEqual(CATCH_UP_PAGES + 1);
+  expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(
+    3 * walk.forward + (CATCH_UP_PAGES + 1) * walking,
+  );
+  expect(walk.asksLeft, "reads the model still waits for").toBe(0);
 }

@@ -2,27 +2,42 @@
 // room, over generated histories: sends from several senders (a few ms out of
 // time order), late and duplicate messages, edits and deletes anywhere, the
 // user's own sends, heads pushed by the daemon, stalls that end in a cut
-// backlog, outages of the stream, restarts, and every read answered in any
-// order among the events (early or late). The inputs go through the real
-// event intake and the real loaders. Afterwards paging back to the first
-// message and forward to the newest must show every message the daemon
-// holds, in order, as it now stands, none twice and nothing else.
+// backlog, outages of the stream, restarts, stale and repeated pushed heads,
+// deletes of everything below a point, failing reads, a hundred other rooms
+// visited, the account cleared, and every read answered in any order among
+// the events (early or late). Events come on the stream, each read's answer on
+// its own connection: an answer may reach the page before events the daemon
+// sent before it. The inputs go through the real event intake and the real
+// loaders. Meanwhile a room holds a bounded part of itself, and a reader on
+// older pages keeps their place. Afterwards paging back to the first message
+// and forward to the newest must end, showing every message the daemon holds,
+// in order, as it now stands, none twice and nothing else.
 //
-// ROOM_TRUTH_RUNS, ROOM_TRUTH_STEPS and ROOM_TRUTH_SEED set a longer run.
+// ROOM_TRUTH_RUNS, ROOM_TRUTH_STEPS, ROOM_TRUTH_SEED and ROOM_TRUTH_CHANNELS
+// ("one", "two" or "both") set a longer run.
 
 import fc from "fast-check";
 import { afterEach, beforeEach, describe, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
-import { history, reachesTruth, stepArb, type Step } from "../../test/roomHistory";
+import { history, numberedStepArb, reachesTruth, stepArb, type Options, type Step } from "../../test/roomHistory";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
-const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 120);
+const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 60);
 const STEPS = Number(env.ROOM_TRUTH_STEPS ?? 60);
 const SEED = Number(env.ROOM_TRUTH_SEED ?? 20261219);
+const CHANNELS = env.ROOM_TRUTH_CHANNELS ?? "both";
+const TIMEOUT = Number(env.ROOM_TRUTH_TIMEOUT_MS ?? 600_000);
+const transit = CHANNELS === "one" ? fc.constant(false) : CHANNELS === "two" ? fc.constant(true) : fc.boolean();
+// Rooms of a few messages, of a window or so, and now and then of thousands.
+const seededArb = fc.oneof(
+  { weight: 4, arbitrary: fc.integer({ min: 0, max: 150 }) },
+  { weight: 4, arbitrary: fc.integer({ min: 0, max: 1600 }) },
+  { weight: 1, arbitrary: fc.integer({ min: 0, max: 10_000 }) },
+);
 
 // A flood past an empty head: the run at the head is trimmed, and the boundary below it with it.
 const TRIMMED_HEAD_RUN: Step[] = [
@@ -35,8 +50,16 @@ const TRIMMED_HEAD_RUN: Step[] = [
   { t: "flood", n: 509 },
 ];
 
+const answer = (early = false): Step => ({ t: "answer", pick: 0, early });
+const wait = (ms = 50): Step => ({ t: "time", ms });
+// The first reads of the room answered: its head is shown.
+const OPENED: Step[] = [answer(), wait(), answer(), wait()];
+// Older pages read, one at a time.
+const pagesBack = (n: number): Step[] =>
+  Array.from({ length: n }, (): Step[] => [{ t: "older" }, wait(), answer(), wait()]).flat();
+
 // Histories shrunk from failures found, each the smallest that showed its fault.
-const FOUND: [string, number, Step[]][] = [
+const FOUND: [string, number, Step[], Options?][] = [
   [
     "a message seen live after a head was asked stays when an earlier pushed head had it",
     0,
@@ -105,6 +128,275 @@ const FOUND: [string, number, Step[]][] = [
     TRIMMED_HEAD_RUN,
   ],
   [
+    "a pushed head made before later messages leaves them",
+    0,
+    [answer(), answer(), { t: "send", n: 3, sender: 0, lateMs: 0 }, { t: "stale", back: 0 }],
+  ],
+  [
+    "a pushed head repeated after later messages leaves them",
+    0,
+    [answer(), answer(), { t: "head" }, { t: "send", n: 3, sender: 0, lateMs: 0 }, { t: "stale", back: 0.99 }],
+  ],
+  [
+    "a reader on older pages while heads and floods come holds at most three runs",
+    1500,
+    [
+      answer(),
+      answer(),
+      ...Array.from({ length: 8 }, (): Step[] => [{ t: "older" }, answer(), { t: "time", ms: 5 }]).flat(),
+      ...Array.from({ length: 6 }, (): Step[] => [
+        { t: "head" },
+        { t: "flood", n: 700 },
+        wait(300),
+        { t: "open" },
+        wait(300),
+        answer(),
+        answer(),
+      ]).flat(),
+    ],
+  ],
+  [
+    "paging back ends when everything below a boundary was deleted",
+    300,
+    [answer(), answer(), { t: "prune", at: 0.67, max: 600 }, wait(300)],
+  ],
+  [
+    "a message deleted before a hundred other rooms were visited stays deleted on a repeat of its event",
+    10,
+    [
+      answer(),
+      answer(),
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "delete", at: 0, near: true },
+      wait(300),
+      { t: "visit", n: 101 },
+      answer(),
+      answer(),
+      wait(300),
+      { t: "dup", back: 0.99 },
+    ],
+  ],
+  ["each press of newer in a room of 5,000 read from its first message shows newer messages", 5000, []],
+  [
+    "a reader 1,600 back keeps their place through a daemon restart",
+    2000,
+    [
+      ...OPENED,
+      ...pagesBack(16),
+      { t: "check" },
+      { t: "restart" },
+      wait(300),
+      { t: "check" },
+      answer(),
+      wait(),
+      { t: "check" },
+      answer(),
+      wait(),
+      { t: "check" },
+      wait(500),
+    ],
+  ],
+  ["a daemon that gives no cursor is paged by number to its first message", 500, [], { numbered: true }],
+  [
+    "a head that overtakes the messages it holds leaves paging back with an end",
+    0,
+    [
+      { t: "fail", pick: 0 },
+      { t: "flood", n: 50 },
+      { t: "arrive", part: 5e-324 },
+      { t: "answer", pick: 0, early: true },
+    ],
+    { transit: true },
+  ],
+  ["a read asked before the account's state is cleared leaves nothing waiting", 0, [answer(), { t: "switch" }]],
+  [
+    "a room whose head reads are overtaken by more than a gap holds, three times, is read at last",
+    0,
+    [
+      answer(),
+      wait(),
+      ...Array.from({ length: 3 }, (): Step[] => [
+        { t: "flood", n: 1001 },
+        wait(300),
+        wait(300),
+        answer(),
+        wait(300),
+      ]).flat(),
+      wait(300),
+    ],
+  ],
+  [
+    "a page asked before a gap and answered after it brings back no message deleted in the gap",
+    300,
+    [
+      ...OPENED,
+      { t: "older" },
+      wait(),
+      { t: "down" },
+      { t: "delete", at: 0.5, near: false },
+      { t: "up" },
+      wait(300),
+      { t: "answer", pick: 0.99, early: false },
+      wait(),
+      { t: "answer", pick: 0.99, early: false },
+      wait(),
+      answer(true),
+      wait(),
+    ],
+  ],
+  [
+    "an edit lost while the stream was down shows as the daemon has it once the gap is read",
+    46,
+    [
+      { t: "flood", n: 55 },
+      answer(),
+      { t: "arrive", part: 0 },
+      answer(),
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 4, sender: 0, lateMs: 0 },
+      { t: "older" },
+      { t: "open" },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "down", kept: 0.9836065573770493 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "older" },
+      { t: "edit", at: 0, near: false, empty: false },
+      answer(true),
+    ],
+    { transit: true },
+  ],
+  [
+    "older pages read while the stream was silently down show nothing deleted meanwhile once the gap is read",
+    291,
+    [
+      answer(true),
+      { t: "answer", pick: 0.999, early: false },
+      { t: "down", kept: 1e-9 },
+      wait(300),
+      { t: "flood", n: 1205 },
+      { t: "older" },
+      answer(true),
+      { t: "prune", at: 0.999, max: 231 },
+    ],
+    { transit: true },
+  ],
+  [
+    "a cached head older than a flood, shown when the room is opened again, leaves no hole once its head is read",
+    10,
+    [
+      { t: "delete", at: 0, near: true },
+      { t: "restart", kept: 1e-9 },
+      answer(true),
+      answer(true),
+      { t: "flood", n: 1235 },
+      { t: "stale", back: 0 },
+      { t: "send", n: 4, sender: 1, lateMs: 0 },
+      { t: "switch" },
+    ],
+  ],
+  [
+    "a room grown by floods at its head is read down from its first message a page a press",
+    1362,
+    [answer(), answer(), { t: "flood", n: 671 }, { t: "flood", n: 634 }, { t: "flood", n: 607 }],
+  ],
+  [
+    "a room whose first read waits behind more than a gap holds is read down a page a press",
+    0,
+    [{ t: "flood", n: 1081 }, answer(), { t: "flood", n: 1089 }, { t: "flood", n: 1055 }, { t: "older" }],
+  ],
+  [
+    "a room flooded after a restart, a silent outage and failed reads is paged back whole",
+    0,
+    [
+      { t: "flood", n: 616 },
+      answer(),
+      answer(true),
+      { t: "restart", kept: 1e-9 },
+      { t: "time", ms: 249 },
+      { t: "down", kept: 1e-9 },
+      { t: "open" },
+      { t: "fail", pick: 0 },
+      { t: "older" },
+      answer(true),
+      answer(true),
+      { t: "fail", pick: 0 },
+      { t: "fail", pick: 0 },
+      answer(),
+      { t: "flood", n: 1075 },
+    ],
+  ],
+  [
+    "a head pushed again after a silent outage and new messages leaves the room as the daemon holds it",
+    10,
+    [
+      // Nothing on its way: a moment passes.
+      { t: "arrive", part: 0 },
+      { t: "head" },
+      answer(),
+      { t: "fail", pick: 0 },
+      { t: "down", kept: 1e-9 },
+      { t: "time", ms: 147 },
+      { t: "delete", at: 0, near: false },
+      answer(true),
+      { t: "up" },
+      { t: "send", n: 5, sender: 0, lateMs: 8 },
+      { t: "stale", back: 0 },
+      { t: "flood", n: 512 },
+    ],
+  ],
+  [
+    "a reader who paged back after a restart and came back from another room pages back whole",
+    797,
+    [
+      answer(true),
+      { t: "restart", kept: 1e-9 },
+      { t: "time", ms: 208 },
+      { t: "older" },
+      answer(true),
+      answer(),
+      { t: "visit", n: 1 },
+      answer(),
+      { t: "down", kept: 1e-9 },
+      { t: "own", echoFirst: false, pageSkewMs: -205668157 },
+    ],
+  ],
+  [
+    "a room opened twice, with failed reads, a stall and an outage, then the account cleared, pages back whole",
+    341,
+    [
+      answer(true),
+      answer(),
+      { t: "time", ms: 225 },
+      { t: "open" },
+      { t: "open" },
+      answer(true),
+      { t: "fail", pick: 0 },
+      { t: "stall", ms: 1979 },
+      { t: "older" },
+      { t: "fail", pick: 0 },
+      answer(),
+      { t: "down", kept: 1e-9 },
+      answer(true),
+      { t: "own", echoFirst: true, pageSkewMs: 28702400 },
+      { t: "switch" },
+    ],
+  ],
+  [
+    "a room whose first head overtakes floods on their way is read down a page a press",
+    73,
+    [
+      { t: "flood", n: 1191 },
+      { t: "send", n: 4, sender: 0, lateMs: 0 },
+      { t: "flood", n: 667 },
+      { t: "flood", n: 569 },
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+      { t: "flood", n: 489 },
+    ],
+    { transit: true },
+  ],
+  [
     "a walk back reaches a run that lost its old end however far the head moved on meanwhile",
     0,
     [
@@ -120,8 +412,8 @@ const FOUND: [string, number, Step[]][] = [
 ];
 
 describe("what the user can reach of a room", () => {
-  it.each(FOUND)("%s", async (_name, seeded, steps) => {
-    reachesTruth(await history(seeded, steps));
+  it.each(FOUND)("%s", async (_name, seeded, steps, opts) => {
+    reachesTruth(await history(seeded, steps, opts));
   });
 
   it(
@@ -129,15 +421,34 @@ describe("what the user can reach of a room", () => {
     async () => {
       await fc.assert(
         fc.asyncProperty(
-          fc.oneof(fc.integer({ min: 0, max: 150 }), fc.integer({ min: 0, max: 1600 })),
+          seededArb,
           fc.array(stepArb, { maxLength: STEPS, size: "max" }),
-          async (seeded, steps) => {
-            reachesTruth(await history(seeded, steps));
+          transit,
+          async (seeded, steps, transit) => {
+            reachesTruth(await history(seeded, steps, { transit }));
           },
         ),
         { numRuns: RUNS, seed: SEED, endOnFailure: false },
       );
     },
-    Number(env.ROOM_TRUTH_TIMEOUT_MS ?? 600_000),
+    TIMEOUT,
+  );
+
+  it(
+    "is every message of a daemon that pages by number, after any history without deletes",
+    async () => {
+      await fc.assert(
+        fc.asyncProperty(
+          seededArb,
+          fc.array(numberedStepArb, { maxLength: STEPS, size: "max" }),
+          transit,
+          async (seeded, steps, transit) => {
+            reachesTruth(await history(seeded, steps, { transit, numbered: true }));
+          },
+        ),
+        { numRuns: Math.max(1, Math.round(RUNS / 4)), seed: SEED, endOnFailure: false },
+      );
+    },
+    TIMEOUT,
   );
 });

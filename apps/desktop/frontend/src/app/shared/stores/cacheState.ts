@@ -106,8 +106,9 @@ export function initialSlices() {
       // Each room's conversation as the daemon has proven it, and the chats by last use (least recent first).
       roomModelByChat: {} as Dict<RoomModel>,
       roomModelUse: [] as string[],
-      // The account instance of each room's mutations and the highest sequence taken (each is taken once).
-      roomSequenceByChat: {} as Dict<{ instance: string; sequence: number }>,
+      // The account instance of each room's mutations, the highest sequence taken (each is taken once)
+      // and the messages deleted (id to sequence): kept when the room's model goes, so a repeat stays refused.
+      roomSequenceByChat: {} as Dict<{ instance: string; sequence: number; deleted?: Dict<number> }>,
       roomMessagesByChat: {} as Dict<RoomMessage[]>,
       roomMessageLoadByChat: {} as Dict<LoadState>,
       roomHeadConfirmedByChat: {} as Dict<boolean>,

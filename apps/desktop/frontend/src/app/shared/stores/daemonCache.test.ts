@@ -1,8 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../../bridge";
-import { installFakeShell } from "../../../test/fakeShell";
+import { installFakeShell, tick } from "../../../test/fakeShell";
 import { applyEvent, applyEvents, clearLocalAccountState, daemonCache, resetDaemonCache } from "./daemonCache";
-import { applyRoomInputs } from "./roomMessages";
+import {
+  applyRoomInputs,
+  followOpenRoom,
+  hydrateRoomMessages,
+  loadMoreRoomMessages,
+  loadNewerRoomMessages,
+} from "./roomMessages";
 import { setConn } from "./accountCache";
 import { hydratePeers } from "./peersCache";
 import { hydrateRooms } from "./roomsCache";
@@ -299,5 +305,160 @@ describe("slices", () => {
     contactsCache.set({ contactsVersion: 0 });
     expect(heard).toEqual([]);
     for (const stop of stops) stop();
+  });
+});
+
+describe("room messages", () => {
+  const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
+  const m = (i: number) => msg(`mb-${String(i).padStart(5, "0")}`, at(i));
+  const recovery = { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 };
+  // A daemon's room of `n` messages, read by cursor; `reads` counts every head and page read.
+  const room = (shell: ReturnType<typeof installFakeShell>, n: number) => {
+    const all = Array.from({ length: n }, (_, i) => m(i));
+    const below = (end: number) => {
+      const from = Math.max(0, end - 100);
+      return {
+        messages: all.slice(from, end),
+        next_cursor: from > 0 ? `before-${from}` : null,
+        has_more: from > 0,
+        account_instance: "acct",
+        last_included_mutation_sequence: 0,
+      };
+    };
+    const head = () => ({ chat_id: "c", ...below(all.length), recovery });
+    shell.answer("room_message_snapshot", head);
+    shell.answer("refresh_room_messages", head);
+    shell.answer("room_messages", (args: Record<string, unknown> | undefined) => {
+      const cursor = String((args?.query as { cursor?: string })?.cursor ?? "");
+      return {
+        ...below(cursor ? Number(cursor.slice("before-".length)) : all.length),
+        page: 1,
+        total_pages: 0,
+        limit: 100,
+      };
+    });
+    return all;
+  };
+  const reads = (shell: ReturnType<typeof installFakeShell>) =>
+    shell.count("refresh_room_messages") + shell.count("room_messages");
+  const shown = () => (daemonCache.get().roomMessagesByChat.c ?? []).map((x) => x.id);
+
+  it("read down from the first of 5,000 show every message, a few reads a press", async () => {
+    const shell = installFakeShell();
+    const all = room(shell, 5000);
+    const stop = followOpenRoom("c", "default");
+    await hydrateRoomMessages("c", "default");
+    for (let i = 0; i < 100 && daemonCache.get().roomMsgHasOlderByChat.c; i++)
+      await loadMoreRoomMessages("c", "default");
+    expect(shown()[0]).toBe(all[0].id);
+    const seen = new Set(shown());
+    let most = 0;
+    for (let i = 0; i < 100 && daemonCache.get().roomMsgHasNewerByChat.c; i++) {
+      const before = reads(shell);
+      await loadNewerRoomMessages("c", "default");
+      most = Math.max(most, reads(shell) - before);
+      shown().forEach((id) => seen.add(id));
+    }
+    stop();
+    expect(all.filter((x) => !seen.has(x.id)).map((x) => x.id)).toEqual([]);
+    expect(shown().at(-1)).toBe(all.at(-1)!.id);
+    expect(most).toBeLessThanOrEqual(2);
+  });
+
+  it("keep a head read on its way while the room waits: after a gap, past a full wait, and after a failed read", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "Date"] });
+    try {
+      const shell = installFakeShell();
+      room(shell, 10);
+      const stop = followOpenRoom("c", "default");
+      await hydrateRoomMessages("c", "default");
+      const asked = reads(shell);
+      // A reconnect's gap alone, then more new messages than a wait holds.
+      applyRoomInputs([{ roomInput: { chat: null, input: { kind: "gap" } } }]);
+      applyEvents(
+        Array.from({ length: 1001 }, (_, i) =>
+          ev("human/default", { kind: "room_message", chat_id: "c", message: m(10 + i) }),
+        ),
+      );
+      await vi.advanceTimersByTimeAsync(0);
+      expect(reads(shell)).toBeGreaterThan(asked);
+      expect(daemonCache.get().roomModelByChat.c.awaiting).toBe(false);
+      // A failed read shows its error and is tried again a while later.
+      shell.reject("refresh_room_messages", { kind: "DaemonOffline", message: "daemon offline" });
+      applyRoomInputs([{ roomInput: { chat: null, input: { kind: "gap" } } }]);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(daemonCache.get().roomMessageLoadByChat.c?.state).toBe("error");
+      room(shell, 12);
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(daemonCache.get().roomModelByChat.c.awaiting).toBe(false);
+      expect(shown().at(-1)).toBe("mb-00011");
+      stop();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("refuse a repeat of a deleted message's event after a hundred other rooms pushed its model out", async () => {
+    const shell = installFakeShell();
+    room(shell, 3);
+    await hydrateRoomMessages("c", "default");
+    applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: m(3) }));
+    applyEvent(
+      ev("human/default", {
+        kind: "room_message_mutation",
+        account_instance: "acct",
+        sequence: 1,
+        mutation: { kind: "delete", chat_id: "c", message_id: m(3).id },
+      }),
+    );
+    for (let i = 0; i < 100; i++)
+      applyRoomInputs([
+        { roomInput: { chat: `r${i}`, input: { kind: "ask", id: `r${i}` } } },
+        {
+          roomInput: {
+            chat: `r${i}`,
+            input: {
+              kind: "head",
+              ask: `r${i}`,
+              snapshot: { chat_id: `r${i}`, messages: [], has_more: false } as never,
+            },
+          },
+        },
+      ]);
+    expect(daemonCache.get().roomModelByChat.c).toBeUndefined();
+    shell.answer("refresh_room_messages", {
+      chat_id: "c",
+      messages: [m(0), m(1), m(2)],
+      next_cursor: null,
+      has_more: false,
+      account_instance: "acct",
+      last_included_mutation_sequence: 1,
+      recovery,
+    });
+    await hydrateRoomMessages("c", "default");
+    applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: m(3) }));
+    expect(shown()).toEqual(["mb-00000", "mb-00001", "mb-00002"]);
+  });
+
+  it("leave no read in the model whose answer an account switch dropped", async () => {
+    const shell = installFakeShell();
+    room(shell, 3);
+    let answer: (v: unknown) => void = () => {};
+    shell.answer("refresh_room_messages", () => new Promise((r) => (answer = r)));
+    const load = hydrateRoomMessages("c", "default");
+    await tick();
+    clearLocalAccountState();
+    // The room opened again for the account signed in now.
+    room(shell, 3);
+    await hydrateRoomMessages("c", "default");
+    answer({ chat_id: "c", messages: [], next_cursor: null, has_more: false, recovery });
+    await load;
+    await tick();
+    expect(Object.keys(daemonCache.get().roomModelByChat.c?.asks ?? {})).toEqual([]);
+  });
+
+  it("bump the participant refresh version when the account's own peer comes back", () => {
+    applyEvent(ev("human/default", { kind: "peer_state", state: "connected" }));
+    expect(daemonCache.get().participantRefreshVersion).toBe(1);
   });
 });

@@ -48,8 +48,8 @@ import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
 import { planDocumentChanged } from "./planChange";
 import { byTime } from "./messageRun";
-import type { Mutation } from "./roomModel";
-import { forgetRoomPatch, isRoomInput, roomInputPatch, type QueuedRoomInput } from "./roomMessages";
+import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
+import { forgetRoomPatch, isRoomInput, keepHeadReadsGoing, roomInputPatch, type QueuedRoomInput } from "./roomMessages";
 import {
   laneChangePlan,
   laneKey,
@@ -183,7 +183,7 @@ function mutationWithMentions(
   if (!(seq > seqBefore)) return null;
   const window = {
     ...roomInputPatch(s, chat, { kind: "mutation", instance: namespace, sequence: seq, mutation }),
-    roomSequenceByChat: { ...s.roomSequenceByChat, [chat]: { instance: namespace, sequence: seq } },
+    roomSequenceByChat: takenPatch(s.roomSequenceByChat, chat, namespace, seq, mutation),
   };
   let state = window ? { ...s, ...window } : s;
   const out: Partial<CacheState> = { ...(window ?? {}) };
@@ -196,6 +196,45 @@ function mutationWithMentions(
   else if (mutation.kind === "upsert" && mutation.message)
     put(mentionUpsertPatch(state, profile, chat, mutation.message, true));
   return Object.keys(out).length ? out : null;
+}
+
+// Deletes kept per account instance beyond any room's model, at most this many over all rooms.
+export const APP_TOMBSTONE_LIMIT = 10 * TOMBSTONE_LIMIT;
+
+// A change taken for a room: its instance and sequence, and a delete's tombstone
+// (the room's lowest sequences go past TOMBSTONE_LIMIT, everyone's past APP_TOMBSTONE_LIMIT).
+function takenPatch(
+  taken: CacheState["roomSequenceByChat"],
+  chat: string,
+  instance: string,
+  seq: number,
+  mutation: Mutation,
+): CacheState["roomSequenceByChat"] {
+  const held = taken[chat]?.instance === instance ? taken[chat] : undefined;
+  const id = mutation.kind === "delete" ? String(mutation.message_id ?? "") : "";
+  let deleted = held?.deleted ?? {};
+  if (id) deleted = lowestOut({ ...deleted, [id]: seq }, TOMBSTONE_LIMIT);
+  const out = { ...taken, [chat]: { instance, sequence: seq, deleted } };
+  if (!id) return out;
+  let total = 0;
+  for (const t of Object.values(out)) total += Object.keys(t.deleted ?? {}).length;
+  while (total > APP_TOMBSTONE_LIMIT) {
+    // The lowest sequence of the room holding the most goes.
+    const [most] = Object.entries(out).reduce((a, b) =>
+      Object.keys(b[1].deleted ?? {}).length > Object.keys(a[1].deleted ?? {}).length ? b : a,
+    );
+    const d = out[most].deleted ?? {};
+    out[most] = { ...out[most], deleted: lowestOut(d, Object.keys(d).length - 1) };
+    total--;
+  }
+  return out;
+}
+
+function lowestOut(d: Dict<number>, limit: number): Dict<number> {
+  const ids = Object.keys(d);
+  if (ids.length <= limit) return d;
+  const keep = ids.sort((a, b) => d[b] - d[a]).slice(0, limit);
+  return Object.fromEntries(keep.map((id) => [id, d[id]]));
 }
 
 // The room of a well-formed `room_message` event, else null.
@@ -235,9 +274,10 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
       };
     case "peer_state": {
       const cur = s.peers[peer];
-      if (!cur) return null;
       const state = k.state as PeerStatus["state"];
-      const bump = (isHuman(peer) || cur.state === "reconnecting") && (state === "connected" || state === "degraded");
+      const bump = (isHuman(peer) || cur?.state === "reconnecting") && (state === "connected" || state === "degraded");
+      // The account's own peer has no row among the peers, but its return still counts.
+      if (!cur) return bump ? { participantRefreshVersion: s.participantRefreshVersion + 1 } : null;
       return {
         peers: { ...s.peers, [peer]: { ...cur, state } },
         ...(bump ? { participantRefreshVersion: s.participantRefreshVersion + 1 } : {}),
@@ -558,6 +598,7 @@ export function applyEvents(events: unknown[]): void {
   effects = [];
   for (const run of started) run();
   for (const item of delivered) item.done?.();
+  keepHeadReadsGoing(events.some((e) => !isRoomInput(e)));
 }
 
 // Events a cut dropped from the queue: their rooms read their heads again,
@@ -619,8 +660,13 @@ export function clearLocalAccountState(): void {
     deploymentStatus,
     deploymentHydrated,
     deploymentVersion,
+    roomSequenceByChat,
   } = daemonCache.get();
   restartSlices({
+    // Each room's deletes and sequence stay with the account instance they
+    // came under: the same account signed in again still refuses a repeat of
+    // a deleted message's event; another instance starts the room over.
+    roomSequenceByChat,
     accountsByProfile,
     accountsHydrated,
     connStatus,

@@ -11,10 +11,14 @@ import {
   CATCH_UP_PAGES,
   emptyRoom,
   nextNewer,
+  type Link,
+  type NextRead,
   nextOlder,
   overBound,
   PAGE_SIZE,
   paging,
+  readAgain,
+  shownRun,
   stepRoom,
   windowOf,
   type RoomInput,
@@ -87,6 +91,21 @@ export function forgetRoomPatch(s: CacheState, chat: string, out: Partial<CacheS
   return out;
 }
 
+// A room's new model starts from what outlives models: the account instance
+// of its changes, the highest sequence taken and its deletes.
+function freshModel(s: CacheState, chat: string): RoomModel {
+  const taken = s.roomSequenceByChat[chat];
+  if (!taken) return emptyRoom();
+  return { ...emptyRoom(taken.instance), sequence: taken.sequence, deleted: { ...(taken.deleted ?? {}) } };
+}
+
+// Copies held over all rooms' models at most: past it the least recently used
+// models go whole (their deletes stay), never the IN_USE most recently used
+// (the rooms on screen), which hold at most 4 x 7,400 between them.
+export const APP_COPY_LIMIT = 30000;
+const IN_USE = 4;
+const copiesOf = (m: RoomModel) => m.waiting.length + m.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0);
+
 // One input into the store. A room without a model takes only what opens one (a read begun, a send).
 export function roomInputPatch(s: CacheState, chat: string | null, input: RoomInput): Partial<CacheState> {
   const out: Partial<CacheState> = {};
@@ -95,14 +114,13 @@ export function roomInputPatch(s: CacheState, chat: string | null, input: RoomIn
   for (const c of chats) {
     const held = models()[c];
     if (!held && !uses(input)) continue;
-    const next = stepRoom(held ?? emptyRoom(), input);
+    const next = stepRoom(held ?? freshModel(s, c), input);
     out.roomModelByChat = { ...models(), [c]: next };
     shownFields(s, out, c, next);
-    if (!uses(input)) continue;
-    const order = (out.roomModelUse ?? s.roomModelUse).filter((x) => x !== c);
-    order.push(c);
+    const order = (out.roomModelUse ?? s.roomModelUse).filter((x) => !uses(input) || x !== c);
+    if (uses(input)) order.push(c);
     out.roomModelUse = order;
-    for (const gone of overBound(order)) {
+    for (const gone of [...overBound(order), ...overCopies(models(), order)]) {
       const reading = !!models()[gone] && paging(models()[gone]).hasNewer;
       forgetRoomPatch({ ...s, ...out }, gone, out);
       // The reader was paging through what had to go: say so.
@@ -112,6 +130,19 @@ export function roomInputPatch(s: CacheState, chat: string | null, input: RoomIn
           error: "Conversation window changed; retry to reload.",
         });
     }
+  }
+  return out;
+}
+
+// The least recently used models to drop so that all hold at most APP_COPY_LIMIT copies.
+function overCopies(models: Record<string, RoomModel>, order: readonly string[]): string[] {
+  let total = 0;
+  for (const c of order) if (models[c]) total += copiesOf(models[c]);
+  const out: string[] = [];
+  for (let i = 0; i < order.length - IN_USE && total > APP_COPY_LIMIT; i++) {
+    if (!models[order[i]]) continue;
+    total -= copiesOf(models[order[i]]);
+    out.push(order[i]);
   }
   return out;
 }
@@ -152,6 +183,7 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
     return out;
   });
   for (const item of items) item.done?.();
+  keepHeadReadsGoing();
 }
 
 // Resolves once the input is in the store.
@@ -164,7 +196,8 @@ export function deliver(chat: string | null, input: RoomInput): Promise<void> {
 }
 
 let asks = 0;
-// A read: announced before it is sent, its answer (or failure) delivered in turn.
+// A read: announced before it is sent, its answer (or failure) delivered in
+// turn. One the account switch made moot leaves the model too.
 async function read<T>(chat: string, call: () => Promise<T>): Promise<{ id: string; answer: T } | null> {
   const id = `read-${++asks}`;
   const start = loadGeneration();
@@ -176,16 +209,37 @@ async function read<T>(chat: string, call: () => Promise<T>): Promise<{ id: stri
     void deliver(chat, { kind: "failed", id });
     throw e;
   }
-  if (start !== loadGeneration()) return null;
+  if (start !== loadGeneration()) {
+    void deliver(chat, { kind: "failed", id });
+    return null;
+  }
   return { id, answer };
 }
 
 const setLoad = (chat: string, load: CacheState["roomMessageLoadByChat"][string]) =>
   wholeCache.set((s) => ({ roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chat]: load } }));
 
-// Head reads in a row for one gap before giving up: each answer asked before a newer gap cannot close it.
+// Head reads in a row for one gap before the next waits: each answer asked
+// before a newer gap (or behind a change taken since) cannot close it. Then
+// the room goes on waiting with a read scheduled, each a while after the one
+// before (backing off), until one closes it.
 const HEAD_TRIES = 3;
+const BACKOFF_MS = [500, 1000, 2000, 5000, 10000, 30000];
+// Loads on their way per room, of the account state they began in (one from before a switch holds up nothing).
 const inFlight = new Map<string, Promise<void>>();
+const ofNow = (key: string) => `${loadGeneration()}|${key}`;
+// Per room (profile:chat): the reads in a row that left it waiting, and when the next may go.
+const waits = new Map<string, { generation: number; tries: number; notBefore: number }>();
+
+// After a failed read: tried again a while later, or (the first HEAD_TRIES in
+// a row) at the next batch of daemon events, whichever comes first.
+function backOff(key: string): void {
+  const held = waits.get(key);
+  const tries = (held?.generation === loadGeneration() ? held.tries : 0) + 1;
+  const wait = BACKOFF_MS[Math.min(tries - 1, BACKOFF_MS.length - 1)];
+  waits.set(key, { generation: loadGeneration(), tries, notBefore: Date.now() + wait });
+  setTimeout(() => keepHeadReadsGoing(), wait);
+}
 
 export function hydrateRoomMessages(
   chat: string,
@@ -194,7 +248,7 @@ export function hydrateRoomMessages(
   refresh = true,
 ): Promise<void> {
   const key = `${profile}:${chat}`;
-  const running = inFlight.get(key);
+  const running = inFlight.get(ofNow(key));
   if (running) return refresh ? running.then(() => hydrateRoomMessages(chat, profile, reason, refresh)) : running;
   const run = (async () => {
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
@@ -212,7 +266,12 @@ export function hydrateRoomMessages(
     }
     if (!refresh) return;
     try {
-      for (let i = 0; i < HEAD_TRIES; i++) {
+      // Reads in a row that came behind a change taken meanwhile (the gap
+      // they were asked in still open); one overtaken by a newer gap is asked
+      // again at once, as inputs keep coming.
+      let behind = 0;
+      for (;;) {
+        const epoch = roomModelOf(chat)?.epoch;
         const fresh = await read(chat, () => api.refreshRoomMessages(profile, chat, reason as never));
         if (!fresh) return;
         // An answer that names another room is not this room's head.
@@ -221,24 +280,102 @@ export function hydrateRoomMessages(
           break;
         }
         await deliver(chat, { kind: "head", snapshot: fresh.answer, ask: fresh.id });
-        // A gap began while it was on its way: once more.
-        if (!roomModelOf(chat)?.awaiting) break;
+        const model = roomModelOf(chat);
+        if (!model?.awaiting) break;
+        if (model.epoch === epoch && ++behind >= HEAD_TRIES) {
+          // Past HEAD_TRIES, tried again a while later (or at the next daemon events).
+          backOff(key);
+          return;
+        }
         reason = "direct_open";
       }
+      waits.delete(key);
       wholeCache.set((s) => ({
         roomMessageLoadByChat: { ...s.roomMessageLoadByChat, [chat]: { state: "idle" } },
         roomHeadConfirmedByChat: { ...s.roomHeadConfirmedByChat, [chat]: true },
       }));
     } catch (e) {
+      // Tried again at the next input into the room, or a reconnect, a while after this one.
+      backOff(key);
       setLoad(chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" });
     }
-  })().finally(() => inFlight.delete(key));
-  inFlight.set(key, run);
+  })().finally(() => inFlight.delete(flight));
+  const flight = ofNow(key);
+  inFlight.set(flight, run);
   return run;
 }
 
 // The rooms on screen in this window; a room view follows its room while shown.
 const openRooms = new Map<string, { chat: string; profile: string; views: number }>();
+
+// A room on screen that waits for a head (after a gap, a cut, a failed read)
+// always has a head read on its way: one starts when none is.
+export function keepHeadReadsGoing(daemonEvents = false): void {
+  for (const [key, open] of openRooms) {
+    const plan = readAgain(roomModelOf(open.chat));
+    const again = readingAgain.get(ofNow(key));
+    if (plan && (again === undefined || (again > 0 && again <= Date.now())))
+      void readShownAgain(open.chat, open.profile, key, plan);
+    if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(key)) continue;
+    const wait = waits.get(key);
+    const early = daemonEvents && !!wait && wait.tries <= HEAD_TRIES;
+    if (wait && wait.generation === loadGeneration() && wait.notBefore > Date.now() && !early) continue;
+    readOpenRoomsAgain(open.chat);
+  }
+}
+
+// What the reader had on screen across a gap, read again by cursor from the
+// place above it down past its oldest, and taken as one read: what it lacks
+// there was deleted in the gap. At most REREAD_PAGES pages (the messages that
+// came in the gap lie between); past them it stays as it was.
+const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
+// Per room: 0 while a read is on its way, else when the next may go.
+const readingAgain = new Map<string, number>();
+async function readShownAgain(
+  chat: string,
+  profile: string,
+  key: string,
+  plan: Extract<NextRead, { kind: "page" }>,
+): Promise<void> {
+  const flight = ofNow(key);
+  readingAgain.set(flight, 0);
+  const asked: string[] = [];
+  try {
+    const target = shownRun(roomModelOf(chat)!)!.copies[0].m;
+    const id = `read-${++asks}`;
+    await deliver(chat, { kind: "ask", id });
+    asked.push(id);
+    const messages: RoomMessage[] = [];
+    let page: RoomMessagePage | null = null;
+    let seq = Infinity;
+    let cursor = plan.cursor;
+    for (let i = 0; i < REREAD_PAGES && cursor; i++) {
+      const start = loadGeneration();
+      page = await api.roomMessages(profile, chat, query(cursor));
+      if (start !== loadGeneration()) return;
+      messages.push(...page.messages);
+      seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
+      const reached = page.messages.some((m) => byTime(m, target) < 0);
+      cursor = reached || !page.has_more ? "" : (page.next_cursor ?? "");
+    }
+    if (!page) return;
+    const whole = { ...page, messages, last_included_mutation_sequence: seq };
+    await deliver(chat, {
+      kind: "page",
+      page: whole,
+      ask: id,
+      from: plan.from,
+      above: plan.above ?? null,
+      catchUp: true,
+    });
+    asked.pop();
+  } catch {
+    // Read again at the next input into the room.
+  } finally {
+    for (const id of asked) void deliver(chat, { kind: "failed", id });
+    readingAgain.set(flight, Date.now() + BACKOFF_MS[0]);
+  }
+}
 
 export function followOpenRoom(chat: string, profile: string): () => void {
   const key = `${profile}:${chat}`;
@@ -257,7 +394,7 @@ export function readOpenRoomsAgain(chat?: string, reason = "direct_open"): void 
   for (const [key, open] of openRooms) {
     if ((chat !== undefined && open.chat !== chat) || rereadsQueued.has(key)) continue;
     rereadsQueued.add(key);
-    void (inFlight.get(key) ?? Promise.resolve())
+    void (inFlight.get(ofNow(key)) ?? Promise.resolve())
       .catch(() => {})
       .then(() => {
         rereadsQueued.delete(key);
@@ -276,26 +413,36 @@ export function roomEventsLost(chat: string | null, reason = "direct_open"): voi
 // A room's page loads run one after another: each goes on from where the one before left the model.
 const pagingByChat = new Map<string, Promise<void>>();
 function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
-  const turn = (pagingByChat.get(chat) ?? Promise.resolve()).catch(() => {}).then(load);
+  const key = ofNow(chat);
+  const turn = (pagingByChat.get(key) ?? Promise.resolve()).catch(() => {}).then(load);
   const done = turn.catch(() => {});
-  pagingByChat.set(chat, done);
-  void done.then(() => pagingByChat.get(chat) === done && pagingByChat.delete(chat));
+  pagingByChat.set(key, done);
+  void done.then(() => pagingByChat.get(key) === done && pagingByChat.delete(key));
   return turn;
 }
 
-const query = (cursor: string) =>
-  ({ page: 1, page_size: PAGE_SIZE, message_type: "", since: "", cursor, cache_only: false }) as never;
+// Page 1 below a cursor, else (a daemon that gives none) the page of that number.
+const query = (cursor: string, page = 1) =>
+  ({ page: cursor ? 1 : page, page_size: PAGE_SIZE, message_type: "", since: "", cursor, cache_only: false }) as never;
 
 async function readPage(
   chat: string,
   profile: string,
-  cursor: string,
-  from: string,
+  next: Extract<NextRead, { kind: "page" }>,
   catchUp: boolean,
   keep?: string | null,
 ) {
-  const page = await read(chat, () => api.roomMessages(profile, chat, query(cursor)));
-  if (page) await deliver(chat, { kind: "page", page: page.answer, ask: page.id, from, catchUp, keep });
+  const page = await read(chat, () => api.roomMessages(profile, chat, query(next.cursor, next.page)));
+  if (page)
+    await deliver(chat, {
+      kind: "page",
+      page: page.answer,
+      ask: page.id,
+      from: next.from,
+      above: next.above ?? null,
+      catchUp,
+      keep,
+    });
 }
 
 // Older messages, a page at a time: from what is held first, else from the
@@ -306,7 +453,7 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
   return inTurn(chat, async () => {
     const next = nextOlder(roomModelOf(chat));
     if (next.kind === "held") await deliver(chat, { kind: "older", keep });
-    else if (next.kind === "page") await readPage(chat, profile, next.cursor, next.from, false, keep);
+    else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
   });
 }
@@ -318,6 +465,13 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
   let cursor = head.next_cursor;
   let more = head.has_more;
+  // The places the walk passes stay, for reading forward later without walking again.
+  const links: Link[] = [];
+  const place = (messages: readonly RoomMessage[], next: string | null | undefined, hasMore: boolean) => {
+    const oldest = [...messages].sort(byTime)[0];
+    if (oldest && next) links.push({ id: oldest.id, at: oldest.inserted_at, before: { cursor: next, hasMore } });
+  };
+  place(head.messages ?? [], cursor, !!more);
   // To the run, however far the head has moved on since it lost its boundary: a
   // walk cut short would start over from the head at the next press, and never
   // get further. A cursor given twice ends it.
@@ -333,9 +487,11 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     // It must hold something below the run: a page that only ends at its oldest message joins nothing.
     const reaches = page.messages.some((m) => byTime(m, target) < 0);
     if (reaches || !page.has_more) {
+      if (links.length) await deliver(chat, { kind: "links", links });
       await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
       return;
     }
+    place(page.messages, page.next_cursor, !!page.has_more);
     void deliver(chat, { kind: "failed", id });
     cursor = page.next_cursor;
     more = page.has_more;
@@ -343,22 +499,27 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
 }
 
 // Newer messages after reading older pages, a page at a time: from what is
-// held, else caught up from the head: a head read, then pages back from it
-// (CATCH_UP_PAGES per call) until they meet the window. A walk that has not
-// met it goes on at the next call.
+// held, else read down from the nearest place above what is held (the ladder
+// of cursors earlier reads gave), else from the head, which gives the first
+// place. At most CATCH_UP_PAGES reads a call, however far the head is; the
+// view moves on from the reader's place once the reads meet it, so nothing
+// between is skipped, and a walk that has not met it goes on at the next call.
 export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
   return inTurn(chat, async () => {
-    let next = nextNewer(roomModelOf(chat));
-    if (next.kind === "held") return deliver(chat, { kind: "newer" });
-    if (next.kind === "head") {
-      const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
-      if (!head) return;
-      await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id, catchUp: true });
-      next = nextNewer(roomModelOf(chat));
-    }
-    for (let i = 0; next.kind === "page" && i < CATCH_UP_PAGES; i++) {
-      await readPage(chat, profile, next.cursor, next.from, true);
-      next = nextNewer(roomModelOf(chat));
+    for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
+      const next = nextNewer(roomModelOf(chat));
+      if (next.kind === "held") {
+        await deliver(chat, { kind: "newer" });
+        break;
+      }
+      if (next.kind !== "head" && next.kind !== "page") break;
+      if (reads === CATCH_UP_PAGES) return;
+      if (next.kind === "page") await readPage(chat, profile, next, true);
+      else {
+        const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+        if (!head) return;
+        await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id });
+      }
     }
     // Caught up: the newest show and nothing is on its way.
     if (!paging(roomModelOf(chat)).hasNewer) setLoad(chat, { state: "idle" });

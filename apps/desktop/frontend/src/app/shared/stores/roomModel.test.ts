@@ -1,7 +1,18 @@
 import { describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
-import { emptyRoom, nextNewer, nextOlder, paging, stepRoom, windowOf, type RoomInput } from "./roomModel";
-import { roomInputPatch } from "./roomMessages";
+import {
+  emptyRoom,
+  nextNewer,
+  nextOlder,
+  paging,
+  ROOM_COPY_LIMIT,
+  RUN_LIMIT,
+  stepRoom,
+  windowOf,
+  type RoomInput,
+  type RoomModel,
+} from "./roomModel";
+import { APP_COPY_LIMIT, roomInputPatch } from "./roomMessages";
 import { initialState } from "./cacheState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
@@ -105,18 +116,30 @@ describe("the message window", () => {
     expect(paging(model)).toMatchObject({ hasOlder: false, hasNewer: true });
   });
 
-  it("catches up from the head: the newest 1,000 show and has-newer clears", () => {
-    // Read back to the first of 3,000, then forward past what is held.
+  it("reads down from the oldest by the cursors paging back gave, a page a press, to the newest", () => {
+    // Read back to the first of 3,000, then forward again: a page a press, nothing skipped, and the
+    // head read only for the newest part, which the bound let go of.
     let model = play(head(2900, 3000));
     for (let i = 0; i < 29; i++) model = play(page(2800 - i * 100, 2900 - i * 100, 2900 - i * 100), model);
-    for (let i = 0; i < 40 && nextNewer(model).kind === "held"; i++) model = play([{ kind: "newer" }], model);
-    expect(nextNewer(model).kind).toBe("head");
-    model = play(head(2900, 3000), model);
-    for (let i = 0; nextNewer(model).kind === "page" && i < 20; i++) {
-      const next = nextNewer(model) as { cursor: string; from: string };
-      const below = Number(next.cursor.slice("below-".length));
-      model = play(page(below - 100, below, below, true), model);
+    const seen: string[] = [];
+    let heads = 0;
+    for (let press = 0; press < 60 && paging(model).hasNewer; press++) {
+      seen.push(...ids(model));
+      const next = nextNewer(model);
+      if (next.kind === "head") heads++;
+      if (next.kind === "held") model = play([{ kind: "newer" }], model);
+      else if (next.kind === "head") model = play([...head(2900, 3000), { kind: "newer" }], model);
+      else if (next.kind === "page") {
+        const below = Number(next.cursor.slice("below-".length));
+        const id = `r${++asks}`;
+        const answer = pageOf(below - 100, below);
+        const input = { kind: "page", ask: id, page: answer, from: next.from, above: next.above, catchUp: true };
+        model = play([{ kind: "ask", id }, input as never, { kind: "newer" }], model);
+      } else break;
     }
+    seen.push(...ids(model));
+    expect(heads).toBe(1);
+    expect(new Set(seen).size).toBe(3000);
     expect(span(model)).toEqual(["m02000", "m02999", 1000]);
     expect(paging(model).hasNewer).toBe(false);
   });
@@ -166,5 +189,134 @@ describe("after a gap", () => {
     const model = play([...head(0, 100), ...head(0, 100), { kind: "gap" }, ...head(50, 120)]);
     expect(span(model)).toEqual(["m00050", "m00119", 70]);
     expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-50" });
+  });
+});
+
+// The events and each read's answer come on their own connections: either may come first.
+describe("on two channels", () => {
+  it("follows a head that holds messages whose events have not come yet", () => {
+    let model = play(head(0, 50));
+    // 200 messages later the head read answers before their events.
+    model = play(head(150, 250), model);
+    expect(ids(model).slice(-1)).toEqual(["m00249"]);
+    model = play([live(150), live(250)], model);
+    expect(span(model)).toEqual(["m00150", "m00250", 101]);
+    expect(paging(model)).toMatchObject({ hasOlder: true, hasNewer: false });
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-150" });
+  });
+
+  it.each([
+    ["made before later messages came", 0, []],
+    [
+      "behind a change the stream brought since",
+      1,
+      [{ kind: "mutation", instance: "acct", sequence: 2, mutation: {} }],
+    ],
+  ] as [string, number, RoomInput[]][])("leaves what a pushed head lacks when it was %s", (_name, seq, before) => {
+    let model = play([
+      ...head(0, 10, seq),
+      ...before,
+      ...range(10, 20).map((m) => ({ kind: "message", message: m }) as RoomInput),
+    ]);
+    model = play([{ kind: "head", ask: null, snapshot: headOf(0, 10, seq) as never }], model);
+    expect(span(model)).toEqual(["m00000", "m00019", 20]);
+  });
+
+  it("drops a page asked before a gap that answers after it", () => {
+    const id = "before-gap";
+    const model = play([
+      ...head(100, 200),
+      { kind: "ask", id },
+      { kind: "gap" },
+      ...head(100, 200),
+      { kind: "page", ask: id, page: pageOf(0, 100) as never, from: msg(100).id, catchUp: false },
+    ]);
+    expect(span(model)).toEqual(["m00100", "m00199", 100]);
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-100" });
+  });
+
+  it("ends paging back at an empty last page", () => {
+    // Everything below the head's boundary was deleted before the page was read.
+    const empty = { ...pageOf(0, 0), has_more: false, next_cursor: null };
+    const model = play([
+      ...head(100, 200),
+      ...read((id) => ({ kind: "page", ask: id, page: empty as never, from: msg(100).id, catchUp: false })),
+    ]);
+    expect(nextOlder(model)).toEqual({ kind: "none" });
+    expect(paging(model).hasOlder).toBe(false);
+  });
+
+  it("keeps the reader's place across a gap while the head moves on", () => {
+    let model = play(head(2000, 2100));
+    for (let i = 0; i < 16; i++) model = play(page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100), model);
+    const reading = ids(model);
+    expect(reading[0]).toBe("m00400");
+    model = play([{ kind: "gap" }, ...head(2010, 2110)], model);
+    expect(ids(model)).toEqual(reading);
+    expect(paging(model).hasNewer).toBe(true);
+  });
+
+  it("pages by number a daemon that gives no cursor", () => {
+    const snapshot = { ...headOf(100, 200), next_cursor: null };
+    const model = play(read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })));
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "", page: 2 });
+  });
+});
+
+describe("bounds", () => {
+  it("hold at most APP_COPY_LIMIT copies over every room's model, however many rooms are flooded", () => {
+    let s = initialState();
+    const apply = (chat: string, inputs: RoomInput[]) => {
+      for (const input of inputs) s = { ...s, ...roomInputPatch(s, chat, input) };
+    };
+    for (let r = 0; r < 12; r++) {
+      // A reader two pages back in each room, then floods and heads.
+      apply(`r${r}`, [...head(1000, 1100), ...page(900, 1000, 1000), ...page(800, 900, 900)]);
+      for (let c = 0; c < 3; c++) {
+        const from = 1100 + c * 1100;
+        apply(`r${r}`, [
+          ...range(from, from + 1100).map((m) => ({ kind: "message", message: m }) as RoomInput),
+          ...head(from + 1000, from + 1100),
+        ]);
+      }
+    }
+    const held = Object.values(s.roomModelByChat).reduce(
+      (n, m) => n + m.waiting.length + m.runs.reduce((k, r) => k + r.copies.length + r.below.length, 0),
+      0,
+    );
+    expect(held).toBeLessThanOrEqual(APP_COPY_LIMIT);
+    expect(s.roomModelByChat.r11).toBeDefined();
+  });
+
+  // The reader on an older page; each cycle 1,100 new messages, then a head without a gap.
+  const cycles = (n: number, model: RoomModel) => {
+    const times: number[] = [];
+    for (let c = 0; c < n; c++) {
+      const from = 1100 + c * 1100;
+      const started = performance.now();
+      model = play(
+        [
+          ...range(from, from + 1100).map((m) => ({ kind: "message", message: m }) as RoomInput),
+          ...head(from + 1000, from + 1100),
+        ],
+        model,
+      );
+      times.push(performance.now() - started);
+    }
+    return { model, times };
+  };
+
+  it("holds a few runs of bounded copies however many heads come while the reader is back, at the same cost each", () => {
+    let model = play(head(1000, 1100));
+    for (let i = 0; i < 2; i++) model = play(page(900 - i * 100, 1000 - i * 100, 1000 - i * 100), model);
+    const top = ids(model)[0];
+    const { model: after, times } = cycles(12, model);
+    model = after;
+    const copies = model.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0) + model.waiting.length;
+    expect(model.runs.length).toBeLessThanOrEqual(RUN_LIMIT);
+    expect(copies).toBeLessThanOrEqual(ROOM_COPY_LIMIT);
+    expect(ids(model)[0]).toBe(top);
+    // Once the room holds what its bounds let it, a cycle costs the same however many came before.
+    expect(Math.min(...times.slice(-3))).toBeLessThan(1.5 * Math.min(...times.slice(3, 6)) + 50);
   });
 });

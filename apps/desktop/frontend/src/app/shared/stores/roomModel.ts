@@ -31,11 +31,21 @@ export const KEPT_LIMIT = WINDOW_LIMIT;
 const BELOW_LIMIT = PAGE_SIZE;
 // New messages waiting for a head read after a gap; past it the gap begins again.
 export const WAITING_LIMIT = WINDOW_LIMIT;
-const TOMBSTONE_LIMIT = WINDOW_LIMIT;
+export const TOMBSTONE_LIMIT = WINDOW_LIMIT;
+// Runs a room holds at once: the shown one, the one at the head, and the
+// nearest others; past it the farthest from the view go (paging reads them again).
+export const RUN_LIMIT = 3;
+// Copies a room's runs hold at most: the shown run's window and KEPT_LIMIT on
+// each side, and WINDOW_LIMIT for each other run.
+export const ROOM_COPY_LIMIT = WINDOW_LIMIT + 2 * KEPT_LIMIT + (RUN_LIMIT - 1) * WINDOW_LIMIT;
+// Cursors kept per room (one a page: a reach of 200,000 messages), the
+// farthest from the view first out.
+export const LADDER_LIMIT = 2000;
 
 // One copy of a message: the mutation sequence it is current to (0 for a
 // message event, -1 for the composer's own copy, which any daemon copy
-// replaces), and when it came live (the input count; -1 for a read's copy).
+// replaces), and since when it is known to exist (the input count it came
+// live at, or its read answered at; -1 for the core's cached head).
 export interface Copy {
   m: RoomMessage;
   seq: number;
@@ -44,10 +54,28 @@ export interface Copy {
 
 // How paging back goes on below a run's oldest message. Null: not known (the
 // messages it was given for were dropped), found by walking back from the head.
+// A daemon that gives no cursor numbers its pages instead, from the newest:
+// `page` was the next one when `arrivals` new messages had come (each hundred
+// since moves the place a page on).
 export interface Boundary {
   cursor: string | null;
   hasMore: boolean;
+  page?: number | null;
+  arrivals?: number;
 }
+
+// A place paging can read from: `before` reads the page just below `at`.
+// Kept beyond the copies they were given with, so that reading forward from
+// deep in a room goes on from the nearest one above instead of from the head.
+export interface Link {
+  // The message's id and time: a place, not a copy of it.
+  id: string;
+  at: string;
+  before: Boundary;
+}
+
+const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
+const linkAt = (m: RoomMessage, before: Boundary): Link => ({ id: m.id, at: m.inserted_at, before });
 
 export interface Run {
   copies: Copy[]; // oldest first
@@ -62,6 +90,9 @@ export interface Run {
   below: Copy[];
   // The boundary before each message a read started at: trimming the old end stops at one.
   links: Record<string, Boundary>;
+  // The message just above the run's newest, when a read below it proved the
+  // run reaches it (a page starting there meets the run); null when not known.
+  after: RoomMessage | null;
 }
 
 // What the user sees: a window of at most WINDOW_LIMIT messages of one run,
@@ -94,6 +125,15 @@ export interface RoomModel {
   emptyBefore: Boundary | null;
   // When the latest head applied was asked: an earlier one knows less, and goes.
   headTick: number;
+  // When `sequence` was taken, and when the latest gap began (input counts).
+  sequenceTick: number;
+  gapTick: number;
+  // The first gap since `sequence` was taken: where a change lost in it was made, at the earliest.
+  gapSince: Ask | null;
+  // The places paging can read from, in the room's order.
+  ladder: Link[];
+  // New messages come live so far (what moves numbered pages on).
+  arrivals: number;
 }
 
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
@@ -108,12 +148,23 @@ export type RoomInput =
   | { kind: "ask"; id: string }
   | { kind: "failed"; id: string }
   // A head read's answer (`ask` null: pushed by the daemon in stream order).
-  | { kind: "head"; snapshot: RoomHeadSnapshot; ask: string | null; catchUp?: boolean }
+  | { kind: "head"; snapshot: RoomHeadSnapshot; ask: string | null }
   // The core's cached head: shown while nothing is held, never current.
   | { kind: "cached"; snapshot: RoomHeadSnapshot }
-  // A page read below the run whose oldest message was `from`; a catch-up
-  // page moves the view to the newest once the runs meet.
-  | { kind: "page"; page: RoomMessagePage; ask: string; from: string; catchUp: boolean; keep?: string | null }
+  // A page read below the message `from` (a run's oldest, or `above`, a
+  // place of the ladder whose message is not held); a catch-up page joins
+  // without moving the view, which then moves on from the reader's place.
+  | {
+      kind: "page";
+      page: RoomMessagePage;
+      ask: string;
+      from: string;
+      catchUp: boolean;
+      keep?: string | null;
+      above?: RoomMessage | null;
+    }
+  // Places to read from that a walk passed (its pages not kept).
+  | { kind: "links"; links: Link[] }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
   | { kind: "newer" };
@@ -131,16 +182,21 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   sequence: 0,
   emptyBefore: null,
   headTick: -1,
+  sequenceTick: -1,
+  gapTick: -1,
+  gapSince: null,
+  ladder: [],
+  arrivals: 0,
 });
 
 const byCopy = (a: Copy, b: Copy) => byTime(a.m, b.m);
 const idsOf = (copies: readonly Copy[]) => new Map(copies.map((c, i) => [c.m.id, i]));
 // A read's copy, unless a delete newer than the read took the message.
-const readCopies = (model: RoomModel, messages: readonly RoomMessage[], seq: number): Copy[] => {
+const readCopies = (model: RoomModel, messages: readonly RoomMessage[], seq: number, since = model.tick): Copy[] => {
   const out = new Map<string, Copy>();
   for (const m of messages)
     if (m && typeof m.id === "string" && typeof m.inserted_at === "string" && !(model.deleted[m.id] >= seq))
-      out.set(m.id, { m, seq, since: -1 });
+      out.set(m.id, { m, seq, since });
   return [...out.values()].sort(byCopy);
 };
 // Of two copies of one message the newer (a daemon copy over the composer's,
@@ -185,21 +241,28 @@ export function paging(model: RoomModel | undefined) {
   const run = model && shownRun(model);
   if (!model || !run) return { hasOlder: false, hasNewer: false, olderCursor: null as string | null };
   const from = windowStart(model);
-  const heldAbove = from + WINDOW_LIMIT < run.copies.length;
+  const heldAbove = model.view.top !== null && from + WINDOW_LIMIT < run.copies.length;
   return {
     hasOlder: from > 0 || run.before?.hasMore !== false,
-    hasNewer: model.view.top !== null && (heldAbove || !run.atHead || model.view.run !== model.runs.length - 1),
+    hasNewer: heldAbove || !run.atHead || model.view.run !== model.runs.length - 1,
     olderCursor: from > 0 ? null : (run.before?.cursor ?? null),
   };
 }
 
-// What a load older or newer has to do next.
+// What a load older or newer has to do next: a page by cursor (or, from a
+// daemon that gives none, by number) below `from`, which is held or is the
+// ladder's place `above`.
 export type NextRead =
   | { kind: "held" }
-  | { kind: "page"; from: string; cursor: string }
+  | { kind: "page"; from: string; cursor: string; page?: number; above?: RoomMessage }
   | { kind: "walk"; from: string }
   | { kind: "head" }
   | { kind: "none" };
+
+const readBelow = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || !!b.page);
+// A numbered page as it stands now: each hundred new messages since moved the place a page on.
+const pageNow = (model: RoomModel, b: Boundary) =>
+  b.page! + Math.floor((model.arrivals - (b.arrivals ?? model.arrivals)) / PAGE_SIZE);
 
 export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
@@ -207,16 +270,51 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   if (windowStart(model) > 0) return { kind: "held" };
   const from = run.copies[0].m.id;
   if (!run.before) return { kind: "walk", from };
-  return run.before.cursor && run.before.hasMore ? { kind: "page", from, cursor: run.before.cursor } : { kind: "none" };
+  if (!readBelow(run.before)) return { kind: "none" };
+  if (run.before.cursor) return { kind: "page", from, cursor: run.before.cursor };
+  // Pages counted from the newest: a run at the head knows how far down it reaches now.
+  if (run.atHead) return { kind: "page", from, cursor: "", page: Math.floor(run.copies.length / PAGE_SIZE) + 1 };
+  return { kind: "page", from, cursor: "", page: pageNow(model, run.before) };
 }
 
+// The first place of the ladder above a message.
+function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
+  const ladder = model.ladder;
+  let lo = 0;
+  let hi = ladder.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (byTime(placeOf(ladder[mid]), m) > 0) hi = mid;
+    else lo = mid + 1;
+  }
+  for (let i = lo; i < ladder.length; i++) if (readBelow(ladder[i].before)) return ladder[i];
+  return undefined;
+}
+
+// The shown run when it is not current (kept on screen across a gap): the
+// place above it to read down from, which covers it whole in at most
+// CATCH_UP_PAGES + 1 pages; null when it is current or no place is known.
+export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" }> | null {
+  const run = model && shownRun(model);
+  if (!model || !run || model.awaiting || run.epoch === model.epoch || !run.copies.length) return null;
+  const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
+  if (!link?.before.cursor) return null;
+  return { kind: "page", from: link.id, cursor: link.before.cursor, above: placeOf(link) };
+}
+
+// Newer messages: what is held above the window, else a page read below the
+// nearest place above the shown run (read down until it meets the run), else
+// the head, which gives the first place to read down from.
 export function nextNewer(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !paging(model).hasNewer) return { kind: "none" };
-  if (windowStart(model) + WINDOW_LIMIT < run.copies.length || run.atHead) return { kind: "held" };
-  const head = model.runs[model.view.run + 1];
-  if (!head?.copies.length || !head.before?.cursor) return { kind: "head" };
-  return { kind: "page", from: head.copies[0].m.id, cursor: head.before.cursor };
+  const last = model.view.run === model.runs.length - 1;
+  if (windowStart(model) + WINDOW_LIMIT < run.copies.length || (run.atHead && last)) return { kind: "held" };
+  const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
+  if (!link) return { kind: "head" };
+  const above = placeOf(link);
+  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
+  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
 }
 
 // One input into a room's model. Pure: the model given is never changed.
@@ -238,11 +336,13 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
     case "failed":
       return { ...m, asks: without(m.asks, input.id) };
     case "head":
-      return head(m, input.snapshot, input.ask, !!input.catchUp);
+      return head(m, input.snapshot, input.ask);
     case "cached":
       return cached(m, input.snapshot);
     case "page":
       return page(m, input);
+    case "links":
+      return bound({ ...m, ladder: input.links.reduce(withLink, m.ladder) });
     case "older":
       return moveOlder(m, input.keep ?? null);
     case "newer":
@@ -258,7 +358,8 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
 }
 
 function gap(m: RoomModel): RoomModel {
-  return { ...m, epoch: m.epoch + 1, awaiting: true };
+  const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
+  return { ...m, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
@@ -281,6 +382,9 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
 // was held. A newer copy at another time (the daemon's of the user's own
 // send) is taken out instead, to be placed where its time puts it.
 function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
+  // Most live messages are new: one pass that allocates nothing says so.
+  const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === c.m.id);
+  if (!has(model.waiting) && !model.runs.some((r) => has(r.copies) || has(r.below))) return { model, held: false };
   const moved = (old: Copy) => c.seq > old.seq && old.m.inserted_at !== c.m.inserted_at;
   const gone = (x: Copy) => !(x.m.id === c.m.id && moved(x));
   const m: RoomModel = {
@@ -327,8 +431,9 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
-  const { model: m, held } = replaceHeld(model, c);
-  if (held) return m;
+  const { model: taken, held } = replaceHeld(model, c);
+  if (held) return taken;
+  const m = { ...taken, arrivals: taken.arrivals + 1 };
   if (m.awaiting) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
@@ -350,6 +455,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
         sequence: m.sequence,
         below: [],
         links: {},
+        after: null,
       };
       return { ...m, runs: [first], view: { run: 0, top: null } };
     }
@@ -372,7 +478,7 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   let model = m;
   if (model.instance && instance && model.instance !== instance) model = { ...emptyRoom(instance), tick: m.tick };
   else if (!model.instance) model = { ...model, instance };
-  if (seq > model.sequence) model = { ...model, sequence: seq };
+  if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
   const current = (run: Run) => (run.epoch === model.epoch && seq > run.sequence ? { ...run, sequence: seq } : run);
   if (change.kind === "delete") {
@@ -436,44 +542,53 @@ function cover(r: Read, held: Copy[]): Copy[] {
   return [...byId.values()].sort(byCopy);
 }
 
-function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null, catchUp: boolean): RoomModel {
-  const ask = askId === null ? { tick: model.tick, epoch: model.epoch } : model.asks[askId];
+function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): RoomModel {
+  const seq = Number(snap.last_included_mutation_sequence ?? 0);
+  const instance = String(snap.account_instance ?? "");
+  const sameInstance = !model.instance || !instance || model.instance === instance;
+  let ask: Ask | undefined;
+  if (askId === null) {
+    // Pushed on the stream, perhaps repeated or late: behind a change taken
+    // for its account instance it knows less than what is held; else it
+    // stands where the stream took its sequence (now, when its sequence is
+    // news), never later, and one from before the latest gap closes nothing.
+    if (sameInstance && seq < model.sequence) return model;
+    // A sequence not taken was lost in a gap: the head was made after that gap began, perhaps long before it came.
+    const news = !sameInstance || seq > model.sequence;
+    const made = news ? (model.gapSince ?? { tick: model.tick, epoch: model.epoch }) : null;
+    const tick = made ? made.tick : model.sequenceTick;
+    // The first input a model ever takes: there is nothing it could cut.
+    const blank = model.tick === 1;
+    ask = made ?? { tick, epoch: tick > model.gapTick || blank ? model.epoch : -1 };
+  } else ask = model.asks[askId];
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
   // Asked before a head already applied: it knows less than that one.
+  // (A read's answer behind a change taken since stands where it was asked:
+  // the change's copy, held, is newer than what it brings.)
   if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
   m = { ...m, headTick: ask.tick };
-  const instance = String(snap.account_instance ?? "");
   if (m.instance && instance && m.instance !== instance)
-    m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks };
+    m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick };
   else if (!m.instance && instance) m = { ...m, instance };
-  const seq = Number(snap.last_included_mutation_sequence ?? 0);
-  if (seq > m.sequence) m = { ...m, sequence: seq };
+  if (seq > m.sequence) m = { ...m, sequence: seq, sequenceTick: m.tick, gapSince: null };
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], seq);
   const whole = !snap.has_more;
-  const read: Read = {
-    copies,
-    seq,
-    from: whole ? null : (copies[0]?.m ?? null),
-    to: null,
-    before: { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more && copies.length > 0 },
-    askTick: ask.tick,
+  const before: Boundary = {
+    cursor: snap.next_cursor ?? null,
+    hasMore: !!snap.has_more && copies.length > 0,
+    page: snap.next_cursor ? null : Math.floor(copies.length / PAGE_SIZE) + 1,
+    arrivals: m.arrivals,
   };
+  const read: Read = { copies, seq, from: whole ? null : (copies[0]?.m ?? null), to: null, before, askTick: ask.tick };
   if (!whole && !copies.length) return m;
-  const out = joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
-  return catchUp ? caughtUp(out) : out;
-}
-
-// A catch-up that met the window: the newest WINDOW_LIMIT show, and the older part is kept.
-function caughtUp(m: RoomModel): RoomModel {
-  const run = shownRun(m);
-  return run?.atHead && m.view.run === m.runs.length - 1 ? bound({ ...m, view: { ...m.view, top: null } }) : m;
+  return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
 }
 
 function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
   if (m.runs.length || !m.awaiting) return m;
   const instance = String(snap.account_instance ?? "") || m.instance;
-  const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1);
+  const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1, -1);
   if (!copies.length) return m;
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
   // Never current: new messages keep waiting, and the first head read replaces it whole.
@@ -485,13 +600,14 @@ function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
     sequence: 0,
     below: [],
     links: { [copies[0].m.id]: before },
+    after: null,
   };
   return { ...m, instance, runs: [run], view: { run: 0, top: null } };
 }
 
 // Joins a read into the model: the runs it meets (their copies in its span,
 // or reaching it) become one with it; a head from a current ask drops runs
-// no read since the gap vouches for.
+// no read since the gap vouches for, but for the reader's place below it.
 function joinRead(
   m: RoomModel,
   read: Read,
@@ -502,17 +618,39 @@ function joinRead(
   const merged = new Set<number>();
   const kept: Run[] = [];
   const keptIndex: number[] = [];
+  const belowSpan = (c: Copy) => !!read.from && byTime(c.m, read.from) < 0;
+  // The reader's run across a gap: what lies below the head stays on screen, to be read again by cursor.
+  let readerPart: Run | null = null;
   for (let i = 0; i < m.runs.length; i++) {
     const run = m.runs[i];
     const stale = run.epoch !== m.epoch;
     const oldest = run.copies[0];
     const newest = run.copies[run.copies.length - 1];
-    const meets =
-      i === opts.into ||
-      ((!read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0) &&
-        (!read.to || byTime(oldest.m, read.to) < 0));
+    const reaches = !read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0;
+    const adjoins = !!read.from && !!run.after && byTime(read.from, run.after) <= 0;
+    const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
     if (current && stale) {
       // A head since the gap: the stale run's part in its span is covered, the rest goes.
+      if (i === m.view.run && m.view.top !== null && belowSpan(oldest)) {
+        // At most the window, to be read again by cursor (readAgain) before it is current.
+        const below = run.copies.filter(belowSpan);
+        const top = Math.max(0, windowStart(m));
+        const from = Math.min(top, Math.max(0, below.length - 1));
+        const part = below.slice(from, from + WINDOW_LIMIT);
+        held.push(...run.copies.filter((c) => !belowSpan(c)));
+        const whole = part.length === run.copies.length;
+        readerPart = {
+          ...run,
+          copies: part,
+          before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
+          below: from === 0 ? run.below : [],
+          after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
+          links: pruneLinks(run.links, part),
+        };
+        kept.push(readerPart);
+        keptIndex.push(i);
+        continue;
+      }
       held.push(...run.copies, ...run.below);
       continue;
     }
@@ -542,46 +680,74 @@ function joinRead(
   if (read.copies[0]) links[read.copies[0].m.id] = read.before;
   // The boundary below the joined run is the one given for its oldest message:
   // the read's own oldest, or a run's; a copy kept for having come after the
-  // read was asked, older than what it read, has none known.
+  // read was asked, older than what it read, has none known. A read that
+  // reaches the room's first message (one that brought nothing below the run
+  // it was asked for among them) says there is nothing more below.
   const first = copies[0];
   const fromRun = first && mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
   const before =
     under.length && lowest
       ? lowest.before
-      : !first || read.copies[0]?.m.id === first.m.id
+      : !first || !read.from || read.copies[0]?.m.id === first.m.id
         ? read.before
         : fromRun
           ? fromRun.before
           : (links[first.m.id] ?? null);
-  const epochs = mergedRuns.map((r) => r.epoch);
+  // A merged run the read covers whole is as current as the read.
+  const covered = (r: Run) => inSpan(read, r.copies[0]) && inSpan(read, r.copies[r.copies.length - 1]);
+  const epochs = mergedRuns.filter((r) => !covered(r)).map((r) => r.epoch);
+  const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
+  // Up to where the joined run is known to reach: the message above its newest.
+  const top = copies[copies.length - 1];
+  const topRun = top && mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top.m.id);
+  // (A read that reaches up to its place proves the run reaches it.)
+  const reachesTo = !!read.to && !!top && byTime(top.m, read.to) < 0;
+  const after = atHead ? null : reachesTo ? read.to : (topRun?.after ?? null);
   const run: Run = {
     copies,
     before,
-    atHead: opts.atHead || mergedRuns.some((r) => r.atHead),
+    atHead,
     epoch: Math.min(opts.epoch, ...epochs),
     sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
     below: below.slice(Math.max(0, below.length - BELOW_LIMIT)),
     links: pruneLinks(links, copies),
+    after,
   };
+  const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
   if (!copies.length) {
-    const out = { ...m, runs: kept, emptyBefore: kept.length ? m.emptyBefore : read.before };
+    const out = { ...m, ladder, runs: kept, emptyBefore: kept.length ? m.emptyBefore : read.before };
     return current ? settleView({ ...out, awaiting: false, waiting: [] }, m) : settleView(out, m);
   }
   // Runs stay in the room's order.
   const runs = [...kept, run].sort((a, b) => byCopy(a.copies[0], b.copies[0]));
   const at = runs.indexOf(run);
-  let out: RoomModel = { ...m, runs };
+  let out: RoomModel = { ...m, runs, ladder };
   if (current) out = { ...out, awaiting: false, waiting: [] };
-  // The view goes with its run: into the joined one, or stays on one kept apart.
+  // The view goes with its run: into the joined one, or stays on one kept
+  // apart; a view that follows the newest follows the head.
   const shownBefore = m.view.run;
+  const follows = opts.atHead && m.view.top === null;
   let view: View;
   if (merged.has(shownBefore)) view = { run: at, top: m.view.top };
-  else if (keptIndex.includes(shownBefore)) view = { run: runs.indexOf(m.runs[shownBefore]), top: m.view.top };
-  else view = { run: at, top: null };
+  else if (keptIndex.includes(shownBefore) && !follows) {
+    const shown = shownBefore === keptIndex[kept.indexOf(readerPart!)] ? readerPart! : m.runs[shownBefore];
+    const top = m.view.top && shown.copies.some((c) => c.m.id === m.view.top!.id) ? m.view.top : null;
+    view = top || shown !== readerPart ? { run: runs.indexOf(shown), top: m.view.top } : { run: at, top: m.view.top };
+  } else view = { run: at, top: null };
   out = { ...out, view };
   // Only the run at the head takes new messages.
   out = { ...out, runs: out.runs.map((r, i) => (i < out.runs.length - 1 && r.atHead ? { ...r, atHead: false } : r)) };
   return bound(out);
+}
+
+// The ladder with one place more (a place read again takes the newer boundary).
+function withLink(ladder: readonly Link[], link: Link): Link[] {
+  let i = ladder.length;
+  while (i > 0 && byTime(placeOf(ladder[i - 1]), placeOf(link)) > 0) i--;
+  const out = ladder.slice();
+  if (i > 0 && ladder[i - 1].id === link.id) out[i - 1] = link;
+  else out.splice(i, 0, link);
+  return out;
 }
 
 function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): Record<string, Boundary> {
@@ -594,31 +760,49 @@ function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): R
 function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): RoomModel {
   const ask = model.asks[input.ask];
   const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
-  if (!ask) return m;
+  // Asked before the latest gap began: what it read may have changed in the gap.
+  if (!ask || ask.epoch !== m.epoch) return m;
   const p = input.page;
   const instance = String(p.account_instance ?? "");
   if (m.instance && instance && instance !== m.instance) return m;
-  const into = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
-  // The run it was asked below has changed its old end meanwhile: the reader asks again.
-  if (into < 0) return m;
-  const run = m.runs[into];
-  const to = run.copies[0].m;
   const seq = Number(p.last_included_mutation_sequence ?? 0);
+  // Behind a change taken since: a message it holds may be older than that change.
+  if (seq < m.sequence) return m;
+  const found = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
+  const into = found < 0 ? undefined : found;
+  // The run it was asked below has changed its old end meanwhile (or the place it was asked at is unknown): asked again.
+  const to = into !== undefined ? m.runs[into].copies[0].m : (input.above ?? null);
+  if (!to || to.id !== input.from) return m;
   const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter((c) => byTime(c.m, to) < 0);
+  // A daemon that gives no cursor numbers its pages: the next one, while there are more.
+  const number = Number(p.page) || 0;
+  // Numbered pages move on as new messages come: one that holds nothing below
+  // the place is too new (a message came that was not counted), and the next one is asked next.
+  if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
+    const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
+    if (into !== undefined) return putRun(m, into, { ...m.runs[into], before: next });
+    return { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
+  }
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
+  const more = !!p.has_more || (!p.next_cursor && number > 0 && number < Number(p.total_pages));
   const read: Read = {
     copies,
     seq,
-    from: p.has_more ? (copies[0]?.m ?? to) : null,
+    from: more ? (copies[0]?.m ?? to) : null,
     to,
-    before: { cursor: p.next_cursor ?? null, hasMore: !!p.has_more },
+    before: {
+      cursor: p.next_cursor ?? null,
+      hasMore: more,
+      page: p.next_cursor || !more ? null : number + 1,
+      arrivals: m.arrivals,
+    },
     askTick: ask.tick,
   };
-  const wasShown = m.view.run === into;
-  const out = joinRead(m, read, { epoch: run.epoch, atHead: false, closesGap: false, into });
-  if (input.catchUp) return caughtUp(out);
-  if (!wasShown || !copies.length) return out;
+  const wasShown = into !== undefined && m.view.run === into;
+  const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into });
+  // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
+  if (input.catchUp || !wasShown || !copies.length) return out;
   // Older messages read for the shown run: the window starts at the oldest of them, as far as `keep` lets it.
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
@@ -656,19 +840,24 @@ function moveNewer(m: RoomModel): RoomModel {
 }
 
 // The bounds: the shown run keeps KEPT_LIMIT beyond each side of the window,
-// every other run the WINDOW_LIMIT nearest the shown run: an older run its
-// newest, a newer one (a catch-up on its way down from the head) its oldest,
-// where the next page of that catch-up goes on from. The old end is cut where
-// a read began (its boundary is known), else the boundary becomes unknown.
+// the run at the head its newest WINDOW_LIMIT (it goes on taking new
+// messages), every other run the WINDOW_LIMIT nearest the shown run: an older
+// run its newest, a newer one (a catch-up on its way down) its oldest. The old
+// end is cut where a read began (its boundary is known), else the boundary
+// becomes unknown; the new end's cut leaves the message above it known. At
+// most RUN_LIMIT runs, the farthest from the shown one out first; the places
+// of the ladder outlive them, up to LADDER_LIMIT.
 function bound(m: RoomModel): RoomModel {
   let changed = false;
+  const last = m.runs.length - 1;
+  const isHead = (run: Run, i: number) => run.atHead && i === last;
   const runs = m.runs.map((run, i) => {
     const shown = i === m.view.run;
     const n = run.copies.length;
     // [start, end): the window of the shown run, else the part of a run nearest the shown one.
     const [start, end] = shown
       ? [windowStart(m), Math.min(n, windowStart(m) + WINDOW_LIMIT)]
-      : i > m.view.run
+      : i > m.view.run && !isHead(run, i)
         ? [0, Math.min(n, WINDOW_LIMIT)]
         : [Math.max(0, n - WINDOW_LIMIT), n];
     const keepFrom = shown ? Math.max(0, start - KEPT_LIMIT) : start;
@@ -688,13 +877,34 @@ function bound(m: RoomModel): RoomModel {
       atHead: run.atHead && keepTo === run.copies.length,
       below: cut === 0 ? run.below : [],
       links: pruneLinks(run.links, copies),
+      after: keepTo < n ? run.copies[keepTo].m : run.after,
     };
   });
-  if (!changed) return m;
-  // A run at the head that lost its old end's boundary is read again from the head when needed.
-  const kept = runs.filter((run, i) => i === m.view.run || run.before !== null);
-  const view = { ...m.view, run: kept.indexOf(runs[m.view.run]) };
-  return { ...m, runs: kept, view };
+  if (!changed && runs.length <= RUN_LIMIT && m.ladder.length <= LADDER_LIMIT) return m;
+  // A run that lost its old end's boundary is read again when paged to; the shown one and the head's stay.
+  let kept = runs.filter((run, i) => i === m.view.run || isHead(run, i) || run.before !== null);
+  const shown = runs[m.view.run];
+  while (kept.length > RUN_LIMIT) {
+    const at = kept.indexOf(shown);
+    const head = kept[kept.length - 1].atHead ? kept.length - 1 : -1;
+    // The farthest from the shown run, never the shown one nor the head's.
+    let far = -1;
+    for (let i = 0; i < kept.length; i++)
+      if (i !== at && i !== head && (far < 0 || Math.abs(i - at) > Math.abs(far - at))) far = i;
+    kept = kept.filter((_, i) => i !== far);
+  }
+  const view = { ...m.view, run: kept.indexOf(shown) };
+  return { ...m, runs: kept, view, ladder: boundLadder(m.ladder, shown) };
+}
+
+// The ladder's LADDER_LIMIT places nearest the shown run.
+function boundLadder(ladder: Link[], shown: Run | undefined): Link[] {
+  if (ladder.length <= LADDER_LIMIT) return ladder;
+  const mid = shown?.copies[0]?.m;
+  let at = mid ? ladder.findIndex((l) => byTime(placeOf(l), mid) >= 0) : ladder.length;
+  if (at < 0) at = ladder.length;
+  const from = Math.max(0, Math.min(at - (LADDER_LIMIT >> 1), ladder.length - LADDER_LIMIT));
+  return ladder.slice(from, from + LADDER_LIMIT);
 }
 
 // The chats whose models are kept, least recently used first, and the ones to drop past the bound.
