@@ -324,6 +324,17 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
   }
 }
 
+// The place a read gave: its oldest message, and the cursor to read below it
+// (none from another account instance than the room's: it names no place of it).
+type GivenRead = Pick<RoomMessagePage, "messages" | "next_cursor" | "has_more" | "account_instance">;
+function placeGiven(chat: string, read: GivenRead): Link | null {
+  const oldest = [...(read.messages ?? [])].sort(byTime)[0];
+  const instance = roomInstance(chat);
+  if (!oldest || !read.next_cursor || (read.account_instance && instance && read.account_instance !== instance))
+    return null;
+  return { id: oldest.id, at: oldest.inserted_at, before: { cursor: read.next_cursor, hasMore: !!read.has_more } };
+}
+
 // What the reader had on screen across a gap, read again by cursor from the
 // place above it down past its oldest, and taken as one read: what it lacks
 // there was deleted in the gap. At most REREAD_PAGES pages (the messages that
@@ -346,6 +357,8 @@ async function readShownAgain(
     await deliver(chat, { kind: "ask", id });
     asked.push(id);
     const messages: RoomMessage[] = [];
+    // The place each page gave stays, for reading forward later through what came in the gap.
+    const links: Link[] = [];
     let page: RoomMessagePage | null = null;
     let seq = Infinity;
     let cursor = plan.cursor;
@@ -355,11 +368,14 @@ async function readShownAgain(
       if (start !== loadGeneration()) return;
       messages.push(...page.messages);
       seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
+      const given = placeGiven(chat, page);
+      if (given) links.push(given);
       const reached = page.messages.some((m) => byTime(m, target) < 0);
       cursor = reached || !page.has_more ? "" : (page.next_cursor ?? "");
     }
     if (!page) return;
     const whole = { ...page, messages, last_included_mutation_sequence: seq };
+    if (links.length) await deliver(chat, { kind: "links", links });
     await deliver(chat, {
       kind: "page",
       page: whole,
@@ -467,11 +483,11 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   let more = head.has_more;
   // The places the walk passes stay, for reading forward later without walking again.
   const links: Link[] = [];
-  const place = (messages: readonly RoomMessage[], next: string | null | undefined, hasMore: boolean) => {
-    const oldest = [...messages].sort(byTime)[0];
-    if (oldest && next) links.push({ id: oldest.id, at: oldest.inserted_at, before: { cursor: next, hasMore } });
+  const place = (read: GivenRead) => {
+    const given = placeGiven(chat, read);
+    if (given) links.push(given);
   };
-  place(head.messages ?? [], cursor, !!more);
+  place(head);
   // To the run, however far the head has moved on since it lost its boundary: a
   // walk cut short would start over from the head at the next press, and never
   // get further. A cursor given twice ends it.
@@ -491,7 +507,7 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
       await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
       return;
     }
-    place(page.messages, page.next_cursor, !!page.has_more);
+    place(page);
     void deliver(chat, { kind: "failed", id });
     cursor = page.next_cursor;
     more = page.has_more;
