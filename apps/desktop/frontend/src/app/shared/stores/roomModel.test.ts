@@ -185,6 +185,14 @@ describe("after a gap", () => {
     expect(model.awaiting).toBe(true);
   });
 
+  it("follows the head when the reader paged back through a room its window holds whole", () => {
+    let model = play([...head(20, 120), ...page(0, 20, 20)]);
+    expect(paging(model).hasNewer).toBe(false);
+    model = play([{ kind: "gap" }, ...head(21, 121)], model);
+    expect(ids(model).at(-1)).toBe("m00120");
+    expect(paging(model).hasNewer).toBe(false);
+  });
+
   it("drops what no read since vouches for, and pages back to it by cursor", () => {
     const model = play([...head(0, 100), ...head(0, 100), { kind: "gap" }, ...head(50, 120)]);
     expect(span(model)).toEqual(["m00050", "m00119", 70]);

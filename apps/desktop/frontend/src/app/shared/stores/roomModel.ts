@@ -621,6 +621,9 @@ function joinRead(
   const belowSpan = (c: Copy) => !!read.from && byTime(c.m, read.from) < 0;
   // The reader's run across a gap: what lies below the head stays on screen, to be read again by cursor.
   let readerPart: Run | null = null;
+  // Reading older pages: newer messages than the window holds are not on screen. A view whose window
+  // reaches the newest follows the head, whatever it paged back through.
+  const readsOlder = m.view.top !== null && paging(m).hasNewer;
   for (let i = 0; i < m.runs.length; i++) {
     const run = m.runs[i];
     const stale = run.epoch !== m.epoch;
@@ -631,7 +634,7 @@ function joinRead(
     const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
     if (current && stale) {
       // A head since the gap: the stale run's part in its span is covered, the rest goes.
-      if (i === m.view.run && m.view.top !== null && belowSpan(oldest)) {
+      if (i === m.view.run && readsOlder && belowSpan(oldest)) {
         // At most the window, to be read again by cursor (readAgain) before it is current.
         const below = run.copies.filter(belowSpan);
         const top = Math.max(0, windowStart(m));
