@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CuyWt666.js";import"./index-BaoUQCKK.js";import"./fullDesktopMain-BUBsPgi0.js";import"./OpenLink-BfF94CZU.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
