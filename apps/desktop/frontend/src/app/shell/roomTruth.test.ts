@@ -439,6 +439,42 @@ const FOUND: [string, number, Step[], Options?][] = [
       ]).flat(),
     ],
   ],
+  [
+    "an edit and an own send on two channels around an outage and floods leave no hole",
+    0,
+    [
+      { t: "down", kept: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "up" },
+      answer(),
+      { t: "flood", n: 50 },
+      { t: "stale", back: 0 },
+      { t: "visit", n: 100 },
+      { t: "flood", n: 50 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+    ],
+    { transit: true },
+  ],
+  [
+    "a daemon that pages by number is paged back whole past own sends among floods",
+    0,
+    [
+      answer(),
+      { t: "flood", n: 101 },
+      answer(),
+      { t: "flood", n: 321 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 6, sender: 0, lateMs: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "flood", n: 667 },
+      { t: "older" },
+      { t: "down", kept: 0 },
+      { t: "older" },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -490,13 +490,14 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   place(head);
   // To the run, however far the head has moved on since it lost its boundary: a
   // walk cut short would start over from the head at the next press, and never
-  // get further. A cursor given twice ends it.
-  const seen = new Set<string>();
-  while (more && cursor && !seen.has(cursor)) {
-    seen.add(cursor);
+  // get further. A daemon that gives no cursor is walked by page number,
+  // counted from the newest. A page that reaches no further back ends it.
+  let number = Math.floor((head.messages?.length ?? 0) / PAGE_SIZE) + 1;
+  let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
+  while (more && reached) {
     const id = `read-${++asks}`;
     void deliver(chat, { kind: "ask", id });
-    const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor)).catch((e) => {
+    const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", number)).catch((e) => {
       void deliver(chat, { kind: "failed", id });
       throw e;
     });
@@ -509,8 +510,11 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     }
     place(page);
     void deliver(chat, { kind: "failed", id });
+    const lowest = [...page.messages].sort(byTime)[0];
+    reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
     cursor = page.next_cursor;
     more = page.has_more;
+    number++;
   }
 }
 

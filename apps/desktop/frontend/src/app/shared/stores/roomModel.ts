@@ -550,12 +550,16 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   if (askId === null) {
     // Pushed on the stream, perhaps repeated or late: behind a change taken
     // for its account instance it knows less than what is held; else it
-    // stands where the stream took its sequence (now, when its sequence is
-    // news), never later, and one from before the latest gap closes nothing.
+    // stands where the stream took its sequence, never later, and one from
+    // before the latest gap closes nothing.
     if (sameInstance && seq < model.sequence) return model;
-    // A sequence not taken was lost in a gap: the head was made after that gap began, perhaps long before it came.
+    // A sequence not taken was lost in a gap (the head was made after that gap
+    // began, perhaps long before it came), or taken before this model began or
+    // in another room: the head was made after the last change taken here, at
+    // the earliest, and may cut nothing that came since.
     const news = !sameInstance || seq > model.sequence;
-    const made = news ? (model.gapSince ?? { tick: model.tick, epoch: model.epoch }) : null;
+    const since = { tick: Math.max(model.sequenceTick, 0), epoch: model.epoch };
+    const made = !sameInstance ? { tick: model.tick, epoch: model.epoch } : news ? (model.gapSince ?? since) : null;
     const tick = made ? made.tick : model.sequenceTick;
     // The first input a model ever takes: there is nothing it could cut.
     const blank = model.tick === 1;
