@@ -611,7 +611,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       mostReads = Math.max(mostReads, reads - was);
       withinBounds();
     }
-    const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown> } | undefined;
+    const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown>; epoch?: number } | undefined;
     return {
       room,
       windows,
@@ -631,6 +631,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         stuck,
         unread,
         asksLeft: Object.keys(model?.asks ?? {}).length,
+        gaps: model?.epoch ?? 0,
       },
     };
   }
@@ -681,7 +682,10 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
   // Each press of newer shows newer messages at a few reads, whatever the distance to the
   // newest; only a stretch no read brought is walked down to from the head, a catch-up's
   // pages (and a head read) a press.
-  const walking = walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0;
+  // A daemon that numbers its pages from the newest: what came in a gap moved every
+  // place read before it by an unknown count, re-found at a catch-up's pages a press.
+  const drift = room.numbered && walk.gaps ? Math.ceil(truth.length / (CATCH_UP_PAGES * PAGE_SIZE)) : 0;
+  const walking = (walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0) + drift;
   expect(walk.stuck, "presses of newer that showed nothing new").toBeLessThanOrEqual(walking);
   expect(walk.mostReads, "reads one press of newer made").toBeLessThanOrEqual(CATCH_UP_PAGES + 1);
   expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(

@@ -475,6 +475,40 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    "the composer's copy of an own send made during an outage leaves the reader's page when the head brings the daemon's",
+    0,
+    [
+      answer(),
+      answer(),
+      { t: "flood", n: 1001 },
+      { t: "down", kept: 0 },
+      { t: "visit", n: 1 },
+      { t: "own", echoFirst: false, pageSkewMs: -999 },
+      { t: "older" },
+    ],
+    { numbered: true },
+  ],
+  [
+    "a daemon that pages by number is read down whole after a flood cut out of the stream",
+    0,
+    [
+      { t: "flood", n: 1060 },
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+      { t: "send", n: 6, sender: 0, lateMs: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "flood", n: 515 },
+      { t: "flood", n: 504 },
+      answer(),
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+      answer(),
+      { t: "flood", n: 1001 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

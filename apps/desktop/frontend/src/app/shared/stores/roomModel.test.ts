@@ -269,6 +269,21 @@ describe("on two channels", () => {
     const model = play(read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })));
     expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "", page: 2 });
   });
+
+  it("counts the user's own send once among the messages that move numbered pages on", () => {
+    const snapshot = { ...headOf(100, 200), next_cursor: null };
+    const base = play(read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })));
+    const own = msg(300);
+    const daemonCopy = { ...own, inserted_at: at(301), updated_at: at(301) };
+    const sent = play(
+      [
+        { kind: "send", message: own },
+        { kind: "message", message: daemonCopy },
+      ],
+      base,
+    );
+    expect(sent.arrivals - base.arrivals).toBe(1);
+  });
 });
 
 describe("bounds", () => {

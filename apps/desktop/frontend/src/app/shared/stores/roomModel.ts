@@ -381,12 +381,15 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
 // Replaces the copies of a message wherever held, if `c` is newer; whether any
 // was held. A newer copy at another time (the daemon's of the user's own
 // send) is taken out instead, to be placed where its time puts it.
-function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
+function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean; moved: boolean } {
   // Most live messages are new: one pass that allocates nothing says so.
   const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === c.m.id);
-  if (!has(model.waiting) && !model.runs.some((r) => has(r.copies) || has(r.below))) return { model, held: false };
+  if (!has(model.waiting) && !model.runs.some((r) => has(r.copies) || has(r.below)))
+    return { model, held: false, moved: false };
   const moved = (old: Copy) => c.seq > old.seq && old.m.inserted_at !== c.m.inserted_at;
   const gone = (x: Copy) => !(x.m.id === c.m.id && moved(x));
+  const took = (copies: readonly Copy[]) => !copies.every(gone);
+  const taken = took(model.waiting) || model.runs.some((r) => took(r.copies) || took(r.below));
   const m: RoomModel = {
     ...model,
     runs: model.runs
@@ -394,7 +397,7 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
       .filter((run) => run.copies.length > 0),
     waiting: model.waiting.filter(gone),
   };
-  if (m.runs.length !== model.runs.length) return { model: settleView(m, model), held: false };
+  if (m.runs.length !== model.runs.length) return { model: settleView(m, model), held: false, moved: true };
   let held = false;
   const better = (old: Copy) => (c.seq > old.seq ? { ...c, since: Math.max(c.since, old.since) } : old);
   const runs = m.runs.map((run) => {
@@ -420,7 +423,7 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
     const next = better(m.waiting[w]);
     if (next !== m.waiting[w]) waiting = sortedInsert(m.waiting, next);
   }
-  return { model: { ...m, runs, waiting }, held };
+  return { model: { ...m, runs, waiting }, held, moved: taken };
 }
 
 // A live copy (an event, or the user's own send): replaces what is held of
@@ -431,9 +434,10 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
-  const { model: taken, held } = replaceHeld(model, c);
+  const { model: taken, held, moved } = replaceHeld(model, c);
   if (held) return taken;
-  const m = { ...taken, arrivals: taken.arrivals + 1 };
+  // The daemon's copy of the user's own send was counted when the composer's came.
+  const m = { ...taken, arrivals: taken.arrivals + (moved ? 0 : 1) };
   if (m.awaiting) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
@@ -628,8 +632,17 @@ function joinRead(
   // Reading older pages: newer messages than the window holds are not on screen. A view whose window
   // reaches the newest follows the head, whatever it paged back through.
   const readsOlder = m.view.top !== null && paging(m).hasNewer;
+  // The composer's copy of a message the read brings is at the page's time, not the daemon's: it goes.
+  const readIds = new Set(read.copies.map((c) => c.m.id));
+  const echoOut = (run: Run): Run => {
+    const echo = (c: Copy) => c.seq < 0 && readIds.has(c.m.id);
+    if (!run.copies.some(echo) && !run.below.some(echo)) return run;
+    const copies = run.copies.filter((c) => !echo(c));
+    return { ...run, copies, below: run.below.filter((c) => !echo(c)), links: pruneLinks(run.links, copies) };
+  };
   for (let i = 0; i < m.runs.length; i++) {
-    const run = m.runs[i];
+    const run = echoOut(m.runs[i]);
+    if (!run.copies.length) continue;
     const stale = run.epoch !== m.epoch;
     const oldest = run.copies[0];
     const newest = run.copies[run.copies.length - 1];
@@ -737,7 +750,7 @@ function joinRead(
   let view: View;
   if (merged.has(shownBefore)) view = { run: at, top: m.view.top };
   else if (keptIndex.includes(shownBefore) && !follows) {
-    const shown = shownBefore === keptIndex[kept.indexOf(readerPart!)] ? readerPart! : m.runs[shownBefore];
+    const shown = kept[keptIndex.indexOf(shownBefore)];
     const top = m.view.top && shown.copies.some((c) => c.m.id === m.view.top!.id) ? m.view.top : null;
     view = top || shown !== readerPart ? { run: runs.indexOf(shown), top: m.view.top } : { run: at, top: m.view.top };
   } else view = { run: at, top: null };
