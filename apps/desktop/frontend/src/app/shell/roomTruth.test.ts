@@ -509,6 +509,19 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    "a pushed head repeated from before a flood whose events came after the head that held it leaves the flood",
+    0,
+    [
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      answer(),
+      { t: "flood", n: 50 },
+      { t: "stale", back: 0 },
+      answer(),
+    ],
+    { transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -399,7 +399,13 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
   };
   if (m.runs.length !== model.runs.length) return { model: settleView(m, model), held: false, moved: true };
   let held = false;
-  const better = (old: Copy) => (c.seq > old.seq ? { ...c, since: Math.max(c.since, old.since) } : old);
+  // A copy the stream brings again proves the message still stood then: a head made before that cannot cut it.
+  const better = (old: Copy) =>
+    c.seq > old.seq
+      ? { ...c, since: Math.max(c.since, old.since) }
+      : c.since > old.since
+        ? { ...old, since: c.since }
+        : old;
   const runs = m.runs.map((run) => {
     const at = run.copies.findIndex((x) => x.m.id === c.m.id);
     const low = run.below.findIndex((x) => x.m.id === c.m.id);
