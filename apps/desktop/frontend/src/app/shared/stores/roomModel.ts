@@ -585,7 +585,10 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   if (m.instance && instance && m.instance !== instance)
     m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick };
   else if (!m.instance && instance) m = { ...m, instance };
-  if (seq > m.sequence) m = { ...m, sequence: seq, sequenceTick: m.tick, gapSince: null };
+  // A change a head brings came on the stream after the last change taken there (or in the
+  // gap since): a head pushed later with the same sequence may have been made as early.
+  if (seq > m.sequence)
+    m = { ...m, sequence: seq, sequenceTick: m.gapSince?.tick ?? Math.max(m.sequenceTick, 0), gapSince: null };
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], seq);
   const whole = !snap.has_more;
   const before: Boundary = {
