@@ -4,7 +4,9 @@
 
 Two permission asks wait in the Inbox, pushed live and then held in an inbox
 snapshot; a double click through the X server on "Allow once" decides the first
-only, though the second's "Allow once" takes its place under the pointer. Enter
+only, though the second's "Allow once" takes its place under the pointer; an
+"Allow once" the layout moves (the pane above it grows, no scroll) is held at
+once and live again only a full wait after. Enter
 on "Allow once" leaves the keyboard on the next item. After each decision the
 Inbox badge, the list and Home's "Needs attention" say the same. Pointer and
 keys go through XTest, as a person's do. Every check prints one line; the exit
@@ -32,6 +34,27 @@ const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.t
 if (!b) return null;
 const r = b.getBoundingClientRect();
 return [Math.round(window.screenX + r.left + r.width / 2), Math.round(window.screenY + r.top + r.height / 2)];
+"""
+# How long a decision control waits where it stands before it is live, and how soon it sees a move.
+SETTLE_MS = 600
+HELD_WITHIN_MS = 250
+# Moves the detail pane's button of that text down by the pane's own padding, as a layout change does; then
+# [how far it moved, ms until it was held, ms until it was live again] (None for what did not come within 3 s).
+MOVE_BY_LAYOUT = """
+const [label, done] = [arguments[0], arguments[arguments.length - 1]];
+const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === label);
+const before = b.getBoundingClientRect().top;
+const started = performance.now();
+document.querySelector('.inbox-detail').style.paddingTop = '24px';
+let held = null;
+const look = () => {
+  const now = performance.now() - started;
+  if (held === null && b.getAttribute('aria-disabled') === 'true') held = now;
+  const live = held !== null && b.getAttribute('aria-disabled') === null;
+  if (live || now > 3000) return done([Math.round(b.getBoundingClientRect().top - before), held, live ? now : null]);
+  requestAnimationFrame(look);
+};
+requestAnimationFrame(look);
 """
 # The number on the Inbox badge (0 without one), the items listed, and the focused element.
 # The number the Inbox badge says it counts (0 without a badge): its words, not the digits drawn beside them.
@@ -151,6 +174,20 @@ class Decisions(Page):
         self.double_click("live asks", ("perm-ls", "ls -la build/"), ("perm-rm", "rm -rf ~/src/orvo-desktop"))
         self.agree("live asks", 1)
 
+    def layout_move(self):
+        """Allow once moved by the layout alone (no scroll, no resize of the window) waits again before it is live."""
+        c = self.checks
+        c.check("layout move: the remaining ask is selected", self.select_first("rm -rf ~/src/orvo-desktop"),
+                self.driver.execute(LISTED))
+        moved, held_after, live_after = self.driver.execute_async(MOVE_BY_LAYOUT, "Allow once")
+        c.check(f"layout move: Allow once, moved {moved} px by the pane above it, is held within "
+                f"{HELD_WITHIN_MS} ms ({held_after and round(held_after)} ms)",
+                moved != 0 and held_after is not None and held_after <= HELD_WITHIN_MS, [moved, held_after])
+        c.check(f"layout move: and is live again only a full wait after the move "
+                f"({live_after and round(live_after)} ms)",
+                live_after is not None and SETTLE_MS <= live_after <= SETTLE_MS + 1000, live_after)
+        self.driver.execute("document.querySelector('.inbox-detail').style.paddingTop = ''")
+
     def held_asks(self):
         """The same with the asks an inbox snapshot holds."""
         c = self.checks
@@ -215,7 +252,7 @@ def main(bin_dir):
             shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
             os.makedirs(shots, exist_ok=True)
             page = Decisions(driver, checks, run.sock, run.record, shots, x, window)
-            checks.run((page.live_asks, page.held_asks, page.enter))
+            checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter))
         finally:
             x.close_display()
     return checks.failed

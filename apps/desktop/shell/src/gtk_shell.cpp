@@ -5,6 +5,7 @@
 #include "loop_post.hpp"
 #include "loop_stall.hpp"
 #include "native_drop.hpp"
+#include "session_bus_check.hpp"
 #include "window_zoom.hpp"
 #include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/navigation.hpp"
@@ -1005,6 +1006,8 @@ std::expected<std::unique_ptr<Shell>, std::string> make_shell(ApplicationContext
   char* gtk_args[] = {program.data(), class_option.data(), nullptr};
   int gtk_argc = 2;
   char** gtk_argv = gtk_args;
+  // A healthy bus answers in milliseconds; only one that never will costs this, once.
+  shell::check_session_bus_answers(std::chrono::seconds(2));
   if (!gtk_init_check(&gtk_argc, &gtk_argv))
     return std::unexpected(std::string("cannot open the display: set DISPLAY (or run under Xvfb)"));
   // The name people hear: GTK 3 gives assistive technology the program name

@@ -9,21 +9,6 @@ namespace zel::desktop {
 
 namespace {
 
-class NoTray final : public TrayBackend {
-public:
-  std::expected<void, std::string> create(std::string_view, const std::vector<TrayMenuEntry>&,
-                                          const RgbaImage&, const std::string&,
-                                          std::function<void(std::string)>) override {
-    return {};
-  }
-  void set_image(const RgbaImage&) override {}
-  void set_tooltip(const std::string&) override {}
-  void set_label(std::string_view, const std::string&) override {}
-  void set_enabled(std::string_view, bool) override {}
-  void ask_shown(std::function<void(bool)> answer) override { answer(false); }
-  void when_shown(std::chrono::milliseconds, std::function<void(bool)> answer) override { answer(false); }
-};
-
 // A failed show is logged and not tried again.
 void log_failed_show(std::expected<void, std::string> shown) {
   if (!shown)
@@ -45,15 +30,13 @@ public:
 } // namespace
 
 std::unique_ptr<TrayBackend> make_tray_backend() {
-  if (auto item = shell::make_status_notifier_tray()) return item;
-  log_line(LogLevel::Info, "zel_desktop::tray", "no session bus; running without a tray icon");
-  return std::make_unique<NoTray>();
+  return shell::make_status_notifier_tray();
 }
 
 std::unique_ptr<NotificationPresenter> make_notification_presenter() {
   // Each notification asks the session's service when it is shown: one that
   // starts later, or again, is used from then on; without one a show fails
-  // and is logged. The bus is joined here, before the loop runs.
+  // and is logged. Joining the bus begins here, on the loop's thread.
   (void)shell::SessionNotifications::get();
   return std::make_unique<SessionPresenter>();
 }

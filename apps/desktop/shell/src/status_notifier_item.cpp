@@ -72,7 +72,7 @@ template <class R, class F> R on_loop_and_wait(F work) {
 
 class StatusNotifierTray final : public TrayBackend {
 public:
-  explicit StatusNotifierTray(GDBusConnection* bus) : bus_(bus) {}
+  StatusNotifierTray() = default;
 
   ~StatusNotifierTray() override {
     if (watch_) g_bus_unwatch_name(watch_);
@@ -88,7 +88,7 @@ public:
     if (menu_server_) g_object_unref(menu_server_);
     if (menu_root_) g_object_unref(menu_root_);
     if (node_) g_dbus_node_info_unref(node_);
-    g_object_unref(bus_);
+    if (bus_) g_object_unref(bus_);
   }
 
   std::expected<void, std::string> create(std::string_view id, const std::vector<TrayMenuEntry>& menu,
@@ -151,18 +151,6 @@ private:
     tooltip_ = valid_utf8(tooltip);
     on_menu_ = std::move(on_menu);
 
-    node_ = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
-    static const GDBusInterfaceVTable vtable{
-        &StatusNotifierTray::method_called, &StatusNotifierTray::property, nullptr, {}};
-    GError* error = nullptr;
-    registration_ = g_dbus_connection_register_object(bus_, kItemPath, node_->interfaces[0], &vtable, this,
-                                                      nullptr, &error);
-    if (!registration_) {
-      std::string message = error ? error->message : "unknown error";
-      g_clear_error(&error);
-      return std::unexpected("could not create the tray icon: " + message);
-    }
-
     menu_root_ = dbusmenu_menuitem_new();
     for (const auto& entry : menu) {
       DbusmenuMenuitem* item = dbusmenu_menuitem_new();
@@ -186,10 +174,47 @@ private:
       dbusmenu_menuitem_child_append(menu_root_, item);
       g_object_unref(item); // the root holds it
     }
-    menu_server_ = dbusmenu_server_new(kMenuPath);
-    dbusmenu_server_set_root(menu_server_, menu_root_);
 
     pending_ = g_cancellable_new();
+    // Joined without waiting: a bus that never answers its Hello would hold the loop up. Until it
+    // is joined the icon is shown nowhere; what changes meanwhile is what it shows once it is.
+    joining_ = true;
+    g_bus_get(G_BUS_TYPE_SESSION, pending_, &StatusNotifierTray::on_bus, this);
+    return {};
+  }
+
+  static void on_bus(GObject*, GAsyncResult* result, gpointer self_pointer) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_finish(result, &error);
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled) return; // the tray is gone: `self_pointer` is no more
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    self->joining_ = false;
+    if (!bus) {
+      log_line(LogLevel::Info, "zel_desktop::tray", "no session bus; running without a tray icon");
+      return;
+    }
+    self->bus_ = bus;
+    if (auto shown = self->show_on_bus(); !shown)
+      log_line(LogLevel::Warn, "zel_desktop::tray", "the tray icon could not be shown",
+               {{"error", shown.error()}});
+  }
+
+  std::expected<void, std::string> show_on_bus() {
+    node_ = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
+    static const GDBusInterfaceVTable vtable{
+        &StatusNotifierTray::method_called, &StatusNotifierTray::property, nullptr, {}};
+    GError* error = nullptr;
+    registration_ = g_dbus_connection_register_object(bus_, kItemPath, node_->interfaces[0], &vtable, this,
+                                                      nullptr, &error);
+    if (!registration_) {
+      std::string message = error ? error->message : "unknown error";
+      g_clear_error(&error);
+      return std::unexpected("could not create the tray icon: " + message);
+    }
+    menu_server_ = dbusmenu_server_new(kMenuPath);
+    dbusmenu_server_set_root(menu_server_, menu_root_);
     // Called at once when a watcher runs now, and each time one appears later.
     watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                             &StatusNotifierTray::watcher_appeared,
@@ -380,13 +405,20 @@ private:
   static constexpr guint kShownPollMilliseconds = 100;
   using Deadline = std::chrono::steady_clock::time_point;
   void wait_shown(Deadline deadline, std::function<void(bool)> answer) {
-    if (!registration_) return answer(false);
+    if (!registration_) {
+      // A bus still being joined may yet show it; none or a failed icon never will.
+      if (!joining_ || std::chrono::steady_clock::now() >= deadline) return answer(false);
+      return wait_again_soon(deadline, std::move(answer));
+    }
     ask_watcher([this, deadline, answer = std::move(answer)](const WatcherView& view) {
       if (shows_icon(view)) return answer(true);
       if (std::chrono::steady_clock::now() >= deadline) return answer(false);
-      const guint source = g_timeout_add(kShownPollMilliseconds, &StatusNotifierTray::wait_again, this);
-      shown_waits_.emplace(source, ShownWait{deadline, answer});
+      wait_again_soon(deadline, answer);
     });
+  }
+  void wait_again_soon(Deadline deadline, std::function<void(bool)> answer) {
+    const guint source = g_timeout_add(kShownPollMilliseconds, &StatusNotifierTray::wait_again, this);
+    shown_waits_.emplace(source, ShownWait{deadline, std::move(answer)});
   }
   static gboolean wait_again(gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
@@ -441,7 +473,8 @@ private:
     return platform::PrivateTempDir::create(g_get_tmp_dir(), "zel-tray-");
   }
 
-  GDBusConnection* bus_;
+  GDBusConnection* bus_ = nullptr; // once joined
+  bool joining_ = false;
   // What hosts read, on the GTK loop.
   std::string id_;
   std::string icon_path_;
@@ -476,9 +509,7 @@ private:
 } // namespace
 
 std::unique_ptr<TrayBackend> make_status_notifier_tray() {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!bus) return nullptr;
-  return std::make_unique<StatusNotifierTray>(bus);
+  return std::make_unique<StatusNotifierTray>();
 }
 
 } // namespace zel::desktop::shell

@@ -9,7 +9,8 @@
 
 namespace zel::desktop::shell {
 
-// Call on the thread that runs the GTK loop; null without a session bus.
+// The session bus is joined without waiting once the icon is created; without
+// one the icon is shown nowhere (and says so in the log).
 std::unique_ptr<TrayBackend> make_status_notifier_tray();
 
 } // namespace zel::desktop::shell

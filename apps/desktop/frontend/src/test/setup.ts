@@ -1,10 +1,14 @@
 import { configure } from "@testing-library/react";
 import { setFormatLocale } from "../app/shared/format/format";
 import { loadMarkdown } from "../app/shared/markdown/Markdown";
+import { installLayoutObservers } from "./layoutObservers";
 
 // Screens load parts of themselves lazily; on a loaded machine the first
 // render can take longer than the library's one-second default.
 configure({ asyncUtilTimeout: 5_000 });
+
+// What a browser reports of the layout, from what the tests say it is.
+installLayoutObservers();
 
 // Dates and numbers read the same whatever locale the machine has.
 setFormatLocale("en-US");

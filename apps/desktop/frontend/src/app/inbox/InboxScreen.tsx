@@ -122,7 +122,6 @@ export default function InboxScreen() {
   const { items, counts } = useInbox(profile);
   const [selected, setSelected] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const previous = useRef<InboxItem[]>(items);
   const empty = emptyInbox(connecting, counts);
   const listRef = useRef<HTMLUListElement>(null);
   const sectionRef = useRef<HTMLElement>(null);
@@ -136,9 +135,6 @@ export default function InboxScreen() {
     setShownItems(items);
     setSelected(nextSelection(shownItems, items, selected));
   }
-  useEffect(() => {
-    previous.current = items;
-  }, [items]);
   // After a decision the focus goes to the next item (the list names it), or
   // to the list itself when none is left, rather than back to the page's top.
   useLayoutEffect(() => {
@@ -151,11 +147,11 @@ export default function InboxScreen() {
       if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
       if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || typing()) return;
       e.preventDefault();
-      setSelected((s) => moveSelection(previous.current, s, e.key === "ArrowDown" ? 1 : -1));
+      setSelected((s) => moveSelection(items, s, e.key === "ArrowDown" ? 1 : -1));
     };
     addEventListener("keydown", onKey);
     return () => removeEventListener("keydown", onKey);
-  }, []);
+  }, [items]);
   // The row the keys reach stays in sight.
   useEffect(() => {
     if (selected) document.getElementById(`inbox-${selected}`)?.scrollIntoView?.({ block: "nearest" });

@@ -2,34 +2,14 @@
 // asks, wherever they came from, while they are decided and after the daemon
 // says they were resolved.
 
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
-import { installFakeShell } from "../../test/fakeShell";
+import { SIGNED_IN, mainWindowDaemon, renderMainWindow } from "../../test/mainWindow";
 import { settleControls } from "../../test/settle";
 import { applyEvent, resetDaemonCache } from "../shared/stores/daemonCache";
 import { navigation } from "../shared/stores/navigation";
-import { SignInGate } from "../signin/SignInGate";
-import { MainWindow } from "./MainWindow";
 
-const empty = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
-const agent = {
-  peer: {
-    scope: "repo",
-    profile: "default",
-    cwd: "",
-    agent_id: "ag-b",
-    agent_name: "Builder",
-    handle: "",
-    host: "",
-    started_at: 0,
-    host_sessions: [],
-    identity_class: null,
-  },
-  state: "connected",
-  running: true,
-  warning: "",
-};
 const ask = (id: string, action: string, created_at: number) => ({
   request: {
     id,
@@ -101,26 +81,8 @@ const SOURCES = {
 };
 
 function daemon() {
-  const shell = installFakeShell();
-  shell.answer("accounts", [
-    { profile: "default", base_url: "", signed_in: true, auth_kind: "oauth", auth_state: "active" },
-  ]);
-  shell.answer("whoami", { id: "u1" });
-  shell.answer("deployment_status", {});
-  shell.answer("list_peers", [agent]);
-  shell.answer("account_room_snapshot", empty);
-  shell.answer("refresh_account_rooms", {
-    ...empty,
-    rooms: [{ id: "r1", title: "Launch plan", task_id: "", updated_at: "", last_message_at: null }],
-  });
-  shell.answer("room_org", { folders: [], assignments: {}, pinned: [], collapsed: [], archived: {} });
-  shell.answer("daemon_health", { kind: "healthy" });
-  shell.answer("connection_status", { state: "Online", version: "1", wire: 1, codex_disposition_tools: false });
-  shell.answer("chats", []);
+  const shell = mainWindowDaemon(SIGNED_IN);
   shell.answer("room_participants", []);
-  shell.answer("list_work_items", { items: [], source: null });
-  shell.answer("default_agent", "");
-  shell.answer("track_analytics_event", null);
   shell.answer("runtime_permissions", []);
   // The decision is taken; the daemon tells of it on its event stream, later.
   shell.answer("decide_runtime_permission", {});
@@ -185,14 +147,7 @@ describe("the inbox's one count", () => {
     async (source) => {
       const { raise, resolve } = SOURCES[source];
       daemon();
-      await act(async () => {
-        render(
-          <SignInGate>
-            <MainWindow />
-          </SignInGate>,
-        );
-      });
-      await settle();
+      await renderMainWindow();
       await act(async () => raise());
       expect(await counts()).toEqual({ badge: 2, home: 2, list: 2 });
 

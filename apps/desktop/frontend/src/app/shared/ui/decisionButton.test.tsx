@@ -93,6 +93,25 @@ describe("a decision button", () => {
     expect(decided).toEqual(["ask-1", "ask-1"]);
   });
 
+  // Seen by the layout's own reports, not by the press: armed a full wait after the change.
+  it.each([
+    ["moves it sideways", { left: 600 }],
+    ["makes it wider", { width: 140 }],
+    ["makes it narrower where it stands", { width: 80 }],
+  ])("waits again once the layout %s", async (_, change) => {
+    let box = { left: 560, top: 200, width: 106, height: 32 };
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(() => box as DOMRect);
+    render(show("ask-1"));
+    await wait(SETTLE_MS);
+    box = { ...box, ...change };
+    await wait(SETTLE_MS - 100);
+    await press();
+    expect(decided).toEqual([]);
+    await wait(200);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+  });
+
   it("keeps a control that is not ready disabled, and waits again when the window is hidden", async () => {
     const { rerender } = render(show("ask-1", true));
     await wait(SETTLE_MS);

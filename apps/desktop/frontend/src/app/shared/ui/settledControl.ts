@@ -7,21 +7,50 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 
 // How long a decision control must have been on screen, at its place, for the item it shows.
 export const SETTLE_MS = 600;
-// How often its place is looked at: a move re-arms it at most this late, and a
-// press in between finds the move by itself.
-const WATCH_MS = 100;
+// Any change of how much of the control shows its box is reported: with the
+// box as the root, a move of a pixel or more changes that.
+const SHOWN_STEPS = Array.from({ length: 101 }, (_, i) => i / 100);
 
-// One ticker looks at every control on screen.
-const watchers = new Set<() => void>();
-let ticker: ReturnType<typeof setInterval> | undefined;
-function watchPlace(check: () => void): () => void {
-  watchers.add(check);
-  ticker ??= setInterval(() => watchers.forEach((w) => w()), WATCH_MS);
+// Tells `moved` whenever the layout may have moved or resized the control,
+// without looking at it on a timer: an intersection observer whose root is
+// the viewport cut down to the control's box reports a move however it comes
+// (a scroll, an item above that grew or went), a resize observer a change of
+// its size, and a resize of the window (which moves the root with it) is
+// listened to. Each report the control answers by watching its new place.
+function watchPlace(el: HTMLElement, moved: () => void): () => void {
+  let shown: IntersectionObserver | undefined;
+  let watchedAt = "";
+  const watch = () => {
+    shown?.disconnect();
+    shown = undefined;
+    watchedAt = placeOf(el);
+    const r = el.getBoundingClientRect();
+    if (!r.width || !r.height) return; // not drawn: the resize observer tells when it is
+    const view = document.documentElement;
+    const insets = [r.top, view.clientWidth - (r.left + r.width), view.clientHeight - (r.top + r.height), r.left];
+    // The first report says how much shows here; any other says it is elsewhere.
+    let here: number | undefined;
+    shown = new IntersectionObserver(
+      ([entry]) => {
+        if (here === undefined) here = entry.intersectionRatio;
+        else if (entry.intersectionRatio !== here) changed();
+      },
+      { rootMargin: insets.map((inset) => `${-Math.floor(inset)}px`).join(" "), threshold: SHOWN_STEPS },
+    );
+    shown.observe(el);
+  };
+  const changed = () => {
+    moved();
+    if (placeOf(el) !== watchedAt) watch();
+  };
+  const sized = new ResizeObserver(changed);
+  sized.observe(el);
+  window.addEventListener("resize", changed);
+  watch();
   return () => {
-    watchers.delete(check);
-    if (watchers.size || ticker === undefined) return;
-    clearInterval(ticker);
-    ticker = undefined;
+    shown?.disconnect();
+    sized.disconnect();
+    window.removeEventListener("resize", changed);
   };
 }
 
@@ -79,9 +108,12 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
   }, [subject, wait]);
 
   useEffect(() => {
-    const stop = watchPlace(() => {
-      if (placeOf(ref.current) !== live.current.place) unsettle();
-    });
+    const el = ref.current;
+    const stop = el
+      ? watchPlace(el, () => {
+          if (placeOf(el) !== live.current.place) unsettle();
+        })
+      : () => {};
     document.addEventListener("visibilitychange", unsettle);
     return () => {
       stop();
@@ -93,6 +125,7 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
     <E>(act: (event: E) => void) =>
       (event: E) => {
         const s = live.current;
+        // A move the observers have not told of yet (they report a frame later) is found here.
         if (placeOf(ref.current) !== s.place) return unsettle();
         if (s.settledFor !== s.subject) return;
         unsettle();
