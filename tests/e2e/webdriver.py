@@ -73,6 +73,12 @@ class Driver:
             home = os.path.join(os.path.dirname(log_path), "home")
             os.makedirs(home, exist_ok=True)
             env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+        # Under WebDriver the page is composited. Its tiles are painted on the CPU, as the
+        # desktop paints for users: painted through GL, on machines without a GPU (CI), Mesa's
+        # software rasterizer now and then crashes the web process in WebKit's painting threads
+        # (a segfault in swrast_dri.so), and the session is lost with the page.
+        env = dict(env)
+        env.setdefault("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1")
         self.port = free_port()
         self.log = open(log_path, "wb")
         command = ["WebKitWebDriver", f"--port={self.port}"] + ([f"--target={target}"] if target else [])
