@@ -307,8 +307,9 @@ class Witness:
         return sorted(pid for pid in tree(self.driver.process.pid) if kind_of(pid) == "web")
 
     def look(self):
-        """Notes what the web process holds now (Pss, MiB), for the account of a page lost later."""
+        """What the web process holds now (Pss, MiB), noted for the account of a page lost later."""
         self.last_seen = (time.strftime("%H:%M:%S"), sum(rollup(pid)["Pss"] for pid in self.web_processes()) / 1024)
+        return self.last_seen[1]
 
     def page_process_lines(self):
         try:
@@ -488,6 +489,7 @@ def walk(witness, accepted, limit_s, where):
     driver.set_script_timeout(int((WALK_CHUNK_S + WALK_ANSWER_S) * 1000))
     t0 = time.monotonic()
     seen, got, calls, largest = set(), {"pages": 0}, 0, 0
+    pss = [witness.look()]
     while True:
         left = limit_s - (time.monotonic() - t0)
         try:
@@ -502,7 +504,7 @@ def walk(witness, accepted, limit_s, where):
                 what = f"the walk failed: {answer.get('error') if isinstance(answer, dict) else answer}"
             raise PageLost(witness.explain(f"walking {where} back (after {got['pages']} pages)", what))
         got, calls = answer, calls + 1
-        witness.look()
+        pss.append(witness.look())
         largest = max(largest, len(json.dumps(answer)))
         seen.update(answer["fresh"])
         if answer["complete"] or time.monotonic() - t0 >= limit_s:
@@ -517,7 +519,7 @@ def walk(witness, accepted, limit_s, where):
     return {"accepted": len(ids), "walked_span": len(ids) - oldest, "missing": len(missing),
             "missing_ranges": ranges(missing), "missing_from_newest": [len(ids) - 1 - ids.index(m) for m in missing[:8]],
             "pages": got["pages"], "complete": got["complete"], "disordered_lists": got["disordered"], "walk_s": took,
-            "calls": calls, "largest_answer_kib": largest / 1024}
+            "calls": calls, "largest_answer_kib": largest / 1024, "web_pss_mib": [pss[0], max(pss), pss[-1]]}
 
 
 def ranges(ids, most=8):
@@ -685,7 +687,8 @@ def reach_text(r):
     where = "the whole room" if r["complete"] else f"the newest {r['walked_span']} (the walk's time ran out)"
     text = (f"{r['missing']} of {r['accepted']} accepted messages missing, walking {where} in {r['pages']} pages, "
             f"{r['walk_s']:.0f} s ({r['calls']} calls, the largest answer {r['largest_answer_kib']:.0f} KiB; "
-            f"{task_text(r)})")
+            f"{task_text(r)}; the web process's Pss {r['web_pss_mib'][0]:.0f} MiB before, at most "
+            f"{r['web_pss_mib'][1]:.0f}, {r['web_pss_mib'][2]:.0f} after)")
     if r["missing"]:
         text += (" (" + ", ".join(r["missing_ranges"]) + "; the first "
                  + ", ".join(str(n) for n in r["missing_from_newest"]) + " from the newest)")
