@@ -46,6 +46,7 @@ import json
 import multiprocessing
 import os
 import random
+import re
 import socket
 import statistics
 import sys
@@ -318,6 +319,16 @@ class Witness:
         except OSError:
             return []
 
+    def engine_lines(self, most=8):
+        """The last lines the window's processes wrote to their standard error beside the desktop's log
+        (WebKit's and GLib's own, where a crash may have left a word)."""
+        try:
+            with open(self.run.path("driver.log"), errors="replace") as f:
+                lines = [line.strip() for line in f if line.strip()]
+            return [line for line in lines if not re.match(r"\[\d{4}-\d\d-\d\d\]", line)][-most:]
+        except OSError:
+            return []
+
     def explain(self, doing, failure):
         now = self.web_processes()
         told = self.page_process_lines()
@@ -332,6 +343,9 @@ class Witness:
                  else "the desktop's log tells of no end of its page process"]
         if self.last_seen:
             parts.append(f"the web process held {self.last_seen[1]:.0f} MiB at {self.last_seen[0]}")
+        engine = self.engine_lines()
+        if engine:
+            parts.append("the window's processes wrote last: " + " | ".join(engine))
         try:
             self.driver.execute("return 1")
             parts.append("the page answers again")
