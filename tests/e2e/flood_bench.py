@@ -23,16 +23,20 @@ Then whether every message the stand-in accepted can be reached, as a user reach
 from the newest, "Load older messages" until it is gone, each page's messages read from
 the list the room view draws (its items, read through the page's component tree: walking
 every row by scrolling would take hours for a flood's 270,000 messages), each list in the
-room's order. The walk stops after WALK_S seconds; what it did not reach is reported as not
-walked, not as missing.
+room's order. The walk goes in calls of ten seconds at most, its state kept in the page, and
+stops after WALK_S seconds; what it did not reach is reported as not walked, not as missing.
 Last, the stall: the second room is opened and flooded the same way for STALL_S seconds
 (4 unless told), the page held up by one long script from half a second in for S seconds
 (half the flood unless told), so that the flood goes on after the page comes back; as the
 hold ends, each sender sends a burst of messages stamped back within the hold (late ones,
 as from a sender that was held up too). SETTLE_S seconds after, the room is walked whole
 the same way.
+The page's longest task (how long a 20 ms timer in it was held up past its time) is reported for
+each stage and walk, the stall's from when the hold ends.
 A stage of 0 seconds is left out. The defaults (60 300 20 30 4 300) take about twenty minutes.
-The exit code is 1 when any accepted message could not be reached, or a list was out of order.
+The exit code is 1 when any accepted message could not be reached, a list was out of order, the
+page's longest task passed TASK_LIMIT_S, or the page stopped answering: then the bench says while
+doing what, whether the window's web process ended and what the desktop's log says of it.
 """
 
 import argparse
@@ -42,6 +46,7 @@ import json
 import multiprocessing
 import os
 import random
+import re
 import socket
 import statistics
 import sys
@@ -60,7 +65,8 @@ PROFILE = "work"
 STEADY_RATE = 500
 PROBE_EVERY = 0.25
 GOALS = {"flood answer p95 s": 0.5, "flood answer max s": 2.0, "drawn after end s": 10.0,
-         "settled answer s": 0.2, "settled Pss growth MiB": 200, "steady click s": 0.3, "idle CPU %": 1.0}
+         "settled answer s": 0.2, "settled Pss growth MiB": 200, "steady click s": 0.3, "idle CPU %": 1.0,
+         "longest task s": 0.5}
 
 
 SEEDS = 200
@@ -284,6 +290,106 @@ look();""", mid, limit_s * 1000)
     return at
 
 
+class PageLost(Exception):
+    """The page stopped answering the bench; the message says while doing what, and what was seen of it."""
+
+
+class Witness:
+    """What can be told when the page stops answering: whether the window's web process is still the one
+    it started with and what it last held, whether the desktop still runs, what the desktop's log says of
+    its page process, and whether the page answers again."""
+
+    def __init__(self, run, driver):
+        self.run, self.driver = run, driver
+        self.web = self.web_processes()
+        self.last_seen = None
+
+    def web_processes(self):
+        return sorted(pid for pid in tree(self.driver.process.pid) if kind_of(pid) == "web")
+
+    def look(self):
+        """What the web process holds now (Pss, MiB), noted for the account of a page lost later."""
+        self.last_seen = (time.strftime("%H:%M:%S"), sum(rollup(pid)["Pss"] for pid in self.web_processes()) / 1024)
+        return self.last_seen[1]
+
+    def page_process_lines(self):
+        try:
+            with open(self.run.path("logs", "desktop.log"), errors="replace") as f:
+                return [line.strip() for line in f if "page process" in line]
+        except OSError:
+            return []
+
+    def engine_lines(self, most=8):
+        """The last lines the window's processes wrote to their standard error beside the desktop's log
+        (WebKit's and GLib's own, where a crash may have left a word)."""
+        try:
+            with open(self.run.path("driver.log"), errors="replace") as f:
+                lines = [line.strip() for line in f if line.strip()]
+            return [line for line in lines if not re.match(r"\[\d{4}-\d\d-\d\d\]", line)][-most:]
+        except OSError:
+            return []
+
+    def explain(self, doing, failure):
+        now = self.web_processes()
+        told = self.page_process_lines()
+        desktop = any(name_of(pid) == "zel-desktop" for pid in tree(self.driver.process.pid))
+        with open("/proc/meminfo") as f:
+            free = next(int(line.split()[1]) for line in f if line.startswith("MemAvailable:")) / 1024
+        parts = [f"the page stopped answering while {doing}: {failure}",
+                 f"the window's web process ended (process {self.web} before, {now or 'none'} now)"
+                 if now != self.web else "the window's web process is the one it started with",
+                 ("the desktop still runs" if desktop else "the desktop has gone") + f"; {free:.0f} MiB of memory free",
+                 "the desktop's log: " + " | ".join(told) if told
+                 else "the desktop's log tells of no end of its page process"]
+        if self.last_seen:
+            parts.append(f"the web process held {self.last_seen[1]:.0f} MiB at {self.last_seen[0]}")
+        engine = self.engine_lines()
+        if engine:
+            parts.append("the window's processes wrote last: " + " | ".join(engine))
+        try:
+            self.driver.execute("return 1")
+            parts.append("the page answers again")
+        except (WebDriverError, OSError) as again:
+            parts.append(f"the page still does not answer ({again})")
+        return "; ".join(parts)
+
+
+# A task this long is a freeze a user feels, whatever the machine: the bench fails on it.
+TASK_LIMIT_S = 5.0
+# The page's longest task while a stage is watched: the longest a timer of TICK_MS was held up past its time.
+TICK_MS = 20
+TASKS = """
+const [stage, tick] = arguments;
+const t = (window.__benchTasks ??= { longest: {}, timer: 0 });
+clearTimeout(t.timer);
+if (stage === null) return t.longest;
+t.longest[stage] = t.longest[stage] ?? 0;
+let last = performance.now();
+const beat = () => {
+  const now = performance.now();
+  t.longest[stage] = Math.max(t.longest[stage], now - last - tick);
+  last = now;
+  t.timer = setTimeout(beat, tick);
+};
+t.timer = setTimeout(beat, tick);
+return t.longest;"""
+
+
+def watch_tasks(driver, stage):
+    """Starts watching the page's tasks for the stage (its own figure)."""
+    driver.execute(TASKS, stage, TICK_MS)
+
+
+def longest_task(driver, stage):
+    """Stops watching; the stage's longest task in seconds (None when the page lost the figure)."""
+    try:
+        longest = driver.execute(TASKS, None, TICK_MS)
+    except (WebDriverError, OSError):
+        return None
+    value = (longest or {}).get(stage)
+    return None if value is None else value / 1000
+
+
 def outbox_gaps(run):
     """How many times the shell's outbox for a page passed its bound (lines of the desktop's log)."""
     try:
@@ -296,6 +402,7 @@ def outbox_gaps(run):
 def stage(driver, root, sock, plan, settle, epoch, accepted):
     target = driver.element("return document.querySelector('.room-view .room-title')")
     start_pss, start_kinds = pss_mib(root)
+    watch_tasks(driver, plan.stage)
     with Prober(driver, target) as during:
         pushed = flood(sock, plan, epoch)
         ended = time.time()
@@ -309,7 +416,8 @@ def stage(driver, root, sock, plan, settle, epoch, accepted):
         after.once("click")
     settled_pss, settled_kinds = pss_mib(root)
     seconds = plan.seconds
-    return {"sent": len(pushed), "seconds": seconds, "rate": len(pushed) / seconds, "senders": plan.senders,
+    return {"longest_task_s": longest_task(driver, plan.stage),
+            "sent": len(pushed), "seconds": seconds, "rate": len(pushed) / seconds, "senders": plan.senders,
             "late_ms": plan.late_ms,
             "script": spread(during.times["script"]), "click": spread(during.times["click"]),
             "drawn_after_end_s": drawn, "settled_script": spread(after.times["script"]),
@@ -326,15 +434,19 @@ if (document.querySelector('.room-view .room-title')?.textContent.trim() !== tit
 }
 return !!document.querySelector('[data-message="seed-199"]');"""
 
-# From where the room view stands, "Load older messages" until it is gone (or the time is up),
-# scrolled to the top for each as a user is; the ids of every message the list holds after
-# each page, read from the list's items through the component tree.
+# From where the room view stands, "Load older messages" until it is gone, scrolled to the top for
+# each as a user is; after each page the ids of every message the list holds, read from the list's
+# items through the component tree. One call walks for at most `chunkMs` and answers the ids it saw
+# first; the walk's state stays in the page for the next call (`start` begins a new one), so no
+# answer waits long nor grows with the room, and a page that stops answering is seen within a chunk.
 WALK = """
-const [limitMs, done] = arguments;
-const started = performance.now();
+const [start, chunkMs, done] = arguments;
+if (!start && !window.__benchWalk) return done({ lost: true });
+if (start) window.__benchWalk = { seen: new Set(), pages: 0, complete: false, disordered: 0, asked: null };
+const w = window.__benchWalk;
+const until = performance.now() + chunkMs;
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
 // The list's items in the room's order (by time, then id), each once: else the listing counts as out of order.
-let disordered = 0;
 const listed = () => {
   const list = document.querySelector('.room-view .vlist');
   const key = list && Object.keys(list).find((k) => k.startsWith('__reactFiber$'));
@@ -343,45 +455,76 @@ const listed = () => {
     if (props && Array.isArray(props.items) && typeof props.keyOf === 'function') {
       const items = props.items;
       const before = (a, b) => a.inserted_at < b.inserted_at || (a.inserted_at === b.inserted_at && a.id < b.id);
-      if (items.some((m, i) => i > 0 && !before(items[i - 1], m))) disordered++;
+      if (items.some((m, i) => i > 0 && !before(items[i - 1], m))) w.disordered++;
       return items.map(props.keyOf);
     }
   }
   return [];
 };
+const fresh = [];
+const take = () => { for (const id of listed()) if (!w.seen.has(id)) { w.seen.add(id); fresh.push(id); } };
 const button = () => [...document.querySelectorAll('.room-view button.load-more')]
   .find((b) => ['Load older messages', 'Loading…'].includes(b.textContent.trim()));
 (async () => {
-  const seen = new Set(listed());
-  let pages = 0, complete = false;
-  for (;;) {
-    if (performance.now() - started > limitMs) break;
+  if (start) take();
+  while (!w.complete && performance.now() < until) {
+    if (w.asked !== null) {
+      // A page asked for (perhaps in the call before): its messages once it is in, or after 30 s.
+      if (button()?.disabled && performance.now() - w.asked < 30000) {
+        await new Promise((r) => setTimeout(r, 10));
+        continue;
+      }
+      take();
+      w.pages++;
+      w.asked = null;
+      continue;
+    }
     const list = document.querySelector('.room-view .vlist');
     if (list) list.scrollTop = 0;
     await frame();
     const more = button();
-    if (!more) { complete = true; break; }
+    if (!more) { w.complete = true; break; }
     if (!more.disabled) more.click();
     await frame();
-    const until = performance.now() + 30000;
-    while (button()?.disabled && performance.now() < until) await new Promise((r) => setTimeout(r, 10));
-    for (const id of listed()) seen.add(id);
-    pages++;
+    w.asked = performance.now();
   }
-  return { seen: [...seen], pages, complete, disordered };
-})().then(done, (e) => done(String(e)));"""
+  return { fresh, pages: w.pages, complete: w.complete, disordered: w.disordered };
+})().then(done, (e) => done({ error: String(e) }));"""
+# How long one call of the walk goes on; the page is given this much more to answer it.
+WALK_CHUNK_S = 10
+WALK_ANSWER_S = 60
 
 
-def walk(driver, accepted, limit_s):
-    """Walks the open room back from where it stands; what of `accepted` ((time, id) in the room's order) it
-    never reached."""
-    driver.set_script_timeout(int(limit_s * 1000) + 120_000)
+def walk(witness, accepted, limit_s, where):
+    """Walks the open room back from where it stands, `where` naming it; what of `accepted` ((time, id) in
+    the room's order) it never reached."""
+    driver = witness.driver
+    timeout = driver.script_timeout_ms
+    driver.set_script_timeout(int((WALK_CHUNK_S + WALK_ANSWER_S) * 1000))
     t0 = time.monotonic()
-    got = driver.execute_async(WALK, limit_s * 1000)
+    seen, got, calls, largest = set(), {"pages": 0}, 0, 0
+    pss = [witness.look()]
+    while True:
+        left = limit_s - (time.monotonic() - t0)
+        try:
+            answer = driver.execute_async(WALK, calls == 0, max(0.0, min(WALK_CHUNK_S, left)) * 1000)
+        except (WebDriverError, OSError) as failure:
+            raise PageLost(witness.explain(f"walking {where} back (after {got['pages']} pages, "
+                                           f"{time.monotonic() - t0:.0f} s)", failure)) from None
+        if not isinstance(answer, dict) or "error" in answer or answer.get("lost"):
+            if isinstance(answer, dict) and answer.get("lost"):
+                what = "its walk's state was gone: the page was loaded again"
+            else:
+                what = f"the walk failed: {answer.get('error') if isinstance(answer, dict) else answer}"
+            raise PageLost(witness.explain(f"walking {where} back (after {got['pages']} pages)", what))
+        got, calls = answer, calls + 1
+        pss.append(witness.look())
+        largest = max(largest, len(json.dumps(answer)))
+        seen.update(answer["fresh"])
+        if answer["complete"] or time.monotonic() - t0 >= limit_s:
+            break
     took = time.monotonic() - t0
-    if not isinstance(got, dict):
-        raise RuntimeError(f"the walk failed: {got}")
-    seen = set(got["seen"])
+    driver.set_script_timeout(timeout)
     ids = [mid for _, mid in accepted]
     walked = [i for i, mid in enumerate(ids) if mid in seen]
     # An unfinished walk reached back as far as the oldest accepted message it saw.
@@ -389,7 +532,8 @@ def walk(driver, accepted, limit_s):
     missing = [mid for mid in ids[oldest:] if mid not in seen]
     return {"accepted": len(ids), "walked_span": len(ids) - oldest, "missing": len(missing),
             "missing_ranges": ranges(missing), "missing_from_newest": [len(ids) - 1 - ids.index(m) for m in missing[:8]],
-            "pages": got["pages"], "complete": got["complete"], "disordered_lists": got["disordered"], "walk_s": took}
+            "pages": got["pages"], "complete": got["complete"], "disordered_lists": got["disordered"], "walk_s": took,
+            "calls": calls, "largest_answer_kib": largest / 1024, "web_pss_mib": [pss[0], max(pss), pss[-1]]}
 
 
 def ranges(ids, most=8):
@@ -404,8 +548,10 @@ def ranges(ids, most=8):
     return [first if first == last else f"{first}..{last}" for _, first, _, last in runs[:most]]
 
 
-def stall_stage(driver, sock, plan, settle, walk_s, epoch):
-    """The second room, flooded at full rate while one long script holds the page up, then walked."""
+def stall_stage(witness, sock, plan, settle, walk_s, epoch):
+    """The second room, flooded at full rate while one long script holds the page up, then walked. The page's
+    tasks are watched from when the hold ends: taking in what came meanwhile is the page's own."""
+    driver = witness.driver
     driver.wait_for(OPEN_ROOM, 60, "Stall")
     start, end = plan.hold
     holder = threading.Thread(target=lambda: driver.execute(
@@ -415,6 +561,7 @@ def stall_stage(driver, sock, plan, settle, walk_s, epoch):
         time.sleep(start)
         holder.start()
         holder.join()
+        watch_tasks(driver, plan.stage)
 
     starter = threading.Thread(target=hold_up)
     starter.start()
@@ -425,8 +572,17 @@ def stall_stage(driver, sock, plan, settle, walk_s, epoch):
     result = {"sent": len(pushed), "seconds": plan.seconds, "hold_s": [start, end], "senders": plan.senders,
               "late_ms": plan.late_ms, "drawn_after_end_s": None if at is None else max(0.0, at - ended)}
     time.sleep(settle)
-    result["reach"] = walk(driver, seeds() + pushed, walk_s)
+    result["longest_task_s"] = longest_task(driver, plan.stage)
+    result["reach"] = watched_walk(witness, seeds() + pushed, walk_s, "the stall room")
     return result
+
+
+def watched_walk(witness, accepted, walk_s, where):
+    """The walk, with the page's longest task during it."""
+    watch_tasks(witness.driver, where)
+    reach = walk(witness, accepted, walk_s, where)
+    reach["longest_task_s"] = longest_task(witness.driver, where)
+    return reach
 
 
 def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders, late_ms, hold_s):
@@ -442,30 +598,54 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders,
         # Entering Rooms opens the newest room once its list is in: the flood room is picked.
         driver.wait_for(OPEN_ROOM, 60, "Flood")
         root = driver.process.pid
+        witness = Witness(run, driver)
         accepted = seeds()
-        if idle_s:
-            time.sleep(min(5, idle_s))  # what the opening set off settles first
-            results["idle"] = idle_cpu(root, idle_s)
-        # Each stage's messages are stamped by the time they are sent: later than any of the stage before.
-        if flood_s:
-            results["flood"] = stage(driver, root, run.sock, Plan("flood", ROOM, flood_s, 0, senders, late_ms),
-                                     settle_s, epoch, accepted)
-            results["flood"]["outbox_gaps"] = outbox_gaps(run)
-        if steady_s:
-            results["steady"] = stage(driver, root, run.sock, Plan("steady", ROOM, steady_s, STEADY_RATE),
-                                      settle_s, epoch, accepted)
-            results["steady"]["outbox_gaps"] = outbox_gaps(run) - results.get("flood", {}).get("outbox_gaps", 0)
-        if flood_s or steady_s:
-            results["reach"] = walk(driver, sorted(accepted), walk_s)
-        if stall_s:
-            gaps = outbox_gaps(run)
-            hold = (0.5, 0.5 + (stall_s / 2 if hold_s is None else hold_s))
-            plan = Plan("stall", STALL_ROOM, stall_s, 0, senders, late_ms, hold)
-            results["stall"] = stall_stage(driver, run.sock, plan, settle_s, walk_s, epoch)
-            results["stall"]["outbox_gaps"] = outbox_gaps(run) - gaps
+        doing = "the idle stage"
+        try:
+            if idle_s:
+                time.sleep(min(5, idle_s))  # what the opening set off settles first
+                results["idle"] = idle_cpu(root, idle_s)
+            # Each stage's messages are stamped by the time they are sent: later than any of the stage before.
+            if flood_s:
+                doing = "the flood stage"
+                results["flood"] = stage(driver, root, run.sock, Plan("flood", ROOM, flood_s, 0, senders, late_ms),
+                                         settle_s, epoch, accepted)
+                results["flood"]["outbox_gaps"] = outbox_gaps(run)
+            if steady_s:
+                doing = "the steady stage"
+                results["steady"] = stage(driver, root, run.sock, Plan("steady", ROOM, steady_s, STEADY_RATE),
+                                          settle_s, epoch, accepted)
+                results["steady"]["outbox_gaps"] = outbox_gaps(run) - results.get("flood", {}).get("outbox_gaps", 0)
+            if flood_s or steady_s:
+                results["reach"] = watched_walk(witness, sorted(accepted), walk_s, "the flood room")
+            if stall_s:
+                doing = "the stall stage"
+                gaps = outbox_gaps(run)
+                hold = (0.5, 0.5 + (stall_s / 2 if hold_s is None else hold_s))
+                plan = Plan("stall", STALL_ROOM, stall_s, 0, senders, late_ms, hold)
+                results["stall"] = stall_stage(witness, run.sock, plan, settle_s, walk_s, epoch)
+                results["stall"]["outbox_gaps"] = outbox_gaps(run) - gaps
+        except (PageLost, WebDriverError) as failure:
+            lost = str(failure) if isinstance(failure, PageLost) else witness.explain(doing, failure)
+            report(results)
+            print(f"FAIL {lost}", flush=True)
+            return 1
     report(results)
     walks = [r for r in (results.get("reach"), results.get("stall", {}).get("reach")) if r]
-    return 1 if any(r["missing"] or r["disordered_lists"] for r in walks) else 0
+    frozen = [f"{name} {r['longest_task_s']:.1f} s" for name, r in stages(results)
+              if (r.get("longest_task_s") or 0) > TASK_LIMIT_S]
+    if frozen:
+        print(f"FAIL the page froze past {TASK_LIMIT_S:.0f} s: " + ", ".join(frozen), flush=True)
+    return 1 if frozen or any(r["missing"] or r["disordered_lists"] for r in walks) else 0
+
+
+def stages(results):
+    """(name, result) of each stage and walk that ran."""
+    stall = results.get("stall", {})
+    named = (("flood", results.get("flood")), ("steady", results.get("steady")),
+             ("the flood room's walk", results.get("reach")), ("stall", stall or None),
+             ("the stall room's walk", stall.get("reach")))
+    return [(name, r) for name, r in named if r]
 
 
 def report(results):
@@ -490,7 +670,7 @@ def report(results):
             f"    click answered in p50 {c['p50']:.3f} s, p95 {c['p95']:.3f} s, max {c['max']:.3f} s ({c['n']} clicks"
             + (f"; goal <= {GOALS['steady click s']} s)" if name == "steady" else ")"),
             f"    last message drawn {drawn} after the last push (goal <= {GOALS['drawn after end s']} s); "
-            f"the shell's outbox passed its bound {r.get('outbox_gaps', 0)} times",
+            f"the shell's outbox passed its bound {r.get('outbox_gaps', 0)} times; {task_text(r)}",
             f"    settled: script max {ss['max']:.3f} s, click max {sc['max']:.3f} s (goal <= "
             f"{GOALS['settled answer s']} s); Pss {r['pss_start_mib']:.0f} MiB before, {r['pss_settled_mib']:.0f} MiB "
             f"after ({r['pss_settled_mib'] - r['pss_start_mib']:+.0f}; goal <= +{GOALS['settled Pss growth MiB']}; "
@@ -504,16 +684,25 @@ def report(results):
         lines += [f"  stall: {r['sent']} messages in {r['seconds']} s from {r['senders']} senders, up to "
                   f"{r['late_ms']} ms out of time order, with the page held up from {r['hold_s'][0]:.1f} s to "
                   f"{r['hold_s'][1]:.1f} s and {LATE_BURST} late messages a sender as it ended; last message drawn "
-                  f"{drawn} after the last push; the shell's outbox passed its bound {r.get('outbox_gaps', 0)} times",
+                  f"{drawn} after the last push; the shell's outbox passed its bound {r.get('outbox_gaps', 0)} times; "
+                  f"after the hold, {task_text(r)}",
                   "    reached afterwards: " + reach_text(r["reach"])]
     print("\n".join(lines), flush=True)
     print(json.dumps(results), flush=True)
 
 
+def task_text(r):
+    longest = r.get("longest_task_s")
+    return "the page's longest task " + ("unknown" if longest is None else f"{longest:.2f} s") + \
+        f" (goal <= {GOALS['longest task s']} s)"
+
+
 def reach_text(r):
     where = "the whole room" if r["complete"] else f"the newest {r['walked_span']} (the walk's time ran out)"
     text = (f"{r['missing']} of {r['accepted']} accepted messages missing, walking {where} in {r['pages']} pages, "
-            f"{r['walk_s']:.0f} s")
+            f"{r['walk_s']:.0f} s ({r['calls']} calls, the largest answer {r['largest_answer_kib']:.0f} KiB; "
+            f"{task_text(r)}; the web process's Pss {r['web_pss_mib'][0]:.0f} MiB before, at most "
+            f"{r['web_pss_mib'][1]:.0f}, {r['web_pss_mib'][2]:.0f} after)")
     if r["missing"]:
         text += (" (" + ", ".join(r["missing_ranges"]) + "; the first "
                  + ", ".join(str(n) for n in r["missing_from_newest"]) + " from the newest)")
