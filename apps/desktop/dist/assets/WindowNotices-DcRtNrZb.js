@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C4kE1VuT.js";import"./index-BhyW91Ra.js";import"./fullDesktopMain-BSFBx2tK.js";import"./OpenLink-B3pUYu4-.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
