@@ -560,6 +560,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: true, numbered: true },
   ],
+  [
+    "a head read asked before a flood and answered after a pushed head leaves the flood's oldest it did not hold",
+    0,
+    [
+      { t: "switch" },
+      { t: "switch" },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+      { t: "delete", at: 0, near: false },
+      answer(),
+      { t: "flood", n: 96 },
+      answer(),
+      answer(),
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "head" },
+      answer(true),
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -702,9 +702,15 @@ function joinRead(
   const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))].sort(
     byCopy,
   );
-  const below = mergedRuns
-    .flatMap((r) => r.below)
-    .filter((c) => !inSpan(read, c) && !ids.has(c.m.id) && (!copies[0] || byCopy(c, copies[0]) < 0));
+  // Live copies below the span wait there for the page that reaches them, those that waited for this head too:
+  // a read asked before they came, answered later, counts on them.
+  const belowById = new Map<string, Copy>();
+  for (const c of [...mergedRuns.flatMap((r) => r.below), ...(current ? m.waiting : [])]) {
+    if (inSpan(read, c) || ids.has(c.m.id) || (copies[0] && byCopy(c, copies[0]) >= 0)) continue;
+    const other = belowById.get(c.m.id);
+    belowById.set(c.m.id, other ? newer(other, c) : c);
+  }
+  const below = [...belowById.values()].sort(byCopy);
   const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
   if (read.copies[0]) links[read.copies[0].m.id] = read.before;
   // The boundary below the joined run is the one given for its oldest message:
