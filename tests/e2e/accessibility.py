@@ -25,11 +25,19 @@ const done = arguments[arguments.length - 1];
 const combobox = axe.utils.getStandards().ariaRoles.combobox;
 if (!combobox.allowedAttrs.includes('aria-multiline'))
   axe.configure({standards: {ariaRoles: {combobox: {allowedAttrs: [...combobox.allowedAttrs, 'aria-multiline']}}}});
+// Something that fades in while axe reads it (a notice that came meanwhile) has colours halfway:
+// for the audit the page moves as for a user who asks for reduced motion, and what moves ends now.
+const still = new CSSStyleSheet();
+still.replaceSync('*, *::before, *::after { animation-duration: 0s !important; animation-delay: 0s !important;'
+  + ' transition-duration: 0s !important; transition-delay: 0s !important; }');
+document.adoptedStyleSheets = [...document.adoptedStyleSheets, still];
+for (const a of document.getAnimations()) if (a.effect && a.effect.getComputedTiming().endTime !== Infinity) a.finish();
+const moving = () => (document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== still));
 const modal = [...document.querySelectorAll('[role=dialog][aria-modal=true], [role=alertdialog][aria-modal=true]')].pop();
 axe.run(modal || document, {rules: {'label-content-name-mismatch': {enabled: true}}, resultTypes: ['violations']})
-  .then((r) => done(r.violations.map((v) => ({rule: v.id, impact: v.impact,
-        nodes: v.nodes.map((n) => n.target.join(' ') + ': ' + (n.failureSummary || '').split('\\n').slice(1, 2).join(''))}))),
-        (e) => done([{rule: 'axe-failed', impact: 'critical', nodes: [String(e)]}]));
+  .then((r) => { moving(); done(r.violations.map((v) => ({rule: v.id, impact: v.impact,
+        nodes: v.nodes.map((n) => n.target.join(' ') + ': ' + (n.failureSummary || '').split('\\n').slice(1, 2).join(''))}))); },
+        (e) => { moving(); done([{rule: 'axe-failed', impact: 'critical', nodes: [String(e)]}]); });
 """
 THEME = """
 const root = document.documentElement, [dark, scheme] = arguments;
