@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CmMUassP.js";import"./index-7i-WVN2T.js";import"./fullDesktopMain-DYcXUISY.js";import"./OpenLink-DASO92xS.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
