@@ -604,6 +604,12 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     let mostReads = 0;
     for (; forward < 3 * presses && s().roomMsgHasNewerByChat[CHAT]; forward++) {
       const before = new Set(shownIds());
+      // What a gap set off in the background (the reader's run read again) ends first: the press counts its own reads.
+      for (let quiet = 0, i = 0; quiet < 2 && i < 200; i++) {
+        const r0 = reads;
+        await pass(200);
+        quiet = reads === r0 ? quiet + 1 : 0;
+      }
       const was = reads;
       await settle(loadNewerRoomMessages(CHAT, "default"));
       windows.push(s().roomMessagesByChat[CHAT] ?? []);

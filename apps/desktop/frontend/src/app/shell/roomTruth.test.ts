@@ -21,6 +21,7 @@ import { afterEach, beforeEach, describe, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
 import { history, numberedStepArb, reachesTruth, stepArb, type Options, type Step } from "../../test/roomHistory";
+import forwardThroughClosePlaces from "../../test/histories/forward-through-close-places.json";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -576,6 +577,13 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "head" },
       answer(true),
     ],
+  ],
+  [
+    // 191 steps as found (seed 50102): places of the ladder a few messages apart, read down a page a press.
+    "a room read down through places a few messages apart moves a page a press",
+    forwardThroughClosePlaces.seeded,
+    forwardThroughClosePlaces.steps as Step[],
+    { transit: forwardThroughClosePlaces.transit },
   ],
 ];
 

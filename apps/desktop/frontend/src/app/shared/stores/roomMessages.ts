@@ -527,7 +527,7 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
 export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
   return inTurn(chat, async () => {
     for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
-      const next = nextNewer(roomModelOf(chat));
+      const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES);
       if (next.kind === "held") {
         await deliver(chat, { kind: "newer" });
         break;

@@ -305,11 +305,15 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
 // Newer messages: what is held above the window, else a page read below the
 // nearest place above the shown run (read down until it meets the run), else
 // the head, which gives the first place to read down from.
-export function nextNewer(model: RoomModel | undefined): NextRead {
+// With `fill`, less than a page held above the window is read on first (the
+// places of the ladder may lie only a few messages apart), so that a press
+// moves a page; without, whatever is held moves.
+export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !paging(model).hasNewer) return { kind: "none" };
   const last = model.view.run === model.runs.length - 1;
-  if (windowStart(model) + WINDOW_LIMIT < run.copies.length || (run.atHead && last)) return { kind: "held" };
+  const heldAbove = run.copies.length - (windowStart(model) + WINDOW_LIMIT);
+  if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
   if (!link) return { kind: "head" };
   const above = placeOf(link);
