@@ -446,8 +446,13 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
   const { model: taken, held, moved } = replaceHeld(model, c);
   if (held) return taken;
-  // The daemon's copy of the user's own send was counted when the composer's came.
-  const m = { ...taken, arrivals: taken.arrivals + (moved ? 0 : 1) };
+  // Numbered pages move on by the messages that come above the newest held: one
+  // whose event comes after a read brought newer ones (two channels) moves nothing,
+  // and the daemon's copy of the user's own send was counted when the composer's came.
+  const headRun = taken.runs[taken.runs.length - 1];
+  const newest = headRun?.atHead ? headRun.copies[headRun.copies.length - 1] : undefined;
+  const counts = !moved && (!newest || byCopy(c, newest) > 0);
+  const m = { ...taken, arrivals: taken.arrivals + (counts ? 1 : 0) };
   if (m.awaiting) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
