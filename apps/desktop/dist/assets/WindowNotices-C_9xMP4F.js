@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C7_0NTy8.js";import"./index-DvpZv-3q.js";import"./fullDesktopMain-1Ayg9xMX.js";import"./OpenLink-DH4D-sO6.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
