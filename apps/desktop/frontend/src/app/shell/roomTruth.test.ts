@@ -621,6 +621,35 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    "an empty head asked before a flood of more than the run keeps below it leaves paging back with a way to the first",
+    0,
+    [{ t: "switch" }, answer(), answer(), { t: "flood", n: 201 }, answer(), answer(true)],
+  ],
+  [
+    "a stale head, an outage and two account switches leave no hole in a flood on two channels",
+    0,
+    [
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "delete", at: 0, near: false },
+      { t: "restart", kept: 0 },
+      answer(),
+      { t: "flood", n: 94 },
+      { t: "arrive", part: 5e-324 },
+      { t: "send", n: 6, sender: 0, lateMs: 0 },
+      { t: "arrive", part: 5e-324 },
+      { t: "stale", back: 0 },
+      { t: "switch" },
+      { t: "time", ms: 48 },
+      { t: "older" },
+      answer(),
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "switch" },
+      { t: "edit", at: 0, near: false, empty: false },
+    ],
+    { transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -478,9 +478,20 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const oldest = () => roomModelOf(chat)?.runs[roomModelOf(chat)!.view.run]?.copies[0]?.m;
   const target = oldest();
   if (!target || target.id !== from) return;
-  const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never);
+  const headAsk = `read-${++asks}`;
+  void deliver(chat, { kind: "ask", id: headAsk });
+  const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never).catch((e) => {
+    void deliver(chat, { kind: "failed", id: headAsk });
+    throw e;
+  });
   let cursor = head.next_cursor;
   let more = head.has_more;
+  // The head is the whole room: it reaches the first message itself.
+  if (!more) {
+    await deliver(chat, { kind: "page", page: head as unknown as RoomMessagePage, ask: headAsk, from, catchUp: false });
+    return;
+  }
+  void deliver(chat, { kind: "failed", id: headAsk });
   // The places the walk passes stay, for reading forward later without walking again.
   const links: Link[] = [];
   const place = (read: GivenRead) => {

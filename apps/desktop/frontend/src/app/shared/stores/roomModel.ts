@@ -732,7 +732,7 @@ function joinRead(
   const before =
     under.length && lowest
       ? lowest.before
-      : !first || !read.from || read.copies[0]?.m.id === first.m.id
+      : !first || (!read.from && !opts.atHead) || read.copies[0]?.m.id === first.m.id
         ? read.before
         : fromRun
           ? fromRun.before
