@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CF2KfoOt.js";import"./index-wA6OsMWk.js";import"./fullDesktopMain-DopC2oL3.js";import"./OpenLink-DJY328rk.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
