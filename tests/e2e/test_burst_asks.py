@@ -1,5 +1,5 @@
 """What an agent asks in a burst is not lost: a flood into the open room at the daemon's full rate while the
-page is busy for 3.5 s, so that what waits in the shell for the page passes its bound and is cut; a mention of
+page is busy for 8 s, so that what waits in the shell for the page passes its bound and is cut; a mention of
 the user, an agent's question and a permission ask inside the flood all reach the Inbox.
 
     python3 tests/e2e/test_burst_asks.py BUILD_BIN_DIR
@@ -28,7 +28,7 @@ PROFILE = "work"
 ROOM, TITLE = "c-burst", "Build burst"
 FLOOD = 30000  # room messages in the flood
 BATCH = 500  # events a push
-STALL_S = 3.5  # the page busy from the flood's first event
+STALL_S = 8  # the page busy from the flood's first event: long enough for a loaded machine's stand-in to pass the bound
 # Where the asks go: past what one batch to the page can hold (512 KiB), before the bound (10,000 waiting).
 MENTION_AT, QUESTION_AT, PERMISSION_AT = 3000, 5000, 7000
 MENTION = "@[[u-ada]] the burst needs your sign-off"
@@ -146,7 +146,7 @@ class Burst(Page):
         stalling.join()
         self.driver.set_script_timeout(10000)
         result = stall.get("result")
-        c.check("the page was busy for 3.5 s in the flood", isinstance(result, dict)
+        c.check(f"the page was busy for {STALL_S} s in the flood", isinstance(result, dict)
                 and result["ended"] - result["began"] >= STALL_S * 1000, result)
         c.check("after the stall the newest message is drawn",
                 bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 60,
