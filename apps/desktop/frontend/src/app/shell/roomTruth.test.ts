@@ -579,6 +579,13 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
+    // Found at seed 70643 (360 steps): pages numbered before an outage read far off their places after it.
+    "a daemon that pages by number is read down a page a press past places read before a flood it never heard of",
+    3000,
+    [...OPENED, ...pagesBack(20), { t: "down" }, { t: "flood", n: 2050 }, { t: "up" }, wait(300), answer(), wait(300)],
+    { numbered: true },
+  ],
+  [
     // 191 steps as found (seed 50102): places of the ladder a few messages apart, read down a page a press.
     "a room read down through places a few messages apart moves a page a press",
     forwardThroughClosePlaces.seeded,

@@ -361,9 +361,23 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
   return out;
 }
 
+// A page number counted from the newest: what came in a gap moved it on by a count not known.
+const numbered = (b: Boundary | null | undefined) => !!b && !b.cursor && !!b.page;
+
 function gap(m: RoomModel): RoomModel {
   const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
-  return { ...m, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
+  // So numbered places go: a stale one reads pages far off the place, and the
+  // place is found again from the head instead.
+  const runs = m.runs.some((r) => numbered(r.before) || Object.values(r.links).some(numbered))
+    ? m.runs.map((r) => ({
+        ...r,
+        before: numbered(r.before) ? null : r.before,
+        links: Object.fromEntries(Object.entries(r.links).filter(([, b]) => !numbered(b))),
+      }))
+    : m.runs;
+  const ladder = m.ladder.some((l) => numbered(l.before)) ? m.ladder.filter((l) => !numbered(l.before)) : m.ladder;
+  const emptyBefore = numbered(m.emptyBefore) ? null : m.emptyBefore;
+  return { ...m, runs, ladder, emptyBefore, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
