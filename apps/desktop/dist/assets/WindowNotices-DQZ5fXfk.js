@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CncyBfch.js";import"./index-BOhBP5G8.js";import"./fullDesktopMain-B6H6ImzQ.js";import"./OpenLink-m1eVaij7.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
