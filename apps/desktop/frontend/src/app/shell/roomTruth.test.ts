@@ -586,6 +586,32 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // Found at seed 89004 (shrunk): a head made while the stream was down, pushed again after the account was cleared.
+    "a head pushed again after the account was cleared, older than what the new model heard, leaves no hole",
+    0,
+    [
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "down", kept: 0 },
+      { t: "answer", pick: 0, early: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "up" },
+      { t: "time", ms: 76 },
+      { t: "flood", n: 83 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "fail", pick: 0 },
+      { t: "older" },
+      { t: "stale", back: 0 },
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "switch" },
+      { t: "send", n: 4, sender: 0, lateMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+      { t: "send", n: 6, sender: 0, lateMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+    ],
+    { numbered: true },
+  ],
+  [
     // 191 steps as found (seed 50102): places of the ladder a few messages apart, read down a page a press.
     "a room read down through places a few messages apart moves a page a press",
     forwardThroughClosePlaces.seeded,

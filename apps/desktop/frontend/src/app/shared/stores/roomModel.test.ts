@@ -230,6 +230,19 @@ describe("on two channels", () => {
     expect(span(model)).toEqual(["m00000", "m00019", 20]);
   });
 
+  it("takes no pushed head that may be older than what its model heard", () => {
+    // The room's first read is on its way when the daemon pushes a head again
+    // that it made long before: sixty messages came between that head and the stream's.
+    const model = play([
+      { kind: "ask", id: "first" },
+      { kind: "head", ask: null, snapshot: headOf(0, 1, 1) as never },
+      ...range(150, 161).map((m) => ({ kind: "message", message: m }) as RoomInput),
+      { kind: "head", ask: "first", snapshot: headOf(61, 161, 1) as never },
+    ]);
+    expect(span(model)).toEqual(["m00061", "m00160", 100]);
+    expect(nextOlder(model)).toMatchObject({ kind: "page", cursor: "below-61" });
+  });
+
   it("drops a page asked before a gap that answers after it", () => {
     const id = "before-gap";
     const model = play([

@@ -362,7 +362,7 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
 }
 
 // A page number counted from the newest: what came in a gap moved it on by a count not known.
-const numbered = (b: Boundary | null | undefined) => !!b && !b.cursor && !!b.page;
+const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && !!b.page;
 
 function gap(m: RoomModel): RoomModel {
   const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
@@ -594,9 +594,11 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
     const since = { tick: Math.max(model.sequenceTick, 0), epoch: model.epoch };
     const made = !sameInstance ? { tick: model.tick, epoch: model.epoch } : news ? (model.gapSince ?? since) : null;
     const tick = made ? made.tick : model.sequenceTick;
-    // The first input a model ever takes: there is nothing it could cut.
-    const blank = model.tick === 1;
-    ask = made ?? { tick, epoch: tick > model.gapTick || blank ? model.epoch : -1 };
+    // Perhaps made before this model's first input (no change taken here
+    // yet): what came between it and the stream's first message was never
+    // heard, so it closes nothing.
+    const heard = tick >= 1 && (made !== null || tick > model.gapTick);
+    ask = heard ? (made ?? { tick, epoch: model.epoch }) : { tick, epoch: -1 };
   } else ask = model.asks[askId];
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
