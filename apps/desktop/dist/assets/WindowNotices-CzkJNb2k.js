@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CXBN3VF8.js";import"./index-CXdSezN8.js";import"./fullDesktopMain-xH7OiC84.js";import"./OpenLink-b5_dG9He.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
