@@ -612,6 +612,24 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // Found at seed 104017 (shrunk): a whole head asked before a flood, answered after a head that left part of it below.
+    "a whole head asked before more came live than a run keeps below it leaves no hole above its messages",
+    0,
+    [
+      { t: "down", kept: 0 },
+      { t: "answer", pick: 0, early: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "up" },
+      { t: "switch" },
+      { t: "visit", n: 1 },
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "answer", pick: 0, early: false },
+      { t: "flood", n: 201 },
+      { t: "answer", pick: 0, early: false },
+      { t: "answer", pick: 0, early: true },
+    ],
+  ],
+  [
     // 191 steps as found (seed 50102): places of the ladder a few messages apart, read down a page a press.
     "a room read down through places a few messages apart moves a page a press",
     forwardThroughClosePlaces.seeded,

@@ -93,6 +93,10 @@ export interface Run {
   // The message just above the run's newest, when a read below it proved the
   // run reaches it (a page starting there meets the run); null when not known.
   after: RoomMessage | null;
+  // The newest copy dropped from its old end or from `below` (since: the
+  // latest of what went): a read asked before that came cannot vouch for
+  // its span up to there, since it counted on those copies.
+  cut?: Copy | null;
 }
 
 // What the user sees: a window of at most WINDOW_LIMIT messages of one run,
@@ -501,8 +505,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (c.seq > 0 && c.seq <= run.sequence && byCopy(c, run.copies[0]) >= 0) return m;
   if (byCopy(c, run.copies[0]) >= 0 || run.before?.hasMore === false)
     return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
-  const below = sortedInsert(run.below, c);
-  return putRun(m, i, { ...run, below: below.slice(Math.max(0, below.length - BELOW_LIMIT)) });
+  return putRun(m, i, { ...run, ...keptBelow(sortedInsert(run.below, c), run.cut) });
 }
 
 function mutation(m: RoomModel, instance: string, sequence: number, change: Mutation): RoomModel {
@@ -724,9 +727,18 @@ function joinRead(
   const under = read.from ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.from!) < 0)) : [];
   const over = read.to ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.to!) >= 0)) : [];
   const ids = new Set(inRead.map((c) => c.m.id));
-  const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))].sort(
-    byCopy,
+  // A copy that came after the read was asked went from a run it meets: the
+  // read cannot vouch for its span up to there, and the run starts above it.
+  const cuts = mergedRuns.map((r) => r.cut).filter((c): c is Copy => !!c);
+  const lost = cuts.filter((c) => inSpan(read, c) && c.since > read.askTick);
+  const hole = lost.length ? cutWith(null, lost) : null;
+  const cut = cutWith(
+    null,
+    cuts.filter((c) => !inSpan(read, c) || c.since > read.askTick),
   );
+  const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))]
+    .sort(byCopy)
+    .filter((c) => !hole || byCopy(c, hole) > 0);
   // Live copies below the span wait there for the page that reaches them, those that waited for this head too:
   // a read asked before they came, answered later, counts on them.
   const belowById = new Map<string, Copy>();
@@ -745,8 +757,9 @@ function joinRead(
   // it was asked for among them) says there is nothing more below.
   const first = copies[0];
   const fromRun = first && mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
-  const before =
-    under.length && lowest
+  const before = hole
+    ? null
+    : under.length && lowest
       ? lowest.before
       : !first || (!read.from && !opts.atHead) || read.copies[0]?.m.id === first.m.id
         ? read.before
@@ -769,13 +782,16 @@ function joinRead(
     atHead,
     epoch: Math.min(opts.epoch, ...epochs),
     sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
-    below: below.slice(Math.max(0, below.length - BELOW_LIMIT)),
+    ...keptBelow(
+      below.filter((c) => !hole || byCopy(c, hole) > 0),
+      cut,
+    ),
     links: pruneLinks(links, copies),
     after,
   };
   const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
   if (!copies.length) {
-    const out = { ...m, ladder, runs: kept, emptyBefore: kept.length ? m.emptyBefore : read.before };
+    const out = { ...m, ladder, runs: kept, emptyBefore: kept.length ? m.emptyBefore : hole ? null : read.before };
     return current ? settleView({ ...out, awaiting: false, waiting: [] }, m) : settleView(out, m);
   }
   // Runs stay in the room's order.
@@ -808,6 +824,19 @@ function withLink(ladder: readonly Link[], link: Link): Link[] {
   if (i > 0 && ladder[i - 1].id === link.id) out[i - 1] = link;
   else out.splice(i, 0, link);
   return out;
+}
+
+// A run's cut with `gone` dropped too.
+function cutWith(cut: Copy | null | undefined, gone: readonly Copy[]): Copy | null {
+  let out = cut ?? null;
+  for (const c of gone) out = !out ? c : { ...(byCopy(c, out) > 0 ? c : out), since: Math.max(out.since, c.since) };
+  return out;
+}
+
+// The newest BELOW_LIMIT live copies below a run; what goes leaves its cut.
+function keptBelow(below: Copy[], cut: Copy | null | undefined): { below: Copy[]; cut: Copy | null } {
+  const from = Math.max(0, below.length - BELOW_LIMIT);
+  return { below: below.slice(from), cut: cutWith(cut, below.slice(0, from)) };
 }
 
 function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): Record<string, Boundary> {
@@ -936,6 +965,7 @@ function bound(m: RoomModel): RoomModel {
       before,
       atHead: run.atHead && keepTo === run.copies.length,
       below: cut === 0 ? run.below : [],
+      cut: cut === 0 ? run.cut : cutWith(run.cut, [...run.below, ...run.copies.slice(0, cut)]),
       links: pruneLinks(run.links, copies),
       after: keepTo < n ? run.copies[keepTo].m : run.after,
     };
