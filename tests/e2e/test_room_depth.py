@@ -117,7 +117,11 @@ const take = () => {
   await settle();
   for (let step = 0; step < 200000; step++) {
     const lost = take();
-    if (lost) return { error: lost, ids: order, presses };
+    if (lost) {
+      const ids = shown();
+      const l = list();
+      return { error: lost, ids: order, presses, shown: [ids[0], ids[ids.length - 1], ids.length, l.scrollTop, l.scrollHeight] };
+    }
     const l = list();
     if (l.scrollTop + l.clientHeight < l.scrollHeight - 1) {
       // Down by less than the rows drawn beyond the view, so that each read meets the last.
@@ -208,7 +212,7 @@ class Depth(Page):
         c.check(f"{count:,}: reading down from {count - start:,} back passes every message in order "
                 f"({len(ids):,} read, {len(presses)} presses, {took:.0f} s)",
                 not read.get("error") and ids == expected,
-                [read.get("error"), len(ids), len(expected), skipped[:5], len(skipped),
+                [read.get("error"), read.get("shown"), len(ids), len(expected), skipped[:5], len(skipped),
                  [i for i in ids if i not in expected_ids][:5]])
         worst = max(presses, default=0)
         c.check(f"{count:,}: each press of \"Load newer messages\" is answered within {PRESS_P95_S} s at p95 "
