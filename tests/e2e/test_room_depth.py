@@ -97,7 +97,20 @@ READ_DOWN = """
 const done = arguments[arguments.length - 1];
 const list = () => document.querySelector('.vlist');
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-const settle = async () => { await frame(); await frame(); };
+// The list has drawn where it is scrolled to: a drawn row crosses the middle of the view.
+const drawn = () => {
+  const box = list().getBoundingClientRect();
+  const mid = (box.top + box.bottom) / 2;
+  return [...list().querySelectorAll('.vrow')].some((row) => {
+    const r = row.getBoundingClientRect();
+    return r.top <= mid && r.bottom >= mid;
+  });
+};
+// As a person reads: on once what the scroll brought is drawn (a loaded page may take some frames).
+const settle = async () => {
+  await frame(); await frame();
+  for (let i = 0; i < 300 && !drawn(); i++) await frame();
+};
 const idle = () => ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled);
 const shown = () => [...list().querySelectorAll('.vrow')].sort((a, b) => a.offsetTop - b.offsetTop)
   .map((row) => row.querySelector('[data-message]')).filter(Boolean).map((e) => e.dataset.message);
