@@ -335,10 +335,11 @@ function placeGiven(chat: string, read: GivenRead): Link | null {
   return { id: oldest.id, at: oldest.inserted_at, before: { cursor: read.next_cursor, hasMore: !!read.has_more } };
 }
 
-// What the reader had on screen across a gap, read again by cursor from the
-// place above it down past its oldest, and taken as one read: what it lacks
-// there was deleted in the gap. At most REREAD_PAGES pages (the messages that
-// came in the gap lie between); past them it stays as it was.
+// What the reader had on screen across a gap, read again from the place
+// above it down past its oldest (by cursor, or by number), and taken as one
+// read: what it lacks there was deleted in the gap. At most REREAD_PAGES
+// pages (the messages that came in the gap lie between); past them it stays
+// as it was.
 const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
 // Per room: 0 while a read is on its way, else when the next may go.
 const readingAgain = new Map<string, number>();
@@ -362,16 +363,22 @@ async function readShownAgain(
     let page: RoomMessagePage | null = null;
     let seq = Infinity;
     let cursor = plan.cursor;
-    for (let i = 0; i < REREAD_PAGES && cursor; i++) {
+    // A daemon that gives no cursor is read by number: a message that came
+    // meanwhile moves the pages on, so a page may repeat some of the one before.
+    let number = plan.page ?? 0;
+    const read = new Set<string>();
+    for (let i = 0; i < REREAD_PAGES && (cursor || number); i++) {
       const start = loadGeneration();
-      page = await api.roomMessages(profile, chat, query(cursor));
+      page = await api.roomMessages(profile, chat, query(cursor, number || 1));
       if (start !== loadGeneration()) return;
-      messages.push(...page.messages);
+      messages.push(...page.messages.filter((m) => !read.has(m.id)));
+      page.messages.forEach((m) => read.add(m.id));
       seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
       const given = placeGiven(chat, page);
       if (given) links.push(given);
-      const reached = page.messages.some((m) => byTime(m, target) < 0);
-      cursor = reached || !page.has_more ? "" : (page.next_cursor ?? "");
+      const more = page.has_more && !page.messages.some((m) => byTime(m, target) < 0);
+      cursor = more && !number ? (page.next_cursor ?? "") : "";
+      number = more && number ? number + 1 : 0;
     }
     if (!page) return;
     const whole = { ...page, messages, last_included_mutation_sequence: seq };

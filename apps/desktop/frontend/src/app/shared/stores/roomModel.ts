@@ -296,14 +296,17 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
 }
 
 // The shown run when it is not current (kept on screen across a gap): the
-// place above it to read down from, which covers it whole in at most
-// CATCH_UP_PAGES + 1 pages; null when it is current or no place is known.
+// place above it to read down from (by cursor, or by number from a daemon
+// that gives none); null when it is current or no place is known.
 export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" }> | null {
   const run = model && shownRun(model);
   if (!model || !run || model.awaiting || run.epoch === model.epoch || !run.copies.length) return null;
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
-  if (!link?.before.cursor) return null;
-  return { kind: "page", from: link.id, cursor: link.before.cursor, above: placeOf(link) };
+  if (!link) return null;
+  const above = placeOf(link);
+  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
+  // A daemon that gives no cursor: by number, from a place read since the gap (older ones went with it).
+  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
 }
 
 // Newer messages: what is held above the window, else a page read below the
