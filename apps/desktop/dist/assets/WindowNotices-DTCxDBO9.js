@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BC-22-qa.js";import"./index-BA4H_NI-.js";import"./fullDesktopMain-R11qpfn-.js";import"./OpenLink-0dvMbU-u.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
