@@ -87,9 +87,10 @@ describe("oversized content", () => {
 
 describe("live messages in the window", () => {
   it("appends a newer message, sorts an older one in, keeps one copy of a repeated id and ignores a malformed one", () => {
+    // The room's head as its first read brings it.
     const head: RoomInput = {
       kind: "head",
-      ask: null,
+      ask: "first",
       snapshot: {
         chat_id: "c",
         account_instance: "",
@@ -101,7 +102,15 @@ describe("live messages in the window", () => {
       },
     };
     const live = (m: unknown): RoomInput => ({ kind: "message", message: m as never });
-    const inputs = [head, live(msg(5)), live(msg(2)), live(msg(3, { content: "again" })), live({ id: 7 }), live(null)];
+    const inputs: RoomInput[] = [
+      { kind: "ask", id: "first" },
+      head,
+      live(msg(5)),
+      live(msg(2)),
+      live(msg(3, { content: "again" })),
+      live({ id: 7 }),
+      live(null),
+    ];
     const model = inputs.reduce(stepRoom, emptyRoom());
     expect(windowOf(model).map((m) => [m.id, m.content])).toEqual([
       ["m00001", "hello 1"],
