@@ -660,6 +660,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // Found at seed 150024 (shrunk): after the account was cleared, a head from before a flood that overflowed the wait.
+    "a head pushed again after a flood overflowed a new model's wait leaves no hole",
+    0,
+    [
+      { t: "down", kept: 0 },
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "up" },
+      { t: "switch" },
+      { t: "head" },
+      { t: "flood", n: 1001 },
+      { t: "stale", back: 0 },
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+    ],
+    { numbered: true },
+  ],
+  [
     // 191 steps as found (seed 50102): places of the ladder a few messages apart, read down a page a press.
     "a room read down through places a few messages apart moves a page a press",
     forwardThroughClosePlaces.seeded,

@@ -596,9 +596,16 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
     // began, perhaps long before it came), or taken before this model began or
     // in another room: the head was made after the last change taken here, at
     // the earliest, and may cut nothing that came since.
+    // With no change taken here yet, nothing says how much older than this
+    // model's first input its sequence, and the head, may be.
     const news = !sameInstance || seq > model.sequence;
     const since = { tick: Math.max(model.sequenceTick, 0), epoch: model.epoch };
-    const made = !sameInstance ? { tick: model.tick, epoch: model.epoch } : news ? (model.gapSince ?? since) : null;
+    const known = model.sequenceTick >= 1;
+    const made = !sameInstance
+      ? { tick: model.tick, epoch: model.epoch }
+      : news && known
+        ? (model.gapSince ?? since)
+        : null;
     const tick = made ? made.tick : model.sequenceTick;
     // Perhaps made before this model's first input (no change taken here
     // yet): what came between it and the stream's first message was never
