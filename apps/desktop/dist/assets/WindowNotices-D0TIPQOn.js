@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-IS8LNesU.js";import"./index-DBpX75k0.js";import"./fullDesktopMain-ByXfE9FS.js";import"./OpenLink-CO1VatMw.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
