@@ -312,10 +312,12 @@ const openRooms = new Map<string, { chat: string; profile: string; views: number
 // always has a head read on its way: one starts when none is.
 export function keepHeadReadsGoing(daemonEvents = false): void {
   for (const [key, open] of openRooms) {
-    const plan = readAgain(roomModelOf(open.chat));
+    const model = roomModelOf(open.chat);
+    const plan = readAgain(model);
     const again = readingAgain.get(ofNow(key));
-    if (plan && (again === undefined || (again > 0 && again <= Date.now())))
-      void readShownAgain(open.chat, open.profile, key, plan);
+    const place = plan && `${model!.epoch}|${plan.from}`;
+    if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
+      void readShownAgain(open.chat, open.profile, key, plan, place!);
     if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(key)) continue;
     const wait = waits.get(key);
     const early = daemonEvents && !!wait && wait.tries <= HEAD_TRIES;
@@ -341,16 +343,21 @@ function placeGiven(chat: string, read: GivenRead): Link | null {
 // pages (the messages that came in the gap lie between); past them it stays
 // as it was.
 const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
-// Per room: 0 while a read is on its way, else when the next may go.
-const readingAgain = new Map<string, number>();
+// Per room: the place (gap count and message) read again last, whether that
+// read is on its way, and when the same place may be read again. A new place
+// (a gap or a read answered meanwhile, or more to read below) goes at once.
+const readingAgain = new Map<string, { place: string; busy: boolean; tries: number; notBefore: number }>();
 async function readShownAgain(
   chat: string,
   profile: string,
   key: string,
   plan: Extract<NextRead, { kind: "page" }>,
+  place: string,
 ): Promise<void> {
   const flight = ofNow(key);
-  readingAgain.set(flight, 0);
+  const last = readingAgain.get(flight);
+  const tries = last?.place === place ? last.tries + 1 : 0;
+  readingAgain.set(flight, { place, busy: true, tries, notBefore: 0 });
   const asked: string[] = [];
   try {
     const target = shownRun(roomModelOf(chat)!)!.copies[0].m;
@@ -396,7 +403,10 @@ async function readShownAgain(
     // Read again at the next input into the room.
   } finally {
     for (const id of asked) void deliver(chat, { kind: "failed", id });
-    readingAgain.set(flight, Date.now() + BACKOFF_MS[0]);
+    const wait = BACKOFF_MS[Math.min(tries, BACKOFF_MS.length - 1)];
+    readingAgain.set(flight, { place, busy: false, tries, notBefore: Date.now() + wait });
+    setTimeout(() => keepHeadReadsGoing(), wait);
+    keepHeadReadsGoing();
   }
 }
 

@@ -5,6 +5,7 @@ import {
   nextNewer,
   nextOlder,
   paging,
+  readAgain,
   ROOM_COPY_LIMIT,
   RUN_LIMIT,
   stepRoom,
@@ -275,6 +276,27 @@ describe("on two channels", () => {
     model = play([{ kind: "gap" }, ...head(2010, 2110)], model);
     expect(ids(model)).toEqual(reading);
     expect(paging(model).hasNewer).toBe(true);
+  });
+
+  it("reads the reader's run again from where a page joined it to the head, and takes new messages meanwhile", () => {
+    let model = play(head(2000, 2100));
+    for (let i = 0; i < 16; i++) model = play(page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100), model);
+    model = play([{ kind: "gap" }, ...head(2010, 2110)], model);
+    // A catch-up page reaches down into the reader's run, kept across the gap: one run to the head.
+    model = play([...page(1300, 2010, 2010, true), live(2110)], model);
+    expect(model.runs.length).toBe(1);
+    expect(model.runs[0].copies.at(-1)!.m.id).toBe("m02110");
+    // What lies below the page was read before the gap: read again from the page's place.
+    expect(readAgain(model)).toMatchObject({ kind: "page", from: "m01300", cursor: "below-1300" });
+    // m00500 was deleted in the gap.
+    const again = { ...pageOf(0, 1300), messages: range(0, 1300).filter((m) => m.id !== "m00500") };
+    const above = msg(1300);
+    model = play(
+      read((id) => ({ kind: "page", ask: id, page: again as never, from: above.id, above, catchUp: true })),
+      model,
+    );
+    expect(readAgain(model)).toBeNull();
+    expect(model.runs[0].copies.some((c) => c.m.id === "m00500")).toBe(false);
   });
 
   it("pages by number a daemon that gives no cursor", () => {

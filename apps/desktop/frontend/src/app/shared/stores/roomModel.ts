@@ -97,6 +97,9 @@ export interface Run {
   // latest of what went): a read asked before that came cannot vouch for
   // its span up to there, since it counted on those copies.
   cut?: Copy | null;
+  // The newest copy no read since the latest gap vouches for, in a run that
+  // joined one kept across it: current above it, read again from there.
+  stale?: RoomMessage | null;
 }
 
 // What the user sees: a window of at most WINDOW_LIMIT messages of one run,
@@ -295,13 +298,18 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
   return undefined;
 }
 
-// The shown run when it is not current (kept on screen across a gap): the
-// place above it to read down from (by cursor, or by number from a daemon
-// that gives none); null when it is current or no place is known.
+// The shown run when it is not current (kept on screen across a gap, whole
+// or up to its mark): the place above that to read down from (by cursor, or
+// by number from a daemon that gives none); null when it is current or no
+// place is known.
 export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" }> | null {
   const run = model && shownRun(model);
-  if (!model || !run || model.awaiting || run.epoch === model.epoch || !run.copies.length) return null;
-  const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
+  if (!model || !run || model.awaiting || !run.copies.length) return null;
+  const newest = run.copies[run.copies.length - 1].m;
+  const mark =
+    run.epoch !== model.epoch ? (run.after ?? newest) : run.stale && byTime(run.stale, newest) > 0 ? newest : run.stale;
+  if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
+  const link = linkAbove(model, mark);
   if (!link) return null;
   const above = placeOf(link);
   if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
@@ -519,7 +527,8 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   else if (!model.instance) model = { ...model, instance };
   if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
-  const current = (run: Run) => (run.epoch === model.epoch && seq > run.sequence ? { ...run, sequence: seq } : run);
+  const current = (run: Run) =>
+    run.epoch === model.epoch && !run.stale && seq > run.sequence ? { ...run, sequence: seq } : run;
   if (change.kind === "delete") {
     const id = String(change.message_id ?? "");
     if (!id) return model;
@@ -690,7 +699,7 @@ function joinRead(
   for (let i = 0; i < m.runs.length; i++) {
     const run = echoOut(m.runs[i]);
     if (!run.copies.length) continue;
-    const stale = run.epoch !== m.epoch;
+    const stale = run.epoch !== m.epoch || !!run.stale;
     const oldest = run.copies[0];
     const newest = run.copies[run.copies.length - 1];
     const reaches = !read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0;
@@ -776,9 +785,19 @@ function joinRead(
         : fromRun
           ? fromRun.before
           : (links[first.m.id] ?? null);
-  // A merged run the read covers whole is as current as the read.
-  const covered = (r: Run) => inSpan(read, r.copies[0]) && inSpan(read, r.copies[r.copies.length - 1]);
-  const epochs = mergedRuns.filter((r) => !covered(r)).map((r) => r.epoch);
+  // The read is current; what a merged run held outside its span is no more
+  // so than it was: all of one kept across a gap, or up to its mark.
+  const unsure = (r: Run) =>
+    r.epoch !== m.epoch ? r.copies : r.stale ? r.copies.filter((c) => byTime(c.m, r.stale!) <= 0) : [];
+  const unsureIds = new Set(
+    mergedRuns.flatMap((r) =>
+      unsure(r)
+        .filter((c) => !inSpan(read, c))
+        .map((c) => c.m.id),
+    ),
+  );
+  let stale: RoomMessage | null = null;
+  for (const c of copies) if (unsureIds.has(c.m.id)) stale = c.m;
   const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
   // Up to where the joined run is known to reach: the message above its newest.
   const top = copies[copies.length - 1];
@@ -790,7 +809,7 @@ function joinRead(
     copies,
     before,
     atHead,
-    epoch: Math.min(opts.epoch, ...epochs),
+    epoch: opts.epoch,
     sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
     ...keptBelow(
       below.filter((c) => !hole || byCopy(c, hole) > 0),
@@ -798,6 +817,7 @@ function joinRead(
     ),
     links: pruneLinks(links, copies),
     after,
+    stale,
   };
   const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
   if (!copies.length) {
