@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DZaw7nFG.js";import"./index-9EYmQ2x0.js";import"./fullDesktopMain--cvAX_D_.js";import"./OpenLink-DixNkx7m.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
