@@ -306,8 +306,11 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
   const run = model && shownRun(model);
   if (!model || !run || model.awaiting || !run.copies.length) return null;
   const newest = run.copies[run.copies.length - 1].m;
+  // Kept across a gap: all of it. Joined to one: up to its mark, which trimming may have left above it.
   const mark =
-    run.epoch !== model.epoch ? (run.after ?? newest) : run.stale && byTime(run.stale, newest) > 0 ? newest : run.stale;
+    run.epoch !== model.epoch
+      ? (run.after ?? newest)
+      : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
   const link = linkAbove(model, mark);
   if (!link) return null;
@@ -699,13 +702,13 @@ function joinRead(
   for (let i = 0; i < m.runs.length; i++) {
     const run = echoOut(m.runs[i]);
     if (!run.copies.length) continue;
-    const stale = run.epoch !== m.epoch || !!run.stale;
+    const notCurrent = run.epoch !== m.epoch || !!run.stale;
     const oldest = run.copies[0];
     const newest = run.copies[run.copies.length - 1];
     const reaches = !read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0;
     const adjoins = !!read.from && !!run.after && byTime(read.from, run.after) <= 0;
     const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
-    if (current && stale) {
+    if (current && notCurrent) {
       // A head since the gap: the stale run's part in its span is covered, the rest goes.
       if (i === m.view.run && readsOlder && belowSpan(oldest)) {
         // At most the window, to be read again by cursor (readAgain) before it is current.
