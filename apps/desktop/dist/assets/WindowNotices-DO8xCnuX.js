@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CnKpLfZt.js";import"./index-Bd3AUgUZ.js";import"./fullDesktopMain-BoaOuRbW.js";import"./OpenLink-Dx1ucE8W.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
