@@ -171,9 +171,7 @@ export type RoomInput =
       above?: RoomMessage | null;
     }
   // Places to read from that a walk passed (its pages not kept).
-  // Places reads gave. Numbered ones (no cursor) only while no gap came since
-  // `ask` was asked: what a gap lost moved them on by a count not known.
-  | { kind: "links"; links: Link[]; ask?: string }
+  | { kind: "links"; links: Link[] }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
   | { kind: "newer" };
@@ -365,15 +363,8 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
       return cached(m, input.snapshot);
     case "page":
       return page(m, input);
-    case "links": {
-      const current = input.ask !== undefined && m.asks[input.ask]?.epoch === m.epoch;
-      // Counted from now: at least the messages that had come when each page was read,
-      // so a place is read at most a page too new (and the next one asked), never too far back.
-      const links = input.links.flatMap((l) =>
-        !numbered(l.before) ? [l] : current ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }] : [],
-      );
-      return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
-    }
+    case "links":
+      return bound({ ...m, ladder: input.links.reduce(withLink, m.ladder) });
     case "older":
       return moveOlder(m, input.keep ?? null);
     case "newer":
