@@ -840,8 +840,10 @@ function joinRead(
   if (merged.has(shownBefore)) view = { run: at, top: m.view.top };
   else if (keptIndex.includes(shownBefore) && !follows) {
     const shown = kept[keptIndex.indexOf(shownBefore)];
-    const top = m.view.top && shown.copies.some((c) => c.m.id === m.view.top!.id) ? m.view.top : null;
-    view = top || shown !== readerPart ? { run: runs.indexOf(shown), top: m.view.top } : { run: at, top: m.view.top };
+    // The reader's part stays shown unless the window began in the head's span. The window's
+    // first message is a place, not a copy: deleted meanwhile, it still lies where it was.
+    const stays = shown !== readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
+    view = stays ? { run: runs.indexOf(shown), top: m.view.top } : { run: at, top: m.view.top };
   } else view = { run: at, top: null };
   out = { ...out, view };
   // Only the run at the head takes new messages.
