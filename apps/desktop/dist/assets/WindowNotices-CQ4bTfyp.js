@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DCeh69Ax.js";import"./index-Do110HD6.js";import"./fullDesktopMain-ChuSyQmp.js";import"./OpenLink-BHSmFew_.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
