@@ -278,6 +278,19 @@ describe("on two channels", () => {
     expect(paging(model).hasNewer).toBe(true);
   });
 
+  it("keeps the reader's place across a gap in which the window's first message was deleted", () => {
+    let model = play(head(2000, 2100));
+    for (let i = 0; i < 16; i++) model = play(page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100), model);
+    const reading = ids(model);
+    const gone = { kind: "delete", chat_id: "c", message_id: reading[0] };
+    model = play([{ kind: "gap" }, { kind: "mutation", instance: "acct", sequence: 1, mutation: gone }], model);
+    const shown = ids(model);
+    expect(shown[0]).toBe(reading[1]);
+    model = play(head(2010, 2110, 1), model);
+    expect(ids(model)).toEqual(shown);
+    expect(paging(model).hasNewer).toBe(true);
+  });
+
   it("reads the reader's run again from where a page joined it to the head, and takes new messages meanwhile", () => {
     let model = play(head(2000, 2100));
     for (let i = 0; i < 16; i++) model = play(page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100), model);
