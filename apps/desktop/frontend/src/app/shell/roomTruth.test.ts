@@ -882,6 +882,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // Found at seed 213019 (shrunk to 9 steps): a walk back by number from the head left no place in the pages it passed.
+    "a daemon that pages by number, read down after the account was cleared and a walk back, moves at every press",
+    0,
+    [
+      { t: "flood", n: 1060 },
+      answer(),
+      answer(true),
+      { t: "switch" },
+      wait(229),
+      wait(131),
+      { t: "flood", n: 1008 },
+      wait(252),
+      { t: "flood", n: 1172 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -326,15 +326,20 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
   }
 }
 
-// The place a read gave: its oldest message, and the cursor to read below it
+// The place a read gave: its oldest message, and the cursor to read below it,
+// else (a daemon that gives none) `next`, the number of the page below it
 // (none from another account instance than the room's: it names no place of it).
 type GivenRead = Pick<RoomMessagePage, "messages" | "next_cursor" | "has_more" | "account_instance">;
-function placeGiven(chat: string, read: GivenRead): Link | null {
+function placeGiven(chat: string, read: GivenRead, next = 0): Link | null {
   const oldest = [...(read.messages ?? [])].sort(byTime)[0];
   const instance = roomInstance(chat);
-  if (!oldest || !read.next_cursor || (read.account_instance && instance && read.account_instance !== instance))
-    return null;
-  return { id: oldest.id, at: oldest.inserted_at, before: { cursor: read.next_cursor, hasMore: !!read.has_more } };
+  if (!oldest || (read.account_instance && instance && read.account_instance !== instance)) return null;
+  const before = read.next_cursor
+    ? { cursor: read.next_cursor, hasMore: !!read.has_more }
+    : read.has_more && next > 0
+      ? { cursor: null, hasMore: true, page: next }
+      : null;
+  return before && { id: oldest.id, at: oldest.inserted_at, before };
 }
 
 // What the reader had on screen across a gap, read again from the place
@@ -495,54 +500,67 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const oldest = () => roomModelOf(chat)?.runs[roomModelOf(chat)!.view.run]?.copies[0]?.m;
   const target = oldest();
   if (!target || target.id !== from) return;
-  const headAsk = `read-${++asks}`;
-  void deliver(chat, { kind: "ask", id: headAsk });
-  const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never).catch((e) => {
-    void deliver(chat, { kind: "failed", id: headAsk });
-    throw e;
-  });
-  let cursor = head.next_cursor;
-  let more = head.has_more;
-  // The head is the whole room: it reaches the first message itself.
-  if (!more) {
-    await deliver(chat, { kind: "page", page: head as unknown as RoomMessagePage, ask: headAsk, from, catchUp: false });
-    return;
-  }
-  void deliver(chat, { kind: "failed", id: headAsk });
-  // The places the walk passes stay, for reading forward later without walking again.
-  const links: Link[] = [];
-  const place = (read: GivenRead) => {
-    const given = placeGiven(chat, read);
-    if (given) links.push(given);
-  };
-  place(head);
-  // To the run, however far the head has moved on since it lost its boundary: a
-  // walk cut short would start over from the head at the next press, and never
-  // get further. A daemon that gives no cursor is walked by page number,
-  // counted from the newest. A page that reaches no further back ends it.
-  let number = Math.floor((head.messages?.length ?? 0) / PAGE_SIZE) + 1;
-  let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
-  while (more && reached) {
-    const id = `read-${++asks}`;
-    void deliver(chat, { kind: "ask", id });
-    const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", number)).catch((e) => {
-      void deliver(chat, { kind: "failed", id });
+  // The walk's own ask stays open while it runs: the numbered places it
+  // passes hold only if no gap came since it began.
+  const walkAsk = `read-${++asks}`;
+  void deliver(chat, { kind: "ask", id: walkAsk });
+  try {
+    const headAsk = `read-${++asks}`;
+    void deliver(chat, { kind: "ask", id: headAsk });
+    const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never).catch((e) => {
+      void deliver(chat, { kind: "failed", id: headAsk });
       throw e;
     });
-    // It must hold something below the run: a page that only ends at its oldest message joins nothing.
-    const reaches = page.messages.some((m) => byTime(m, target) < 0);
-    if (reaches || !page.has_more) {
-      if (links.length) await deliver(chat, { kind: "links", links });
-      await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
+    let cursor = head.next_cursor;
+    let more = head.has_more;
+    // The head is the whole room: it reaches the first message itself.
+    if (!more) {
+      await deliver(chat, {
+        kind: "page",
+        page: head as unknown as RoomMessagePage,
+        ask: headAsk,
+        from,
+        catchUp: false,
+      });
       return;
     }
-    place(page);
-    void deliver(chat, { kind: "failed", id });
-    const lowest = [...page.messages].sort(byTime)[0];
-    reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
-    cursor = page.next_cursor;
-    more = page.has_more;
-    number++;
+    // The head joins the room as any head read does. So its messages are held,
+    // and their events still on their way count as nothing new, which would
+    // move the numbered places below it on too far.
+    await deliver(chat, { kind: "head", snapshot: head, ask: headAsk });
+    // The places the walk passes stay, for reading forward later without walking again.
+    const links: Link[] = [];
+    // To the run, however far the head has moved on since it lost its boundary: a
+    // walk cut short would start over from the head at the next press, and never
+    // get further. A daemon that gives no cursor is walked by page number,
+    // counted from the newest. A page that reaches no further back ends it.
+    let number = Math.floor((head.messages?.length ?? 0) / PAGE_SIZE) + 1;
+    let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
+    while (more && reached) {
+      const id = `read-${++asks}`;
+      void deliver(chat, { kind: "ask", id });
+      const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", number)).catch((e) => {
+        void deliver(chat, { kind: "failed", id });
+        throw e;
+      });
+      // It must hold something below the run: a page that only ends at its oldest message joins nothing.
+      const reaches = page.messages.some((m) => byTime(m, target) < 0);
+      if (reaches || !page.has_more) {
+        if (links.length) await deliver(chat, { kind: "links", links, ask: walkAsk });
+        await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
+        return;
+      }
+      const given = placeGiven(chat, page, cursor ? 0 : number + 1);
+      if (given) links.push(given);
+      void deliver(chat, { kind: "failed", id });
+      const lowest = [...page.messages].sort(byTime)[0];
+      reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
+      cursor = page.next_cursor;
+      more = page.has_more;
+      number++;
+    }
+  } finally {
+    await deliver(chat, { kind: "failed", id: walkAsk });
   }
 }
 

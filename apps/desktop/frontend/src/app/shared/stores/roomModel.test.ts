@@ -332,6 +332,29 @@ describe("on two channels", () => {
     );
     expect(sent.arrivals - base.arrivals).toBe(1);
   });
+
+  it("keeps numbered places a walk gave only while no gap came since it began, counted from when they came", () => {
+    const snapshot = { ...headOf(1000, 1100), next_cursor: null };
+    const base = play([...read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })), live(1100)]);
+    const place = (i: number, cursor: string | null) => ({
+      id: msg(i).id,
+      at: msg(i).inserted_at,
+      before: cursor ? { cursor, hasMore: true } : { cursor: null, hasMore: true, page: 8 },
+    });
+    const links = { kind: "links", links: [place(300, null), place(400, "below-400")], ask: "w" } as RoomInput;
+    const kept = play([{ kind: "ask", id: "w" }, live(1101), links], base);
+    expect(kept.ladder.find((l) => l.id === "m00300")?.before).toEqual({
+      cursor: null,
+      hasMore: true,
+      page: 8,
+      arrivals: kept.arrivals,
+    });
+    // The event of a message the head held, come late, moves no place on; a new one does.
+    expect(play([live(1050)], kept).arrivals).toBe(kept.arrivals);
+    expect(play([live(1102)], kept).arrivals).toBe(kept.arrivals + 1);
+    const afterGap = play([{ kind: "ask", id: "w" }, { kind: "gap" }, links], base);
+    expect(afterGap.ladder.map((l) => l.id)).toEqual(["m00400"]);
+  });
 });
 
 describe("bounds", () => {

@@ -170,8 +170,10 @@ export type RoomInput =
       keep?: string | null;
       above?: RoomMessage | null;
     }
-  // Places to read from that a walk passed (its pages not kept).
-  | { kind: "links"; links: Link[] }
+  // Places to read from that a walk passed (its pages not kept). Numbered
+  // ones (no cursor) only while no gap came since `ask` was asked: what a gap
+  // lost moved them on by a count not known.
+  | { kind: "links"; links: Link[]; ask?: string }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
   | { kind: "newer" };
@@ -363,8 +365,15 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
       return cached(m, input.snapshot);
     case "page":
       return page(m, input);
-    case "links":
-      return bound({ ...m, ladder: input.links.reduce(withLink, m.ladder) });
+    case "links": {
+      const current = input.ask !== undefined && m.asks[input.ask]?.epoch === m.epoch;
+      // Counted from now: at least what had come when each page was read. The
+      // walk's head is held, so a late event of its messages counts nothing.
+      const links = input.links.flatMap((l) =>
+        !numbered(l.before) ? [l] : current ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }] : [],
+      );
+      return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
+    }
     case "older":
       return moveOlder(m, input.keep ?? null);
     case "newer":
