@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-cM8eDZuT.js";import"./index-DZd0kEbu.js";import"./fullDesktopMain-CV1vuPIs.js";import"./OpenLink-Deh-6Tlj.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
