@@ -852,7 +852,7 @@ function joinRead(
     // The reader's part stays shown unless the window began in the head's span. The window's
     // first message is a place, not a copy: deleted meanwhile, it still lies where it was.
     const stays = shown !== readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
-    view = stays ? { run: runs.indexOf(shown), top: m.view.top } : { run: at, top: m.view.top };
+    view = { run: stays ? runs.indexOf(shown) : at, top: m.view.top };
   } else view = { run: at, top: null };
   out = { ...out, view };
   // Only the run at the head takes new messages.
