@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C6f--_K2.js";import"./index-D0jNy7Hf.js";import"./fullDesktopMain-COLl3jJU.js";import"./OpenLink-CXxq7DO7.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
