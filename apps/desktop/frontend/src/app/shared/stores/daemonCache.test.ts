@@ -8,6 +8,7 @@ import {
   hydrateRoomMessages,
   loadMoreRoomMessages,
   loadNewerRoomMessages,
+  roomEventsLost,
 } from "./roomMessages";
 import { setConn } from "./accountCache";
 import { hydratePeers } from "./peersCache";
@@ -396,6 +397,27 @@ describe("room messages", () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it("keep a head read on its way after an account switch left one unanswered", async () => {
+    const shell = installFakeShell();
+    shell.answer("refresh_room_messages", () => new Promise(() => {}));
+    shell.answer("room_message_snapshot", () => new Promise(() => {}));
+    const stop = followOpenRoom("c", "default");
+    void hydrateRoomMessages("c", "default");
+    await tick();
+    // Read again once the unanswered read ends, which it never does.
+    roomEventsLost(null);
+    clearLocalAccountState();
+    room(shell, 10);
+    await hydrateRoomMessages("c", "default");
+    const asked = shell.count("refresh_room_messages");
+    roomEventsLost(null);
+    await tick();
+    await tick();
+    expect(shell.count("refresh_room_messages")).toBeGreaterThan(asked);
+    expect(daemonCache.get().roomModelByChat.c.awaiting).toBe(false);
+    stop();
   });
 
   it("refuse a repeat of a deleted message's event after a hundred other rooms pushed its model out", async () => {

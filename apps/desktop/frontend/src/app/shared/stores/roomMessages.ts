@@ -318,7 +318,7 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
     const place = plan && `${model!.epoch}|${plan.from}`;
     if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
       void readShownAgain(open.chat, open.profile, key, plan, place!);
-    if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(key)) continue;
+    if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
     const wait = waits.get(key);
     const early = daemonEvents && !!wait && wait.tries <= HEAD_TRIES;
     if (wait && wait.generation === loadGeneration() && wait.notBefore > Date.now() && !early) continue;
@@ -427,15 +427,18 @@ export function followOpenRoom(chat: string, profile: string): () => void {
 
 // Reads the head of the open rooms again (of the one room `chat` when given
 // and open). Asked again while a load of that room runs, it reads once after it.
+// Per account state: one queued before a switch, behind a read that may never
+// end, holds up none after it.
 const rereadsQueued = new Set<string>();
 export function readOpenRoomsAgain(chat?: string, reason = "direct_open"): void {
   for (const [key, open] of openRooms) {
-    if ((chat !== undefined && open.chat !== chat) || rereadsQueued.has(key)) continue;
-    rereadsQueued.add(key);
-    void (inFlight.get(ofNow(key)) ?? Promise.resolve())
+    const queued = ofNow(key);
+    if ((chat !== undefined && open.chat !== chat) || rereadsQueued.has(queued)) continue;
+    rereadsQueued.add(queued);
+    void (inFlight.get(queued) ?? Promise.resolve())
       .catch(() => {})
       .then(() => {
-        rereadsQueued.delete(key);
+        rereadsQueued.delete(queued);
         return hydrateRoomMessages(open.chat, open.profile, reason);
       });
   }
