@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Cj9G4KUX.js";import"./index-B1gqvdBZ.js";import"./fullDesktopMain-CUHr0IkU.js";import"./OpenLink-BJ8l9rK-.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
