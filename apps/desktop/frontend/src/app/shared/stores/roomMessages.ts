@@ -508,12 +508,9 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const walkAsk = `read-${++asks}`;
   void deliver(chat, { kind: "ask", id: walkAsk });
   try {
-    const headAsk = `read-${++asks}`;
-    void deliver(chat, { kind: "ask", id: headAsk });
-    const head = await api.refreshRoomMessages(profile, chat, "direct_open" as never).catch((e) => {
-      void deliver(chat, { kind: "failed", id: headAsk });
-      throw e;
-    });
+    const headRead = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+    if (!headRead) return;
+    const { id: headAsk, answer: head } = headRead;
     let cursor = head.next_cursor;
     let more = head.has_more;
     // The head is the whole room: it reaches the first message itself.
@@ -540,12 +537,9 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     let number = Math.floor((head.messages?.length ?? 0) / PAGE_SIZE) + 1;
     let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
     while (more && reached) {
-      const id = `read-${++asks}`;
-      void deliver(chat, { kind: "ask", id });
-      const page: RoomMessagePage = await api.roomMessages(profile, chat, query(cursor ?? "", number)).catch((e) => {
-        void deliver(chat, { kind: "failed", id });
-        throw e;
-      });
+      const pageRead = await read(chat, () => api.roomMessages(profile, chat, query(cursor ?? "", number)));
+      if (!pageRead) return;
+      const { id, answer: page } = pageRead;
       // It must hold something below the run: a page that only ends at its oldest message joins nothing.
       const reaches = page.messages.some((m) => byTime(m, target) < 0);
       if (reaches || !page.has_more) {
