@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B_TVf_Gv.js";import"./index-sOQZ62eh.js";import"./fullDesktopMain-C8FKfRyd.js";import"./OpenLink-DceizUza.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
