@@ -14,7 +14,10 @@ tray host is registered with it closing the main window hides it and the
 menu's "Show zel" brings it back. With the tray host stopped (the watcher still
 listing the icon) or the whole tray stopped, closing the window quits. A start
 in the tray (--tray) a moment before the panel waits for it and stays hidden.
-Run twice: with the test's own
+With the main window hidden behind the icon, the panel's host going shows the window again within a few
+seconds: Debian's host killed (its watcher tells nobody, only answers differently), the same with the watcher
+stopped first (it never answers again), and stand-in watchers that say so by StatusNotifierHostUnregistered or
+by PropertiesChanged. Run twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
@@ -24,6 +27,7 @@ Every check prints one line; the exit code is the number of failed checks.
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -530,6 +534,97 @@ def tray_start_before_the_panel(bin_dir, checks, services_class):
             print(f"--- {label}: --tray desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
+# How a panel's host goes while the main window is hidden: (what, how the tray starts, how its host goes).
+# Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins say so by a signal;
+# a watcher stopped before the host goes never answers again.
+SHOWN_WITHIN = 5.0
+
+
+def debian_tray(env, log):
+    address = env["DBUS_SESSION_BUS_ADDRESS"]
+    watcher = subprocess.Popen(["status-notifier-watcher"], env=env, stdout=log, stderr=log)
+    if not wait_until(lambda: name_owner(address, WATCHER), 20):
+        return [watcher], None
+    host = subprocess.Popen(["gtk-sni-tray-standalone"], env=env, stdout=log, stderr=log)
+    return [watcher, host], wait_until(lambda: host_names(address), 20) and host
+
+
+def stand_in_tray(tells):
+    def start(env, _log):
+        watcher = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), "--host-apart=" + tells],
+                                   stdout=subprocess.PIPE, text=True, env=env)
+        if not Lines(watcher.stdout).wait("ready", 20):
+            return [watcher], None
+        host = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), "--host"], stdout=subprocess.PIPE,
+                                text=True, env=env)
+        return [watcher, host], Lines(host.stdout).wait("ready", 20) and host
+    return start
+
+
+HOST_LEAVES = [
+    ("Debian's watcher and host, the host killed", debian_tray, False),
+    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_tray, True),
+    ("a stand-in watcher that signals StatusNotifierHostUnregistered, its host killed",
+     stand_in_tray("unregistered"), False),
+    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_tray("properties"), False),
+]
+
+
+def host_leaves_while_hidden(bin_dir, checks, what, start_tray, watcher_hangs):
+    """The main window hidden behind the tray icon; the panel's host goes: the window is shown again."""
+    config = temp_dir("zel-tray-host-leaves-")
+    home = os.path.join(config, "home")
+    bus_dir = os.path.join(config, "bus")
+    os.makedirs(home)
+    os.makedirs(bus_dir)
+    bus, address = private_bus(bus_dir)
+    env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+    env["LSAN_OPTIONS"] = "detect_leaks=0"
+    x = X()
+    daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
+    daemon.start(WORLD)
+    out = open(os.path.join(config, "desktop.out"), "wb")
+    log = open(os.path.join(config, "services.log"), "wb")
+    tray, desktop = [], None
+    try:
+        tray, host = start_tray(env, log)
+        desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--config-dir", config], env=env,
+                                   stdout=out, stderr=out)
+        window = x.wait_window(desktop.pid, "Zel", 60)
+        _, entry = wait_listed(address, ICON_WITHIN)
+        shown = wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""), 10)
+        x.close(window)
+        hidden = wait_until(lambda: not x.viewable(window), 5)
+        time.sleep(1.0)
+        hidden = hidden and not x.viewable(window) and desktop.poll() is None
+        if watcher_hangs:
+            tray[0].send_signal(signal.SIGSTOP)
+        left_at = time.time()
+        if host:
+            host.kill()
+        back = wait_until(lambda: x.viewable(window), SHOWN_WITHIN)
+        took = time.time() - left_at
+        checks.check(f"[{what}] with the main window hidden behind the icon, the host's going shows the window "
+                     f"within {SHOWN_WITHIN:.0f} s" + (f" ({took:.2f} s)" if back else ""),
+                     host and entry and shown and hidden and back and desktop.poll() is None,
+                     [bool(host), entry, shown, hidden, back, desktop.poll()])
+    finally:
+        if desktop:
+            stop(desktop)
+        for process in reversed(tray):
+            if process.poll() is None:
+                process.send_signal(signal.SIGCONT)
+            stop(process)
+        daemon.close()
+        stop(bus)
+        out.close()
+        log.close()
+        x.close_display()
+    if checks.failed:
+        with open(out.name, "rb") as f:
+            print(f"--- {what}: desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
+
+
 def main(bin_dir):
     for program in ("WebKitWebDriver", "dbus-daemon", "dbus-monitor", "gdbus", "dunst", "dunstctl",
                     "status-notifier-watcher", "gtk-sni-tray-standalone"):
@@ -542,6 +637,11 @@ def main(bin_dir):
                     run(bin_dir, checks, services)
                 except Exception as failure:  # one scenario's fault leaves the others to run
                     checks.check(f"the {run.__name__} scenario with {services.name} runs", False, repr(failure))
+        for what, start_tray, watcher_hangs in HOST_LEAVES:
+            try:
+                host_leaves_while_hidden(bin_dir, checks, what, start_tray, watcher_hangs)
+            except Exception as failure:
+                checks.check(f"the host_leaves_while_hidden scenario with {what} runs", False, repr(failure))
     return checks.failed
 
 

@@ -1,6 +1,6 @@
 """A stand-in panel with a tray: a StatusNotifier watcher with a host registered.
 
-    /usr/bin/python3 tray_host.py [--never-list]
+    /usr/bin/python3 tray_host.py [--never-list | --host-apart=unregistered|properties | --host]
 
 Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS
 (a private bus the test started), says a host is registered, and prints one
@@ -8,6 +8,11 @@ line "item SENDER PATH" for each icon that registers, then "ready" once the
 name is owned. As a panel does, it then reads the icon's ToolTip and prints
 "tooltip SENDER JSON" with the tooltip's [title, text]. With --never-list it
 takes every registration and never lists the icon (a panel that lost it).
+With --host-apart a host is registered only while one that registered runs;
+when the last goes the watcher says so by StatusNotifierHostUnregistered or by
+PropertiesChanged, and by nothing else. --host is such a host: it registers by
+its connection's unique name (no org.kde.StatusNotifierHost-* name that others
+could watch), prints "ready" once the watcher took it, and runs until killed.
 Runs until SIGTERM. Needs Debian's python3-gi
 (the system's Python).
 """
@@ -29,15 +34,37 @@ INTERFACE = """
     <property name="ProtocolVersion" type="i" access="read"/>
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
 </node>
 """
 
 items = []
 NEVER_LIST = "--never-list" in sys.argv[1:]
+HOST_APART = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--host-apart=")), None)
+hosts = {}  # a registered host's name -> its name watch
+
+
+def host_gone(connection, name):
+    Gio.bus_unwatch_name(hosts.pop(name))
+    if hosts:
+        return
+    if HOST_APART == "unregistered":
+        connection.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                               "StatusNotifierHostUnregistered", None)
+    else:
+        connection.emit_signal(None, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                               GLib.Variant("(sa{sv}as)", ("org.kde.StatusNotifierWatcher",
+                                                           {"IsStatusNotifierHostRegistered": GLib.Variant("b", False)},
+                                                           [])))
 
 
 def on_call(connection, sender, _path, _interface, method, parameters, invocation):
+    if method == "RegisterStatusNotifierHost" and HOST_APART:
+        name = parameters.unpack()[0]
+        if name not in hosts:
+            hosts[name] = Gio.bus_watch_name_on_connection(connection, name, Gio.BusNameWatcherFlags.NONE, None,
+                                                           lambda c, n: host_gone(c, n))
     if method == "RegisterStatusNotifierItem":
         service = parameters.unpack()[0]
         # An item names its object path, or its bus name (then the path is the default one).
@@ -66,11 +93,24 @@ def on_get(_connection, _sender, _path, _interface, name):
     if name == "RegisteredStatusNotifierItems":
         return GLib.Variant("as", items)
     if name == "IsStatusNotifierHostRegistered":
-        return GLib.Variant("b", True)
+        return GLib.Variant("b", bool(hosts) if HOST_APART else True)
     return GLib.Variant("i", 0)
 
 
+def host():
+    """A panel's host: registered by its unique name, until it is killed."""
+    connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    connection.call_sync("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                         "RegisterStatusNotifierHost", GLib.Variant("(s)", (connection.get_unique_name(),)), None,
+                         Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
+    print("ready", flush=True)
+    GLib.MainLoop().run()
+    return 0
+
+
 def main():
+    if "--host" in sys.argv[1:]:
+        return host()
     return serve("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", INTERFACE, on_call, on_get)
 
 

@@ -172,6 +172,8 @@ void SupervisionSteps::fill(StartupHooks& hooks) {
     // Closing the main window hides it only while a panel shows the icon that can bring it back.
     shell_.set_tray_presence(
         [tray = parts_->tray.get()](auto answer) { tray->ask_shown(std::move(answer)); });
+    // And shown again when that icon goes while it is hidden.
+    parts_->tray->when_lost([&shell = shell_] { shell.tray_lost(); });
     return {};
   };
   // A watcher lists a new icon a moment after it is built (or after the tray asks it again), and a

@@ -513,6 +513,7 @@ int GtkShell::run() {
 void GtkShell::quit(int code) {
   post([this, code] {
     exit_code_ = code;
+    quitting_ = true;
     // The windows go at once; what the process still does before it ends is not the user's to wait for.
     for (auto& window : windows_)
       gtk_widget_hide(window->gtk);
@@ -523,6 +524,16 @@ void GtkShell::quit(int code) {
 
 void GtkShell::set_tray_presence(TrayPresence tray_shown) {
   post([this, tray_shown = std::move(tray_shown)] { tray_shown_ = tray_shown; });
+}
+
+void GtkShell::tray_lost() {
+  post([this] {
+    Window* main = find_window(kMainWindowLabel);
+    if (quitting_ || !main || gtk_widget_get_visible(main->gtk)) return;
+    log_info(kTarget, "the tray icon that could show the main window again is gone: showing the window");
+    gtk_widget_show_all(main->gtk);
+    gtk_window_present(GTK_WINDOW(main->gtk));
+  });
 }
 
 void GtkShell::close_requested(Window& window) {

@@ -99,6 +99,7 @@ public:
   bool has_focus(const std::string& label) override;
   void exit(int code) override { quit(code); }
   void set_tray_presence(TrayPresence tray_shown) override;
+  void tray_lost() override;
 
   // Main thread only from here on.
   Window* find_window(std::string_view label);
@@ -193,6 +194,7 @@ private:
   bool automation_view_taken_ = false;
   WebKitWebView* first_paint_view_ = nullptr;
   int exit_code_ = 0;
+  bool quitting_ = false;   // the windows are going: none is shown again
   TrayPresence tray_shown_; // main thread
   double zoom_ = 1.0;       // every window's page zoom
   // Events and replies sent from any thread, waiting for the main loop: one

@@ -32,6 +32,8 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
+// The name each host owns while it runs: the prefix and then a name of its own.
+constexpr std::string_view kHostNamePrefix = "org.kde.StatusNotifierHost";
 
 // The item's properties, methods and signals as hosts read them. ItemIsMenu:
 // the icon has no click action of its own, so a host opens the menu.
@@ -76,6 +78,9 @@ public:
 
   ~StatusNotifierTray() override {
     if (watch_) g_bus_unwatch_name(watch_);
+    if (host_names_) g_dbus_connection_signal_unsubscribe(bus_, host_names_);
+    if (watcher_signals_) g_dbus_connection_signal_unsubscribe(bus_, watcher_signals_);
+    if (host_check_) g_source_remove(host_check_);
     if (listing_check_) g_source_remove(listing_check_);
     if (register_retry_) g_source_remove(register_retry_);
     for (const auto& [source, wait] : shown_waits_)
@@ -138,6 +143,9 @@ public:
     post_to_loop([this, deadline = std::chrono::steady_clock::now() + limit, answer = std::move(answer)] {
       wait_shown(deadline, answer);
     });
+  }
+  void when_lost(std::function<void()> lost) override {
+    post_to_loop([this, lost = std::move(lost)] { on_lost_ = lost; });
   }
 
 private:
@@ -215,11 +223,87 @@ private:
     }
     menu_server_ = dbusmenu_server_new(kMenuPath);
     dbusmenu_server_set_root(menu_server_, menu_root_);
+    follow_hosts();
     // Called at once when a watcher runs now, and each time one appears later.
     watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                             &StatusNotifierTray::watcher_appeared,
                                             &StatusNotifierTray::watcher_vanished, this, nullptr);
     return {};
+  }
+
+  // A panel's host may leave while the watcher stays: some watchers say so
+  // (StatusNotifierHostUnregistered, PropertiesChanged), others only answer
+  // differently when asked, so a host's bus name that goes is a cue to ask.
+  // The watcher's signals are matched by its current owner, not its name.
+  void follow_hosts() {
+    host_names_ = g_dbus_connection_signal_subscribe(bus_, "org.freedesktop.DBus", "org.freedesktop.DBus",
+                                                     "NameOwnerChanged", "/org/freedesktop/DBus", "org.kde",
+                                                     G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
+                                                     &StatusNotifierTray::name_owner_changed, this, nullptr);
+    watcher_signals_ = g_dbus_connection_signal_subscribe(bus_, nullptr, nullptr, nullptr, kWatcherPath,
+                                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                          &StatusNotifierTray::watcher_signal, this, nullptr);
+  }
+
+  static void name_owner_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                 GVariant* parameters, gpointer self_pointer) {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) return;
+    const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+    g_variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
+    if (std::string_view(name).starts_with(kHostNamePrefix) && !*new_owner)
+      static_cast<StatusNotifierTray*>(self_pointer)->check_host_soon();
+  }
+
+  static void watcher_signal(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interface,
+                             const gchar* member, GVariant* parameters, gpointer self_pointer) {
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    if (self->watcher_owner_.empty() || !sender || self->watcher_owner_ != sender) return;
+    const std::string_view signal(member);
+    if (std::string_view(interface) == kWatcherName && signal == "StatusNotifierHostUnregistered")
+      return self->check_host_soon();
+    if (std::string_view(interface) != "org.freedesktop.DBus.Properties" || signal != "PropertiesChanged")
+      return;
+    switch (read_host_flag_change(parameters)) {
+    case HostFlagChange::Unregistered:
+      return self->lost("the tray's watcher says no tray host is registered");
+    case HostFlagChange::Invalidated:
+      return self->check_host_soon();
+    case HostFlagChange::Registered:
+    case HostFlagChange::Unsaid:
+      return;
+    }
+  }
+
+  // The watcher is asked a moment after the cue (a watcher may hear of a
+  // host's going after the icon does) and once more a little later; an
+  // answer of no host, or none at all, means no panel shows the icon.
+  static constexpr guint kHostCheckMilliseconds[] = {250, 2000};
+  void check_host_soon() {
+    host_checks_done_ = 0;
+    if (!host_check_)
+      host_check_ = g_timeout_add(kHostCheckMilliseconds[0], &StatusNotifierTray::check_host, this);
+  }
+  static gboolean check_host(gpointer self_pointer) {
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    self->host_check_ = 0;
+    self->ask_watcher([self](const WatcherView& view) {
+      if (!view.answered) return self->lost("a tray host left and the tray's watcher does not answer");
+      if (!view.host_registered)
+        return self->lost("a tray host left and none is registered with the watcher");
+      if (++self->host_checks_done_ < std::size(kHostCheckMilliseconds) && !self->host_check_)
+        self->host_check_ = g_timeout_add(kHostCheckMilliseconds[self->host_checks_done_] -
+                                              kHostCheckMilliseconds[self->host_checks_done_ - 1],
+                                          &StatusNotifierTray::check_host, self);
+    });
+    return G_SOURCE_REMOVE;
+  }
+
+  void lost(std::string_view why) {
+    if (host_check_) g_source_remove(host_check_);
+    host_check_ = 0;
+    log_line(LogLevel::Info, "zel_desktop::tray", "the tray icon may be shown nowhere",
+             {{"why", std::string(why)}});
+    if (on_lost_) on_lost_();
   }
 
   static void method_called(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -255,8 +339,9 @@ private:
 
   // A watcher that appears (or a new one that takes the name) is asked at
   // once; whether it lists the icon is then checked on the timer below.
-  static void watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self_pointer) {
+  static void watcher_appeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    self->watcher_owner_ = owner ? owner : "";
     self->listed_ = false;
     self->asked_ = false;
     self->register_retries_left_ = kRegisterRetries;
@@ -269,6 +354,10 @@ private:
     if (self->register_retry_) g_source_remove(self->register_retry_);
     self->listing_check_ = self->register_retry_ = 0;
     self->listed_ = false;
+    // Only a watcher that was there can take a panel's icon with it (none at start-up is no news).
+    const bool was_there = !self->watcher_owner_.empty();
+    self->watcher_owner_.clear();
+    if (was_there) self->lost("the tray's watcher left");
   }
 
   void register_with_watcher() {
@@ -341,6 +430,12 @@ private:
     if (reply) {
       view = read_watcher_view(reply, self->unique_name(), kItemPath);
       g_variant_unref(reply);
+    }
+    // A watcher that tells nobody of a host's going is caught out here, later.
+    if (view.answered) {
+      if (self->host_registered_ && !view.host_registered)
+        self->lost("no tray host is registered with the watcher any more");
+      self->host_registered_ = view.host_registered;
     }
     if (view.lists_item) {
       self->listed_ = true;
@@ -487,6 +582,13 @@ private:
   std::function<void(std::string)> on_menu_;
   // Following the watcher, on the GTK loop.
   guint watch_ = 0;
+  std::string watcher_owner_; // its unique name while there
+  guint host_names_ = 0;      // the bus's NameOwnerChanged for hosts' names
+  guint watcher_signals_ = 0; // what the watcher's object signals
+  guint host_check_ = 0;
+  std::size_t host_checks_done_ = 0;
+  bool host_registered_ = false; // at the last listing check
+  std::function<void()> on_lost_;
   GCancellable* pending_ = nullptr; // the watcher calls in flight
   guint listing_check_ = 0;
   guint register_retry_ = 0;

@@ -19,4 +19,11 @@ struct WatcherView {
 // that keeps only the bus name); an empty unique name matches nothing.
 WatcherView read_watcher_view(GVariant* reply, std::string_view unique_name, std::string_view item_path);
 
+// What a watcher's PropertiesChanged signal says of IsStatusNotifierHostRegistered:
+// its new value, that it changed without saying to what, or nothing.
+enum class HostFlagChange { Unsaid, Registered, Unregistered, Invalidated };
+// `parameters` as the signal carries them, of any type: only (sa{sv}as) for
+// the watcher's interface says anything.
+HostFlagChange read_host_flag_change(GVariant* parameters);
+
 } // namespace zel::desktop::shell

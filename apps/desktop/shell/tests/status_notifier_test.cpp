@@ -104,6 +104,47 @@ TEST(WatcherView, TellsWhetherAHostIsRegistered) {
   }
 }
 
+// What a watcher's PropertiesChanged says of its host flag, from whatever a peer sends.
+TEST(WatcherView, ReadsTheHostFlagFromPropertiesChanged) {
+  auto changed = [](const char* interface, std::vector<std::pair<const char*, GVariant*>> values,
+                    std::vector<const char*> invalidated) {
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    for (auto& [name, value] : values)
+      g_variant_builder_add(&properties, "{sv}", name, value);
+    return g_variant_ref_sink(
+        g_variant_new("(s@a{sv}@as)", interface, g_variant_builder_end(&properties), items(invalidated)));
+  };
+  constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
+  const std::vector<std::pair<const char*, std::pair<GVariant*, HostFlagChange>>> cases{
+      {"turned false",
+       {changed(kWatcher, {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(FALSE)}}, {}),
+        HostFlagChange::Unregistered}},
+      {"turned true",
+       {changed(kWatcher, {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(TRUE)}}, {}),
+        HostFlagChange::Registered}},
+      {"invalidated",
+       {changed(kWatcher, {}, {"RegisteredStatusNotifierItems", "IsStatusNotifierHostRegistered"}),
+        HostFlagChange::Invalidated}},
+      {"changed to a value of another type",
+       {changed(kWatcher, {{"IsStatusNotifierHostRegistered", g_variant_new_string("false")}}, {}),
+        HostFlagChange::Invalidated}},
+      {"another property",
+       {changed(kWatcher, {{"RegisteredStatusNotifierItems", items({})}}, {"ProtocolVersion"}),
+        HostFlagChange::Unsaid}},
+      {"another interface's property of that name",
+       {changed("org.example.Other", {{"IsStatusNotifierHostRegistered", g_variant_new_boolean(FALSE)}}, {}),
+        HostFlagChange::Unsaid}},
+      {"parameters of another type",
+       {g_variant_ref_sink(g_variant_new("(sb)", kWatcher, FALSE)), HostFlagChange::Unsaid}},
+      {"no parameters", {nullptr, HostFlagChange::Unsaid}},
+  };
+  for (const auto& [name, told] : cases) {
+    EXPECT_EQ(read_host_flag_change(told.first), told.second) << name;
+    if (told.first) g_variant_unref(told.first);
+  }
+}
+
 TEST(DbusmenuLabel, ShowsEveryUnderscoreAndMarksNoAccessKey) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"Show zel", "Show zel"},

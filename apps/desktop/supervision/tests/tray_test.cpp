@@ -96,6 +96,7 @@ public:
   void set_enabled(std::string_view id, bool on) override { enabled[std::string(id)] = on; }
   void ask_shown(std::function<void(bool)> answer) override { answer(false); }
   void when_shown(std::chrono::milliseconds, std::function<void(bool)> answer) override { answer(false); }
+  void when_lost(std::function<void()>) override {}
 
   std::string icon_id, tooltip;
   std::vector<TrayMenuEntry> menu;

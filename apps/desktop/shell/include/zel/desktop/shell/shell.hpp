@@ -63,6 +63,10 @@ public:
   // thread. Callable from any thread.
   using TrayPresence = std::function<void(std::function<void(bool shown)> answer)>;
   virtual void set_tray_presence(TrayPresence tray_shown) = 0;
+  // The tray icon may be shown nowhere now (its panel's host or watcher
+  // left): a hidden main window is shown again, since nothing else could
+  // bring it back. Callable from any thread.
+  virtual void tray_lost() = 0;
 };
 
 // Opens the display and creates the windows the configuration declares (the

@@ -76,6 +76,10 @@ public:
   // The same once a panel shows the icon, or false once `limit` has passed
   // without one (a watcher that appears meanwhile counts).
   virtual void when_shown(std::chrono::milliseconds limit, std::function<void(bool shown)> answer) = 0;
+  // `lost` runs on the window loop each time a panel may have stopped showing
+  // the icon and nothing says one still does: the watcher went, or a host left
+  // and the watcher says none is registered (or does not answer).
+  virtual void when_lost(std::function<void()> lost) = 0;
 };
 
 // What the menu's actions reach outside the tray.
@@ -109,6 +113,8 @@ public:
   void when_shown(std::chrono::milliseconds limit, std::function<void(bool)> answer) {
     backend_.when_shown(limit, std::move(answer));
   }
+  // Told when the icon may no longer be on screen (see TrayBackend::when_lost).
+  void when_lost(std::function<void()> lost) { backend_.when_lost(std::move(lost)); }
 
   static std::filesystem::path config_dir_of(const std::filesystem::path& endpoint);
 
