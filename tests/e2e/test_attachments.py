@@ -145,7 +145,9 @@ def main(bin_dir):
             "profile": "", "chat_id": "", "name": "x", "mime": "", "source": {"kind": "path", "value": made_up},
             "thumb_b64": None, "created_by": ""}})
         checks.check("a path a page script makes up is still refused",
-                     refused[0] == "rejected" and "not chosen in the file dialog" in json.dumps(refused[1]), refused)
+                     refused[0] == "rejected"
+                     and "driver.log can't be attached: it wasn't chosen in the file dialog." in json.dumps(refused[1]),
+                     refused)
     return checks.failed
 
 

@@ -607,11 +607,18 @@ TEST_F(ArtifactFilesTest, TheStoreTakesOnlyFilesChosenInTheDialog) {
     EXPECT_FALSE(outcome.resolved) << path;
     EXPECT_TRUE(outcome.json.starts_with(R"({"kind":"Invalid")")) << outcome.json;
   }
-  EXPECT_EQ(store(other.string()),
-            invalid("refusing a file that was not chosen in the file dialog: " + other.string()));
-  for (const std::string& path :
-       {(dir.path / "pipe").string(), (dir.path / "folder").string(), std::string("/dev/null")})
-    EXPECT_EQ(store(path), invalid("artifact source is not a regular file: " + path));
+  // Each refusal names the file as the composer lists it, and says why in the user's words.
+  for (const auto& [path, said] : std::vector<std::pair<std::string, std::string>>{
+           {other.string(), "other.pdf can't be attached: it wasn't chosen in the file dialog."},
+           {"/etc/passwd", "passwd can't be attached: it wasn't chosen in the file dialog."},
+           {(dir.path / "pipe").string(), "pipe can't be attached: it isn't a regular file."},
+           {(dir.path / "folder").string(), "folder can't be attached: it isn't a regular file."},
+           {(dir.path / "folder").string() + "/", "folder can't be attached: it isn't a regular file."},
+           {"/dev/null", "null can't be attached: it isn't a regular file."},
+           {(dir.path / "never-existed").string(),
+            "never-existed can't be attached: it isn't there any more."},
+       })
+    EXPECT_EQ(store(path), invalid(said)) << path;
   EXPECT_EQ(requests(), "");
 
   for (const auto& [given, vetted] : std::vector<std::pair<fs::path, fs::path>>{

@@ -145,19 +145,31 @@ std::expected<std::string, std::string> read_artifact_preview(const fs::path& ro
   return "data:" + mime + ";base64," + platform::base64_encode(*bytes);
 }
 
+// Why a file offered for the store is refused, as the composer shows it: by
+// the file's name, the way its list of files names it, not by its path.
+std::string attachment_refusal(std::string_view path, std::string_view why) {
+  fs::path given(path);
+  if (!given.has_filename()) given = given.parent_path(); // a folder given as "…/name/"
+  std::string name = given.filename().string();
+  if (name.empty()) name = std::string(path);
+  return name + " can't be attached: " + std::string(why) + ".";
+}
+
 // A local file offered for the store: it must resolve to a regular file that
 // the user picked in the native dialog this run, or one already in the store.
 std::expected<fs::path, std::string> vet_artifact_source(const PickedFiles& picked, const fs::path& root,
                                                          std::string_view path) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(fs::path(path), ec);
-  if (ec) return std::unexpected("artifact source not found (" + std::string(path) + "): " + ec.message());
+  if (ec == std::errc::no_such_file_or_directory)
+    return std::unexpected(attachment_refusal(path, "it isn't there any more"));
+  if (ec) return std::unexpected(attachment_refusal(path, "it can't be read (" + ec.message() + ")"));
   if (!fs::is_regular_file(fs::status(canonical, ec)))
-    return std::unexpected("artifact source is not a regular file: " + std::string(path));
+    return std::unexpected(attachment_refusal(path, "it isn't a regular file"));
   const fs::path canonical_root = fs::canonical(root, ec);
   const bool in_store = !ec && lies_within(canonical, canonical_root);
   if (!in_store && !picked.contains(canonical))
-    return std::unexpected("refusing a file that was not chosen in the file dialog: " + std::string(path));
+    return std::unexpected(attachment_refusal(path, "it wasn't chosen in the file dialog"));
   return canonical;
 }
 
