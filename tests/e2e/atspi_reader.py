@@ -5,7 +5,8 @@
 Reads the accessibility bus that the session bus of DBUS_SESSION_BUS_ADDRESS names (the test starts both).
 Prints "ready" once the application of process PID is on that bus and its events are listened to ("missing"
 after 60 s without it). Then one line "event JSON" for each change a live region makes known:
-{"type", "role", "text"} (an added child's text, or the inserted text). A line "tree" on its standard input
+{"type", "role", "text"} (an added child's text, or the inserted text), and one line "focus JSON" each time an
+object of the application takes the focus: {"role", "name"}, what a screen reader then says. A line "tree" on its standard input
 prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "states"}, ...]}, every node
 under the application in document order. Runs until SIGTERM or the end of its input. Needs Debian's
 python3-pyatspi (the system's Python).
@@ -46,6 +47,16 @@ def on_event(event):
         added = event.type.startswith("object:children-changed")
         text = text_of(event.any_data) if added else str(event.any_data or "")
         print("event " + json.dumps({"type": event.type, "role": event.source.getRoleName(), "text": text}),
+              flush=True)
+    except Exception:  # a source gone before it was read
+        pass
+
+
+def on_focus(event):
+    try:
+        if not event.detail1 or event.host_application is None or event.host_application.get_process_id() != pid:
+            return
+        print("focus " + json.dumps({"role": event.source.getRoleName(), "name": event.source.name or ""}),
               flush=True)
     except Exception:  # a source gone before it was read
         pass
@@ -96,6 +107,7 @@ def look_for_app(deadline):
 
 for kind in ("object:children-changed:add", "object:text-changed:insert"):
     pyatspi.Registry.registerEventListener(on_event, kind)
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: pyatspi.Registry.stop() or False)
 GLib.timeout_add(200, look_for_app, GLib.get_monotonic_time() + 60_000_000)

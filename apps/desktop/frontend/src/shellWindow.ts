@@ -60,15 +60,37 @@ export async function userHomeDirectory(): Promise<string> {
   return (await invoke("plugin:path|resolve_directory", { directory: "home" })) as string;
 }
 
+// A native dialog takes the keyboard focus. When it closes the window's web
+// view takes it back, and a screen reader hears only that bare view: the
+// element that opened the dialog is focused anew, so that it is said again.
+// Not when the user has meanwhile put the focus elsewhere.
+async function pickWithFocusReturned(command: string, args: Record<string, unknown>): Promise<unknown> {
+  const opener = document.activeElement;
+  try {
+    return await invoke(command, args);
+  } finally {
+    if (opener instanceof HTMLElement) {
+      const refocus = () => {
+        const now = document.activeElement;
+        if (!opener.isConnected || (now !== opener && now !== document.body && now !== null)) return;
+        opener.blur();
+        opener.focus();
+      };
+      if (document.hasFocus()) refocus();
+      else window.addEventListener("focus", refocus, { once: true });
+    }
+  }
+}
+
 export async function selectDirectory(start?: string): Promise<string | null> {
-  const picked = await invoke("plugin:dialog|open", {
+  const picked = await pickWithFocusReturned("plugin:dialog|open", {
     options: { directory: true, multiple: false, defaultPath: start },
   });
   return typeof picked === "string" ? picked : null;
 }
 
 export async function selectAnalyticsExportFile(): Promise<string | null> {
-  const picked = await invoke("plugin:dialog|save", {
+  const picked = await pickWithFocusReturned("plugin:dialog|save", {
     options: { defaultPath: "zel-product-analytics.jsonl", filters: [{ name: "JSON Lines", extensions: ["jsonl"] }] },
   });
   return typeof picked === "string" ? picked : null;
@@ -76,12 +98,12 @@ export async function selectAnalyticsExportFile(): Promise<string | null> {
 
 // The files picked to attach: none when cancelled.
 export async function selectAttachmentFiles(): Promise<string[]> {
-  const picked = await invoke("plugin:dialog|open", { options: { multiple: true } });
+  const picked = await pickWithFocusReturned("plugin:dialog|open", { options: { multiple: true } });
   return (Array.isArray(picked) ? picked : typeof picked === "string" ? [picked] : []).map(String);
 }
 
 export async function selectBriefingFile(): Promise<string | null> {
-  const picked = await invoke("plugin:dialog|open", {
+  const picked = await pickWithFocusReturned("plugin:dialog|open", {
     options: { multiple: false, filters: [{ name: "Markdown", extensions: ["md", "markdown", "txt"] }] },
   });
   return typeof picked === "string" ? picked : null;

@@ -3,6 +3,7 @@
 // does not provide (menus, tray, images, ...) answer "not found".
 
 #include "gtk_shell.hpp"
+#include "loop_post.hpp"
 #include "session_notifications.hpp"
 
 #include "zel/desktop/base/log.hpp"
@@ -164,7 +165,64 @@ struct DialogRequest {
   bool multiple = false;
   CommandSink* picks = nullptr; // told the chosen files of an open or save dialog
   bool save = false;
+  GtkShell* shell = nullptr;
+  std::string caller; // the window whose page asked, given the focus back
 };
+
+// GTK tells assistive technology of a widget taking the focus from an idle
+// callback: `then` runs after it.
+void after_focus_told(std::function<void()> then) {
+  post_to_loop(std::move(then), G_PRIORITY_LOW);
+}
+
+// Runs `then` once the window is active again, or after a short while when
+// the window system does not give it the keyboard.
+class ActiveWait {
+public:
+  static void start(GtkWidget* window, std::function<void()> then) {
+    auto* wait = new ActiveWait{window, std::move(then)};
+    wait->handler_ = g_signal_connect(window, "notify::is-active", G_CALLBACK(&ActiveWait::changed), wait);
+    wait->timer_ = g_timeout_add(kLongestMilliseconds, &ActiveWait::waited, wait);
+  }
+
+private:
+  static constexpr guint kLongestMilliseconds = 500;
+  ActiveWait(GtkWidget* window, std::function<void()> then) : window_(window), then_(std::move(then)) {}
+  static void changed(GObject*, GParamSpec*, gpointer self) {
+    auto* wait = static_cast<ActiveWait*>(self);
+    if (gtk_window_is_active(GTK_WINDOW(wait->window_))) wait->finish();
+  }
+  static gboolean waited(gpointer self) {
+    auto* wait = static_cast<ActiveWait*>(self);
+    wait->timer_ = 0;
+    wait->finish();
+    return G_SOURCE_REMOVE;
+  }
+  void finish() {
+    g_signal_handler_disconnect(window_, handler_);
+    if (timer_) g_source_remove(timer_);
+    after_focus_told(std::move(then_));
+    delete this;
+  }
+  GtkWidget* window_;
+  std::function<void()> then_;
+  gulong handler_ = 0;
+  guint timer_ = 0;
+};
+
+// The dialog has closed: its window, with the web view as its focus widget,
+// has the keyboard again, not whichever window or widget the window system
+// would pick. The page hears the dialog's answer only then, so that what it
+// focuses in answer (what opened the dialog) is what a screen reader is told
+// last, after the view itself.
+void give_focus_back(GtkShell& shell, const std::string& label, std::function<void()> then) {
+  Window* window = shell.find_window(label);
+  if (!window || !gtk_widget_get_visible(window->gtk)) return then();
+  gtk_window_present(GTK_WINDOW(window->gtk));
+  gtk_widget_grab_focus(GTK_WIDGET(window->view));
+  if (gtk_window_is_active(GTK_WINDOW(window->gtk))) return after_focus_told(std::move(then));
+  ActiveWait::start(window->gtk, std::move(then));
+}
 
 void add_filters(GtkFileChooser* chooser, const json::Value& options) {
   const auto* filters = options.find("filters");
@@ -209,9 +267,8 @@ void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
         auto* request = static_cast<DialogRequest*>(data);
-        if (response != GTK_RESPONSE_ACCEPT) {
-          request->reply.resolve("null");
-        } else {
+        std::string answer = "null";
+        if (response == GTK_RESPONSE_ACCEPT) {
           GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
           std::string list = "[";
           std::vector<std::string> chosen;
@@ -229,13 +286,15 @@ void file_dialog(GtkShell& shell, Window& caller, const json::Value& args, const
           }
           list += "]";
           if (request->multiple)
-            request->reply.resolve(list);
-          else
-            request->reply.resolve(list == "[]" ? "null" : list.substr(1, list.size() - 2));
+            answer = list;
+          else if (list != "[]")
+            answer = list.substr(1, list.size() - 2);
         }
+        give_focus_back(*request->shell, request->caller,
+                        [reply = request->reply, answer = std::move(answer)] { reply.resolve(answer); });
         g_object_unref(dialog);
       }),
-      new DialogRequest{reply, multiple, directory ? nullptr : &shell.core(), save},
+      new DialogRequest{reply, multiple, directory ? nullptr : &shell.core(), save, &shell, caller.label},
       [](gpointer data, GClosure*) { delete static_cast<DialogRequest*>(data); }, GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
