@@ -257,7 +257,8 @@ private:
   static void watcher_signal(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interface,
                              const gchar* member, GVariant* parameters, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
-    if (self->watcher_owner_.empty() || !sender || self->watcher_owner_ != sender) return;
+    if (self->watcher_owner_.empty() || !sender || self->watcher_owner_ != sender || !interface || !member)
+      return;
     const std::string_view signal(member);
     if (std::string_view(interface) == kWatcherName && signal == "StatusNotifierHostUnregistered")
       return self->check_host_soon();
@@ -357,6 +358,7 @@ private:
     // Only a watcher that was there can take a panel's icon with it (none at start-up is no news).
     const bool was_there = !self->watcher_owner_.empty();
     self->watcher_owner_.clear();
+    self->host_registered_ = false;
     if (was_there) self->lost("the tray's watcher left");
   }
 
