@@ -384,7 +384,7 @@ function LatencyPanel({
       ) : rows.length === 0 ? (
         <p className="empty">No data in this range.</p>
       ) : (
-        <ul className="list">
+        <ul role="list" className="list">
           {rows.map((r, i) => (
             <li className="list-row" key={r.key ?? `${r.name}-${i}`}>
               <span className="row-main">{r.name}</span>
