@@ -166,7 +166,7 @@ def main(bin_dir):
 
         # Rooms: the groups of the room list and the message box.
         driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').click()")
-        driver.wait_for("return document.querySelector('[role=combobox][aria-label=Message]')"
+        driver.wait_for("return document.querySelector('textarea[aria-label=Message]')"
                         " && document.querySelector('.group-toggle')", 30)
         rooms_tree = reader.tree()
         groups = driver.execute("return [...document.querySelectorAll('.group-toggle')]"

@@ -347,12 +347,11 @@ export function Composer({
           placeholder={shownPlaceholder}
           aria-label="Message"
           dir="auto"
-          role="combobox"
-          aria-multiline="true"
+          // A text box that offers completions: a textarea takes several lines and says so
+          // itself, which a combobox may not say by the ARIA rules.
           aria-autocomplete="list"
           aria-haspopup="listbox"
-          aria-expanded={!!picker}
-          aria-controls={listId}
+          aria-controls={picker ? listId : undefined}
           aria-activedescendant={active >= 0 ? `${listId}-${active}` : undefined}
           onChange={(e) => onChange(e.target.value)}
           onKeyDown={onKey}

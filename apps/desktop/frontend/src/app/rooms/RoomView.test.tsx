@@ -129,7 +129,7 @@ describe("room view", () => {
     expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("");
   });
 
-  it("drives the mention picker from the message box as a combobox", async () => {
+  it("drives the mention picker from the message box, a text box that takes several lines", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_participants", [
       ...people,
@@ -144,11 +144,12 @@ describe("room view", () => {
       },
     ]);
     await show();
-    const box = screen.getByRole("combobox", { name: "Message" });
-    expect(box.getAttribute("aria-expanded")).toBe("false");
+    const box = screen.getByRole("textbox", { name: "Message" });
+    expect(box.tagName).toBe("TEXTAREA");
+    expect(box.hasAttribute("aria-multiline") || box.hasAttribute("aria-expanded")).toBe(false);
+    expect(box.hasAttribute("aria-controls")).toBe(false);
     fireEvent.click(screen.getByTitle("Mention (@)"));
     expect(document.activeElement).toBe(box);
-    expect(box.getAttribute("aria-expanded")).toBe("true");
     const list = screen.getByRole("listbox", { name: "Mention a participant" });
     expect(box.getAttribute("aria-controls")).toBe(list.id);
     const options = within(list).getAllByRole("option");
@@ -161,7 +162,7 @@ describe("room view", () => {
     fireEvent.keyDown(box, { key: "ArrowDown" });
     expect(active()?.textContent).toBe("Builder agent");
     fireEvent.keyDown(box, { key: "Escape" });
-    expect(box.getAttribute("aria-expanded")).toBe("false");
+    expect(box.hasAttribute("aria-controls")).toBe(false);
     expect(box.hasAttribute("aria-activedescendant")).toBe(false);
   });
 
