@@ -44,6 +44,7 @@ import {
 } from "../shared/rooms/agentRoomMembership";
 import { currentProfile } from "../shared/session/signIn";
 import { MenuButton, useLayer } from "../shared/ui/Dialog";
+import { RenamedButton } from "../shared/ui/RenamedButton";
 import { useDaemonOffline, useOnlineEpoch } from "../shared/stores/connection";
 
 const openAgents = () => setSection("agents", managedSettings.get().status);
@@ -100,11 +101,19 @@ function AgentPicker({
           {recent.filter(match).length > 0 && (
             <>
               <div className="picker-title">Recent agents</div>
-              <ul role="list" className="list">{recent.filter(match).map(row)}</ul>
+              <ul role="list" className="list">
+                {recent.filter(match).map(row)}
+              </ul>
             </>
           )}
           <div className="picker-title">My agents</div>
-          {mine.length ? <ul role="list" className="list">{mine.map(row)}</ul> : <p className="muted">No agents match</p>}
+          {mine.length ? (
+            <ul role="list" className="list">
+              {mine.map(row)}
+            </ul>
+          ) : (
+            <p className="muted">No agents match</p>
+          )}
           <button className="btn btn-ghost small" onClick={openCreateAgent}>
             Create an agent…
           </button>
@@ -348,14 +357,15 @@ function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
               </h3>
               <span className="muted small">{g.tasks.length}</span>
               <span className="spacer" />
-              <button
+              <RenamedButton
+                spoken={`${shut ? "Expand" : "Collapse"} ${g.room}`}
                 className="btn btn-ghost small"
                 aria-expanded={!shut}
                 aria-label={`${shut ? "Expand" : "Collapse"} ${g.room}`}
                 onClick={() => setFolded(shut ? folded.filter((x) => x !== g.chatId) : [...folded, g.chatId])}
               >
                 {shut ? "Expand" : "Collapse"}
-              </button>
+              </RenamedButton>
             </div>
             {!shut && (
               <ul role="list" className="list">

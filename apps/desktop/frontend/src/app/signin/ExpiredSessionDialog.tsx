@@ -52,7 +52,9 @@ function ExpiredSession({ profile }: { profile: string }) {
         aria-describedby="expired-text"
       >
         <h2 id="expired-title">Sign in to Orvo again</h2>
-        <p id="expired-text">Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
+        <p id="expired-text">
+          Your Orvo session expired. Messages and account updates are paused until you sign in again.
+        </p>
         {line.text && (
           <p className="alert" role="alert">
             {line.text} {line.hint}
