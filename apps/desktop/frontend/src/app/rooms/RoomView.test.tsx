@@ -166,6 +166,28 @@ describe("room view", () => {
     expect(box.hasAttribute("aria-activedescendant")).toBe(false);
   });
 
+  // A screen reader keeps the names and descriptions an element was first given.
+  it("names each Copy apart from the sender's other messages, and replaces Attach files when what it says changes", async () => {
+    const shell = room([msg(1), msg(2, { content: "hello 1" }), msg(3, { content: "@[[me]] ship → it" })]);
+    let settle: (v: unknown) => void = () => {};
+    shell.answer("room_locality", () => new Promise((r) => (settle = r)));
+    await show();
+    const copies = screen
+      .getAllByRole("button", { name: /^Copy message from Builder/ })
+      .map((b) => b.getAttribute("aria-label"));
+    expect(copies).toHaveLength(3);
+    expect(new Set(copies).size).toBe(3);
+    expect(copies[2]).toMatch(/: ship it$/);
+    const description = (b: HTMLElement) =>
+      document.getElementById(b.getAttribute("aria-describedby") ?? "")?.textContent;
+    const checking = screen.getByRole("button", { name: "Attach files" });
+    expect(description(checking)).toBe("Checking who's in this room…");
+    await act(async () => settle({ all_local: false, remote: ["agent-1"] }));
+    const settled = screen.getByRole("button", { name: "Attach files" });
+    expect(settled).not.toBe(checking);
+    expect(description(settled)).toMatch(/can't open them\.$/);
+  });
+
   it("keeps the draft and shows the failure when the core lacks the command", async () => {
     const shell = room([]);
     shell.reject("room_send", { kind: "Invalid", message: "Command room_send not found" });
