@@ -123,6 +123,14 @@ class Reader:
         return None
 
 
+def waited(driver, script, timeout, *args):
+    """What the script came to return, or None when it did not within the time."""
+    try:
+        return driver.wait_for(script, timeout, *args)
+    except TimeoutError:
+        return None
+
+
 def named(tree, role):
     return [n["name"] for n in tree["nodes"] if n["role"] == role]
 
@@ -206,8 +214,8 @@ def main(bin_dir):
         first = driver.execute(fold + "[0]?.getAttribute('aria-label') ?? null")
         reader.tree()  # as a reader that has met the button
         driver.execute(fold.replace("return ", "") + "[0].click()")
-        now = driver.wait_for(fold + "[0]?.getAttribute('aria-label') !== arguments[0] && "
-                              + fold[7:] + "[0].getAttribute('aria-label')", 10, first)
+        now = waited(driver, fold + "[0]?.getAttribute('aria-label') !== arguments[0] && "
+                    + fold[7:] + "[0].getAttribute('aria-label')", 10, first)
         folded = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] in (first, now)]
         checks.check("a room's Collapse on Home, pressed, is heard as Expand with its state",
                      first and first.startswith("Collapse ") and now == "Expand " + first[len("Collapse "):]
@@ -230,9 +238,10 @@ def main(bin_dir):
                      and "Remove data" not in names, [removes, names])
         # Its confirmation is described by what it asks.
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Remove data').click()")
-        asks = driver.wait_for("const d = [...document.querySelectorAll('[role=dialog]')].pop();"
-                               "return d.querySelector('h2')?.textContent === 'Delete local data'"
-                               " && document.getElementById(d.getAttribute('aria-describedby'))?.textContent.trim()", 10)
+        driver.wait_for("return [...document.querySelectorAll('[role=dialog]')].pop().querySelector('h2')?.textContent"
+                        " === 'Delete local data'", 10)
+        asks = driver.execute("const d = [...document.querySelectorAll('[role=dialog]')].pop();"
+                              "return document.getElementById(d.getAttribute('aria-describedby'))?.textContent.trim() ?? null")
         dialogs = [n for n in reader.tree()["nodes"] if n["role"] == "dialog" and n["name"] == "Delete local data"]
         checks.check("a confirmation is described by what it asks", asks and dialogs
                      and dialogs[0]["description"] == asks, [asks, dialogs])
@@ -241,7 +250,7 @@ def main(bin_dir):
 
         # Settings, Logs: the log's text is a view named by its file.
         driver.execute(SETTINGS_TAB, "Logs")
-        driver.wait_for("return !!document.querySelector('.log-view, .settings-page .empty')", 20)
+        waited(driver, "return !!document.querySelector('.log-view, .settings-page .empty')", 20)
         log = driver.execute("return document.querySelector('.log-view') ? 'text' : 'empty'")
         views = [n for n in reader.tree()["nodes"] if n["name"] in ("Daemon (zeld) log", "Desktop log")]
         checks.check("the log view is named by its file", log == "text" and views, [log, views])

@@ -303,7 +303,7 @@ function ActivityTab() {
             <section className="panel">
               <h2>Tool calls</h2>
               {model.tools.length ? (
-                <ul className="share-list">
+                <ul role="list" className="share-list">
                   {model.tools.map((t) => (
                     <li key={t.name}>
                       <span className="truncate">{t.name}</span>
