@@ -5,8 +5,11 @@
 The test starts a session bus of its own with an accessibility bus on it (at-spi2-core's launcher and
 registry), then the desktop on that session, and reads the desktop's accessible tree and its live regions'
 events with tests/e2e/atspi_reader.py: the application's name, the names of Home's headings and menus, of
-the accounts' buttons and of the room list's groups, the message box's multi-line state, and the event a
-badge change raises. Starts Xvfb when there is no display. Every check prints one line; the exit code is
+the accounts' buttons and of the room list's groups, the message box's multi-line state, the event a
+badge change raises and what a live ask, question and mention say, names and descriptions as they stand
+after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
+description, the log view's name, and the daemon's return after it went away. Starts Xvfb when there
+is no display. Every check prints one line; the exit code is
 the number of failed checks.
 """
 
