@@ -16,15 +16,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 AXE = os.path.join(ROOT, "apps", "desktop", "frontend", "node_modules", "axe-core", "axe.min.js")
 BLOCKING = ("serious", "critical")
 
-# The rules on top of axe's defaults: a name must contain the visible label (WCAG 2.5.3). And one
-# allowance: the message box is a combobox (its mention picker) that takes several lines, and says so
-# with aria-multiline, which ARIA 1.2 lists for textboxes only; WebKit gives assistive technology the
-# multi-line state from it all the same.
+# The rule on top of axe's defaults: a name must contain the visible label (WCAG 2.5.3).
 RUN = """
 const done = arguments[arguments.length - 1];
-const combobox = axe.utils.getStandards().ariaRoles.combobox;
-if (!combobox.allowedAttrs.includes('aria-multiline'))
-  axe.configure({standards: {ariaRoles: {combobox: {allowedAttrs: [...combobox.allowedAttrs, 'aria-multiline']}}}});
 // Something that fades in while axe reads it (a notice that came meanwhile) has colours halfway:
 // for the audit the page moves as for a user who asks for reduced motion, and what moves ends now.
 const still = new CSSStyleSheet();

@@ -7,7 +7,7 @@ Prints "ready" once the application of process PID is on that bus and its events
 after 60 s without it). Then one line "event JSON" for each change a live region makes known:
 {"type", "role", "text"} (an added child's text, or the inserted text), and one line "focus JSON" each time an
 object of the application takes the focus: {"role", "name"}, what a screen reader then says. A line "tree" on its standard input
-prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "states"}, ...]}, every node
+prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "description", "states"}, ...]}, every node
 under the application in document order. Runs until SIGTERM or the end of its input. Needs Debian's
 python3-pyatspi (the system's Python).
 """
@@ -65,7 +65,8 @@ def on_focus(event):
 def nodes(accessible, out):
     try:
         states = [pyatspi.stateToString(s) for s in accessible.getState().getStates()]
-        out.append({"role": accessible.getRoleName(), "name": accessible.name or "", "states": states})
+        out.append({"role": accessible.getRoleName(), "name": accessible.name or "",
+                    "description": accessible.description or "", "states": states})
         for i in range(accessible.childCount):
             child = accessible.getChildAtIndex(i)
             if child is not None:

@@ -5,8 +5,11 @@
 The test starts a session bus of its own with an accessibility bus on it (at-spi2-core's launcher and
 registry), then the desktop on that session, and reads the desktop's accessible tree and its live regions'
 events with tests/e2e/atspi_reader.py: the application's name, the names of Home's headings and menus, of
-the accounts' buttons and of the room list's groups, the message box's multi-line state, and the event a
-badge change raises. Starts Xvfb when there is no display. Every check prints one line; the exit code is
+the accounts' buttons and of the room list's groups, the message box's multi-line state, the event a
+badge change raises and what a live ask, question and mention say, names and descriptions as they stand
+after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
+description, the log view's name, and the daemon's return after it went away. Starts Xvfb when there
+is no display. Every check prints one line; the exit code is
 the number of failed checks.
 """
 
@@ -20,7 +23,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_window_close import SYSTEM_PYTHON, Lines, desktop_pid, private_bus  # noqa: E402
-from test_screens import inbox_event, post  # noqa: E402
+from test_screens import inbox_event, message, post  # noqa: E402
 from webdriver import home_env, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
 
@@ -29,6 +32,37 @@ BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 INBOX_BADGE = ("[...document.querySelectorAll('nav.sidebar .nav-entry')].find((e) => e.querySelector('.nav-item')"
                "?.title === 'Inbox')?.querySelector('.badge .sr-only')?.textContent ?? null")
 HOME_READY = "return !!document.querySelector('[data-testid=active-work] section[aria-label]')"
+# Clicks the tab of a Settings page by its label.
+SETTINGS_TAB = ("[...document.querySelectorAll('.settings-nav [role=tab]')].find((t) => t.textContent.trim() === arguments[0])"
+                ".click()")
+# What an element's aria-describedby names say, or null.
+DESCRIBED = ("const ids = arguments[0]?.getAttribute('aria-describedby'); return ids ? ids.split(' ')"
+             ".map((id) => document.getElementById(id)?.textContent.trim() ?? '').join(' ') : null")
+ASK_COMMAND = "rm -rf ~/src/orvo-desktop"
+PROMPT = "Ship the build to staging?"
+MENTION = "the release needs your sign-off"
+
+
+def asked():
+    """A permission ask as the daemon announces it live, from Claude (desktop)."""
+    return {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested", "record": {
+        "request": {"id": "perm-rm", "session_id": "default", "chat_id": "c-launch", "agent_session_id": "s-default",
+                    "turn_id": "t2", "source_message_id": None, "provider": "claude", "action": ASK_COMMAND,
+                    "description": "", "metadata_json": "{}", "created_at": 1797584400, "expires_at": 0},
+        "status": "pending", "decision": None, "resolved_at": 0}}}
+
+
+def question():
+    return {"peer": "work/zeld", "kind": {
+        "kind": "agent_questions_asked", "session": "default", "room": "c-daemon", "task_id": "t-11",
+        "questions": [{"id": "q-reader", "prompt": PROMPT, "options": ["yes", "no"], "multi_select": False}],
+        "asked_at": 1797584401}}
+
+
+def mentioned():
+    m = message("m-reader", "c-launch", "u-grace", "Grace Hopper", "@[[u-ada]] " + MENTION, "user")
+    m["inserted_at"] = m["updated_at"] = "2026-12-29T09:00:00Z"
+    return {"peer": "human/work", "kind": {"kind": "room_message", "chat_id": "c-launch", "message": m}}
 
 
 def stopped(process):
@@ -92,6 +126,14 @@ class Reader:
         return None
 
 
+def waited(driver, script, timeout, *args):
+    """What the script came to return, or None when it did not within the time."""
+    try:
+        return driver.wait_for(script, timeout, *args)
+    except TimeoutError:
+        return None
+
+
 def named(tree, role):
     return [n["name"] for n in tree["nodes"] if n["role"] == role]
 
@@ -118,7 +160,7 @@ def main(bin_dir):
         stack.callback(stopped, bus)
         env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
-        run.serve(WORLD)
+        stand_in = run.serve(WORLD)
         driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
         reader = Reader(stack, desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), env)
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
@@ -152,6 +194,42 @@ def main(bin_dir):
         checks.check("a change of the Inbox badge raises an event a screen reader hears", said is not None,
                      [unread, reader.events()[heard:]])
 
+        # What a new ask is, said when it comes: one saying an item, a burst in one.
+        heard = len(reader.events())
+        post(run.sock, "/v1/stub/event", asked())
+        said = reader.wait_event("Permission: ", heard)
+        checks.check("a live permission ask is said by who asks to run what",
+                     said is not None and said["text"].startswith(f"Permission: Claude (desktop) asks to run {ASK_COMMAND}"),
+                     reader.events()[heard:])
+        heard = len(reader.events())
+        post(run.sock, "/v1/stub/event", question())
+        post(run.sock, "/v1/stub/event", mentioned())
+        said = reader.wait_event("2 new items: ", heard)
+        time.sleep(1)
+        items = [e["text"] for e in reader.events()[heard:] if "Question: " in e["text"] or "Mention: " in e["text"]]
+        checks.check("a question and a mention that come together are said once, each by what it is",
+                     said is not None and f"Question: Codex (daemon) asks {PROMPT}" in said["text"]
+                     and f"Mention: Grace Hopper in Desktop launch: {MENTION}" in said["text"]
+                     and len(set(items)) == 1, reader.events()[heard:])
+
+        # Home: a room's Collapse, once pressed, is heard by its new name, its state on it.
+        fold = "return [...document.querySelectorAll('[data-testid=active-work] .group-head button')]"
+        first = driver.execute(fold + "[0]?.getAttribute('aria-label') ?? null")
+        reader.tree()  # as a reader that has met the button
+        driver.execute(fold.replace("return ", "") + "[0].click()")
+        now = waited(driver, fold + "[0]?.getAttribute('aria-label') !== arguments[0] && "
+                    + fold[7:] + "[0].getAttribute('aria-label')", 10, first)
+        folded = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] in (first, now)]
+        checks.check("a room's Collapse on Home, pressed, is heard as Expand with its state",
+                     first and first.startswith("Collapse ") and now == "Expand " + first[len("Collapse "):]
+                     and [n["name"] for n in folded] == [now] and "expandable" in folded[0]["states"]
+                     and "expanded" not in folded[0]["states"], [first, now, folded])
+        driver.execute(fold.replace("return ", "") + "[0].click()")
+        home_lists = driver.execute("return document.querySelectorAll('main ul.list, [data-testid=active-work] ul.list').length")
+        lists = [n for n in reader.tree()["nodes"] if n["role"] == "list"]
+        checks.check("Home's lists come through as lists", home_lists and len(lists) >= home_lists,
+                     [home_lists, len(lists)])
+
         # Settings, Account: each account's Remove data button is named by its account.
         driver.execute("document.querySelector('nav.sidebar .nav-foot .nav-item').click()")
         removes = driver.wait_for("const b = [...document.querySelectorAll('[role=dialog] button')]"
@@ -161,12 +239,41 @@ def main(bin_dir):
         checks.check("each account's Remove data button is named by its account",
                      removes > 1 and len(names) == removes and len(set(names)) == removes
                      and "Remove data" not in names, [removes, names])
+        # Its confirmation is described by what it asks.
+        driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Remove data').click()")
+        driver.wait_for("return [...document.querySelectorAll('[role=dialog]')].pop().querySelector('h2')?.textContent"
+                        " === 'Delete local data'", 10)
+        asks = driver.execute("const d = [...document.querySelectorAll('[role=dialog]')].pop();"
+                              "return document.getElementById(d.getAttribute('aria-describedby'))?.textContent.trim() ?? null")
+        dialogs = [n for n in reader.tree()["nodes"] if n["role"] == "dialog" and n["name"] == "Delete local data"]
+        checks.check("a confirmation is described by what it asks", asks and dialogs
+                     and dialogs[0]["description"] == asks, [asks, dialogs])
+        driver.execute("[...document.querySelectorAll('[role=dialog]')].pop().querySelector('.dialog-actions .btn').click()")
+        driver.wait_for("return document.querySelectorAll('[role=dialog]').length === 1", 10)
+
+        # Settings, Logs: the log's text is a view named by its file.
+        driver.execute(SETTINGS_TAB, "Logs")
+        waited(driver, "return !!document.querySelector('.log-view, .settings-page .empty')", 20)
+        log = driver.execute("return document.querySelector('.log-view') ? 'text' : 'empty'")
+        views = [n for n in reader.tree()["nodes"] if n["name"] in ("Daemon (zeld) log", "Desktop log")]
+        checks.check("the log view is named by its file", log == "text" and views, [log, views])
+
+        # Settings, General: the command-line tool's button is heard by the name it shows.
+        driver.execute(SETTINGS_TAB, "General")
+        driver.wait_for("return !!document.querySelector('.settings-page button.btn')", 20)
+        reader.tree()  # as a reader that opened the page at once
+        time.sleep(2)
+        shown = driver.execute("return [...document.querySelectorAll('.settings-page button')].map((b) => b.textContent.trim())"
+                               ".find((t) => t === 'install CLI' || t === 'repair CLI') ?? null")
+        heard_names = [n for n in named(reader.tree(), "push button") if n in ("install CLI", "repair CLI")]
+        checks.check("the command-line tool's button is heard by the name it shows", shown and heard_names == [shown],
+                     [shown, heard_names])
         driver.execute("document.querySelector('[role=dialog] [aria-label=\"Close settings\"]')?.click()")
         driver.wait_for("return !document.querySelector('[role=dialog]')", 10)
 
         # Rooms: the groups of the room list and the message box.
         driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').click()")
-        driver.wait_for("return document.querySelector('[role=combobox][aria-label=Message]')"
+        driver.wait_for("return document.querySelector('textarea[aria-label=Message]')"
                         " && document.querySelector('.group-toggle')", 30)
         rooms_tree = reader.tree()
         groups = driver.execute("return [...document.querySelectorAll('.group-toggle')]"
@@ -179,6 +286,24 @@ def main(bin_dir):
         box = [n for n in rooms_tree["nodes"] if n["name"] == "Message" and n["role"] in ("combo box", "entry")]
         checks.check("the message box says it takes several lines", box and "multi line" in box[0]["states"]
                      and "single line" not in box[0]["states"], box)
+        copies = driver.execute("return [...document.querySelectorAll('button.copy')].map((b) => b.getAttribute('aria-label'))")
+        heard_copies = [n for n in named(rooms_tree, "push button") if n.startswith("Copy message from ")]
+        checks.check("each message's Copy has a name of its own", len(copies) > 1 and sorted(heard_copies) == sorted(copies)
+                     and len(set(heard_copies)) == len(heard_copies), [copies, heard_copies])
+        time.sleep(2)  # the room's locality is known
+        attach = driver.element("return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Attach files')")
+        described = driver.execute(DESCRIBED, attach)
+        attaches = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Attach files"]
+        checks.check("Attach files is described as it now stands", len(attaches) == 1
+                     and attaches[0]["description"] == (described or ""), [described, attaches])
+
+        # The daemon going away and coming back: its return is said.
+        stand_in.stop()
+        driver.wait_for("return [...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
+        heard = len(reader.events())
+        stand_in.start()
+        said = reader.wait_event("Connected", heard, 40)
+        checks.check("the daemon's return after Daemon offline is said", said is not None, reader.events()[heard:])
     return checks.failed
 
 

@@ -70,7 +70,7 @@ export function AgentContactsTab({ s }: { s: PeerStatus }) {
       {!!rows?.received.length && (
         <section aria-label="Needs attention">
           <h3 className="section-title">Needs attention ({rows.received.length})</h3>
-          <ul className="list">
+          <ul role="list" className="list">
             {rows.received.map((r) => (
               <Row key={r.id} row={r} showScope={false}>
                 <button className="btn btn-primary small" onClick={() => void respond(r, "approve")}>
@@ -87,7 +87,7 @@ export function AgentContactsTab({ s }: { s: PeerStatus }) {
       {!!rows?.contacts.length && (
         <section aria-label="Connections">
           <h3 className="section-title">Connections ({rows.contacts.length})</h3>
-          <ul className="list">
+          <ul role="list" className="list">
             {rows.contacts.map((r) => (
               <Row key={r.id} row={r} showScope={false}>
                 <button className="btn btn-ghost small" onClick={() => copy(r)}>
@@ -104,7 +104,7 @@ export function AgentContactsTab({ s }: { s: PeerStatus }) {
       {!!rows?.sent.length && (
         <section aria-label="Sent, awaiting reply">
           <h3 className="section-title">Sent, awaiting reply ({rows.sent.length})</h3>
-          <ul className="list">
+          <ul role="list" className="list">
             {rows.sent.map((r) => (
               <Row key={r.id} row={r} showScope={false}>
                 <button

@@ -106,7 +106,7 @@ export function WorkTab({ s }: { s: PeerStatus }) {
     );
   if (!items.length) return <p className="empty">No work items.</p>;
   return (
-    <ul className="list">
+    <ul role="list" className="list">
       {items.map((w) => (
         <li key={w.id} className="list-row compact">
           <span className="row-main">

@@ -11,6 +11,7 @@ import { targetOf } from "../shared/session/target";
 import { setupOutcomes } from "./AgentExtras";
 import { useRoomTitles } from "../shared/stores/roomTitles";
 import { checkText, useRuntimeCheck } from "./runtimeCheck";
+import { StatusRegion } from "../shared/ui/StatusRegion";
 import {
   affectedNote,
   authChoices,
@@ -236,12 +237,15 @@ export function AgentForm({
               </option>
             ))}
           </select>
-          {noRuntime && (
-            <span id="no-runtime" className="field-error" role="alert">
-              No coding runtime is set up on this machine. Set up Codex or GitHub Copilot in Settings, then come back.
-            </span>
-          )}
         </label>
+        {/* There before its message, or the message is never said. */}
+        <StatusRegion role="alert">
+          {noRuntime && (
+            <p id="no-runtime" className="field-error">
+              No coding runtime is set up on this machine. Set up Codex or GitHub Copilot in Settings, then come back.
+            </p>
+          )}
+        </StatusRegion>
         {!noRuntime && (
           <>
             <label className="field">

@@ -165,7 +165,7 @@ export function ErrorsTab({ s }: { s: PeerStatus }) {
       ) : !history.length ? (
         <p className="empty">No errors recorded in the log window.</p>
       ) : (
-        <ul className="list error-history">
+        <ul role="list" className="list error-history">
           {history.map((e, i) => (
             <li key={i} className="list-row compact">
               <span className={`pill ${e.level === "error" ? "state-failed" : "state-reconnecting"}`}>{e.level}</span>

@@ -126,7 +126,7 @@ function ManageDialog({ peers, profile, onClose }: { peers: PeerStatus[]; profil
       {!peers.length ? (
         <p className="muted">No peers yet.</p>
       ) : (
-        <ul className="list">
+        <ul role="list" className="list">
           {peers.map((s) => (
             <li key={keyOf(s)} className="list-row compact">
               <span className="row-main">
@@ -293,7 +293,7 @@ function SessionsTab({ s, onLogs }: { s: PeerStatus; onLogs: () => void }) {
       {!s.peer.host_sessions.length ? (
         <p className="empty">This agent is not active in a room yet. Add it to a room to start work.</p>
       ) : (
-        <ul className="list">
+        <ul role="list" className="list">
           {s.peer.host_sessions.map((h) => (
             <li key={h.id} className="list-row">
               <span className="row-main">
@@ -411,7 +411,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
       ) : !pending.length ? (
         <p className="empty">No permission requests.</p>
       ) : (
-        <ul className="list">
+        <ul role="list" className="list">
           {pending.map((r) => (
             <li key={r.request.id} className="list-row">
               <span className="row-main">
@@ -630,7 +630,7 @@ function AgentDetail({ s }: { s: PeerStatus }) {
             {!rooms.length ? (
               <p className="empty">No rooms.</p>
             ) : (
-              <ul className="list">
+              <ul role="list" className="list">
                 {rooms.map((c) => (
                   <li key={String(c.id)} className="list-row compact">
                     <button

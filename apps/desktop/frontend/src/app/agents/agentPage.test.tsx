@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { errorText } from "../../api";
 import { setShellInterface } from "../../bridge";
@@ -621,7 +621,11 @@ describe("the create form, the setup form and the page's words", () => {
     await act(async () => {
       render(<AgentsScreen />);
     });
-    expect(screen.getByRole("alert").textContent).toContain("No coding runtime is set up on this machine.");
+    // The alert is on the page before its message, so that the message is said when it comes.
+    const alert = screen.getByRole("alert");
+    expect(alert.textContent).toBe("");
+    await waitFor(() => expect(alert.textContent).toContain("No coding runtime is set up on this machine."));
+    expect(screen.getByRole("alert")).toBe(alert);
   });
 
   it("with no runtime set up fills in no runtime's fields, and Create moves focus to the first invalid field", async () => {

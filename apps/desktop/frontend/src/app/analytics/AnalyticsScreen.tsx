@@ -303,7 +303,7 @@ function ActivityTab() {
             <section className="panel">
               <h2>Tool calls</h2>
               {model.tools.length ? (
-                <ul className="share-list">
+                <ul role="list" className="share-list">
                   {model.tools.map((t) => (
                     <li key={t.name}>
                       <span className="truncate">{t.name}</span>
@@ -384,7 +384,7 @@ function LatencyPanel({
       ) : rows.length === 0 ? (
         <p className="empty">No data in this range.</p>
       ) : (
-        <ul className="list">
+        <ul role="list" className="list">
           {rows.map((r, i) => (
             <li className="list-row" key={r.key ?? `${r.name}-${i}`}>
               <span className="row-main">{r.name}</span>

@@ -219,7 +219,7 @@ export function SeriesPicker({
               Clear all
             </button>
           </div>
-          <ul className="list">
+          <ul role="list" className="list">
             {visible.map((s) => (
               <li key={s.key}>
                 <label>

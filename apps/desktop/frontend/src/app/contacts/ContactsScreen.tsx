@@ -101,7 +101,7 @@ export default function ContactsScreen() {
       {received.length > 0 && (
         <section aria-label="Needs attention">
           <h2 className="section-title">Needs attention ({received.length})</h2>
-          <ul className="list">
+          <ul role="list" className="list">
             {received.map((r) => (
               <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
                 <button className="btn btn-primary small" onClick={() => void respond(r, "approve")}>
@@ -118,7 +118,7 @@ export default function ContactsScreen() {
       {contacts.length > 0 && (
         <section aria-label="Connections">
           <h2 className="section-title">Connections ({contacts.length})</h2>
-          <ul className="list">
+          <ul role="list" className="list">
             {contacts.map((r) => (
               <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
                 <button className="btn btn-ghost small" onClick={() => copy(r)}>
@@ -135,7 +135,7 @@ export default function ContactsScreen() {
       {sent.length > 0 && (
         <section aria-label="Sent, awaiting reply">
           <h2 className="section-title">Sent, awaiting reply ({sent.length})</h2>
-          <ul className="list">
+          <ul role="list" className="list">
             {sent.map((r) => (
               <Row key={`${r.scope}:${r.id}`} row={r} showScope={multi}>
                 <button

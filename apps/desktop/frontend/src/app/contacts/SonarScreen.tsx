@@ -108,7 +108,7 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
       {open && (
         <>
           {user.agents.length ? (
-            <ul className="sonar-agents">
+            <ul role="list" className="sonar-agents">
               {user.agents.map((a) => (
                 <li key={a.agent_id}>
                   <strong>{a.name || a.handle}</strong>{" "}
@@ -127,7 +127,7 @@ function Person({ user, now }: { user: DiscoveredUser; now: number }) {
             <p className="muted small">No agents advertised</p>
           )}
           {user.teams.length ? (
-            <ul className="sonar-agents">
+            <ul role="list" className="sonar-agents">
               {user.teams.map((t) => (
                 <li key={String(t.chat_id)}>
                   {t.title || membersText(t.members)}

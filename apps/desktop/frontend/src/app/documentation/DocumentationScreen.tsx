@@ -54,7 +54,7 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
         />
         {matches ? (
           matches.length ? (
-            <ul className="docs-results">
+            <ul role="list" className="docs-results">
               {matches.map((m) => (
                 <li key={m.id}>
                   <button onClick={() => go(m.id)}>
@@ -69,7 +69,7 @@ export default function DocumentationScreen({ guide = USER_GUIDE }: { guide?: st
           )
         ) : doc.sections.length ? (
           <nav aria-label="Guide sections">
-            <ul className="docs-outline">
+            <ul role="list" className="docs-outline">
               {doc.sections.map((s) => (
                 <li key={s.id}>
                   <button

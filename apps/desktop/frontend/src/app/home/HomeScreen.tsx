@@ -44,6 +44,7 @@ import {
 } from "../shared/rooms/agentRoomMembership";
 import { currentProfile } from "../shared/session/signIn";
 import { MenuButton, useLayer } from "../shared/ui/Dialog";
+import { RenamedButton } from "../shared/ui/RenamedButton";
 import { useDaemonOffline, useOnlineEpoch } from "../shared/stores/connection";
 
 const openAgents = () => setSection("agents", managedSettings.get().status);
@@ -100,11 +101,19 @@ function AgentPicker({
           {recent.filter(match).length > 0 && (
             <>
               <div className="picker-title">Recent agents</div>
-              <ul className="list">{recent.filter(match).map(row)}</ul>
+              <ul role="list" className="list">
+                {recent.filter(match).map(row)}
+              </ul>
             </>
           )}
           <div className="picker-title">My agents</div>
-          {mine.length ? <ul className="list">{mine.map(row)}</ul> : <p className="muted">No agents match</p>}
+          {mine.length ? (
+            <ul role="list" className="list">
+              {mine.map(row)}
+            </ul>
+          ) : (
+            <p className="muted">No agents match</p>
+          )}
           <button className="btn btn-ghost small" onClick={openCreateAgent}>
             Create an agent…
           </button>
@@ -348,17 +357,18 @@ function ActiveWorkList({ groups }: { groups: ActiveRoom[] }) {
               </h3>
               <span className="muted small">{g.tasks.length}</span>
               <span className="spacer" />
-              <button
+              <RenamedButton
+                spoken={`${shut ? "Expand" : "Collapse"} ${g.room}`}
                 className="btn btn-ghost small"
                 aria-expanded={!shut}
                 aria-label={`${shut ? "Expand" : "Collapse"} ${g.room}`}
                 onClick={() => setFolded(shut ? folded.filter((x) => x !== g.chatId) : [...folded, g.chatId])}
               >
                 {shut ? "Expand" : "Collapse"}
-              </button>
+              </RenamedButton>
             </div>
             {!shut && (
-              <ul className="list">
+              <ul role="list" className="list">
                 {g.tasks.map((t) => (
                   <li key={t.key} className="list-row">
                     <button
@@ -482,7 +492,7 @@ export function HomeScreen() {
               <p>Nothing is waiting on you. Your agents have everything they need.</p>
             </div>
           ) : (
-            <ul className="list">
+            <ul role="list" className="list">
               {attention.map((e) => (
                 <li key={e.key} className="list-row">
                   <button
@@ -530,7 +540,7 @@ export function HomeScreen() {
           ) : !visible.length ? (
             <p className="empty">No rooms yet. Assigning work creates the first one.</p>
           ) : (
-            <ul className="list" data-testid="room-list">
+            <ul role="list" className="list" data-testid="room-list">
               {visible.slice(0, RECENT_ROOMS_SHOWN).map((r) => (
                 <li key={String(r.id)} className="list-row" data-room={String(r.id)}>
                   <button className="row-main link-row" onClick={() => openRoom(String(r.id), "work")}>
@@ -557,7 +567,7 @@ export function HomeScreen() {
                 {showArchived ? "Hide" : "Show"} archived ({hidden.length})
               </button>
               {showArchived && (
-                <ul className="list">
+                <ul role="list" className="list">
                   {hidden.map((r) => (
                     <li key={String(r.id)} className="list-row">
                       <span className="row-main">{roomTitle(r)}</span>

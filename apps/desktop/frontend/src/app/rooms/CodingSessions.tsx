@@ -67,7 +67,7 @@ function CopilotSessionList({ profile }: { profile: string }) {
   );
   if (!rows.length) return null;
   return (
-    <ul className="list" aria-label="Copilot sessions">
+    <ul role="list" className="list" aria-label="Copilot sessions">
       {rows.map((r) => (
         <li key={r.key} className="list-row compact">
           <span className="row-main">

@@ -34,6 +34,7 @@ import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
 import { deliveries, setPendingSends, showSend } from "./MessageList";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
+import { RenamedButton } from "../shared/ui/RenamedButton";
 
 // The text holds the mention tokens; mentions says who each one names.
 interface Draft {
@@ -347,12 +348,11 @@ export function Composer({
           placeholder={shownPlaceholder}
           aria-label="Message"
           dir="auto"
-          role="combobox"
-          aria-multiline="true"
+          // A text box that offers completions: a textarea takes several lines and says so
+          // itself, which a combobox may not say by the ARIA rules.
           aria-autocomplete="list"
           aria-haspopup="listbox"
-          aria-expanded={!!picker}
-          aria-controls={listId}
+          aria-controls={picker ? listId : undefined}
           aria-activedescendant={active >= 0 ? `${listId}-${active}` : undefined}
           onChange={(e) => onChange(e.target.value)}
           onKeyDown={onKey}
@@ -368,7 +368,8 @@ export function Composer({
         <button className="btn btn-ghost" title="Mention (@)" onClick={() => openPicker(false)}>
           Mention
         </button>
-        <button
+        <RenamedButton
+          spoken={blockedNote ?? ""}
           className="btn btn-ghost"
           aria-disabled={blockedNote ? true : undefined}
           aria-describedby={blockedNote ? `${listId}-attach` : undefined}
@@ -376,7 +377,7 @@ export function Composer({
           onClick={() => (blockedNote ? refuseAttach() : void attachFromPicker())}
         >
           Attach files
-        </button>
+        </RenamedButton>
         {blockedNote && (
           <span id={`${listId}-attach`} className="sr-only">
             {blockedNote}

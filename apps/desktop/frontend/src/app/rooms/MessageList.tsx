@@ -6,7 +6,7 @@ import type { RoomMessage } from "../../bindings";
 import { identityColourClass } from "../../identityColors";
 import { initials } from "../shared/ui/initials";
 import { useLayer } from "../shared/ui/Dialog";
-import { formatFullDateTime } from "../shared/format/format";
+import { formatFullDateTime, formatTimeSeconds } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
@@ -19,6 +19,7 @@ import {
   isAgent,
   localTime,
   MESSAGE_TYPES,
+  messageGist,
   messageType,
   passes,
   readShowSystem,
@@ -231,7 +232,8 @@ export const MessageRow = memo(function MessageRow({ m, self, selfName = "", nam
             )}
             <button
               className="btn btn-ghost small copy"
-              aria-label={`Copy message from ${label}`}
+              // Named apart from the sender's other messages, by its time and first words.
+              aria-label={`Copy message from ${label} at ${formatTimeSeconds(m.inserted_at)}: ${messageGist(m.content)}`}
               onClick={() => navigator.clipboard?.writeText(m.content).catch(() => {})}
             >
               Copy

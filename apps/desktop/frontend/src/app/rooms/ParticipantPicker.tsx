@@ -149,7 +149,7 @@ export function AddParticipants({ chat, profile, onClose }: { chat: string; prof
         ) : !list.length ? (
           <p className="muted">All {tab === "agent" ? "agents" : "people"} are already participants</p>
         ) : (
-          <ul className="list pick-list" aria-label={tab === "agent" ? "Agents" : "People"}>
+          <ul role="list" className="list pick-list" aria-label={tab === "agent" ? "Agents" : "People"}>
             {rows.map((p) => {
               const why = unavailableReason(p);
               return (

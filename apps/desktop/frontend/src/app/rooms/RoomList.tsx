@@ -380,7 +380,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
                     />
                   )}
                 </div>
-                {!collapsed && <ul className="list">{g.rooms.map((r) => row(r, false))}</ul>}
+                {!collapsed && <ul role="list" className="list">{g.rooms.map((r) => row(r, false))}</ul>}
               </section>
             );
           })
@@ -389,7 +389,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
         <>
           {unavailable.length > 0 && (
             <div className="unavailable-agents" role="status">
-              <ul className="list">
+              <ul role="list" className="list">
                 {unavailable.map((a) => (
                   <li key={a.key} title={a.error}>
                     <span className="truncate">{a.name}</span> <span className="muted">unavailable</span>
@@ -420,7 +420,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
           ) : !visibleAgentRooms.length ? (
             <p className="empty">No visible agent rooms.</p>
           ) : (
-            <ul className="list">{visibleAgentRooms.map((r) => row(r, true))}</ul>
+            <ul role="list" className="list">{visibleAgentRooms.map((r) => row(r, true))}</ul>
           )}
           {removedAgentRooms.length > 0 && (
             <div className="removed">
@@ -428,7 +428,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
                 {showRemoved ? "Hide" : "Show"} removed ({removedAgentRooms.length})
               </button>
               {showRemoved && (
-                <ul className="list">
+                <ul role="list" className="list">
                   {removedAgentRooms.map((r) => (
                     <li key={String(r.id)} className="room-row">
                       <span className="truncate" title={roomTitle(r)}>
@@ -470,7 +470,7 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
       )}
       {pending?.kind === "move" && (
         <Dialog title="Move to folder" onClose={() => setPending(null)}>
-          <ul className="list">
+          <ul role="list" className="list">
             {org.folders.map((f) => (
               <li key={f.id}>
                 <button

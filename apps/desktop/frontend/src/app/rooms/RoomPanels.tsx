@@ -130,9 +130,9 @@ export function ParticipantsPanel({
           </button>
         )}
       </div>
-      <ul className="list">{users.map(row)}</ul>
+      <ul role="list" className="list">{users.map(row)}</ul>
       <h3>Agents ({agents.length})</h3>
-      <ul className="list">{agents.map(row)}</ul>
+      <ul role="list" className="list">{agents.map(row)}</ul>
       {error && (
         <p className="alert" role="alert">
           {error}
@@ -251,7 +251,7 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
           <p>Paste an image or drop a file in the composer to share it with this room's local agents.</p>
         </div>
       ) : (
-        <ul className="list">
+        <ul role="list" className="list">
           {shown.map((a) => (
             <li key={a.id} className="list-row compact">
               <Thumb a={a} profile={profile} />

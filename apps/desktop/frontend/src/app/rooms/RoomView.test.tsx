@@ -129,7 +129,7 @@ describe("room view", () => {
     expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value).toBe("");
   });
 
-  it("drives the mention picker from the message box as a combobox", async () => {
+  it("drives the mention picker from the message box, a text box that takes several lines", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_participants", [
       ...people,
@@ -144,11 +144,12 @@ describe("room view", () => {
       },
     ]);
     await show();
-    const box = screen.getByRole("combobox", { name: "Message" });
-    expect(box.getAttribute("aria-expanded")).toBe("false");
+    const box = screen.getByRole("textbox", { name: "Message" });
+    expect(box.tagName).toBe("TEXTAREA");
+    expect(box.hasAttribute("aria-multiline") || box.hasAttribute("aria-expanded")).toBe(false);
+    expect(box.hasAttribute("aria-controls")).toBe(false);
     fireEvent.click(screen.getByTitle("Mention (@)"));
     expect(document.activeElement).toBe(box);
-    expect(box.getAttribute("aria-expanded")).toBe("true");
     const list = screen.getByRole("listbox", { name: "Mention a participant" });
     expect(box.getAttribute("aria-controls")).toBe(list.id);
     const options = within(list).getAllByRole("option");
@@ -161,8 +162,30 @@ describe("room view", () => {
     fireEvent.keyDown(box, { key: "ArrowDown" });
     expect(active()?.textContent).toBe("Builder agent");
     fireEvent.keyDown(box, { key: "Escape" });
-    expect(box.getAttribute("aria-expanded")).toBe("false");
+    expect(box.hasAttribute("aria-controls")).toBe(false);
     expect(box.hasAttribute("aria-activedescendant")).toBe(false);
+  });
+
+  // A screen reader keeps the names and descriptions an element was first given.
+  it("names each Copy apart from the sender's other messages, and replaces Attach files when what it says changes", async () => {
+    const shell = room([msg(1), msg(2, { content: "hello 1" }), msg(3, { content: "@[[me]] ship → it" })]);
+    let settle: (v: unknown) => void = () => {};
+    shell.answer("room_locality", () => new Promise((r) => (settle = r)));
+    await show();
+    const copies = screen
+      .getAllByRole("button", { name: /^Copy message from Builder/ })
+      .map((b) => b.getAttribute("aria-label"));
+    expect(copies).toHaveLength(3);
+    expect(new Set(copies).size).toBe(3);
+    expect(copies[2]).toMatch(/: ship it$/);
+    const description = (b: HTMLElement) =>
+      document.getElementById(b.getAttribute("aria-describedby") ?? "")?.textContent;
+    const checking = screen.getByRole("button", { name: "Attach files" });
+    expect(description(checking)).toBe("Checking who's in this room…");
+    await act(async () => settle({ all_local: false, remote: ["agent-1"] }));
+    const settled = screen.getByRole("button", { name: "Attach files" });
+    expect(settled).not.toBe(checking);
+    expect(description(settled)).toMatch(/can't open them\.$/);
   });
 
   it("keeps the draft and shows the failure when the core lacks the command", async () => {

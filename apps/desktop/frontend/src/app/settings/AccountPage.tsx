@@ -231,7 +231,7 @@ export function AccountPage() {
       </Section>
       <Section title="Accounts">
         <SignInProgress />
-        <ul className="list account-list">
+        <ul role="list" className="list account-list">
           {Object.values(accounts).map((a) => (
             <AccountCard key={a.profile} a={a} otherServer={onOtherServer(a, deployment)} />
           ))}

@@ -53,8 +53,7 @@ export function CliDialog({
 
   const title = removing ? "Uninstall CLI" : mode === "repair" ? "Repair CLI" : "Install CLI";
   return (
-    <Dialog title={title} onClose={onClose}>
-      <p>{cliExplanation(resolution?.terminal, removing)}</p>
+    <Dialog title={title} onClose={onClose} description={<p>{cliExplanation(resolution?.terminal, removing)}</p>}>
       <ol className="steps">
         <li>Check the bundled zel command from this app.</li>
         <li>{removing ? "Remove only app-managed CLI artifacts." : "Install or repair the app-managed CLI target."}</li>

@@ -12,6 +12,7 @@ import { CliDialog } from "./CliDialog";
 import { analyticsStoreNotice, cliButton, formatBytes } from "./settingsLogic";
 import { lockedSwitch, policyLock } from "../shared/policy/policyLock";
 import { Managed, Section, Switch, useLoad } from "./ui";
+import { RenamedButton } from "../shared/ui/RenamedButton";
 import { UpdatesPanel } from "./Updates";
 
 export function GeneralPage() {
@@ -85,9 +86,13 @@ function VersionSection() {
         </p>
       )}
       <div className="row">
-        <button className="btn" onClick={() => setDialog(button === "repair CLI" ? "repair" : "install")}>
+        <RenamedButton
+          spoken={button}
+          className="btn"
+          onClick={() => setDialog(button === "repair CLI" ? "repair" : "install")}
+        >
           {button}
-        </button>
+        </RenamedButton>
         {removable && (
           <button className="btn btn-ghost" onClick={() => setDialog("uninstall")}>
             uninstall CLI

@@ -103,7 +103,14 @@ export function LogsPage() {
         )}
         {tail.data &&
           (tail.data.text ? (
-            <pre className="log-view" tabIndex={0}>
+            // Focusable so the keys scroll it; named by its file, and a new view for each file.
+            <pre
+              key={source}
+              className="log-view"
+              tabIndex={0}
+              role="region"
+              aria-label={source === "daemon" ? "Daemon (zeld) log" : "Desktop log"}
+            >
               {tail.data.text}
             </pre>
           ) : (
@@ -138,7 +145,7 @@ export function LearnPage() {
   return (
     <Section title="Learn more">
       <LinkFailureNote failure={link.failure} />
-      <ul className="list">
+      <ul role="list" className="list">
         {LEARN_LINKS.map((l) => (
           <li key={l.title}>
             <button className="list-row link-row" onClick={() => void link.open(l.url)}>

@@ -128,8 +128,11 @@ export function UpdatesPanel() {
         </button>
       )}
       {a?.kind === "confirm" && (
-        <Dialog title="Install desktop update?" onClose={() => desktopUpdater.cancel()}>
-          <p>Installing may restart the shared zel daemon.</p>
+        <Dialog
+          title="Install desktop update?"
+          onClose={() => desktopUpdater.cancel()}
+          description={<p>Installing may restart the shared zel daemon.</p>}
+        >
           {a.handoff.kind === "warned" && <p className="muted">{a.handoff.reason}</p>}
           <div className="dialog-actions">
             <button className="btn" onClick={() => desktopUpdater.cancel()}>

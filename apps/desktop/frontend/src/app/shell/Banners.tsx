@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { api } from "../../api";
 import { reloadedAfterCrash } from "../../bridge";
 import { logToDesktop } from "../../shellWindow";
@@ -7,12 +7,33 @@ import { accountCache } from "../shared/stores/accountCache";
 import { StartDaemonButton } from "../shared/ui/StartDaemon";
 import { StatusRegion } from "../shared/ui/StatusRegion";
 
+// The daemon's coming back after "Daemon offline." is said too: the banner going
+// away tells a screen reader nothing. Each return is a paragraph of its own.
+function useReturns(state: string): number {
+  const [returns, setReturns] = useState(0);
+  const wasOffline = useRef(false);
+  useEffect(() => {
+    if (state === "Offline") wasOffline.current = true;
+    else if (state === "Online" && wasOffline.current) {
+      wasOffline.current = false;
+      setReturns((n) => n + 1);
+    }
+  }, [state]);
+  return returns;
+}
+
 export function ConnectionBanner() {
   const conn = useStore(accountCache, (s) => s.connStatus);
+  const returns = useReturns(conn.state);
   return (
     <>
       <StatusRegion>
         {conn.state === "Connecting" && <div className="banner info">Connecting to the zel daemon…</div>}
+        {conn.state === "Online" && returns > 0 && (
+          <p key={returns} className="sr-only">
+            Connected
+          </p>
+        )}
       </StatusRegion>
       {conn.state === "Offline" && (
         <div className="banner danger" role="alert">

@@ -20,7 +20,9 @@ import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { checkSandboxSupport } from "../shared/agents/sandboxSupport";
 import { rememberPlace, resumeAfterCrash } from "./resumeAfterCrash";
 import { HomeScreen } from "../home/HomeScreen";
-import { useInboxUnread } from "../shared/inbox/useInbox";
+import { useInbox, useInboxUnread } from "../shared/inbox/useInbox";
+import type { InboxItem } from "../shared/inbox/inboxItems";
+import { inboxCache } from "../shared/stores/inboxCache";
 import { startLiveWiring } from "./liveWiring";
 import { startShortcuts } from "./shortcuts";
 import { TraceCommit } from "../shared/trace/loadTrace";
@@ -43,6 +45,7 @@ import { startWindowDrag } from "../../shellWindow";
 import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "../shared/ui/icons";
 import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
 import { badgeAnnouncement, type BadgeCounts } from "./badgeAnnouncement";
+import { newItemsSaying, newlyHeard, nothingHeard, type Heard } from "./inboxAnnouncement";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
@@ -91,17 +94,47 @@ function Badge({ id, count, said }: { id: string; count: number; said: string })
 // Said once, politely, when a badge changes; present and empty from the start.
 // Each saying is a paragraph of its own, replaced at every change: WebKit
 // tells assistive technology of an element that a live region gains, not of
-// text that changes inside one.
-function BadgeAnnouncer({ counts }: { counts: BadgeCounts }) {
+// text that changes inside one. New Inbox items are said by what they are,
+// gathered for a moment so that a burst is said once, with the count after.
+const GATHER_MS = 400;
+
+function BadgeAnnouncer({ profile, counts }: { profile: string; counts: BadgeCounts }) {
+  const { items } = useInbox(profile);
+  const snapshotted = useStore(inboxCache, (s) => !!s.inboxByProfile[profile]?.accountInstance);
   const before = useRef<BadgeCounts | null>(null);
+  const latest = useRef(counts);
+  const heard = useRef<{ profile: string; heard: Heard } | null>(null);
+  const gathered = useRef<InboxItem[]>([]);
+  const gathering = useRef<ReturnType<typeof setTimeout> | null>(null);
   const [said, setSaid] = useState<{ text: string; turn: number } | null>(null);
   const { inbox, contacts } = counts;
   useEffect(() => {
     const now = { inbox, contacts };
-    const text = badgeAnnouncement(before.current, now);
+    latest.current = now;
+    if (heard.current?.profile !== profile) heard.current = { profile, heard: nothingHeard() };
+    const fresh = newlyHeard(heard.current.heard, items, snapshotted);
+    const say = (text: string | null) => {
+      if (text) setSaid((last) => ({ text, turn: (last?.turn ?? 0) + 1 }));
+    };
+    if (fresh.length) {
+      gathered.current.push(...fresh);
+      gathering.current ??= setTimeout(() => {
+        gathering.current = null;
+        const items = newItemsSaying(gathered.current.splice(0));
+        say(`${items}. Inbox: ${latest.current.inbox} unread`);
+      }, GATHER_MS);
+    }
+    // While items gather, the Inbox count is said with them.
+    const counted = gathering.current && before.current ? { ...before.current, inbox } : before.current;
     before.current = now;
-    if (text) setSaid((last) => ({ text, turn: (last?.turn ?? 0) + 1 }));
-  }, [inbox, contacts]);
+    say(badgeAnnouncement(counted, now));
+  }, [profile, items, snapshotted, inbox, contacts]);
+  useEffect(
+    () => () => {
+      if (gathering.current) clearTimeout(gathering.current);
+    },
+    [],
+  );
   return (
     <div role="status" className="sr-only">
       {said && <p key={said.turn}>{said.text}</p>}
@@ -180,7 +213,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
           {!collapsed && <span className="nav-label">Settings</span>}
         </button>
       </div>
-      <BadgeAnnouncer counts={{ inbox: inboxUnread, contacts: contactsPending }} />
+      <BadgeAnnouncer profile={profile} counts={{ inbox: inboxUnread, contacts: contactsPending }} />
     </nav>
   );
 }

@@ -174,6 +174,29 @@ describe("the user guide", () => {
   });
 });
 
+describe("the connection banner", () => {
+  it("says Connected when the daemon comes back after it was offline, and not at the first connection", async () => {
+    daemonCache.set({ connStatus: { state: "Connecting" } });
+    render(<ConnectionBanner />);
+    await act(() => new Promise((r) => setTimeout(r, 200))); // the region listens
+    const region = screen.getByRole("status");
+    const connect = async (state: string) => act(async () => daemonCache.set({ connStatus: { state } as never }));
+    await connect("Online");
+    expect(region.textContent).toBe("");
+    await connect("Offline");
+    await connect("Connecting");
+    await connect("Online");
+    expect(region.textContent).toBe("Connected");
+    const first = region.querySelector("p");
+    await connect("Offline");
+    expect(region.textContent).toBe("");
+    await connect("Online");
+    // Another paragraph, said again.
+    expect(region.querySelector("p")).not.toBe(first);
+    expect(region.textContent).toBe("Connected");
+  });
+});
+
 describe("a window whose page process died", () => {
   afterEach(() => {
     delete window.__ZEL__;

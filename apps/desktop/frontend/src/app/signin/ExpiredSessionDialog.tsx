@@ -42,9 +42,19 @@ function ExpiredSession({ profile }: { profile: string }) {
   const line = statusLine(phase);
   return (
     <div className="dialog-backdrop">
-      <div ref={box} tabIndex={-1} className="dialog" role="dialog" aria-modal="true" aria-labelledby="expired-title">
+      <div
+        ref={box}
+        tabIndex={-1}
+        className="dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="expired-title"
+        aria-describedby="expired-text"
+      >
         <h2 id="expired-title">Sign in to Orvo again</h2>
-        <p>Your Orvo session expired. Messages and account updates are paused until you sign in again.</p>
+        <p id="expired-text">
+          Your Orvo session expired. Messages and account updates are paused until you sign in again.
+        </p>
         {line.text && (
           <p className="alert" role="alert">
             {line.text} {line.hint}

@@ -96,7 +96,7 @@ export function ArchDiagram({
               {nodeButton(layer.id, layer.title, layer.detail)} <NodeChip v={merged.nodes.get(layer.id)} />
             </div>
             {layer.detail && <p className="muted small">{layer.detail}</p>}
-            <ul className="arch-items">
+            <ul role="list" className="arch-items">
               {layer.items.map((item) => (
                 <li key={item.id}>
                   {nodeButton(item.id, item.label, item.detail)} <NodeChip v={merged.nodes.get(item.id)} />

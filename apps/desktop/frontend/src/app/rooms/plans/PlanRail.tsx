@@ -141,7 +141,7 @@ function DropZone({
       {recent.length > 0 && (
         <section aria-label="Reuse a recent plan">
           <h4>Reuse a recent plan</h4>
-          <ul className="list">
+          <ul role="list" className="list">
             {recent.map((r) => (
               <li key={r.path}>
                 <button

@@ -228,7 +228,9 @@ function Groups({ groups, render }: { groups: CardGroup[]; render: (c: WorkCard)
       {groups.map((g) => (
         <section key={g.id} aria-label={g.title || undefined}>
           {g.title && <h3 className="group-head">{g.title}</h3>}
-          <ul className="work-cards">{g.cards.map(render)}</ul>
+          <ul role="list" className="work-cards">
+            {g.cards.map(render)}
+          </ul>
         </section>
       ))}
     </>
@@ -380,7 +382,9 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
           <div>Runtime: {runtimeOf(l.peer_id)}</div>
         </details>
         {cards.length ? (
-          <ul className="work-cards">{cards.map((c) => render(c))}</ul>
+          <ul role="list" className="work-cards">
+            {cards.map((c) => render(c))}
+          </ul>
         ) : (
           <p className="empty">No tasks yet</p>
         )}
@@ -489,7 +493,9 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
           </h3>
           {showArchive && archivedLanes.map(laneSection)}
           {showArchive && archivedCards.length > 0 && (
-            <ul className="work-cards">{archivedCards.map((c) => render(c, true))}</ul>
+            <ul role="list" className="work-cards">
+              {archivedCards.map((c) => render(c, true))}
+            </ul>
           )}
         </section>
       )}

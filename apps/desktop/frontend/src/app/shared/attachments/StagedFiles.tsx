@@ -38,7 +38,7 @@ export function StagedFiles({
   return (
     <>
       {files.length > 0 && (
-        <ul className="staged">
+        <ul role="list" className="staged">
           {files.map((f) => (
             <li key={f.id}>
               {f.thumb ? <img alt="" src={`data:image/jpeg;base64,${f.thumb}`} /> : <FileIcon />}

@@ -88,6 +88,12 @@ export function formatTime(value: string | number | Date, locale?: string): stri
   return d ? dateFormat(locale, { hour: "numeric", minute: "2-digit" }).format(d) : "";
 }
 
+// A time to the second: 9:41:07 AM.
+export function formatTimeSeconds(value: string | number | Date, locale?: string): string {
+  const d = toDate(value);
+  return d ? dateFormat(locale, { hour: "numeric", minute: "2-digit", second: "2-digit" }).format(d) : "";
+}
+
 // A day: Dec 17, 2026.
 export function formatDate(value: string | number | Date, locale?: string): string {
   const d = toDate(value);

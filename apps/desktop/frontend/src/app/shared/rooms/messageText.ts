@@ -76,6 +76,14 @@ export function previewText(text: string): string {
   return text.replace(TOKEN, " ").replace(/\s+/g, " ").trim();
 }
 
+// The first words of a message, to tell it from its neighbours in a name said
+// aloud: the signs a reader would spell out by their names are left out.
+export function messageGist(text: string, words = 6): string {
+  const all = previewText(displayText(text).replace(/\p{S}+/gu, " ")).split(" ");
+  const gist = all.slice(0, words).join(" ");
+  return all.length > words ? `${gist}…` : gist;
+}
+
 const INVISIBLE = "\u2063";
 const QUESTION_TRAILER = new RegExp(
   "\\n\\n[ \\t]*Reply with `?Answer [A-Z0-9]{8}: ?<answer>`?\\.[ \\t]*" +

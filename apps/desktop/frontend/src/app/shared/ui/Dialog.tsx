@@ -138,12 +138,15 @@ export function Dialog({
   children,
   wide,
   className,
+  description,
 }: {
   title: string;
   onClose: () => void;
   children: ReactNode;
   wide?: boolean;
   className?: string;
+  // What the dialog asks, said with its title when it opens.
+  description?: ReactNode;
 }) {
   const box = useRef<HTMLDivElement>(null);
   const id = useId();
@@ -158,9 +161,11 @@ export function Dialog({
         role="dialog"
         aria-modal="true"
         aria-labelledby={`${id}-t`}
+        aria-describedby={description ? `${id}-d` : undefined}
         onMouseDown={(e) => e.stopPropagation()}
       >
         <h2 id={`${id}-t`}>{title}</h2>
+        {description && <div id={`${id}-d`}>{description}</div>}
         {children}
       </div>
     </div>
@@ -187,8 +192,7 @@ export function Confirm({
 }) {
   const destructive = actions.some((a) => a.danger);
   return (
-    <Dialog title={title} onClose={onClose}>
-      {body && <div className="muted">{body}</div>}
+    <Dialog title={title} onClose={onClose} description={body && <div className="muted">{body}</div>}>
       {error && (
         <p className="alert" role="alert">
           {error}

@@ -5,14 +5,23 @@ import { useEffect, useState, type ReactNode } from "react";
 // a moment later, even when that content was there from the start.
 export const REGION_SETTLE_MS = 150;
 
-export function StatusRegion({ className, children }: { className?: string; children?: ReactNode }) {
+export function StatusRegion({
+  className,
+  children,
+  role = "status",
+}: {
+  className?: string;
+  children?: ReactNode;
+  // "alert" for what must be said at once.
+  role?: "status" | "alert";
+}) {
   const [listening, setListening] = useState(false);
   useEffect(() => {
     const t = setTimeout(() => setListening(true), REGION_SETTLE_MS);
     return () => clearTimeout(t);
   }, []);
   return (
-    <div role="status" className={className}>
+    <div role={role} className={className}>
       {listening ? children : null}
     </div>
   );

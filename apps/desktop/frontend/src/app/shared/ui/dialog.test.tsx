@@ -162,6 +162,19 @@ describe("dialogs", () => {
     render(<Confirm title="Replace?" onClose={() => {}} actions={[{ label: "Replace", run: () => {} }]} />);
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Replace" }));
   });
+
+  it("are described by what a confirmation asks", () => {
+    render(
+      <Confirm
+        title="Delete file?"
+        body="Links to it in the room stop working."
+        onClose={() => {}}
+        actions={[{ label: "Delete", danger: true, run: () => {} }]}
+      />,
+    );
+    const described = screen.getByRole("dialog", { name: "Delete file?" }).getAttribute("aria-describedby");
+    expect(document.getElementById(described ?? "")?.textContent).toBe("Links to it in the room stop working.");
+  });
 });
 
 describe("menus", () => {
