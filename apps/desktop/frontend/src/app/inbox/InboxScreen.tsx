@@ -150,6 +150,11 @@ export default function InboxScreen() {
     const t = setTimeout(() => setNotice(null), NOTICE_MS);
     return () => clearTimeout(t);
   }, [notice]);
+  // The words took the place of the pane's controls: a focus they held goes on from the list.
+  useLayoutEffect(() => {
+    if (notice && (!document.activeElement || document.activeElement === document.body))
+      (listRef.current ?? sectionRef.current)?.focus({ preventScroll: true });
+  }, [notice]);
   // After a decision the focus goes to the next item (the list names it), or
   // to the list itself when none is left, rather than back to the page's top.
   useLayoutEffect(() => {

@@ -481,9 +481,12 @@ describe("deciding in the inbox", () => {
     await resolved("p-rm");
     expect(said()).toBe("");
     expect(screen.getAllByRole("option")).toHaveLength(1);
+    allowOnce()?.focus();
     await resolved("p-ls");
     expect(said()).toBe("Resolved elsewhere: ls -la build/");
     expect(screen.getByText("You're caught up.")).toBeTruthy();
+    // The focus its controls held goes on from the list, not from the page's top.
+    expect(document.activeElement).toBe(screen.getByRole("region", { name: "Inbox" }));
     await wait(NOTICE_MS);
     expect(said()).toBe("");
     expect(detail().getByText("Select an item.")).toBeTruthy();
