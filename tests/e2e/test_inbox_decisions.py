@@ -8,7 +8,13 @@ only, though the second's "Allow once" takes its place under the pointer; an
 "Allow once" the layout moves (the pane above it grows, no scroll) is held at
 once and live again only a full wait after. Enter
 on "Allow once" leaves the keyboard on the next item. After each decision the
-Inbox badge, the list and Home's "Needs attention" say the same. Pointer and
+Inbox badge, the list and Home's "Needs attention" say the same. The presses a
+person makes without aiming decide nothing: the extra presses of a double or
+fast triple click leave no focus on the next ask's button (an Enter a second
+later decides nothing), a second click at 0.7 s finds the pane saying what was
+decided, and an ask the daemon resolved while shown is said to be resolved
+elsewhere. Asks arriving above the selected row, far down a long list, leave it
+in the window. Pointer and
 keys go through XTest, as a person's do. Every check prints one line; the exit
 code is the number of failed checks.
 """
@@ -76,6 +82,21 @@ return {role: e.getAttribute('role'), label: e.getAttribute('aria-label'),
         item: active ? document.getElementById(active)?.innerText : null,
         selected: document.querySelector('.inbox-list [role=option][aria-selected=true]')?.innerText || null};
 """
+# What the detail pane says in its polite live regions.
+PANE_SAYS = "return [...document.querySelectorAll('.inbox-detail [role=status]')].map((e) => e.innerText).join(' ')"
+# The text of the detail pane's button holding the focus, or None.
+FOCUSED_BUTTON = """
+const e = document.activeElement;
+return e && e.tagName === 'BUTTON' && e.closest('.inbox-detail') ? e.textContent.trim() : null;
+"""
+# Where the selected row stands against the window and the list that scrolls it.
+SELECTED_ROW = """
+const r = document.querySelector('.inbox-list [role=option][aria-selected=true]');
+if (!r) return null;
+const row = r.getBoundingClientRect(), list = document.querySelector('.inbox-list').getBoundingClientRect();
+return {top: Math.round(row.top), bottom: Math.round(row.bottom), window: window.innerHeight,
+        list: [Math.round(list.top), Math.round(list.bottom)], text: r.innerText};
+"""
 ATTENTION = "return [...document.querySelectorAll('#attention-title ~ * .link-row, #attention-title ~ .empty')]" \
             ".map((e) => e.innerText)"
 
@@ -87,6 +108,13 @@ def ask(request_id, action, created_at):
                         "provider": "codex", "action": action, "description": "", "metadata_json": "{}",
                         "created_at": created_at, "expires_at": None},
             "status": "pending", "decision": None, "resolved_at": None}
+
+
+def resolved(record, outcome):
+    """The record of an ask as the daemon announces it resolved."""
+    return {**record, "status": "resolved", "resolved_at": 1797584999000,
+            "decision": {"id": record["request"]["id"], "outcome": outcome, "decided_at": 1797584999000,
+                         "reason": ""}}
 
 
 def snapshot_event(generation, records):
@@ -238,6 +266,118 @@ class Decisions(Page):
                 and focused["label"] == "Inbox", focused)
         self.agree("none left", 0)
 
+    def push_ask(self, request_id, action, created_at):
+        return post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
+            "kind": "runtime_permission_requested", "record": ask(request_id, action, created_at)}}) == 200
+
+    def two_asks(self, name, first, second, at):
+        """Streams an ask and, just older, the one that takes its place; selects the first once it settled."""
+        c = self.checks
+        c.check(f"{name}: the stand-in streams two asks",
+                self.push_ask(*second, at) and self.push_ask(*first, at + 500))
+        listed = self.shows(first[1], 15) and self.shows(second[1], 5) and self.select_first(first[1])
+        c.check(f"{name}: the newer ask is listed first", listed, self.driver.execute(LISTED))
+        at = self.driver.execute(BUTTON_AT, "Allow once")
+        c.check(f"{name}: Allow once is on screen", bool(at))
+        return at
+
+    def pane_says(self, text, timeout=1.0):
+        return bool(self.wait(PANE_SAYS + ".includes(arguments[0])", timeout, text))
+
+    def fast_presses(self):
+        """A double and a fast triple click on a settled Allow once decide the shown ask only; the presses
+        the guard ignores leave no focus on the next ask's button, so an Enter a second later decides nothing."""
+        c = self.checks
+        for n, (kind, count, gap) in enumerate((("double click", 2, 0.25), ("triple click", 3, 0.08))):
+            first = (f"perm-h1first-{n}", f"cargo publish -p h1first{n}")
+            second = (f"perm-next-{n}", "rm -rf ~/src/orvo-desktop" + "-again" * n)
+            at = self.two_asks(kind, first, second, 1797585100000 + n * 1000)
+            if not at:
+                continue
+            before = len(self.decided())
+            started = time.time()
+            self.x.click(*at, count=count, gap=gap)
+            time.sleep(0.2)
+            focused = self.driver.execute(FOCUSED_BUTTON)
+            c.check(f"{kind}: the presses after the first leave no focus on the next ask's button", focused is None,
+                    [focused, self.driver.execute(FOCUSED)])
+            c.check(f"{kind}: the pane says what was decided, on what",
+                    self.pane_says(f"Allowed once: {first[1]}"), self.driver.execute(PANE_SAYS))
+            time.sleep(max(0.0, started + 1.2 - time.time()))
+            self.x.keys(self.window, "Return")
+            time.sleep(2.5)
+            made = self.decided()[before:]
+            c.check(f"{kind} then Enter a second later: only the clicked ask is decided",
+                    made == [(first[0], "allow_once")], made)
+            c.check(f"{kind}: the next ask is still waiting", self.shows(second[1], 5), self.driver.execute(LISTED))
+
+    def click_again(self):
+        """A second click at 0.7 s, to see whether the first took, does not approve the next ask."""
+        c = self.checks
+        first = ("perm-again", "cargo publish -p h1again")
+        at = self.two_asks("click again", first, ("perm-again-next", "rm -rf ~/src/orvo-again"), 1797585200000)
+        if not at:
+            return
+        before = len(self.decided())
+        self.x.click(*at)
+        time.sleep(0.6)  # the second press comes 0.7 s after the first, the pointer's move included
+        self.x.click(*at)
+        said = self.driver.execute(PANE_SAYS)
+        time.sleep(2)
+        made = self.decided()[before:]
+        c.check("click again at 0.7 s: only the first ask is decided", made == [(first[0], "allow_once")], made)
+        c.check("click again at 0.7 s: the pane says what the first click decided",
+                f"Allowed once: {first[1]}" in said, said)
+
+    def resolved_elsewhere(self):
+        """An ask the daemon resolves while it is shown is said to be resolved elsewhere, not replaced
+        in silence by the next one, and a press meant for it decides nothing."""
+        c = self.checks
+        first = ("perm-elsewhere", "git push origin h1first")
+        at = self.two_asks("resolved elsewhere", first, ("perm-elsewhere-next", "rm -rf ~/src/orvo-elsewhere"),
+                           1797585300000)
+        record = ask(*first, 1797585300500)
+        before = len(self.decided())
+        c.check("resolved elsewhere: the daemon resolves the shown ask", post(self.sock, "/v1/stub/event", {
+            "peer": "work/zeld", "kind": {"kind": "runtime_permission_resolved",
+                                          "record": resolved(record, "allow_once")}}) == 200)
+        # A press meant for it, 0.3 s after the daemon resolved it.
+        time.sleep(0.3)
+        if at:
+            self.x.click(*at)
+        c.check("resolved elsewhere: the pane says so before the next ask shows", self.pane_says("Resolved elsewhere"),
+                [self.driver.execute(PANE_SAYS), self.driver.execute("return document.querySelector('.inbox-detail')"
+                                                                     ".innerText")])
+        time.sleep(2)
+        made = self.decided()[before:]
+        c.check("resolved elsewhere: the press meant for it decides nothing", made == [], made)
+
+    def long_list(self):
+        """Far down a long list, the selected row stays in the window as it is worked down and asks come in above."""
+        c = self.checks
+        pushed = all(self.push_ask(f"perm-step-{i}", f"make step-{i:02d}", 1797585400000 - i * 1000)
+                     for i in range(24))
+        c.check("long list: the stand-in streams 24 asks", pushed)
+        c.check("long list: all are listed", self.shows("make step-23", 15), self.driver.execute(LISTED))
+        self.click_text(".inbox-list [role=option] *", "make step-00")
+        for _ in range(16):
+            self.x.keys(self.window, "Down")
+            time.sleep(0.15)
+        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes('make step-16')", 5)
+        time.sleep(SETTLED)
+        at = self.driver.execute(BUTTON_AT, "Allow once")
+        if at:
+            self.x.click(*at)
+        time.sleep(0.5)
+        pushed = all(self.push_ask(f"perm-late-{i}", f"make late-{i}", 1797585500000 + i * 1000) for i in range(8))
+        c.check("long list: the stand-in streams 8 newer asks", pushed and self.shows("make late-7", 15))
+        time.sleep(1)
+        row = self.driver.execute(SELECTED_ROW)
+        c.check("long list: the selected row, far down, stays within the window and its list",
+                bool(row) and "make step-17" in row["text"] and 0 <= row["top"] and row["bottom"] <= row["window"]
+                and row["list"][0] <= row["top"] and row["bottom"] <= row["list"][1], row)
+        self.shot("long-list")
+
 
 def main(bin_dir):
     tool("WebKitWebDriver")
@@ -252,7 +392,8 @@ def main(bin_dir):
             shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
             os.makedirs(shots, exist_ok=True)
             page = Decisions(driver, checks, run.sock, run.record, shots, x, window)
-            checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter))
+            checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
+                        page.resolved_elsewhere, page.long_list))
         finally:
             x.close_display()
     return checks.failed

@@ -2,6 +2,7 @@
 // rooms, with a detail pane to answer, decide, reply or dismiss.
 
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
@@ -24,6 +25,7 @@ import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 import { MarkdownPreview } from "../shared/markdown/Markdown";
 import { completesTask, moveLaneTask } from "../shared/work/laneTasks";
 import { DecisionButton } from "../shared/ui/DecisionButton";
+import { answeredNotice, decidedNotice, NOTICE_MS, resolvedElsewhereNotice, type Outcome } from "./decisionNotice";
 
 // Up and Down move the inbox selection unless a text field has the focus.
 const typing = () => {
@@ -127,20 +129,38 @@ export default function InboxScreen() {
   const sectionRef = useRef<HTMLElement>(null);
   // Set when the user's own act took the item away: the keyboard then goes on from the next one.
   const refocus = useRef(false);
+  // What the pane says for a while in place of an item that went (decided here or elsewhere).
+  const [notice, setNotice] = useState<{ text: string } | null>(null);
+  // The item the user's own act took away: its leaving is no news.
+  const [actedOn, setActedOn] = useState<string | null>(null);
 
   // The selection follows the list in the same render, so the pane never shows
-  // "no item" between an item leaving and the next taking its place.
-  const [shownItems, setShownItems] = useState(items);
-  if (shownItems !== items) {
-    setShownItems(items);
-    setSelected(nextSelection(shownItems, items, selected));
+  // "no item" between an item leaving and the next taking its place; the item
+  // it showed that went without the user's act is said to be resolved elsewhere.
+  const [shown, setShown] = useState({ items, profile });
+  if (shown.items !== items) {
+    setShown({ items, profile });
+    const wasShown = !notice && shown.profile === profile ? shown.items.find((i) => i.id === selected) : undefined;
+    if (wasShown && wasShown.id !== actedOn && !items.some((i) => i.id === wasShown.id))
+      setNotice({ text: resolvedElsewhereNotice(wasShown) });
+    setSelected(nextSelection(shown.items, items, selected));
   }
+  useEffect(() => {
+    if (!notice) return;
+    const t = setTimeout(() => setNotice(null), NOTICE_MS);
+    return () => clearTimeout(t);
+  }, [notice]);
+  // The words took the place of the pane's controls: a focus they held goes on from the list.
+  useLayoutEffect(() => {
+    if (notice && (!document.activeElement || document.activeElement === document.body))
+      (listRef.current ?? sectionRef.current)?.focus({ preventScroll: true });
+  }, [notice]);
   // After a decision the focus goes to the next item (the list names it), or
   // to the list itself when none is left, rather than back to the page's top.
   useLayoutEffect(() => {
     if (!refocus.current) return;
     refocus.current = false;
-    (listRef.current ?? sectionRef.current)?.focus();
+    (listRef.current ?? sectionRef.current)?.focus({ preventScroll: true });
   }, [items]);
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -152,17 +172,25 @@ export default function InboxScreen() {
     addEventListener("keydown", onKey);
     return () => removeEventListener("keydown", onKey);
   }, [items]);
-  // The row the keys reach stays in sight.
+  // The selected row stays in sight as the keys move it and as items come or go above it.
   useEffect(() => {
     if (selected) document.getElementById(`inbox-${selected}`)?.scrollIntoView?.({ block: "nearest" });
-  }, [selected]);
+  }, [selected, items]);
 
-  const hide = (id: string) => {
+  // The user's act takes the item away; `said` tells what was done, in the pane, before the next item shows.
+  const hide = (id: string, said: string | null) => {
     refocus.current = true;
+    // Drawn before the list loses the item, so that the pane never shows the next item's controls in between.
+    flushSync(() => {
+      setActedOn(id);
+      if (said) setNotice({ text: said });
+    });
     handleInboxItem(profile, id);
   };
   const unhide = (id: string, message: string) => {
     restoreInboxItem(profile, id);
+    setActedOn(null);
+    setNotice(null);
     setError(message);
   };
   const dismiss = async (item: Extract<InboxItem, { kind: "mention" }>) => {
@@ -170,17 +198,14 @@ export default function InboxScreen() {
     setError(null);
     try {
       await api.resolveInboxAttention(profile, item.id, item.sequence, "dismissed");
-      hide(item.id);
+      hide(item.id, null);
     } catch (e) {
       setError(errorText(e, "Mention not found."));
     }
   };
-  const decide = async (
-    item: Extract<InboxItem, { kind: "permission" }>,
-    outcome: "allow_once" | "allow_always" | "deny_once",
-  ) => {
+  const decide = async (item: Extract<InboxItem, { kind: "permission" }>, outcome: Outcome) => {
     setError(null);
-    hide(item.id);
+    hide(item.id, decidedNotice(item, outcome));
     try {
       await api.decideRuntimePermission(targetOf(item.peerKey), item.record.request.id, outcome);
     } catch (e) {
@@ -287,12 +312,15 @@ export default function InboxScreen() {
         )}
       </section>
       <section className="inbox-detail" aria-label="Selected item">
+        <p className="inbox-notice" role="status">
+          {notice?.text}
+        </p>
         {error && (
           <p className="alert" role="alert">
             {error}
           </p>
         )}
-        {!current ? (
+        {notice ? null : !current ? (
           <p className="empty">Select an item.</p>
         ) : current.kind === "mention" ? (
           <div className="detail-mention">
@@ -367,7 +395,7 @@ export default function InboxScreen() {
                     i.taskId === current.taskId,
                 ).length
               }
-              onGone={() => hide(current.id)}
+              onGone={() => hide(current.id, answeredNotice(current))}
               onBack={(m) => unhide(current.id, m)}
             />
           </div>

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
@@ -15,6 +15,8 @@ import {
 } from "../shared/inbox/inboxItems";
 import InboxScreen from "./InboxScreen";
 import { settleControls } from "../../test/settle";
+import { SETTLE_MS } from "../shared/ui/settledControl";
+import { NOTICE_MS } from "./decisionNotice";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({
   id,
@@ -385,6 +387,12 @@ describe("inbox screen", () => {
 });
 
 describe("deciding in the inbox", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => {
+    vi.useRealTimers();
+    delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView;
+  });
+  const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
   const ask = (id: string, action: string, created_at: number) => {
     const p = permission(id, "pending", created_at);
     p.record.request.action = action;
@@ -393,8 +401,12 @@ describe("deciding in the inbox", () => {
   const decisions = (shell: ReturnType<typeof installFakeShell>) =>
     shell.calls.filter((c) => c.command === "decide_runtime_permission").map((c) => (c.args as { id: string }).id);
   const detail = () => within(screen.getByRole("region", { name: "Selected item" }));
-
-  it("takes a second press on Allow once for nothing when the next ask took the place of the first", async () => {
+  // The pane's own polite region (each decision button has one for its refusals).
+  const said = () => document.querySelector(".inbox-detail > [role=status]")?.textContent;
+  const allowOnce = () => detail().queryByRole("button", { name: "Allow once" });
+  const press = (name: string) => act(async () => void fireEvent.click(detail().getByRole("button", { name })));
+  // Two asks, the newer (ls) first and selected, its controls settled.
+  async function twoAsks() {
     const shell = installFakeShell();
     shell.answer("decide_runtime_permission", {});
     snapshot({
@@ -404,45 +416,111 @@ describe("deciding in the inbox", () => {
     });
     await show();
     await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
-    await settleControls();
-    const allow = detail().getByRole("button", { name: "Allow once" });
-    await act(async () => fireEvent.click(allow));
-    expect(detail().getByText("rm -rf ~/src")).toBeTruthy();
-    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Allow once" })));
+    await wait(SETTLE_MS);
+    return shell;
+  }
+
+  it.each([
+    ["Allow once", "Allowed once: ls -la build/"],
+    ["Always allow", "Always allowed: ls -la build/"],
+    ["Deny", "Denied: ls -la build/"],
+  ])("after %s says what was decided on what for a while, before the next ask's controls come", async (name, text) => {
+    const shell = await twoAsks();
+    await press(name);
     expect(decisions(shell)).toEqual(["p-ls"]);
-    await settleControls();
-    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Allow once" })));
+    expect(said()).toBe(text);
+    // A second look at 0.7 s finds the words, not the next ask's controls.
+    await wait(700);
+    expect(allowOnce()).toBeNull();
+    await wait(NOTICE_MS - 701);
+    expect(said()).toBe(text);
+    expect(allowOnce()).toBeNull();
+    await wait(1);
+    expect(said()).toBe("");
+    expect(detail().getByText("rm -rf ~/src")).toBeTruthy();
+    // They come unarmed: a press now is refused, and the wait starts again from it.
+    await wait(SETTLE_MS - 100);
+    await press("Allow once");
+    await wait(SETTLE_MS - 1);
+    await press("Allow once");
+    expect(decisions(shell)).toEqual(["p-ls"]);
+    await wait(SETTLE_MS);
+    await press("Allow once");
     expect(decisions(shell)).toEqual(["p-ls", "p-rm"]);
   });
 
-  it("takes a press on the ask that follows a sent answer for nothing", async () => {
+  it("says an answered question was answered, then shows the ask after it", async () => {
     const shell = installFakeShell();
     shell.answer("room_send", "m2");
-    shell.answer("decide_runtime_permission", {});
     snapshot({ direct_mentions: [], pending_permissions: [ask("p-rm", "rm -rf ~/src", 1_767_000_000)] });
     await show();
     // The question (asked after the ask) is first.
     await act(async () => asked("q9", "Which branch?", 1_767_000_200_000, "question-9"));
     await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
     fireEvent.change(screen.getByPlaceholderText("Answer the question..."), { target: { value: "main" } });
-    await settleControls();
-    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Send answer" })));
-    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Allow once" })));
+    await wait(SETTLE_MS);
+    await press("Send answer");
     expect(shell.calls.filter((c) => c.command === "room_send")).toHaveLength(1);
+    expect(said()).toBe("Answered: Which branch?");
+    expect(allowOnce()).toBeNull();
+    await wait(NOTICE_MS);
+    expect(allowOnce()?.getAttribute("aria-disabled")).toBe("true");
     expect(decisions(shell)).toEqual([]);
   });
 
-  it("leaves the focus on the next item after a decision, and on the list when none is left", async () => {
-    const shell = installFakeShell();
-    shell.answer("decide_runtime_permission", {});
-    snapshot({
-      direct_mentions: [],
-      open_questions_by_task: {},
-      pending_permissions: [ask("p-ls", "ls -la build/", 1_767_000_100), ask("p-rm", "rm -rf ~/src", 1_767_000_000)],
+  it("says the shown ask was resolved elsewhere before it shows the next, and only of the shown one", async () => {
+    await twoAsks();
+    const resolved = (id: string) =>
+      act(async () =>
+        applyEvent({
+          peer: "default/repo",
+          kind: { kind: "runtime_permission_resolved", record: permission(id, "resolved").record },
+        }),
+      );
+    // Daemons resolve asks the pane does not show: no word of them.
+    await resolved("p-rm");
+    expect(said()).toBe("");
+    expect(screen.getAllByRole("option")).toHaveLength(1);
+    allowOnce()?.focus();
+    await resolved("p-ls");
+    expect(said()).toBe("Resolved elsewhere: ls -la build/");
+    expect(screen.getByText("You're caught up.")).toBeTruthy();
+    // The focus its controls held goes on from the list, not from the page's top.
+    expect(document.activeElement).toBe(screen.getByRole("region", { name: "Inbox" }));
+    await wait(NOTICE_MS);
+    expect(said()).toBe("");
+    expect(detail().getByText("Select an item.")).toBeTruthy();
+  });
+
+  it("says the user's own decision, not resolved elsewhere, when the daemon resolves it after", async () => {
+    const shell = await twoAsks();
+    let reply: (v: unknown) => void = () => {};
+    shell.answer("decide_runtime_permission", () => new Promise((r) => (reply = r)));
+    await press("Allow once");
+    await act(async () => {
+      applyEvent({
+        peer: "default/repo",
+        kind: { kind: "runtime_permission_resolved", record: permission("p-ls", "resolved").record },
+      });
+      reply({});
     });
-    await show();
-    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
-    await settleControls();
+    expect(said()).toBe("Allowed once: ls -la build/");
+  });
+
+  it("drops the word of a decision that failed, and says the daemon's message", async () => {
+    const shell = await twoAsks();
+    let fail: (e: unknown) => void = () => {};
+    shell.answer("decide_runtime_permission", () => new Promise((_, reject) => (fail = reject)));
+    await press("Allow once");
+    expect(said()).toBe("Allowed once: ls -la build/");
+    await act(async () => fail({ kind: "Upstream", message: "no pending request p-ls" }));
+    expect(said()).toBe("");
+    expect(detail().getByRole("alert").textContent).toBe("no pending request p-ls");
+    expect(screen.getAllByRole("option").map((o) => o.textContent?.includes("ls -la build/"))).toContain(true);
+  });
+
+  it("leaves the focus on the list, the next item selected, after a decision, and on the list when none is left", async () => {
+    await twoAsks();
     const allow = detail().getByRole("button", { name: "Allow once" });
     allow.focus();
     await act(async () => fireEvent.click(allow));
@@ -451,9 +529,41 @@ describe("deciding in the inbox", () => {
     const next = document.getElementById(list.getAttribute("aria-activedescendant") ?? "");
     expect(next?.textContent).toContain("rm -rf ~/src");
     expect(next?.getAttribute("aria-selected")).toBe("true");
-    await settleControls();
-    await act(async () => fireEvent.click(detail().getByRole("button", { name: "Deny" })));
+    await wait(NOTICE_MS);
+    await wait(SETTLE_MS);
+    await press("Deny");
     expect(screen.getByText("You're caught up.")).toBeTruthy();
     expect(document.activeElement).toBe(screen.getByRole("region", { name: "Inbox" }));
+  });
+
+  it("keeps the selected row in view as the list is worked down and asks arrive above it", async () => {
+    const shell = installFakeShell();
+    shell.answer("decide_runtime_permission", {});
+    const seen: string[] = [];
+    // jsdom lays nothing out and has no scrollIntoView: the rows asked to come into view are noted.
+    Element.prototype.scrollIntoView = function (this: Element) {
+      seen.push(this.id);
+    };
+    const row = (id: string) => `inbox-default/repo\u0000${id}`;
+    snapshot({
+      direct_mentions: [],
+      open_questions_by_task: {},
+      pending_permissions: [1, 2, 3].map((n) => ask(`p${n}`, `step ${n}`, 1_767_000_000 - n)),
+    });
+    await show();
+    await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
+    await wait(SETTLE_MS);
+    seen.length = 0;
+    await press("Allow once");
+    expect(seen).toContain(row("p2"));
+    // Asks that come in above push the selected row down: it is brought back.
+    seen.length = 0;
+    await act(async () =>
+      applyEvent({
+        peer: "default/repo",
+        kind: { kind: "runtime_permission_requested", record: ask("p0", "step 0", 1_767_000_100).record },
+      }),
+    );
+    expect(seen).toEqual([row("p2")]);
   });
 });

@@ -1,8 +1,11 @@
 // The button of a decision on an agent's ask or question (allow, deny, send the
 // answer): live only once it has settled on screen for the item it decides.
 
-import type { ButtonHTMLAttributes } from "react";
+import { useState, type ButtonHTMLAttributes } from "react";
 import { useSettledControl } from "./settledControl";
+
+// Said when a press comes before the button is live.
+export const NOT_YET = "Not yet: review the request";
 
 interface Props extends Omit<ButtonHTMLAttributes<HTMLButtonElement>, "onClick"> {
   // What the button decides: the wait starts again when it changes.
@@ -11,16 +14,25 @@ interface Props extends Omit<ButtonHTMLAttributes<HTMLButtonElement>, "onClick">
 }
 
 // Until it is armed it stays focusable and is said to be unavailable (a
-// disabled button would drop the focus it holds); a press then does nothing.
+// disabled button would drop the focus it holds); a press then does nothing
+// but say so, politely, beside it.
 export function DecisionButton({ subject, onClick, disabled, ...rest }: Props) {
-  const { ref, armed, guard } = useSettledControl<HTMLButtonElement>(subject);
+  // Each refused press is counted so that a second one is said again.
+  const [refused, setRefused] = useState(0);
+  const { ref, armed, guard, press } = useSettledControl<HTMLButtonElement>(subject, () => setRefused((n) => n + 1));
   return (
-    <button
-      {...rest}
-      ref={ref}
-      disabled={disabled}
-      aria-disabled={!disabled && !armed ? true : undefined}
-      onClick={guard(() => onClick())}
-    />
+    <>
+      <button
+        {...rest}
+        {...press}
+        ref={ref}
+        disabled={disabled}
+        aria-disabled={!disabled && !armed ? true : undefined}
+        onClick={guard(() => onClick())}
+      />
+      <span role="status" className="sr-only">
+        {refused > 0 && !armed ? <span key={refused}>{NOT_YET}</span> : null}
+      </span>
+    </>
   );
 }

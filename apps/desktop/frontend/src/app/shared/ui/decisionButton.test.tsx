@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { DecisionButton } from "./DecisionButton";
+import { DecisionButton, NOT_YET } from "./DecisionButton";
 import { SETTLE_MS } from "./settledControl";
 
 let decided: string[];
@@ -63,7 +63,7 @@ describe("a decision button", () => {
     await press();
     expect(decided).toEqual(["ask-1"]);
     expect(button().getAttribute("aria-disabled")).toBe("true");
-    await wait(SETTLE_MS - 120);
+    await wait(SETTLE_MS);
     await press();
     expect(decided).toEqual(["ask-1", "ask-2"]);
   });
@@ -86,8 +86,7 @@ describe("a decision button", () => {
     await wait(SETTLE_MS);
     top = 320;
     await wait(SETTLE_MS - 100);
-    await press();
-    expect(decided).toEqual(["ask-1"]);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
     await wait(200);
     await press();
     expect(decided).toEqual(["ask-1", "ask-1"]);
@@ -105,8 +104,7 @@ describe("a decision button", () => {
     await wait(SETTLE_MS);
     box = { ...box, ...change };
     await wait(SETTLE_MS - 100);
-    await press();
-    expect(decided).toEqual([]);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
     await wait(200);
     await press();
     expect(decided).toEqual(["ask-1"]);
@@ -123,10 +121,71 @@ describe("a decision button", () => {
     visibility.mockReturnValue("visible");
     await act(() => void document.dispatchEvent(new Event("visibilitychange")));
     await wait(SETTLE_MS - 1);
-    await press();
-    expect(decided).toEqual([]);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
     await wait(1);
     await press();
     expect(decided).toEqual(["ask-1"]);
+  });
+
+  // Each refused press starts the wait again: a press must come a full wait after the last one.
+  it("waits again from each press it refuses, and says each time that it is not yet live", async () => {
+    render(show("ask-1"));
+    const said = () => screen.getByRole("status").textContent;
+    expect(said()).toBe("");
+    await wait(300);
+    await press();
+    expect(said()).toBe(NOT_YET);
+    await wait(SETTLE_MS - 1);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
+    // The press of a pointer is refused as it begins, and takes no focus: its default is stopped.
+    expect(fireEvent.mouseDown(button())).toBe(false);
+    await act(() => void fireEvent.click(button()));
+    expect(said()).toBe(NOT_YET);
+    await wait(SETTLE_MS - 1);
+    await press();
+    expect(decided).toEqual([]);
+    await wait(SETTLE_MS);
+    expect(said()).toBe("");
+    expect(fireEvent.mouseDown(button())).toBe(true);
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+  });
+
+  // A key's activation is its keydown (Enter) or its release (Space), then the click the button makes of it.
+  const key = async (name: string) => {
+    const taken = fireEvent.keyDown(button(), { key: name });
+    const released = fireEvent.keyUp(button(), { key: name });
+    if (taken && released) await act(() => void fireEvent.click(button(), { detail: 0 }));
+    return taken && released;
+  };
+  it.each(["Enter", " "])("takes %j only on a button focused once it had settled", async (name) => {
+    render(show("ask-1"));
+    button().focus();
+    await wait(SETTLE_MS);
+    expect(button().getAttribute("aria-disabled")).toBeNull();
+    // Focused before it settled: the key is refused, and the wait starts again.
+    expect(await key(name)).toBe(false);
+    await act(() => void fireEvent.click(button(), { detail: 0 }));
+    expect(decided).toEqual([]);
+    expect(screen.getByRole("status").textContent).toBe(NOT_YET);
+    await wait(SETTLE_MS);
+    expect(await key(name)).toBe(false);
+    expect(decided).toEqual([]);
+    // Reached again once settled: the key decides.
+    await wait(SETTLE_MS);
+    act(() => button().blur());
+    act(() => button().focus());
+    expect(await key(name)).toBe(true);
+    expect(decided).toEqual(["ask-1"]);
+  });
+
+  it("takes the key of a button focused after settling for nothing once another item came under it", async () => {
+    const { rerender } = render(show("ask-1"));
+    await wait(SETTLE_MS);
+    act(() => button().focus());
+    rerender(show("ask-2"));
+    await wait(SETTLE_MS);
+    expect(await key("Enter")).toBe(false);
+    expect(decided).toEqual([]);
   });
 });

@@ -3,7 +3,17 @@
 // (the second press of a double click, a press as the list moved) must not
 // decide the item that took its place. Browsers guard their own prompts so.
 
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type MouseEvent as ReactMouseEvent,
+  type RefObject,
+} from "react";
 
 // How long a decision control must have been on screen, at its place, for the item it shows.
 export const SETTLE_MS = 600;
@@ -61,6 +71,15 @@ function placeOf(el: HTMLElement | null): string {
   return `${Math.round(r.left)},${Math.round(r.top)},${Math.round(r.width)},${Math.round(r.height)}`;
 }
 
+// The handlers that see a press begin: spread on the control with `guard` on its click.
+export interface PressHandlers<T extends HTMLElement> {
+  onMouseDown: (event: ReactMouseEvent<T>) => void;
+  onKeyDown: (event: ReactKeyboardEvent<T>) => void;
+  onKeyUp: (event: ReactKeyboardEvent<T>) => void;
+  onFocus: () => void;
+  onBlur: () => void;
+}
+
 export interface SettledControl<T extends HTMLElement> {
   ref: RefObject<T | null>;
   // Whether an activation now would count.
@@ -68,10 +87,15 @@ export interface SettledControl<T extends HTMLElement> {
   // The handler, run only for an activation while armed; each one that runs
   // starts the wait again.
   guard: <E>(act: (event: E) => void) => (event: E) => void;
+  press: PressHandlers<T>;
 }
 
+// The keys that activate a button.
+const activates = (key: string) => key === "Enter" || key === " ";
+
 // `subject` names what the control decides (the item under it): a new one starts the wait again.
-export function useSettledControl<T extends HTMLElement>(subject: string): SettledControl<T> {
+// `ignored` hears of each press the control took for nothing.
+export function useSettledControl<T extends HTMLElement>(subject: string, ignored?: () => void): SettledControl<T> {
   const ref = useRef<T>(null);
   // The subject the control has settled for: with another one under it, it is not armed.
   const [settledFor, setSettledFor] = useState<string | null>(null);
@@ -80,6 +104,15 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
     settledFor: null as string | null,
     place: "",
     timer: undefined as ReturnType<typeof setTimeout> | undefined,
+    // The keyboard decides only on a control it reached once the control had settled:
+    // a key meant for the item before must not land on the one that took its place.
+    focusedSettled: false,
+    // The press under way began while the control was not armed: its click counts for nothing.
+    pressRefused: false,
+    ignored,
+  });
+  useEffect(() => {
+    live.current.ignored = ignored;
   });
 
   // The wait starts again, from where the control stands now.
@@ -87,6 +120,7 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
     const s = live.current;
     clearTimeout(s.timer);
     s.settledFor = null;
+    s.focusedSettled = false;
     s.place = placeOf(ref.current);
     const waitedFor = s.subject;
     s.timer = setTimeout(() => {
@@ -98,6 +132,22 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
     wait();
     setSettledFor(null);
   }, [wait]);
+  // Whether a press now would count; a move the observers have not told of yet
+  // (they report a frame later) is found here and starts the wait again.
+  const armedNow = useCallback(() => {
+    const s = live.current;
+    if (placeOf(ref.current) !== s.place) {
+      unsettle();
+      return false;
+    }
+    return s.settledFor === s.subject;
+  }, [unsettle]);
+  // A press before the control settled: the user has not had the time to read
+  // what it decides, so the time starts again from this press.
+  const refuse = useCallback(() => {
+    unsettle();
+    live.current.ignored?.();
+  }, [unsettle]);
 
   // Before the browser paints the new item: no press can reach the control in between.
   useLayoutEffect(() => {
@@ -125,14 +175,53 @@ export function useSettledControl<T extends HTMLElement>(subject: string): Settl
     <E>(act: (event: E) => void) =>
       (event: E) => {
         const s = live.current;
-        // A move the observers have not told of yet (they report a frame later) is found here.
-        if (placeOf(ref.current) !== s.place) return unsettle();
-        if (s.settledFor !== s.subject) return;
+        if (s.pressRefused) {
+          s.pressRefused = false;
+          return;
+        }
+        if (!armedNow()) return refuse();
         unsettle();
         act(event);
       },
-    [unsettle],
+    [armedNow, refuse, unsettle],
   );
 
-  return { ref, armed: settledFor === subject, guard };
+  const press = useMemo<PressHandlers<T>>(
+    () => ({
+      // A refused press must not take the focus either: the focus would stay on
+      // the control as the next item comes under it, one key from a decision.
+      onMouseDown: (event) => {
+        const s = live.current;
+        s.pressRefused = !armedNow();
+        if (!s.pressRefused) return;
+        event.preventDefault();
+        refuse();
+      },
+      onKeyDown: (event) => {
+        if (!activates(event.key)) return;
+        const s = live.current;
+        s.pressRefused = !(armedNow() && s.focusedSettled);
+        if (!s.pressRefused) return;
+        // Stops the button's own activation (Enter on this key, Space on its release).
+        event.preventDefault();
+        refuse();
+      },
+      onKeyUp: (event) => {
+        const s = live.current;
+        if (!activates(event.key) || !s.pressRefused) return;
+        event.preventDefault();
+        // The click a released Space would give comes in this same turn; none may be told apart later.
+        setTimeout(() => (s.pressRefused = false));
+      },
+      onFocus: () => {
+        live.current.focusedSettled = armedNow();
+      },
+      onBlur: () => {
+        live.current.focusedSettled = false;
+      },
+    }),
+    [armedNow, refuse],
+  );
+
+  return { ref, armed: settledFor === subject, guard, press };
 }
