@@ -40,12 +40,19 @@ protected:
   std::shared_ptr<zel::stub::World> world;
 
   // The client's event stream, once the stand-in counts it: a line pushed from then on reaches it.
-  template <class Client> auto open_events(Client& client, CancelSignal& stop) {
+  template <class Client> auto open_stream(Client& client, CancelSignal& stop) {
     auto events = client.events(stop, false);
     for (int i = 0; i < 500 && daemon->live_subscribers() == 0; ++i) {
       io.restart();
       io.run_for(std::chrono::milliseconds(10));
     }
+    return events;
+  }
+  // The same, past the inbox it opens with (the fixture's one signed-in account's).
+  template <class Client> auto open_events(Client& client, CancelSignal& stop) {
+    auto events = open_stream(client, stop);
+    auto greeting = run(events.receive());
+    EXPECT_TRUE(greeting && std::holds_alternative<zel::domain::events::InboxSnapshot>(greeting->kind));
     return events;
   }
 };
@@ -234,10 +241,11 @@ TEST_F(WorldTest, PushedInboxResolvesDismissalsAndPermissionDecisionsAndEnsureAd
   EXPECT_EQ(next_kind(), EventKind(zel::domain::events::RuntimePermissionResolved{}).index());
   EXPECT_EQ(next_kind(), inbox_kind);
   EXPECT_TRUE(run(client.runtime_permissions(agent))->empty());
-  EXPECT_EQ(
-      run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::DenyOnce))
-          ->status,
-      zel::domain::RuntimePermissionStatus::Pending);
+  // Settled already: refused, as the daemon refuses it, with its reason.
+  auto again =
+      run(client.decide_runtime_permission(agent, "p-1", zel::domain::RuntimePermissionOutcome::DenyOnce));
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error(), ControlError::conflict("permission request p-1 is not pending"));
 
   EXPECT_TRUE(
       *run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
@@ -331,6 +339,54 @@ TEST_F(WorldTest, ADecisionOrAnAnswerIsAnnouncedAsTheDaemonAnnouncesIt) {
   stop.trigger();
 }
 
+// Each new event stream opens with every signed-in account's inbox as the
+// stand-in holds it: the last snapshot pushed (else an empty one) with the
+// asks and questions announced live in it, as a daemon greets a subscriber
+// (one started again holding fewer asks tells a reconnecting window so).
+TEST_F(WorldTest, EachEventStreamOpensWithTheInboxTheAccountHolds) {
+  auto client = make_client();
+  CancelSignal stop;
+  auto first = open_stream(client, stop);
+  auto greeting = run(first.receive());
+  ASSERT_TRUE(greeting.has_value());
+  const auto* empty = std::get_if<zel::domain::events::InboxSnapshot>(&greeting->kind);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(greeting->peer.value, "human/work");
+  EXPECT_EQ(empty->profile, "work");
+  EXPECT_EQ(empty->snapshot, zel::domain::InboxSnapshot{});
+
+  const std::string ask =
+      R"({"peer":"work/zeld","kind":{"kind":"runtime_permission_requested","record":{"request":{"id":"p-live",
+    "session_id":"default","chat_id":"c-daemon","agent_session_id":"s-default","turn_id":"t-1","source_message_id":null,
+    "provider":"codex","action":"ls -la build/","description":"","metadata_json":"{}","created_at":1797584400000,
+    "expires_at":null},"status":"pending","decision":null,"resolved_at":null}}})";
+  const std::string asked =
+      R"({"peer":"work/zeld","kind":{"kind":"agent_questions_asked","session":"default","room":"c-daemon",
+    "task_id":"t-9","questions":[{"id":"q-live","prompt":"Which branch?","options":[],"multi_select":false}],
+    "asked_at":1797584400000}})";
+  ASSERT_EQ(world->push(ask, *daemon).status, 200);
+  ASSERT_EQ(world->push(asked, *daemon).status, 200);
+  run(first.receive());
+  run(first.receive());
+
+  CancelSignal stop_second;
+  auto second = client.events(stop_second, false);
+  auto opened = run(second.receive());
+  ASSERT_TRUE(opened.has_value());
+  const auto* held = std::get_if<zel::domain::events::InboxSnapshot>(&opened->kind);
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(held->snapshot.pending_permissions.size(), 1u);
+  EXPECT_EQ(held->snapshot.pending_permissions[0].peer_key, "work/zeld");
+  EXPECT_EQ(held->snapshot.pending_permissions[0].record.request.id, "p-live");
+  const auto questions =
+      held->snapshot.open_questions_by_task.find(std::string("work/zeld\0c-daemon:t-9", 22));
+  ASSERT_NE(questions, held->snapshot.open_questions_by_task.end());
+  ASSERT_EQ(questions->second.size(), 1u);
+  EXPECT_EQ(questions->second[0].id, "q-live");
+  stop_second.trigger();
+  stop.trigger();
+}
+
 // A room with a head size: a head read gives the newest messages only, and a
 // pushed room message joins its room (a later read finds it).
 TEST_F(WorldTest, WithAHeadSizeHeadsAreTheNewestMessagesAndPushedOnesAreKept) {
@@ -382,7 +438,8 @@ TEST_F(WorldTest, PushedMutationsChangeTheRoomAndCarryRealSequences) {
   (*long_room)->serve(*daemon);
   auto client = make_client();
   CancelSignal stop;
-  auto events = open_events(client, stop);
+  // A world of no account: no inbox opens the stream.
+  auto events = open_stream(client, stop);
   ASSERT_EQ(daemon->live_subscribers(), 1u);
   auto head = run(client.refresh_room_messages("work", "c-long", zel::domain::RoomRefreshReason::Reconnect));
   ASSERT_TRUE(head.has_value()) << head.error().text();

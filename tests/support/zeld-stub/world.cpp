@@ -88,6 +88,11 @@ std::optional<QuestionLane> question_lane(std::string_view key) {
                       colon == std::string_view::npos ? std::string() : std::string(rest.substr(colon + 1))};
 }
 
+// The profile of a peer key "profile/scope".
+std::string profile_of(std::string_view peer) {
+  return std::string(peer.substr(0, peer.find('/')));
+}
+
 // A prompt as an answer quotes it: at most 120 characters, the last an
 // ellipsis when it is cut (characters, not bytes, as the page counts them).
 std::string quoted_prompt(const std::string& prompt) {
@@ -316,8 +321,7 @@ struct World::Access {
     Value kind = Value::object({{"kind", Value::string("inbox_snapshot")},
                                 {"profile", Value::string(profile)},
                                 {"snapshot", snapshot}});
-    stub.push_event(json::to_compact_text(
-        Value::object({{"peer", Value::string("human/" + profile)}, {"kind", std::move(kind)}})));
+    stub.push_event(event_line("human/" + profile, std::move(kind)));
   }
 
   // Dismissing a mention drops it from the held inbox, which is pushed again.
@@ -361,7 +365,8 @@ struct World::Access {
 
   // A decision resolves the ask (announced live, or held in an inbox, which is
   // pushed again without it) and is announced as the daemon does; a decision
-  // on an ask the world does not hold gets the empty record.
+  // on an ask the world does not hold (never asked, settled, or gone with a
+  // restart) is refused, as the daemon refuses it.
   Reply decide_runtime_permission() {
     const std::string key = peer_key(at(body, "target"));
     const std::string id = text_at(body, "id");
@@ -387,7 +392,10 @@ struct World::Access {
         break;
       }
     }
-    if (!record) return empty_reply(op);
+    if (!record) {
+      Value refusal = Value::string("permission request " + id + " is not pending");
+      return Reply{409, json::to_compact_text(Value::object({{"error", std::move(refusal)}}))};
+    }
     const Value now = Value::integer(world.clock_.millis());
     put(*record, "status", Value::string("resolved"));
     put(*record, "decision",
@@ -778,6 +786,67 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   return Reply{200, "{}"};
 }
 
+Value World::inbox_of(const std::string& profile) {
+  const Value& held = at(at(data_, "inbox"), profile);
+  Value inbox =
+      held.is_object()
+          ? held
+          : Value::object({{"account_instance", Value::string(text_at(data_, "account_instance"))},
+                           {"account_generation", Value::unsigned_integer(0)},
+                           {"direct_mentions", Value::array()},
+                           {"mentions", Value::array()},
+                           {"open_questions_by_task", Value::object()},
+                           {"pending_permissions", Value::array()},
+                           {"read_ids", Value::array()},
+                           {"done_ids", Value::array()},
+                           {"recovery", Value::object({{"state", Value::string("idle")},
+                                                       {"detail", Value::string("")},
+                                                       {"completed_rooms", Value::unsigned_integer(0)},
+                                                       {"total_rooms", Value::unsigned_integer(0)}})}});
+  auto& pending = array_at(inbox, "pending_permissions").items();
+  for (const auto& [peer, asks] : at(data_, "runtime_permissions").members()) {
+    if (profile_of(peer) != profile) continue;
+    for (const auto& record : asks.items()) {
+      const std::string id = text_at(at(record, "request"), "id");
+      const bool listed = std::ranges::any_of(pending, [&](const Value& p) {
+        return text_at(p, "peer_key") == peer && text_at(at(at(p, "record"), "request"), "id") == id;
+      });
+      if (!listed) pending.push_back(Value::object({{"peer_key", Value::string(peer)}, {"record", record}}));
+    }
+  }
+  Value& open = object_at(inbox, "open_questions_by_task");
+  for (const auto& [key, group] : at(data_, "open_questions").members()) {
+    const auto lane = question_lane(key);
+    const Value& questions = at(group, "questions");
+    if (!lane || profile_of(lane->peer) != profile || !questions.is_array() || questions.items().empty())
+      continue;
+    auto& list = array_at(open, key).items();
+    for (const auto& q : questions.items()) {
+      if (std::ranges::none_of(list, [&](const Value& h) { return text_at(h, "id") == text_at(q, "id"); }))
+        list.push_back(q);
+    }
+  }
+  return inbox;
+}
+
+std::string World::inbox_event(const std::string& profile) {
+  return event_line("human/" + profile, Value::object({{"kind", Value::string("inbox_snapshot")},
+                                                       {"profile", Value::string(profile)},
+                                                       {"snapshot", inbox_of(profile)}}));
+}
+
+std::vector<std::string> World::inbox_events() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> lines;
+  for (const auto& account : at(data_, "accounts").items()) {
+    const Value& signed_in = at(account, "signed_in");
+    if (signed_in.is_bool() && signed_in.as_bool()) lines.push_back(text_at(account, "profile"));
+  }
+  for (auto& line : lines)
+    line = inbox_event(line);
+  return lines;
+}
+
 Reply World::set(std::string_view body) {
   Value request;
   json::Error error;
@@ -827,6 +896,7 @@ Value* World::room_of(const std::string& chat) {
 
 void World::serve(ZeldStub& stub) {
   stub.serve_live_events();
+  stub.greet_streams_with([world = shared_from_this()] { return world->inbox_events(); });
   stub.handle_with(
       [world = shared_from_this(), &stub](const Request& request) { return world->answer(request, stub); });
 }

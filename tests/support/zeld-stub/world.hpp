@@ -14,18 +14,18 @@
 // them at once); the last inbox snapshot pushed is
 // the inbox that dismissals and permission decisions change (and push again),
 // and the permission asks and questions pushed live are held as the daemon
-// holds them: a decision resolves its ask and an answer sent to the room (Re:
+// holds them: a decision resolves its ask (one on an ask it does not hold is
+// refused, as the daemon refuses it) and an answer sent to the room (Re:
 // "prompt") the questions it quotes, each announced as the daemon announces
-// it; ensure_peer adds a peer. A fixture with "head_size": N has long, live rooms:
-// a head read gives a room's newest N messages (more to page back to) and a
-// pushed room message joins its room. A pushed room_message_mutation changes
-// its room (an upsert puts the message in place or in order, a delete takes it
-// out) and is streamed with the world's next mutation sequence, which every
-// room read reports as the sequence it reflects (a fixture's
-// "mutation_sequence" is where it starts, "account_instance" the instance
-// reads and mutations carry).
-// Every other route of the table answers with its fixture reply, else an
-// empty record of its reply type. A test and demo aid, not a second daemon.
+// it; each event stream opens with every signed-in account's inbox_snapshot
+// (the last one pushed, with the asks and questions held live in it); ensure_peer adds a peer. A fixture with
+// "head_size": N has long, live rooms: a head read gives a room's newest N messages (more to page back to)
+// and a pushed room message joins its room. A pushed room_message_mutation changes its room (an upsert puts
+// the message in place or in order, a delete takes it out) and is streamed with the world's next mutation
+// sequence, which every room read reports as the sequence it reflects (a fixture's "mutation_sequence" is
+// where it starts, "account_instance" the instance reads and mutations carry). Every other route of the table
+// answers with its fixture reply, else an empty record of its reply type. A test and demo aid, not a second
+// daemon.
 
 #include <chrono>
 #include <expected>
@@ -35,6 +35,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "room_messages.hpp"
 #include "zel/json/tree.hpp"
@@ -78,6 +79,13 @@ public:
 private:
   std::mutex mutex_;
   json::Value data_;
+  // An account's inbox as a new event stream gets it: the last snapshot pushed
+  // (else an empty one) with the asks and questions held live added (the
+  // caller holds the lock).
+  json::Value inbox_of(const std::string& profile);
+  std::string inbox_event(const std::string& profile);
+  // Every signed-in account's inbox_snapshot, as each new event stream gets them.
+  std::vector<std::string> inbox_events();
   json::Value* room_of(const std::string& chat);
   // Each room's messages, by chat id (out of the rooms' records).
   std::map<std::string, RoomMessages> messages_;

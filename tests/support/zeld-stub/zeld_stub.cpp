@@ -58,6 +58,7 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
   bool stopped = false;
   std::optional<std::filesystem::path> record_file;
   ZeldStub::Handler handler;
+  ZeldStub::Greeting greeting;
   bool live_events = false;
   bool events_held = false; // the streams keep what is pushed until let go
   // One queue per open event stream; a timer held at "never" is cancelled to wake it.
@@ -208,6 +209,19 @@ struct ZeldStub::Impl : std::enable_shared_from_this<Impl> {
     asio::steady_timer wake(socket.get_executor());
     auto me = std::make_shared<Subscriber>();
     me->wake = &wake;
+    ZeldStub::Greeting greet;
+    {
+      std::lock_guard lock(mutex);
+      greet = greeting;
+    }
+    // Asked without the lock (the greeting reads the world, which pushes
+    // under its own); nothing runs on this thread before the stream joins.
+    if (greet) {
+      for (auto& line : greet()) {
+        if (!line.ends_with('\n')) line += '\n';
+        me->lines.push_back(std::move(line));
+      }
+    }
     {
       std::lock_guard lock(mutex);
       subscribers.push_back(me);
@@ -296,6 +310,11 @@ void ZeldStub::handle_with(Handler handler) {
 void ZeldStub::serve_live_events() {
   std::lock_guard lock(impl_->mutex);
   impl_->live_events = true;
+}
+
+void ZeldStub::greet_streams_with(Greeting greeting) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->greeting = std::move(greeting);
 }
 
 void ZeldStub::hold_events(bool held) {

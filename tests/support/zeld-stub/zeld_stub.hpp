@@ -66,6 +66,10 @@ public:
   // given to push_event from then on.
   void serve_live_events();
   void push_event(std::string line);
+  // Lines each event stream starts with as it opens, before anything pushed
+  // later (a daemon's account state, sent to each new subscriber).
+  using Greeting = std::function<std::vector<std::string>()>;
+  void greet_streams_with(Greeting greeting);
   // While held, the streams keep every line pushed; let go, they send them all
   // at once, as fast as the client reads (a daemon with a burst to send).
   void hold_events(bool held);

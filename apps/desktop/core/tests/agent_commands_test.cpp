@@ -93,8 +93,8 @@ TEST_F(AgentCommandsTest, EachCommandSendsItsRequestAndAnswersFromTheWorld) {
            R"(POST /v1/runtimePermissions {"target":)" + kAda + R"(})", resolved(R"([])")},
           {"decide_runtime_permission", R"({"target":)" + kAda + R"(,"id":"rp-1","outcome":"expired"})",
            R"(POST /v1/decideRuntimePermission {"target":)" + kAda + R"(,"id":"rp-1","outcome":"expired"})",
-           resolved(
-               R"({"request":{"id":"","session_id":"","chat_id":"","agent_session_id":"","turn_id":"","source_message_id":null,"provider":...)")},
+           // An ask the daemon does not hold: refused, with the daemon's reason.
+           rejected(R"({"kind":"Conflict","message":"permission request rp-1 is not pending"})")},
           {"clear_runtime_permission_rules", R"({"target":)" + kAda + R"(})",
            R"(POST /v1/clearRuntimePermissionRules {"target":)" + kAda + R"(})", resolved(R"(2)")},
           {"accounts", R"({})", R"(GET /v1/accounts)",

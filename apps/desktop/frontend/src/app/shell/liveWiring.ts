@@ -13,6 +13,7 @@ import {
 } from "../shared/stores/daemonCache";
 import { hydrateRuntimeGauges, hydrateRuntimePermissions } from "../shared/stores/activityCache";
 import { invalidateParticipantSnapshots } from "../shared/stores/participants";
+import { permissionEventsLost } from "../shared/stores/permissionReads";
 import { migratePersistedCache } from "../shared/stores/persistedCache";
 import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shared/stores/accountCache";
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
@@ -127,6 +128,7 @@ export function eventIntake(
 ) {
   // Events may have been lost in the gap: what they would have changed is read again.
   const resync = () => {
+    permissionEventsLost();
     if (main) {
       resetLaneRevisions();
       resetInboxGenerations();
@@ -163,7 +165,10 @@ export function startLiveWiring(opts: WiringOptions): () => void {
     events.connEvent.listen((status: ConnStatus) => {
       const wasOnline = accountCache.get().connStatus.state === "Online";
       // Back from offline: the stream was subscribed anew, and what came meanwhile is unknown.
-      if (status.state === "Online" && !wasOnline) void deliver(null, { kind: "gap" });
+      if (status.state === "Online" && !wasOnline) {
+        void deliver(null, { kind: "gap" });
+        permissionEventsLost();
+      }
       setConn(status);
       if (status.state === "Online" && !wasOnline) {
         void refresh("reconnect");

@@ -4,7 +4,8 @@
 import type { RuntimeGaugeSnapshot, Target } from "../../../bindings";
 import { api } from "../../../api";
 import { targetOf } from "../session/target";
-import { loadGeneration, single, sliceStore } from "./cacheSlices";
+import { loadGeneration, single, sliceStore, wholeCache } from "./cacheSlices";
+import { endPermissionRead, permissionReadPatch, readStillCurrent, startPermissionRead } from "./permissionReads";
 
 export const activityCache = sliceStore("activity");
 
@@ -20,15 +21,43 @@ export function gaugeOf(g: RuntimeGaugeSnapshot, receivedAt: number) {
   };
 }
 
-// An agent's permission requests as the daemon holds them, newest first.
+// An agent's permission requests as the daemon holds them, newest first, in
+// its list and in its profile's inbox. One read an agent at a time; one asked
+// meanwhile runs after it, since the running one may have been answered
+// before what the new one must see.
+const permissionLoads = new Map<string, { running: Promise<void>; queued: Promise<void> | null }>();
+
 export function hydrateRuntimePermissions(peer: string, target: Target = targetOf(peer)): Promise<void> {
-  return single(`permissions:${peer}`, async () => {
-    const generation = loadGeneration();
+  const held = permissionLoads.get(peer);
+  if (!held) return startPermissionLoad(peer, target);
+  held.queued ??= held.running.then(
+    () => startPermissionLoad(peer, target),
+    () => startPermissionLoad(peer, target),
+  );
+  return held.queued;
+}
+
+function startPermissionLoad(peer: string, target: Target): Promise<void> {
+  const entry = { running: readPermissions(peer, target), queued: null as Promise<void> | null };
+  permissionLoads.set(peer, entry);
+  const done = () => {
+    if (permissionLoads.get(peer) === entry && !entry.queued) permissionLoads.delete(peer);
+  };
+  entry.running.then(done, done);
+  return entry.running;
+}
+
+async function readPermissions(peer: string, target: Target): Promise<void> {
+  const generation = loadGeneration();
+  const read = startPermissionRead(peer);
+  try {
     const list = await api.runtimePermissions(target);
-    if (generation !== loadGeneration()) return;
-    const newest = [...list].sort((a, b) => (b.request?.created_at ?? 0) - (a.request?.created_at ?? 0));
-    activityCache.set((s) => ({ runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: newest } }));
-  });
+    // An answer that is no list says nothing about the asks: what is held stays.
+    if (generation !== loadGeneration() || !readStillCurrent(read) || !Array.isArray(list)) return;
+    wholeCache.set((s) => permissionReadPatch(s, peer, list, read.touched));
+  } finally {
+    endPermissionRead(peer, read);
+  }
 }
 
 // An agent's last gauges; a live gauge that came during the read is kept over the read one.

@@ -46,6 +46,7 @@ import {
 } from "./mentions";
 import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
+import { notePermissionEvent, resetPermissionReads } from "./permissionReads";
 import { planDocumentChanged } from "./planChange";
 import { byTime } from "./messageRun";
 import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
@@ -498,6 +499,7 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "runtime_permission_requested":
     case "runtime_permission_resolved":
+      notePermissionEvent(peer, (k.record as RuntimePermissionRecord | undefined)?.request?.id);
       return permissionPatch(
         s,
         peer,
@@ -650,6 +652,7 @@ export function applyEvent(event: unknown): void {
 export function clearLocalAccountState(): void {
   inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
+  resetPermissionReads();
   resetParticipantScheduler();
   const {
     accountsByProfile,
@@ -682,6 +685,7 @@ export function clearLocalAccountState(): void {
 export function resetDaemonCache(): void {
   inboxItems.set({ readIds: [], doneIds: [] });
   resetWorkCounters();
+  resetPermissionReads();
   resetParticipantScheduler();
   effects = [];
   restartSlices();

@@ -1,0 +1,170 @@
+"""The Inbox following the daemon across a restart: the real window over the stand-in daemon.
+
+    python3 tests/e2e/test_inbox_reconnect.py BUILD_BIN_DIR
+
+Three permission asks, a question and a mention come live; the stand-in is killed and started again
+on the same socket holding one of the asks and nothing else, as a daemon that lost the rest. Within a
+few seconds the Inbox badge, the Inbox list and Home's "Needs attention" show only what it holds. Then
+the daemon settles that ask unannounced, and "Allow once" on it, pressed through the X server, is
+refused: the ask comes back to the list with the daemon's reason. Every check prints one line; the exit
+code is the number of failed checks.
+"""
+
+import json
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from page import Page  # noqa: E402
+from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, SETTLED, ask  # noqa: E402
+from test_screens import message, post, requests  # noqa: E402
+from test_window_close import desktop_pid  # noqa: E402
+from xwindow import X  # noqa: E402
+
+# How long the window may take to show what the restarted daemon holds: its link waits 2 s between tries.
+FOLLOWS_WITHIN_S = 8
+ASKS = [("perm-a", "cargo publish -p zeld", 1797584400000), ("perm-b", "git push origin main", 1797584460000),
+        ("perm-c", "rm -rf ~/src/orvo-desktop", 1797584520000)]
+KEPT = ASKS[1]
+QUESTION = "Which branch should I release from?"
+MENTION = "could you look at the crash report?"
+
+
+def write_world(path, asks=()):
+    """The fixture world; the asks given are held as announced before the daemon (re)started."""
+    with open(WORLD) as f:
+        world = json.load(f)
+    world["account_instance"] = "acct-work"
+    if asks:
+        world["runtime_permissions"] = {"work/zeld": [ask(*a) for a in asks]}
+    with open(path, "w") as f:
+        json.dump(world, f)
+
+
+class Reconnect(Page):
+    shot_prefix = "e2e-reconnect-"
+
+    def __init__(self, driver, checks, run, stand_in, world, x, shots):
+        super().__init__(driver, checks, shots)
+        self.run, self.stand_in, self.world, self.x = run, stand_in, world, x
+
+    def push(self, peer, kind):
+        return post(self.run.sock, "/v1/stub/event", {"peer": peer, "kind": kind}) == 200
+
+    def section(self, label):
+        later = self.by_text("[role=dialog] button", "Not now")
+        if later:
+            self.driver.click(later)
+            self.wait("return !document.querySelector('[role=dialog]')", 5)
+        return self.click_text("nav button.nav-item .nav-label", label)
+
+    def shown(self):
+        """The badge's count, the Inbox rows and Home's lines, as they stand."""
+        self.section("Inbox")
+        self.wait("return !!document.querySelector('.inbox-list')", 5)
+        badge, listed = self.driver.execute(BADGE), self.driver.execute(LISTED)
+        self.section("Home")
+        self.wait("return !!document.getElementById('attention-title')", 5)
+        return badge, listed, self.driver.execute(ATTENTION)
+
+    def until_shown(self, wanted, timeout):
+        """Polls the three views until wanted(badge, listed, home) holds; (held, what was shown last)."""
+        deadline = time.time() + timeout
+        while True:
+            last = self.shown()
+            if wanted(*last) or time.time() > deadline:
+                return wanted(*last), last
+            time.sleep(0.2)
+
+    def before(self):
+        c = self.checks
+        pushed = all(self.push("work/zeld", {"kind": "runtime_permission_requested", "record": ask(*a)}) for a in ASKS)
+        pushed = pushed and self.push("work/zeld", {
+            "kind": "agent_questions_asked", "session": "default", "room": "c-daemon", "task_id": "t-9",
+            "questions": [{"id": "q-live", "prompt": QUESTION, "options": ["main"], "multi_select": False}],
+            "asked_at": 1797584400})
+        mention = message("m-live-1", "c-review", "u-grace", "Grace Hopper", f"@[[u-ada]] {MENTION}", "user")
+        mention["inserted_at"] = mention["updated_at"] = "2026-12-28T10:00:00Z"
+        pushed = pushed and self.push("work/zeld", {"kind": "room_message", "chat_id": "c-review", "message": mention})
+        c.check("the stand-in streams three asks, a question and a mention", pushed)
+        held, last = self.until_shown(lambda badge, listed, home: (
+            badge == 5 and len(listed) == 5 and any("3 approvals waiting on you" in h for h in home) and
+            any("An agent asked a question" in h for h in home)), 20)
+        c.check("before the restart: the badge counts 5, the Inbox lists 5, Home says 3 approvals and a question",
+                held, last)
+
+    def restart(self):
+        c = self.checks
+        self.stand_in.process.kill()
+        self.stand_in.process.wait(timeout=10)
+        write_world(self.world, [KEPT])
+        began = time.time()
+        self.stand_in.start(self.world)
+        held, last = self.until_shown(lambda badge, listed, home: (
+            badge == 1 and len(listed) == 1 and KEPT[1] in listed[0] and
+            any("Waiting for your approval" in h for h in home) and
+            not any("question" in h or "approvals" in h for h in home)), FOLLOWS_WITHIN_S + 10)
+        took = time.time() - began
+        c.check(f"killed and started again holding one ask: within {FOLLOWS_WITHIN_S} s the badge counts 1, the "
+                f"Inbox lists only that ask, Home says one approval and no question ({took:.1f} s)",
+                held and took <= FOLLOWS_WITHIN_S, last)
+        self.section("Inbox")
+        c.check("the question and the mention the daemon no longer holds are gone",
+                not self.shows(QUESTION, 1) and not self.shows(MENTION, 1), self.driver.execute(LISTED))
+        self.shot("after-restart")
+
+    def refused(self):
+        c = self.checks
+        # The daemon settles the ask without a word reaching the window.
+        post(self.run.sock, "/v1/stub/world", {"key": "runtime_permissions", "value": {"work/zeld": []}})
+        self.section("Inbox")
+        self.click_text(".inbox-list [role=option] *", KEPT[1]) or self.click_text(".inbox-list [role=option]", KEPT[1])
+        time.sleep(SETTLED)
+        at = self.driver.execute(BUTTON_AT, "Allow once")
+        c.check("Allow once on the kept ask is on screen", bool(at))
+        if not at:
+            return
+        before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
+        self.x.click(*at)
+        reason = f"permission request {KEPT[0]} is not pending"
+        said = self.wait("return document.querySelector('.inbox-detail [role=alert]')?.innerText || ''", 10)
+        made = requests(self.run.record, "/v1/decideRuntimePermission")[before:]
+        c.check("the decision reached the daemon", [(m.get("id"), m.get("outcome")) for m in made] ==
+                [(KEPT[0], "allow_once")], made)
+        c.check("its refusal is shown with the daemon's reason", reason in (said or ""), said)
+        listed = self.driver.execute(LISTED)
+        c.check("and the ask is back in the list, counted on the badge",
+                len(listed) == 1 and KEPT[1] in listed[0] and self.driver.execute(BADGE) == 1,
+                [listed, self.driver.execute(BADGE)])
+        self.shot("refused")
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    checks = Checks()
+    with WindowRun(bin_dir, "zel-e2e-reconnect-", screen="1600x1000x24") as run:
+        world = run.path("world.json")
+        write_world(world)
+        stand_in = run.serve(world, record=True)
+        driver = run.open_window(window_size=(1400, 900))
+        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+        x = X()
+        try:
+            x.wait_window(desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), "Zel")
+            shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
+            os.makedirs(shots, exist_ok=True)
+            page = Reconnect(driver, checks, run, stand_in, world, x, shots)
+            checks.run((page.before, page.restart, page.refused))
+        finally:
+            x.close_display()
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_inbox_reconnect.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
