@@ -41,6 +41,7 @@ const people = [
 type Held = ReturnType<typeof message>;
 function daemon(messages: Held[]) {
   const held = [...messages];
+  const state = { sequence: 1 };
   const sorted = () => held.sort((a, b) => a.inserted_at.localeCompare(b.inserted_at) || a.id.localeCompare(b.id));
   const slice = (end: number) => {
     const from = Math.max(0, end - 100);
@@ -50,7 +51,7 @@ function daemon(messages: Held[]) {
       next_cursor: from > 0 ? `before:${page[0].id}` : null,
       has_more: from > 0,
       account_instance: "acct",
-      last_included_mutation_sequence: 1,
+      last_included_mutation_sequence: state.sequence,
     };
   };
   const head = () => ({ chat_id: "r1", ...slice(held.length), recovery: { state: "idle" } });
@@ -58,7 +59,23 @@ function daemon(messages: Held[]) {
     const at = sorted().findIndex((m) => `before:${m.id}` === cursor);
     return { ...slice(at), page: 1, total_pages: 1, limit: 100 };
   };
-  return { held, sorted, head, below };
+  // A change as the daemon makes it: to what it holds, streamed with the next sequence.
+  const change = (id: string, content: string | null) => {
+    const at = held.findIndex((m) => m.id === id);
+    const edited = { ...held[at], content: content ?? "" };
+    if (content === null) held.splice(at, 1);
+    else held[at] = edited;
+    state.sequence++;
+    const mutation =
+      content === null
+        ? { kind: "delete", chat_id: "r1", message_id: id }
+        : { kind: "upsert", chat_id: "r1", message: edited };
+    applyEvent({
+      peer: "human/default",
+      kind: { kind: "room_message_mutation", account_instance: "acct", sequence: state.sequence, mutation },
+    } as never);
+  };
+  return { held, sorted, head, below, change };
 }
 
 function open(room: ReturnType<typeof daemon>, sentAt: number): FakeShell {
@@ -179,6 +196,31 @@ describe("the mark of a send the list does not show", () => {
     const i = window.indexOf("m-sent");
     expect(window.slice(i - 1, i + 2)).toEqual(order.slice(at - 1, at + 2));
     expect(window.length).toBeLessThanOrEqual(1000);
+  });
+
+  it("reaches it across changes made while it reads: a delete stays, an edit shows", async () => {
+    const room = longRoom();
+    const shell = open(room, now - 2 * DAY);
+    await show();
+    await send();
+    let changed = false;
+    shell.answer("room_messages", (args?: Record<string, unknown>) => {
+      const cursor = String((args?.query as { cursor: string }).cursor);
+      // On the last stretch, before a page is read, messages the pages before it brought change.
+      if (cursor === "before:m00600" && !changed) {
+        changed = true;
+        room.change("m00850", null);
+        room.change("m00750", "edited while read");
+      }
+      return room.below(cursor);
+    });
+    await press();
+    expect(inWindow()).toBe(true);
+    expect(mark()).toBeNull();
+    const window = daemonCache.get().roomMessagesByChat.r1;
+    expect(changed).toBe(true);
+    expect(window.map((m) => m.id)).not.toContain("m00850");
+    expect(window.find((m) => m.id === "m00750")?.content).toBe("edited while read");
   });
 
   it("reaches a send newer than the window from 1,500 back in one press", async () => {

@@ -1,10 +1,15 @@
 // Where the user's own send lies in its room, as the daemon's time puts it,
-// and the walk that brings it into the window: read toward it, a page at a
-// time through the room's loaders, for as long as each read gets closer.
+// and the walk that brings it into the window: read toward it through the
+// room's loaders, for as long as each read gets closer.
 
 import type { RoomMessage } from "../../bindings";
 import { byTime } from "../shared/stores/messageRun";
-import { loadMoreRoomMessages, loadNewerRoomMessages, messagesCache, roomModelOf } from "../shared/stores/roomMessages";
+import {
+  loadNewerRoomMessages,
+  loadOlderRoomMessagesToward,
+  messagesCache,
+  roomModelOf,
+} from "../shared/stores/roomMessages";
 import type { RoomModel } from "../shared/stores/roomModel";
 
 export type Side = "above" | "below";
@@ -51,9 +56,9 @@ const beyond = (place: Place, window: readonly Place[], side: Side) =>
 const STALLS = 10;
 
 // Reads toward the message until the window holds it: older pages by the
-// cursor below the window, or newer ones down from the nearest place above
-// it, each read through the loaders as a press of "Load older messages" or
-// "Load newer messages" would. Ends when the window holds it, when the
+// cursor below the window down to its page (a window's worth a read), or
+// newer ones down from the nearest place above it as "Load newer messages"
+// reads them. Ends when the window holds it, when the
 // message no longer lies beyond the window, when the loaders have nothing
 // more to read that way (or STALLS loads bring the window no further), or
 // when `wanted` says the user no longer follows it. `known`: where it was
@@ -81,7 +86,9 @@ export async function walkToMessage(
     if (!side || !beyond(place, w, side)) return;
     const before = ends();
     const model = roomModelOf(chat);
-    await (side === "above" ? loadMoreRoomMessages(chat, profile) : loadNewerRoomMessages(chat, profile));
+    await (side === "above"
+      ? loadOlderRoomMessagesToward(chat, profile, place as RoomMessage)
+      : loadNewerRoomMessages(chat, profile));
     if (ends() !== before) stalls = 0;
     else if (roomModelOf(chat) === model || ++stalls >= STALLS) return;
   }
