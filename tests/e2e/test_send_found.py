@@ -112,9 +112,9 @@ return i < 0 ? null : [rows[i - 1]?.dataset.message || null, rows[i].dataset.mes
 class SendFound(Page):
     shot_prefix = "e2e-send-found-"
 
-    def __init__(self, driver, checks, shots, x):
+    def __init__(self, driver, checks, shots, x, messages):
         super().__init__(driver, checks, shots)
-        self.x = x
+        self.x, self.messages = x, messages
 
     def send(self, text):
         """Sends the text from the composer, naming the room's agent."""
@@ -124,8 +124,9 @@ class SendFound(Page):
         self.driver.type(box, ENTER)
         self.driver.type(box, text + ENTER)
 
-    def found(self, messages):
+    def found(self):
         c = self.checks
+        messages = self.messages
         self.click_text("button.room-open .truncate", TITLE)
         self.click_text(".room-head button", "Hide participants", 1)
         newest = messages[-1]["id"]
@@ -153,8 +154,9 @@ class SendFound(Page):
         time.sleep(0.5)
         state = self.driver.execute("return window.__sentWatch")
         reached = state["reached"]
+        took = "never" if reached is None else f"{reached / 1000:.1f} s"
         c.check(f"pressing the mark brings the sent message on screen within {REACH_S:.0f} s "
-                f"({presses} presses, {reached and reached / 1000:.1f} s)",
+                f"({presses} presses, {took})",
                 reached is not None and reached <= REACH_S * 1000, [presses, state["words"], self.body()[-300:]])
         slow = [p for p in state["presses"] if p["answered"] is None or p["answered"] > ANSWER_S * 1000]
         c.check(f"each press is answered within {ANSWER_S:.0f} s "
@@ -184,8 +186,8 @@ def main(bin_dir):
         x = X()
         try:
             x.wait_window(desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), "Zel")
-            page = SendFound(driver, checks, shots, x)
-            checks.run((lambda: page.found(messages),))
+            page = SendFound(driver, checks, shots, x, messages)
+            checks.run((page.found,))
         finally:
             x.close_display()
     return checks.failed
