@@ -58,11 +58,11 @@ const STALLS = 10;
 // Reads toward the message until the window holds it: older pages by the
 // cursor below the window down to its page (a window's worth a read), or
 // newer ones down from the nearest place above it as "Load newer messages"
-// reads them. Ends when the window holds it, when the
-// message no longer lies beyond the window, when the loaders have nothing
-// more to read that way (or STALLS loads bring the window no further), or
-// when `wanted` says the user no longer follows it. `known`: where it was
-// last seen, for a send the model no longer holds.
+// reads them. Ends when the window holds it, when the message no longer lies
+// beyond the window, when the loaders have nothing more to read that way (or
+// STALLS loads bring the window no further), or when `wanted` says the user
+// no longer follows it. `known`: where it was last seen, for a send the model
+// no longer holds.
 export async function walkToMessage(
   chat: string,
   profile: string,
