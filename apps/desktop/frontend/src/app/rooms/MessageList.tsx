@@ -31,6 +31,7 @@ import {
   type MessageFilter,
   type MessageType,
 } from "../shared/rooms/messageText";
+import { heldPlace, sideOf, walkToMessage, type Place } from "./sentPlace";
 import { VirtualList, type Reveal } from "./VirtualList";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
@@ -377,14 +378,20 @@ export async function loadPassing(
 
 // The user's latest send in the room: brought into view where it lies, again
 // when the daemon's copy moves it, or, while it lies outside the window, a
-// mark that pages to it. `held`: the messages the list holds (null: an
-// agent's own chat, which the room's sends never reach).
+// mark that says on which side and reads toward it. `held`: the messages the
+// list holds (null: an agent's own chat, which the room's sends never reach).
 function useSentMessage(chat: string, profile: string, held: RoomMessage[] | null, shown: RoomMessage[]) {
   const id = useStore(sendsToShow, (s) => (held ? (s.byChat[chat] ?? null) : null));
-  const hasNewer = useStore(messagesCache, (s) => !!s.roomMsgHasNewerByChat[chat]);
+  const model = useStore(messagesCache, (s) => (id ? s.roomModelByChat[chat] : undefined));
   const at = id ? shown.find((m) => m.id === id)?.inserted_at : undefined;
   const away = !!id && !held?.some((m) => m.id === id);
   const reveal = useMemo<Reveal | null>(() => (id && at ? { key: id } : null), [id, at]);
+  // Where the daemon's time puts it, as the room's model holds it; once no
+  // copy is held (a read that went past it), where it was seen last.
+  const place = useMemo(() => (id ? heldPlace(model, id) : null), [model, id]);
+  const [seen, setSeen] = useState<Place | null>(null);
+  if (place && (place.id !== seen?.id || place.inserted_at !== seen.inserted_at)) setSeen(place);
+  const known = place ?? (seen?.id === id ? seen : null);
   const [late, setLate] = useState<string | null>(null);
   useEffect(() => {
     if (!away || !id) return;
@@ -395,19 +402,17 @@ function useSentMessage(chat: string, profile: string, held: RoomMessage[] | nul
   const release = useCallback(() => sendShown(chat), [chat]);
   const go = async () => {
     if (!id) return;
-    const isSent = (m: RoomMessage) => m.id === id;
-    const inWindow = () => (messagesCache.get().roomMessagesByChat[chat] ?? []).some(isSent);
     setGoing(true);
     try {
-      if (messagesCache.get().roomMsgHasNewerByChat[chat]) await loadPassing("newer", chat, profile, isSent);
-      if (!inWindow()) await loadPassing("older", chat, profile, isSent);
+      await walkToMessage(chat, profile, id, known, () => sendsToShow.get().byChat[chat] === id);
     } catch {
       // The mark stays for another try.
     } finally {
       setGoing(false);
     }
   };
-  const mark = away && late === id ? (hasNewer ? "Sent, shown below" : "Sent, shown above") : null;
+  const side = away && late === id && known && held ? (sideOf(known, held) ?? "above") : null;
+  const mark = side === "below" ? "Sent, shown below" : side ? "Sent, shown above" : null;
   return { reveal, mark, going, go, release };
 }
 

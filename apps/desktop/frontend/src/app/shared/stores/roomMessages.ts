@@ -23,6 +23,7 @@ import {
   windowOf,
   type RoomInput,
   type RoomModel,
+  WINDOW_LIMIT,
 } from "./roomModel";
 
 // The open rooms' message windows.
@@ -496,6 +497,40 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
     if (next.kind === "held") await deliver(chat, { kind: "older", keep });
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+  });
+}
+
+// Older messages toward a place below the window (a message the user
+// follows): the pages below it by cursor down to the page that reaches the
+// place, at most a window's worth, asked and taken as one read, so that the
+// window moves the whole way at once. Otherwise (held, numbered pages, a walk
+// from the head) as loadMoreRoomMessages.
+export function loadOlderRoomMessagesToward(chat: string, profile: string, place: RoomMessage): Promise<void> {
+  return inTurn(chat, async () => {
+    const next = nextOlder(roomModelOf(chat));
+    if (next.kind !== "page" || !next.cursor) {
+      if (next.kind === "held") await deliver(chat, { kind: "older" });
+      else if (next.kind === "page") await readPage(chat, profile, next, false);
+      else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+      return;
+    }
+    const pages = await read(chat, async () => {
+      const messages: RoomMessage[] = [];
+      let cursor = next.cursor;
+      let seq = Infinity;
+      let page: RoomMessagePage | null = null;
+      for (let i = 0; i < WINDOW_LIMIT / PAGE_SIZE && cursor; i++) {
+        page = await api.roomMessages(profile, chat, query(cursor));
+        messages.push(...(page.messages ?? []));
+        seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
+        const reached = (page.messages ?? []).some((m) => byTime(m, place) <= 0);
+        cursor = !reached && page.has_more ? (page.next_cursor ?? "") : "";
+      }
+      return page && { ...page, messages, last_included_mutation_sequence: seq };
+    });
+    if (pages?.answer)
+      await deliver(chat, { kind: "page", page: pages.answer, ask: pages.id, from: next.from, catchUp: false });
+    else if (pages) await deliver(chat, { kind: "failed", id: pages.id });
   });
 }
 
