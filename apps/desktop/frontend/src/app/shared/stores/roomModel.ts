@@ -403,8 +403,7 @@ function gap(m: RoomModel): RoomModel {
       }))
     : m.runs;
   const ladder = m.ladder.some((l) => numbered(l.before)) ? m.ladder.filter((l) => !numbered(l.before)) : m.ladder;
-  const emptyBefore = numbered(m.emptyBefore) ? null : m.emptyBefore;
-  return { ...m, runs, ladder, emptyBefore, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
+  return { ...m, runs, ladder, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
@@ -517,7 +516,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
         links: {},
         after: null,
       };
-      return { ...m, runs: [first], view: { run: 0, top: null } };
+      return { ...m, runs: [first], view: { run: 0, top: null }, emptyBefore: null };
     }
     if (!run.atHead || run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
     return putRun(m, last, { ...run, copies: [...run.copies, c] });
@@ -561,8 +560,16 @@ function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) =
   const gone = (c: Copy) => c.m.id !== id;
   const all = m.runs.map((run) => current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }));
   const runs = all.filter((run) => run.copies.length > 0);
-  const emptied = all.length === 1 && !runs.length && all[0].atHead ? all[0].before : m.emptyBefore;
-  return settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone), emptyBefore: emptied }, m);
+  const out = settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone) }, m);
+  return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
+}
+
+// Every run deleted away: the room's last run says what lies below. With
+// nothing below, the room is empty and new messages start it; else its head
+// is read again (nothing held can be paged from), and new messages wait for it.
+function emptied(m: RoomModel, last: Run): RoomModel {
+  if (last.atHead && last.before?.hasMore === false) return { ...m, emptyBefore: last.before };
+  return { ...m, awaiting: true };
 }
 
 // After runs were dropped or merged, the view follows its run, else goes to the newest.
@@ -622,11 +629,10 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
     const news = !sameInstance || seq > model.sequence;
     const since = { tick: Math.max(model.sequenceTick, 0), epoch: model.epoch };
     const known = model.sequenceTick >= 1;
-    const made = !sameInstance
-      ? { tick: model.tick, epoch: model.epoch }
-      : news && known
-        ? (model.gapSince ?? since)
-        : null;
+    // A gap since the last change taken: the head may be one the daemon made
+    // before the gap began and pushed again to the new stream; it closes nothing.
+    if (sameInstance && news && model.gapSince) return model;
+    const made = !sameInstance ? { tick: model.tick, epoch: model.epoch } : news && known ? since : null;
     const tick = made ? made.tick : model.sequenceTick;
     // Perhaps made before this model's first input (no change taken here
     // yet): what came between it and the stream's first message was never
@@ -640,10 +646,7 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   // (A read's answer behind a change taken since stands where it was asked:
   // the change's copy, held, is newer than what it brings.)
   if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
-  m = { ...m, headTick: ask.tick };
-  if (m.instance && instance && m.instance !== instance)
-    m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick };
-  else if (!m.instance && instance) m = { ...m, instance };
+  m = freshStart({ ...m, headTick: ask.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
   if (seq > m.sequence)
@@ -661,9 +664,10 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
 }
 
-function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
-  if (m.runs.length || !m.awaiting) return m;
-  const instance = String(snap.account_instance ?? "") || m.instance;
+function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
+  if (model.runs.length || !model.awaiting) return model;
+  const instance = String(snap.account_instance ?? "") || model.instance;
+  const m = freshStart(model, instance);
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1, -1);
   if (!copies.length) return m;
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
@@ -679,6 +683,21 @@ function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
     after: null,
   };
   return { ...m, instance, runs: [run], view: { run: 0, top: null } };
+}
+
+// Another account instance's data comes only into a model started over: its
+// sequence and deletes count for the instance they came under alone.
+function freshStart(m: RoomModel, instance: string): RoomModel {
+  if (!instance || m.instance === instance) return m;
+  if (!m.instance) return { ...m, instance };
+  return {
+    ...emptyRoom(instance),
+    tick: m.tick,
+    epoch: m.epoch,
+    asks: m.asks,
+    gapTick: m.gapTick,
+    headTick: m.headTick,
+  };
 }
 
 // Joins a read into the model: the runs it meets (their copies in its span,
@@ -833,13 +852,14 @@ function joinRead(
   };
   const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
   if (!copies.length) {
-    const out = { ...m, ladder, runs: kept, emptyBefore: kept.length ? m.emptyBefore : hole ? null : read.before };
+    const empty = !kept.length && !hole && read.before.hasMore === false ? read.before : null;
+    const out = { ...m, ladder, runs: kept, emptyBefore: empty };
     return current ? settleView({ ...out, awaiting: false, waiting: [] }, m) : settleView(out, m);
   }
   // Runs stay in the room's order.
   const runs = [...kept, run].sort((a, b) => byCopy(a.copies[0], b.copies[0]));
   const at = runs.indexOf(run);
-  let out: RoomModel = { ...m, runs, ladder };
+  let out: RoomModel = { ...m, runs, ladder, emptyBefore: null };
   if (current) out = { ...out, awaiting: false, waiting: [] };
   // The view goes with its run: into the joined one, or stays on one kept
   // apart; a view that follows the newest follows the head.
@@ -912,9 +932,10 @@ function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): Ro
   // Numbered pages move on as new messages come: one that holds nothing below
   // the place is too new (a message came that was not counted), and the next one is asked next.
   if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
+    // The place moves on wherever it is kept: the run's old end and the ladder.
     const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
-    if (into !== undefined) return putRun(m, into, { ...m.runs[into], before: next });
-    return { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
+    const moved = { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
+    return into === undefined ? moved : putRun(moved, into, { ...m.runs[into], before: next });
   }
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
