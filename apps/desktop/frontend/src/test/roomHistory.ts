@@ -23,7 +23,7 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { CATCH_UP_PAGES, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import { CATCH_UP_PAGES, checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
@@ -294,6 +294,7 @@ function withinBounds() {
   if (!model) return;
   expect(copiesHeld(model), "message copies one room holds").toBeLessThanOrEqual(ROOM_COPIES_LIMIT);
   if (Array.isArray(model.runs)) expect(model.runs.length, "runs of one room").toBeLessThanOrEqual(ROOM_RUNS_LIMIT);
+  for (const [chat, m] of Object.entries(s.roomModelByChat)) expect(checkRoom(m), `the model of ${chat}`).toEqual([]);
 }
 
 // One history: the room starts with `seeded` messages; then the steps; then

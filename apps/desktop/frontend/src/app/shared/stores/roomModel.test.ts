@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
 import {
+  checkRoom,
   emptyRoom,
   nextNewer,
   nextOlder,
@@ -62,7 +63,13 @@ const head = (from: number, to: number, seq = 0, instance = "acct") =>
   read((id) => ({ kind: "head", ask: id, snapshot: headOf(from, to, seq, instance) as never }));
 const page = (from: number, to: number, below: number, catchUp = false) =>
   read((id) => ({ kind: "page", ask: id, page: pageOf(from, to) as never, from: msg(below).id, catchUp }));
-const play = (inputs: RoomInput[], model = emptyRoom()) => inputs.reduce(stepRoom, model);
+// Every step keeps the model's invariants.
+const checked = (model: RoomModel, input: RoomInput) => {
+  const next = stepRoom(model, input);
+  expect(checkRoom(next), `after a "${input.kind}" input`).toEqual([]);
+  return next;
+};
+const play = (inputs: RoomInput[], model = emptyRoom()) => inputs.reduce(checked, model);
 const ids = (model: ReturnType<typeof play>) => windowOf(model).map((m) => m.id);
 const span = (model: ReturnType<typeof play>) => [ids(model)[0], ids(model).at(-1), ids(model).length];
 const live = (i: number): RoomInput => ({ kind: "message", message: msg(i) });

@@ -341,6 +341,56 @@ export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
 }
 
+// What always holds of a model (the top comment says why): the broken ones,
+// each named; none for a sound model.
+export function checkRoom(m: RoomModel): string[] {
+  const out: string[] = [];
+  const fail = (what: string) => out.push(what);
+  const sorted = (copies: readonly Copy[]) => copies.every((c, i) => i === 0 || byCopy(copies[i - 1], c) < 0);
+  const seen = new Set<string>();
+  let total = m.waiting.length;
+  m.runs.forEach((run, i) => {
+    const name = `run ${i}`;
+    total += run.copies.length + run.below.length;
+    if (!run.copies.length) fail(`${name} is empty`);
+    if (!sorted(run.copies)) fail(`${name} is out of order`);
+    for (const c of run.copies) {
+      if (seen.has(c.m.id)) fail(`${name} holds ${c.m.id} twice`);
+      seen.add(c.m.id);
+    }
+    const next = m.runs[i + 1];
+    if (next && run.copies.length && next.copies.length && byCopy(run.copies.at(-1)!, next.copies[0]) >= 0)
+      fail(`${name} reaches into the run above it`);
+    if (run.atHead && i !== m.runs.length - 1) fail(`${name} is at the head but not the newest`);
+    if (run.atHead && run.after) fail(`${name} is at the head with a message above it`);
+    if (run.after && run.copies.length && byTime(run.after, run.copies.at(-1)!.m) <= 0)
+      fail(`${name} names a message above it that is not`);
+    if (run.epoch > m.epoch) fail(`${name} is of a gap count to come`);
+    if (!sorted(run.below) || run.below.length > BELOW_LIMIT) fail(`${name} keeps below it out of order or too many`);
+    if (run.below.length && run.copies.length && byCopy(run.below.at(-1)!, run.copies[0]) >= 0)
+      fail(`${name} keeps below it a copy that is not below`);
+    const ids = new Set(run.copies.map((c) => c.m.id));
+    if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
+  });
+  if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
+  if (total > ROOM_COPY_LIMIT + RUN_LIMIT * BELOW_LIMIT + WAITING_LIMIT) fail("more copies than the bounds");
+  if (m.runs.length ? m.view.run < 0 || m.view.run >= m.runs.length : m.view.run !== -1)
+    fail("the view shows no run held");
+  if (m.waiting.length && !m.awaiting) fail("messages wait with no gap open");
+  if (!sorted(m.waiting) || m.waiting.length > WAITING_LIMIT) fail("waiting out of order or too many");
+  if (Object.keys(m.deleted).length > TOMBSTONE_LIMIT) fail("more tombstones than TOMBSTONE_LIMIT");
+  const held = [...m.waiting, ...m.runs.flatMap((r) => [...r.copies, ...r.below])];
+  for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
+  if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
+  if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
+  if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
+    fail("the ladder is out of order");
+  for (const [id, a] of Object.entries(m.asks)) if (a.tick > m.tick || a.epoch > m.epoch) fail(`ask ${id} is to come`);
+  if (Math.max(m.headTick, m.sequenceTick, m.gapTick) > m.tick) fail("a tick to come");
+  if (m.gapSince && m.gapSince.tick < m.sequenceTick) fail("the first gap since the sequence came before it");
+  return out;
+}
+
 // One input into a room's model. Pure: the model given is never changed.
 export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
   const m = { ...model, tick: model.tick + 1 };
@@ -437,7 +487,10 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
   const m: RoomModel = {
     ...model,
     runs: model.runs
-      .map((run) => ({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }))
+      .map((run) => {
+        const copies = run.copies.filter(gone);
+        return { ...run, copies, below: run.below.filter(gone), links: pruneLinks(run.links, copies) };
+      })
       .filter((run) => run.copies.length > 0),
     waiting: model.waiting.filter(gone),
   };
@@ -558,7 +611,9 @@ function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) =
     deleted = without(deleted, oldest);
   }
   const gone = (c: Copy) => c.m.id !== id;
-  const all = m.runs.map((run) => current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }));
+  const all = m.runs.map((run) =>
+    current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone), links: without(run.links, id) }),
+  );
   const runs = all.filter((run) => run.copies.length > 0);
   const out = settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone) }, m);
   return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
