@@ -311,6 +311,7 @@ const openRooms = new Map<string, { chat: string; profile: string; views: number
 // A room on screen that waits for a head (after a gap, a cut, a failed read)
 // always has a head read on its way: one starts when none is.
 export function keepHeadReadsGoing(daemonEvents = false): void {
+  pruneLoaders();
   for (const [key, open] of openRooms) {
     const model = roomModelOf(open.chat);
     const plan = readAgain(model);
@@ -424,6 +425,24 @@ export function followOpenRoom(chat: string, profile: string): () => void {
     if (--open.views === 0) openRooms.delete(key);
   };
 }
+
+// What the loaders keep of a room holds for the account state it began in, and
+// for a room still held (its model kept, or on screen), as the models do: the
+// rest goes, whatever read of it never ended.
+function pruneLoaders(): void {
+  const now = `${loadGeneration()}|`;
+  const models = wholeCache.get().roomModelByChat;
+  const held = (key: string) => openRooms.has(key) || key.slice(key.indexOf(":") + 1) in models;
+  for (const key of readingAgain.keys())
+    if (!key.startsWith(now) || !openRooms.has(key.slice(now.length))) readingAgain.delete(key);
+  for (const [key, wait] of waits) if (wait.generation !== loadGeneration() || !held(key)) waits.delete(key);
+  for (const keys of [rereadsQueued, inFlight, pagingByChat])
+    for (const key of keys.keys()) if (!key.startsWith(now)) keys.delete(key);
+}
+
+// How many entries the loaders keep, over all rooms (for the tests of their bounds).
+export const loaderEntries = () =>
+  readingAgain.size + waits.size + rereadsQueued.size + inFlight.size + pagingByChat.size + openRooms.size;
 
 // Reads the head of the open rooms again (of the one room `chat` when given
 // and open). Asked again while a load of that room runs, it reads once after it.

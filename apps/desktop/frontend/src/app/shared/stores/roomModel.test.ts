@@ -14,7 +14,18 @@ import {
   type RoomInput,
   type RoomModel,
 } from "./roomModel";
-import { APP_COPY_LIMIT, roomInputPatch } from "./roomMessages";
+import {
+  APP_COPY_LIMIT,
+  applyRoomInputs,
+  followOpenRoom,
+  hydrateRoomMessages,
+  loaderEntries,
+  roomEventsLost,
+  roomInputPatch,
+} from "./roomMessages";
+import { clearLocalAccountState, resetDaemonCache } from "./daemonCache";
+import { installFakeShell, tick } from "../../../test/fakeShell";
+import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
@@ -533,5 +544,33 @@ describe("bounds", () => {
     expect(ids(model)[0]).toBe(top);
     // Once the room holds what its bounds let it, a cycle costs the same however many came before.
     expect(Math.min(...times.slice(-3))).toBeLessThan(1.5 * Math.min(...times.slice(3, 6)) + 50);
+  });
+});
+
+describe("the loaders", () => {
+  it("keep what they hold per account state and per room held, however many switches leave reads unanswered", async () => {
+    resetDaemonCache();
+    const shell = installFakeShell();
+    const never = () => new Promise(() => {});
+    for (const command of ["refresh_room_messages", "room_message_snapshot", "room_messages"])
+      shell.answer(command, never);
+    try {
+      for (let i = 0; i < 20; i++) {
+        const stop = followOpenRoom("c", "default");
+        // A head read that never ends, a reader kept across a gap whose run is read again (never ending
+        // either), and a head read queued behind the first.
+        void hydrateRoomMessages("c", "default");
+        const back = Array.from({ length: 16 }, (_, k) => page(1900 - k * 100, 2000 - k * 100, 2000 - k * 100)).flat();
+        const inputs = [...head(2000, 2100), ...back, { kind: "gap" }, ...head(2010, 2110)] as RoomInput[];
+        applyRoomInputs(inputs.map((input) => ({ roomInput: { chat: "c", input } })));
+        roomEventsLost(null);
+        await tick();
+        expect(loaderEntries(), `entries after ${i} switches`).toBeLessThanOrEqual(6);
+        stop();
+        clearLocalAccountState();
+      }
+    } finally {
+      setShellInterface(null);
+    }
   });
 });
