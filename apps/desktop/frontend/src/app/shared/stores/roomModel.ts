@@ -4,18 +4,65 @@
 // own send, a move of the view), and `stepRoom` folds inputs into the model in
 // the order the page received them. The model is plain data held in the store.
 //
-// The model holds runs of messages. A run is one unbroken stretch of the room:
-// a daemon read (a head, or a page by cursor) proved it, and live events keep
-// it so while the stream has had no gap since. Between two runs there is an
-// explicit boundary, the cursor the daemon gave for the older end of the newer
-// one, and paging crosses it by reading. Each copy of a message carries the
-// mutation sequence it is current to, so whichever of an event and a read
-// comes first, the newer copy wins; deletes leave a tombstone for reads asked
-// before them.
+// What each field means, and what always holds of it (`checkRoom` checks what
+// can be seen in one model; the rest is how each step keeps it):
 //
-// After a gap (a resync, a cut backlog, a new subscription) nothing held is
-// current: new messages wait, and the next head read asked since replaces what
-// it covers; the rest is dropped and read again by cursor when paged to.
+// The model
+// - `instance`: the account instance all it holds came from. `sequence` (the
+//   highest mutation sequence taken) and `deleted` (a tombstone per deleted
+//   message: the sequence of its delete) count for it alone; another
+//   instance's data comes only into a model started over (`freshStart`).
+// - `tick`: inputs taken; `epoch`: gaps in the stream so far. Every ask,
+//   `headTick`, `sequenceTick` and `gapTick` lie at or before them.
+// - `awaiting`: nothing says the held copies are current (a gap, the first
+//   read, or a head deleted away with more below): new messages wait in
+//   `waiting`, in order, at most WAITING_LIMIT (past it the gap begins
+//   again), until a head read asked since answers. `waiting` is empty otherwise.
+// - `runs`: the room's stretches held, oldest first, none empty, none
+//   reaching into the next, no message in two; at most RUN_LIMIT; only the
+//   newest may be at the head. `view` shows one of them (-1: none held).
+// - No copy held is at or below its message's tombstone.
+// - `emptyBefore`: with no run held, the room's known end below (a boundary
+//   with nothing more); null whenever a run is held.
+// - `asks`: the reads on their way, with when and in which gap count they
+//   were asked: one asked before the latest gap vouches for nothing.
+// - `headTick`: when the latest head applied was asked; one asked earlier knows less.
+// - `gapSince`: the first gap since `sequence` was taken (never before
+//   `sequenceTick`). A pushed head closes a gap only when it is proven made
+//   after the gap began: a head read asked since, or a sequence no higher
+//   than one taken after the gap (the daemon pushes its retained head to a
+//   new stream, made perhaps before the gap); none while `gapSince` is set.
+// - `ladder`: places to read from, in the room's order, one per message, at
+//   most LADDER_LIMIT. A place names a message and what reads below it (a
+//   cursor, or a page number counted when `arrivals` messages had come, each
+//   hundred since moving it a page on); a page that shows a numbered place
+//   too new moves it on wherever it is kept. A gap drops numbered places.
+//
+// A run
+// - `copies`: oldest first; each proven contiguous with its neighbours by one
+//   read, or by live events with no gap since (`epoch`, the gap count its read
+//   was asked in, equal to the model's). A run of an older gap count (or with
+//   `stale`) is not current: a head read since replaces what it covers, and
+//   the rest goes, but for the reader's part below the head, which stays on
+//   screen and is read again from the nearest place above (`readAgain`).
+// - `before`: the boundary below the oldest copy, and only that run's: it goes
+//   with that end (null: not known, walked to from the head).
+// - `atHead`: it ends at the room's newest message; new messages join it.
+// - `sequence`: every copy is current to it at least.
+// - `below`: live copies older than the oldest, at most BELOW_LIMIT, for the
+//   page that reaches them; `cut`, the newest of what went from the old end
+//   or from `below`: a read asked before it came cannot vouch for its span up
+//   to there.
+// - `links`: the boundary below each held message a read started at, so
+//   trimming the old end can stop at one.
+// - `after`: the message just above the newest, when a read proved the run
+//   reaches it; null at the head.
+// - `stale`: in a run that joined one kept across a gap, the newest copy no
+//   read since vouches for: current above it, read again from there.
+//
+// Each copy carries the mutation sequence it is current to, so whichever of
+// an event and a read comes first, the newer copy wins; deletes leave a
+// tombstone for reads asked before them.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
 import { byTime } from "./messageRun";
@@ -77,28 +124,17 @@ export interface Link {
 const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
 const linkAt = (m: RoomMessage, before: Boundary): Link => ({ id: m.id, at: m.inserted_at, before });
 
+// The fields' meaning and what holds of them: the top comment.
 export interface Run {
-  copies: Copy[]; // oldest first
+  copies: Copy[];
   before: Boundary | null;
-  // Ends at the room's newest message: new messages join it.
   atHead: boolean;
-  // The gap count when the read that proved it was asked; current while it equals the room's.
   epoch: number;
-  // The mutation sequence every copy in it is current to, at least.
   sequence: number;
-  // Live copies older than the run's oldest (late ones), for the page that reaches them.
   below: Copy[];
-  // The boundary before each message a read started at: trimming the old end stops at one.
   links: Record<string, Boundary>;
-  // The message just above the run's newest, when a read below it proved the
-  // run reaches it (a page starting there meets the run); null when not known.
   after: RoomMessage | null;
-  // The newest copy dropped from its old end or from `below` (since: the
-  // latest of what went): a read asked before that came cannot vouch for
-  // its span up to there, since it counted on those copies.
   cut?: Copy | null;
-  // The newest copy no read since the latest gap vouches for, in a run that
-  // joined one kept across it: current above it, read again from there.
   stale?: RoomMessage | null;
 }
 
@@ -119,27 +155,19 @@ export interface RoomModel {
   instance: string;
   epoch: number;
   tick: number;
-  // A gap (or the first read) has not been closed by a head read asked since.
   awaiting: boolean;
-  runs: Run[]; // oldest first
+  runs: Run[];
   view: View;
   waiting: Copy[];
   deleted: Record<string, number>;
   asks: Record<string, Ask>;
-  // The highest mutation sequence taken.
   sequence: number;
-  // Where paging back goes on from the room's first new message while nothing is held.
   emptyBefore: Boundary | null;
-  // When the latest head applied was asked: an earlier one knows less, and goes.
   headTick: number;
-  // When `sequence` was taken, and when the latest gap began (input counts).
   sequenceTick: number;
   gapTick: number;
-  // The first gap since `sequence` was taken: where a change lost in it was made, at the earliest.
   gapSince: Ask | null;
-  // The places paging can read from, in the room's order.
   ladder: Link[];
-  // New messages come live so far (what moves numbered pages on).
   arrivals: number;
 }
 
