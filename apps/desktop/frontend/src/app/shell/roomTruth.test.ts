@@ -899,6 +899,22 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // Found at seed 602000: the daemon back as a new account instance, whose head made before a flood was pushed
+    // to the stream after a restart lost the flood, and counted from then.
+    "a pushed head of another account instance closes no gap",
+    0,
+    [
+      answer(),
+      { t: "reborn" },
+      { t: "flood", n: 50 },
+      { t: "restart", kept: 0, retained: true },
+      { t: "flood", n: 98 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+    ],
+    { transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -692,37 +692,26 @@ function cover(r: Read, held: Copy[]): Copy[] {
   return [...byId.values()].sort(byCopy);
 }
 
+// Where a head pushed on the stream (perhaps repeated, late, or retained from
+// before an outage) stands: the earliest it can have been made. Null when it
+// may be older than what is held, and so closes nothing: another account
+// instance's (the read after the daemon came back starts over), behind a
+// change taken, or above the sequence taken while a gap came since it (made
+// perhaps before the gap began), or with nothing to date it by (no change
+// taken here yet: it may be older than the model's first input).
+function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
+  if (model.instance && instance && model.instance !== instance) return null;
+  if (seq < model.sequence || model.sequenceTick < 1) return null;
+  // Above the sequence taken: made after that change (sequences only go up).
+  if (seq > model.sequence) return model.gapSince ? null : { tick: model.sequenceTick, epoch: model.epoch };
+  // At it: made after that change came, at the earliest; heard only if it came after the latest gap.
+  return model.sequenceTick > model.gapTick ? { tick: model.sequenceTick, epoch: model.epoch } : null;
+}
+
 function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): RoomModel {
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
   const instance = String(snap.account_instance ?? "");
-  const sameInstance = !model.instance || !instance || model.instance === instance;
-  let ask: Ask | undefined;
-  if (askId === null) {
-    // Pushed on the stream, perhaps repeated or late: behind a change taken
-    // for its account instance it knows less than what is held; else it
-    // stands where the stream took its sequence, never later, and one from
-    // before the latest gap closes nothing.
-    if (sameInstance && seq < model.sequence) return model;
-    // A sequence not taken was lost in a gap (the head was made after that gap
-    // began, perhaps long before it came), or taken before this model began or
-    // in another room: the head was made after the last change taken here, at
-    // the earliest, and may cut nothing that came since.
-    // With no change taken here yet, nothing says how much older than this
-    // model's first input its sequence, and the head, may be.
-    const news = !sameInstance || seq > model.sequence;
-    const since = { tick: Math.max(model.sequenceTick, 0), epoch: model.epoch };
-    const known = model.sequenceTick >= 1;
-    // A gap since the last change taken: the head may be one the daemon made
-    // before the gap began and pushed again to the new stream; it closes nothing.
-    if (sameInstance && news && model.gapSince) return model;
-    const made = !sameInstance ? { tick: model.tick, epoch: model.epoch } : news && known ? since : null;
-    const tick = made ? made.tick : model.sequenceTick;
-    // Perhaps made before this model's first input (no change taken here
-    // yet): what came between it and the stream's first message was never
-    // heard, so it closes nothing.
-    const heard = tick >= 1 && (made !== null || tick > model.gapTick);
-    ask = heard ? (made ?? { tick, epoch: model.epoch }) : { tick, epoch: -1 };
-  } else ask = model.asks[askId];
+  const ask = askId === null ? pushedAt(model, seq, instance) : model.asks[askId];
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
   // Asked before a head already applied: it knows less than that one.
