@@ -915,6 +915,21 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: true },
   ],
+  [
+    // Found at seed 604000: a delete made by the new account instance during an outage, and the head from before it
+    // pushed to the new stream.
+    "a message deleted by a new account instance during an outage stays deleted",
+    0,
+    [
+      answer(),
+      { t: "down", kept: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "reborn" },
+      { t: "delete", at: 0, near: false },
+      { t: "up", retained: true },
+      { t: "flood", n: 1001 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
