@@ -14,6 +14,7 @@ import { expect, vi } from "vitest";
 import type { RoomMessage } from "../bindings";
 import { installFakeShell } from "./fakeShell";
 import { clearLocalAccountState, daemonCache, resetDaemonCache } from "../app/shared/stores/daemonCache";
+import { loadGeneration } from "../app/shared/stores/cacheSlices";
 import { byTime } from "../app/shared/stores/messageRun";
 import {
   appendRoomMessage,
@@ -174,7 +175,8 @@ export type Step =
   | { t: "restart"; kept?: number; retained?: boolean }
   // The daemon comes back as a new account instance, counting from 0; the core's cached head is the new one's.
   | { t: "reborn" }
-  // A read on its way never answers: the core gives up on it after READ_TIMEOUT_MS. Then perhaps the account is cleared.
+  // A read on its way never answers: the core gives up on it after READ_TIMEOUT_MS. Or the account is cleared
+  // meanwhile: that read, of the old account state, answers only after the history (its time is the core's to pick).
   | { t: "hang"; pick: number; thenSwitch: boolean }
   // The user presses older `n` times, each read answered at once.
   | { t: "deep"; n: number }
@@ -425,8 +427,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     intake.stop();
   }
   async function play() {
-    const loads: Promise<unknown>[] = [];
-    const load = (p: Promise<unknown>) => loads.push(p.catch(() => {}));
+    // Loads begun, with the account state each began in: one of an old state may wait on a read never answered.
+    const loads: { p: Promise<unknown>; state: number }[] = [];
+    const load = (p: Promise<unknown>) => loads.push({ p: p.catch(() => {}), state: loadGeneration() });
     // The user's own presses of older and newer still on their way: they may move the view.
     let paging = 0;
     const press = (p: Promise<unknown>) => {
@@ -563,7 +566,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         case "hang":
           if (asked.length) {
             const a = asked.splice(Math.min(asked.length - 1, Math.floor(step.pick * asked.length)), 1)[0];
-            hung.push({ at: clock + READ_TIMEOUT_MS, reject: a.reject });
+            hung.push({ at: step.thenSwitch ? Infinity : clock + READ_TIMEOUT_MS, reject: a.reject });
           }
           if (step.thenSwitch) switchAccount();
           break;
@@ -653,10 +656,10 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const waiting = asked.splice(0);
       waiting.forEach((a) => a.resolve(a.late()));
       await turns(60);
-      quiet = waiting.length || frame || moving || hung.length ? 0 : quiet + 1;
+      quiet = waiting.length || frame || moving || hung.some((h) => h.at < Infinity) ? 0 : quiet + 1;
     }
     atOnce = true;
-    await settle(Promise.all(loads));
+    await settle(Promise.all(loads.filter((l) => l.state === loadGeneration()).map((l) => l.p)));
     // A read that failed left a way to try again; the user takes it.
     if (s().roomMessageLoadByChat[CHAT]?.state === "error") await settle(hydrateRoomMessages(CHAT, "default"));
     withinBounds();

@@ -930,6 +930,27 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "flood", n: 1001 },
     ],
   ],
+  [
+    // A head read queued behind a load whose read never answers, then the account cleared: the queue is the old
+    // account state's, and a gap after the switch still reads the head.
+    "a gap after an account switch reads the head while a read of the old account never answers",
+    0,
+    [
+      ...OPENED,
+      { t: "restart" },
+      wait(),
+      { t: "restart" },
+      wait(),
+      { t: "hang", pick: 0.99, thenSwitch: true },
+      wait(),
+      ...OPENED,
+      ...OPENED,
+      wait(500),
+      { t: "restart" },
+      wait(),
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
