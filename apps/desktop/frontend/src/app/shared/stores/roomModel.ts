@@ -772,35 +772,57 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
   };
 }
 
-// Joins a read into the model: the runs it meets (their copies in its span,
-// or reaching it) become one with it; a head from a current ask drops runs
-// no read since the gap vouches for, but for the reader's place below it.
+// Joins a read into the model, in steps that each keep the invariants: what
+// the runs held goes to the read it meets, or stays apart (`sortRuns`); the
+// read covers its span with its own copies and what came after it was asked
+// (`cover`), and the runs it met join it (`joinedRun`, its boundary chosen by
+// `boundaryBelow`); the view goes with its run (`viewAfter`).
 function joinRead(
   m: RoomModel,
   read: Read,
   opts: { epoch: number; atHead: boolean; closesGap: boolean; into?: number },
 ): RoomModel {
   const current = opts.closesGap;
-  const held: Copy[] = [];
-  const merged = new Set<number>();
-  const kept: Run[] = [];
-  const keptIndex: number[] = [];
+  const sorted = sortRuns(m, read, opts);
+  const run = joinedRun(m, read, opts, sorted);
+  const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
+  const closed = (out: RoomModel) => (current ? { ...out, awaiting: false, waiting: [] } : out);
+  if (!run.copies.length) {
+    const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
+    return settleView(closed({ ...m, ladder, runs: sorted.kept, emptyBefore: empty }), m);
+  }
+  const { holed, ...joined } = run;
+  void holed;
+  // Runs stay in the room's order; only the newest takes new messages.
+  const runs = [...sorted.kept, joined]
+    .sort((x, y) => byCopy(x.copies[0], y.copies[0]))
+    .map((r, i, all) => (i < all.length - 1 && r.atHead ? { ...r, atHead: false } : r));
+  const at = runs.findIndex((r) => r.copies[0] === joined.copies[0]);
+  const out: RoomModel = closed({ ...m, runs, ladder, emptyBefore: null });
+  return bound({ ...out, view: viewAfter(m, read, opts, sorted, runs, at) });
+}
+
+interface SortedRuns {
+  // Copies the read covers (of the runs it meets or replaces), and the runs it meets, by index.
+  held: Copy[];
+  merged: number[];
+  // The runs that stay apart, with their indices before; the reader's part of a run kept across a gap.
+  kept: Run[];
+  keptIndex: number[];
+  readerPart: Run | null;
+}
+
+// Which runs a read meets (it joins them), replaces (a head closing a gap
+// replaces every run not current, but for the reader's part below it), or leaves apart.
+function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: number }): SortedRuns {
+  const out: SortedRuns = { held: [], merged: [], kept: [], keptIndex: [], readerPart: null };
   const belowSpan = (c: Copy) => !!read.from && byTime(c.m, read.from) < 0;
-  // The reader's run across a gap: what lies below the head stays on screen, to be read again by cursor.
-  let readerPart: Run | null = null;
   // Reading older pages: newer messages than the window holds are not on screen. A view whose window
   // reaches the newest follows the head, whatever it paged back through.
   const readsOlder = m.view.top !== null && paging(m).hasNewer;
-  // The composer's copy of a message the read brings is at the page's time, not the daemon's: it goes.
   const readIds = new Set(read.copies.map((c) => c.m.id));
-  const echoOut = (run: Run): Run => {
-    const echo = (c: Copy) => c.seq < 0 && readIds.has(c.m.id);
-    if (!run.copies.some(echo) && !run.below.some(echo)) return run;
-    const copies = run.copies.filter((c) => !echo(c));
-    return { ...run, copies, below: run.below.filter((c) => !echo(c)), links: pruneLinks(run.links, copies) };
-  };
   for (let i = 0; i < m.runs.length; i++) {
-    const run = echoOut(m.runs[i]);
+    const run = withoutEchoes(m.runs[i], readIds);
     if (!run.copies.length) continue;
     const notCurrent = run.epoch !== m.epoch || !!run.stale;
     const oldest = run.copies[0];
@@ -808,49 +830,64 @@ function joinRead(
     const reaches = !read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0;
     const adjoins = !!read.from && !!run.after && byTime(read.from, run.after) <= 0;
     const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
-    if (current && notCurrent) {
-      // A head since the gap: the stale run's part in its span is covered, the rest goes.
+    if (opts.closesGap && notCurrent) {
       if (i === m.view.run && readsOlder && belowSpan(oldest)) {
-        // At most the window, to be read again by cursor (readAgain) before it is current.
-        const below = run.copies.filter(belowSpan);
-        const top = Math.max(0, windowStart(m));
-        const from = Math.min(top, Math.max(0, below.length - 1));
-        const part = below.slice(from, from + WINDOW_LIMIT);
-        held.push(...run.copies.filter((c) => !belowSpan(c)));
-        const whole = part.length === run.copies.length;
-        readerPart = {
-          ...run,
-          copies: part,
-          before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
-          below: from === 0 ? run.below : [],
-          after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
-          links: pruneLinks(run.links, part),
-        };
-        kept.push(readerPart);
-        keptIndex.push(i);
-        continue;
-      }
-      held.push(...run.copies, ...run.below);
-      continue;
+        out.readerPart = readerPartOf(m, run, belowSpan);
+        out.held.push(...run.copies.filter((c) => !belowSpan(c)));
+        out.kept.push(out.readerPart);
+        out.keptIndex.push(i);
+      } else out.held.push(...run.copies, ...run.below);
+    } else if (meets) {
+      out.merged.push(i);
+      out.held.push(...run.copies, ...run.below);
+    } else {
+      out.kept.push(run);
+      out.keptIndex.push(i);
     }
-    if (meets) {
-      merged.add(i);
-      held.push(...run.copies, ...run.below);
-      continue;
-    }
-    kept.push(run);
-    keptIndex.push(i);
   }
-  if (current) held.push(...m.waiting);
-  const inRead = cover(read, held);
-  // What the merged runs hold outside the span, below and above it.
-  const mergedRuns = [...merged].map((i) => m.runs[i]);
-  const lowest = mergedRuns[0];
+  if (opts.closesGap) out.held.push(...m.waiting);
+  return out;
+}
+
+// The composer's copy of a message a read brings is at the page's time, not the daemon's: it goes.
+function withoutEchoes(run: Run, readIds: ReadonlySet<string>): Run {
+  const echo = (c: Copy) => c.seq < 0 && readIds.has(c.m.id);
+  if (!run.copies.some(echo) && !run.below.some(echo)) return run;
+  const copies = run.copies.filter((c) => !echo(c));
+  return { ...run, copies, below: run.below.filter((c) => !echo(c)), links: pruneLinks(run.links, copies) };
+}
+
+// The reader's run across a gap: of what lies below the head, at most the
+// window stays on screen, to be read again (readAgain) before it is current.
+function readerPartOf(m: RoomModel, run: Run, belowSpan: (c: Copy) => boolean): Run {
+  const below = run.copies.filter(belowSpan);
+  const from = Math.min(Math.max(0, windowStart(m)), Math.max(0, below.length - 1));
+  const part = below.slice(from, from + WINDOW_LIMIT);
+  const whole = part.length === run.copies.length;
+  return {
+    ...run,
+    copies: part,
+    before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
+    below: from === 0 ? run.below : [],
+    after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
+    links: pruneLinks(run.links, part),
+  };
+}
+
+// The run a read makes with the runs it met: their copies outside its span
+// and its cover within, from above a hole (a copy that went from a met run
+// after the read was asked: the read cannot vouch for its span up to there).
+function joinedRun(
+  m: RoomModel,
+  read: Read,
+  opts: { epoch: number; atHead: boolean; closesGap: boolean },
+  sorted: SortedRuns,
+): Run & { holed: boolean } {
+  const inRead = cover(read, sorted.held);
+  const mergedRuns = sorted.merged.map((i) => m.runs[i]);
+  const ids = new Set(inRead.map((c) => c.m.id));
   const under = read.from ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.from!) < 0)) : [];
   const over = read.to ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.to!) >= 0)) : [];
-  const ids = new Set(inRead.map((c) => c.m.id));
-  // A copy that came after the read was asked went from a run it meets: the
-  // read cannot vouch for its span up to there, and the run starts above it.
   const cuts = mergedRuns.map((r) => r.cut).filter((c): c is Copy => !!c);
   const lost = cuts.filter((c) => inSpan(read, c) && c.since > read.askTick);
   const hole = lost.length ? cutWith(null, lost) : null;
@@ -858,41 +895,69 @@ function joinRead(
     null,
     cuts.filter((c) => !inSpan(read, c) || c.since > read.askTick),
   );
+  const aboveHole = (c: Copy) => !hole || byCopy(c, hole) > 0;
   const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))]
     .sort(byCopy)
-    .filter((c) => !hole || byCopy(c, hole) > 0);
+    .filter(aboveHole);
   // Live copies below the span wait there for the page that reaches them, those that waited for this head too:
   // a read asked before they came, answered later, counts on them.
   const belowById = new Map<string, Copy>();
-  for (const c of [...mergedRuns.flatMap((r) => r.below), ...(current ? m.waiting : [])]) {
+  for (const c of [...mergedRuns.flatMap((r) => r.below), ...(opts.closesGap ? m.waiting : [])]) {
     if (inSpan(read, c) || ids.has(c.m.id) || (copies[0] && byCopy(c, copies[0]) >= 0)) continue;
     const other = belowById.get(c.m.id);
     belowById.set(c.m.id, other ? newer(other, c) : c);
   }
-  const below = [...belowById.values()].sort(byCopy);
+  const below = [...belowById.values()].sort(byCopy).filter(aboveHole);
   const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
   if (read.copies[0]) links[read.copies[0].m.id] = read.before;
-  // The boundary below the joined run is the one given for its oldest message:
-  // the read's own oldest, or a run's; a copy kept for having come after the
-  // read was asked, older than what it read, has none known. A read that
-  // reaches the room's first message (one that brought nothing below the run
-  // it was asked for among them) says there is nothing more below.
-  const first = copies[0];
-  const fromRun = first && mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
-  const before = hole
-    ? null
-    : under.length && lowest
-      ? lowest.before
-      : !first || (!read.from && !opts.atHead) || read.copies[0]?.m.id === first.m.id
-        ? read.before
-        : fromRun
-          ? fromRun.before
-          : (links[first.m.id] ?? null);
-  // The read is current; what a merged run held outside its span is no more
-  // so than it was: all of one kept across a gap, or up to its mark.
+  const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
+  return {
+    copies,
+    before: hole ? null : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead),
+    atHead,
+    epoch: opts.epoch,
+    sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
+    ...keptBelow(below, cut),
+    links: pruneLinks(links, copies),
+    after: atHead ? null : afterJoined(read, copies, mergedRuns),
+    stale: staleMark(m, read, copies, mergedRuns),
+    holed: !!hole,
+  };
+}
+
+// The boundary below a joined run is the one given for its oldest message:
+// a met run's that reaches below the read; the read's own (its oldest, or a
+// page that reached the room's first message); a met run's that starts at
+// the same message; else one a read gave there, if any is known (a copy kept
+// for having come after the read was asked, older than what it read, has none).
+function boundaryBelow(
+  read: Read,
+  first: Copy | undefined,
+  mergedRuns: readonly Run[],
+  reachesUnder: boolean,
+  links: Record<string, Boundary>,
+  headRead: boolean,
+): Boundary | null {
+  if (reachesUnder) return mergedRuns[0].before;
+  if (!first || (!read.from && !headRead) || read.copies[0]?.m.id === first.m.id) return read.before;
+  const fromRun = mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
+  return fromRun ? fromRun.before : (links[first.m.id] ?? null);
+}
+
+// Up to where the joined run is known to reach: the message above its newest
+// (a read that reaches up to its place proves the run reaches it).
+function afterJoined(read: Read, copies: readonly Copy[], mergedRuns: readonly Run[]): RoomMessage | null {
+  const top = copies[copies.length - 1];
+  if (read.to && top && byTime(top.m, read.to) < 0) return read.to;
+  return mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top?.m.id)?.after ?? null;
+}
+
+// The read is current; what a met run held outside its span is no more so
+// than it was (all of one kept across a gap, or up to its mark): the newest of it.
+function staleMark(m: RoomModel, read: Read, copies: readonly Copy[], mergedRuns: readonly Run[]): RoomMessage | null {
   const unsure = (r: Run) =>
     r.epoch !== m.epoch ? r.copies : r.stale ? r.copies.filter((c) => byTime(c.m, r.stale!) <= 0) : [];
-  const unsureIds = new Set(
+  const ids = new Set(
     mergedRuns.flatMap((r) =>
       unsure(r)
         .filter((c) => !inSpan(read, c))
@@ -900,56 +965,30 @@ function joinRead(
     ),
   );
   let stale: RoomMessage | null = null;
-  for (const c of copies) if (unsureIds.has(c.m.id)) stale = c.m;
-  const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
-  // Up to where the joined run is known to reach: the message above its newest.
-  const top = copies[copies.length - 1];
-  const topRun = top && mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top.m.id);
-  // (A read that reaches up to its place proves the run reaches it.)
-  const reachesTo = !!read.to && !!top && byTime(top.m, read.to) < 0;
-  const after = atHead ? null : reachesTo ? read.to : (topRun?.after ?? null);
-  const run: Run = {
-    copies,
-    before,
-    atHead,
-    epoch: opts.epoch,
-    sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
-    ...keptBelow(
-      below.filter((c) => !hole || byCopy(c, hole) > 0),
-      cut,
-    ),
-    links: pruneLinks(links, copies),
-    after,
-    stale,
-  };
-  const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
-  if (!copies.length) {
-    const empty = !kept.length && !hole && read.before.hasMore === false ? read.before : null;
-    const out = { ...m, ladder, runs: kept, emptyBefore: empty };
-    return current ? settleView({ ...out, awaiting: false, waiting: [] }, m) : settleView(out, m);
-  }
-  // Runs stay in the room's order.
-  const runs = [...kept, run].sort((a, b) => byCopy(a.copies[0], b.copies[0]));
-  const at = runs.indexOf(run);
-  let out: RoomModel = { ...m, runs, ladder, emptyBefore: null };
-  if (current) out = { ...out, awaiting: false, waiting: [] };
-  // The view goes with its run: into the joined one, or stays on one kept
-  // apart; a view that follows the newest follows the head.
+  for (const c of copies) if (ids.has(c.m.id)) stale = c.m;
+  return stale;
+}
+
+// The view goes with its run: into the joined one, or stays on one kept
+// apart; a view that follows the newest follows the head. The reader's part
+// stays shown unless the window began in the head's span (the window's first
+// message is a place, not a copy: deleted meanwhile, it still lies where it was).
+function viewAfter(
+  m: RoomModel,
+  read: Read,
+  opts: { atHead: boolean },
+  sorted: SortedRuns,
+  runs: readonly Run[],
+  at: number,
+): View {
   const shownBefore = m.view.run;
+  if (sorted.merged.includes(shownBefore)) return { run: at, top: m.view.top };
   const follows = opts.atHead && m.view.top === null;
-  let view: View;
-  if (merged.has(shownBefore)) view = { run: at, top: m.view.top };
-  else if (keptIndex.includes(shownBefore) && !follows) {
-    const shown = kept[keptIndex.indexOf(shownBefore)];
-    // The reader's part stays shown unless the window began in the head's span. The window's
-    // first message is a place, not a copy: deleted meanwhile, it still lies where it was.
-    const stays = shown !== readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
-    view = { run: stays ? runs.indexOf(shown) : at, top: m.view.top };
-  } else view = { run: at, top: null };
-  out = { ...out, view };
-  // Only the run at the head takes new messages.
-  out = { ...out, runs: out.runs.map((r, i) => (i < out.runs.length - 1 && r.atHead ? { ...r, atHead: false } : r)) };
-  return bound(out);
+  const k = sorted.keptIndex.indexOf(shownBefore);
+  if (k < 0 || follows) return { run: at, top: null };
+  const shown = sorted.kept[k];
+  const stays = shown !== sorted.readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
+  return { run: stays ? runs.findIndex((r) => r.copies[0] === shown.copies[0]) : at, top: m.view.top };
 }
 
 // The ladder with one place more (a place read again takes the newer boundary).
