@@ -700,6 +700,10 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       mostReads = Math.max(mostReads, reads - was);
       withinBounds();
     }
+    const readsWalking = reads - readsBefore;
+    // The core's timeout ends the reads of an old account state left unanswered.
+    for (const h of hung.splice(0)) h.reject({ kind: "Timeout", message: "the daemon did not answer in time" });
+    await turns(60);
     const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown>; epoch?: number } | undefined;
     return {
       room,
@@ -715,7 +719,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         forward,
         atOldest,
         atNewest: { hasNewer: !!s().roomMsgHasNewerByChat[CHAT] },
-        forwardReads: reads - readsBefore,
+        forwardReads: readsWalking,
         mostReads,
         stuck,
         unread,

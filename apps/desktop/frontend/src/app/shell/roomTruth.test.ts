@@ -951,6 +951,13 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "send", n: 3, sender: 0, lateMs: 0 },
     ],
   ],
+  [
+    // Found by the suite once reads of an old account state could stay unanswered: the read's ask, queued before
+    // the switch, came into the new account state's model, which then waited for it for good.
+    "a read asked just before an account switch leaves nothing for the new account's model to wait for",
+    0,
+    [answer(), { t: "hang", pick: 0, thenSwitch: true }],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

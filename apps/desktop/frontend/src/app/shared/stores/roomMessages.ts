@@ -29,8 +29,11 @@ import {
 export const messagesCache = sliceStore("messages");
 
 // One input for one room (null: every room held), as it waits in the page's queue.
+// A loader's input carries the account state it was made in: one that waited
+// in the queue across a switch belongs to no model of the new state.
 export interface QueuedRoomInput {
   roomInput: { chat: string | null; input: RoomInput };
+  state?: number;
   done?: () => void;
 }
 export const isRoomInput = (item: unknown): item is QueuedRoomInput =>
@@ -134,6 +137,12 @@ export function roomInputPatch(s: CacheState, chat: string | null, input: RoomIn
   return out;
 }
 
+// A queued input into the store: nothing, when made before an account switch.
+export function queuedInputPatch(s: CacheState, item: QueuedRoomInput): Partial<CacheState> {
+  if (item.state !== undefined && item.state !== loadGeneration()) return {};
+  return roomInputPatch(s, item.roomInput.chat, item.roomInput.input);
+}
+
 // The least recently used models to drop so that all hold at most APP_COPY_LIMIT copies.
 function overCopies(models: Record<string, RoomModel>, order: readonly string[]): string[] {
   let total = 0;
@@ -175,8 +184,8 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
   wholeCache.set((s) => {
     let state = s;
     const out: Partial<CacheState> = {};
-    for (const { roomInput } of items) {
-      const patch = roomInputPatch(state, roomInput.chat, roomInput.input);
+    for (const item of items) {
+      const patch = queuedInputPatch(state, item);
       Object.assign(out, patch);
       state = { ...state, ...patch };
     }
@@ -189,7 +198,7 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
 // Resolves once the input is in the store.
 export function deliver(chat: string | null, input: RoomInput): Promise<void> {
   return new Promise((resolve) => {
-    const item: QueuedRoomInput = { roomInput: { chat, input }, done: resolve };
+    const item: QueuedRoomInput = { roomInput: { chat, input }, state: loadGeneration(), done: resolve };
     if (queue) queue(item);
     else applyRoomInputs([item]);
   });
