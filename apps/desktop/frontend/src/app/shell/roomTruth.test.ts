@@ -958,6 +958,20 @@ const FOUND: [string, number, Step[], Options?][] = [
     0,
     [answer(), { t: "hang", pick: 0, thenSwitch: true }],
   ],
+  [
+    // Found at seed 610004: the daemon back as a new account instance before the room's first reads answered.
+    "a room opened as the daemon comes back as a new account instance shows what came meanwhile",
+    0,
+    [
+      { t: "reborn" },
+      answer(true),
+      { t: "flood", n: 50 },
+      answer(true),
+      { t: "flood", n: 93 },
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

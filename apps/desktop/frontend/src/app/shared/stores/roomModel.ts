@@ -614,9 +614,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
 function mutation(m: RoomModel, instance: string, sequence: number, change: Mutation): RoomModel {
   const seq = Number(sequence);
   if (!(seq > 0)) return m;
-  let model = m;
-  if (model.instance && instance && model.instance !== instance) model = { ...emptyRoom(instance), tick: m.tick };
-  else if (!model.instance) model = { ...model, instance };
+  let model = freshStart(m, instance);
   if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
   const current = (run: Run) =>
@@ -758,18 +756,15 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
 }
 
 // Another account instance's data comes only into a model started over: its
-// sequence and deletes count for the instance they came under alone.
+// sequence and deletes count for the instance they came under alone. What
+// stays is of no instance: the clock, the reads on their way (one asked
+// before the latest gap still counts for nothing) and the messages that came
+// live meanwhile, waiting for a head read asked since.
 function freshStart(m: RoomModel, instance: string): RoomModel {
   if (!instance || m.instance === instance) return m;
   if (!m.instance) return { ...m, instance };
-  return {
-    ...emptyRoom(instance),
-    tick: m.tick,
-    epoch: m.epoch,
-    asks: m.asks,
-    gapTick: m.gapTick,
-    headTick: m.headTick,
-  };
+  const kept = { tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick, headTick: m.headTick };
+  return { ...emptyRoom(instance), ...kept, waiting: m.awaiting ? m.waiting : [] };
 }
 
 // Joins a read into the model, in steps that each keep the invariants: what
