@@ -14,6 +14,7 @@ import { expect, vi } from "vitest";
 import type { RoomMessage } from "../bindings";
 import { installFakeShell } from "./fakeShell";
 import { clearLocalAccountState, daemonCache, resetDaemonCache } from "../app/shared/stores/daemonCache";
+import { loadGeneration } from "../app/shared/stores/cacheSlices";
 import { byTime } from "../app/shared/stores/messageRun";
 import {
   appendRoomMessage,
@@ -23,7 +24,7 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { CATCH_UP_PAGES, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import { CATCH_UP_PAGES, checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
@@ -31,6 +32,8 @@ const HEAD = 100;
 const INSTANCE = "acct-1";
 const BASE = Date.UTC(2026, 11, 1);
 const SENDERS = ["ada", "grace", "linus"];
+// The core gives up on a read the daemon never answers.
+const READ_TIMEOUT_MS = 10_000;
 
 // What one room's model may hold at any moment: message copies (in every run,
 // waiting or kept aside) and runs; and the models of all rooms together.
@@ -64,12 +67,16 @@ class Room {
   messages: RoomMessage[] = [];
   sequence = 0;
   clock = BASE;
+  // The account instance the daemon runs as: a new one counts its sequence from 0.
+  instance = INSTANCE;
   private made = 0;
   constructor(readonly numbered = false) {}
 
-  add(sender = SENDERS[0], lateMs = 0): RoomMessage {
+  // `tie`: stamped with the time of the message made before, its id sorting first.
+  add(sender = SENDERS[0], lateMs = 0, tie = false): RoomMessage {
     this.clock += 10;
-    const m = message(`m-${String(++this.made).padStart(6, "0")}`, this.clock - lateMs, sender);
+    const made = String(++this.made).padStart(6, "0");
+    const m = tie ? message(`l-${made}`, this.clock - 10, sender) : message(`m-${made}`, this.clock - lateMs, sender);
     let i = this.messages.length;
     while (i > 0 && byTime(this.messages[i - 1], m) > 0) i--;
     this.messages.splice(i, 0, m);
@@ -98,7 +105,7 @@ class Room {
       messages: this.messages.slice(from, to),
       next_cursor: from > 0 && !this.numbered ? `before:${first.inserted_at}|${first.id}` : null,
       has_more: from > 0,
-      account_instance: INSTANCE,
+      account_instance: this.instance,
       last_included_mutation_sequence: this.sequence,
     };
   }
@@ -122,7 +129,7 @@ class Room {
       messages: this.messages.slice(from, to),
       next_cursor: null,
       has_more: number < total,
-      account_instance: INSTANCE,
+      account_instance: this.instance,
       last_included_mutation_sequence: this.sequence,
       page: number,
       total_pages: total,
@@ -146,13 +153,16 @@ const otherHead = (chat: string) => ({
 });
 
 export type Step =
-  | { t: "send"; n: number; sender: number; lateMs: number }
+  // `tie`: every other message stamped with the time of the one before.
+  | { t: "send"; n: number; sender: number; lateMs: number; tie?: boolean }
   | { t: "flood"; n: number }
   | { t: "dup"; back: number }
   | { t: "edit"; at: number; near: boolean; empty: boolean }
   | { t: "delete"; at: number; near: boolean }
   // Every message older than the one at `at` (of the oldest `max` at most) is deleted.
   | { t: "prune"; at: number; max: number }
+  // `n` deleted at once: the newest (a whole head), or from the one at `at` up.
+  | { t: "burst"; n: number; newest: boolean; at: number }
   | { t: "own"; echoFirst: boolean; pageSkewMs: number }
   | { t: "head" }
   // A head the daemon made earlier on this stream (for a read, or pushed) is pushed again.
@@ -160,8 +170,16 @@ export type Step =
   | { t: "stall"; ms: number }
   // The stream ends; of what was on its way, the share `kept` arrives first.
   | { t: "down"; kept?: number }
-  | { t: "up" }
-  | { t: "restart"; kept?: number }
+  // `retained`: the new stream opens with the last head the daemon made before.
+  | { t: "up"; retained?: boolean }
+  | { t: "restart"; kept?: number; retained?: boolean }
+  // The daemon comes back as a new account instance, counting from 0; the core's cached head is the new one's.
+  | { t: "reborn" }
+  // A read on its way never answers: the core gives up on it after READ_TIMEOUT_MS. Or the account is cleared
+  // meanwhile: that read, of the old account state, answers only after the history (its time is the core's to pick).
+  | { t: "hang"; pick: number; thenSwitch: boolean }
+  // The user presses older `n` times, each read answered at once.
+  | { t: "deep"; n: number }
   // The share `part` of the events on their way arrives.
   | { t: "arrive"; part: number }
   | { t: "answer"; pick: number; early: boolean }
@@ -198,7 +216,9 @@ const steps = (changes: boolean) =>
         t: fc.constant("send" as const),
         n: fc.integer({ min: 1, max: 6 }),
         sender: fc.integer({ min: 0, max: 2 }),
-        lateMs: fc.integer({ min: 0, max: 8 }),
+        // Senders' clocks a few ms apart, now and then up to 200.
+        lateMs: fc.oneof({ weight: 3, arbitrary: fc.integer({ min: 0, max: 8 }) }, fc.integer({ min: 0, max: 200 })),
+        tie: fc.boolean(),
       }),
     ),
     weighted(
@@ -215,6 +235,15 @@ const steps = (changes: boolean) =>
       ? [
           weighted(3, fc.record({ t: fc.constant("delete" as const), at: unit, near: fc.boolean() })),
           weighted(1, fc.record({ t: fc.constant("prune" as const), at: unit, max: fc.integer({ min: 1, max: 600 }) })),
+          weighted(
+            1,
+            fc.record({
+              t: fc.constant("burst" as const),
+              n: fc.oneof(fc.constant(HEAD), fc.integer({ min: 2, max: 300 })),
+              newest: fc.boolean(),
+              at: unit,
+            }),
+          ),
         ]
       : []),
     weighted(
@@ -229,8 +258,11 @@ const steps = (changes: boolean) =>
     weighted(1, fc.record({ t: fc.constant("stale" as const), back: unit })),
     weighted(1, fc.record({ t: fc.constant("stall" as const), ms: fc.integer({ min: 500, max: 4000 }) })),
     weighted(1, fc.record({ t: fc.constant("down" as const), kept: unit })),
-    weighted(1, fc.constant({ t: "up" as const })),
-    weighted(1, fc.record({ t: fc.constant("restart" as const), kept: unit })),
+    weighted(1, fc.record({ t: fc.constant("up" as const), retained: fc.boolean() })),
+    weighted(1, fc.record({ t: fc.constant("restart" as const), kept: unit, retained: fc.boolean() })),
+    weighted(1, fc.constant({ t: "reborn" as const })),
+    weighted(1, fc.record({ t: fc.constant("hang" as const), pick: unit, thenSwitch: fc.boolean() })),
+    weighted(1, fc.record({ t: fc.constant("deep" as const), n: fc.integer({ min: 2, max: 15 }) })),
     weighted(8, fc.record({ t: fc.constant("arrive" as const), part: unit })),
     weighted(8, fc.record({ t: fc.constant("answer" as const), pick: unit, early: fc.boolean() })),
     weighted(1, fc.record({ t: fc.constant("fail" as const), pick: unit })),
@@ -294,6 +326,7 @@ function withinBounds() {
   if (!model) return;
   expect(copiesHeld(model), "message copies one room holds").toBeLessThanOrEqual(ROOM_COPIES_LIMIT);
   if (Array.isArray(model.runs)) expect(model.runs.length, "runs of one room").toBeLessThanOrEqual(ROOM_RUNS_LIMIT);
+  for (const [chat, m] of Object.entries(s.roomModelByChat)) expect(checkRoom(m), `the model of ${chat}`).toEqual([]);
 }
 
 // One history: the room starts with `seeded` messages; then the steps; then
@@ -313,6 +346,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   const room = new Room(!!opts.numbered);
   for (let i = 0; i < seeded; i++) room.add(SENDERS[i % 3]);
   const asked: Asked[] = [];
+  // Reads that never answer, failed by the core at `at`.
+  const hung: { at: number; reject: (e: unknown) => void }[] = [];
+  let instances = 1;
   let atOnce = false;
   const shell = installFakeShell();
   let reads = 0;
@@ -382,7 +418,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   };
   const live = (m: RoomMessage) => emit(event({ kind: "room_message", chat_id: CHAT, message: m }));
   const mutate = (mutation: Record<string, unknown>) =>
-    emit(event({ kind: "room_message_mutation", account_instance: INSTANCE, sequence: room.sequence, mutation }));
+    emit(event({ kind: "room_message_mutation", account_instance: room.instance, sequence: room.sequence, mutation }));
   let unfollow = followOpenRoom(CHAT, "default");
   try {
     return await play();
@@ -391,8 +427,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     intake.stop();
   }
   async function play() {
-    const loads: Promise<unknown>[] = [];
-    const load = (p: Promise<unknown>) => loads.push(p.catch(() => {}));
+    // Loads begun, with the account state each began in: one of an old state may wait on a read never answered.
+    const loads: { p: Promise<unknown>; state: number }[] = [];
+    const load = (p: Promise<unknown>) => loads.push({ p: p.catch(() => {}), state: loadGeneration() });
     // The user's own presses of older and newer still on their way: they may move the view.
     let paging = 0;
     const press = (p: Promise<unknown>) => {
@@ -402,6 +439,10 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     load(hydrateRoomMessages(CHAT, "default"));
     const pass = async (ms: number) => {
       clock += ms;
+      for (const h of hung.filter((x) => x.at <= clock)) {
+        hung.splice(hung.indexOf(h), 1);
+        h.reject({ kind: "Timeout", message: "the daemon did not answer in time" });
+      }
       vi.advanceTimersByTime(ms);
       const due = frame as { at: number; flush: () => void } | null;
       if (due && clock >= due.at && clock >= stalledUntil) {
@@ -423,6 +464,18 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const n = room.messages.length;
       return step.near ? n - 1 - Math.floor(step.at * Math.min(n, 150)) : Math.floor(step.at * n);
     };
+    // The account's local state is cleared, and the room opened again.
+    const switchAccount = () => {
+      clearLocalAccountState();
+      // What the stream brought before is the old account's.
+      streamFrom = sent.length;
+      load(hydrateRoomMessages(CHAT, "default"));
+    };
+    // A daemon pushes the last head it made to a new subscriber, made before the outage.
+    const retainedHead = () => {
+      const last = made.at(-1);
+      if (last) emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: last.head }));
+    };
     for (const step of steps) {
       const n = room.messages.length;
       // A reader on older pages stays where they are, whatever comes, until they page themselves.
@@ -430,7 +483,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const place = reading ? shownIds() : [];
       switch (step.t) {
         case "send":
-          for (let i = 0; i < step.n; i++) live(room.add(SENDERS[(step.sender + i) % 3], i % 2 ? step.lateMs : 0));
+          for (let i = 0; i < step.n; i++)
+            live(room.add(SENDERS[(step.sender + i) % 3], i % 2 ? step.lateMs : 0, !!step.tie && i % 2 === 1));
           break;
         case "flood":
           for (let i = 0; i < step.n; i++) live(room.add(SENDERS[i % 3], i % 3 === 2 ? 8 : 0));
@@ -452,6 +506,12 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           for (let k = Math.min(Math.floor(step.at * n), step.max); k > 0; k--)
             mutate({ kind: "delete", chat_id: CHAT, message_id: room.remove(0) });
           break;
+        case "burst": {
+          const count = Math.min(step.n, n);
+          const from = step.newest ? n - count : Math.min(Math.floor(step.at * n), n - count);
+          for (let k = 0; k < count; k++) mutate({ kind: "delete", chat_id: CHAT, message_id: room.remove(from) });
+          break;
+        }
         case "own": {
           // The daemon stamps the message with its clock; the page's copy carries the page's.
           const m = room.add("me");
@@ -485,13 +545,38 @@ async function played(seeded: number, steps: Step[], opts: Options) {
             up = true;
             streamFrom = sent.length;
             intake.resync();
+            if (step.retained) retainedHead();
           }
           break;
         case "restart":
           // The daemon went and came back: the connection returns, the stream is new.
           streamEnds(step.kept);
           streamFrom = sent.length;
+          if (step.retained) retainedHead();
           roomEventsLost(null, "reconnect");
+          break;
+        case "reborn":
+          streamEnds(0);
+          room.instance = `acct-${++instances}`;
+          room.sequence = 0;
+          streamFrom = sent.length;
+          cachedHead = headNow();
+          roomEventsLost(null, "reconnect");
+          break;
+        case "hang":
+          if (asked.length) {
+            const a = asked.splice(Math.min(asked.length - 1, Math.floor(step.pick * asked.length)), 1)[0];
+            hung.push({ at: step.thenSwitch ? Infinity : clock + READ_TIMEOUT_MS, reject: a.reject });
+          }
+          if (step.thenSwitch) switchAccount();
+          break;
+        case "deep":
+          for (let k = 0; k < step.n; k++) {
+            press(loadMoreRoomMessages(CHAT, "default"));
+            await pass(3);
+            asked.splice(0).forEach((a) => a.resolve(a.late()));
+            await pass(3);
+          }
           break;
         case "arrive":
           arrive(Math.ceil(step.part * transit.length));
@@ -530,10 +615,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           break;
         }
         case "switch":
-          clearLocalAccountState();
-          // What the stream brought before is the old account's.
-          streamFrom = sent.length;
-          load(hydrateRoomMessages(CHAT, "default"));
+          switchAccount();
           break;
         case "time":
           await pass(step.ms);
@@ -548,7 +630,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       }
       await pass(3);
       withinBounds();
-      const moves = ["older", "newer", "visit", "switch"].includes(step.t);
+      const moves =
+        ["older", "newer", "visit", "switch", "deep"].includes(step.t) || (step.t === "hang" && step.thenSwitch);
       const left = new Set(room.messages.map((m) => m.id));
       if (reading && !moves && place.some((id) => left.has(id))) {
         const now = new Set(shownIds());
@@ -573,10 +656,10 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const waiting = asked.splice(0);
       waiting.forEach((a) => a.resolve(a.late()));
       await turns(60);
-      quiet = waiting.length || frame || moving ? 0 : quiet + 1;
+      quiet = waiting.length || frame || moving || hung.some((h) => h.at < Infinity) ? 0 : quiet + 1;
     }
     atOnce = true;
-    await settle(Promise.all(loads));
+    await settle(Promise.all(loads.filter((l) => l.state === loadGeneration()).map((l) => l.p)));
     // A read that failed left a way to try again; the user takes it.
     if (s().roomMessageLoadByChat[CHAT]?.state === "error") await settle(hydrateRoomMessages(CHAT, "default"));
     withinBounds();
@@ -617,6 +700,10 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       mostReads = Math.max(mostReads, reads - was);
       withinBounds();
     }
+    const readsWalking = reads - readsBefore;
+    // The core's timeout ends the reads of an old account state left unanswered.
+    for (const h of hung.splice(0)) h.reject({ kind: "Timeout", message: "the daemon did not answer in time" });
+    await turns(60);
     const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown>; epoch?: number } | undefined;
     return {
       room,
@@ -632,7 +719,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         forward,
         atOldest,
         atNewest: { hasNewer: !!s().roomMsgHasNewerByChat[CHAT] },
-        forwardReads: reads - readsBefore,
+        forwardReads: readsWalking,
         mostReads,
         stuck,
         unread,

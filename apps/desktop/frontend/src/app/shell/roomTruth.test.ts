@@ -899,6 +899,79 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // Found at seed 602000: the daemon back as a new account instance, whose head made before a flood was pushed
+    // to the stream after a restart lost the flood, and counted from then.
+    "a pushed head of another account instance closes no gap",
+    0,
+    [
+      answer(),
+      { t: "reborn" },
+      { t: "flood", n: 50 },
+      { t: "restart", kept: 0, retained: true },
+      { t: "flood", n: 98 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 2, sender: 0, lateMs: 0 },
+    ],
+    { transit: true },
+  ],
+  [
+    // Found at seed 604000: a delete made by the new account instance during an outage, and the head from before it
+    // pushed to the new stream.
+    "a message deleted by a new account instance during an outage stays deleted",
+    0,
+    [
+      answer(),
+      { t: "down", kept: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "reborn" },
+      { t: "delete", at: 0, near: false },
+      { t: "up", retained: true },
+      { t: "flood", n: 1001 },
+    ],
+  ],
+  [
+    // A head read queued behind a load whose read never answers, then the account cleared: the queue is the old
+    // account state's, and a gap after the switch still reads the head.
+    "a gap after an account switch reads the head while a read of the old account never answers",
+    0,
+    [
+      ...OPENED,
+      { t: "restart" },
+      wait(),
+      { t: "restart" },
+      wait(),
+      { t: "hang", pick: 0.99, thenSwitch: true },
+      wait(),
+      ...OPENED,
+      ...OPENED,
+      wait(500),
+      { t: "restart" },
+      wait(),
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+    ],
+  ],
+  [
+    // Found by the suite once reads of an old account state could stay unanswered: the read's ask, queued before
+    // the switch, came into the new account state's model, which then waited for it for good.
+    "a read asked just before an account switch leaves nothing for the new account's model to wait for",
+    0,
+    [answer(), { t: "hang", pick: 0, thenSwitch: true }],
+  ],
+  [
+    // Found at seed 610004: the daemon back as a new account instance before the room's first reads answered.
+    "a room opened as the daemon comes back as a new account instance shows what came meanwhile",
+    0,
+    [
+      { t: "reborn" },
+      answer(true),
+      { t: "flood", n: 50 },
+      answer(true),
+      { t: "flood", n: 93 },
+      { t: "send", n: 5, sender: 0, lateMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

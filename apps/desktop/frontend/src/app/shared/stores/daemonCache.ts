@@ -50,7 +50,14 @@ import { notePermissionEvent, resetPermissionReads } from "./permissionReads";
 import { planDocumentChanged } from "./planChange";
 import { byTime } from "./messageRun";
 import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
-import { forgetRoomPatch, isRoomInput, keepHeadReadsGoing, roomInputPatch, type QueuedRoomInput } from "./roomMessages";
+import {
+  forgetRoomPatch,
+  isRoomInput,
+  keepHeadReadsGoing,
+  queuedInputPatch,
+  roomInputPatch,
+  type QueuedRoomInput,
+} from "./roomMessages";
 import {
   laneChangePlan,
   laneKey,
@@ -581,7 +588,7 @@ export function applyEvents(events: unknown[]): void {
       i++;
       if (isRoomInput(e)) {
         delivered.push(e);
-        apply(roomInputPatch(state, e.roomInput.chat, e.roomInput.input));
+        apply(queuedInputPatch(state, e));
         continue;
       }
       if (!isEvent(e)) {

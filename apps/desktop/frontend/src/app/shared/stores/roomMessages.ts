@@ -30,8 +30,11 @@ import {
 export const messagesCache = sliceStore("messages");
 
 // One input for one room (null: every room held), as it waits in the page's queue.
+// A loader's input carries the account state it was made in: one that waited
+// in the queue across a switch belongs to no model of the new state.
 export interface QueuedRoomInput {
   roomInput: { chat: string | null; input: RoomInput };
+  state?: number;
   done?: () => void;
 }
 export const isRoomInput = (item: unknown): item is QueuedRoomInput =>
@@ -135,6 +138,12 @@ export function roomInputPatch(s: CacheState, chat: string | null, input: RoomIn
   return out;
 }
 
+// A queued input into the store: nothing, when made before an account switch.
+export function queuedInputPatch(s: CacheState, item: QueuedRoomInput): Partial<CacheState> {
+  if (item.state !== undefined && item.state !== loadGeneration()) return {};
+  return roomInputPatch(s, item.roomInput.chat, item.roomInput.input);
+}
+
 // The least recently used models to drop so that all hold at most APP_COPY_LIMIT copies.
 function overCopies(models: Record<string, RoomModel>, order: readonly string[]): string[] {
   let total = 0;
@@ -176,8 +185,8 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
   wholeCache.set((s) => {
     let state = s;
     const out: Partial<CacheState> = {};
-    for (const { roomInput } of items) {
-      const patch = roomInputPatch(state, roomInput.chat, roomInput.input);
+    for (const item of items) {
+      const patch = queuedInputPatch(state, item);
       Object.assign(out, patch);
       state = { ...state, ...patch };
     }
@@ -190,7 +199,7 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
 // Resolves once the input is in the store.
 export function deliver(chat: string | null, input: RoomInput): Promise<void> {
   return new Promise((resolve) => {
-    const item: QueuedRoomInput = { roomInput: { chat, input }, done: resolve };
+    const item: QueuedRoomInput = { roomInput: { chat, input }, state: loadGeneration(), done: resolve };
     if (queue) queue(item);
     else applyRoomInputs([item]);
   });
@@ -312,6 +321,7 @@ const openRooms = new Map<string, { chat: string; profile: string; views: number
 // A room on screen that waits for a head (after a gap, a cut, a failed read)
 // always has a head read on its way: one starts when none is.
 export function keepHeadReadsGoing(daemonEvents = false): void {
+  pruneLoaders();
   for (const [key, open] of openRooms) {
     const model = roomModelOf(open.chat);
     const plan = readAgain(model);
@@ -425,6 +435,24 @@ export function followOpenRoom(chat: string, profile: string): () => void {
     if (--open.views === 0) openRooms.delete(key);
   };
 }
+
+// What the loaders keep of a room holds for the account state it began in, and
+// for a room still held (its model kept, or on screen), as the models do: the
+// rest goes, whatever read of it never ended.
+function pruneLoaders(): void {
+  const now = `${loadGeneration()}|`;
+  const models = wholeCache.get().roomModelByChat;
+  const held = (key: string) => openRooms.has(key) || key.slice(key.indexOf(":") + 1) in models;
+  for (const key of readingAgain.keys())
+    if (!key.startsWith(now) || !openRooms.has(key.slice(now.length))) readingAgain.delete(key);
+  for (const [key, wait] of waits) if (wait.generation !== loadGeneration() || !held(key)) waits.delete(key);
+  for (const keys of [rereadsQueued, inFlight, pagingByChat])
+    for (const key of keys.keys()) if (!key.startsWith(now)) keys.delete(key);
+}
+
+// How many entries the loaders keep, over all rooms (for the tests of their bounds).
+export const loaderEntries = () =>
+  readingAgain.size + waits.size + rereadsQueued.size + inFlight.size + pagingByChat.size + openRooms.size;
 
 // Reads the head of the open rooms again (of the one room `chat` when given
 // and open). Asked again while a load of that room runs, it reads once after it.

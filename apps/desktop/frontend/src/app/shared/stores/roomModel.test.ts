@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
 import {
+  checkRoom,
   emptyRoom,
   nextNewer,
   nextOlder,
@@ -13,7 +14,18 @@ import {
   type RoomInput,
   type RoomModel,
 } from "./roomModel";
-import { APP_COPY_LIMIT, roomInputPatch } from "./roomMessages";
+import {
+  APP_COPY_LIMIT,
+  applyRoomInputs,
+  followOpenRoom,
+  hydrateRoomMessages,
+  loaderEntries,
+  roomEventsLost,
+  roomInputPatch,
+} from "./roomMessages";
+import { clearLocalAccountState, resetDaemonCache } from "./daemonCache";
+import { installFakeShell, tick } from "../../../test/fakeShell";
+import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
@@ -62,7 +74,13 @@ const head = (from: number, to: number, seq = 0, instance = "acct") =>
   read((id) => ({ kind: "head", ask: id, snapshot: headOf(from, to, seq, instance) as never }));
 const page = (from: number, to: number, below: number, catchUp = false) =>
   read((id) => ({ kind: "page", ask: id, page: pageOf(from, to) as never, from: msg(below).id, catchUp }));
-const play = (inputs: RoomInput[], model = emptyRoom()) => inputs.reduce(stepRoom, model);
+// Every step keeps the model's invariants.
+const checked = (model: RoomModel, input: RoomInput) => {
+  const next = stepRoom(model, input);
+  expect(checkRoom(next), `after a "${input.kind}" input`).toEqual([]);
+  return next;
+};
+const play = (inputs: RoomInput[], model = emptyRoom()) => inputs.reduce(checked, model);
 const ids = (model: ReturnType<typeof play>) => windowOf(model).map((m) => m.id);
 const span = (model: ReturnType<typeof play>) => [ids(model)[0], ids(model).at(-1), ids(model).length];
 const live = (i: number): RoomInput => ({ kind: "message", message: msg(i) });
@@ -357,6 +375,120 @@ describe("on two channels", () => {
   });
 });
 
+describe("histories that lost messages for good", () => {
+  const numberedHead = (from: number, to: number) => ({ ...headOf(from, to), next_cursor: null });
+  const numberedPage = (from: number, to: number, number: number, total: number) => ({
+    ...pageOf(from, to),
+    next_cursor: null,
+    page: number,
+    total_pages: total,
+  });
+  const change = (sequence: number, mutation: Record<string, unknown>): RoomInput => ({
+    kind: "mutation",
+    instance: "acct",
+    sequence,
+    mutation,
+  });
+
+  it("takes another account instance's cached head only as a fresh start, its sequence and deletes with it", () => {
+    // What outlived the old instance's model: its sequence and a delete.
+    const fromOld = { ...emptyRoom("old"), sequence: 7, deleted: { m00010: 7 } };
+    const cached: RoomInput = { kind: "cached", snapshot: headOf(100, 200, 2) as never };
+    const older = read((id) => ({
+      kind: "page",
+      ask: id,
+      page: pageOf(0, 100, 2) as never,
+      from: "m00100",
+      catchUp: false,
+    }));
+    const model = play([cached, ...head(100, 200, 2), ...older], fromOld);
+    expect(model.sequence).toBe(2);
+    expect(span(model)).toEqual(["m00000", "m00199", 200]);
+  });
+
+  it("reads what lies below a head whose messages were all deleted", () => {
+    let model = play(head(50, 150));
+    model = play(
+      Array.from({ length: 100 }, (_, i) =>
+        change(i + 1, { kind: "delete", chat_id: "c", message_id: msg(50 + i).id }),
+      ),
+      model,
+    );
+    expect(ids(model)).toEqual([]);
+    // Nothing is shown, and 50 messages lie below: a head read is wanted, which brings them.
+    expect(model.awaiting).toBe(true);
+    // Two new messages, the second stamped by a clock behind, come while the head read is on its way.
+    const late = { ...msg(151), inserted_at: at(149) };
+    model = play(
+      [
+        { kind: "ask", id: "again" },
+        live(150),
+        { kind: "message", message: late },
+        { kind: "head", ask: "again", snapshot: headOf(0, 50, 100) as never },
+      ],
+      model,
+    );
+    expect(ids(model)).toEqual([...range(0, 50).map((m) => m.id), "m00151", "m00150"]);
+  });
+
+  it("lets no pushed head retained from before an outage close the gap", () => {
+    let model = play([...head(0, 100, 5), change(6, { kind: "upsert", message: msg(50, "edited") })]);
+    // Lost in the outage: change 7 and message 100. The new stream opens with the head the daemon made between them.
+    const retained = {
+      ...headOf(0, 100, 7),
+      messages: range(0, 100).map((m, i) => (i === 60 ? msg(60, "edited") : m)),
+    };
+    model = play([{ kind: "gap" }, { kind: "head", ask: null, snapshot: retained as never }, live(101)], model);
+    expect(model.awaiting).toBe(true);
+    expect(ids(model).includes("m00101") && !ids(model).includes("m00100")).toBe(false);
+  });
+
+  it("moves a numbered place of the ladder on with a page that showed it too new", () => {
+    let model = play(read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never })));
+    for (let k = 2; k <= 11; k++) {
+      const next = nextOlder(model);
+      expect(next).toMatchObject({ kind: "page", page: k });
+      const answer = numberedPage(1100 - k * 100, 1200 - k * 100, k, 11);
+      model = play(
+        read((id) => ({
+          kind: "page",
+          ask: id,
+          page: answer as never,
+          from: (next as { from: string }).from,
+          catchUp: false,
+        })),
+        model,
+      );
+    }
+    // A head that does not meet the reader's run, then the reader reads down to the end of theirs.
+    model = play(
+      [
+        { kind: "gap" },
+        live(3000),
+        ...read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(2900, 3001) as never })),
+        { kind: "newer" },
+      ],
+      model,
+    );
+    const next = nextNewer(model);
+    expect(next).toMatchObject({ kind: "page", from: "m02900", page: 2 });
+    // Two messages came that were not counted: page 2 holds nothing below the place.
+    const tooNew = numberedPage(2902, 3002, 2, 31);
+    model = play(
+      read((id) => ({
+        kind: "page",
+        ask: id,
+        page: tooNew as never,
+        from: "m02900",
+        above: (next as { above: RoomMessage }).above,
+        catchUp: true,
+      })),
+      model,
+    );
+    expect(nextNewer(model)).toMatchObject({ kind: "page", from: "m02900", page: 3 });
+  });
+});
+
 describe("bounds", () => {
   it("hold at most APP_COPY_LIMIT copies over every room's model, however many rooms are flooded", () => {
     let s = initialState();
@@ -412,5 +544,33 @@ describe("bounds", () => {
     expect(ids(model)[0]).toBe(top);
     // Once the room holds what its bounds let it, a cycle costs the same however many came before.
     expect(Math.min(...times.slice(-3))).toBeLessThan(1.5 * Math.min(...times.slice(3, 6)) + 50);
+  });
+});
+
+describe("the loaders", () => {
+  it("keep what they hold per account state and per room held, however many switches leave reads unanswered", async () => {
+    resetDaemonCache();
+    const shell = installFakeShell();
+    const never = () => new Promise(() => {});
+    for (const command of ["refresh_room_messages", "room_message_snapshot", "room_messages"])
+      shell.answer(command, never);
+    try {
+      for (let i = 0; i < 20; i++) {
+        const stop = followOpenRoom("c", "default");
+        // A head read that never ends, a reader kept across a gap whose run is read again (never ending
+        // either), and a head read queued behind the first.
+        void hydrateRoomMessages("c", "default");
+        const back = Array.from({ length: 16 }, (_, k) => page(1900 - k * 100, 2000 - k * 100, 2000 - k * 100)).flat();
+        const inputs = [...head(2000, 2100), ...back, { kind: "gap" }, ...head(2010, 2110)] as RoomInput[];
+        applyRoomInputs(inputs.map((input) => ({ roomInput: { chat: "c", input } })));
+        roomEventsLost(null);
+        await tick();
+        expect(loaderEntries(), `entries after ${i} switches`).toBeLessThanOrEqual(6);
+        stop();
+        clearLocalAccountState();
+      }
+    } finally {
+      setShellInterface(null);
+    }
   });
 });

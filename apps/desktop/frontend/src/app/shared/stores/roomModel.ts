@@ -4,18 +4,65 @@
 // own send, a move of the view), and `stepRoom` folds inputs into the model in
 // the order the page received them. The model is plain data held in the store.
 //
-// The model holds runs of messages. A run is one unbroken stretch of the room:
-// a daemon read (a head, or a page by cursor) proved it, and live events keep
-// it so while the stream has had no gap since. Between two runs there is an
-// explicit boundary, the cursor the daemon gave for the older end of the newer
-// one, and paging crosses it by reading. Each copy of a message carries the
-// mutation sequence it is current to, so whichever of an event and a read
-// comes first, the newer copy wins; deletes leave a tombstone for reads asked
-// before them.
+// What each field means, and what always holds of it (`checkRoom` checks what
+// can be seen in one model; the rest is how each step keeps it):
 //
-// After a gap (a resync, a cut backlog, a new subscription) nothing held is
-// current: new messages wait, and the next head read asked since replaces what
-// it covers; the rest is dropped and read again by cursor when paged to.
+// The model
+// - `instance`: the account instance all it holds came from. `sequence` (the
+//   highest mutation sequence taken) and `deleted` (a tombstone per deleted
+//   message: the sequence of its delete) count for it alone; another
+//   instance's data comes only into a model started over (`freshStart`).
+// - `tick`: inputs taken; `epoch`: gaps in the stream so far. Every ask,
+//   `headTick`, `sequenceTick` and `gapTick` lie at or before them.
+// - `awaiting`: nothing says the held copies are current (a gap, the first
+//   read, or a head deleted away with more below): new messages wait in
+//   `waiting`, in order, at most WAITING_LIMIT (past it the gap begins
+//   again), until a head read asked since answers. `waiting` is empty otherwise.
+// - `runs`: the room's stretches held, oldest first, none empty, none
+//   reaching into the next, no message in two; at most RUN_LIMIT; only the
+//   newest may be at the head. `view` shows one of them (-1: none held).
+// - No copy held is at or below its message's tombstone.
+// - `emptyBefore`: with no run held, the room's known end below (a boundary
+//   with nothing more); null whenever a run is held.
+// - `asks`: the reads on their way, with when and in which gap count they
+//   were asked: one asked before the latest gap vouches for nothing.
+// - `headTick`: when the latest head applied was asked; one asked earlier knows less.
+// - `gapSince`: the first gap since `sequence` was taken (never before
+//   `sequenceTick`). A pushed head closes a gap only when it is proven made
+//   after the gap began: a head read asked since, or a sequence no higher
+//   than one taken after the gap (the daemon pushes its retained head to a
+//   new stream, made perhaps before the gap); none while `gapSince` is set.
+// - `ladder`: places to read from, in the room's order, one per message, at
+//   most LADDER_LIMIT. A place names a message and what reads below it (a
+//   cursor, or a page number counted when `arrivals` messages had come, each
+//   hundred since moving it a page on); a page that shows a numbered place
+//   too new moves it on wherever it is kept. A gap drops numbered places.
+//
+// A run
+// - `copies`: oldest first; each proven contiguous with its neighbours by one
+//   read, or by live events with no gap since (`epoch`, the gap count its read
+//   was asked in, equal to the model's). A run of an older gap count (or with
+//   `stale`) is not current: a head read since replaces what it covers, and
+//   the rest goes, but for the reader's part below the head, which stays on
+//   screen and is read again from the nearest place above (`readAgain`).
+// - `before`: the boundary below the oldest copy, and only that run's: it goes
+//   with that end (null: not known, walked to from the head).
+// - `atHead`: it ends at the room's newest message; new messages join it.
+// - `sequence`: every copy is current to it at least.
+// - `below`: live copies older than the oldest, at most BELOW_LIMIT, for the
+//   page that reaches them; `cut`, the newest of what went from the old end
+//   or from `below`: a read asked before it came cannot vouch for its span up
+//   to there.
+// - `links`: the boundary below each held message a read started at, so
+//   trimming the old end can stop at one.
+// - `after`: the message just above the newest, when a read proved the run
+//   reaches it; null at the head.
+// - `stale`: in a run that joined one kept across a gap, the newest copy no
+//   read since vouches for: current above it, read again from there.
+//
+// Each copy carries the mutation sequence it is current to, so whichever of
+// an event and a read comes first, the newer copy wins; deletes leave a
+// tombstone for reads asked before them.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
 import { byTime } from "./messageRun";
@@ -77,28 +124,17 @@ export interface Link {
 const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
 const linkAt = (m: RoomMessage, before: Boundary): Link => ({ id: m.id, at: m.inserted_at, before });
 
+// The fields' meaning and what holds of them: the top comment.
 export interface Run {
-  copies: Copy[]; // oldest first
+  copies: Copy[];
   before: Boundary | null;
-  // Ends at the room's newest message: new messages join it.
   atHead: boolean;
-  // The gap count when the read that proved it was asked; current while it equals the room's.
   epoch: number;
-  // The mutation sequence every copy in it is current to, at least.
   sequence: number;
-  // Live copies older than the run's oldest (late ones), for the page that reaches them.
   below: Copy[];
-  // The boundary before each message a read started at: trimming the old end stops at one.
   links: Record<string, Boundary>;
-  // The message just above the run's newest, when a read below it proved the
-  // run reaches it (a page starting there meets the run); null when not known.
   after: RoomMessage | null;
-  // The newest copy dropped from its old end or from `below` (since: the
-  // latest of what went): a read asked before that came cannot vouch for
-  // its span up to there, since it counted on those copies.
   cut?: Copy | null;
-  // The newest copy no read since the latest gap vouches for, in a run that
-  // joined one kept across it: current above it, read again from there.
   stale?: RoomMessage | null;
 }
 
@@ -119,27 +155,19 @@ export interface RoomModel {
   instance: string;
   epoch: number;
   tick: number;
-  // A gap (or the first read) has not been closed by a head read asked since.
   awaiting: boolean;
-  runs: Run[]; // oldest first
+  runs: Run[];
   view: View;
   waiting: Copy[];
   deleted: Record<string, number>;
   asks: Record<string, Ask>;
-  // The highest mutation sequence taken.
   sequence: number;
-  // Where paging back goes on from the room's first new message while nothing is held.
   emptyBefore: Boundary | null;
-  // When the latest head applied was asked: an earlier one knows less, and goes.
   headTick: number;
-  // When `sequence` was taken, and when the latest gap began (input counts).
   sequenceTick: number;
   gapTick: number;
-  // The first gap since `sequence` was taken: where a change lost in it was made, at the earliest.
   gapSince: Ask | null;
-  // The places paging can read from, in the room's order.
   ladder: Link[];
-  // New messages come live so far (what moves numbered pages on).
   arrivals: number;
 }
 
@@ -341,6 +369,56 @@ export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
 }
 
+// What always holds of a model (the top comment says why): the broken ones,
+// each named; none for a sound model.
+export function checkRoom(m: RoomModel): string[] {
+  const out: string[] = [];
+  const fail = (what: string) => out.push(what);
+  const sorted = (copies: readonly Copy[]) => copies.every((c, i) => i === 0 || byCopy(copies[i - 1], c) < 0);
+  const seen = new Set<string>();
+  let total = m.waiting.length;
+  m.runs.forEach((run, i) => {
+    const name = `run ${i}`;
+    total += run.copies.length + run.below.length;
+    if (!run.copies.length) fail(`${name} is empty`);
+    if (!sorted(run.copies)) fail(`${name} is out of order`);
+    for (const c of run.copies) {
+      if (seen.has(c.m.id)) fail(`${name} holds ${c.m.id} twice`);
+      seen.add(c.m.id);
+    }
+    const next = m.runs[i + 1];
+    if (next && run.copies.length && next.copies.length && byCopy(run.copies.at(-1)!, next.copies[0]) >= 0)
+      fail(`${name} reaches into the run above it`);
+    if (run.atHead && i !== m.runs.length - 1) fail(`${name} is at the head but not the newest`);
+    if (run.atHead && run.after) fail(`${name} is at the head with a message above it`);
+    if (run.after && run.copies.length && byTime(run.after, run.copies.at(-1)!.m) <= 0)
+      fail(`${name} names a message above it that is not`);
+    if (run.epoch > m.epoch) fail(`${name} is of a gap count to come`);
+    if (!sorted(run.below) || run.below.length > BELOW_LIMIT) fail(`${name} keeps below it out of order or too many`);
+    if (run.below.length && run.copies.length && byCopy(run.below.at(-1)!, run.copies[0]) >= 0)
+      fail(`${name} keeps below it a copy that is not below`);
+    const ids = new Set(run.copies.map((c) => c.m.id));
+    if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
+  });
+  if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
+  if (total > ROOM_COPY_LIMIT + RUN_LIMIT * BELOW_LIMIT + WAITING_LIMIT) fail("more copies than the bounds");
+  if (m.runs.length ? m.view.run < 0 || m.view.run >= m.runs.length : m.view.run !== -1)
+    fail("the view shows no run held");
+  if (m.waiting.length && !m.awaiting) fail("messages wait with no gap open");
+  if (!sorted(m.waiting) || m.waiting.length > WAITING_LIMIT) fail("waiting out of order or too many");
+  if (Object.keys(m.deleted).length > TOMBSTONE_LIMIT) fail("more tombstones than TOMBSTONE_LIMIT");
+  const held = [...m.waiting, ...m.runs.flatMap((r) => [...r.copies, ...r.below])];
+  for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
+  if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
+  if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
+  if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
+    fail("the ladder is out of order");
+  for (const [id, a] of Object.entries(m.asks)) if (a.tick > m.tick || a.epoch > m.epoch) fail(`ask ${id} is to come`);
+  if (Math.max(m.headTick, m.sequenceTick, m.gapTick) > m.tick) fail("a tick to come");
+  if (m.gapSince && m.gapSince.tick < m.sequenceTick) fail("the first gap since the sequence came before it");
+  return out;
+}
+
 // One input into a room's model. Pure: the model given is never changed.
 export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
   const m = { ...model, tick: model.tick + 1 };
@@ -403,8 +481,7 @@ function gap(m: RoomModel): RoomModel {
       }))
     : m.runs;
   const ladder = m.ladder.some((l) => numbered(l.before)) ? m.ladder.filter((l) => !numbered(l.before)) : m.ladder;
-  const emptyBefore = numbered(m.emptyBefore) ? null : m.emptyBefore;
-  return { ...m, runs, ladder, emptyBefore, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
+  return { ...m, runs, ladder, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
@@ -438,7 +515,10 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
   const m: RoomModel = {
     ...model,
     runs: model.runs
-      .map((run) => ({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }))
+      .map((run) => {
+        const copies = run.copies.filter(gone);
+        return { ...run, copies, below: run.below.filter(gone), links: pruneLinks(run.links, copies) };
+      })
       .filter((run) => run.copies.length > 0),
     waiting: model.waiting.filter(gone),
   };
@@ -517,7 +597,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
         links: {},
         after: null,
       };
-      return { ...m, runs: [first], view: { run: 0, top: null } };
+      return { ...m, runs: [first], view: { run: 0, top: null }, emptyBefore: null };
     }
     if (!run.atHead || run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
     return putRun(m, last, { ...run, copies: [...run.copies, c] });
@@ -534,9 +614,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
 function mutation(m: RoomModel, instance: string, sequence: number, change: Mutation): RoomModel {
   const seq = Number(sequence);
   if (!(seq > 0)) return m;
-  let model = m;
-  if (model.instance && instance && model.instance !== instance) model = { ...emptyRoom(instance), tick: m.tick };
-  else if (!model.instance) model = { ...model, instance };
+  let model = freshStart(m, instance);
   if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
   const current = (run: Run) =>
@@ -559,10 +637,20 @@ function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) =
     deleted = without(deleted, oldest);
   }
   const gone = (c: Copy) => c.m.id !== id;
-  const all = m.runs.map((run) => current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone) }));
+  const all = m.runs.map((run) =>
+    current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone), links: without(run.links, id) }),
+  );
   const runs = all.filter((run) => run.copies.length > 0);
-  const emptied = all.length === 1 && !runs.length && all[0].atHead ? all[0].before : m.emptyBefore;
-  return settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone), emptyBefore: emptied }, m);
+  const out = settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone) }, m);
+  return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
+}
+
+// Every run deleted away: the room's last run says what lies below. With
+// nothing below, the room is empty and new messages start it; else its head
+// is read again (nothing held can be paged from), and new messages wait for it.
+function emptied(m: RoomModel, last: Run): RoomModel {
+  if (last.atHead && last.before?.hasMore === false) return { ...m, emptyBefore: last.before };
+  return { ...m, awaiting: true };
 }
 
 // After runs were dropped or merged, the view follows its run, else goes to the newest.
@@ -602,48 +690,33 @@ function cover(r: Read, held: Copy[]): Copy[] {
   return [...byId.values()].sort(byCopy);
 }
 
+// Where a head pushed on the stream (perhaps repeated, late, or retained from
+// before an outage) stands: the earliest it can have been made. Null when it
+// may be older than what is held, and so closes nothing: another account
+// instance's (the read after the daemon came back starts over), behind a
+// change taken, or above the sequence taken while a gap came since it (made
+// perhaps before the gap began), or with nothing to date it by (no change
+// taken here yet: it may be older than the model's first input).
+function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
+  if (model.instance && instance && model.instance !== instance) return null;
+  if (seq < model.sequence || model.sequenceTick < 1) return null;
+  // Above the sequence taken: made after that change (sequences only go up).
+  if (seq > model.sequence) return model.gapSince ? null : { tick: model.sequenceTick, epoch: model.epoch };
+  // At it: made after that change came, at the earliest; heard only if it came after the latest gap.
+  return model.sequenceTick > model.gapTick ? { tick: model.sequenceTick, epoch: model.epoch } : null;
+}
+
 function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): RoomModel {
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
   const instance = String(snap.account_instance ?? "");
-  const sameInstance = !model.instance || !instance || model.instance === instance;
-  let ask: Ask | undefined;
-  if (askId === null) {
-    // Pushed on the stream, perhaps repeated or late: behind a change taken
-    // for its account instance it knows less than what is held; else it
-    // stands where the stream took its sequence, never later, and one from
-    // before the latest gap closes nothing.
-    if (sameInstance && seq < model.sequence) return model;
-    // A sequence not taken was lost in a gap (the head was made after that gap
-    // began, perhaps long before it came), or taken before this model began or
-    // in another room: the head was made after the last change taken here, at
-    // the earliest, and may cut nothing that came since.
-    // With no change taken here yet, nothing says how much older than this
-    // model's first input its sequence, and the head, may be.
-    const news = !sameInstance || seq > model.sequence;
-    const since = { tick: Math.max(model.sequenceTick, 0), epoch: model.epoch };
-    const known = model.sequenceTick >= 1;
-    const made = !sameInstance
-      ? { tick: model.tick, epoch: model.epoch }
-      : news && known
-        ? (model.gapSince ?? since)
-        : null;
-    const tick = made ? made.tick : model.sequenceTick;
-    // Perhaps made before this model's first input (no change taken here
-    // yet): what came between it and the stream's first message was never
-    // heard, so it closes nothing.
-    const heard = tick >= 1 && (made !== null || tick > model.gapTick);
-    ask = heard ? (made ?? { tick, epoch: model.epoch }) : { tick, epoch: -1 };
-  } else ask = model.asks[askId];
+  const ask = askId === null ? pushedAt(model, seq, instance) : model.asks[askId];
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
   // Asked before a head already applied: it knows less than that one.
   // (A read's answer behind a change taken since stands where it was asked:
   // the change's copy, held, is newer than what it brings.)
   if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
-  m = { ...m, headTick: ask.tick };
-  if (m.instance && instance && m.instance !== instance)
-    m = { ...emptyRoom(instance), tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick };
-  else if (!m.instance && instance) m = { ...m, instance };
+  m = freshStart({ ...m, headTick: ask.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
   if (seq > m.sequence)
@@ -661,9 +734,10 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
 }
 
-function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
-  if (m.runs.length || !m.awaiting) return m;
-  const instance = String(snap.account_instance ?? "") || m.instance;
+function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
+  if (model.runs.length || !model.awaiting) return model;
+  const instance = String(snap.account_instance ?? "") || model.instance;
+  const m = freshStart(model, instance);
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1, -1);
   if (!copies.length) return m;
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
@@ -681,35 +755,69 @@ function cached(m: RoomModel, snap: RoomHeadSnapshot): RoomModel {
   return { ...m, instance, runs: [run], view: { run: 0, top: null } };
 }
 
-// Joins a read into the model: the runs it meets (their copies in its span,
-// or reaching it) become one with it; a head from a current ask drops runs
-// no read since the gap vouches for, but for the reader's place below it.
+// Another account instance's data comes only into a model started over: its
+// sequence and deletes count for the instance they came under alone. What
+// stays is of no instance: the clock, the reads on their way (one asked
+// before the latest gap still counts for nothing) and the messages that came
+// live meanwhile, waiting for a head read asked since.
+function freshStart(m: RoomModel, instance: string): RoomModel {
+  if (!instance || m.instance === instance) return m;
+  if (!m.instance) return { ...m, instance };
+  const kept = { tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick, headTick: m.headTick };
+  return { ...emptyRoom(instance), ...kept, waiting: m.awaiting ? m.waiting : [] };
+}
+
+// Joins a read into the model, in steps that each keep the invariants: what
+// the runs held goes to the read it meets, or stays apart (`sortRuns`); the
+// read covers its span with its own copies and what came after it was asked
+// (`cover`), and the runs it met join it (`joinedRun`, its boundary chosen by
+// `boundaryBelow`); the view goes with its run (`viewAfter`).
 function joinRead(
   m: RoomModel,
   read: Read,
   opts: { epoch: number; atHead: boolean; closesGap: boolean; into?: number },
 ): RoomModel {
   const current = opts.closesGap;
-  const held: Copy[] = [];
-  const merged = new Set<number>();
-  const kept: Run[] = [];
-  const keptIndex: number[] = [];
+  const sorted = sortRuns(m, read, opts);
+  const run = joinedRun(m, read, opts, sorted);
+  const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
+  const closed = (out: RoomModel) => (current ? { ...out, awaiting: false, waiting: [] } : out);
+  if (!run.copies.length) {
+    const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
+    return settleView(closed({ ...m, ladder, runs: sorted.kept, emptyBefore: empty }), m);
+  }
+  const { holed, ...joined } = run;
+  void holed;
+  // Runs stay in the room's order; only the newest takes new messages.
+  const runs = [...sorted.kept, joined]
+    .sort((x, y) => byCopy(x.copies[0], y.copies[0]))
+    .map((r, i, all) => (i < all.length - 1 && r.atHead ? { ...r, atHead: false } : r));
+  const at = runs.findIndex((r) => r.copies[0] === joined.copies[0]);
+  const out: RoomModel = closed({ ...m, runs, ladder, emptyBefore: null });
+  return bound({ ...out, view: viewAfter(m, read, opts, sorted, runs, at) });
+}
+
+interface SortedRuns {
+  // Copies the read covers (of the runs it meets or replaces), and the runs it meets, by index.
+  held: Copy[];
+  merged: number[];
+  // The runs that stay apart, with their indices before; the reader's part of a run kept across a gap.
+  kept: Run[];
+  keptIndex: number[];
+  readerPart: Run | null;
+}
+
+// Which runs a read meets (it joins them), replaces (a head closing a gap
+// replaces every run not current, but for the reader's part below it), or leaves apart.
+function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: number }): SortedRuns {
+  const out: SortedRuns = { held: [], merged: [], kept: [], keptIndex: [], readerPart: null };
   const belowSpan = (c: Copy) => !!read.from && byTime(c.m, read.from) < 0;
-  // The reader's run across a gap: what lies below the head stays on screen, to be read again by cursor.
-  let readerPart: Run | null = null;
   // Reading older pages: newer messages than the window holds are not on screen. A view whose window
   // reaches the newest follows the head, whatever it paged back through.
   const readsOlder = m.view.top !== null && paging(m).hasNewer;
-  // The composer's copy of a message the read brings is at the page's time, not the daemon's: it goes.
   const readIds = new Set(read.copies.map((c) => c.m.id));
-  const echoOut = (run: Run): Run => {
-    const echo = (c: Copy) => c.seq < 0 && readIds.has(c.m.id);
-    if (!run.copies.some(echo) && !run.below.some(echo)) return run;
-    const copies = run.copies.filter((c) => !echo(c));
-    return { ...run, copies, below: run.below.filter((c) => !echo(c)), links: pruneLinks(run.links, copies) };
-  };
   for (let i = 0; i < m.runs.length; i++) {
-    const run = echoOut(m.runs[i]);
+    const run = withoutEchoes(m.runs[i], readIds);
     if (!run.copies.length) continue;
     const notCurrent = run.epoch !== m.epoch || !!run.stale;
     const oldest = run.copies[0];
@@ -717,49 +825,64 @@ function joinRead(
     const reaches = !read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0;
     const adjoins = !!read.from && !!run.after && byTime(read.from, run.after) <= 0;
     const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
-    if (current && notCurrent) {
-      // A head since the gap: the stale run's part in its span is covered, the rest goes.
+    if (opts.closesGap && notCurrent) {
       if (i === m.view.run && readsOlder && belowSpan(oldest)) {
-        // At most the window, to be read again by cursor (readAgain) before it is current.
-        const below = run.copies.filter(belowSpan);
-        const top = Math.max(0, windowStart(m));
-        const from = Math.min(top, Math.max(0, below.length - 1));
-        const part = below.slice(from, from + WINDOW_LIMIT);
-        held.push(...run.copies.filter((c) => !belowSpan(c)));
-        const whole = part.length === run.copies.length;
-        readerPart = {
-          ...run,
-          copies: part,
-          before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
-          below: from === 0 ? run.below : [],
-          after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
-          links: pruneLinks(run.links, part),
-        };
-        kept.push(readerPart);
-        keptIndex.push(i);
-        continue;
-      }
-      held.push(...run.copies, ...run.below);
-      continue;
+        out.readerPart = readerPartOf(m, run, belowSpan);
+        out.held.push(...run.copies.filter((c) => !belowSpan(c)));
+        out.kept.push(out.readerPart);
+        out.keptIndex.push(i);
+      } else out.held.push(...run.copies, ...run.below);
+    } else if (meets) {
+      out.merged.push(i);
+      out.held.push(...run.copies, ...run.below);
+    } else {
+      out.kept.push(run);
+      out.keptIndex.push(i);
     }
-    if (meets) {
-      merged.add(i);
-      held.push(...run.copies, ...run.below);
-      continue;
-    }
-    kept.push(run);
-    keptIndex.push(i);
   }
-  if (current) held.push(...m.waiting);
-  const inRead = cover(read, held);
-  // What the merged runs hold outside the span, below and above it.
-  const mergedRuns = [...merged].map((i) => m.runs[i]);
-  const lowest = mergedRuns[0];
+  if (opts.closesGap) out.held.push(...m.waiting);
+  return out;
+}
+
+// The composer's copy of a message a read brings is at the page's time, not the daemon's: it goes.
+function withoutEchoes(run: Run, readIds: ReadonlySet<string>): Run {
+  const echo = (c: Copy) => c.seq < 0 && readIds.has(c.m.id);
+  if (!run.copies.some(echo) && !run.below.some(echo)) return run;
+  const copies = run.copies.filter((c) => !echo(c));
+  return { ...run, copies, below: run.below.filter((c) => !echo(c)), links: pruneLinks(run.links, copies) };
+}
+
+// The reader's run across a gap: of what lies below the head, at most the
+// window stays on screen, to be read again (readAgain) before it is current.
+function readerPartOf(m: RoomModel, run: Run, belowSpan: (c: Copy) => boolean): Run {
+  const below = run.copies.filter(belowSpan);
+  const from = Math.min(Math.max(0, windowStart(m)), Math.max(0, below.length - 1));
+  const part = below.slice(from, from + WINDOW_LIMIT);
+  const whole = part.length === run.copies.length;
+  return {
+    ...run,
+    copies: part,
+    before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
+    below: from === 0 ? run.below : [],
+    after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
+    links: pruneLinks(run.links, part),
+  };
+}
+
+// The run a read makes with the runs it met: their copies outside its span
+// and its cover within, from above a hole (a copy that went from a met run
+// after the read was asked: the read cannot vouch for its span up to there).
+function joinedRun(
+  m: RoomModel,
+  read: Read,
+  opts: { epoch: number; atHead: boolean; closesGap: boolean },
+  sorted: SortedRuns,
+): Run & { holed: boolean } {
+  const inRead = cover(read, sorted.held);
+  const mergedRuns = sorted.merged.map((i) => m.runs[i]);
+  const ids = new Set(inRead.map((c) => c.m.id));
   const under = read.from ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.from!) < 0)) : [];
   const over = read.to ? mergedRuns.flatMap((r) => r.copies.filter((c) => byTime(c.m, read.to!) >= 0)) : [];
-  const ids = new Set(inRead.map((c) => c.m.id));
-  // A copy that came after the read was asked went from a run it meets: the
-  // read cannot vouch for its span up to there, and the run starts above it.
   const cuts = mergedRuns.map((r) => r.cut).filter((c): c is Copy => !!c);
   const lost = cuts.filter((c) => inSpan(read, c) && c.since > read.askTick);
   const hole = lost.length ? cutWith(null, lost) : null;
@@ -767,41 +890,69 @@ function joinRead(
     null,
     cuts.filter((c) => !inSpan(read, c) || c.since > read.askTick),
   );
+  const aboveHole = (c: Copy) => !hole || byCopy(c, hole) > 0;
   const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))]
     .sort(byCopy)
-    .filter((c) => !hole || byCopy(c, hole) > 0);
+    .filter(aboveHole);
   // Live copies below the span wait there for the page that reaches them, those that waited for this head too:
   // a read asked before they came, answered later, counts on them.
   const belowById = new Map<string, Copy>();
-  for (const c of [...mergedRuns.flatMap((r) => r.below), ...(current ? m.waiting : [])]) {
+  for (const c of [...mergedRuns.flatMap((r) => r.below), ...(opts.closesGap ? m.waiting : [])]) {
     if (inSpan(read, c) || ids.has(c.m.id) || (copies[0] && byCopy(c, copies[0]) >= 0)) continue;
     const other = belowById.get(c.m.id);
     belowById.set(c.m.id, other ? newer(other, c) : c);
   }
-  const below = [...belowById.values()].sort(byCopy);
+  const below = [...belowById.values()].sort(byCopy).filter(aboveHole);
   const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
   if (read.copies[0]) links[read.copies[0].m.id] = read.before;
-  // The boundary below the joined run is the one given for its oldest message:
-  // the read's own oldest, or a run's; a copy kept for having come after the
-  // read was asked, older than what it read, has none known. A read that
-  // reaches the room's first message (one that brought nothing below the run
-  // it was asked for among them) says there is nothing more below.
-  const first = copies[0];
-  const fromRun = first && mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
-  const before = hole
-    ? null
-    : under.length && lowest
-      ? lowest.before
-      : !first || (!read.from && !opts.atHead) || read.copies[0]?.m.id === first.m.id
-        ? read.before
-        : fromRun
-          ? fromRun.before
-          : (links[first.m.id] ?? null);
-  // The read is current; what a merged run held outside its span is no more
-  // so than it was: all of one kept across a gap, or up to its mark.
+  const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
+  return {
+    copies,
+    before: hole ? null : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead),
+    atHead,
+    epoch: opts.epoch,
+    sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
+    ...keptBelow(below, cut),
+    links: pruneLinks(links, copies),
+    after: atHead ? null : afterJoined(read, copies, mergedRuns),
+    stale: staleMark(m, read, copies, mergedRuns),
+    holed: !!hole,
+  };
+}
+
+// The boundary below a joined run is the one given for its oldest message:
+// a met run's that reaches below the read; the read's own (its oldest, or a
+// page that reached the room's first message); a met run's that starts at
+// the same message; else one a read gave there, if any is known (a copy kept
+// for having come after the read was asked, older than what it read, has none).
+function boundaryBelow(
+  read: Read,
+  first: Copy | undefined,
+  mergedRuns: readonly Run[],
+  reachesUnder: boolean,
+  links: Record<string, Boundary>,
+  headRead: boolean,
+): Boundary | null {
+  if (reachesUnder) return mergedRuns[0].before;
+  if (!first || (!read.from && !headRead) || read.copies[0]?.m.id === first.m.id) return read.before;
+  const fromRun = mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
+  return fromRun ? fromRun.before : (links[first.m.id] ?? null);
+}
+
+// Up to where the joined run is known to reach: the message above its newest
+// (a read that reaches up to its place proves the run reaches it).
+function afterJoined(read: Read, copies: readonly Copy[], mergedRuns: readonly Run[]): RoomMessage | null {
+  const top = copies[copies.length - 1];
+  if (read.to && top && byTime(top.m, read.to) < 0) return read.to;
+  return mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top?.m.id)?.after ?? null;
+}
+
+// The read is current; what a met run held outside its span is no more so
+// than it was (all of one kept across a gap, or up to its mark): the newest of it.
+function staleMark(m: RoomModel, read: Read, copies: readonly Copy[], mergedRuns: readonly Run[]): RoomMessage | null {
   const unsure = (r: Run) =>
     r.epoch !== m.epoch ? r.copies : r.stale ? r.copies.filter((c) => byTime(c.m, r.stale!) <= 0) : [];
-  const unsureIds = new Set(
+  const ids = new Set(
     mergedRuns.flatMap((r) =>
       unsure(r)
         .filter((c) => !inSpan(read, c))
@@ -809,55 +960,30 @@ function joinRead(
     ),
   );
   let stale: RoomMessage | null = null;
-  for (const c of copies) if (unsureIds.has(c.m.id)) stale = c.m;
-  const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
-  // Up to where the joined run is known to reach: the message above its newest.
-  const top = copies[copies.length - 1];
-  const topRun = top && mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top.m.id);
-  // (A read that reaches up to its place proves the run reaches it.)
-  const reachesTo = !!read.to && !!top && byTime(top.m, read.to) < 0;
-  const after = atHead ? null : reachesTo ? read.to : (topRun?.after ?? null);
-  const run: Run = {
-    copies,
-    before,
-    atHead,
-    epoch: opts.epoch,
-    sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
-    ...keptBelow(
-      below.filter((c) => !hole || byCopy(c, hole) > 0),
-      cut,
-    ),
-    links: pruneLinks(links, copies),
-    after,
-    stale,
-  };
-  const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
-  if (!copies.length) {
-    const out = { ...m, ladder, runs: kept, emptyBefore: kept.length ? m.emptyBefore : hole ? null : read.before };
-    return current ? settleView({ ...out, awaiting: false, waiting: [] }, m) : settleView(out, m);
-  }
-  // Runs stay in the room's order.
-  const runs = [...kept, run].sort((a, b) => byCopy(a.copies[0], b.copies[0]));
-  const at = runs.indexOf(run);
-  let out: RoomModel = { ...m, runs, ladder };
-  if (current) out = { ...out, awaiting: false, waiting: [] };
-  // The view goes with its run: into the joined one, or stays on one kept
-  // apart; a view that follows the newest follows the head.
+  for (const c of copies) if (ids.has(c.m.id)) stale = c.m;
+  return stale;
+}
+
+// The view goes with its run: into the joined one, or stays on one kept
+// apart; a view that follows the newest follows the head. The reader's part
+// stays shown unless the window began in the head's span (the window's first
+// message is a place, not a copy: deleted meanwhile, it still lies where it was).
+function viewAfter(
+  m: RoomModel,
+  read: Read,
+  opts: { atHead: boolean },
+  sorted: SortedRuns,
+  runs: readonly Run[],
+  at: number,
+): View {
   const shownBefore = m.view.run;
+  if (sorted.merged.includes(shownBefore)) return { run: at, top: m.view.top };
   const follows = opts.atHead && m.view.top === null;
-  let view: View;
-  if (merged.has(shownBefore)) view = { run: at, top: m.view.top };
-  else if (keptIndex.includes(shownBefore) && !follows) {
-    const shown = kept[keptIndex.indexOf(shownBefore)];
-    // The reader's part stays shown unless the window began in the head's span. The window's
-    // first message is a place, not a copy: deleted meanwhile, it still lies where it was.
-    const stays = shown !== readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
-    view = { run: stays ? runs.indexOf(shown) : at, top: m.view.top };
-  } else view = { run: at, top: null };
-  out = { ...out, view };
-  // Only the run at the head takes new messages.
-  out = { ...out, runs: out.runs.map((r, i) => (i < out.runs.length - 1 && r.atHead ? { ...r, atHead: false } : r)) };
-  return bound(out);
+  const k = sorted.keptIndex.indexOf(shownBefore);
+  if (k < 0 || follows) return { run: at, top: null };
+  const shown = sorted.kept[k];
+  const stays = shown !== sorted.readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
+  return { run: stays ? runs.findIndex((r) => r.copies[0] === shown.copies[0]) : at, top: m.view.top };
 }
 
 // The ladder with one place more (a place read again takes the newer boundary).
@@ -912,9 +1038,10 @@ function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): Ro
   // Numbered pages move on as new messages come: one that holds nothing below
   // the place is too new (a message came that was not counted), and the next one is asked next.
   if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
+    // The place moves on wherever it is kept: the run's old end and the ladder.
     const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
-    if (into !== undefined) return putRun(m, into, { ...m.runs[into], before: next });
-    return { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
+    const moved = { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
+    return into === undefined ? moved : putRun(moved, into, { ...m.runs[into], before: next });
   }
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
