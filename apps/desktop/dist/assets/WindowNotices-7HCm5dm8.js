@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BUFfzWlw.js";import"./index-sz5BKV9T.js";import"./fullDesktopMain-DvnI0lF5.js";import"./OpenLink-BEt2-9NF.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
