@@ -14,10 +14,10 @@ tray host is registered with it closing the main window hides it and the
 menu's "Show zel" brings it back. With the tray host stopped (the watcher still
 listing the icon) or the whole tray stopped, closing the window quits. A start
 in the tray (--tray) a moment before the panel waits for it and stays hidden.
-With the main window hidden behind the icon, the panel's host going shows the window again within a few
-seconds: Debian's host killed (its watcher tells nobody, only answers differently), the same with the watcher
-stopped first (it never answers again), and stand-in watchers that say so by StatusNotifierHostUnregistered or
-by PropertiesChanged. Run twice: with the test's own
+With the main window hidden behind the icon, the panel's host or watcher going shows the window again
+within a few seconds: Debian's host killed (its watcher tells nobody, only answers differently), the same
+with the watcher stopped first (it never answers again), Debian's watcher killed, and stand-in watchers that
+say so by StatusNotifierHostUnregistered or by PropertiesChanged. The rest runs twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
@@ -534,9 +534,9 @@ def tray_start_before_the_panel(bin_dir, checks, services_class):
             print(f"--- {label}: --tray desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
-# How a panel's host goes while the main window is hidden: (what, how the tray starts, how its host goes).
+# How a panel's host goes while the main window is hidden: (what, how the tray starts, how it goes).
 # Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins say so by a signal;
-# a watcher stopped before the host goes never answers again.
+# a watcher stopped before the host goes never answers again; a watcher killed takes the host's icons with it.
 SHOWN_WITHIN = 5.0
 
 
@@ -561,16 +561,31 @@ def stand_in_tray(tells):
     return start
 
 
+def host_killed(watcher, host):
+    host.kill()
+
+
+def watcher_hangs_and_host_killed(watcher, host):
+    watcher.send_signal(signal.SIGSTOP)
+    host.kill()
+
+
+def watcher_killed(watcher, _host):
+    watcher.kill()
+
+
 HOST_LEAVES = [
-    ("Debian's watcher and host, the host killed", debian_tray, False),
-    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_tray, True),
+    ("Debian's watcher and host, the host killed", debian_tray, host_killed),
+    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_tray,
+     watcher_hangs_and_host_killed),
+    ("Debian's watcher and host, the watcher killed", debian_tray, watcher_killed),
     ("a stand-in watcher that signals StatusNotifierHostUnregistered, its host killed",
-     stand_in_tray("unregistered"), False),
-    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_tray("properties"), False),
+     stand_in_tray("unregistered"), host_killed),
+    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_tray("properties"), host_killed),
 ]
 
 
-def host_leaves_while_hidden(bin_dir, checks, what, start_tray, watcher_hangs):
+def host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave):
     """The main window hidden behind the tray icon; the panel's host goes: the window is shown again."""
     config = temp_dir("zel-tray-host-leaves-")
     home = os.path.join(config, "home")
@@ -597,14 +612,12 @@ def host_leaves_while_hidden(bin_dir, checks, what, start_tray, watcher_hangs):
         hidden = wait_until(lambda: not x.viewable(window), 5)
         time.sleep(1.0)
         hidden = hidden and not x.viewable(window) and desktop.poll() is None
-        if watcher_hangs:
-            tray[0].send_signal(signal.SIGSTOP)
         left_at = time.time()
         if host:
-            host.kill()
+            leave(tray[0], host)
         back = wait_until(lambda: x.viewable(window), SHOWN_WITHIN)
         took = time.time() - left_at
-        checks.check(f"[{what}] with the main window hidden behind the icon, the host's going shows the window "
+        checks.check(f"[{what}] with the main window hidden behind the icon, that shows the window again "
                      f"within {SHOWN_WITHIN:.0f} s" + (f" ({took:.2f} s)" if back else ""),
                      host and entry and shown and hidden and back and desktop.poll() is None,
                      [bool(host), entry, shown, hidden, back, desktop.poll()])
@@ -637,9 +650,9 @@ def main(bin_dir):
                     run(bin_dir, checks, services)
                 except Exception as failure:  # one scenario's fault leaves the others to run
                     checks.check(f"the {run.__name__} scenario with {services.name} runs", False, repr(failure))
-        for what, start_tray, watcher_hangs in HOST_LEAVES:
+        for what, start_tray, leave in HOST_LEAVES:
             try:
-                host_leaves_while_hidden(bin_dir, checks, what, start_tray, watcher_hangs)
+                host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave)
             except Exception as failure:
                 checks.check(f"the host_leaves_while_hidden scenario with {what} runs", False, repr(failure))
     return checks.failed

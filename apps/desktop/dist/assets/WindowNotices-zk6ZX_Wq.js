@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-uTqw3H-V.js";import"./index-Ci8oKfN9.js";import"./fullDesktopMain-BVtD6jWs.js";import"./OpenLink-wuKNA885.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
