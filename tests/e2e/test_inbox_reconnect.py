@@ -6,7 +6,9 @@ Three permission asks, a question and a mention come live; the stand-in is kille
 on the same socket holding one of the asks and nothing else, as a daemon that lost the rest. Within a
 few seconds the Inbox badge, the Inbox list and Home's "Needs attention" show only what it holds. Then
 the daemon settles that ask unannounced, and "Allow once" on it, pressed through the X server, is
-refused: the ask comes back to the list with the daemon's reason. Every check prints one line; the exit
+refused: the ask comes back to the list with the daemon's reason. Last, an ask that comes live while
+the agent's asks are being read again (the read answered late, as the daemon stood when asked) stays,
+and the refused ask, which the daemon no longer holds, leaves with that read. Every check prints one line; the exit
 code is the number of failed checks.
 """
 
@@ -141,6 +143,37 @@ class Reconnect(Page):
                 [listed, self.driver.execute(BADGE)])
         self.shot("refused")
 
+    def slow_read(self):
+        """An ask that comes live while the agent's asks are read again stays when the read's answer lands; the
+        refused ask, which the daemon no longer holds, leaves with it."""
+        c = self.checks
+        post(self.run.sock, "/v1/stub/world", {"key": "reply_delay_ms", "value": {"/v1/runtimePermissions": 4000}})
+        asked = len(requests(self.run.record, "/v1/runtimePermissions"))
+        self.section("Agents")
+        # Opening the agent's page reads its asks again.
+        c.check("the agent's page opens on its permissions",
+                self.click_text(".agent-card .row-title", "Codex (daemon)") and
+                self.click_text("[role=tab]", "Permissions") and self.shows("Runtime permissions", 10),
+                self.body()[:400])
+        deadline = time.time() + 3
+        while len(requests(self.run.record, "/v1/runtimePermissions")) == asked and time.time() < deadline:
+            time.sleep(0.05)
+        reading = len(requests(self.run.record, "/v1/runtimePermissions")) > asked
+        late = ("perm-late", "npm publish --tag next", 1797584700000)
+        c.check("while the agent's asks are read, the stand-in streams a new one", reading and
+                self.push("work/zeld", {"kind": "runtime_permission_requested", "record": ask(*late)}), reading)
+        c.check("the new ask shows on the agent's page", self.shows(late[1], 3), self.body()[-600:])
+        # The read, answered as the daemon stood before the ask, lands.
+        time.sleep(5)
+        c.check("and stays there once the read answered from before it has landed", self.shows(late[1], 1),
+                self.body()[-600:])
+        self.section("Inbox")
+        gone = self.wait(f"return !document.body.innerText.includes({json.dumps(KEPT[1])})", 5)
+        listed = self.driver.execute(LISTED)
+        c.check("the Inbox lists the new ask; the refused one the daemon no longer holds has left it",
+                gone and len(listed) == 1 and late[1] in listed[0] and self.driver.execute(BADGE) == 1,
+                [listed, self.driver.execute(BADGE)])
+
 
 def main(bin_dir):
     tool("WebKitWebDriver")
@@ -157,7 +190,7 @@ def main(bin_dir):
             shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
             os.makedirs(shots, exist_ok=True)
             page = Reconnect(driver, checks, run, stand_in, world, x, shots)
-            checks.run((page.before, page.restart, page.refused))
+            checks.run((page.before, page.restart, page.refused, page.slow_read))
         finally:
             x.close_display()
     return checks.failed

@@ -179,10 +179,10 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         post(self.sock, "/v1/stub/event", inbox_snapshot())
         self.section("Inbox")
         row = "document.querySelector('[data-item=\"m-md-mention\"] .row-sub')"
-        preview = self.wait(f"const t = {row}?.textContent || ''; return t.includes('Ship') && !t.includes('**') && t", 20)
+        preview = self.wait(f"const t = {row}?.textContent || ''; return t.includes('Ship') && t", 20)
         shown = self.driver.execute(f"return {row}?.textContent || null")
-        c.check("an Inbox preview is plain text made from the markdown",
-                shown == "Ship the v4.2 build, see the notes", [preview, shown])
+        c.check("a mention's Inbox preview is its text as plain text, the mention token gone",
+                shown == "**Ship** the `v4.2` build, see [the notes](https://orvo.example/notes)", [preview, shown])
         self.shots_at_widths("inbox", height=800)
         self.audit("the Inbox of rich previews")
 

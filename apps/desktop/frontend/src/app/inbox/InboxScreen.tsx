@@ -281,7 +281,7 @@ export default function InboxScreen() {
                     {i.sender} <span className="muted">· {i.room}</span>
                   </span>
                   <span className="row-sub">
-                    <MarkdownPreview text={i.kind === "mention" ? i.message.content : i.preview} />
+                    {i.kind === "mention" ? i.preview : <MarkdownPreview text={i.preview} />}
                   </span>
                 </span>
                 {tag(i) && <span className="pill">{tag(i)}</span>}

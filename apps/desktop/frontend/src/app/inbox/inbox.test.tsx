@@ -14,6 +14,7 @@ import {
   queuedNote,
 } from "../shared/inbox/inboxItems";
 import InboxScreen from "./InboxScreen";
+import { loadMarkdown } from "../shared/markdown/Markdown";
 import { settleControls } from "../../test/settle";
 import { SETTLE_MS } from "../shared/ui/settledControl";
 import { NOTICE_MS } from "./decisionNotice";
@@ -283,6 +284,19 @@ describe("inbox screen", () => {
       const title = row.querySelector(".row-title");
       expect(title?.getAttribute("title")).toBe(title?.textContent);
     }
+  });
+
+  it("previews a mention as its text with the mention tokens made spaces, whitespace collapsed, not as markdown", async () => {
+    installFakeShell();
+    // The markdown renderer is in: a row drawn through it would lose the marks.
+    await loadMarkdown();
+    const content = "@[[me]] **Ship**\n\n  the `v4.2` build,@[[u-bob]]see [the notes](https://orvo.example/n)";
+    snapshot({ direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z", content), mutation_sequence: 4 }] });
+    await show();
+    const row = screen.getAllByRole("option").find((o) => o.dataset.item === "m1");
+    expect(row?.querySelector(".row-sub")?.textContent).toBe(
+      "**Ship** the `v4.2` build, see [the notes](https://orvo.example/n)",
+    );
   });
 
   it("says a mention the daemon no longer has is not found", async () => {

@@ -4,6 +4,7 @@ import { identityColourClass } from "../../identityColors";
 import { managedSettings } from "../../policy";
 import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
+import { agentsView } from "../shared/stores/agentsView";
 import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
 import {
@@ -36,6 +37,7 @@ import { Section } from "./ui";
 const resetSelections = () => {
   navigation.set({ section: "overview" });
   roomsView.set({ selected: null, beside: null, scrollTo: null });
+  agentsView.set({ view: { kind: "list" } });
 };
 
 function Action({

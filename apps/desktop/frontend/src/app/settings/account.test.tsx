@@ -7,6 +7,7 @@ import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { ExpiredSessionDialog } from "../signin/ExpiredSessionDialog";
 import { roomsView } from "../shared/stores/roomsState";
+import { agentsView } from "../shared/stores/agentsView";
 import { resetSignInState } from "../shared/session/signIn";
 import { initials } from "../shared/ui/initials";
 import { AccountPage } from "./AccountPage";
@@ -163,6 +164,26 @@ describe("account page", () => {
       "Zel couldn't remove local data. The account may still be stored on this device. Retry or check Logs.",
     );
   });
+
+  it.each([
+    ["sign-out", "End session", "sign_out_account"],
+    ["removing local data", "Remove data for Ada Lovelace", "delete_local_account_data"],
+  ])(
+    "%s leaves no selection of the old account: no room, and the Agents list, not its agent",
+    async (_n, button, command) => {
+      shell.answer(command, null);
+      roomsView.set({ selected: "r1" });
+      agentsView.set({ view: { kind: "detail", key: "default/builder" } });
+      show([account()]);
+      await act(async () => void fireEvent.click(screen.getByRole("button", { name: button })));
+      const dialog = screen.queryByRole("dialog");
+      if (dialog)
+        await act(async () => void fireEvent.click(within(dialog).getByRole("button", { name: "Delete local data" })));
+      expect(shell.count(command)).toBe(1);
+      expect(roomsView.get().selected).toBeNull();
+      expect(agentsView.get().view).toEqual({ kind: "list" });
+    },
+  );
 
   it("shows a failed sign-out, which the gate ignores", async () => {
     shell.reject("sign_out_account", { kind: "Internal", message: "keyring locked" });

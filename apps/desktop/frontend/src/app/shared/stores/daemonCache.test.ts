@@ -140,6 +140,25 @@ describe("applyEvent", () => {
     expect(daemonCache.get().roomMessagesByChat.c.map((m) => m.id)).toEqual(["m1", "m2"]);
   });
 
+  it.each([
+    ["a system event", { system_event: "participant_joined", system_subject: "u-bob", content: "Bob joined" }],
+    ["a system sentence in its text", { content: "[system:participant_left @u-bob] Bob left the room" }],
+    ["the system type", { message_type: "system" }],
+  ])("does not move a room for a message carrying %s", (_name, fields) => {
+    daemonCache.set({
+      rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-01T00:00:00Z" }] as never,
+    });
+    const system = { ...msg("m2", "2026-01-02T00:00:00Z"), ...fields };
+    applyEvent(ev("human/default", { kind: "room_message", chat_id: "c", message: system }));
+    expect(daemonCache.get().rooms[0].last_message_at).toBe("2026-01-01T00:00:00Z");
+    // A later ordinary message of the same batch still moves it.
+    applyEvents([
+      ev("human/default", { kind: "room_message", chat_id: "c", message: { ...system, id: "m3" } }),
+      ev("human/default", { kind: "room_message", chat_id: "c", message: msg("m4", "2026-01-03T00:00:00Z") }),
+    ]);
+    expect(daemonCache.get().rooms[0].last_message_at).toBe("2026-01-03T00:00:00Z");
+  });
+
   it("keeps the room directory as it is when a message does not move its room", () => {
     daemonCache.set({
       rooms: [{ id: "c", title: "", task_id: "", updated_at: "", last_message_at: "2026-01-03T00:00:00Z" }] as never,

@@ -48,6 +48,7 @@ import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
 import { notePermissionEvent, resetPermissionReads } from "./permissionReads";
 import { planDocumentChanged } from "./planChange";
+import { systemInfo } from "../rooms/messageText";
 import { byTime } from "./messageRun";
 import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
 import {
@@ -148,11 +149,13 @@ function upsertFirst<T>(list: T[], item: T, same: (a: T) => boolean): T[] {
 type EventPayload = { peer: string; kind: { kind: string } & Record<string, unknown> };
 
 // Live messages of one room, in the order they came: the room moves forward
-// to the newest of them, and an open window takes them all in one merge.
+// to the newest of them that is no system message, and an open window takes
+// them all in one merge.
 function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: RoomMessage[]): Partial<CacheState> {
   let newest: string | null = null;
   for (const m of messages)
-    if (m.message_type !== "system" && (newest === null || newest < m.inserted_at)) newest = m.inserted_at;
+    if (m.message_type !== "system" && !systemInfo(m) && (newest === null || newest < m.inserted_at))
+      newest = m.inserted_at;
   const moves = (r: ChatRoom) => newest !== null && r.id === chat && (!r.last_message_at || r.last_message_at < newest);
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
