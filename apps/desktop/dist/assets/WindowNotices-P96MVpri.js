@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CJZJ2TEe.js";import"./index-C4TZuEws.js";import"./fullDesktopMain-CrQX5sKV.js";import"./OpenLink-W-puyL8A.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
