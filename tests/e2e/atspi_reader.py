@@ -8,7 +8,8 @@ after 60 s without it). Then one line "event JSON" for each change a live region
 {"type", "role", "text"} (an added child's text, or the inserted text), and one line "focus JSON" each time an
 object of the application takes the focus: {"role", "name"}, what a screen reader then says. A line "tree" on its standard input
 prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "description", "states"}, ...]}, every node
-under the application in document order. Runs until SIGTERM or the end of its input. Needs Debian's
+under the application in document order. A line "press NAME" does the first action of the first push button
+named NAME, as a screen reader's activation does, and prints "pressed JSON": {"found", "done"}. Runs until SIGTERM or the end of its input. Needs Debian's
 python3-pyatspi (the system's Python).
 """
 
@@ -76,6 +77,30 @@ def nodes(accessible, out):
     return out
 
 
+def push_button(accessible, name):
+    """The first push button named name at or under accessible, or None."""
+    try:
+        if accessible.getRoleName() == "push button" and accessible.name == name:
+            return accessible
+        for i in range(accessible.childCount):
+            child = accessible.getChildAtIndex(i)
+            found = child is not None and push_button(child, name)
+            if found:
+                return found
+    except Exception:  # gone meanwhile
+        pass
+    return None
+
+
+def press(name):
+    button = push_button(app, name)
+    try:
+        done = bool(button) and bool(button.queryAction().doAction(0))
+    except Exception:  # no action, or gone meanwhile
+        done = False
+    print("pressed " + json.dumps({"found": button is not None, "done": done}), flush=True)
+
+
 def on_input(source, _condition):
     line = source.readline()
     if not line:
@@ -83,6 +108,8 @@ def on_input(source, _condition):
         return False
     if line.strip() == "tree" and app is not None:
         print("tree " + json.dumps({"app": app.name, "nodes": nodes(app, [])}), flush=True)
+    if line.startswith("press ") and app is not None:
+        press(line[len("press "):].strip())
     return True
 
 

@@ -97,6 +97,17 @@ const row = r.getBoundingClientRect(), list = document.querySelector('.inbox-lis
 return {top: Math.round(row.top), bottom: Math.round(row.bottom), window: window.innerHeight,
         list: [Math.round(list.top), Math.round(list.bottom)], text: r.innerText};
 """
+# Waits until the detail pane draws its Allow once button (the next item's, once the pane's words are gone).
+ALLOW_ONCE_DRAWN = """
+const done = arguments[arguments.length - 1];
+const started = performance.now();
+const look = () => {
+  const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
+  if (b || performance.now() - started > 5000) return done(!!b);
+  requestAnimationFrame(look);
+};
+look();
+"""
 ATTENTION = "return [...document.querySelectorAll('#attention-title ~ * .link-row, #attention-title ~ .empty')]" \
             ".map((e) => e.innerText)"
 
@@ -352,6 +363,35 @@ class Decisions(Page):
         made = self.decided()[before:]
         c.check("resolved elsewhere: the press meant for it decides nothing", made == [], made)
 
+    def early_press(self):
+        """A press on the next ask's Allow once just after it came is refused and said to be so, takes no
+        focus, and starts the wait again: a press 0.4 s later is refused too, one a full wait later decides."""
+        c = self.checks
+        first, second = ("perm-early-first", "cargo publish -p h1early"), ("perm-early", "rm -rf ~/src/orvo-early")
+        at = self.two_asks("early press", first, second, 1797585350000)
+        if not at:
+            return
+        before = len(self.decided())
+        self.x.click(*at)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN)
+        self.x.click(*at)
+        # Again 0.4 s later (the pointer's move included): within the wait the first press started again.
+        time.sleep(0.3)
+        self.x.click(*at)
+        time.sleep(0.2)
+        c.check("early press: a press as the next ask's Allow once comes decides nothing, and says so",
+                drawn and self.pane_says("Not yet: review the request"), self.driver.execute(PANE_SAYS))
+        c.check("early press: it takes no focus", self.driver.execute(FOCUSED_BUTTON) is None,
+                self.driver.execute(FOCUSED))
+        c.check("early press: a press 0.4 s after it is refused too (the wait started again)",
+                self.decided()[before:] == [(first[0], "allow_once")], self.decided()[before:])
+        time.sleep(SETTLED)
+        self.x.click(*at)
+        time.sleep(1)
+        c.check("early press: a press a full wait after the last decides the next ask",
+                self.decided()[before:] == [(first[0], "allow_once"), (second[0], "allow_once")],
+                self.decided()[before:])
+
     def long_list(self):
         """Far down a long list, the selected row stays in the window as it is worked down and asks come in above."""
         c = self.checks
@@ -393,7 +433,7 @@ def main(bin_dir):
             os.makedirs(shots, exist_ok=True)
             page = Decisions(driver, checks, run.sock, run.record, shots, x, window)
             checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
-                        page.resolved_elsewhere, page.long_list))
+                        page.resolved_elsewhere, page.early_press, page.long_list))
         finally:
             x.close_display()
     return checks.failed

@@ -8,8 +8,10 @@ events with tests/e2e/atspi_reader.py: the application's name, the names of Home
 the accounts' buttons and of the room list's groups, the message box's multi-line state, the event a
 badge change raises and what a live ask, question and mention say, names and descriptions as they stand
 after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
-description, the log view's name, and the daemon's return after it went away. Starts Xvfb when there
-is no display. Every check prints one line; the exit code is
+description, the log view's name, a decision control pressed through AT-SPI before it is live (it says
+"Not yet: review the request" and decides nothing; pressed once live, its decision is said), and the
+daemon's return after it went away. Starts Xvfb when there is no display. Every check prints one line;
+the exit code is
 the number of failed checks.
 """
 
@@ -112,6 +114,15 @@ class Reader:
             return {"app": None, "nodes": []}
         return json.loads([line for line in self.lines.lines if line.startswith("tree ")][-1][5:])
 
+    def press(self, name):
+        """The first action of the push button named name, as a screen reader's activation; its answer."""
+        count = len([line for line in self.lines.lines if line.startswith("pressed ")])
+        self.process.stdin.write(f"press {name}\n")
+        self.process.stdin.flush()
+        if not self.lines.wait_count("pressed ", count + 1, 20):
+            return {"found": False, "done": False}
+        return json.loads([line for line in self.lines.lines if line.startswith("pressed ")][-1][8:])
+
     def events(self):
         return [json.loads(line[6:]) for line in self.lines.lines if line.startswith("event ")]
 
@@ -143,6 +154,38 @@ def glyphs(name):
     triangles and other shapes, the midline ellipsis."""
     return [c for c in name if 0x2190 <= ord(c) <= 0x21FF or 0x2300 <= ord(c) <= 0x23FF
             or 0x25A0 <= ord(c) <= 0x25FF or c == "\u22ef"]
+
+
+def early_press(run, driver, reader, checks):
+    """A screen reader's activation of Allow once just after its ask showed is refused and said to be; once the
+    button is live, the same activation decides, and the words of the decision are said."""
+    action = "rm -rf ~/src/orvo-desktop"
+    record = {"request": {"id": "perm-reader", "session_id": "default", "chat_id": "c-daemon",
+                          "agent_session_id": "s-default", "turn_id": "t-1", "source_message_id": None,
+                          "provider": "codex", "action": action, "description": "", "metadata_json": "{}",
+                          "created_at": 1797584400000, "expires_at": None},
+              "status": "pending", "decision": None, "resolved_at": None}
+    post(run.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "runtime_permission_requested",
+                                                                    "record": record}})
+    driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Inbox').click()")
+    row = driver.wait_for("return [...document.querySelectorAll('.inbox-list [role=option]')]"
+                          ".find((o) => o.innerText.includes(arguments[0]))", 20, action)
+    driver.click(row)
+    driver.wait_for("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])", 10,
+                    action)
+    heard = len(reader.events())
+    pressed = reader.press("Allow once")
+    refused = reader.wait_event("Not yet: review the request", heard)
+    listed = "return document.querySelector('.inbox-list')?.innerText.includes(arguments[0])"
+    checks.check("Allow once activated through AT-SPI before it is live says it is not yet, and decides nothing",
+                 pressed["done"] and refused is not None and driver.execute(listed, action),
+                 [pressed, reader.events()[heard:]])
+    time.sleep(1.0)
+    heard = len(reader.events())
+    pressed = reader.press("Allow once")
+    said = reader.wait_event(f"Allowed once: {action}", heard)
+    checks.check("activated once live, Allow once decides, and what it decided is said",
+                 pressed["done"] and said is not None, [pressed, reader.events()[heard:]])
 
 
 def main(bin_dir):
@@ -296,6 +339,8 @@ def main(bin_dir):
         attaches = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Attach files"]
         checks.check("Attach files is described as it now stands", len(attaches) == 1
                      and attaches[0]["description"] == (described or ""), [described, attaches])
+
+        early_press(run, driver, reader, checks)
 
         # The daemon going away and coming back: its return is said.
         stand_in.stop()

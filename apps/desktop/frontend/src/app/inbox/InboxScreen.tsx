@@ -312,9 +312,10 @@ export default function InboxScreen() {
         )}
       </section>
       <section className="inbox-detail" aria-label="Selected item">
-        <p className="inbox-notice" role="status">
-          {notice?.text}
-        </p>
+        {/* The words come as a child of a region already there, which is what a screen reader hears. */}
+        <div className="inbox-notice" role="status">
+          {notice && <p key={notice.text}>{notice.text}</p>}
+        </div>
         {error && (
           <p className="alert" role="alert">
             {error}

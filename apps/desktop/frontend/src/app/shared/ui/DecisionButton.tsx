@@ -30,9 +30,10 @@ export function DecisionButton({ subject, onClick, disabled, ...rest }: Props) {
         aria-disabled={!disabled && !armed ? true : undefined}
         onClick={guard(() => onClick())}
       />
-      <span role="status" className="sr-only">
-        {refused > 0 && !armed ? <span key={refused}>{NOT_YET}</span> : null}
-      </span>
+      {/* A block of its own, so that each refusal reaches a screen reader as a new line with its words. */}
+      <div role="status" className="sr-only">
+        {refused > 0 && !armed ? <p key={refused}>{NOT_YET}</p> : null}
+      </div>
     </>
   );
 }

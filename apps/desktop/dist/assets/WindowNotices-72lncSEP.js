@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C-7kDLd5.js";import"./index-BsAu97V4.js";import"./fullDesktopMain-CSPGt9FX.js";import"./OpenLink-BVT75uYR.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
