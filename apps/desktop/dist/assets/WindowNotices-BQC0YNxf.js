@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DjQiap9V.js";import"./index-Dnaq1nYv.js";import"./fullDesktopMain-B2enEVM2.js";import"./OpenLink-DwJIC__4.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
