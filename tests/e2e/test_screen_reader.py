@@ -329,8 +329,10 @@ def main(bin_dir):
         box = [n for n in rooms_tree["nodes"] if n["name"] == "Message" and n["role"] in ("combo box", "entry")]
         checks.check("the message box says it takes several lines", box and "multi line" in box[0]["states"]
                      and "single line" not in box[0]["states"], box)
+        waited(driver, "return document.querySelectorAll('button.copy').length > 1", 20)
+        time.sleep(1)  # the conversation drawn
         copies = driver.execute("return [...document.querySelectorAll('button.copy')].map((b) => b.getAttribute('aria-label'))")
-        heard_copies = [n for n in named(rooms_tree, "push button") if n.startswith("Copy message from ")]
+        heard_copies = [n for n in named(reader.tree(), "push button") if n.startswith("Copy message from ")]
         checks.check("each message's Copy has a name of its own", len(copies) > 1 and sorted(heard_copies) == sorted(copies)
                      and len(set(heard_copies)) == len(heard_copies), [copies, heard_copies])
         time.sleep(2)  # the room's locality is known

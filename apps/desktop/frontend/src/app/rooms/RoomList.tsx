@@ -380,7 +380,11 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
                     />
                   )}
                 </div>
-                {!collapsed && <ul role="list" className="list">{g.rooms.map((r) => row(r, false))}</ul>}
+                {!collapsed && (
+                  <ul role="list" className="list">
+                    {g.rooms.map((r) => row(r, false))}
+                  </ul>
+                )}
               </section>
             );
           })
@@ -420,7 +424,9 @@ export function RoomList({ profile, onHide }: { profile: string; onHide: () => v
           ) : !visibleAgentRooms.length ? (
             <p className="empty">No visible agent rooms.</p>
           ) : (
-            <ul role="list" className="list">{visibleAgentRooms.map((r) => row(r, true))}</ul>
+            <ul role="list" className="list">
+              {visibleAgentRooms.map((r) => row(r, true))}
+            </ul>
           )}
           {removedAgentRooms.length > 0 && (
             <div className="removed">

@@ -130,9 +130,13 @@ export function ParticipantsPanel({
           </button>
         )}
       </div>
-      <ul role="list" className="list">{users.map(row)}</ul>
+      <ul role="list" className="list">
+        {users.map(row)}
+      </ul>
       <h3>Agents ({agents.length})</h3>
-      <ul role="list" className="list">{agents.map(row)}</ul>
+      <ul role="list" className="list">
+        {agents.map(row)}
+      </ul>
       {error && (
         <p className="alert" role="alert">
           {error}

@@ -20,7 +20,7 @@ import { ErrorBoundary } from "../shared/ui/ErrorBoundary";
 import { checkSandboxSupport } from "../shared/agents/sandboxSupport";
 import { rememberPlace, resumeAfterCrash } from "./resumeAfterCrash";
 import { HomeScreen } from "../home/HomeScreen";
-import { useInbox, useInboxUnread } from "../shared/inbox/useInbox";
+import { useInbox } from "../shared/inbox/useInbox";
 import type { InboxItem } from "../shared/inbox/inboxItems";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { startLiveWiring } from "./liveWiring";
@@ -98,8 +98,7 @@ function Badge({ id, count, said }: { id: string; count: number; said: string })
 // gathered for a moment so that a burst is said once, with the count after.
 const GATHER_MS = 400;
 
-function BadgeAnnouncer({ profile, counts }: { profile: string; counts: BadgeCounts }) {
-  const { items } = useInbox(profile);
+function BadgeAnnouncer({ profile, items, counts }: { profile: string; items: InboxItem[]; counts: BadgeCounts }) {
   const snapshotted = useStore(inboxCache, (s) => !!s.inboxByProfile[profile]?.accountInstance);
   const before = useRef<BadgeCounts | null>(null);
   const latest = useRef(counts);
@@ -147,7 +146,10 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const policy = useStore(managedSettings, (s) => s.status);
   const contactsPending = useStore(contactsCache, (s) => s.contactsPending);
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
-  const inboxUnread = useInboxUnread(profile);
+  const {
+    items: inboxItems,
+    counts: { unread: inboxUnread },
+  } = useInbox(profile);
   // Where the versions disagree, the Settings item's tooltip says so, and how to mend it.
   const drift = useVersionDrift();
   const badged = (s: Screen) =>
@@ -213,7 +215,7 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
           {!collapsed && <span className="nav-label">Settings</span>}
         </button>
       </div>
-      <BadgeAnnouncer profile={profile} counts={{ inbox: inboxUnread, contacts: contactsPending }} />
+      <BadgeAnnouncer profile={profile} items={inboxItems} counts={{ inbox: inboxUnread, contacts: contactsPending }} />
     </nav>
   );
 }
