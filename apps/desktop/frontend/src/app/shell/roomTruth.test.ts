@@ -972,6 +972,30 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "send", n: 3, sender: 0, lateMs: 0 },
     ],
   ],
+  [
+    // The walk back's head holds messages whose events are still on their way: they are no new messages, and the
+    // numbered places the walk passed stay where they are.
+    "a daemon that pages by number, walked back from the head while its newest messages' events are on their way",
+    100,
+    [
+      ...OPENED,
+      ...Array.from({ length: 5 }, (): Step[] => [
+        { t: "flood", n: 500 },
+        { t: "arrive", part: 0.999 },
+        wait(300),
+      ]).flat(),
+      { t: "flood", n: 150 },
+      { t: "deep", n: 14 },
+      { t: "arrive", part: 0.999 },
+      wait(300),
+      // Read down from the places the walk passed.
+      ...Array.from({ length: 25 }, (): Step[] => [
+        { t: "newer" },
+        ...Array.from({ length: 11 }, (): Step[] => [answer(), wait(5)]).flat(),
+      ]).flat(),
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
