@@ -996,6 +996,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The head shown, all of it deleted at once, then a message and a later one stamped 5 ms before it: what lies
+    // below the deleted head is read, and the late one stays.
+    "a room whose shown head was deleted whole is read on below it, late messages kept",
+    150,
+    [
+      ...OPENED,
+      { t: "burst", n: 100, newest: true, at: 0 },
+      wait(300),
+      { t: "send", n: 2, sender: 0, lateMs: 15 },
+      wait(300),
+      { t: "older" },
+      wait(),
+      answer(),
+      wait(),
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
