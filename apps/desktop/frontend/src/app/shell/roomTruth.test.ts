@@ -1013,6 +1013,19 @@ const FOUND: [string, number, Step[], Options?][] = [
       wait(),
     ],
   ],
+  [
+    // Found at seeds 621003, 625004 and 625005: edits of the old account instance waiting across the fresh start
+    // for the new one, their sequences outranking the new instance's copies.
+    "an edit waiting when the daemon comes back as a new account instance gives way to the new instance's copy",
+    0,
+    [
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "reborn" },
+      { t: "edit", at: 0, near: false, empty: false },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
