@@ -972,6 +972,60 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "send", n: 3, sender: 0, lateMs: 0 },
     ],
   ],
+  [
+    // The walk back's head holds messages whose events are still on their way: they are no new messages, and the
+    // numbered places the walk passed stay where they are.
+    "a daemon that pages by number, walked back from the head while its newest messages' events are on their way",
+    100,
+    [
+      ...OPENED,
+      ...Array.from({ length: 5 }, (): Step[] => [
+        { t: "flood", n: 500 },
+        { t: "arrive", part: 0.999 },
+        wait(300),
+      ]).flat(),
+      { t: "flood", n: 150 },
+      { t: "deep", n: 14 },
+      { t: "arrive", part: 0.999 },
+      wait(300),
+      // Read down from the places the walk passed.
+      ...Array.from({ length: 25 }, (): Step[] => [
+        { t: "newer" },
+        ...Array.from({ length: 11 }, (): Step[] => [answer(), wait(5)]).flat(),
+      ]).flat(),
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // The head shown, all of it deleted at once, then a message and a later one stamped 5 ms before it: what lies
+    // below the deleted head is read, and the late one stays.
+    "a room whose shown head was deleted whole is read on below it, late messages kept",
+    150,
+    [
+      ...OPENED,
+      { t: "burst", n: 100, newest: true, at: 0 },
+      wait(300),
+      { t: "send", n: 2, sender: 0, lateMs: 15 },
+      wait(300),
+      { t: "older" },
+      wait(),
+      answer(),
+      wait(),
+    ],
+  ],
+  [
+    // Found at seeds 621003, 625004 and 625005: edits of the old account instance waiting across the fresh start
+    // for the new one, their sequences outranking the new instance's copies.
+    "an edit waiting when the daemon comes back as a new account instance gives way to the new instance's copy",
+    0,
+    [
+      { t: "send", n: 1, sender: 0, lateMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "reborn" },
+      { t: "edit", at: 0, near: false, empty: false },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -759,12 +759,14 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
 // sequence and deletes count for the instance they came under alone. What
 // stays is of no instance: the clock, the reads on their way (one asked
 // before the latest gap still counts for nothing) and the messages that came
-// live meanwhile, waiting for a head read asked since.
+// live meanwhile, waiting for a head read asked since (current to no sequence).
 function freshStart(m: RoomModel, instance: string): RoomModel {
   if (!instance || m.instance === instance) return m;
   if (!m.instance) return { ...m, instance };
   const kept = { tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick, headTick: m.headTick };
-  return { ...emptyRoom(instance), ...kept, waiting: m.awaiting ? m.waiting : [] };
+  // A waiting copy's sequence counted for the old instance: it is now current to none.
+  const waiting = m.awaiting ? m.waiting.map((c) => (c.seq > 0 ? { ...c, seq: 0 } : c)) : [];
+  return { ...emptyRoom(instance), ...kept, waiting };
 }
 
 // Joins a read into the model, in steps that each keep the invariants: what
