@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CGUQH3tq.js";import"./index-ChaAhF77.js";import"./fullDesktopMain-CXRNu2XK.js";import"./OpenLink-BJe2J5O3.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
