@@ -349,6 +349,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   // Reads that never answer, failed by the core at `at`.
   const hung: { at: number; reject: (e: unknown) => void }[] = [];
   let instances = 1;
+  let rebornSince = false;
   let atOnce = false;
   const shell = installFakeShell();
   let reads = 0;
@@ -556,6 +557,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           roomEventsLost(null, "reconnect");
           break;
         case "reborn":
+          // Another account instance's data comes into a model started over: no place is kept across it.
+          rebornSince = true;
           streamEnds(0);
           room.instance = `acct-${++instances}`;
           room.sequence = 0;
@@ -633,7 +636,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const moves =
         ["older", "newer", "visit", "switch", "deep"].includes(step.t) || (step.t === "hang" && step.thenSwitch);
       const left = new Set(room.messages.map((m) => m.id));
-      if (reading && !moves && place.some((id) => left.has(id))) {
+      if (reading && !moves && !rebornSince && place.some((id) => left.has(id))) {
         const now = new Set(shownIds());
         expect(
           place.some((id) => now.has(id)),

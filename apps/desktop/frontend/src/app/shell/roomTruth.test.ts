@@ -1026,6 +1026,28 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "edit", at: 0, near: false, empty: false },
     ],
   ],
+  [
+    // Found at seed 631004 (fails on the code before too): a reader's window is discarded when the daemon's new
+    // account instance starts the room over; what matters is that the room is then reached whole.
+    "a reader's room started over for a new account instance by a burst of its deletes is reached whole",
+    0,
+    [
+      { t: "flood", n: 101 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "head" },
+      wait(68),
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "send", n: 4, sender: 0, lateMs: 0 },
+      { t: "newer" },
+      { t: "older" },
+      { t: "flood", n: 1001 },
+      answer(),
+      answer(),
+      { t: "visit", n: 1 },
+      { t: "reborn" },
+      { t: "burst", n: 100, newest: false, at: 0 },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
