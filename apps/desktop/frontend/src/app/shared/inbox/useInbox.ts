@@ -17,8 +17,3 @@ export function useInbox(profile: string): ReturnType<typeof inboxView> {
     [inbox, handled, rooms, peers, openQuestions],
   );
 }
-
-// The Inbox badge: items plus the mentions queued behind them.
-export function useInboxUnread(profile: string): number {
-  return useInbox(profile).counts.unread;
-}
