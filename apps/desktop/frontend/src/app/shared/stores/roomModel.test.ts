@@ -406,6 +406,20 @@ describe("histories that lost messages for good", () => {
     expect(span(model)).toEqual(["m00000", "m00199", 200]);
   });
 
+  it("drops an emptied room's end when the core's cached head shows messages after a gap", () => {
+    // Every message deleted: the room is empty down to its first message.
+    let model = play(head(0, 3, 0));
+    for (let i = 0; i < 3; i++) {
+      const gone = { kind: "delete", chat_id: "c", message_id: msg(i).id };
+      model = play([{ kind: "mutation", instance: "acct", sequence: i + 1, mutation: gone } as RoomInput], model);
+    }
+    expect(model.emptyBefore).not.toBeNull();
+    // A gap, then the core's cached head: `checked` finds no end beside a run.
+    model = play([{ kind: "gap" }, { kind: "cached", snapshot: headOf(5, 8, 9) as never }], model);
+    expect(model.emptyBefore).toBeNull();
+    expect(ids(model)).toEqual(range(5, 8).map((m) => m.id));
+  });
+
   it("reads what lies below a head whose messages were all deleted", () => {
     let model = play(head(50, 150));
     model = play(

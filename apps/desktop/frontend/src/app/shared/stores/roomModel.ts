@@ -752,7 +752,7 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
     links: { [copies[0].m.id]: before },
     after: null,
   };
-  return { ...m, instance, runs: [run], view: { run: 0, top: null } };
+  return { ...m, instance, runs: [run], view: { run: 0, top: null }, emptyBefore: null };
 }
 
 // Another account instance's data comes only into a model started over: its
