@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-T5qxoy5O.js";import"./index-CBlqrZim.js";import"./fullDesktopMain-D02_Jg2k.js";import"./OpenLink-ZejO-Ohg.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
