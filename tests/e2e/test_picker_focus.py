@@ -33,8 +33,9 @@ const r = b.getBoundingClientRect();
 return [Math.round(window.screenX + r.left + r.width / 2), Math.round(window.screenY + r.top + r.height / 2)];
 """
 FOCUSED_IN_PAGE = "return document.activeElement?.textContent?.trim() || document.activeElement?.tagName || null"
-# X keysym names of the characters a path may hold here.
-KEYSYMS = {"/": "slash", "-": "minus", ".": "period", "_": "underscore", " ": "space"}
+# The keys (X keysym names, held together) that type each character a path may hold here: a temporary
+# folder's name has upper-case letters and underscores, which need Shift on a US keyboard.
+KEYS = {"/": ("slash",), "-": ("minus",), ".": ("period",), "_": ("Shift_L", "minus"), " ": ("space",)}
 
 
 def focus_events(reader):
@@ -53,8 +54,7 @@ def wait_until(fn, timeout, step=0.1):
 
 
 def type_text(x, window, text):
-    for ch in text:
-        x.keys(window, KEYSYMS.get(ch, ch))
+    x.type_keys(window, [KEYS.get(ch) or (("Shift_L", ch.lower()) if ch.isupper() else (ch,)) for ch in text])
 
 
 def main(bin_dir):
@@ -82,11 +82,16 @@ def main(bin_dir):
         stack.callback(x.close_display)
         main_window = x.wait_window(pid, "Zel", 30)
 
+        def choose_by_path(dialog):
+            x.keys(dialog, "Control_L", "l")
+            time.sleep(0.5)
+            type_text(x, dialog, picked)
+            time.sleep(0.3)
+            x.keys(dialog, "Return")
+
         # (how the dialog closes, the keys that close it)
         for how, close in [("cancelled with Escape", lambda dialog: x.keys(dialog, "Escape")),
-                           ("a file chosen by its typed path", lambda dialog: (
-                               x.keys(dialog, "Control_L", "l"), time.sleep(0.5), type_text(x, dialog, picked),
-                               time.sleep(0.3), x.keys(dialog, "Return")))]:
+                           ("a file chosen by its typed path", choose_by_path)]:
             centre = wait_until(lambda: driver.execute(ATTACH_CENTRE), 20)
             heard = len(focus_events(reader))
             if centre:

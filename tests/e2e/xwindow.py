@@ -166,6 +166,23 @@ class X:
             self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x11.XFlush(self.display)
 
+    def type_keys(self, window, chords, gap=0.05):
+        """Focuses the window once and presses each chord (a tuple of X keysym names, held in order) in turn.
+        Focusing again between keys would make a text field that took the focus anew select its text, and
+        the next key replace it."""
+        self.x11.XRaiseWindow(self.display, window)
+        self.x11.XSetInputFocus(self.display, window, REVERT_TO_PARENT, 0)
+        self.x11.XSync(self.display, 0)
+        time.sleep(0.1)
+        for chord in chords:
+            codes = [self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(n.encode())) for n in chord]
+            for code in codes:
+                self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+            for code in reversed(codes):
+                self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+            self.x11.XFlush(self.display)
+            time.sleep(gap)
+
     def click(self, x, y, count=1, gap=0.08):
         """Moves the pointer to the screen point (x, y) and presses the first button `count` times,
         `gap` seconds apart: two within the toolkit's double-click time are a double click."""
