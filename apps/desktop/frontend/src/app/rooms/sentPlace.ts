@@ -10,29 +10,17 @@ import {
   messagesCache,
   roomModelOf,
 } from "../shared/stores/roomMessages";
-import type { RoomModel } from "../shared/stores/roomModel";
+import { heldCopy, type RoomModel } from "../shared/stores/roomModel";
 
 export type Side = "above" | "below";
 
 // A message's place in the room: its time and id, the room's order.
 export type Place = Pick<RoomMessage, "id" | "inserted_at">;
 
-// The message as the room's model holds it, in the window or beyond it (a
-// live copy kept below a run for the page that reaches it), the daemon's copy
-// over the composer's; null when none is held.
+// The message's place as the room's model holds it; null when it holds none.
 export function heldPlace(model: RoomModel | undefined, id: string): Place | null {
-  if (!model) return null;
-  let found: { m: RoomMessage; seq: number } | null = null;
-  const look = (copies: readonly { m: RoomMessage; seq: number }[]) => {
-    for (const c of copies) if (c.m.id === id && (!found || c.seq > found.seq)) found = c;
-  };
-  for (const run of model.runs) {
-    look(run.copies);
-    look(run.below);
-  }
-  look(model.waiting);
-  const copy = found as { m: RoomMessage } | null;
-  return copy ? { id: copy.m.id, inserted_at: copy.m.inserted_at } : null;
+  const copy = heldCopy(model, id);
+  return copy ? { id: copy.id, inserted_at: copy.inserted_at } : null;
 }
 
 // Which way the message lies from the messages shown (oldest first): above

@@ -520,12 +520,13 @@ async function readPage(
 // messages the bound dropped) by walking back from the head to it. `keep`,
 // a message on screen, stays in the window.
 export function loadMoreRoomMessages(chat: string, profile: string, keep?: string | null): Promise<void> {
-  return inTurn(chat, async () => {
-    const next = nextOlder(roomModelOf(chat));
-    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
-    else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
-    else if (next.kind === "walk") await walkBack(chat, profile, next.from);
-  });
+  return inTurn(chat, () => readOlder(chat, profile, nextOlder(roomModelOf(chat)), keep));
+}
+
+async function readOlder(chat: string, profile: string, next: NextRead, keep?: string | null): Promise<void> {
+  if (next.kind === "held") await deliver(chat, { kind: "older", keep });
+  else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
+  else if (next.kind === "walk") await walkBack(chat, profile, next.from);
 }
 
 // Older messages toward a place below the window (a message the user
@@ -536,12 +537,7 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
 export function loadOlderRoomMessagesToward(chat: string, profile: string, place: RoomMessage): Promise<void> {
   return inTurn(chat, async () => {
     const next = nextOlder(roomModelOf(chat));
-    if (next.kind !== "page" || !next.cursor) {
-      if (next.kind === "held") await deliver(chat, { kind: "older" });
-      else if (next.kind === "page") await readPage(chat, profile, next, false);
-      else if (next.kind === "walk") await walkBack(chat, profile, next.from);
-      return;
-    }
+    if (next.kind !== "page" || !next.cursor) return readOlder(chat, profile, next);
     const pages = await read(chat, async () => {
       const messages: RoomMessage[] = [];
       let cursor = next.cursor;

@@ -273,6 +273,17 @@ export function windowOf(model: RoomModel | undefined): RoomMessage[] {
   return run.copies.slice(from, from + WINDOW_LIMIT).map((c) => c.m);
 }
 
+// A message as the model holds it, in the window or beyond it (a live copy
+// kept below a run for the page that reaches it, or one waiting for a head
+// read), the daemon's copy over the composer's; null when none is held.
+export function heldCopy(model: RoomModel | undefined, id: string): RoomMessage | null {
+  if (!model) return null;
+  let found: Copy | null = null;
+  for (const copies of [...model.runs.flatMap((r) => [r.copies, r.below]), model.waiting])
+    for (const c of copies) if (c.m.id === id && (!found || c.seq > found.seq)) found = c;
+  return found?.m ?? null;
+}
+
 // What the store shows of a room beside its window.
 export function paging(model: RoomModel | undefined) {
   const run = model && shownRun(model);
@@ -597,7 +608,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
         links: {},
         after: null,
       };
-      return { ...m, runs: [first], view: { run: 0, top: null }, emptyBefore: null };
+      return onlyRun(m, first);
     }
     if (!run.atHead || run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
     return putRun(m, last, { ...run, copies: [...run.copies, c] });
@@ -734,6 +745,15 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
 }
 
+// The model holding only `run`, shown. A held run carries its own boundary,
+// so the end an emptied room kept goes.
+const onlyRun = (m: RoomModel, run: Run): RoomModel => ({
+  ...m,
+  runs: [run],
+  view: { run: 0, top: null },
+  emptyBefore: null,
+});
+
 function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
   if (model.runs.length || !model.awaiting) return model;
   const instance = String(snap.account_instance ?? "") || model.instance;
@@ -752,7 +772,7 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
     links: { [copies[0].m.id]: before },
     after: null,
   };
-  return { ...m, instance, runs: [run], view: { run: 0, top: null }, emptyBefore: null };
+  return onlyRun({ ...m, instance }, run);
 }
 
 // Another account instance's data comes only into a model started over: its
