@@ -22,6 +22,7 @@ import { setShellInterface } from "../../bridge";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
 import { history, numberedStepArb, reachesTruth, stepArb, type Options, type Step } from "../../test/roomHistory";
 import forwardThroughClosePlaces from "../../test/histories/forward-through-close-places.json";
+import newestDeletedWithTheirPlace from "../../test/histories/newest-deleted-with-their-place.json";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -682,6 +683,14 @@ const FOUND: [string, number, Step[], Options?][] = [
     forwardThroughClosePlaces.seeded,
     forwardThroughClosePlaces.steps as Step[],
     { transit: forwardThroughClosePlaces.transit },
+  ],
+  [
+    // 66 steps as found (seed 646016): floods and sends no read answers until the end, then the newest
+    // hundred deleted. A ladder place kept for a deleted message made the last press read only the head.
+    "a room whose newest messages were deleted with their place is read down to the newest at every press",
+    newestDeletedWithTheirPlace.seeded,
+    newestDeletedWithTheirPlace.steps as Step[],
+    { transit: newestDeletedWithTheirPlace.transit },
   ],
   [
     "a daemon that pages by number, events overtaken by the head they are in, then read down from the first message",

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
 import {
+  CATCH_UP_PAGES,
   checkRoom,
   emptyRoom,
   nextNewer,
@@ -455,6 +456,42 @@ describe("histories that lost messages for good", () => {
     model = play([{ kind: "gap" }, { kind: "head", ask: null, snapshot: retained as never }, live(101)], model);
     expect(model.awaiting).toBe(true);
     expect(ids(model).includes("m00101") && !ids(model).includes("m00100")).toBe(false);
+  });
+
+  it("reads down to the newest at every press after the newest messages were deleted with their place", () => {
+    // Read back to the first of 3,000: the bound lets the head go, its place (below m02900) stays.
+    let model = play(head(2900, 3000));
+    for (let i = 0; i < 29; i++) model = play(page(2800 - i * 100, 2900 - i * 100, 2900 - i * 100), model);
+    // The newest hundred deleted, m02900 with them: the room now ends at m02899.
+    model = play(
+      range(2900, 3000).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id })),
+      model,
+    );
+    let presses = 0;
+    let showedNothing = 0;
+    while (presses++ < 60 && paging(model).hasNewer) {
+      const before = ids(model).join();
+      // As "Load newer messages" reads: pages from the ladder, the head where it gives none, then the move.
+      for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
+        const next = nextNewer(model);
+        if (next.kind === "held") {
+          model = play([{ kind: "newer" }], model);
+          break;
+        }
+        if (next.kind === "head") model = play(head(2800, 2900, 100), model);
+        else if (next.kind === "page") {
+          const below = Number(next.cursor.slice("below-".length));
+          const id = `r${++asks}`;
+          const answer = pageOf(below - 100, below, 100);
+          const input = { kind: "page", ask: id, page: answer, from: next.from, above: next.above, catchUp: true };
+          model = play([{ kind: "ask", id }, input as never], model);
+        } else break;
+      }
+      if (ids(model).join() === before) showedNothing++;
+    }
+    expect(span(model)).toEqual(["m01900", "m02899", 1000]);
+    expect(paging(model).hasNewer).toBe(false);
+    expect(showedNothing).toBe(0);
   });
 
   it("moves a numbered place of the ladder on with a page that showed it too new", () => {

@@ -36,7 +36,9 @@
 //   most LADDER_LIMIT. A place names a message and what reads below it (a
 //   cursor, or a page number counted when `arrivals` messages had come, each
 //   hundred since moving it a page on); a page that shows a numbered place
-//   too new moves it on wherever it is kept. A gap drops numbered places.
+//   too new moves it on wherever it is kept. A gap drops numbered places; a
+//   delete drops its message's place (a run read up to it would claim a
+//   message above it that is gone, and the head be read one press late).
 //
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
@@ -422,6 +424,7 @@ export function checkRoom(m: RoomModel): string[] {
   for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
   if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
   if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
+  for (const l of m.ladder) if (l.id in m.deleted) fail(`a place names the deleted ${l.id}`);
   if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
     fail("the ladder is out of order");
   for (const [id, a] of Object.entries(m.asks)) if (a.tick > m.tick || a.epoch > m.epoch) fail(`ask ${id} is to come`);
@@ -459,7 +462,13 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
       // Counted from now: at least what had come when each page was read. The
       // walk's head is held, so a late event of its messages counts nothing.
       const links = input.links.flatMap((l) =>
-        !numbered(l.before) ? [l] : current ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }] : [],
+        l.id in m.deleted
+          ? []
+          : !numbered(l.before)
+            ? [l]
+            : current
+              ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }]
+              : [],
       );
       return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
     }
@@ -652,7 +661,8 @@ function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) =
     current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone), links: without(run.links, id) }),
   );
   const runs = all.filter((run) => run.copies.length > 0);
-  const out = settleView({ ...m, deleted, runs, waiting: m.waiting.filter(gone) }, m);
+  const ladder = m.ladder.some((l) => l.id === id) ? m.ladder.filter((l) => l.id !== id) : m.ladder;
+  const out = settleView({ ...m, deleted, runs, ladder, waiting: m.waiting.filter(gone) }, m);
   return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
 }
 
@@ -1062,7 +1072,7 @@ function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): Ro
   if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
     // The place moves on wherever it is kept: the run's old end and the ladder.
     const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
-    const moved = { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
+    const moved = to.id in m.deleted ? m : { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
     return into === undefined ? moved : putRun(moved, into, { ...m.runs[into], before: next });
   }
   // More below, yet nothing below the run: not a page that goes on from it.
