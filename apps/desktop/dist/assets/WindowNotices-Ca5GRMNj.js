@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-3jmtO9Lz.js";import"./index-DLNzoJ-K.js";import"./fullDesktopMain-BRUs_Kdj.js";import"./OpenLink-CrqbL5rW.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
