@@ -261,6 +261,7 @@ export function hydrateRoomMessages(
   const running = inFlight.get(ofNow(key));
   if (running) return refresh ? running.then(() => hydrateRoomMessages(chat, profile, reason, refresh)) : running;
   const run = (async () => {
+    const generation = loadGeneration();
     const shown = (wholeCache.get().roomMessagesByChat[chat] ?? []).length > 0;
     setLoad(chat, { state: shown ? "refreshing" : "loading" });
     // The room's model starts now, not when the cached head has answered:
@@ -305,6 +306,8 @@ export function hydrateRoomMessages(
         roomHeadConfirmedByChat: { ...s.roomHeadConfirmedByChat, [chat]: true },
       }));
     } catch (e) {
+      // A read of an account state left since says nothing of the room as it is now.
+      if (generation !== loadGeneration()) return;
       // Tried again at the next input into the room, or a reconnect, a while after this one.
       backOff(key);
       setLoad(chat, { state: "error", error: (e as Error)?.message || "Unable to load conversation" });

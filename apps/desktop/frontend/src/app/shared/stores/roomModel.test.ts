@@ -28,6 +28,7 @@ import { clearLocalAccountState, resetDaemonCache } from "./daemonCache";
 import { installFakeShell, tick } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
+import { wholeCache } from "./cacheSlices";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number, content = `${i}`): RoomMessage => ({
@@ -599,6 +600,24 @@ describe("bounds", () => {
 });
 
 describe("the loaders", () => {
+  it("leave no error of a read of the account state before a switch on the room in the new one", async () => {
+    resetDaemonCache();
+    const shell = installFakeShell();
+    let fail: (e: unknown) => void = () => {};
+    shell.answer("room_message_snapshot", () => Promise.reject({ kind: "NotFound", message: "none cached" }));
+    shell.answer("refresh_room_messages", () => new Promise((_, reject) => (fail = reject)));
+    try {
+      const load = hydrateRoomMessages("c", "default");
+      await tick();
+      clearLocalAccountState();
+      fail({ kind: "Timeout", message: "the daemon did not answer in time" });
+      await load;
+      expect(wholeCache.get().roomMessageLoadByChat.c?.state).not.toBe("error");
+    } finally {
+      setShellInterface(null);
+    }
+  });
+
   it("keep what they hold per account state and per room held, however many switches leave reads unanswered", async () => {
     resetDaemonCache();
     const shell = installFakeShell();
