@@ -23,6 +23,7 @@ import { resetDaemonCache } from "../shared/stores/daemonCache";
 import { history, numberedStepArb, reachesTruth, stepArb, type Options, type Step } from "../../test/roomHistory";
 import forwardThroughClosePlaces from "../../test/histories/forward-through-close-places.json";
 import newestDeletedWithTheirPlace from "../../test/histories/newest-deleted-with-their-place.json";
+import newestDeletedInAnOutage from "../../test/histories/newest-deleted-in-an-outage.json";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
@@ -691,6 +692,14 @@ const FOUND: [string, number, Step[], Options?][] = [
     newestDeletedWithTheirPlace.seeded,
     newestDeletedWithTheirPlace.steps as Step[],
     { transit: newestDeletedWithTheirPlace.transit },
+  ],
+  [
+    // 65 steps as found (seed 666001): the newest deleted while an outage lost the deletes' events. The
+    // head read after it lacked them, and the place kept of one made the last press read only the head.
+    "a room whose newest messages were deleted in an outage is read down to the newest at every press",
+    newestDeletedInAnOutage.seeded,
+    newestDeletedInAnOutage.steps as Step[],
+    { transit: newestDeletedInAnOutage.transit },
   ],
   [
     "a daemon that pages by number, events overtaken by the head they are in, then read down from the first message",

@@ -459,15 +459,28 @@ describe("histories that lost messages for good", () => {
     expect(ids(model).includes("m00101") && !ids(model).includes("m00100")).toBe(false);
   });
 
-  it("reads down to the newest at every press after the newest messages were deleted with their place", () => {
-    // Read back to the first of 3,000: the bound lets the head go, its place (below m02900) stays.
-    let model = play(head(2900, 3000));
-    for (let i = 0; i < 29; i++) model = play(page(2800 - i * 100, 2900 - i * 100, 2900 - i * 100), model);
-    // The newest hundred deleted, m02900 with them: the room now ends at m02899.
-    model = play(
-      range(2900, 3000).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id })),
+  // Read back to the first of 3,000 from `from`: the bound lets the head go, its place stays.
+  const backFrom = (from: number, model: RoomModel) =>
+    play(
+      Array.from({ length: from / 100 }, (_, i) =>
+        read((id) => ({
+          kind: "page",
+          ask: id,
+          page: pageOf(from - 100 - i * 100, from - i * 100, 100) as never,
+          from: msg(from - i * 100).id,
+          catchUp: false,
+        })),
+      ).flat(),
       model,
     );
+  const deletes = range(2900, 3000).map((m, i) => change(101 + i, { kind: "delete", chat_id: "c", message_id: m.id }));
+  it.each([
+    // The newest hundred deleted, m02900 (a place of the ladder) with them: the room now ends at m02899.
+    ["with their events", () => play(deletes, backFrom(2900, play(head(2900, 3000))))],
+    // The events lost in an outage: the head read after it shows them gone; then the reader pages back.
+    ["in an outage", () => backFrom(2800, play([{ kind: "gap" }, ...head(2800, 2900, 100)], play(head(2900, 3000))))],
+  ])("reads down to the newest at every press after the newest messages were deleted %s", (_, atOldest) => {
+    let model = atOldest();
     let presses = 0;
     let showedNothing = 0;
     while (presses++ < 60 && paging(model).hasNewer) {
@@ -479,11 +492,11 @@ describe("histories that lost messages for good", () => {
           model = play([{ kind: "newer" }], model);
           break;
         }
-        if (next.kind === "head") model = play(head(2800, 2900, 100), model);
+        if (next.kind === "head") model = play(head(2800, 2900, 200), model);
         else if (next.kind === "page") {
           const below = Number(next.cursor.slice("below-".length));
           const id = `r${++asks}`;
-          const answer = pageOf(below - 100, below, 100);
+          const answer = pageOf(below - 100, below, 200);
           const input = { kind: "page", ask: id, page: answer, from: next.from, above: next.above, catchUp: true };
           model = play([{ kind: "ask", id }, input as never], model);
         } else break;

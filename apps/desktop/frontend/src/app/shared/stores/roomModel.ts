@@ -37,8 +37,10 @@
 //   cursor, or a page number counted when `arrivals` messages had come, each
 //   hundred since moving it a page on); a page that shows a numbered place
 //   too new moves it on wherever it is kept. A gap drops numbered places; a
-//   delete drops its message's place (a run read up to it would claim a
-//   message above it that is gone, and the head be read one press late).
+//   delete drops its message's place, and so does a read whose span lacks
+//   it (the delete's event lost in a gap): a run read up to a place of a
+//   message gone would claim a message above it, and the head be read one
+//   press late.
 //
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
@@ -412,6 +414,9 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} keeps below it a copy that is not below`);
     const ids = new Set(run.copies.map((c) => c.m.id));
     if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
+    const [first, last] = [run.copies[0]?.m, run.copies.at(-1)?.m];
+    const inside = (l: Link) => first && byTime(placeOf(l), first) > 0 && byTime(placeOf(l), last!) < 0;
+    if (m.ladder.some((l) => inside(l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
   });
   if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
   if (total > ROOM_COPY_LIMIT + RUN_LIMIT * BELOW_LIMIT + WAITING_LIMIT) fail("more copies than the bounds");
@@ -812,7 +817,9 @@ function joinRead(
   const current = opts.closesGap;
   const sorted = sortRuns(m, read, opts);
   const run = joinedRun(m, read, opts, sorted);
-  const ladder = read.copies[0] ? withLink(m.ladder, linkAt(read.copies[0].m, read.before)) : m.ladder;
+  const ladder = read.copies[0]
+    ? withLink(placesLeft(m.ladder, read, opts.atHead), linkAt(read.copies[0].m, read.before))
+    : m.ladder;
   const closed = (out: RoomModel) => (current ? { ...out, awaiting: false, waiting: [] } : out);
   if (!run.copies.length) {
     const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
@@ -1016,6 +1023,19 @@ function viewAfter(
   const shown = sorted.kept[k];
   const stays = shown !== sorted.readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
   return { run: stays ? runs.findIndex((r) => r.copies[0] === shown.copies[0]) : at, top: m.view.top };
+}
+
+// The ladder without the places a read shows gone: it holds every message
+// of its span (up to the room's newest, for a head), so a place there naming
+// a message it lacks names one deleted (its event perhaps lost in a gap).
+function placesLeft(ladder: Link[], read: Read, atHead: boolean): Link[] {
+  const first = read.copies[0].m;
+  const last = read.copies[read.copies.length - 1].m;
+  const held = new Set(read.copies.map((c) => c.m.id));
+  const outside = (l: Link) => byTime(placeOf(l), first) < 0 || (!atHead && byTime(placeOf(l), last) > 0);
+  return ladder.every((l) => outside(l) || held.has(l.id))
+    ? ladder
+    : ladder.filter((l) => outside(l) || held.has(l.id));
 }
 
 // The ladder with one place more (a place read again takes the newer boundary).
