@@ -6,6 +6,7 @@ import os
 import time
 
 from accessibility import audit
+from webdriver import ENTER
 
 # The first element whose trimmed text is exactly the given text, among the selector's matches.
 BY_TEXT = """
@@ -56,6 +57,24 @@ class Page:
                 return True
             time.sleep(0.1)
         return False
+
+    def section(self, label):
+        """Goes to a section by its label in the side bar, once a start-up notice (the detected coding agents)
+        that may cover the window is put off."""
+        later = self.by_text("[role=dialog] button", "Not now")
+        if later:
+            self.driver.click(later)
+            self.wait("return !document.querySelector('[role=dialog]')", 5)
+        return self.click_text("nav button.nav-item .nav-label", label)
+
+    def send(self, text):
+        """Sends the text from the open room's composer as a person would, naming the room's agent, Claude:
+        a message names whom it is for."""
+        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
+        self.driver.type(box, "@Claude")
+        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        self.driver.type(box, ENTER)
+        self.driver.type(box, text + ENTER)
 
     def resize(self, width, height=720):
         """Drags the window to the size; True once the page is that wide."""

@@ -25,11 +25,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import Checks, WindowRun  # noqa: E402
+from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import post, requests  # noqa: E402
-from test_window_close import desktop_pid  # noqa: E402
-from xwindow import X  # noqa: E402
 
 # The pointer and the keys wait this long on a control that has just come into view: longer than it takes to arm.
 SETTLED = 1.0
@@ -148,13 +146,6 @@ class Decisions(Page):
 
     def decided(self):
         return [(b.get("id"), b.get("outcome")) for b in requests(self.record, "/v1/decideRuntimePermission")]
-
-    def section(self, label):
-        later = self.by_text("[role=dialog] button", "Not now")
-        if later:
-            self.driver.click(later)
-            self.wait("return !document.querySelector('[role=dialog]')", 5)
-        return self.click_text("nav button.nav-item .nav-label", label)
 
     def select_first(self, wanted):
         """Selects the list's first item, which must be the one wanted, and waits for its Allow once to settle."""
@@ -426,16 +417,10 @@ def main(bin_dir):
         run.serve(record=True)
         driver = run.open_window(window_size=(1400, 900))
         driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
-        x = X()
-        try:
-            window = x.wait_window(desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), "Zel")
-            shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-            os.makedirs(shots, exist_ok=True)
-            page = Decisions(driver, checks, run.sock, run.record, shots, x, window)
-            checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
-                        page.resolved_elsewhere, page.early_press, page.long_list))
-        finally:
-            x.close_display()
+        x, window = run.desktop_window()
+        page = Decisions(driver, checks, run.sock, run.record, screenshots_folder(bin_dir), x, window)
+        checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
+                    page.resolved_elsewhere, page.early_press, page.long_list))
     return checks.failed
 
 

@@ -19,12 +19,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page  # noqa: E402
 from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, SETTLED, ask  # noqa: E402
 from test_screens import message, post, requests  # noqa: E402
-from test_window_close import desktop_pid  # noqa: E402
-from xwindow import X  # noqa: E402
 
 # How long the window may take to show what the restarted daemon holds: its link waits 2 s between tries.
 FOLLOWS_WITHIN_S = 8
@@ -55,13 +53,6 @@ class Reconnect(Page):
 
     def push(self, peer, kind):
         return post(self.run.sock, "/v1/stub/event", {"peer": peer, "kind": kind}) == 200
-
-    def section(self, label):
-        later = self.by_text("[role=dialog] button", "Not now")
-        if later:
-            self.driver.click(later)
-            self.wait("return !document.querySelector('[role=dialog]')", 5)
-        return self.click_text("nav button.nav-item .nav-label", label)
 
     def shown(self):
         """The badge's count, the Inbox rows and Home's lines, as they stand."""
@@ -184,15 +175,9 @@ def main(bin_dir):
         stand_in = run.serve(world, record=True)
         driver = run.open_window(window_size=(1400, 900))
         driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
-        x = X()
-        try:
-            x.wait_window(desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), "Zel")
-            shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-            os.makedirs(shots, exist_ok=True)
-            page = Reconnect(driver, checks, run, stand_in, world, x, shots)
-            checks.run((page.before, page.restart, page.refused, page.slow_read))
-        finally:
-            x.close_display()
+        x, _ = run.desktop_window()
+        page = Reconnect(driver, checks, run, stand_in, world, x, screenshots_folder(bin_dir))
+        checks.run((page.before, page.restart, page.refused, page.slow_read))
     return checks.failed
 
 

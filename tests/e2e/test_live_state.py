@@ -54,13 +54,6 @@ class Live(Page):
     def push(self, peer, kind):
         return post(self.sock, "/v1/stub/event", event(peer, kind)) == 200
 
-    def section(self, label):
-        later = self.by_text("[role=dialog] button", "Not now")
-        if later:
-            self.driver.click(later)
-            self.wait("return !document.querySelector('[role=dialog]')", 5)
-        return self.click_text("nav button.nav-item .nav-label", label)
-
     def texts(self, selector):
         return self.driver.execute(
             "return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText)", selector)

@@ -19,9 +19,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_screen_reader import HOME_READY, Reader, accessibility_bus, stopped  # noqa: E402
-from test_window_close import desktop_pid, private_bus  # noqa: E402
+from test_window_close import private_bus  # noqa: E402
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
 # The screen centre of the first shown "Attach files" button (the window's top-left corner is the screen's).
@@ -41,16 +41,6 @@ KEYS = {"/": ("slash",), "-": ("minus",), ".": ("period",), "_": ("Shift_L", "mi
 def focus_events(reader):
     """Each object that took the focus, in order, as (role, name)."""
     return [tuple(json.loads(line[6:]).values()) for line in reader.lines.lines if line.startswith("focus ")]
-
-
-def wait_until(fn, timeout, step=0.1):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = fn()
-        if value:
-            return value
-        time.sleep(step)
-    return fn()
 
 
 def type_text(x, window, text):
@@ -75,7 +65,7 @@ def main(bin_dir):
         env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
         run.serve(WORLD)
         driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
-        pid = desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config)
+        pid = run.desktop_pid()
         reader = Reader(stack, pid, env)
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
         x = X()

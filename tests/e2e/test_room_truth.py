@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import ENTER, tool  # noqa: E402
+from webdriver import tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
@@ -634,15 +634,6 @@ class Truth(Page):
         seen = self.wait(where, 20, text, False)
         c.check("the send, stamped two days back, sorts to the top of the room and the list shows it there",
                 bool(seen), [self.driver.execute(where, text, True), self.body()[-300:]])
-
-    def send(self, text):
-        """Sends the text from the composer as a person would."""
-        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
-        # The room has an agent: a message names whom it is for.
-        self.driver.type(box, "@Claude")
-        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
-        self.driver.type(box, ENTER)
-        self.driver.type(box, text + ENTER)
 
     def sent_then_a_gap(self):
         """A message sent from the composer, then a gap in which another message of the room was deleted: once the

@@ -57,13 +57,6 @@ class Fit(Page):
         super().__init__(driver, checks, shots)
         self.sock, self.stand_in, self.world_file = sock, stand_in, world_file
 
-    def section(self, label):
-        later = self.by_text("[role=dialog] button", "Not now")
-        if later:
-            self.driver.click(later)
-            self.wait("return !document.querySelector('[role=dialog]')", 5)
-        return self.click_text("nav button.nav-item .nav-label", label)
-
     def widths_shot(self, name, height=720, show=None):
         """Screenshots at 900, 1100 and 1400 pixels in both themes; show is a script that brings the part to look at into view."""
         for width in (900, 1100, 1400):

@@ -114,14 +114,6 @@ class Scenario(Page):
             time.sleep(0.1)
         return requests(self.record, route)
 
-    def section(self, label):
-        # A start-up notice (the detected coding agents) may cover the window: put it off.
-        later = self.by_text("[role=dialog] button", "Not now")
-        if later:
-            self.driver.click(later)
-            self.wait("return !document.querySelector('[role=dialog]')", 5)
-        return self.click_text("nav button.nav-item .nav-label", label)
-
     def dialog(self):
         return self.driver.execute("return document.querySelector('[role=dialog]')?.innerText || ''")
 
@@ -729,11 +721,7 @@ class Offline(Scenario):
         self.click_text("button.room-open .truncate", "Desktop launch")
         c.check("the room says cached messages remain", self.shows("Offline. Cached messages remain available.", 20),
                 self.body()[-800:])
-        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
-        self.driver.type(box, "@Claude")
-        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
-        self.driver.type(box, ENTER)
-        self.driver.type(box, "are you there?" + ENTER)
+        self.send("are you there?")
         c.check("a send while offline says so and keeps the draft",
                 self.shows("Daemon offline. Start it, then try again.", 20)
                 and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value")

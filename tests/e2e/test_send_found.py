@@ -16,11 +16,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import ENTER, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
-from test_window_close import desktop_pid  # noqa: E402
-from xwindow import X  # noqa: E402
 
 PROFILE = "work"
 ROOM, TITLE = "c-sent-back", "Sent far back"
@@ -116,14 +114,6 @@ class SendFound(Page):
         super().__init__(driver, checks, shots)
         self.x, self.messages = x, messages
 
-    def send(self, text):
-        """Sends the text from the composer, naming the room's agent."""
-        box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
-        self.driver.type(box, "@Claude")
-        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
-        self.driver.type(box, ENTER)
-        self.driver.type(box, text + ENTER)
-
     def found(self):
         c = self.checks
         messages = self.messages
@@ -174,8 +164,6 @@ class SendFound(Page):
 def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
-    shots = os.path.join(os.path.dirname(bin_dir), "screenshots")
-    os.makedirs(shots, exist_ok=True)
     with WindowRun(bin_dir, "zel-e2e-send-found-", screen="1600x1000x24") as run:
         messages = room_messages(int(time.time()))
         world = run.path("world.json")
@@ -183,13 +171,9 @@ def main(bin_dir):
         run.serve(world, record=True)
         driver = run.open_window(window_size=(1400, 900))
         open_rooms_screen(driver)
-        x = X()
-        try:
-            x.wait_window(desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), "Zel")
-            page = SendFound(driver, checks, shots, x, messages)
-            checks.run((page.found,))
-        finally:
-            x.close_display()
+        x, _ = run.desktop_window()
+        page = SendFound(driver, checks, screenshots_folder(bin_dir), x, messages)
+        checks.run((page.found,))
     return checks.failed
 
 

@@ -38,7 +38,7 @@ from test_screens import post  # noqa: E402
 from test_window_close import (QUIT_WITHIN, SYSTEM_PYTHON, Lines, exit_code_within, private_bus, stop,  # noqa: E402
                                tray_start_allowed)
 from webdriver import Display, home_env, temp_dir, tool  # noqa: E402
-from window_run import WORLD, Checks, StandIn  # noqa: E402
+from window_run import WORLD, Checks, StandIn, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
 SERVICES_AFTER = 10.0
@@ -178,16 +178,6 @@ def host_names(address):
     text = gdbus(address, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
                  "org.freedesktop.DBus.ListNames") or ""
     return [n for n in re.findall(r"'([^']*)'", text) if n.startswith("org.kde.StatusNotifierHost")]
-
-
-def wait_until(condition, timeout, step=0.1):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
 
 
 class StandIns:
@@ -341,16 +331,25 @@ class Debian:
         self.log.close()
 
 
-def scenario(bin_dir, checks, services_class):
-    binary = os.path.join(bin_dir, "zel-desktop")
-    config = temp_dir("zel-session-tray-")
+def session(prefix, prepare_home=None):
+    """A configuration folder holding a home (prepared, when asked, before the bus starts) and a session bus of its
+    own; (config, bus, address, the desktop's environment on that session)."""
+    config = temp_dir(prefix)
     home = os.path.join(config, "home")
     bus_dir = os.path.join(config, "bus")
     os.makedirs(home)
     os.makedirs(bus_dir)
+    if prepare_home:
+        prepare_home(home)
     bus, address = private_bus(bus_dir)
     env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
     env["LSAN_OPTIONS"] = "detect_leaks=0"
+    return config, bus, address, env
+
+
+def scenario(bin_dir, checks, services_class):
+    binary = os.path.join(bin_dir, "zel-desktop")
+    config, bus, address, env = session("zel-session-tray-")
     services = services_class(env, config)
     x = X()
     desktop = None
@@ -492,15 +491,7 @@ def scenario(bin_dir, checks, services_class):
 def tray_start_before_the_panel(bin_dir, checks, services_class):
     """A --tray start (as the login item starts it) a moment before the panel: the window stays hidden, and the
     menu brings it up."""
-    config = temp_dir("zel-tray-start-")
-    home = os.path.join(config, "home")
-    bus_dir = os.path.join(config, "bus")
-    os.makedirs(home)
-    os.makedirs(bus_dir)
-    tray_start_allowed(home)
-    bus, address = private_bus(bus_dir)
-    env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
-    env["LSAN_OPTIONS"] = "detect_leaks=0"
+    config, bus, address, env = session("zel-tray-start-", tray_start_allowed)
     services = services_class(env, config)
     x = X()
     daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
@@ -587,14 +578,7 @@ HOST_LEAVES = [
 
 def host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave):
     """The main window hidden behind the tray icon; the panel's host goes: the window is shown again."""
-    config = temp_dir("zel-tray-host-leaves-")
-    home = os.path.join(config, "home")
-    bus_dir = os.path.join(config, "bus")
-    os.makedirs(home)
-    os.makedirs(bus_dir)
-    bus, address = private_bus(bus_dir)
-    env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
-    env["LSAN_OPTIONS"] = "detect_leaks=0"
+    config, bus, address, env = session("zel-tray-host-leaves-")
     x = X()
     daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
     daemon.start(WORLD)

@@ -27,29 +27,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from webdriver import Display, Driver, WebDriverError, _is_zombie, private_runtime_dir, temp_dir, tool  # noqa: E402
-from window_run import Checks  # noqa: E402
+from window_run import Checks, desktop_pid  # noqa: E402
 from xwindow import X  # noqa: E402
 
 # The tray host stand-in needs Debian's GObject bindings, which belong to the system's Python.
 SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 QUIT_WITHIN = 2.0
-
-
-def desktop_pid(binary, config, timeout=30.0):
-    """The desktop process started (by WebKitWebDriver) for this configuration folder."""
-    binary = os.path.realpath(binary)
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        for entry in os.listdir("/proc"):
-            try:
-                if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == binary:
-                    with open(f"/proc/{entry}/cmdline", "rb") as f:
-                        if config.encode() in f.read().split(b"\0"):
-                            return int(entry)
-            except OSError:
-                continue
-        time.sleep(0.05)
-    raise RuntimeError("the desktop process did not start")
 
 
 def took_text(seconds):

@@ -17,6 +17,7 @@ import subprocess
 import time
 
 from webdriver import Display, Driver, private_runtime_dir, remove_temp_dir, temp_dir
+from xwindow import X
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WORLD = os.path.join(ROOT, "tests", "support", "zeld-stub", "world.json")
@@ -49,6 +50,34 @@ def restore_env(name, value):
         os.environ.pop(name, None)
     else:
         os.environ[name] = value
+
+
+def wait_until(condition, timeout, step=0.1):
+    """The condition's first truthy answer within the timeout, asked every step seconds; else its last answer."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+def desktop_pid(binary, config, timeout=30.0):
+    """The desktop process started (by WebKitWebDriver) for this configuration folder."""
+    binary = os.path.realpath(binary)
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for entry in os.listdir("/proc"):
+            try:
+                if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == binary:
+                    with open(f"/proc/{entry}/cmdline", "rb") as f:
+                        if config.encode() in f.read().split(b"\0"):
+                            return int(entry)
+            except OSError:
+                continue
+        time.sleep(0.05)
+    raise RuntimeError("the desktop process did not start")
 
 
 def screenshots_folder(bin_dir):
@@ -145,3 +174,14 @@ class WindowRun:
             driver.set_window_size(*window_size)
         driver.wait_for(ready, ready_timeout)
         return driver
+
+    def desktop_pid(self):
+        """The process of the desktop the window runs in."""
+        return desktop_pid(os.path.join(self.bin_dir, "zel-desktop"), self.config)
+
+    def desktop_window(self):
+        """The X server, for real key presses and clicks, and the desktop's main window on it, as (x, window);
+        the connection to the X server is closed when the run ends."""
+        x = X()
+        self._cleanup.callback(x.close_display)
+        return x, x.wait_window(self.desktop_pid(), "Zel")

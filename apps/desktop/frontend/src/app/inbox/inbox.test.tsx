@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
+import { inboxSnapshotEvent } from "../../test/inbox";
 import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import {
   buildInboxItems,
@@ -90,32 +91,19 @@ function asked(id: string, prompt: string, asked_at: number, task = "t") {
 }
 
 function snapshot(over: Record<string, unknown> = {}) {
-  applyEvent({
-    peer: "human/default",
-    kind: {
-      kind: "inbox_snapshot",
-      profile: "default",
-      snapshot: {
-        account_instance: "a",
-        account_generation: 1,
-        mentions: [],
-        accepted_question_replies: [],
-        accepted_question_replies_revision: 0,
-        read_ids: [],
-        done_ids: [],
-        attention_overflow_count: 0,
-        attention_truncated_count: 0,
-        direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }],
-        pending_permissions: [permission("p1", "pending"), permission("p2", "resolved")],
-        open_questions_by_task: {
-          "default/repo\u0000r1:question-7": [{ id: "q1", prompt: "Which branch?", options: [], multi_select: false }],
-          "default/repo\u0000:x": [{ id: "q2", prompt: "dropped", options: [], multi_select: false }],
-          "no-nul": [{ id: "q3", prompt: "dropped", options: [], multi_select: false }],
-        },
-        ...over,
+  applyEvent(
+    inboxSnapshotEvent({
+      account_instance: "a",
+      direct_mentions: [{ message: mention("m1", "2026-01-01T10:00:00Z"), mutation_sequence: 4 }],
+      pending_permissions: [permission("p1", "pending"), permission("p2", "resolved")],
+      open_questions_by_task: {
+        "default/repo\u0000r1:question-7": [{ id: "q1", prompt: "Which branch?", options: [], multi_select: false }],
+        "default/repo\u0000:x": [{ id: "q2", prompt: "dropped", options: [], multi_select: false }],
+        "no-nul": [{ id: "q3", prompt: "dropped", options: [], multi_select: false }],
       },
-    },
-  });
+      ...over,
+    }),
+  );
 }
 
 beforeEach(() => {

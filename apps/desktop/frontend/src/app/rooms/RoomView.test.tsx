@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { setShellInterface } from "../../bridge";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { closeRoom, resetRoom, roomDaemon, showRoom } from "../../test/roomView";
+import { applyEvent, daemonCache } from "../shared/stores/daemonCache";
 import { setConn } from "../shared/stores/accountCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
 import { drafts } from "./Composer";
@@ -52,36 +52,14 @@ const people = [
 ];
 
 function room(messages: unknown[]): FakeShell {
-  const shell = installFakeShell();
+  const shell = roomDaemon(people);
   shell.answer("room_message_snapshot", head(messages));
   shell.answer("refresh_room_messages", head(messages));
-  shell.answer("room_participants", people);
-  shell.answer("room_locality", { all_local: false, remote: ["agent-1"] });
-  shell.answer("artifact_list", []);
-  shell.answer("set_window_attention", null);
-  shell.answer("track_analytics_event", null);
   return shell;
 }
 
-async function show() {
-  await act(async () => {
-    render(<RoomView chat="r1" profile="default" />);
-  });
-  await act(() => new Promise((r) => setTimeout(r, 20)));
-}
-
-beforeEach(() => {
-  resetDaemonCache();
-  drafts.set({ byKey: {} });
-  daemonCache.set({
-    whoamiByProfile: { default: "me" },
-    rooms: [{ id: "r1", title: "Launch", task_id: "", updated_at: "", last_message_at: null }],
-  });
-});
-afterEach(() => {
-  cleanup();
-  setShellInterface(null);
-});
+beforeEach(resetRoom);
+afterEach(closeRoom);
 
 describe("room view", () => {
   it("shows the conversation, the participants with their availability and the files panel", async () => {
@@ -90,7 +68,7 @@ describe("room view", () => {
       msg(2, { content: "[system:agent_online] Builder is online" }),
       msg(3, { message_type: "mystery", content: "**bold** <b>raw</b>" }),
     ]);
-    await show();
+    await showRoom();
     expect(screen.getByText("hello 1")).toBeTruthy();
     expect(screen.getByText("Builder is online")).toBeTruthy();
     expect(screen.getByText("bold").tagName).toBe("STRONG");
@@ -104,7 +82,7 @@ describe("room view", () => {
   it("opens the picker instead of sending without a mention, then sends one mention once", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_send", "m-new");
-    await show();
+    await showRoom();
     const box = screen.getByLabelText("Message");
     fireEvent.change(box, { target: { value: "please   build" } });
     expect(screen.getByPlaceholderText("Tag a recipient to send")).toBeTruthy();
@@ -143,7 +121,7 @@ describe("room view", () => {
         room_service: null,
       },
     ]);
-    await show();
+    await showRoom();
     const box = screen.getByRole("textbox", { name: "Message" });
     expect(box.tagName).toBe("TEXTAREA");
     expect(box.hasAttribute("aria-multiline") || box.hasAttribute("aria-expanded")).toBe(false);
@@ -171,7 +149,7 @@ describe("room view", () => {
     const shell = room([msg(1), msg(2, { content: "hello 1" }), msg(3, { content: "@[[me]] ship → it" })]);
     let settle: (v: unknown) => void = () => {};
     shell.answer("room_locality", () => new Promise((r) => (settle = r)));
-    await show();
+    await showRoom();
     const copies = screen
       .getAllByRole("button", { name: /^Copy message from Builder/ })
       .map((b) => b.getAttribute("aria-label"));
@@ -193,7 +171,7 @@ describe("room view", () => {
     shell.reject("room_send", { kind: "Invalid", message: "Command room_send not found" });
     shell.reject("room_message_snapshot", { kind: "Invalid", message: "Command room_message_snapshot not found" });
     shell.reject("refresh_room_messages", { kind: "Invalid", message: "Command refresh_room_messages not found" });
-    await show();
+    await showRoom();
     expect(screen.getByText("Couldn't load conversation.")).toBeTruthy();
     const box = screen.getByLabelText("Message");
     fireEvent.change(box, { target: { value: "hi" } });
@@ -207,7 +185,7 @@ describe("room view", () => {
   it("says the room is not found where the daemon no longer has it, not a peer", async () => {
     const shell = room([]);
     for (const c of ["room_send", "artifact_list"]) shell.reject(c, { kind: "NotFound" });
-    await show();
+    await showRoom();
     expect(screen.getByText("Room not found.", { selector: "section[aria-label=Files] *" })).toBeTruthy();
     const box = screen.getByLabelText("Message");
     fireEvent.change(box, { target: { value: "hi" } });
@@ -221,7 +199,7 @@ describe("room view", () => {
   it("renders a room of 10,000 messages with only the rows near the end", async () => {
     const many = Array.from({ length: 10_000 }, (_, i) => msg(i));
     room(many.slice(-1000));
-    await show();
+    await showRoom();
     const rows = document.querySelectorAll("[data-message]");
     expect(rows.length).toBeGreaterThan(0);
     expect(rows.length).toBeLessThan(60);
@@ -257,7 +235,7 @@ describe("coding sessions", () => {
 describe("the attachments notice", () => {
   it("stays off the composer until the user tries to attach in a room with someone who can't open local files", async () => {
     room([msg(1)]);
-    await show();
+    await showRoom();
     const note = "Attachments are stored on this computer — Builder can't open them.";
     expect(document.querySelector(".composer-note")).toBeNull();
     const attach = screen.getByRole("button", { name: "Attach files" });
@@ -285,7 +263,7 @@ describe("the attachments notice", () => {
     ],
   ])("names %s the gate refused, with why, until dismissed", async (_, hand, names, said) => {
     const shell = room([msg(1)]);
-    await show();
+    await showRoom();
     const box = screen.getByLabelText("Message");
     await act(async () =>
       hand(
@@ -303,7 +281,7 @@ describe("the attachments notice", () => {
   it("says who in general when the daemon refuses without naming anyone", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_locality", { all_local: false, remote: [] });
-    await show();
+    await showRoom();
     expect(screen.getByRole("button", { name: "Attach files" }).getAttribute("title")).toBe(
       "Attachments are stored on this computer — some participants in this room can't open them.",
     );
@@ -312,7 +290,7 @@ describe("the attachments notice", () => {
   it("offers attaching without a notice when every participant is local", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_locality", { all_local: true, remote: [] });
-    await show();
+    await showRoom();
     const attach = screen.getByRole("button", { name: "Attach files" });
     expect(attach.getAttribute("aria-disabled")).toBeNull();
     expect(attach.getAttribute("title")).toBeNull();
@@ -328,7 +306,7 @@ describe("bad input", () => {
       msg(3, { message_type: "tool_result", content: "{ not json" + "y".repeat(500) }),
       msg(4, { message_type: "hologram", content: "still text" }),
     ]);
-    await show();
+    await showRoom();
     expect(screen.getByRole("button", { name: "Show all (1000.0k chars)" })).toBeTruthy();
     expect(screen.getByRole("button", { name: "View full output" })).toBeTruthy();
     expect(screen.getByText("still text")).toBeTruthy();
@@ -343,7 +321,7 @@ describe("the daemon going away and coming back", () => {
     shell.answer("plugin:log|log", null);
     for (const c of ["refresh_room_messages", "room_locality", "room_send"]) shell.reject(c, offline);
     daemonCache.set({ connStatus: { state: "Offline" } });
-    await show();
+    await showRoom();
     expect(screen.getByText("Offline. Cached messages remain available.")).toBeTruthy();
     expect(document.querySelector(".composer-note")?.textContent).toBe(
       "Attachments are off — couldn't verify this room's participants.",
@@ -430,7 +408,7 @@ describe("work tab", () => {
       peers: { "default/builder": { peer: { agent_name: "builder", host_sessions: [bound] } } as never },
     });
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     expect(
       within(screen.getByRole("region", { name: "lane builder Launch" })).getByText("Runtime: Codex · session codex-1"),
     ).toBeTruthy();
@@ -465,7 +443,7 @@ describe("work tab", () => {
     const org = { folders: [], assignments: {}, pinned: [], collapsed: [], archived: { "r1\u0000board\u0000#2": 100 } };
     daemonCache.set({ roomOrg: org as never });
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     expect(screen.queryByText("Ship it")).toBeNull();
     // The daemon reports fresh activity on the task: it is on the board again.
     await act(async () =>
@@ -517,7 +495,7 @@ describe("work tab", () => {
       } as never,
     });
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     const card = screen.getByRole("listitem", { name: "task #2" });
     expect(within(card).getByText("node: gone (unresolved)")).toBeTruthy();
     expect(within(card).queryByText("node: api (unresolved)")).toBeNull();
@@ -529,7 +507,7 @@ describe("work tab", () => {
     shell.answer("get_room_board", board);
     shell.answer("list_room_work_lanes", []);
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     fireEvent.click(screen.getByRole("tab", { name: "By status" }));
     const text = document.querySelector(".work-tab")!.textContent!;
     expect(text).toContain("In progress");
@@ -541,7 +519,7 @@ describe("work tab", () => {
     shell.answer("get_room_board", { ...board, tasks: [] });
     shell.answer("list_room_work_lanes", []);
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     const text = document.querySelector(".work-tab")!.textContent!;
     expect(text.split("no active agent session").length).toBe(2);
     expect(text).not.toContain("No agent session is driving this room yet.");
@@ -557,13 +535,13 @@ describe("work tab", () => {
     shell.reject("get_room_board", { kind: "Internal", message: "daemon said no" });
     shell.answer("list_room_work_lanes", []);
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     expect(
       screen.getByText("Zel could not load the shared board. Open Zel, then retry after it reconnects."),
     ).toBeTruthy();
     cleanup();
     daemonCache.set({ roomBoardByChat: { r1: board } });
-    await show();
+    await showRoom();
     expect(
       screen.getByText("Zel could not refresh the shared board. Showing the last known shared tasks."),
     ).toBeTruthy();
@@ -588,7 +566,7 @@ describe("work tab", () => {
     shell.answer("list_work_items", { items: [item], source: null });
     shell.answer("work_item_history", []);
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     expect(shell.calls.filter((c) => c.command === "list_work_items").map((c) => c.args)).toEqual([
       { target: { profile: "default", scope: "builder", handle: "" }, room: "r1" },
     ]);
@@ -614,7 +592,7 @@ describe("work tab", () => {
       { peer_id: "default/builder", lane_id: "L0", active: false, items: [task("t0", "Earlier session's task")] },
     ]);
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     await act(async () =>
       applyEvent({
         peer: "default/builder",
@@ -655,7 +633,7 @@ describe("work tab", () => {
     shell.answer("list_room_work_lanes", [{ peer_id: "default/builder", lane_id: "L1", active: true, items: [item] }]);
     shell.answer("work_item_history", []);
     roomsView.set({ tab: "work" });
-    await show();
+    await showRoom();
     expect(screen.getByText("0 of 1 done")).toBeTruthy();
     expect(screen.getByText("blocked by 2 tasks")).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
@@ -668,7 +646,7 @@ describe("work tab", () => {
     expect(screen.getByText("No history available — changes older than the retention window are pruned.")).toBeTruthy();
     cleanup();
     shell.reject("work_item_history", { kind: "Internal", message: "gone" });
-    await show();
+    await showRoom();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /^History of task / })));
     expect(screen.getByText("History could not be loaded.")).toBeTruthy();
   });
@@ -702,7 +680,7 @@ describe("participants, sends and long messages", () => {
     shell.answer("stop_peer", null);
     shell.answer("list_peers", [builderPeer]);
     daemonCache.set({ peers: { "default/builder": builderPeer as never }, peerOrder: ["default/builder"] });
-    await show();
+    await showRoom();
     expect(await menuOf("Builder")).toEqual(["Open agent", "Stop agent", "Remove"]);
     await act(async () => fireEvent.click(screen.getByRole("menuitem", { name: "Stop agent" })));
     const dialog = screen.getByRole("dialog", { name: "Stop agent ana/builder and all of its runtime sessions?" });
@@ -721,14 +699,14 @@ describe("participants, sends and long messages", () => {
     cleanup();
     daemonCache.set({ peers: {}, peerOrder: [] });
     room([msg(1)]);
-    await show();
+    await showRoom();
     expect(await menuOf("Builder")).toEqual(["Remove"]);
   });
 
   it("puts a picked participant into the text where it was typed, and Backspace takes the whole token", async () => {
     const shell = room([msg(1)]);
     shell.answer("room_send", "m-new");
-    await show();
+    await showRoom();
     const box = screen.getByLabelText("Message") as HTMLTextAreaElement;
     fireEvent.change(box, { target: { value: "ask @Bu" } });
     await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
@@ -759,7 +737,7 @@ describe("participants, sends and long messages", () => {
     const shell = room([msg(1)]);
     let answer: (v: unknown) => void = () => {};
     shell.answer("room_send", () => new Promise((_, reject) => (answer = reject)));
-    await show();
+    await showRoom();
     const box = screen.getByLabelText("Message") as HTMLTextAreaElement;
     const send = async (text: string) => {
       fireEvent.change(box, { target: { value: text } });
@@ -820,7 +798,7 @@ describe("participants, sends and long messages", () => {
         if (early) arrives();
         return "m-new";
       });
-      await show();
+      await showRoom();
       expect(document.querySelector(`[data-message="${todays[0].id}"]`)).toBeNull(); // the list starts at the end
       await send();
       if (!early) await act(async () => arrives());
@@ -832,7 +810,7 @@ describe("participants, sends and long messages", () => {
       cleanup();
       for (const read of ["room_message_snapshot", "refresh_room_messages"])
         shell.answer(read, head([daemonCopy, ...todays]));
-      await show();
+      await showRoom();
       expect(drawn()).toBe(false);
     });
 
@@ -840,7 +818,7 @@ describe("participants, sends and long messages", () => {
       const shell = room([]);
       shell.answer("refresh_room_messages", { ...head(todays), next_cursor: "older-1", has_more: true });
       shell.answer("room_send", "m-new");
-      await show();
+      await showRoom();
       await send();
       await act(async () => arrives());
       expect(daemonCache.get().roomMessagesByChat.r1.some((m) => m.id === "m-new")).toBe(false);
@@ -877,7 +855,7 @@ describe("participants, sends and long messages", () => {
       last_included_mutation_sequence: 1,
     });
     shell.answer("room_send", "m-new");
-    await show();
+    await showRoom();
     await act(() => loadMoreRoomMessages("r1", "default"));
     expect(daemonCache.get().roomMsgHasNewerByChat.r1).toBe(true);
     const box = screen.getByLabelText("Message");
@@ -894,11 +872,11 @@ describe("participants, sends and long messages", () => {
   it("keeps a long message open when its row is drawn again, and folds it with Show less", async () => {
     const long = msg(1, { content: "x".repeat(3_000) });
     room([long]);
-    await show();
+    await showRoom();
     fireEvent.click(screen.getByRole("button", { name: "Show all (3.0k chars)" }));
     cleanup();
     room([long]);
-    await show();
+    await showRoom();
     expect(screen.getByRole("button", { name: "Collapse" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Show less" }));
     expect(screen.getByRole("button", { name: "Show all (3.0k chars)" })).toBeTruthy();
@@ -930,7 +908,7 @@ describe("participants, sends and long messages", () => {
     daemonCache.set({
       runtimePermissionsByPeer: { "default/builder": [{ request, status: "pending" }] } as never,
     });
-    await show();
+    await showRoom();
     const asks = screen.getByRole("region", { name: "Permission requests" });
     expect(within(asks).getByText("cargo publish -p zeld")).toBeTruthy();
     expect(within(asks).getByRole("button", { name: "Approve" })).toBeTruthy();
@@ -946,7 +924,7 @@ describe("participants, sends and long messages", () => {
         ],
       } as never,
     });
-    await show();
+    await showRoom();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Stop all" })));
     expect(shell.calls.find((c) => c.command === "interrupt_runtime_turn")?.args).toMatchObject({
       target: { profile: "default", scope: "builder" },

@@ -2,14 +2,12 @@
 // lies, and one press reads toward it, however far back the daemon's clock
 // put it, over a daemon that pages by cursor.
 
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { setShellInterface } from "../../bridge";
-import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { applyEvent, daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import type { FakeShell } from "../../test/fakeShell";
+import { closeRoom, resetRoom, roomDaemon, showRoom } from "../../test/roomView";
+import { applyEvent, daemonCache } from "../shared/stores/daemonCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
-import { drafts } from "./Composer";
-import { RoomView } from "./RoomView";
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;
@@ -79,17 +77,12 @@ function daemon(messages: Held[]) {
 }
 
 function open(room: ReturnType<typeof daemon>, sentAt: number): FakeShell {
-  const shell = installFakeShell();
+  const shell = roomDaemon(people);
   shell.answer("room_message_snapshot", () => room.head());
   shell.answer("refresh_room_messages", () => room.head());
   shell.answer("room_messages", (args?: Record<string, unknown>) =>
     room.below(String((args?.query as { cursor: string }).cursor)),
   );
-  shell.answer("room_participants", people);
-  shell.answer("room_locality", { all_local: false, remote: ["agent-1"] });
-  shell.answer("artifact_list", []);
-  shell.answer("set_window_attention", null);
-  shell.answer("track_analytics_event", null);
   // The daemon stamps the send by its own clock, keeps it and streams it.
   shell.answer("room_send", () => {
     const copy = message("m-sent", sentAt, { sender_id: "me", sender_name: "Ana", sender_type: "user" });
@@ -107,13 +100,6 @@ const mark = () => screen.queryByRole("button", { name: /^Sent, shown|^Loadingâ€
 // In the window (the page's layout, which brings it on screen, is the window test's).
 const inWindow = () => (daemonCache.get().roomMessagesByChat.r1 ?? []).some((m) => m.id === "m-sent");
 
-async function show() {
-  await act(async () => {
-    render(<RoomView chat="r1" profile="default" />);
-  });
-  await wait(20);
-}
-
 async function send() {
   const box = screen.getByLabelText("Message");
   fireEvent.change(box, { target: { value: "ship it" } });
@@ -130,18 +116,8 @@ async function press(): Promise<void> {
   for (let i = 0; i < 200 && mark() === "Loadingâ€¦"; i++) await wait(5);
 }
 
-beforeEach(() => {
-  resetDaemonCache();
-  drafts.set({ byKey: {} });
-  daemonCache.set({
-    whoamiByProfile: { default: "me" },
-    rooms: [{ id: "r1", title: "Launch", task_id: "", updated_at: "", last_message_at: null }],
-  });
-});
-afterEach(() => {
-  cleanup();
-  setShellInterface(null);
-});
+beforeEach(resetRoom);
+afterEach(closeRoom);
 
 // 3,000 messages: the first 20 older than two days, the rest since, a minute apart.
 const longRoom = () =>
@@ -163,7 +139,7 @@ describe("the mark of a send the list does not show", () => {
   ])("%s: says where the message lies", async (_, sentAt, back, word) => {
     const room = longRoom();
     open(room, sentAt);
-    await show();
+    await showRoom();
     for (let i = 0; i < back; i++) await act(() => loadMoreRoomMessages("r1", "default"));
     expect(daemonCache.get().roomMsgHasNewerByChat.r1 ?? false).toBe(back > 0);
     await send();
@@ -174,7 +150,7 @@ describe("the mark of a send the list does not show", () => {
   it("reaches a send 29 pages back in one press, shown among its neighbours, the word right throughout", async () => {
     const room = longRoom();
     const shell = open(room, now - 2 * DAY);
-    await show();
+    await showRoom();
     await send();
     expect(mark()).toBe("Sent, shown above");
     const words = new Set<string>();
@@ -201,7 +177,7 @@ describe("the mark of a send the list does not show", () => {
   it("reaches it across changes made while it reads: a delete stays, an edit shows", async () => {
     const room = longRoom();
     const shell = open(room, now - 2 * DAY);
-    await show();
+    await showRoom();
     await send();
     let changed = false;
     shell.answer("room_messages", (args?: Record<string, unknown>) => {
@@ -226,7 +202,7 @@ describe("the mark of a send the list does not show", () => {
   it("reaches a send newer than the window from 1,500 back in one press", async () => {
     const room = longRoom();
     open(room, now + HOUR);
-    await show();
+    await showRoom();
     for (let i = 0; i < 15; i++) await act(() => loadMoreRoomMessages("r1", "default"));
     await send();
     expect(mark()).toBe("Sent, shown below");

@@ -5,60 +5,20 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
+import { type Ask, inboxAsks, inboxSnapshotEvent, pendingAsk } from "../../test/inbox";
 import { SIGNED_IN, mainWindowDaemon, renderMainWindow } from "../../test/mainWindow";
 import { settleControls } from "../../test/settle";
 import { applyEvent, resetDaemonCache } from "../shared/stores/daemonCache";
 import { navigation } from "../shared/stores/navigation";
 
-const ask = (id: string, action: string, created_at: number) => ({
-  request: {
-    id,
-    session_id: "default",
-    chat_id: "r1",
-    agent_session_id: "s",
-    turn_id: "t",
-    source_message_id: null,
-    provider: "codex",
-    action,
-    description: "",
-    metadata_json: "{}",
-    created_at,
-    expires_at: null,
-  },
-  status: "pending",
-  decision: null,
-  resolved_at: null,
-});
-const resolved = (record: ReturnType<typeof ask>) => ({
+const resolved = (record: Ask) => ({
   ...record,
   status: "resolved",
   decision: { id: record.request.id, outcome: "allow_once", decided_at: 1, reason: "" },
   resolved_at: 1,
 });
-const snapshot = (generation: number, asks: ReturnType<typeof ask>[]) => ({
-  peer: "human/default",
-  kind: {
-    kind: "inbox_snapshot",
-    profile: "default",
-    snapshot: {
-      account_instance: "acct",
-      account_generation: generation,
-      direct_mentions: [],
-      attention_overflow_count: 0,
-      attention_truncated_count: 0,
-      mentions: [],
-      open_questions_by_task: {},
-      accepted_question_replies: [],
-      accepted_question_replies_revision: 0,
-      pending_permissions: asks.map((record) => ({ peer_key: "default/repo", record })),
-      read_ids: [],
-      done_ids: [],
-      recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
-    },
-  },
-});
-const LS = ask("p-ls", "ls -la build/", 1_767_000_100_000);
-const RM = ask("p-rm", "rm -rf ~/src/orvo-desktop", 1_767_000_000_000);
+const LS = pendingAsk("p-ls", "ls -la build/", 1_767_000_100_000);
+const RM = pendingAsk("p-rm", "rm -rf ~/src/orvo-desktop", 1_767_000_000_000);
 
 // How each source announces the asks, and how the daemon tells that one was resolved.
 const SOURCES = {
@@ -67,15 +27,15 @@ const SOURCES = {
       for (const record of [RM, LS])
         applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_requested", record } });
     },
-    resolve: (record: ReturnType<typeof ask>) =>
+    resolve: (record: Ask) =>
       applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_resolved", record: resolved(record) } }),
   },
   snapshot: {
-    raise: () => applyEvent(snapshot(1, [LS, RM])),
+    raise: () => applyEvent(inboxSnapshotEvent({ pending_permissions: inboxAsks([LS, RM]) })),
     // As the daemon does when it holds them in the inbox: the resolution, then the inbox without it.
-    resolve: (record: ReturnType<typeof ask>, left: ReturnType<typeof ask>[]) => {
+    resolve: (record: Ask, left: Ask[]) => {
       applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_resolved", record: resolved(record) } });
-      applyEvent(snapshot(1, left));
+      applyEvent(inboxSnapshotEvent({ pending_permissions: inboxAsks(left) }));
     },
   },
 };

@@ -5,6 +5,7 @@
 
 import fc from "fast-check";
 import { beforeEach, describe, expect, it } from "vitest";
+import { inboxSnapshotEvent } from "../../../test/inbox";
 import { applyEvent, daemonCache, handleInboxItem, resetDaemonCache, restoreInboxItem } from "../stores/daemonCache";
 import { inboxView, needsAttention } from "./inboxItems";
 
@@ -71,31 +72,13 @@ function ended(id: string): Event {
 }
 function snapshot(pending: Set<string>): Event {
   const questions = QUESTIONS.filter((q) => pending.has(q)).map(question);
-  return {
-    peer: "human/default",
-    kind: {
-      kind: "inbox_snapshot",
-      profile: "default",
-      snapshot: {
-        account_instance: "acct",
-        account_generation: 1,
-        direct_mentions: [],
-        mentions: [],
-        attention_overflow_count: 0,
-        attention_truncated_count: 0,
-        open_questions_by_task: questions.length ? { [`${PEER}\u0000r1:${TASK}`]: questions } : {},
-        accepted_question_replies: [],
-        accepted_question_replies_revision: 0,
-        pending_permissions: ASKS.filter((a) => pending.has(a)).map((a) => ({
-          peer_key: PEER,
-          record: record(a, "pending"),
-        })),
-        read_ids: [],
-        done_ids: [],
-        recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
-      },
-    },
-  };
+  return inboxSnapshotEvent({
+    open_questions_by_task: questions.length ? { [`${PEER}\u0000r1:${TASK}`]: questions } : {},
+    pending_permissions: ASKS.filter((a) => pending.has(a)).map((a) => ({
+      peer_key: PEER,
+      record: record(a, "pending"),
+    })),
+  });
 }
 
 type Step =
