@@ -702,6 +702,34 @@ const FOUND: [string, number, Step[], Options?][] = [
     { transit: newestDeletedInAnOutage.transit },
   ],
   [
+    // Seed 683000: a message deleted between two pages. The page read below the run lacked it, and the
+    // place kept of it (it lay above that page's newest message) ended inside the run the page joined.
+    "a place of a message deleted between two pages goes with the page that shows it gone",
+    7,
+    [
+      { t: "down", kept: 1.4295907815099752e-24 },
+      { t: "flood", n: 160 },
+      { t: "answer", pick: 2.8726122758656544e-177, early: false },
+      { t: "burst", n: 100, newest: true, at: 1.5017791436816421e-31 },
+      { t: "answer", pick: 4.2136548168762736e-290, early: true },
+      { t: "send", n: 6, sender: 1, lateMs: 3, tie: true },
+      { t: "send", n: 5, sender: 2, lateMs: 2, tie: false },
+      { t: "delete", at: 2.862355668049027e-181, near: true },
+      { t: "send", n: 3, sender: 2, lateMs: 152, tie: false },
+      { t: "flood", n: 520 },
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: true },
+      { t: "delete", at: 2.120111391786451e-19, near: true },
+      { t: "send", n: 6, sender: 2, lateMs: 5, tie: false },
+      { t: "send", n: 5, sender: 2, lateMs: 4, tie: false },
+      { t: "flood", n: 448 },
+      { t: "send", n: 1, sender: 2, lateMs: 6, tie: true },
+      { t: "send", n: 1, sender: 2, lateMs: 6, tie: false },
+      { t: "send", n: 3, sender: 1, lateMs: 10, tie: true },
+      { t: "send", n: 2, sender: 1, lateMs: 197, tie: true },
+      { t: "own", echoFirst: false, pageSkewMs: 209992066 },
+    ],
+  ],
+  [
     "a daemon that pages by number, events overtaken by the head they are in, then read down from the first message",
     0,
     [

@@ -287,5 +287,6 @@ describe("permission asks read again after a gap", () => {
         ],
       },
     );
-  });
+    // 300 histories: a few seconds alone, more beside the rest of the suite on a loaded machine.
+  }, 120_000);
 });

@@ -817,9 +817,8 @@ function joinRead(
   const current = opts.closesGap;
   const sorted = sortRuns(m, read, opts);
   const run = joinedRun(m, read, opts, sorted);
-  const ladder = read.copies[0]
-    ? withLink(placesLeft(m.ladder, read, opts.atHead), linkAt(read.copies[0].m, read.before))
-    : m.ladder;
+  const left = placesLeft(m.ladder, read);
+  const ladder = read.copies[0] ? withLink(left, linkAt(read.copies[0].m, read.before)) : left;
   const closed = (out: RoomModel) => (current ? { ...out, awaiting: false, waiting: [] } : out);
   if (!run.copies.length) {
     const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
@@ -1026,16 +1025,15 @@ function viewAfter(
 }
 
 // The ladder without the places a read shows gone: it holds every message
-// of its span (up to the room's newest, for a head), so a place there naming
-// a message it lacks names one deleted (its event perhaps lost in a gap).
-function placesLeft(ladder: Link[], read: Read, atHead: boolean): Link[] {
-  const first = read.copies[0].m;
-  const last = read.copies[read.copies.length - 1].m;
+// of its span, so a place there naming a message it lacks names one deleted
+// (its event perhaps lost in a gap).
+function placesLeft(ladder: Link[], read: Read): Link[] {
   const held = new Set(read.copies.map((c) => c.m.id));
-  const outside = (l: Link) => byTime(placeOf(l), first) < 0 || (!atHead && byTime(placeOf(l), last) > 0);
-  return ladder.every((l) => outside(l) || held.has(l.id))
-    ? ladder
-    : ladder.filter((l) => outside(l) || held.has(l.id));
+  const kept = (l: Link) =>
+    held.has(l.id) ||
+    (read.from !== null && byTime(placeOf(l), read.from) < 0) ||
+    (read.to !== null && byTime(placeOf(l), read.to) >= 0);
+  return ladder.every(kept) ? ladder : ladder.filter(kept);
 }
 
 // The ladder with one place more (a place read again takes the newer boundary).
