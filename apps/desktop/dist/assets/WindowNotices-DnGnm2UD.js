@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-L9nIbDja.js";import"./index-CA_dR8dA.js";import"./fullDesktopMain-D3LHrvTA.js";import"./OpenLink-JyORmxVf.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
