@@ -21,6 +21,7 @@ import {
   followOpenRoom,
   hydrateRoomMessages,
   loaderEntries,
+  readOpenRoomsAgain,
   roomEventsLost,
   roomInputPatch,
 } from "./roomMessages";
@@ -613,6 +614,29 @@ describe("bounds", () => {
 });
 
 describe("the loaders", () => {
+  it("read the head of the new account state's open room however a read of the old one was left", async () => {
+    resetDaemonCache();
+    const shell = installFakeShell();
+    shell.answer("room_message_snapshot", () => Promise.reject({ kind: "NotFound", message: "none cached" }));
+    shell.answer("refresh_room_messages", () => new Promise(() => {}));
+    const stop = followOpenRoom("c", "default");
+    try {
+      void hydrateRoomMessages("c", "default");
+      await tick();
+      // Queued behind a head read that never answers, then the account switched.
+      readOpenRoomsAgain("c");
+      clearLocalAccountState();
+      const before = shell.count("refresh_room_messages");
+      readOpenRoomsAgain("c");
+      await tick();
+      await tick();
+      expect(shell.count("refresh_room_messages")).toBe(before + 1);
+    } finally {
+      stop();
+      setShellInterface(null);
+    }
+  });
+
   it("leave no error of a read of the account state before a switch on the room in the new one", async () => {
     resetDaemonCache();
     const shell = installFakeShell();
