@@ -155,16 +155,7 @@ class X:
 
     def keys(self, window, *names):
         """Focuses the window, presses the keys (X keysym names) in order and lets them go in reverse."""
-        self.x11.XRaiseWindow(self.display, window)
-        self.x11.XSetInputFocus(self.display, window, REVERT_TO_PARENT, 0)
-        self.x11.XSync(self.display, 0)
-        time.sleep(0.1)
-        codes = [self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(n.encode())) for n in names]
-        for code in codes:
-            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        for code in reversed(codes):
-            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.x11.XFlush(self.display)
+        self.type_keys(window, [names], gap=0)
 
     def type_keys(self, window, chords, gap=0.05):
         """Focuses the window once and presses each chord (a tuple of X keysym names, held in order) in turn.
