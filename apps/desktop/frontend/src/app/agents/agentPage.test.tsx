@@ -616,7 +616,10 @@ describe("the create form, the setup form and the page's words", () => {
     );
     expect(screen.getByText(/In the Docker Sandbox the runtime gets PATH, HOME by default\./)).toBeTruthy();
     cleanup();
-    shell.answer("integration_setup_status", scan([]));
+    // The setup's answer held back until the page is drawn.
+    let answer = () => {};
+    const answered = new Promise<void>((done) => (answer = done));
+    shell.answer("integration_setup_status", () => answered.then(() => scan([])));
     agentsView.set({ view: { kind: "create" } });
     await act(async () => {
       render(<AgentsScreen />);
@@ -624,6 +627,7 @@ describe("the create form, the setup form and the page's words", () => {
     // The alert is on the page before its message, so that the message is said when it comes.
     const alert = screen.getByRole("alert");
     expect(alert.textContent).toBe("");
+    await act(async () => answer());
     await waitFor(() => expect(alert.textContent).toContain("No coding runtime is set up on this machine."));
     expect(screen.getByRole("alert")).toBe(alert);
   });
