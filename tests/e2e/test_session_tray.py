@@ -436,6 +436,9 @@ def scenario(bin_dir, checks, services_class):
                      + (f" ({took:.2f} s)" if took is not None else ""), again and took is not None,
                      [again, listed_items(address)])
         services.restart_host()
+        # The new host owns its name a moment before the watcher counts it registered; a close before that
+        # rightly quits.
+        wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""), 10)
         x.close(main_window)
         hidden = wait_until(lambda: not x.viewable(main_window), 5)
         time.sleep(1.0)
