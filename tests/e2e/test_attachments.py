@@ -153,9 +153,13 @@ def main(bin_dir):
 
         # The room's Files panel lists files the store does not hold: opening or revealing one says why by its
         # name, in words a user can act on. No file has reached the store yet, so it has no folder.
-        side = driver.element("return document.querySelector('.room-head button[title=\"Show participants\"]')")
-        if side:
+        side = wait_until(lambda: driver.element(
+            "return document.querySelector('.room-head button[title=\"Show participants\"]')"), 20)
+        if side and not driver.execute(FILES_SHOWN):
             driver.click(side)
+        # The panel has read the room's files (none) before the daemon announces them: a read answered later
+        # would put the empty list back over them.
+        wait_until(lambda: "No files yet" in driver.execute(FILES_SHOWN), 20)
         store = run.path("cfg", "artifacts")
         listed = [stored_file("a-shot", "screenshot.png", "image/png", store),
                   stored_file("a-notes", "notes.md", "text/markdown", store)]
@@ -184,6 +188,7 @@ def stored_file(id, name, mime, store):
             "created_at": 1797584400}
 
 
+FILES_SHOWN = "return document.querySelector('section[aria-label=Files]')?.innerText || ''"
 FILES_ALERT = "return document.querySelector('section[aria-label=Files] [role=alert]')?.innerText || ''"
 OPEN_FILE = "return document.querySelector(`section[aria-label=Files] button[aria-label=\"Open ${arguments[0]}\"]`)"
 REVEAL_FILE = """

@@ -17,8 +17,9 @@ in the tray (--tray) a moment before the panel waits for it and stays hidden.
 With the main window hidden behind the icon, the panel's host or watcher going shows the window again
 within a few seconds: Debian's host killed (its watcher tells nobody, only answers differently), the same
 with the watcher stopped first (it never answers again), Debian's watcher killed, stand-in watchers that
-say so by StatusNotifierHostUnregistered or by PropertiesChanged, and a stand-in host that Debian's watcher
-counts by its unique name or by a name outside org.kde killed; a watcher killed and started again while its
+say so by StatusNotifierHostUnregistered or by PropertiesChanged, a stand-in host that Debian's watcher
+counts by its unique name or by a name outside org.kde killed, and Debian's watcher and host killed with the
+watcher started again alone; a watcher killed and started again while its
 host stays (Debian's, which reads the icon again, or a stand-in that registers again) leaves the window
 hidden, and the icon's "Show zel" shows it. The rest runs twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
@@ -626,6 +627,12 @@ def watcher_restarted(panel):
     return panel.start_watcher()
 
 
+def watcher_back_without_host(panel):
+    panel.host.kill()
+    panel.host.wait()
+    return watcher_restarted(panel)
+
+
 PANEL_CHANGES = [
     ("Debian's watcher and host, the host killed", debian_panel, host_killed, True),
     ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_panel,
@@ -639,6 +646,8 @@ PANEL_CHANGES = [
      stand_in_host_with_debian_watcher(), host_killed, True),
     ("Debian's watcher and a stand-in host registered as org.freedesktop.StatusNotifierHost-4242, the host killed",
      stand_in_host_with_debian_watcher("org.freedesktop.StatusNotifierHost-4242"), host_killed, True),
+    ("Debian's watcher and host, both killed and the watcher started again alone", debian_panel,
+     watcher_back_without_host, True),
     ("Debian's watcher and host, the watcher killed and started again (the host registered with the old one only)",
      debian_panel, watcher_restarted, False),
     ("a stand-in watcher killed and started again, its host registering with the new one",
