@@ -8,7 +8,9 @@ a stand-in for the file manager, driven with XTest) and dropped on the composer
 is stored by path, because the shell saw the native drop; the same drop on the
 composer of a room whose participants cannot all open local files is refused,
 and the composer says which file and why until dismissed; a path a page script
-makes up is still refused. Saves screenshots under BUILD_BIN_DIR/../screenshots/.
+makes up is still refused. A file the room's Files panel lists but the store
+does not hold (no store folder yet, or the file gone) is told by its name and
+in the user's words when opened or revealed. Saves screenshots under BUILD_BIN_DIR/../screenshots/.
 Every check prints one line; the exit code is the number of failed checks.
 """
 
@@ -22,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
 from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
 from test_window import invoke  # noqa: E402
-from test_screens import requests  # noqa: E402
+from test_screens import post, requests  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The drag source needs Debian's GTK bindings (python3-gi), which belong to the system's Python.
@@ -148,7 +150,63 @@ def main(bin_dir):
                      refused[0] == "rejected"
                      and "driver.log can't be attached: it wasn't chosen in the file dialog." in json.dumps(refused[1]),
                      refused)
+
+        # The room's Files panel lists files the store does not hold: opening or revealing one says why by its
+        # name, in words a user can act on. No file has reached the store yet, so it has no folder.
+        side = wait_until(lambda: driver.element(
+            "return document.querySelector('.room-head button[title=\"Show participants\"]')"), 20)
+        if side and not driver.execute(FILES_SHOWN):
+            driver.click(side)
+        # The panel has read the room's files (none) before the daemon announces them: a read answered later
+        # would put the empty list back over them.
+        wait_until(lambda: "No files yet" in driver.execute(FILES_SHOWN), 20)
+        store = run.path("cfg", "artifacts")
+        listed = [stored_file("a-shot", "screenshot.png", "image/png", store),
+                  stored_file("a-notes", "notes.md", "text/markdown", store)]
+        pushed = post(run.sock, "/v1/stub/event", {"peer": "work/orvo-desktop", "kind": {
+            "kind": "room_artifacts", "chat_id": "c-launch", "artifacts": listed}}) == 200
+        share_again = " Drop the file in the composer to share it again."
+        said = files_panel_says(driver, OPEN_FILE, "screenshot.png")
+        checks.check("opening a listed file before the store has a folder says so and what to do",
+                     pushed and said == "Could not open screenshot.png: the folder that keeps shared files is missing "
+                     "from this computer." + share_again, [pushed, said])
+        os.makedirs(os.path.join(store, "0a1b"))
+        said = files_panel_says(driver, OPEN_FILE, "notes.md")
+        checks.check("opening a listed file the store no longer holds says so and what to do",
+                     said == "Could not open notes.md: it is no longer stored on this computer." + share_again, said)
+        said = files_panel_says(driver, REVEAL_FILE, "notes.md")
+        checks.check("revealing it in the file manager says the same",
+                     said == "Could not show notes.md in the file manager: it is no longer stored on this computer."
+                     + share_again, said)
     return checks.failed
+
+
+def stored_file(id, name, mime, store):
+    """An artifact record of the room as the daemon lists it, its file at its place in the store."""
+    return {"id": id, "profile": "", "chat_id": "c-launch", "name": name, "mime": mime, "bytes": 3,
+            "sha256": "0a1b", "path": os.path.join(store, "0a1b", name), "has_thumb": False, "created_by": "",
+            "created_at": 1797584400}
+
+
+FILES_SHOWN = "return document.querySelector('section[aria-label=Files]')?.innerText || ''"
+FILES_ALERT = "return document.querySelector('section[aria-label=Files] [role=alert]')?.innerText || ''"
+OPEN_FILE = "return document.querySelector(`section[aria-label=Files] button[aria-label=\"Open ${arguments[0]}\"]`)"
+REVEAL_FILE = """
+const menu = document.querySelector(`section[aria-label=Files] button[aria-label="Actions for ${arguments[0]}"]`);
+if (menu && menu.getAttribute('aria-expanded') !== 'true') menu.click();
+return [...document.querySelectorAll('section[aria-label=Files] [role=menuitem]')]
+  .find((b) => b.textContent.trim() === `Reveal ${arguments[0]} in file manager`) || null;
+"""
+
+
+def files_panel_says(driver, control, name):
+    """Clicks the Files panel's control for the named file; the alert the panel then shows in place of the last."""
+    before = driver.execute(FILES_ALERT)
+    target = wait_until(lambda: driver.element(control, name), 20)
+    if not target:
+        return None
+    driver.click(target)
+    return wait_until(lambda: (lambda said: said != before and said)(driver.execute(FILES_ALERT)), 10)
 
 
 if __name__ == "__main__":

@@ -16,8 +16,12 @@ listing the icon) or the whole tray stopped, closing the window quits. A start
 in the tray (--tray) a moment before the panel waits for it and stays hidden.
 With the main window hidden behind the icon, the panel's host or watcher going shows the window again
 within a few seconds: Debian's host killed (its watcher tells nobody, only answers differently), the same
-with the watcher stopped first (it never answers again), Debian's watcher killed, and stand-in watchers that
-say so by StatusNotifierHostUnregistered or by PropertiesChanged. The rest runs twice: with the test's own
+with the watcher stopped first (it never answers again), Debian's watcher killed, stand-in watchers that
+say so by StatusNotifierHostUnregistered or by PropertiesChanged, a stand-in host that Debian's watcher
+counts by its unique name or by a name outside org.kde killed, and Debian's watcher and host killed with the
+watcher started again alone; a watcher killed and started again while its
+host stays (Debian's, which reads the icon again, or a stand-in that registers again) leaves the window
+hidden, and the icon's "Show zel" shows it. The rest runs twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
@@ -528,101 +532,188 @@ def tray_start_before_the_panel(bin_dir, checks, services_class):
             print(f"--- {label}: --tray desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
-# How a panel's host goes while the main window is hidden: (what, how the tray starts, how it goes).
-# Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins say so by a signal;
-# a watcher stopped before the host goes never answers again; a watcher killed takes the host's icons with it.
+# How a panel's tray changes while the main window is hidden: (what, the panel, how it changes, whether that
+# shows the window again). Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins
+# say so by a signal; a watcher stopped before the host goes never answers again; a watcher killed takes the host's
+# icons with it, unless it is back with a host within a few seconds. Debian's host registers with the first watcher
+# only and reads the icon again once a new one lists it; the stand-in host registers with each. A host may go by
+# any bus name: Debian's watcher counts the stand-in host by its unique name or by a name of another family.
 SHOWN_WITHIN = 5.0
+# A window that is to stay hidden is watched this long after the change.
+HIDDEN_FOR = 8.0
+STAND_IN = [SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")]
 
 
-def debian_tray(env, log):
-    address = env["DBUS_SESSION_BUS_ADDRESS"]
-    watcher = subprocess.Popen(["status-notifier-watcher"], env=env, stdout=log, stderr=log)
-    if not wait_until(lambda: name_owner(address, WATCHER), 20):
-        return [watcher], None
-    host = subprocess.Popen(["gtk-sni-tray-standalone"], env=env, stdout=log, stderr=log)
-    return [watcher, host], wait_until(lambda: host_names(address), 20) and host
+class Panel:
+    """A panel's tray on the test's session: a watcher and a host, Debian's or the test's stand-ins, and a monitor
+    of every property read of the icon."""
+
+    def __init__(self, env, log, watcher, host):
+        self.env, self.log, self.address = env, log, env["DBUS_SESSION_BUS_ADDRESS"]
+        self.watcher_argv, self.host_argv = watcher, host
+        # Debian's host reads each icon it draws; the stand-in host only when asked to.
+        self.draws = host[0] != SYSTEM_PYTHON or "--reads" in host
+        self.processes, self.watcher, self.host, self.host_owner = [], None, None, None
+        self.reads = Lines(self._start(["dbus-monitor", "--address", self.address,
+                                        "type='method_call',interface='org.freedesktop.DBus.Properties',"
+                                        "path='/StatusNotifierItem'"], pipe=True).stdout)
+
+    def _start(self, argv, pipe=False):
+        process = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE if pipe else self.log, stderr=self.log,
+                                   text=True)
+        self.processes.append(process)
+        return process
+
+    def start_watcher(self):
+        if self.watcher_argv[0] == SYSTEM_PYTHON:
+            self.watcher = self._start(self.watcher_argv, pipe=True)
+            return bool(Lines(self.watcher.stdout).wait("ready", 20))
+        self.watcher = self._start(self.watcher_argv)
+        return bool(wait_until(lambda: name_owner(self.address, WATCHER), 20))
+
+    def start_host(self):
+        if self.host_argv[0] == SYSTEM_PYTHON:
+            self.host = self._start(self.host_argv, pipe=True)
+            ready = Lines(self.host.stdout).wait("ready ", 20)
+            name = ready and ready.split(" ", 1)[1]
+        else:
+            self.host = self._start(self.host_argv)
+            name = (wait_until(lambda: host_names(self.address), 20) or [None])[0]
+        self.host_owner = name and name_owner(self.address, name)
+        return bool(self.host_owner)
+
+    def host_read_icon(self, since, timeout):
+        """True once the host's connection has read the icon after the first `since` reads."""
+        return wait_until(lambda: any(f"sender={self.host_owner} " in line for line in self.reads.lines[since:]),
+                          timeout)
+
+    def stop_all(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGCONT)
+            stop(process)
 
 
-def stand_in_tray(tells):
-    def start(env, _log):
-        watcher = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), "--host-apart=" + tells],
-                                   stdout=subprocess.PIPE, text=True, env=env)
-        if not Lines(watcher.stdout).wait("ready", 20):
-            return [watcher], None
-        host = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), "--host"], stdout=subprocess.PIPE,
-                                text=True, env=env)
-        return [watcher, host], Lines(host.stdout).wait("ready", 20) and host
-    return start
+def debian_panel(env, log):
+    return Panel(env, log, ["status-notifier-watcher"], ["gtk-sni-tray-standalone"])
 
 
-def host_killed(watcher, host):
-    host.kill()
+def stand_in_panel(tells):
+    return lambda env, log: Panel(env, log, STAND_IN + ["--host-apart=" + tells], STAND_IN + ["--host"])
 
 
-def watcher_hangs_and_host_killed(watcher, host):
-    watcher.send_signal(signal.SIGSTOP)
-    host.kill()
+def stand_in_host_with_debian_watcher(*name):
+    """Debian's watcher, and a stand-in host that draws the icon under its unique name or the name given."""
+    return lambda env, log: Panel(env, log, ["status-notifier-watcher"],
+                                  STAND_IN + ["--host", "--reads"] + [f"--name={n}" for n in name])
 
 
-def watcher_killed(watcher, _host):
-    watcher.kill()
+def host_killed(panel):
+    panel.host.kill()
 
 
-HOST_LEAVES = [
-    ("Debian's watcher and host, the host killed", debian_tray, host_killed),
-    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_tray,
-     watcher_hangs_and_host_killed),
-    ("Debian's watcher and host, the watcher killed", debian_tray, watcher_killed),
+def watcher_hangs_and_host_killed(panel):
+    panel.watcher.send_signal(signal.SIGSTOP)
+    panel.host.kill()
+
+
+def watcher_killed(panel):
+    panel.watcher.kill()
+
+
+def watcher_restarted(panel):
+    panel.watcher.kill()
+    panel.watcher.wait()
+    return panel.start_watcher()
+
+
+def watcher_back_without_host(panel):
+    panel.host.kill()
+    panel.host.wait()
+    return watcher_restarted(panel)
+
+
+PANEL_CHANGES = [
+    ("Debian's watcher and host, the host killed", debian_panel, host_killed, True),
+    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_panel,
+     watcher_hangs_and_host_killed, True),
+    ("Debian's watcher and host, the watcher killed", debian_panel, watcher_killed, True),
     ("a stand-in watcher that signals StatusNotifierHostUnregistered, its host killed",
-     stand_in_tray("unregistered"), host_killed),
-    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_tray("properties"), host_killed),
+     stand_in_panel("unregistered"), host_killed, True),
+    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_panel("properties"), host_killed,
+     True),
+    ("Debian's watcher and a stand-in host registered by its unique name, the host killed",
+     stand_in_host_with_debian_watcher(), host_killed, True),
+    ("Debian's watcher and a stand-in host registered as org.freedesktop.StatusNotifierHost-4242, the host killed",
+     stand_in_host_with_debian_watcher("org.freedesktop.StatusNotifierHost-4242"), host_killed, True),
+    ("Debian's watcher and host, both killed and the watcher started again alone", debian_panel,
+     watcher_back_without_host, True),
+    ("Debian's watcher and host, the watcher killed and started again (the host registered with the old one only)",
+     debian_panel, watcher_restarted, False),
+    ("a stand-in watcher killed and started again, its host registering with the new one",
+     stand_in_panel("properties"), watcher_restarted, False),
 ]
 
 
-def host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave):
-    """The main window hidden behind the tray icon; the panel's host goes: the window is shown again."""
-    config, bus, address, env = session("zel-tray-host-leaves-")
+def panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows):
+    """The main window hidden behind the tray icon; the panel changes: the window is shown again when the icon may
+    be shown nowhere, and stays hidden while a host draws it (its menu then shows the window)."""
+    config, bus, address, env = session("zel-tray-panel-changes-")
     x = X()
     daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
     daemon.start(WORLD)
     out = open(os.path.join(config, "desktop.out"), "wb")
     log = open(os.path.join(config, "services.log"), "wb")
-    tray, desktop = [], None
+    panel, desktop = None, None
     try:
-        tray, host = start_tray(env, log)
+        panel = panel_of(env, log)
+        up = panel.start_watcher() and panel.start_host()
         desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--config-dir", config], env=env,
                                    stdout=out, stderr=out)
         window = x.wait_window(desktop.pid, "Zel", 60)
         _, entry = wait_listed(address, ICON_WITHIN)
         shown = wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""), 10)
+        drawn = not panel.draws or panel.host_read_icon(0, ICON_WITHIN)
         x.close(window)
         hidden = wait_until(lambda: not x.viewable(window), 5)
         time.sleep(1.0)
         hidden = hidden and not x.viewable(window) and desktop.poll() is None
-        left_at = time.time()
-        if host:
-            leave(tray[0], host)
-        back = wait_until(lambda: x.viewable(window), SHOWN_WITHIN)
-        took = time.time() - left_at
-        checks.check(f"[{what}] with the main window hidden behind the icon, that shows the window again "
-                     f"within {SHOWN_WITHIN:.0f} s" + (f" ({took:.2f} s)" if back else ""),
-                     host and entry and shown and hidden and back and desktop.poll() is None,
-                     [bool(host), entry, shown, hidden, back, desktop.poll()])
+        ready = [up, entry, bool(shown), bool(drawn), hidden]
+        reads_before, changed_at = len(panel.reads.lines), time.time()
+        if all(ready):
+            change(panel)
+        changed_in = time.time() - changed_at
+        if shows:
+            back = wait_until(lambda: x.viewable(window), SHOWN_WITHIN)
+            took = time.time() - changed_at
+            checks.check(f"[{what}] with the main window hidden behind the icon, that shows the window again "
+                         f"within {SHOWN_WITHIN:.0f} s" + (f" ({took:.2f} s)" if back else ""),
+                         all(ready) and back and desktop.poll() is None, ready + [back, desktop.poll()])
+            return
+        seen = wait_until(lambda: x.viewable(window), HIDDEN_FOR)
+        checks.check(f"[{what}] with the main window hidden behind the icon, the window stays hidden "
+                     f"({HIDDEN_FOR:.0f} s; changed in {changed_in:.2f} s)", all(ready) and not seen and desktop.poll() is None,
+                     ready + [seen, desktop.poll()])
+        _, entry = wait_listed(address, ICON_WITHIN)
+        again = panel.host_read_icon(reads_before, ICON_WITHIN) if panel.draws else \
+            "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or "")
+        clicked = entry and click_menu(address, entry, "Show zel")
+        checks.check(f"[{what}] the new watcher lists the icon, the host shows it, and its \"Show zel\" shows the "
+                     "window", entry and again and clicked and x.wait_window(desktop.pid, "Zel", 10) == window,
+                     [entry, again, clicked])
     finally:
         if desktop:
             stop(desktop)
-        for process in reversed(tray):
-            if process.poll() is None:
-                process.send_signal(signal.SIGCONT)
-            stop(process)
+        if panel:
+            panel.stop_all()
         daemon.close()
         stop(bus)
         out.close()
         log.close()
         x.close_display()
-    if checks.failed:
-        with open(out.name, "rb") as f:
-            print(f"--- {what}: desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
+        if checks.failed:
+            with open(out.name, "rb") as f:
+                print(f"--- {what}: desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
 def main(bin_dir):
@@ -637,11 +728,11 @@ def main(bin_dir):
                     run(bin_dir, checks, services)
                 except Exception as failure:  # one scenario's fault leaves the others to run
                     checks.check(f"the {run.__name__} scenario with {services.name} runs", False, repr(failure))
-        for what, start_tray, leave in HOST_LEAVES:
+        for what, panel_of, change, shows in PANEL_CHANGES:
             try:
-                host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave)
+                panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows)
             except Exception as failure:
-                checks.check(f"the host_leaves_while_hidden scenario with {what} runs", False, repr(failure))
+                checks.check(f"the panel_changes_while_hidden scenario with {what} runs", False, repr(failure))
     return checks.failed
 
 
