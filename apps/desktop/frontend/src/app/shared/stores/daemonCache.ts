@@ -64,6 +64,7 @@ import {
   laneKey,
   lanesWithoutPeer,
   lanesWithoutRoom,
+  noteArtifactsEvent,
   noteBoardEvent,
   noteWorkItemsEvent,
   reloadLanes,
@@ -411,8 +412,11 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "room_org":
       return isCurrent(s, eventProfile(peer)) ? { roomOrg: k.org as RoomOrg } : null;
-    case "room_artifacts":
-      return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as Artifact[]) ?? [] } };
+    case "room_artifacts": {
+      const chat = chatIdOf(k.chat_id);
+      noteArtifactsEvent(chat);
+      return { artifactsByChat: { ...s.artifactsByChat, [chat]: (k.artifacts as Artifact[]) ?? [] } };
+    }
     case "room_plan": {
       const id = chatIdOf(k.chat_id);
       const changed = planDocumentChanged(
