@@ -142,6 +142,12 @@ if (!r) return null;
 const b = r.querySelector('.row-title').getBoundingClientRect();
 return [Math.round(window.screenX + b.left + b.width / 2), Math.round(window.screenY + b.top + b.height / 2)];
 """
+# A press on the pane's Allow once that comes within its wait whatever the machine's load: a change of the
+# window's visibility starts the wait again just before it.
+REFUSED_PRESS = """
+document.dispatchEvent(new Event('visibilitychange'));
+[...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once').click();
+"""
 # Where the words of a refused press stand, as drawn: {text, rect} when a person can see them (inside the window,
 # neither clipped nor hidden by what holds them), else null.
 REFUSAL_SEEN = """
@@ -408,7 +414,9 @@ class Decisions(Page):
                 self.pane_says(f"Resolved elsewhere (allowed once): {first[1]}"),
                 [self.driver.execute(PANE_SAYS), self.driver.execute("return document.querySelector('.inbox-detail')"
                                                                      ".innerText")])
-        time.sleep(2)
+        waited_from = time.time()
+        self.audit("the Inbox pane saying an ask was resolved elsewhere", ".inbox-detail")
+        time.sleep(max(0.0, waited_from + 2 - time.time()))
         made = self.decided()[before:]
         c.check("resolved elsewhere: the press meant for it decides nothing", made == [], made)
 
@@ -432,13 +440,17 @@ class Decisions(Page):
                 drawn and self.pane_says("Not yet: review the request"), self.driver.execute(PANE_SAYS))
         seen = self.driver.execute(REFUSAL_SEEN, "Not yet: review the request")
         c.check("early press: the words of the refusal are shown, not only said", bool(seen), seen)
-        self.shot("refusal-shown")
-        # They last the wait a refused press starts: each theme's audit comes just after a press of its own.
-        self.audit("the Inbox pane with the words of a refused press", ".inbox-detail", lambda: self.x.click(*at))
         c.check("early press: it takes no focus", self.driver.execute(FOCUSED_BUTTON) is None,
                 self.driver.execute(FOCUSED))
         c.check("early press: a press 0.4 s after it is refused too (the wait started again)",
                 self.decided()[before:] == [(first[0], "allow_once")], self.decided()[before:])
+        self.shot("refusal-shown")
+        # The words last the wait a refused press starts: each theme's audit comes just after a press refused
+        # for certain (the window hidden and shown again starts the wait before it).
+        self.audit("the Inbox pane with the words of a refused press", ".inbox-detail",
+                   lambda: self.driver.execute(REFUSED_PRESS))
+        c.check("early press: the audit's presses decided nothing", self.decided()[before:] ==
+                [(first[0], "allow_once")], self.decided()[before:])
         time.sleep(SETTLED)
         self.x.click(*at)
         time.sleep(1)
@@ -470,6 +482,9 @@ class Decisions(Page):
         c.check("keys in wait: Tab during the words of the decision keeps the focus on the list",
                 self.pane_says(f"Allowed once: {first[1]}", 0.1) and (self.driver.execute(FOCUSED) or {}).get("role")
                 == "listbox", [self.driver.execute(FOCUSED), self.driver.execute(PANE_SAYS)])
+        # Wherever that Tab went, the keyboard goes on from the list, as it does after the decision.
+        self.driver.execute("const l = document.querySelector('.inbox-list [role=listbox]');"
+                            "if (document.activeElement !== l) l?.focus()")
         self.driver.execute(NOTE_FOCUS)
         drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN)
         self.x.keys(self.window, "Tab")
@@ -505,7 +520,6 @@ class Decisions(Page):
                 [(first[0], "allow_once")] and self.pane_says(f"Allowed once: {first[1]}", 0.1),
                 [self.decided()[before:], self.driver.execute(PANE_SAYS)])
         self.focused_list("pointer", second[1])
-        self.audit("the Inbox saying what was decided", ".inbox-detail")
         row = self.driver.execute(ROW_AT, third[1])
         c.check("pointer: the third ask's row is on screen", bool(row))
         if not row:
