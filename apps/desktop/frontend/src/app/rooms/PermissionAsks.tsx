@@ -25,6 +25,12 @@ interface Ask {
   record: RuntimePermissionRecord;
 }
 
+// What a room offers on each ask.
+const CHOICES: { label: string; outcome: Outcome; className: string }[] = [
+  { label: "Approve", outcome: "allow_once", className: "btn btn-primary small" },
+  { label: "Deny", outcome: "deny_once", className: "btn small" },
+];
+
 // The ask is out of every view while its decision is on its way (the Inbox's too).
 const handledHere = (handled: Record<string, string[]>, peer: string, id: string) =>
   handled[eventProfile(peer)]?.includes(permissionItemId(peer, id)) ?? false;
@@ -110,22 +116,17 @@ export function PermissionAsks({ chat }: { chat: string }) {
                 <code className="permission-action">{request.action}</code>
               )}
             </span>
-            <DecisionButton
-              subject={subject}
-              className="btn btn-primary small"
-              aria-label={`Approve: ${asking}`}
-              onClick={() => void decide(ask, "allow_once", at)}
-            >
-              Approve
-            </DecisionButton>
-            <DecisionButton
-              subject={subject}
-              className="btn small"
-              aria-label={`Deny: ${asking}`}
-              onClick={() => void decide(ask, "deny_once", at)}
-            >
-              Deny
-            </DecisionButton>
+            {CHOICES.map(({ label, outcome, className }) => (
+              <DecisionButton
+                key={outcome}
+                subject={subject}
+                className={className}
+                aria-label={`${label}: ${asking}`}
+                onClick={() => void decide(ask, outcome, at)}
+              >
+                {label}
+              </DecisionButton>
+            ))}
           </div>
         );
       })}
