@@ -81,9 +81,10 @@ class Page:
         self.driver.set_window_size(width, height)
         return self.wait("return window.innerWidth === arguments[0]", 10, width)
 
-    def audit(self, state):
-        """axe-core over the page as it stands, light and dark: one check each."""
-        audit(self.driver, self.checks, state)
+    def audit(self, state, within=None, prepare=None):
+        """axe-core over the page as it stands (or the part the selector `within` names), light and dark: one
+        check each; `prepare` brings a passing state about before each."""
+        audit(self.driver, self.checks, state, within, prepare)
 
     def shot(self, name):
         self.driver.screenshot(os.path.join(self.shots, f"{self.shot_prefix}{name}.png"))

@@ -106,6 +106,67 @@ const look = () => {
 };
 look();
 """
+# Waits until the detail pane draws its Allow once button, then focuses it as a script does; whether it was
+# still in its wait when it took the focus (null when it never came within 5 s).
+FOCUS_WHEN_DRAWN = """
+const done = arguments[arguments.length - 1];
+const started = performance.now();
+const look = () => {
+  const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
+  if (b) {
+    b.focus();
+    return done(document.activeElement === b && b.getAttribute('aria-disabled') === 'true');
+  }
+  if (performance.now() - started > 5000) return done(null);
+  requestAnimationFrame(look);
+};
+look();
+"""
+# Notes whether the pane's Allow once was still in its wait when it next takes the focus: read by FOCUSED_IN_WAIT.
+NOTE_FOCUS = """
+window.__focusedInWait = null;
+if (!window.__notingFocus) {
+  window.__notingFocus = true;
+  document.addEventListener('focusin', (e) => {
+    const b = e.target;
+    if (window.__focusedInWait === null && b.closest?.('.inbox-detail') && b.textContent.trim() === 'Allow once')
+      window.__focusedInWait = b.getAttribute('aria-disabled') === 'true';
+  });
+}
+"""
+FOCUSED_IN_WAIT = "return window.__focusedInWait"
+# The centre of the list's row that shows the text, in screen pixels, or None.
+ROW_AT = """
+const r = [...document.querySelectorAll('.inbox-list [role=option]')].find((o) => o.innerText.includes(arguments[0]));
+if (!r) return null;
+const b = r.querySelector('.row-title').getBoundingClientRect();
+return [Math.round(window.screenX + b.left + b.width / 2), Math.round(window.screenY + b.top + b.height / 2)];
+"""
+# A press on the pane's Allow once that comes within its wait whatever the machine's load: a change of the
+# window's visibility starts the wait again just before it.
+REFUSED_PRESS = """
+document.dispatchEvent(new Event('visibilitychange'));
+[...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once').click();
+"""
+# Where the words of a refused press stand, as drawn: {text, rect} when a person can see them (inside the window,
+# neither clipped nor hidden by what holds them), else null.
+REFUSAL_SEEN = """
+const words = [...document.querySelectorAll('.inbox-detail [role=status] *')]
+  .find((e) => !e.children.length && e.textContent.trim() === arguments[0]);
+if (!words) return null;
+const r = words.getBoundingClientRect();
+if (r.width < 20 || r.height < 8 || r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) return null;
+for (let e = words; e; e = e.parentElement) {
+  const s = getComputedStyle(e);
+  if (s.display === 'none' || s.visibility === 'hidden' || Number(s.opacity) === 0) return null;
+  if (s.clip !== 'auto' && s.clip !== '') return null;
+  if (s.overflow !== 'visible' && e !== words) {
+    const a = e.getBoundingClientRect();
+    if (r.left < a.left - 1 || r.top < a.top - 1 || r.right > a.right + 1 || r.bottom > a.bottom + 1) return null;
+  }
+}
+return {text: words.textContent, rect: [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]};
+"""
 ATTENTION = "return [...document.querySelectorAll('#attention-title ~ * .link-row, #attention-title ~ .empty')]" \
             ".map((e) => e.innerText)"
 
@@ -305,6 +366,7 @@ class Decisions(Page):
                     [focused, self.driver.execute(FOCUSED)])
             c.check(f"{kind}: the pane says what was decided, on what",
                     self.pane_says(f"Allowed once: {first[1]}"), self.driver.execute(PANE_SAYS))
+            self.focused_list(kind, second[1])
             time.sleep(max(0.0, started + 1.2 - time.time()))
             self.x.keys(self.window, "Return")
             time.sleep(2.5)
@@ -330,6 +392,7 @@ class Decisions(Page):
         c.check("click again at 0.7 s: only the first ask is decided", made == [(first[0], "allow_once")], made)
         c.check("click again at 0.7 s: the pane says what the first click decided",
                 f"Allowed once: {first[1]}" in said, said)
+        self.focused_list("click again at 0.7 s", "rm -rf ~/src/orvo-again")
 
     def resolved_elsewhere(self):
         """An ask the daemon resolves while it is shown is said to be resolved elsewhere, not replaced
@@ -347,10 +410,13 @@ class Decisions(Page):
         time.sleep(0.3)
         if at:
             self.x.click(*at)
-        c.check("resolved elsewhere: the pane says so before the next ask shows", self.pane_says("Resolved elsewhere"),
+        c.check("resolved elsewhere: the pane says so, and how, before the next ask shows",
+                self.pane_says(f"Resolved elsewhere (allowed once): {first[1]}"),
                 [self.driver.execute(PANE_SAYS), self.driver.execute("return document.querySelector('.inbox-detail')"
                                                                      ".innerText")])
-        time.sleep(2)
+        waited_from = time.time()
+        self.audit("the Inbox pane saying an ask was resolved elsewhere", ".inbox-detail")
+        time.sleep(max(0.0, waited_from + 2 - time.time()))
         made = self.decided()[before:]
         c.check("resolved elsewhere: the press meant for it decides nothing", made == [], made)
 
@@ -372,16 +438,112 @@ class Decisions(Page):
         time.sleep(0.2)
         c.check("early press: a press as the next ask's Allow once comes decides nothing, and says so",
                 drawn and self.pane_says("Not yet: review the request"), self.driver.execute(PANE_SAYS))
+        seen = self.driver.execute(REFUSAL_SEEN, "Not yet: review the request")
+        c.check("early press: the words of the refusal are shown, not only said", bool(seen), seen)
         c.check("early press: it takes no focus", self.driver.execute(FOCUSED_BUTTON) is None,
                 self.driver.execute(FOCUSED))
         c.check("early press: a press 0.4 s after it is refused too (the wait started again)",
                 self.decided()[before:] == [(first[0], "allow_once")], self.decided()[before:])
+        self.shot("refusal-shown")
+        # The words last the wait a refused press starts: each theme's audit comes just after a press refused
+        # for certain (the window hidden and shown again starts the wait before it).
+        self.audit("the Inbox pane with the words of a refused press", ".inbox-detail",
+                   lambda: self.driver.execute(REFUSED_PRESS))
+        c.check("early press: the audit's presses decided nothing", self.decided()[before:] ==
+                [(first[0], "allow_once")], self.decided()[before:])
         time.sleep(SETTLED)
         self.x.click(*at)
         time.sleep(1)
         c.check("early press: a press a full wait after the last decides the next ask",
                 self.decided()[before:] == [(first[0], "allow_once"), (second[0], "allow_once")],
                 self.decided()[before:])
+
+    def focused_list(self, name, item):
+        """The focus is on the list, which names the selected item, and that item shows the text given."""
+        focused = self.driver.execute(FOCUSED)
+        self.checks.check(f"{name}: the focus is on the list, the next item selected",
+                          bool(focused) and focused["role"] == "listbox" and item in (focused["item"] or "")
+                          and focused["item"] == focused["selected"], focused)
+
+    def keys_in_wait(self):
+        """A keyboard user goes on from the list at once: Tab during the words of a decision keeps the focus on
+        the list, and Tab onto the next ask's Allow once within its wait, then Enter once it settled, decides."""
+        c = self.checks
+        first, second = ("perm-tab-first", "cargo publish -p tabfirst"), ("perm-tab", "rm -rf ~/src/orvo-tab")
+        if not self.two_asks("keys in wait", first, second, 1797585600000):
+            return
+        c.check("keys in wait: Allow once takes the focus", self.focus_allow_once())
+        before = len(self.decided())
+        self.x.keys(self.window, "Return")
+        c.check("keys in wait: Enter decides the first ask", self.pane_says(f"Allowed once: {first[1]}", 5),
+                self.driver.execute(PANE_SAYS))
+        self.x.keys(self.window, "Tab")
+        time.sleep(0.2)
+        c.check("keys in wait: Tab during the words of the decision keeps the focus on the list",
+                self.pane_says(f"Allowed once: {first[1]}", 0.1) and (self.driver.execute(FOCUSED) or {}).get("role")
+                == "listbox", [self.driver.execute(FOCUSED), self.driver.execute(PANE_SAYS)])
+        # Wherever that Tab went, the keyboard goes on from the list, as it does after the decision.
+        self.driver.execute("const l = document.querySelector('.inbox-list [role=listbox]');"
+                            "if (document.activeElement !== l) l?.focus()")
+        self.driver.execute(NOTE_FOCUS)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN)
+        self.x.keys(self.window, "Tab")
+        time.sleep(0.2)
+        in_wait = self.driver.execute(FOCUSED_IN_WAIT)
+        c.check("keys in wait: Tab as the next ask's controls come puts the focus on its Allow once, within its wait",
+                drawn and self.driver.execute(FOCUSED_BUTTON) == "Allow once" and in_wait is True,
+                [self.driver.execute(FOCUSED), in_wait])
+        time.sleep(SETTLED)
+        self.x.keys(self.window, "Return")
+        time.sleep(1.5)
+        made = self.decided()[before:]
+        c.check("keys in wait: Enter once it settled decides the next ask",
+                made == [(first[0], "allow_once"), (second[0], "allow_once")], made)
+        c.check("keys in wait: no word says the key was refused", "Not yet" not in self.driver.execute(PANE_SAYS),
+                self.driver.execute(PANE_SAYS))
+
+    def pointer_then_script(self):
+        """After a click on Allow once the focus is on the list with the next item selected; a click on another
+        row during the words of the decision shows that row at once; Allow once focused by a script as it comes,
+        then Enter 0.9 s later, decides."""
+        c = self.checks
+        third = ("perm-row-third", "make row-third")
+        c.check("pointer: the stand-in streams a third, older ask", self.push_ask(*third, 1797585650000))
+        first, second = ("perm-row-first", "cargo publish -p rowfirst"), ("perm-row-next", "rm -rf ~/src/orvo-row")
+        at = self.two_asks("pointer", first, second, 1797585700000)
+        if not at or not self.shows(third[1], 5):
+            return
+        before = len(self.decided())
+        self.x.click(*at)
+        time.sleep(0.3)
+        c.check("pointer: a click on Allow once decides the shown ask", self.decided()[before:] ==
+                [(first[0], "allow_once")] and self.pane_says(f"Allowed once: {first[1]}", 0.1),
+                [self.decided()[before:], self.driver.execute(PANE_SAYS)])
+        self.focused_list("pointer", second[1])
+        row = self.driver.execute(ROW_AT, third[1])
+        c.check("pointer: the third ask's row is on screen", bool(row))
+        if not row:
+            return
+        self.x.click(*row)
+        shown = self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
+                          1.0, third[1])
+        c.check("pointer: a click on another row during the words of the decision shows that row",
+                shown and not self.pane_says("Allowed once", 0.1),
+                self.driver.execute("return document.querySelector('.inbox-detail').innerText"))
+        self.shot("row-during-notice")
+        # A script's focus on Allow once as another row's controls come, then Enter 0.9 s later.
+        self.click_text(".inbox-list [role=option] *", second[1])
+        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])", 5,
+                  second[1])
+        self.click_text(".inbox-list [role=option] *", third[1])
+        focused_in_wait = self.driver.execute_async(FOCUS_WHEN_DRAWN)
+        time.sleep(0.9)
+        self.x.keys(self.window, "Return")
+        time.sleep(1.5)
+        made = self.decided()[before:]
+        c.check("script focus: Allow once focused within its wait, then Enter 0.9 s later, decides",
+                focused_in_wait is True and made == [(first[0], "allow_once"), (third[0], "allow_once")],
+                [focused_in_wait, made])
 
     def long_list(self):
         """Far down a long list, the selected row stays in the window as it is worked down and asks come in above."""
@@ -420,7 +582,8 @@ def main(bin_dir):
         x, window = run.desktop_window()
         page = Decisions(driver, checks, run.sock, run.record, screenshots_folder(bin_dir), x, window)
         checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
-                    page.resolved_elsewhere, page.early_press, page.long_list))
+                    page.resolved_elsewhere, page.early_press, page.keys_in_wait, page.pointer_then_script,
+                    page.long_list))
     return checks.failed
 
 

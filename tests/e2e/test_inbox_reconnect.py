@@ -6,9 +6,9 @@ Three permission asks, a question and a mention come live; the stand-in is kille
 on the same socket holding one of the asks and nothing else, as a daemon that lost the rest. Within a
 few seconds the Inbox badge, the Inbox list and Home's "Needs attention" show only what it holds. Then
 the daemon settles that ask unannounced, and "Allow once" on it, pressed through the X server, is
-refused: the ask comes back to the list with the daemon's reason. Last, an ask that comes live while
-the agent's asks are being read again (the read answered late, as the daemon stood when asked) stays,
-and the refused ask, which the daemon no longer holds, leaves with that read. Every check prints one line; the exit
+refused as not pending: the ask leaves the list, the badge and Home for good, with words for the user in
+place of the daemon's. Last, an ask that comes live while the agent's asks are being read again (the
+read answered late, as the daemon stood when asked) stays, and the refused ask stays gone. Every check prints one line; the exit
 code is the number of failed checks.
 """
 
@@ -122,16 +122,19 @@ class Reconnect(Page):
             return
         before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
         self.x.click(*at)
-        reason = f"permission request {KEPT[0]} is not pending"
-        said = self.wait("return document.querySelector('.inbox-detail [role=alert]')?.innerText || ''", 10)
+        words = "This request was already answered or withdrawn."
+        said = self.wait("const t = document.querySelector('.inbox-detail')?.innerText || '';"
+                         "return t.includes(arguments[0]) && t", 10, words)
         made = requests(self.run.record, "/v1/decideRuntimePermission")[before:]
         c.check("the decision reached the daemon", [(m.get("id"), m.get("outcome")) for m in made] ==
                 [(KEPT[0], "allow_once")], made)
-        c.check("its refusal is shown with the daemon's reason", reason in (said or ""), said)
-        listed = self.driver.execute(LISTED)
-        c.check("and the ask is back in the list, counted on the badge",
-                len(listed) == 1 and KEPT[1] in listed[0] and self.driver.execute(BADGE) == 1,
-                [listed, self.driver.execute(BADGE)])
+        c.check("its refusal is said in words for the user, with no id of the daemon's",
+                bool(said) and KEPT[0] not in said and "not pending" not in said, said)
+        held, last = self.until_shown(lambda badge, listed, home: (
+            badge == 0 and not listed and not any("approval" in h for h in home)), 10)
+        c.check("the ask the daemon no longer holds leaves the list, the badge and Home", held, last)
+        self.section("Inbox")
+        c.check("and it stays gone", not self.shows(KEPT[1], 3), self.driver.execute(LISTED))
         self.shot("refused")
 
     def slow_read(self):
@@ -161,7 +164,7 @@ class Reconnect(Page):
         self.section("Inbox")
         gone = self.wait(f"return !document.body.innerText.includes({json.dumps(KEPT[1])})", 5)
         listed = self.driver.execute(LISTED)
-        c.check("the Inbox lists the new ask; the refused one the daemon no longer holds has left it",
+        c.check("the Inbox lists the new ask; the refused one the daemon no longer holds stays gone",
                 gone and len(listed) == 1 and late[1] in listed[0] and self.driver.execute(BADGE) == 1,
                 [listed, self.driver.execute(BADGE)])
 

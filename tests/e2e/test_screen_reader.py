@@ -9,8 +9,9 @@ the accounts' buttons and of the room list's groups, the message box's multi-lin
 badge change raises and what a live ask, question and mention say, names and descriptions as they stand
 after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
 description, the log view's name, a decision control pressed through AT-SPI before it is live (it says
-"Not yet: review the request" and decides nothing; pressed once live, its decision is said), and the
-daemon's return after it went away. Starts Xvfb when there is no display. Every check prints one line;
+"Not yet: review the request" and decides nothing; pressed once live, its decision is said), a room's
+permission requests (each button named by its ask, each decision said, the focus kept in the panel), and
+the daemon's return after it went away. Starts Xvfb when there is no display. Every check prints one line;
 the exit code is
 the number of failed checks.
 """
@@ -28,6 +29,7 @@ from test_window_close import SYSTEM_PYTHON, Lines, desktop_pid, private_bus  # 
 from test_screens import inbox_event, message, post  # noqa: E402
 from webdriver import home_env, tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from accessibility import audit  # noqa: E402
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # What the Inbox badge says ("2 unread"), or null without one.
@@ -188,6 +190,61 @@ def early_press(run, driver, reader, checks):
                  pressed["done"] and said is not None, [pressed, reader.events()[heard:]])
 
 
+def room_ask(request_id, action, created_at):
+    """A permission ask of Claude (desktop) in Desktop launch, as the daemon announces it."""
+    return {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested", "record": {
+        "request": {"id": request_id, "session_id": "default", "chat_id": "c-launch", "agent_session_id": "s-default",
+                    "turn_id": "t3", "source_message_id": None, "provider": "claude", "action": action,
+                    "description": "", "metadata_json": "{}", "created_at": created_at, "expires_at": 0},
+        "status": "pending", "decision": None, "resolved_at": 0}}}
+
+
+def room_decisions(run, driver, reader, checks):
+    """In a room's permission requests each ask's Approve and Deny are named by the ask they decide; a decision
+    taken through AT-SPI is said as the Inbox says it, and the focus goes on to the ask now in its place, then,
+    with none left, to the panel."""
+    post(run.sock, "/v1/stub/event", room_ask("perm-room-2", "npm publish --tag launch", 1797584500))
+    post(run.sock, "/v1/stub/event", room_ask("perm-room-1", "git push origin launch", 1797584600))
+    driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').click()")
+    driver.wait_for("const r = [...document.querySelectorAll('button.room-open .truncate')]"
+                    ".find((e) => e.textContent.trim() === 'Desktop launch'); r?.click(); return !!r", 20)
+    rows = "return [...document.querySelectorAll('[aria-label=\"Permission requests\"] .ask')].map((r) => r.getAttribute('aria-label'))"
+    shown = waited(driver, rows.replace("return ", "const a = ") + "; return a.length === 3 && a", 20)
+    who = "Claude (desktop) asks to run "
+    order = ["git push origin launch", "npm publish --tag launch", ASK_COMMAND]
+    checks.check("the room lists its three asks, each named by who asks to run what",
+                 shown == [who + a for a in order], [shown, driver.execute(rows)])
+    time.sleep(1)  # drawn where they stand, and settled
+    buttons = [n for n in named(reader.tree(), "push button") if n.startswith(("Approve", "Deny"))]
+    wanted = [f"{verb}: {who}{a}" for a in order for verb in ("Approve", "Deny")]
+    checks.check("each ask's Approve and Deny are named by the ask they decide", buttons == wanted, buttons)
+    audit(driver, checks, "a room's permission requests", "[aria-label=\"Permission requests\"]")
+    focused = ("const e = document.activeElement; return e && e !== document.body ? "
+               "(e.getAttribute('aria-label') || e.tagName) : null")
+    for verb, done, said_as, next_focus in (
+            ("Approve", order[0], f"Allowed once: {order[0]}", who + order[1]),
+            ("Deny", order[1], f"Denied: {order[1]}", who + order[2]),
+            ("Deny", order[2], f"Denied: {order[2]}", "Permission requests")):
+        heard = len(reader.events())
+        seen = len([line for line in reader.lines.lines if line.startswith("focus ")])
+        # A window whose buttons are not named by their asks is pressed by its bare label, the first ask's first.
+        pressed = reader.press(f"{verb}: {who}{done}")
+        if not pressed["found"]:
+            pressed = reader.press(verb)
+        said = reader.wait_event(said_as, heard)
+        checks.check(f"{verb} on {done!r}, activated through AT-SPI, is said as {said_as!r}",
+                     pressed["done"] and said is not None, [pressed, reader.events()[heard:]])
+        now = waited(driver, focused.replace("return e &&", "return e && (e.getAttribute('aria-label') === arguments[0]) &&"),
+                     5, next_focus)
+        time.sleep(0.5)
+        told = [json.loads(line[6:]) for line in reader.lines.lines if line.startswith("focus ")][seen:]
+        checks.check(f"and the focus goes on to {next_focus!r}, as a screen reader is told",
+                     now == next_focus and any(t["name"] == next_focus for t in told),
+                     [driver.execute(focused), told])
+        time.sleep(1)  # the next ask's controls moved into its place: they settle again
+    audit(driver, checks, "a room's permission requests with none left", "[aria-label=\"Permission requests\"]")
+
+
 def main(bin_dir):
     tool("WebKitWebDriver")
     tool("dbus-daemon")
@@ -343,6 +400,7 @@ def main(bin_dir):
                      and attaches[0]["description"] == (described or ""), [described, attaches])
 
         early_press(run, driver, reader, checks)
+        room_decisions(run, driver, reader, checks)
 
         # The daemon going away and coming back: its return is said.
         stand_in.stop()
