@@ -9,8 +9,8 @@ import type { InboxItem } from "./inboxItems";
 
 export const NOTICE_MS = 2000;
 
-// The outcomes the user picks here.
-export type Outcome = Extract<RuntimePermissionOutcome, "allow_once" | "allow_always" | "deny_once">;
+// The outcomes the user picks (the agent's page also offers "Deny always").
+export type Outcome = Extract<RuntimePermissionOutcome, "allow_once" | "allow_always" | "deny_once" | "deny_always">;
 
 const DECIDED: Record<RuntimePermissionOutcome, string> = {
   allow_once: "Allowed once",
