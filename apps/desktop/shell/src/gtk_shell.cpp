@@ -413,7 +413,7 @@ std::string_view termination_reason(WebKitWebProcessTerminationReason reason) {
 // window's own instead, which needs no page process.
 void GtkShell::forget_page(Window& window) {
   window.listeners.clear(); // a new page has its own listeners
-  window.awaited_hand_over = 0;
+  window.hand_over.forget();
   window.events.clear(); // and hears nothing meant for the old one
   // and the old page's held replies will never be fetched
   held_replies_.drop_window(window.label);
@@ -796,8 +796,7 @@ void GtkShell::take_outgoing() {
     if (auto* kept = std::get_if<HandedOver>(&item)) {
       auto* window = find_window(kept->label);
       // For a page since gone, or one that asked again, it is not this one's.
-      if (!window || window->awaited_hand_over != kept->ticket) continue;
-      window->awaited_hand_over = 0;
+      if (!window || !window->hand_over.arrived(kept->ticket)) continue;
       for (auto& event : kept->events)
         add_to_outbox(*window, event.name, event.payload_json);
       if (std::ranges::find(queued, window->label) == queued.end()) queued.push_back(window->label);
@@ -827,13 +826,13 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   if (!targets.empty() && std::ranges::find(targets, window.label) == targets.end()) return false;
   if (!std::ranges::any_of(window.listeners, [&](const auto& entry) { return entry.second == name; }))
     return false;
-  if (name == event_name(EventName::DaemonEvent) && window.awaited_hand_over != 0) return false;
+  if (name == event_name(EventName::DaemonEvent) && !window.hand_over.takes_live()) return false;
   add_to_outbox(window, name, payload_json);
   return true;
 }
 
 void GtkShell::page_listens_to_daemon(Window& window) {
-  const auto ticket = window.awaited_hand_over = ++hand_overs_;
+  const auto ticket = window.hand_over.ask();
   core_.page_ready(window.label, [this, label = window.label, ticket](std::vector<EmittedEvent> events) {
     send(HandedOver{label, ticket, std::move(events)});
   });

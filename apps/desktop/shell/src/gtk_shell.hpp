@@ -3,6 +3,7 @@
 // window code and the shell commands.
 
 #include "event_outbox.hpp"
+#include "hand_over_wait.hpp"
 #include "held_replies.hpp"
 #include "loop_post.hpp"
 #include "page_crashes.hpp"
@@ -38,10 +39,8 @@ struct Window {
   EventOutbox events;                             // what the page has yet to hear
   PageCrashes crashes;                            // when its page process died of late
   bool told_of_crash = false;                     // the page loading now is the reload after one
-  // The hand-over the page waits for from the core (0: none): until it comes
-  // the daemon's events are not queued for it, being in what it hands over.
-  std::uint64_t awaited_hand_over = 0;
-  GtkWidget* error_page = nullptr; // shown in the view's place after a crash loop
+  HandOverWait hand_over;                         // what the core kept for the page, on its way
+  GtkWidget* error_page = nullptr;                // shown in the view's place after a crash loop
 };
 
 // One answer to the page: resolve or reject with JSON text, once.
@@ -211,7 +210,6 @@ private:
   bool quitting_ = false;   // the windows are going: none is shown again
   TrayPresence tray_shown_; // main thread
   double zoom_ = 1.0;       // every window's page zoom
-  std::uint64_t hand_overs_ = 0;
   // Events and replies sent from any thread, waiting for the main loop: one
   // wake-up takes them all.
   std::mutex outgoing_mutex_;
