@@ -40,6 +40,21 @@
 //    that profile whatever its generation, as the core does.
 // What it keeps is bounded by what the daemon holds open (asks, questions)
 // and what the snapshots list, whatever the length of the stream.
+//
+// What a page shows at start follows (frontend src/app/shell/pageStart.test.ts
+// checks it against a model of the daemon, after every step of a history):
+//  - from its first batch of events, before any answer to its reads, the
+//    asks, questions and mentions the daemon held when it sent the last event
+//    the core forwarded; none it dropped, none twice; the badge counts them
+//    and Home's lines count its asks and questions;
+//  - then every later event, a gap where it came; each agent's asks read at
+//    start are taken against the events, as after a gap: an ask shown is one
+//    the daemon held as of the events in or as the read found it;
+//  - once every event is in and every read answered, exactly what the daemon
+//    holds.
+// Live mentions not yet in a snapshot are the exception: a page that starts
+// does not know the user until it reads the accounts, so only the next
+// snapshot brings them.
 #pragma once
 
 #include <cstdint>
