@@ -106,9 +106,10 @@ class Reader:
     def ready(self):
         return self.lines.wait("ready", 60) is not None and "missing" not in self.lines.lines
 
-    def tree(self):
+    def tree(self, fresh=False):
+        """The tree as a reader has it; fresh: past what AT-SPI kept of earlier reads."""
         count = len([line for line in self.lines.lines if line.startswith("tree ")])
-        self.process.stdin.write("tree\n")
+        self.process.stdin.write("tree fresh\n" if fresh else "tree\n")
         self.process.stdin.flush()
         if not self.lines.wait_count("tree ", count + 1, 60):
             return {"app": None, "nodes": []}

@@ -62,10 +62,7 @@ public:
   // hear and no read brings back. Every daemon event sent before that call
   // is in what it hands over as far as it is kept; those after it are not.
   // Called on the shell's thread.
-  virtual void page_ready(const std::string& window_label, const HandOver& hand_over) {
-    (void)window_label;
-    hand_over({});
-  }
+  virtual void page_ready(const std::string& window_label, const HandOver& hand_over) = 0;
   // The window lost the focus or was closed (hidden): its attention ends.
   // Called on the shell's thread.
   virtual void window_deactivated(const std::string& window_label) { (void)window_label; }
