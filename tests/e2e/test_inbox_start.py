@@ -40,6 +40,21 @@ LIVE = [("perm-live-1", "npm publish --tag next", 1797584520000),
         ("perm-live-2", "docker push zel/zeld:edge", 1797584580000)]
 QUESTION = "Which branch should I release from?"
 MENTION = "could you look at the crash report?"
+QUESTION_KEY = "work/zeld\u0000c-daemon:t-9"
+OPEN_QUESTION = {"id": "q-live", "prompt": QUESTION, "options": ["main"], "multi_select": False}
+
+
+def held_inbox(generation, open_questions=None):
+    """The account's inbox as the daemon holds it: two asks and a mention, and the open questions given."""
+    mention = message("m-held", "c-review", "u-grace", "Grace Hopper", f"@[[u-ada]] {MENTION}", "user")
+    mention["inserted_at"] = mention["updated_at"] = "2026-12-28T10:00:00Z"
+    return {"account_instance": "acct-1", "account_generation": generation,
+            "direct_mentions": [{"message": mention, "mutation_sequence": 3}], "mentions": [],
+            "open_questions_by_task": open_questions or {}, "attention_overflow_count": 0,
+            "attention_truncated_count": 0, "accepted_question_replies": [], "accepted_question_replies_revision": 0,
+            "pending_permissions": [{"peer_key": "work/zeld", "record": ask(*a)} for a in HELD],
+            "read_ids": [], "done_ids": [], "recovery": {"state": "idle", "detail": "", "completed_rooms": 0,
+                                                         "total_rooms": 0}}
 
 
 def write_world(path):
@@ -47,18 +62,8 @@ def write_world(path):
     with open(WORLD) as f:
         world = json.load(f)
     world["account_instance"] = "acct-1"
-    mention = message("m-held", "c-review", "u-grace", "Grace Hopper", f"@[[u-ada]] {MENTION}", "user")
-    mention["inserted_at"] = mention["updated_at"] = "2026-12-28T10:00:00Z"
-    world["inbox"] = {"work": {
-        "account_instance": "acct-1", "account_generation": 1,
-        "direct_mentions": [{"message": mention, "mutation_sequence": 3}], "mentions": [],
-        "open_questions_by_task": {}, "attention_overflow_count": 0, "attention_truncated_count": 0,
-        "accepted_question_replies": [], "accepted_question_replies_revision": 0,
-        "pending_permissions": [{"peer_key": "work/zeld", "record": ask(*a)} for a in HELD],
-        "read_ids": [], "done_ids": [], "recovery": {"state": "idle", "detail": "", "completed_rooms": 0,
-                                                     "total_rooms": 0}}}
-    world["open_questions"] = {"work/zeld\u0000c-daemon:t-9": {"session": "default", "questions": [
-        {"id": "q-live", "prompt": QUESTION, "options": ["main"], "multi_select": False}]}}
+    world["inbox"] = {"work": held_inbox(1)}
+    world["open_questions"] = {QUESTION_KEY: {"session": "default", "questions": [OPEN_QUESTION]}}
     with open(path, "w") as f:
         json.dump(world, f)
 
@@ -121,10 +126,15 @@ class Start(Page):
 
     def decide_held(self):
         c = self.checks
-        pushed = all(post(self.run.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
+        # The inbox sent again as it stands (whatever the launch showed), then two asks live.
+        pushed = post(self.run.sock, "/v1/stub/event", {"peer": "human/work", "kind": {
+            "kind": "inbox_snapshot", "profile": "work",
+            "snapshot": held_inbox(2, {QUESTION_KEY: [OPEN_QUESTION]})}}) == 200
+        pushed = pushed and all(post(self.run.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
             "kind": "runtime_permission_requested", "record": ask(*a)}}) == 200 for a in LIVE)
         held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD + LIVE), 10)
-        c.check("two more asks come live: the badge counts 6, the Inbox lists 6, Home says 4 approvals",
+        c.check("the inbox sent again and two more asks live: the badge counts 6, the Inbox lists 6, Home says 4 "
+                "approvals",
                 pushed and held, last)
         self.section("Inbox")
         self.click_text(".inbox-list [role=option] *", HELD[0][1]) or self.click_text(".inbox-list [role=option]",
