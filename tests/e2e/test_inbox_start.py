@@ -22,14 +22,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page import Page  # noqa: E402
 from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, SETTLED, ask  # noqa: E402
 from test_page_process import TOLD, until, web_processes  # noqa: E402
-from test_screen_reader import Reader, accessibility_bus, stopped  # noqa: E402
+from test_inbox_reconnect import Reconnect  # noqa: E402
+from test_screen_reader import Reader, reader_session  # noqa: E402
 from test_screens import message, post, requests  # noqa: E402
 from test_window import log_text  # noqa: E402
-from test_window_close import private_bus, stop  # noqa: E402
-from webdriver import home_env, tool  # noqa: E402
+from test_window_close import stop  # noqa: E402
+from webdriver import tool  # noqa: E402
 from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from xwindow import X  # noqa: E402
 
@@ -77,21 +77,12 @@ def complete(badge, listed, home, asks):
             and any(approvals in h for h in home) and any("An agent asked a question" in h for h in home))
 
 
-class Start(Page):
+class Start(Reconnect):
+    """The three views as the reconnect test reads them (the badge, the Inbox rows, Home's lines)."""
     shot_prefix = "e2e-inbox-start-"
 
     def __init__(self, driver, checks, run, x, shots):
-        super().__init__(driver, checks, shots)
-        self.run, self.x = run, x
-
-    def shown(self):
-        """The badge's count, the Inbox rows and Home's lines, as they stand."""
-        self.section("Inbox")
-        self.wait("return !!document.querySelector('.inbox-list')", 5)
-        badge, listed = self.driver.execute(BADGE), self.driver.execute(LISTED)
-        self.section("Home")
-        self.wait("return !!document.getElementById('attention-title')", 5)
-        return badge, listed, self.driver.execute(ATTENTION)
+        super().__init__(driver, checks, run, None, None, x, shots)
 
     def launch(self):
         c = self.checks
@@ -115,14 +106,6 @@ class Start(Page):
         held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD), 5)
         c.check("the Inbox lists the two asks, the question and the mention, each once", held, last)
         self.shot("launch")
-
-    def until_shown(self, wanted, timeout):
-        deadline = time.time() + timeout
-        while True:
-            last = self.shown()
-            if wanted(*last) or time.time() > deadline:
-                return wanted(*last), last
-            time.sleep(0.2)
 
     def decide_held(self):
         c = self.checks
@@ -216,13 +199,7 @@ def after_reloads(bin_dir, checks):
     tool("dbus-daemon")
     tool("gdbus")
     with WindowRun(bin_dir, "zel-e2e-inbox-reload-") as run, contextlib.ExitStack() as stack:
-        home = run.path("home")
-        os.makedirs(run.path("bus"))
-        os.makedirs(home)
-        bus, address = private_bus(run.path("bus"))
-        stack.callback(stopped, bus)
-        env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
-        env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
+        env = reader_session(run, stack)
         world = run.path("world.json")
         write_world(world)
         run.serve(world, record=True)
@@ -256,7 +233,7 @@ def after_reloads(bin_dir, checks):
             took = time.time() - drawn if drawn else None
             checks.check(f"{when}: within {SHOWN_WITHIN_S} s of Home drawn again the Inbox button says 4 unread and "
                          f"Home 2 approvals and a question ({took and round(took, 1)} s)",
-                         held and took is not None and took <= SHOWN_WITHIN_S + 1,
+                         held and took is not None and took <= SHOWN_WITHIN_S,
                          [last["badge"], [s for s in last["said"] if "approval" in s or "question" in s]])
             time.sleep(max(0.0, 10 - (time.time() - drawn)) if drawn else 0)
             held, last = window.until(False, 0)
