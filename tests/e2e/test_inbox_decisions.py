@@ -284,6 +284,9 @@ class Decisions(Page):
         c = self.checks
         records = [ask("perm-held-2", "git push --force origin main", 1797584600000),
                    ask("perm-held-1", "cargo test --workspace", 1797584500000)]
+        # The ask left pending above is settled at the daemon, unannounced: its inbox holds these two alone,
+        # and so does each inbox it sends after a decision.
+        post(self.sock, "/v1/stub/world", {"key": "runtime_permissions", "value": {}})
         c.check("the stand-in streams an inbox holding two asks",
                 post(self.sock, "/v1/stub/event", snapshot_event(1, records)) == 200)
         listed = self.wait(LISTED + ".length === 2 && document.body.innerText.includes('cargo test --workspace')", 15)

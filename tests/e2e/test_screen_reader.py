@@ -108,9 +108,10 @@ class Reader:
     def ready(self):
         return self.lines.wait("ready", 60) is not None and "missing" not in self.lines.lines
 
-    def tree(self):
+    def tree(self, fresh=False):
+        """The tree as a reader has it; fresh: past what AT-SPI kept of earlier reads."""
         count = len([line for line in self.lines.lines if line.startswith("tree ")])
-        self.process.stdin.write("tree\n")
+        self.process.stdin.write("tree fresh\n" if fresh else "tree\n")
         self.process.stdin.flush()
         if not self.lines.wait_count("tree ", count + 1, 60):
             return {"app": None, "nodes": []}
@@ -137,6 +138,18 @@ class Reader:
                 return found[0]
             time.sleep(0.1)
         return None
+
+
+def reader_session(run, stack):
+    """A session of the run's own with an accessibility bus on it: the environment a desktop started on it takes."""
+    home = run.path("home")
+    os.makedirs(run.path("bus"))
+    os.makedirs(home)
+    bus, address = private_bus(run.path("bus"))
+    stack.callback(stopped, bus)
+    env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
+    env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
+    return env
 
 
 def waited(driver, script, timeout, *args):
@@ -253,13 +266,7 @@ def main(bin_dir):
         raise RuntimeError("at-spi2-core is not installed (run scripts/setup)")
     checks = Checks()
     with WindowRun(bin_dir, "zel-e2e-atspi-") as run, contextlib.ExitStack() as stack:
-        home = run.path("home")
-        os.makedirs(run.path("bus"))
-        os.makedirs(home)
-        bus, address = private_bus(run.path("bus"))
-        stack.callback(stopped, bus)
-        env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
-        env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
+        env = reader_session(run, stack)
         stand_in = run.serve(WORLD)
         driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
         reader = Reader(stack, desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), env)

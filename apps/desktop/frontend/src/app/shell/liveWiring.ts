@@ -46,7 +46,8 @@ export function refresher(opts: WiringOptions) {
     ]);
     await peers
       .then(() => {
-        if (reason === "reconnect") readPermissionsOfAgents();
+        // No event tells a page that starts of the asks made before it: it reads them, as after a gap.
+        readPermissionsOfAgents();
         return hydrateAgentRooms();
       })
       .catch(() => {});
@@ -70,8 +71,8 @@ export function refresher(opts: WiringOptions) {
   return refresh;
 }
 
-// After a gap each agent's permission requests are read again: the events
-// that asked or settled them may be among the lost.
+// At start and after a gap each agent's permission requests are read: the
+// events that asked or settled them came before the page, or were lost.
 function readPermissionsOfAgents(): void {
   for (const peer of peersCache.get().peerOrder)
     if (!peer.startsWith("human/")) hydrateRuntimePermissions(peer).catch(() => {});
@@ -119,8 +120,10 @@ function refreshOnForeground(): () => void {
 
 // Daemon events into the cache, with the answers of room reads in the same
 // queue, and what a gap in them makes the window read again: `push` takes
-// each event, `resync` follows a gap in the daemon's stream or a backlog
-// dropped whole.
+// each event, `gap` a gap in the daemon's stream (`resync-event`), which
+// takes its place among the events (those before it are from before the gap,
+// as what the core hands a starting page may hold), `resync` follows a gap or
+// a backlog dropped whole at once.
 export function eventIntake(
   refresh: (reason: string) => Promise<void>,
   clock: Pick<BatcherOptions, "schedule" | "now"> = { schedule: nextFrame },
@@ -140,7 +143,16 @@ export function eventIntake(
   // A cut runs while the queue is being replaced: what it starts waits until the queue holds what stays.
   const later = (run: () => void) => queueMicrotask(run);
   const push = eventBatcher({
-    apply: applyEvents,
+    apply: (queued) => {
+      let from = 0;
+      queued.forEach((item, i) => {
+        if (item !== STREAM_GAP) return;
+        if (i > from) applyEvents(queued.slice(from, i));
+        resync();
+        from = i + 1;
+      });
+      if (from < queued.length) applyEvents(from ? queued.slice(from) : queued);
+    },
     ...clock,
     overflow: roomBacklogCut({
       shown: (chat) => chat in daemonCache.get().roomModelByChat,
@@ -151,14 +163,17 @@ export function eventIntake(
     }),
   });
   const stop = routeRoomInputs(push);
-  return { push, resync, stop };
+  return { push, gap: () => push(STREAM_GAP), resync, stop };
 }
+
+// A gap in the daemon's stream, queued among its events.
+const STREAM_GAP = Object.freeze({ streamGap: true });
 
 export function startLiveWiring(opts: WiringOptions): () => void {
   migratePersistedCache();
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
-  const { push, resync, stop: stopIntake } = eventIntake(refresh, undefined, opts.main);
+  const { push, gap, stop: stopIntake } = eventIntake(refresh, undefined, opts.main);
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
   stops.push(
@@ -178,7 +193,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
     }),
   );
   // A gap: what the lost events would have changed is read again.
-  stops.push(events.resyncEvent.listen(() => resync()));
+  stops.push(events.resyncEvent.listen(() => gap()));
   if (opts.main) {
     if (opts.onOpenChat) {
       const open = opts.onOpenChat;
