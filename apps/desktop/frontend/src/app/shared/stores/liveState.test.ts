@@ -107,11 +107,12 @@ describe("with no inbox snapshot", () => {
       questions: [
         { id: "q-1", prompt: "Ship it?", options: ["Yes", "No"], multi_select: false },
         { id: "q-2", prompt: "Why?", options: [], multi_select: false },
+        { id: "q-1", prompt: "Ship it?", options: ["Yes", "No"], multi_select: false },
       ],
       asked_at: 7,
     };
     applyEvent(ev("work/zeld", asked));
-    applyEvent(ev("work/zeld", asked)); // the same ids once
+    applyEvent(ev("work/zeld", asked)); // the same ids once, within an event and across two
     const key = "work/zeld\0c-1:t-1";
     expect(daemonCache.get().openQuestionsByTask[key]).toEqual([
       {
