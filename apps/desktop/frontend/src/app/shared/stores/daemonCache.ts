@@ -51,6 +51,7 @@ import { planDocumentChanged } from "./planChange";
 import { systemInfo } from "../rooms/messageText";
 import { byTime } from "./messageRun";
 import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
+import { arrivedAtHead, withArrivals } from "./roomArrivals";
 import {
   forgetRoomPatch,
   isRoomInput,
@@ -162,11 +163,16 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
   let state = s;
   const out: Partial<CacheState> = { rooms };
+  const arrived: RoomMessage[] = [];
   for (const message of messages) {
+    const before = state.roomModelByChat[chat];
     const patch = roomInputPatch(state, chat, { kind: "message", message });
     Object.assign(out, patch);
     state = { ...state, ...patch };
+    if (arrivedAtHead(before, state.roomModelByChat[chat], message?.id)) arrived.push(message);
   }
+  if (arrived.length)
+    out.roomArrivalsByChat = { ...s.roomArrivalsByChat, [chat]: withArrivals(s.roomArrivalsByChat[chat], arrived) };
   return { ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
