@@ -30,12 +30,12 @@ function arrival(m: RoomMessage, sender: string): Arrival {
 
 export function LiveArrivals({
   chat,
-  said: shown,
+  isNews,
   senderOf,
 }: {
   chat: string;
   // Whether a message is one to say: it passes the list's filter and is not the user's own.
-  said: (m: RoomMessage) => boolean;
+  isNews: (m: RoomMessage) => boolean;
   senderOf: (m: RoomMessage) => string;
 }) {
   const arrivals = useStore(messagesCache, (s) => s.roomArrivalsByChat[chat]);
@@ -50,14 +50,18 @@ export function LiveArrivals({
       heard.current = count;
       return;
     }
-    const fresh = arrivalsSince(arrivals, heard.current).filter((m) => !told.current.has(m.id));
+    const fresh: RoomMessage[] = [];
+    for (const m of arrivalsSince(arrivals, heard.current))
+      if (!told.current.has(m.id)) {
+        told.current.add(m.id);
+        fresh.push(m);
+      }
     heard.current = count;
-    for (const m of fresh) told.current.add(m.id);
     for (const id of told.current) {
       if (told.current.size <= TOLD_KEPT) break;
       told.current.delete(id);
     }
-    gathered.add(fresh.filter(shown).map((m) => arrival(m, senderOf(m))));
-  }, [arrivals, gathered, shown, senderOf]);
+    gathered.add(fresh.filter(isNews).map((m) => arrival(m, senderOf(m))));
+  }, [arrivals, gathered, isNews, senderOf]);
   return <Sayings said={said} />;
 }

@@ -472,7 +472,7 @@ export function MessageList({
     [onVisible],
   );
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
-  const newsOf = useCallback(
+  const isNews = useCallback(
     (m: RoomMessage) => passes(m, filter) && !senderFace(m, self, selfName).own,
     [filter, self, selfName],
   );
@@ -577,7 +577,7 @@ export function MessageList({
           )}
         />
       )}
-      {!given && <LiveArrivals key={chat} chat={chat} said={newsOf} senderOf={senderOf} />}
+      <LiveArrivals key={chat} chat={chat} isNews={isNews} senderOf={senderOf} />
       {sent.mark && (
         <p className="list-note sent-mark" role="status">
           <button className="btn btn-ghost small" disabled={sent.going} onClick={sent.go}>

@@ -4,28 +4,21 @@
 
 import { act, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it } from "vitest";
-import { closeRoom, resetRoom, roomDaemon, showRoom } from "../../test/roomView";
+import { listenTo } from "../../test/sayings";
+import {
+  agentChatDaemon,
+  closeRoom,
+  resetRoom,
+  roomDaemon,
+  roomMessage,
+  showAgentChat,
+  showRoom,
+} from "../../test/roomView";
 import { applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
 import { arrivalsSaying } from "./arrivalAnnouncement";
 
-const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
-const msg = (i: number, over: Record<string, unknown> = {}) => ({
-  id: `m${String(i).padStart(5, "0")}`,
-  chat_id: "r1",
-  content: `hello ${i}`,
-  message_type: "text",
-  sender_id: "agent-1",
-  sender_name: "Builder",
-  sender_type: "Agent",
-  inserted_at: at(i),
-  updated_at: at(i),
-  tool_name: null,
-  tool_call_id: null,
-  system_event: null,
-  system_subject: null,
-  ...over,
-});
+const msg = roomMessage;
 const page = (messages: unknown[], more: boolean) => ({
   chat_id: "r1",
   account_instance: "acct",
@@ -35,30 +28,23 @@ const page = (messages: unknown[], more: boolean) => ({
   has_more: more,
   recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
 });
-const live = (m: ReturnType<typeof msg>) => ({
+const live = (m: ReturnType<typeof roomMessage>) => ({
   peer: "human/default",
   kind: { kind: "room_message", chat_id: m.chat_id, message: m },
 });
 
-// Everything the room's own region has said so far, and the region.
-const heard: string[] = [];
-let listening: MutationObserver | null = null;
+// Everything the room's own region has said so far.
+let heard: string[] = [];
+let listening: ReturnType<typeof listenTo> | null = null;
 function listen() {
-  const region = document.querySelector(".message-pane > [role=status]")!;
-  listening = new MutationObserver(() => {
-    const said = region.textContent ?? "";
-    if (said && said !== heard[heard.length - 1]) heard.push(said);
-  });
-  listening.observe(region, { childList: true, subtree: true, characterData: true });
+  listening = listenTo(document.querySelector(".message-pane > [role=status]")!);
+  heard = listening.heard;
 }
 const gathered = () => act(() => new Promise((r) => setTimeout(r, 500)));
 
-beforeEach(() => {
-  resetRoom();
-  heard.length = 0;
-});
+beforeEach(resetRoom);
 afterEach(() => {
-  listening?.disconnect();
+  listening?.stop();
   closeRoom();
 });
 
@@ -121,4 +107,34 @@ it.each([
   [[], null],
 ])("words arrivals %#", (arrivals, said) => {
   expect(arrivalsSaying(arrivals)).toBe(said);
+});
+
+it("says what an agent's own chat on screen receives live, and nothing of its history", async () => {
+  agentChatDaemon([]).answer("chat_history", [
+    { id: "h1", chat_id: "own", content: "earlier work", kind: "text", sender_id: "agent-1", sender_name: "Builder" },
+  ]);
+  await showAgentChat();
+  expect(screen.getByText("earlier work")).toBeTruthy();
+  listen();
+  const inbound = (id: string, content: string) =>
+    applyEvent({
+      peer: "default/builder",
+      kind: {
+        kind: "inbound",
+        message: {
+          chat_id: "own",
+          message_id: id,
+          sender_id: "u-grace",
+          sender_name: "Grace",
+          sender_handle: "grace",
+          sender_type: "user",
+          content,
+          enqueued_at: 1_797_500_000,
+          addressed_to_user: false,
+        },
+      },
+    });
+  await act(async () => inbound("i-1", "run the suite"));
+  await gathered();
+  expect(heard).toEqual(["New message from Grace: run the suite"]);
 });

@@ -333,10 +333,20 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "inbound": {
       const message = k.message as Message;
+      const chat = chatIdOf(message.chat_id);
+      const copy = fromInbound(message);
+      const history = historyAppendPatch(s, chat, copy);
+      // An agent's chat on screen takes it live at its head: news, as in a room.
+      const atHead = history?.historyByChat[chat].at(-1) === copy;
       return {
         inboxByPeer: { ...s.inboxByPeer, [peer]: [...(s.inboxByPeer[peer] ?? []), message] },
         unread: { ...s.unread, [peer]: (s.unread[peer] ?? 0) + 1 },
-        ...(historyAppendPatch(s, chatIdOf(message.chat_id), fromInbound(message)) ?? {}),
+        ...(history ?? {}),
+        ...(atHead
+          ? {
+              roomArrivalsByChat: { ...s.roomArrivalsByChat, [chat]: withArrivals(s.roomArrivalsByChat[chat], [copy]) },
+            }
+          : {}),
       };
     }
     case "chat_added": {
