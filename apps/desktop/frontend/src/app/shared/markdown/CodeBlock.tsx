@@ -10,8 +10,10 @@ const FORMULA_LANGS = new Set(["math", "latex", "katex", "tex"]);
 
 // Each block's Copy is told from the others in a message by its language and first line.
 const FIRST_WORDS = 6;
-export function copyCodeName(lang: string, text: string): string {
-  const words = (text.split("\n").find((l) => l.trim()) ?? "").trim().split(/\s+/).filter(Boolean);
+function copyCodeName(lang: string, text: string): string {
+  // The first line with something on it, without splitting a block that may be a megabyte long.
+  const line = /\S[^\n]*/.exec(text)?.[0] ?? "";
+  const words = line.trim().split(/\s+/).filter(Boolean);
   const first = words.slice(0, FIRST_WORDS).join(" ") + (words.length > FIRST_WORDS ? "…" : "");
   return ["Copy code", [lang, first].filter(Boolean).join(", ")].filter(Boolean).join(": ");
 }
