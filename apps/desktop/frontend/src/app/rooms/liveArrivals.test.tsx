@@ -5,20 +5,12 @@
 import { act, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { listenTo } from "../../test/sayings";
-import {
-  agentChatDaemon,
-  closeRoom,
-  resetRoom,
-  roomDaemon,
-  roomMessage,
-  showAgentChat,
-  showRoom,
-} from "../../test/roomView";
+import * as room from "../../test/roomView";
 import { applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
 import { arrivalsSaying } from "./arrivalAnnouncement";
 
-const msg = roomMessage;
+const msg = room.roomMessage;
 const page = (messages: unknown[], more: boolean) => ({
   chat_id: "r1",
   account_instance: "acct",
@@ -28,7 +20,7 @@ const page = (messages: unknown[], more: boolean) => ({
   has_more: more,
   recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
 });
-const live = (m: ReturnType<typeof roomMessage>) => ({
+const live = (m: ReturnType<typeof room.roomMessage>) => ({
   peer: "human/default",
   kind: { kind: "room_message", chat_id: m.chat_id, message: m },
 });
@@ -42,19 +34,19 @@ function listen() {
 }
 const gathered = () => act(() => new Promise((r) => setTimeout(r, 500)));
 
-beforeEach(resetRoom);
+beforeEach(room.resetRoom);
 afterEach(() => {
   listening?.stop();
-  closeRoom();
+  room.closeRoom();
 });
 
 async function openRoom() {
   const held = Array.from({ length: 120 }, (_, i) => msg(i));
-  const shell = roomDaemon([]);
+  const shell = room.roomDaemon([]);
   shell.answer("room_message_snapshot", page(held.slice(20), true));
   shell.answer("refresh_room_messages", page(held.slice(20), true));
   shell.answer("room_messages", { ...page(held.slice(0, 20), false), page: 1, total_pages: 1, limit: 100 });
-  await showRoom();
+  await room.showRoom();
   listen();
   return shell;
 }
@@ -110,10 +102,12 @@ it.each([
 });
 
 it("says what an agent's own chat on screen receives live, and nothing of its history", async () => {
-  agentChatDaemon([]).answer("chat_history", [
-    { id: "h1", chat_id: "own", content: "earlier work", kind: "text", sender_id: "agent-1", sender_name: "Builder" },
-  ]);
-  await showAgentChat();
+  room
+    .agentChatDaemon([])
+    .answer("chat_history", [
+      { id: "h1", chat_id: "own", content: "earlier work", kind: "text", sender_id: "agent-1", sender_name: "Builder" },
+    ]);
+  await room.showAgentChat();
   expect(screen.getByText("earlier work")).toBeTruthy();
   listen();
   const inbound = (id: string, content: string) =>
