@@ -6,7 +6,7 @@ import os
 import time
 
 from accessibility import audit
-from webdriver import ENTER
+from webdriver import ENTER, WebDriverError
 
 # The first element whose trimmed text is exactly the given text, among the selector's matches.
 BY_TEXT = """
@@ -53,8 +53,13 @@ class Page:
         while time.time() < deadline:
             element = self.by_text(selector, text)
             if element:
-                self.driver.click(element)
-                return True
+                try:
+                    self.driver.click(element)
+                    return True
+                except WebDriverError as failure:
+                    # Replaced between finding and clicking (a button whose name changed): found again.
+                    if not str(failure).startswith("stale element reference"):
+                        raise
             time.sleep(0.1)
         return False
 

@@ -10,10 +10,15 @@ badge change raises and what a live ask, question and mention say, names and des
 after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
 description, the log view's name, a decision control pressed through AT-SPI before it is live (it says
 "Not yet: review the request" and decides nothing; pressed once live, its decision is said), a room's
-permission requests (each button named by its ask, each decision said, the focus kept in the panel), and
-the daemon's return after it went away. Starts Xvfb when there is no display. Every check prints one line;
-the exit code is
-the number of failed checks.
+permission requests (each button named by its ask, each decision said, the focus kept in the panel). In a
+room of 120 messages, opening it and reading five pages up says none of them, while a message arriving live
+is said once and a burst in one saying; showing a mention in the Inbox says none of its room's messages; an
+ask is said with its command; Markdown task lists are lists with their checked states, a table's
+scrolling wrapper is named, each Copy of a code block is named apart and "Copied" is said, not made its
+name; Contacts' Removes are described apart. "Daemon offline." is said when the daemon goes away, and the
+names and descriptions that change with it (Home's agent and Quick picks, the sidebar's Sonar and Inbox)
+read as they stand; its return is said, with the Inbox count once. Starts Xvfb when there is no display.
+Every check prints one line; the exit code is the number of failed checks.
 """
 
 import contextlib
@@ -67,6 +72,43 @@ def mentioned():
     m = message("m-reader", "c-launch", "u-grace", "Grace Hopper", "@[[u-ada]] " + MENTION, "user")
     m["inserted_at"] = m["updated_at"] = "2026-12-29T09:00:00Z"
     return {"peer": "human/work", "kind": {"kind": "room_message", "chat_id": "c-launch", "message": m}}
+
+
+LONG_ROOM, LONG_TITLE, LONG_SIZE = "c-long", "Long reading", 120
+CODE_BLOCKS = (("sh", "npm ci && npm run build"), ("python", "print('release notes')"), ("", "make dist"))
+TASKS = (("Ship the installer", True), ("Write the release notes", False))
+RICH = "\n\n".join([f"```{lang}\n{code}\n```" for lang, code in CODE_BLOCKS]
+                     + ["\n".join(f"- [{'x' if done else ' '}] {task}" for task, done in TASKS),
+                        "| Platform | Status | Owner |\n|---|---|---|\n| Linux | done | Ada |"])
+ASK_ACTION, ASK_DESCRIPTION = "rm -rf /tmp/a1-target", "Delete the a1 scratch folder"
+
+
+def long_message(i, content=None, sender=("u-grace", "Grace Hopper", "user"), at=None):
+    """The long room's messages a minute apart; the held ones say which they are."""
+    at = at or time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(1797000000 + 60 * i))
+    return {"id": f"ml-{i:04d}", "chat_id": LONG_ROOM, "content": content or f"Held message {i} of the long room",
+            "message_type": "text", "sender_id": sender[0], "sender_name": sender[1], "sender_type": sender[2],
+            "inserted_at": at, "updated_at": at}
+
+
+def write_world(path):
+    """The fixture world with a room of 120 messages, its newest one with code, a task list and a table."""
+    with open(WORLD) as f:
+        world = json.load(f)
+    room = json.loads(json.dumps(next(r for r in world["rooms"] if r["chat"]["id"] == "c-launch")))
+    newest = long_message(LONG_SIZE - 1, RICH, ("ag-orvo-desktop", "Claude (desktop)", "agent"))
+    room["chat"].update(id=LONG_ROOM, title=LONG_TITLE, updated_at="2026-01-01T00:00:00Z",
+                        last_message_at=newest["inserted_at"])
+    room["head_size"] = 100
+    room["messages"] = [long_message(i) for i in range(LONG_SIZE - 1)] + [newest]
+    world["rooms"].append(room)
+    with open(path, "w") as f:
+        json.dump(world, f)
+
+
+def live_message(n, content, sender=("u-grace", "Grace Hopper", "user")):
+    m = long_message(1000 + n, content, sender, at=f"2026-12-30T10:{n:02d}:00Z")
+    return {"peer": "human/work", "kind": {"kind": "room_message", "chat_id": LONG_ROOM, "message": m}}
 
 
 def stopped(process):
@@ -258,6 +300,181 @@ def room_decisions(run, driver, reader, checks):
     audit(driver, checks, "a room's permission requests with none left", "[aria-label=\"Permission requests\"]")
 
 
+SECTION = "[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === arguments[0]).click()"
+# The buttons of the page as a reader would name them: [label or text, its description], text hidden from
+# assistive technology left out.
+NAMED = """
+const said = (e) => e.nodeType === 3 ? e.textContent : e.nodeType !== 1 || e.getAttribute('aria-hidden') === 'true' ? ''
+  : e.getAttribute('aria-label') || [...e.childNodes].map(said).join('');
+return [...document.querySelectorAll(arguments[0])].map((b) => [said(b).trim(), b.getAttribute('aria-describedby')
+  ? b.getAttribute('aria-describedby').split(' ').map((id) => document.getElementById(id)).map((d) => d ? said(d).trim() : '')
+    .join(' ')
+  : (b.title || '')]);
+"""
+# A drawn row crosses the middle of the message list: what its scroll brought is drawn.
+ROWS_DRAWN = ("const l = document.querySelector(arguments[0] + ' .vlist'); if (!l) return false;"
+              "const b = l.getBoundingClientRect(); const mid = (b.top + b.bottom) / 2;"
+              "return [...l.querySelectorAll('.vrow')].some((r) => { const q = r.getBoundingClientRect();"
+              " return q.top <= mid && q.bottom >= mid; })")
+HELD_SAID = ("Held message", "The installer is signed", "Burst message")
+
+
+def said_of_room(events):
+    """The live-region events that name a message of the long room."""
+    return [e for e in events if any(h in e["text"] for h in HELD_SAID)]
+
+
+def reading_back(run, driver, reader, checks):
+    """The long room: its rich newest message as a reader meets it, five pages read up in silence, then live news."""
+    heard = len(reader.events())
+    driver.execute(SECTION, "Rooms")
+    driver.wait_for("const t = [...document.querySelectorAll('button.room-open .truncate')]"
+                    ".find((e) => e.textContent.trim() === arguments[0]); t && t.closest('button').click(); return !!t",
+                    30, LONG_TITLE)
+    newest = f"ml-{LONG_SIZE - 1:04d}"
+    waited(driver, f"return !!document.querySelector('[data-message=\"{newest}\"] .md-table')", 30)
+    tree = reader.tree()["nodes"]
+
+    # A task list is a list of its tasks, each box's state as it is drawn.
+    boxes = {n["name"]: i for i, n in enumerate(tree) if n["role"] == "check box" and n["name"] in dict(TASKS)}
+
+    def within(i, role):
+        """The nearest node above node i, of a lower depth, that has the role."""
+        depth = tree[i]["depth"]
+        for j in range(i - 1, -1, -1):
+            if tree[j]["depth"] < depth:
+                if tree[j]["role"] == role:
+                    return j
+                depth = tree[j]["depth"]
+        return None
+    lists = {within(i, "list") for i in boxes.values()}
+    checks.check("a Markdown task list reads as one list of its items, each box checked or not as drawn",
+                 len(boxes) == len(TASKS) and None not in lists and len(lists) == 1
+                 and all(within(i, "list item") is not None for i in boxes.values())
+                 and all(("checked" in tree[boxes[t]]["states"]) == done for t, done in TASKS),
+                 [[tree[i] for i in boxes.values()], [tree[j]["role"] for j in lists if j is not None]])
+    tables = [i for i, n in enumerate(tree) if n["role"] == "table"]
+    wrappers = [tree[j] for j in (i - 1 for i in tables) if j >= 0 and "focusable" in tree[j]["states"]]
+    checks.check("a Markdown table's scrolling wrapper is named by its headers",
+                 tables and len(wrappers) == len(tables) and all(w["name"].startswith("Table: Platform") for w in wrappers),
+                 [tree[i - 1] for i in tables])
+
+    # Three code blocks in one message: each Copy named apart, and a copy said, not made the button's name.
+    copies = [n["name"] for n in tree if n["role"] == "push button" and n["name"].startswith("Copy code")]
+    checks.check("three Copy buttons of code blocks in one message are named apart",
+                 len(copies) == 3 and len(set(copies)) == 3, copies)
+    copy = driver.element("return [...document.querySelectorAll('button.md-copy')][0]")
+    shown = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", copy)
+    heard_copy = len(reader.events())
+    driver.click(copy)
+    outcome = waited(driver, "const t = arguments[0].textContent.trim(); return t !== 'Copy' && t", 10, copy)
+    said = reader.wait_event(outcome, heard_copy) if outcome else None
+    now = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", copy)
+    heard_names = [n["name"] for n in reader.tree()["nodes"] if n["role"] == "push button"]
+    checks.check("a Copy of a code block, pressed, says what came of it and keeps the name a reader reads",
+                 outcome and said is not None and now == shown and now in heard_names
+                 and outcome not in heard_names, [outcome, shown, now, said, reader.events()[heard_copy:]])
+
+    # Five pages up: rows drawn from what the room held, none of them news.
+    drawn = set()
+    for _ in range(5):
+        driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = Math.max(0, l.scrollTop - l.clientHeight)")
+        waited(driver, "return new Promise((r) => requestAnimationFrame(() => r(true)))", 5)
+        waited(driver, ROWS_DRAWN, 10, ".room-view")
+        drawn |= set(driver.execute("return [...document.querySelectorAll('.vlist [data-message]')].map((e) => e.dataset.message)"))
+    time.sleep(2)  # what the last draw raised has reached the bus
+    oldest = min(int(d[3:]) for d in drawn if d.startswith("ml-")) if drawn else LONG_SIZE
+    checks.check("opening a room of 120 messages and reading five pages up says none of them",
+                 oldest < LONG_SIZE - 25 and not said_of_room(reader.events()[heard:]),
+                 [oldest, said_of_room(reader.events()[heard:])[:5]])
+
+    # At the head again, a message arrives live: said once, by who wrote it; a burst in one saying.
+    driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight")
+    time.sleep(1)
+    heard = len(reader.events())
+    post(run.sock, "/v1/stub/event", live_message(1, "The installer is signed and uploaded"))
+    said = reader.wait_event("The installer is signed", heard, 20)
+    time.sleep(2)
+    sayings = {e["text"] for e in said_of_room(reader.events()[heard:])}
+    checks.check("a message arriving live in the room on screen is said once, by who wrote it",
+                 said is not None and said["text"].startswith("New message from Grace Hopper: The installer is signed")
+                 and len(sayings) == 1, reader.events()[heard:])
+    heard = len(reader.events())
+    post(run.sock, "/v1/stub/events", [live_message(2 + n, f"Burst message {n}") for n in range(3)])
+    said = reader.wait_event("3 new messages", heard, 20)
+    time.sleep(2)
+    sayings = {e["text"] for e in said_of_room(reader.events()[heard:])}
+    checks.check("a burst of three live messages is said once: how many, and the first",
+                 said is not None and "Burst message 0" in said["text"] and len(sayings) == 1,
+                 reader.events()[heard:])
+
+
+def mention_unheard(run, driver, reader, checks):
+    """A mention in the long room shown in the Inbox: the room's conversation is drawn beside it, unsaid."""
+    driver.execute(SECTION, "Inbox")
+    post(run.sock, "/v1/stub/event", live_message(9, "@[[u-ada]] please look over the reading list"))
+    row = waited(driver, "return [...document.querySelectorAll('.inbox-list [role=option]')]"
+                 ".find((o) => o.innerText.includes(arguments[0]))", 20, "please look over the reading list")
+    time.sleep(1)  # the mention's own saying is past
+    heard = len(reader.events())
+    if row:
+        driver.click(row)
+    drawn = waited(driver, "return [...document.querySelectorAll('.inbox-detail [data-message]')].length", 20)
+    time.sleep(2)
+    checks.check("showing a mention in the Inbox says none of its room's messages",
+                 row and drawn and not said_of_room(reader.events()[heard:]),
+                 [bool(row), drawn, said_of_room(reader.events()[heard:])[:5]])
+
+
+def described_ask(run, reader, checks):
+    """An ask the agent describes is said with its command too."""
+    record = asked()["kind"]["record"]
+    record["request"].update(id="perm-a1", action=ASK_ACTION, description=ASK_DESCRIPTION)
+    heard = len(reader.events())
+    post(run.sock, "/v1/stub/event", {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested",
+                                                                              "record": record}})
+    said = reader.wait_event(ASK_DESCRIPTION, heard, 20)
+    checks.check("an ask with a description is said with its command", said is not None and ASK_ACTION in said["text"],
+                 reader.events()[heard:])
+
+
+def contacts_and_sonar(driver, reader, checks):
+    """Contacts' Removes told apart; Sonar's Copy handle, pressed, keeps its name and says it copied."""
+    driver.execute(SECTION, "Contacts")
+    waited(driver, "return [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === 'Remove')"
+           ".length > 1", 20)
+    removes = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Remove"]
+    checks.check("Contacts' Remove buttons are described by whom they remove, each apart",
+                 len(removes) > 1 and all(n["description"] for n in removes)
+                 and len({n["description"] for n in removes}) == len(removes), removes)
+
+    driver.execute(SECTION, "Sonar")
+    handle = waited(driver, "return [...document.querySelectorAll('button')].find((b) => b.title.startsWith('Copy the handle'))", 20)
+    if not handle:
+        checks.check("Sonar offers Copy handle", False, driver.execute("return document.querySelector('main').innerText"))
+        return
+    handle = driver.element("return [...document.querySelectorAll('button')].find((b) => b.title.startsWith('Copy the handle'))")
+    reader.tree()  # as a reader that has met the button
+    heard = len(reader.events())
+    driver.click(handle)
+    shown = waited(driver, "return arguments[0].textContent.trim() === 'Copied'", 10, handle)
+    said = reader.wait_event("Copied", heard)
+    name = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", handle)
+    names = [n["name"] for n in reader.tree()["nodes"] if n["role"] == "push button"]
+    checks.check("Copy handle, pressed, shows and says Copied and is read by the name the page gives it",
+                 shown and said is not None and name in names and "Copied" not in names,
+                 [shown, said, name, [n for n in names if "Cop" in n]])
+
+
+def names_stand(driver, reader, checks, when):
+    """Home's agent button and Quick picks, and the sidebar's described buttons, read as the page names them now."""
+    page = driver.execute(NAMED, ".agent-picker > button, .quick .chip-btn, nav.sidebar .nav-item")
+    tree = {(n["name"], n["description"]) for n in reader.tree()["nodes"] if n["role"] == "push button"}
+    stale = [p for p in page if tuple(p) not in tree]
+    checks.check(f"{when}, Home's agent and Quick picks and the sidebar's buttons read as the page names and "
+                 "describes them", page and not stale, [stale, sorted(t for t in tree if any(t[0] == p[0] for p in stale))])
+
+
 def main(bin_dir):
     tool("WebKitWebDriver")
     tool("dbus-daemon")
@@ -267,7 +484,9 @@ def main(bin_dir):
     checks = Checks()
     with WindowRun(bin_dir, "zel-e2e-atspi-") as run, contextlib.ExitStack() as stack:
         env = reader_session(run, stack)
-        stand_in = run.serve(WORLD)
+        world = run.path("world.json")
+        write_world(world)
+        stand_in = run.serve(world)
         driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
         reader = Reader(stack, desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), env)
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
@@ -408,14 +627,39 @@ def main(bin_dir):
 
         early_press(run, driver, reader, checks)
         room_decisions(run, driver, reader, checks)
+        checks.run((lambda: reading_back(run, driver, reader, checks), lambda: mention_unheard(run, driver, reader, checks),
+                    lambda: described_ask(run, reader, checks), lambda: contacts_and_sonar(driver, reader, checks)))
 
-        # The daemon going away and coming back: its return is said.
+        # The daemon going away: said, and the names that change with it read as they stand.
+        driver.execute(SECTION, "Home")
+        waited(driver, "return !!document.querySelector('.agent-picker > button')", 20)
+        reader.tree()  # as a reader that has met Home's buttons
+        heard = len(reader.events())
         stand_in.stop()
-        driver.wait_for("return [...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
+        stopped_at = time.time()
+        said = reader.wait_event("Daemon offline.", heard, 30)
+        driver.wait_for("return document.querySelector('.agent-picker > button')?.textContent.includes('daemon offline')", 20)
+        time.sleep(1)
+        alone = [e for e in reader.events()[heard:] if e["text"].strip() == "Start daemon"]
+        checks.check("Daemon offline. is said when the daemon goes away, and Start daemon is no news of its own",
+                     said is not None and not alone, reader.events()[heard:])
+        names_stand(driver, reader, checks, "with the daemon offline")
+
+        # Its return is said, and the Inbox count once the window has caught up with it. Started just
+        # after the event link tried again (every 2 s since the stream broke): the window finds the daemon
+        # back and reads the asks again before the new stream brings the inbox, as on a loaded machine.
+        time.sleep((0.3 - (time.time() - stopped_at)) % 2.0)
         heard = len(reader.events())
         stand_in.start()
         said = reader.wait_event("Connected", heard, 40)
         checks.check("the daemon's return after Daemon offline is said", said is not None, reader.events()[heard:])
+        time.sleep(8)
+        counts = [e["text"] for e in reader.events()[heard:] if "Inbox: " in e["text"]]
+        badge = driver.execute("return " + INBOX_BADGE)
+        checks.check("after the daemon's return the Inbox count is said once, as it then stands",
+                     len(counts) <= 1 and all(c.endswith(f"Inbox: {(badge or '0 unread')}") for c in counts),
+                     [counts, badge])
+        names_stand(driver, reader, checks, "with the daemon back")
     return checks.failed
 
 

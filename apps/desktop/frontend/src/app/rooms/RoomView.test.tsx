@@ -1,7 +1,15 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { closeRoom, resetRoom, roomDaemon, showRoom } from "../../test/roomView";
+import { type FakeShell } from "../../test/fakeShell";
+import {
+  agentChatDaemon,
+  closeRoom,
+  resetRoom,
+  roomDaemon,
+  roomMessage,
+  showAgentChat,
+  showRoom,
+} from "../../test/roomView";
 import { applyEvent, daemonCache } from "../shared/stores/daemonCache";
 import { setConn } from "../shared/stores/accountCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
@@ -15,23 +23,7 @@ import { NOT_PENDING, NOTICE_MS } from "../shared/inbox/decisionNotice";
 import { SETTLE_MS } from "../shared/ui/settledControl";
 import { pendingAsk } from "../../test/inbox";
 
-const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
-const msg = (i: number, over: Record<string, unknown> = {}) => ({
-  id: `m${String(i).padStart(5, "0")}`,
-  chat_id: "r1",
-  content: `hello ${i}`,
-  message_type: "text",
-  sender_id: "agent-1",
-  sender_name: "Builder",
-  sender_type: "Agent",
-  inserted_at: at(i),
-  updated_at: at(i),
-  tool_name: null,
-  tool_call_id: null,
-  system_event: null,
-  system_subject: null,
-  ...over,
-});
+const msg = roomMessage;
 const head = (messages: unknown[]) => ({
   chat_id: "r1",
   account_instance: "acct",
@@ -886,16 +878,9 @@ describe("participants, sends and long messages", () => {
   });
 
   it("reads an agent's chat again on Retry after it could not be read", async () => {
-    const shell = installFakeShell();
+    const shell = agentChatDaemon(people);
     shell.reject("chat_history", { kind: "Internal", message: "agent busy" });
-    shell.answer("participants", people);
-    shell.answer("room_locality", { all_local: true, remote: [] });
-    shell.answer("set_window_attention", null);
-    daemonCache.set({ rooms: [], chatsByPeer: { "default/builder": [{ id: "own", title: "Own chat" } as never] } });
-    await act(async () => {
-      render(<RoomView chat="own" profile="default" />);
-    });
-    await act(() => new Promise((r) => setTimeout(r, 20)));
+    await showAgentChat();
     expect(screen.getByText("Couldn't load conversation.")).toBeTruthy();
     shell.answer("chat_history", [
       { id: "h1", chat_id: "own", content: "back again", kind: "text", sender_id: "agent-1", sender_name: "Builder" },

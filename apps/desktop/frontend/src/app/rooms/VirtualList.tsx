@@ -261,6 +261,8 @@ export function VirtualList<T>({
       onKeyDown={onReaderMove}
       onPointerDown={onReaderMove}
       role="log"
+      // Rows are drawn as the reader scrolls and pages, not as they arrive: none is news.
+      aria-live="off"
       aria-label={label}
       tabIndex={0}
     >

@@ -8,25 +8,9 @@ import { emptyRoom, stepRoom, windowOf, type RoomInput } from "../shared/stores/
 import { Markdown } from "../shared/markdown/Markdown";
 import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
+import { roomMessage } from "../../test/roomView";
 
-const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
-const msg = (i: number, over: Partial<RoomMessage> = {}): RoomMessage =>
-  ({
-    id: `m${String(i).padStart(5, "0")}`,
-    chat_id: "r1",
-    content: `hello ${i}`,
-    message_type: "text",
-    sender_id: "agent-1",
-    sender_name: "Builder",
-    sender_type: "Agent",
-    inserted_at: at(i),
-    updated_at: at(i),
-    tool_name: null,
-    tool_call_id: null,
-    system_event: null,
-    system_subject: null,
-    ...over,
-  }) as RoomMessage;
+const msg = (i: number, over: Partial<RoomMessage> = {}) => roomMessage(i, over) as RoomMessage;
 const row = (m: RoomMessage) => render(<MessageRow m={m} self="me" nameOf={(id) => id} />);
 
 afterEach(cleanup);

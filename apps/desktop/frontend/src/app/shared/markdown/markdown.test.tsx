@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeShell } from "../../../test/fakeShell";
 import { Markdown } from "./Markdown";
@@ -73,6 +73,11 @@ describe("the markdown renderer", () => {
       [true, true],
       [false, true],
     ]);
+    // Drawn without markers, the task list still says it is a list (WebKit takes one without for a block);
+    // the wide table's wrapper is named by its headers.
+    expect(all(root, "ul, ol").map((l) => l.getAttribute("role"))).toEqual(["list", null, null, null]);
+    expect(root.querySelector(".md-table")!.getAttribute("role")).toBe("region");
+    expect(screen.getByRole("region", { name: "Table: File, Lines, Status" }).tabIndex).toBe(0);
 
     const outer = root.querySelector("ol")!;
     expect(all(outer, ":scope > li > ol > li").map((l) => l.textContent)).toEqual(["inner one", "inner two"]);
@@ -131,13 +136,27 @@ describe("the markdown renderer", () => {
     expect(root.querySelectorAll("input:not([aria-label])").length).toBe(0);
   });
 
-  it("copies a code block's text exactly", async () => {
+  it("copies a code block's text exactly, each Copy named by its block for good, and says it copied", async () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
-    md("```python\nprint('<b>')\n\tx = 1\n```");
-    fireEvent.click(screen.getByRole("button", { name: "Copy code" }));
+    const root = md(
+      "```python\nprint('<b>')\n\tx = 1\n```\n\n```\n\nmake all\n```\n\n```sh\nnpm ci && npm run build --workspaces\n```",
+    );
+    const names = screen.getAllByRole("button").map((b) => b.getAttribute("aria-label"));
+    expect(names).toEqual([
+      "Copy code: python, print('<b>')",
+      "Copy code: make all",
+      "Copy code: sh, npm ci && npm run build…",
+    ]);
+    const first = screen.getByRole("button", { name: names[0]! });
+    await act(async () => fireEvent.click(first));
     expect(writeText).toHaveBeenCalledWith("print('<b>')\n\tx = 1");
-    expect(await screen.findByText("Copied")).toBeTruthy();
+    // Shown on the button, said in a region of its own; the button keeps its name.
+    expect(first.textContent).toBe("Copied");
+    expect(first.getAttribute("aria-label")).toBe(names[0]);
+    await waitFor(() =>
+      expect([...root.querySelectorAll("[role=status]")].map((r) => r.textContent)).toContain("Copied"),
+    );
   });
 
   it("sends a mermaid block to the diagram renderer and an unknown language to plain code", () => {
