@@ -18,14 +18,14 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import ENTER, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page  # noqa: E402
 # A hostile message, expanded in full, draws within this bound: the renderer
 # formats a bounded amount of it and shows the rest as plain text.
 HOSTILE_BOUND_MS = 2500
 
 
-def post(socket_path, path, body, timeout=5):
+def post(socket_path, path, body, timeout=PATIENCE_S):
     """One POST to the stand-in on its socket; returns the status code."""
     data = json.dumps(body).encode()
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
