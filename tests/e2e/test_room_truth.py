@@ -2,7 +2,9 @@
 in order, as it now stands, after a flood during a page stall (and its mentions of the user reach the
 Inbox), a daemon restart, a late edit or message, a delete in a gap (one after the reader's own send too),
 a message deleted before the head read that lacks it, a cached head behind the daemon paged back from, a
-gap read while edits keep coming; and paging forward keeps the reader's place.
+gap read while edits keep coming; paging forward keeps the reader's place, and so does a scroll the page
+was too busy to take before a reply brought a message. A page that draws late is read all the same, and a list
+that jumps is caught.
 
     python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
 
@@ -32,6 +34,7 @@ FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take th
 STALL_S = 3.5  # the page busy while the flood comes
 AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
 READ_MS = 400  # how long after it was asked a head read answers while the edits come
+SLOW_READ_MS = 1500  # how long after it was asked a read answers while the reader scrolls in a busy page
 CACHED_READ_MS = 10000  # how long the first read of a room with a stale cached head takes: the reader pages back meanwhile
 
 
@@ -48,7 +51,8 @@ ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150
          "c-forward": ("Read forward", 1150, 1764892800), "c-long1400": ("Long 1400", 1400, 1764979200),
          "c-long3000": ("Long 3000", 3000, 1765065600), "c-deleted": ("Deleted before its head", 120, 1765152000),
          "c-cached": ("Cached behind", 150, 1765238400), "c-edits": ("Edited on and on", 150, 1765324800),
-         "c-sent": ("Sent before a gap", 150, 1765411200),
+         "c-sent": ("Sent before a gap", 150, 1765411200), "c-late": ("Drawn late", 300, 1765497600),
+         "c-slow": ("Scrolled in a slow frame", 300, 1765584000),
          # Stamped within the last hour, fewer than a head read gives: the daemon's send sorts above them all.
          "c-today": ("Talked today", 99, int(time.time()) - 3600)}
 
@@ -68,8 +72,9 @@ def write_world(path, held=None, sequence=0, delays=None):
         entry = json.loads(json.dumps(template))
         entry["chat"].update(id=room, title=title, updated_at="2026-12-01T00:00:00Z",
                              last_message_at=time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(base)))
-        # The flooded room's head reaches back far enough to meet what the window held before the cut.
-        entry["head_size"] = 1000 if room == "c-flood" else 100
+        # The flooded room's head reaches back far enough to meet what the window held before the cut; the room
+        # drawn late is read whole from its head.
+        entry["head_size"] = 1000 if room in ("c-flood", "c-late") else 100
         entry["messages"] = (held or {}).get(room) or room_messages(room)
         world["rooms"].append(entry)
     world["mutation_sequence"] = sequence
@@ -118,6 +123,29 @@ def delete(m):
 def mention(m):
     """The message as one that mentions the signed-in user."""
     return dict(m, content=f"@[[u-ada]] {m['id']} is for you")
+
+
+# The page's scheduled work (React's scheduler posts to a message channel) runs the given milliseconds behind
+# (null: on time again): the list draws each scroll late, frames after it was asked for, as on a loaded machine.
+DRAW_LATE = """
+const late = arguments[0];
+const own = MessagePort.prototype.__onTime || MessagePort.prototype.postMessage;
+MessagePort.prototype.__onTime = own;
+MessagePort.prototype.postMessage = late === null ? own : function (...message) {
+  setTimeout(() => own.apply(this, message), late);
+};
+"""
+# The third time the list is scrolled, it moves three screens further up on its own, as it takes the scroll: a jump.
+JUMP_ONCE = """
+const list = document.querySelector('.vlist');
+let scrolls = 0;
+const jump = () => {
+  if (++scrolls !== 3) return;
+  list.removeEventListener('scroll', jump, true);
+  list.scrollTop -= 3 * list.clientHeight;
+};
+list.addEventListener('scroll', jump, true);
+"""
 
 
 # Busies the page for the given milliseconds once the flood's first event has reached it (and its
@@ -609,6 +637,50 @@ class Truth(Page):
         c.check('"Load newer messages" leaves the last message read where it was on screen',
                 after.get("top") is not None and abs(after["top"] - place["top"]) <= 30, [place, after])
 
+    def drawn_late(self):
+        """A page that draws each scroll late is read all the same, and a list that jumps on its own is caught."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-late"
+        c.check("the room drawn late opens", self.open(room), self.body()[-300:])
+        self.driver.execute(DRAW_LATE, 150)
+        try:
+            self.reach("with the page drawing 150 ms late", [m["id"] for m in room_messages(room)])
+        finally:
+            self.driver.execute(DRAW_LATE, None)
+        self.driver.execute(JUMP_ONCE)
+        read = self.driver.execute_async(READ, "back", [], timeout_s=READ_S)
+        c.check("a list that jumps three screens on its own is caught, with where it was and the rows before and after",
+                read.get("error") == "the list lost its place" and read["before"]["scrollTop"] > read["after"]["scrollTop"]
+                and read["before"]["rows"][1] not in (read["after"]["rows"][1], read["after"]["rows"][2]),
+                {k: read.get(k) for k in ("error", "before", "after", "saw")})
+
+    def scrolled_in_a_slow_frame(self):
+        """The reader scrolls up from the end as the room's read brings a newer message, the page too busy to take
+        the scroll before the reply: the reader stays where they scrolled."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-slow"
+        held = room_messages(room)
+        cached = answer(self.run.sock, "/v1/roomMessageSnapshot", {"profile": PROFILE, "chat_id": room})
+        cached["snapshot"]["messages"] = cached["snapshot"]["messages"][:-1]
+        self.slow(read={"/v1/refreshRoomMessages": SLOW_READ_MS}, replies={"/v1/roomMessageSnapshot": cached})
+        try:
+            before = self.heads(room)
+            self.click_text("button.room-open .truncate", ROOMS[room][0])
+            opened = self.drawn(held[-2]["id"]) and wait_until(lambda: self.heads(room) > before, step=0.01)
+            # Up to the top of the window, and the page busy past the read's answer: the reply comes first.
+            self.driver.execute("document.querySelector('.vlist').scrollTop = 0; "
+                                "const until = Date.now() + arguments[0]; while (Date.now() < until) {}",
+                                SLOW_READ_MS + 1500)
+        finally:
+            self.slow()
+        newest = self.on_page(held[-1]["id"])
+        self.wait(DRAWN_HERE)
+        at = self.driver.execute("const l = document.querySelector('.vlist'); return [l.scrollTop, l.scrollHeight]")
+        c.check("a reader who scrolled up as the read's reply came stays where they scrolled", opened and at[0] == 0,
+                [opened, newest, at, self.driver.execute_async(ON_SCREEN, held[-1]["id"])])
+
     def section_rooms(self):
         later = self.by_text("[role=dialog] button", "Not now")
         if later:
@@ -632,8 +704,8 @@ def main(bin_dir):
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         truth = Truth(driver, checks, shots, run, stand_in, world)
-        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.send_seen, truth.sent_then_a_gap,
-                    truth.delete_in_a_gap, truth.deleted_before_its_head, truth.stale_cached_head,
+        checks.run((truth.drawn_late, truth.scrolled_in_a_slow_frame, truth.late_edit, truth.forward,
+                    truth.newer_in_long_rooms, truth.own_send, truth.send_seen, truth.sent_then_a_gap, truth.delete_in_a_gap, truth.deleted_before_its_head, truth.stale_cached_head,
                     truth.edits_after_a_gap, truth.restart, truth.flood_in_a_stall))
     return checks.failed
 

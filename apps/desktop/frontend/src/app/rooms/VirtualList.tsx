@@ -187,6 +187,10 @@ export function VirtualList<T>({
         if (i >= 0 && offsets[i] + old <= top) shiftAbove += h - old;
       }
     }
+    // A scroll the list has not taken yet (its event comes with the next frame, late on a busy page): a
+    // reader who left the end before these rows came stays where they went.
+    if (atEnd.current && view.top - el.scrollTop > AT_END && el.scrollHeight - el.scrollTop - el.clientHeight > AT_END)
+      atEnd.current = false;
     const prevFirst = firstKey.current;
     firstKey.current = keys[0] ?? null;
     const listedBefore = rowsBefore.current;

@@ -55,8 +55,8 @@ afterEach(() => {
 });
 
 const keys = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => `m${from + i}`);
-const view = (items: string[]) => (
-  <VirtualList items={items} keyOf={(k) => k} render={(k) => <p>{k}</p>} label="Messages" />
+const view = (items: string[], estimate?: number) => (
+  <VirtualList items={items} keyOf={(k) => k} render={(k) => <p>{k}</p>} label="Messages" estimate={estimate} />
 );
 // Whether the rows drawn cover the view where the list is scrolled to, and the first and last of them.
 function drawn() {
@@ -102,5 +102,23 @@ describe("the virtual list's drawn place", () => {
     expect(list().dataset.drawnTop).not.toBe(String(list().scrollTop));
     await act(async () => fireEvent.scroll(list()));
     expect([list().dataset.drawnTop, drawn().covers, drawn().first]).toEqual(["0", true, "m50"]);
+  });
+});
+
+describe("the reader's place", () => {
+  it("stays where the reader scrolled when rows arrive before the list has taken the scroll", async () => {
+    // At the end, following; the reader scrolls up and, before the frame that tells the list, a message comes.
+    // (Rows measure as estimated: no row moves the place as it is measured.)
+    const { rerender } = await act(async () => render(view(keys(0, 100), ROW)));
+    const end = list().scrollTop;
+    list().scrollTop = 1000;
+    await act(async () => rerender(view(keys(0, 101), ROW)));
+    expect([list().scrollTop, end]).toEqual([1000, end]);
+    await act(async () => fireEvent.scroll(list()));
+    expect([list().scrollTop, list().dataset.drawnTop, drawn().covers]).toEqual([1000, "1000", true]);
+    // Back at the end, the list follows what comes again.
+    await scrollTo(1e9);
+    await act(async () => rerender(view(keys(0, 102), ROW)));
+    expect(list().scrollTop).toBe(102 * ROW - VIEW);
   });
 });
