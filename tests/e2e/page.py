@@ -14,6 +14,16 @@ const [selector, wanted] = arguments;
 return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
 """
 BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+# Nothing on the page eases or moves but what runs for ever (a spinner).
+STILL = ("return document.getAnimations().every((a) => a.playState !== 'running'"
+         " || a.effect?.getComputedTiming().endTime === Infinity)")
+# The button of that text within the selector's element is there and live: enabled, and, for a decision
+# control, settled where it stands (it is held, aria-disabled, while it waits).
+LIVE_BUTTON = """
+const [selector, label] = arguments;
+const b = [...document.querySelectorAll(selector + ' button')].find((e) => e.textContent.trim() === label);
+return !!b && !b.disabled && b.getAttribute('aria-disabled') !== 'true';
+"""
 # A command called through the page's bridge to the core, answered as ['resolved', value] or ['rejected', error].
 INVOKE = """
 const [cmd, args] = arguments;
@@ -52,6 +62,10 @@ class Page:
 
     def body(self):
         return self.driver.execute("return document.body.innerText")
+
+    def live(self, selector, label):
+        """Waits until the button of that text within the selector's element is there and live."""
+        return bool(self.wait(LIVE_BUTTON, PATIENCE_S, selector, label))
 
     def by_text(self, selector, text):
         """The first element the selector matches whose trimmed text is exactly text, or None."""
@@ -102,6 +116,8 @@ class Page:
         audit(self.driver, self.checks, state, within, prepare)
 
     def shot(self, name):
+        """A screenshot of the window at rest: once what eases or moves for a while (not a spinner) has ended."""
+        self.wait(STILL)
         self.driver.screenshot(os.path.join(self.shots, f"{self.shot_prefix}{name}.png"))
 
     def themed_shot(self, name):
