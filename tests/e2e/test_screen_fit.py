@@ -85,7 +85,7 @@ class Fit(Page):
         for width, height in ((1400, 900), (1100, 720)):
             self.resize(width, height)
             # Once the page has laid itself out for the size.
-            box = wait_until(lambda: send_inside(self.driver.execute(SEND_BOX))) or self.driver.execute(SEND_BOX)
+            box = wait_until(lambda: send_inside(b := self.driver.execute(SEND_BOX)) and b) or self.driver.execute(SEND_BOX)
             c.check(f"at {width}×{height} the reply box's Send is inside the window", send_inside(box), box)
         self.widths_shot("inbox-reply")
 

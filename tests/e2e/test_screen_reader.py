@@ -559,7 +559,7 @@ def main(bin_dir):
         def heard_fold():
             return [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] in (first, now)]
         # Once the reader's tree has caught up with the page.
-        folded = wait_until(lambda: [n["name"] for n in (f := heard_fold())] == [now] and f) or heard_fold()
+        folded = wait_until(lambda: (f := heard_fold()) and [n["name"] for n in f] == [now] and f) or heard_fold()
         checks.check("a room's Collapse on Home, pressed, is heard as Expand with its state",
                      first and first.startswith("Collapse ") and now == "Expand " + first[len("Collapse "):]
                      and [n["name"] for n in folded] == [now] and "expandable" in folded[0]["states"]
