@@ -573,7 +573,7 @@ class Decisions(Page):
         wait_until(lambda: "make step-17" in ((self.driver.execute(SELECTED_ROW) or {}).get("text") or ""))
         pushed = all(self.push_ask(f"perm-late-{i}", f"make late-{i}", 1797585500000 + i * 1000) for i in range(8))
         c.check("long list: the stand-in streams 8 newer asks", pushed and self.shows("make late-7"))
-        row = wait_until(lambda: in_view(self.driver.execute(SELECTED_ROW))) or self.driver.execute(SELECTED_ROW)
+        row = wait_until(lambda: in_view(r := self.driver.execute(SELECTED_ROW)) and r) or self.driver.execute(SELECTED_ROW)
         c.check("long list: the selected row, far down, stays within the window and its list", in_view(row), row)
         self.shot("long-list")
 

@@ -109,7 +109,9 @@ class Live(Page):
         resolved = {"kind": "agent_questions_resolved", "session": "default", "room": "c-daemon", "task_id": "t-9",
                     "question_ids": ["q-live-1"]}
         c.check("the stand-in streams its resolution", self.push("work/zeld", resolved))
-        gone = self.wait("return !document.body.innerText.includes('Which branch should I release from?')")
+        # Gone from the Inbox's list and pane (the sidebar's live region may still hold the last thing it said).
+        gone = self.wait("return !(document.querySelector('main')?.innerText ?? document.body.innerText)"
+                         ".includes('Which branch should I release from?')")
         c.check("the resolved question leaves the Inbox", gone, self.body()[:600])
 
     def permission(self):
