@@ -144,12 +144,12 @@ def main(bin_dir):
         # The room's Files panel lists files the store does not hold: opening or revealing one says why by its
         # name, in words a user can act on. No file has reached the store yet, so it has no folder.
         side = wait_until(lambda: driver.element(
-            "return document.querySelector('.room-head button[title=\"Show participants\"]')"), 20)
+            "return document.querySelector('.room-head button[title=\"Show participants\"]')"))
         if side and not driver.execute(FILES_SHOWN):
             driver.click(side)
         # The panel has read the room's files (none) before the daemon announces them: a read answered later
         # would put the empty list back over them.
-        wait_until(lambda: "No files yet" in driver.execute(FILES_SHOWN), 20)
+        wait_until(lambda: "No files yet" in driver.execute(FILES_SHOWN))
         store = run.path("cfg", "artifacts")
         listed = [stored_file("a-shot", "screenshot.png", "image/png", store),
                   stored_file("a-notes", "notes.md", "text/markdown", store)]
@@ -192,11 +192,11 @@ return [...document.querySelectorAll('section[aria-label=Files] [role=menuitem]'
 def files_panel_says(driver, control, name):
     """Clicks the Files panel's control for the named file; the alert the panel then shows in place of the last."""
     before = driver.execute(FILES_ALERT)
-    target = wait_until(lambda: driver.element(control, name), 20)
+    target = wait_until(lambda: driver.element(control, name))
     if not target:
         return None
     driver.click(target)
-    return wait_until(lambda: (lambda said: said != before and said)(driver.execute(FILES_ALERT)), 10)
+    return wait_until(lambda: (lambda said: said != before and said)(driver.execute(FILES_ALERT)))
 
 
 if __name__ == "__main__":
