@@ -246,11 +246,13 @@ class Truth(Page):
                 [before, self.heads("c-flood")])
         self.reach("after a flood during a stall", [m["id"] for m in room_messages("c-flood") + flood])
         self.click_text("nav button.nav-item .nav-label", "Inbox")
-        self.shows(f"{flood[mentions[-1]]['id']} is for you")
-        # Once the last is listed, each earlier one is there already.
-        missing = [flood[i]["id"] for i in mentions if not self.shows(f"{flood[i]['id']} is for you", 0)]
-        c.check(f"each of the {len(mentions)} mentions of the user in the flood reaches the Inbox", not missing,
-                [missing, self.body()[:600]])
+
+        def missing():
+            listed = self.body()
+            return [flood[i]["id"] for i in mentions if f"{flood[i]['id']} is for you" not in listed]
+        wait_until(lambda: not missing(), what="every mention of the user listed", showing=missing)
+        c.check(f"each of the {len(mentions)} mentions of the user in the flood reaches the Inbox", not missing(),
+                [missing(), self.body()[:600]])
 
     def restart(self):
         """(b) The daemon comes back holding messages the window never saw, then live messages."""
