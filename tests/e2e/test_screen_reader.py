@@ -300,7 +300,7 @@ def room_decisions(run, driver, reader, checks):
         def told_focus():
             return [json.loads(line[6:]) for line in reader.lines.lines if line.startswith("focus ")][seen:]
         # Once the reader has been told of the focus's move.
-        told = wait_until(lambda: any(t["name"] == next_focus for t in (f := told_focus())) and f) or told_focus()
+        told = wait_until(lambda: (f := told_focus()) and any(t["name"] == next_focus for t in f) and f) or told_focus()
         checks.check(f"and the focus goes on to {next_focus!r}, as a screen reader is told",
                      now == next_focus and any(t["name"] == next_focus for t in told),
                      [driver.execute(focused), told])
