@@ -10,7 +10,7 @@ that jumps is caught.
 
 The stand-in serves tests/support/zeld-stub/world.json with more rooms whose head reads give their
 newest 100 messages (the flooded one's newest 1,000, so that its head meets what the window held before
-the cut); it keeps what is pushed into them, mutations included, and slows the replies of a route when
+the cut, and the one drawn late all of its 300); it keeps what is pushed into them, mutations included, and slows the replies of a route when
 asked to. Every check prints one line; the exit code is the number of failed checks.
 """
 
