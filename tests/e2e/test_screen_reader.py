@@ -340,9 +340,9 @@ def reading_back(run, driver, reader, checks):
     driver.execute(SECTION, "Rooms")
     driver.wait_for("const t = [...document.querySelectorAll('button.room-open .truncate')]"
                     ".find((e) => e.textContent.trim() === arguments[0]); t && t.closest('button').click(); return !!t",
-                    30, LONG_TITLE)
+                    PATIENCE_S, LONG_TITLE)
     newest = f"ml-{LONG_SIZE - 1:04d}"
-    waited(driver, f"return !!document.querySelector('[data-message=\"{newest}\"] .md-table')", 30)
+    waited(driver, f"return !!document.querySelector('[data-message=\"{newest}\"] .md-table')")
     tree = reader.tree()["nodes"]
 
     # A task list is a list of its tasks, each box's state as it is drawn.
@@ -377,7 +377,7 @@ def reading_back(run, driver, reader, checks):
     shown = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", copy)
     heard_copy = len(reader.events())
     driver.click(copy)
-    outcome = waited(driver, "const t = arguments[0].textContent.trim(); return t !== 'Copy' && t", 10, copy)
+    outcome = waited(driver, "const t = arguments[0].textContent.trim(); return t !== 'Copy' && t", PATIENCE_S, copy)
     said = reader.wait_event(outcome, heard_copy) if outcome else None
     now = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", copy)
     heard_names = [n["name"] for n in reader.tree()["nodes"] if n["role"] == "push button"]
@@ -390,7 +390,7 @@ def reading_back(run, driver, reader, checks):
     for _ in range(5):
         driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = Math.max(0, l.scrollTop - l.clientHeight)")
         waited(driver, "return new Promise((r) => requestAnimationFrame(() => r(true)))", 5)
-        waited(driver, ROWS_DRAWN, 10, ".room-view")
+        waited(driver, ROWS_DRAWN, PATIENCE_S, ".room-view")
         drawn |= set(driver.execute("return [...document.querySelectorAll('.vlist [data-message]')].map((e) => e.dataset.message)"))
     time.sleep(2)  # what the last draw raised has reached the bus
     oldest = min(int(d[3:]) for d in drawn if d.startswith("ml-")) if drawn else LONG_SIZE
@@ -424,12 +424,12 @@ def mention_unheard(run, driver, reader, checks):
     driver.execute(SECTION, "Inbox")
     post(run.sock, "/v1/stub/event", live_message(9, "@[[u-ada]] please look over the reading list"))
     row = waited(driver, "return [...document.querySelectorAll('.inbox-list [role=option]')]"
-                 ".find((o) => o.innerText.includes(arguments[0]))", 20, "please look over the reading list")
+                 ".find((o) => o.innerText.includes(arguments[0]))", PATIENCE_S, "please look over the reading list")
     time.sleep(1)  # the mention's own saying is past
     heard = len(reader.events())
     if row:
         driver.click(row)
-    drawn = waited(driver, "return [...document.querySelectorAll('.inbox-detail [data-message]')].length", 20)
+    drawn = waited(driver, "return [...document.querySelectorAll('.inbox-detail [data-message]')].length")
     time.sleep(2)
     checks.check("showing a mention in the Inbox says none of its room's messages",
                  row and drawn and not said_of_room(reader.events()[heard:]),
@@ -452,14 +452,14 @@ def contacts_and_sonar(driver, reader, checks):
     """Contacts' Removes told apart; Sonar's Copy handle, pressed, keeps its name and says it copied."""
     driver.execute(SECTION, "Contacts")
     waited(driver, "return [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === 'Remove')"
-           ".length > 1", 20)
+           ".length > 1")
     removes = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Remove"]
     checks.check("Contacts' Remove buttons are described by whom they remove, each apart",
                  len(removes) > 1 and all(n["description"] for n in removes)
                  and len({n["description"] for n in removes}) == len(removes), removes)
 
     driver.execute(SECTION, "Sonar")
-    handle = waited(driver, "return [...document.querySelectorAll('button')].find((b) => b.title.startsWith('Copy the handle'))", 20)
+    handle = waited(driver, "return [...document.querySelectorAll('button')].find((b) => b.title.startsWith('Copy the handle'))")
     if not handle:
         checks.check("Sonar offers Copy handle", False, driver.execute("return document.querySelector('main').innerText"))
         return
@@ -467,7 +467,7 @@ def contacts_and_sonar(driver, reader, checks):
     reader.tree()  # as a reader that has met the button
     heard = len(reader.events())
     driver.click(handle)
-    shown = waited(driver, "return arguments[0].textContent.trim() === 'Copied'", 10, handle)
+    shown = waited(driver, "return arguments[0].textContent.trim() === 'Copied'", PATIENCE_S, handle)
     said = reader.wait_event("Copied", heard)
     name = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", handle)
     names = [n["name"] for n in reader.tree()["nodes"] if n["role"] == "push button"]
@@ -658,7 +658,7 @@ def main(bin_dir):
 
         # The daemon going away: said, and the names that change with it read as they stand.
         driver.execute(SECTION, "Home")
-        waited(driver, "return !!document.querySelector('.agent-picker > button')", 20)
+        waited(driver, "return !!document.querySelector('.agent-picker > button')")
         reader.tree()  # as a reader that has met Home's buttons
         heard = len(reader.events())
         stand_in.stop()
