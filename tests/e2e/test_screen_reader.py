@@ -195,7 +195,7 @@ def reader_session(run, stack):
     return env
 
 
-def waited(driver, script, timeout, *args):
+def waited(driver, script, timeout=PATIENCE_S, *args):
     """What the script came to return, or None when it did not within the time."""
     try:
         return driver.wait_for(script, timeout, *args)
