@@ -10,7 +10,6 @@ can be counted per rule.
 """
 
 import os
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 AXE = os.path.join(ROOT, "apps", "desktop", "frontend", "node_modules", "axe-core", "axe.min.js")
@@ -71,7 +70,6 @@ def audit(driver, checks, state, within=None, prepare=None):
         was = driver.execute(THEME, theme == "dark", theme)
         if prepare:
             prepare()
-        time.sleep(0.2)  # drawn in the theme (charts and diagrams follow it)
         try:
             found = findings(driver, within)
         finally:

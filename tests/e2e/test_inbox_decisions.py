@@ -25,12 +25,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 
-# The pointer and the keys wait this long on a control that has just come into view: longer than it takes to arm.
-SETTLED = 1.0
+# After a decision is taken, how long a second one (from a press that should have counted for nothing) is waited for.
+ANOTHER_S = 2.0
 
 # The centre of the detail pane's button of that text, in screen pixels, or None.
 BUTTON_AT = """
@@ -97,11 +97,11 @@ return {top: Math.round(row.top), bottom: Math.round(row.bottom), window: window
 """
 # Waits until the detail pane draws its Allow once button (the next item's, once the pane's words are gone).
 ALLOW_ONCE_DRAWN = """
-const done = arguments[arguments.length - 1];
+const [limit, done] = [arguments[0], arguments[arguments.length - 1]];
 const started = performance.now();
 const look = () => {
   const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
-  if (b || performance.now() - started > 5000) return done(!!b);
+  if (b || performance.now() - started > limit) return done(!!b);
   requestAnimationFrame(look);
 };
 look();
@@ -171,6 +171,12 @@ ATTENTION = "return [...document.querySelectorAll('#attention-title ~ * .link-ro
             ".map((e) => e.innerText)"
 
 
+def in_view(row):
+    """The selected row (SELECTED_ROW's answer) is the one below the decided one, within the window and its list."""
+    return (bool(row) and "make step-17" in row["text"] and 0 <= row["top"] and row["bottom"] <= row["window"]
+            and row["list"][0] <= row["top"] and row["bottom"] <= row["list"][1])
+
+
 def ask(request_id, action, created_at):
     """A pending runtime permission record of the daemon's agent in its room, as the daemon sends one."""
     return {"request": {"id": request_id, "session_id": "default", "chat_id": "c-daemon",
@@ -212,25 +218,30 @@ class Decisions(Page):
         """Selects the list's first item, which must be the one wanted, and waits for its Allow once to settle."""
         self.click_text(".inbox-list [role=option] *", wanted) or self.click_text(".inbox-list [role=option]", wanted)
         shown = self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
-                          10, wanted)
-        time.sleep(SETTLED)
-        return shown and wanted in self.driver.execute(LISTED)[0]
+                          PATIENCE_S, wanted)
+        return shown and self.live(".inbox-detail", "Allow once") and wanted in self.driver.execute(LISTED)[0]
+
+    def decisions_after(self, before, count=1):
+        """The decisions sent since `before` were sent, once `count` of them have reached the stand-in and a
+        further one, were it sent, would have had the while to reach it too."""
+        wait_until(lambda: len(self.decided()) >= before + count, what=f"{count} decision(s) to reach the stand-in",
+                   showing=self.decided)
+        time.sleep(ANOTHER_S)
+        return self.decided()[before:]
 
     def agree(self, name, listed):
         """The badge counts what the list shows, and Home's lines say as much."""
         c = self.checks
-        deadline = time.time() + 10
-        while self.driver.execute(BADGE) != listed and time.time() < deadline:
-            time.sleep(0.1)
+        wait_until(lambda: self.driver.execute(BADGE) == listed)
         c.check(f"{name}: the Inbox badge counts the {listed} listed", self.driver.execute(BADGE) == listed and
                 len(self.driver.execute(LISTED)) == listed, [self.driver.execute(BADGE), self.driver.execute(LISTED)])
         self.section("Home")
         want = "All clear" if listed == 0 else ("Waiting for your approval" if listed == 1
                                                 else f"{listed} approvals waiting on you")
-        home = self.wait(ATTENTION + ".some((t) => t.includes(arguments[0]))", 10, want)
+        home = self.wait(ATTENTION + ".some((t) => t.includes(arguments[0]))", PATIENCE_S, want)
         c.check(f"{name}: Home's Needs attention says {want!r}", home, self.driver.execute(ATTENTION))
         self.section("Inbox")
-        self.wait("return !!document.querySelector('.inbox-list')", 10)
+        self.wait("return !!document.querySelector('.inbox-list')")
 
     def double_click(self, name, first, second):
         c = self.checks
@@ -243,12 +254,10 @@ class Decisions(Page):
         # A person's double click: the second press well after the first decision redrew the pane,
         # within the toolkit's double-click time.
         self.x.click(*at, count=2, gap=0.25)
-        # Long enough for a second decision to reach the stand-in, were one sent.
-        time.sleep(2)
-        made = self.decided()[before:]
+        made = self.decisions_after(before)
         c.check(f"{name}: a double click on Allow once decides only the first ask", made == [(first[0], "allow_once")],
                 made)
-        c.check(f"{name}: the second ask is still waiting", self.shows(second[1], 5), self.driver.execute(LISTED))
+        c.check(f"{name}: the second ask is still waiting", self.shows(second[1]), self.driver.execute(LISTED))
         self.shot(name.replace(" ", "-"))
 
     def live_asks(self):
@@ -260,7 +269,7 @@ class Decisions(Page):
                                            ("perm-ls", "ls -la build/", 1797584460000)))
         c.check("the stand-in streams two permission asks", pushed)
         self.section("Inbox")
-        c.check("both asks are listed", self.shows("ls -la build/", 15) and self.shows("rm -rf ~/src/orvo-desktop", 5),
+        c.check("both asks are listed", self.shows("ls -la build/") and self.shows("rm -rf ~/src/orvo-desktop"),
                 self.body()[:600])
         self.double_click("live asks", ("perm-ls", "ls -la build/"), ("perm-rm", "rm -rf ~/src/orvo-desktop"))
         self.agree("live asks", 1)
@@ -289,7 +298,7 @@ class Decisions(Page):
         post(self.sock, "/v1/stub/world", {"key": "runtime_permissions", "value": {}})
         c.check("the stand-in streams an inbox holding two asks",
                 post(self.sock, "/v1/stub/event", snapshot_event(1, records)) == 200)
-        listed = self.wait(LISTED + ".length === 2 && document.body.innerText.includes('cargo test --workspace')", 15)
+        listed = self.wait(LISTED + ".length === 2 && document.body.innerText.includes('cargo test --workspace')")
         c.check("the snapshot's two asks are listed, and only they", listed, self.driver.execute(LISTED))
         self.agree("held asks", 2)
         self.double_click("held asks", ("perm-held-2", "git push --force origin main"),
@@ -308,14 +317,13 @@ class Decisions(Page):
                    ask("perm-last", "cargo test --workspace", 1797584500000)]
         post(self.sock, "/v1/stub/event", snapshot_event(2, records))
         c.check("a new inbox lists two asks", self.wait(LISTED + ".length === 2 && "
-                                                        "document.body.innerText.includes('npm publish')", 15),
+                                                        "document.body.innerText.includes('npm publish')"),
                 self.driver.execute(LISTED))
         c.check("the newer ask is selected", self.select_first("npm publish"), self.driver.execute(LISTED))
         c.check("Allow once takes the focus", self.focus_allow_once())
         before = len(self.decided())
         self.x.keys(self.window, "Return")
-        time.sleep(1.5)
-        made = self.decided()[before:]
+        made = self.decisions_after(before)
         c.check("Enter on Allow once decides that ask", made == [("perm-key", "allow_once")], made)
         focused = self.driver.execute(FOCUSED)
         c.check("the focus is on the next item, not back at the top",
@@ -326,7 +334,7 @@ class Decisions(Page):
         self.select_first("cargo test --workspace")
         c.check("the last ask's Allow once takes the focus", self.focus_allow_once())
         self.x.keys(self.window, "Return")
-        caught_up = self.shows("You're caught up.", 10)
+        caught_up = self.shows("You're caught up.")
         focused = self.driver.execute(FOCUSED)
         c.check("with none left the focus goes to the list", caught_up and bool(focused)
                 and focused["label"] == "Inbox", focused)
@@ -341,13 +349,13 @@ class Decisions(Page):
         c = self.checks
         c.check(f"{name}: the stand-in streams two asks",
                 self.push_ask(*second, at) and self.push_ask(*first, at + 500))
-        listed = self.shows(first[1], 15) and self.shows(second[1], 5) and self.select_first(first[1])
+        listed = self.shows(first[1]) and self.shows(second[1]) and self.select_first(first[1])
         c.check(f"{name}: the newer ask is listed first", listed, self.driver.execute(LISTED))
         at = self.driver.execute(BUTTON_AT, "Allow once")
         c.check(f"{name}: Allow once is on screen", bool(at))
         return at
 
-    def pane_says(self, text, timeout=1.0):
+    def pane_says(self, text, timeout=PATIENCE_S):
         return bool(self.wait(PANE_SAYS + ".includes(arguments[0])", timeout, text))
 
     def fast_presses(self):
@@ -372,11 +380,10 @@ class Decisions(Page):
             self.focused_list(kind, second[1])
             time.sleep(max(0.0, started + 1.2 - time.time()))
             self.x.keys(self.window, "Return")
-            time.sleep(2.5)
-            made = self.decided()[before:]
+            made = self.decisions_after(before)
             c.check(f"{kind} then Enter a second later: only the clicked ask is decided",
                     made == [(first[0], "allow_once")], made)
-            c.check(f"{kind}: the next ask is still waiting", self.shows(second[1], 5), self.driver.execute(LISTED))
+            c.check(f"{kind}: the next ask is still waiting", self.shows(second[1]), self.driver.execute(LISTED))
 
     def click_again(self):
         """A second click at 0.7 s, to see whether the first took, does not approve the next ask."""
@@ -389,9 +396,9 @@ class Decisions(Page):
         self.x.click(*at)
         time.sleep(0.6)  # the second press comes 0.7 s after the first, the pointer's move included
         self.x.click(*at)
-        said = self.driver.execute(PANE_SAYS)
-        time.sleep(2)
-        made = self.decided()[before:]
+        # What the pane says once the first click's decision is taken.
+        said = self.pane_says(f"Allowed once: {first[1]}") and self.driver.execute(PANE_SAYS)
+        made = self.decisions_after(before)
         c.check("click again at 0.7 s: only the first ask is decided", made == [(first[0], "allow_once")], made)
         c.check("click again at 0.7 s: the pane says what the first click decided",
                 f"Allowed once: {first[1]}" in said, said)
@@ -433,7 +440,7 @@ class Decisions(Page):
             return
         before = len(self.decided())
         self.x.click(*at)
-        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000)
         self.x.click(*at)
         # Again 0.4 s later (the pointer's move included): within the wait the first press started again.
         time.sleep(0.3)
@@ -445,8 +452,9 @@ class Decisions(Page):
         c.check("early press: the words of the refusal are shown, not only said", bool(seen), seen)
         c.check("early press: it takes no focus", self.driver.execute(FOCUSED_BUTTON) is None,
                 self.driver.execute(FOCUSED))
+        made = self.decisions_after(before)
         c.check("early press: a press 0.4 s after it is refused too (the wait started again)",
-                self.decided()[before:] == [(first[0], "allow_once")], self.decided()[before:])
+                made == [(first[0], "allow_once")], made)
         self.shot("refusal-shown")
         # The words last the wait a refused press starts: each theme's audit comes just after a press refused
         # for certain (the window hidden and shown again starts the wait before it).
@@ -454,12 +462,11 @@ class Decisions(Page):
                    lambda: self.driver.execute(REFUSED_PRESS))
         c.check("early press: the audit's presses decided nothing", self.decided()[before:] ==
                 [(first[0], "allow_once")], self.decided()[before:])
-        time.sleep(SETTLED)
+        self.live(".inbox-detail", "Allow once")
         self.x.click(*at)
-        time.sleep(1)
+        made = self.decisions_after(before, 2)
         c.check("early press: a press a full wait after the last decides the next ask",
-                self.decided()[before:] == [(first[0], "allow_once"), (second[0], "allow_once")],
-                self.decided()[before:])
+                made == [(first[0], "allow_once"), (second[0], "allow_once")], made)
 
     def focused_list(self, name, item):
         """The focus is on the list, which names the selected item, and that item shows the text given."""
@@ -478,7 +485,7 @@ class Decisions(Page):
         c.check("keys in wait: Allow once takes the focus", self.focus_allow_once())
         before = len(self.decided())
         self.x.keys(self.window, "Return")
-        c.check("keys in wait: Enter decides the first ask", self.pane_says(f"Allowed once: {first[1]}", 5),
+        c.check("keys in wait: Enter decides the first ask", self.pane_says(f"Allowed once: {first[1]}"),
                 self.driver.execute(PANE_SAYS))
         self.x.keys(self.window, "Tab")
         time.sleep(0.2)
@@ -489,17 +496,16 @@ class Decisions(Page):
         self.driver.execute("const l = document.querySelector('.inbox-list [role=listbox]');"
                             "if (document.activeElement !== l) l?.focus()")
         self.driver.execute(NOTE_FOCUS)
-        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000)
         self.x.keys(self.window, "Tab")
         time.sleep(0.2)
         in_wait = self.driver.execute(FOCUSED_IN_WAIT)
         c.check("keys in wait: Tab as the next ask's controls come puts the focus on its Allow once, within its wait",
                 drawn and self.driver.execute(FOCUSED_BUTTON) == "Allow once" and in_wait is True,
                 [self.driver.execute(FOCUSED), in_wait])
-        time.sleep(SETTLED)
+        self.live(".inbox-detail", "Allow once")
         self.x.keys(self.window, "Return")
-        time.sleep(1.5)
-        made = self.decided()[before:]
+        made = self.decisions_after(before, 2)
         c.check("keys in wait: Enter once it settled decides the next ask",
                 made == [(first[0], "allow_once"), (second[0], "allow_once")], made)
         c.check("keys in wait: no word says the key was refused", "Not yet" not in self.driver.execute(PANE_SAYS),
@@ -514,14 +520,14 @@ class Decisions(Page):
         c.check("pointer: the stand-in streams a third, older ask", self.push_ask(*third, 1797585650000))
         first, second = ("perm-row-first", "cargo publish -p rowfirst"), ("perm-row-next", "rm -rf ~/src/orvo-row")
         at = self.two_asks("pointer", first, second, 1797585700000)
-        if not at or not self.shows(third[1], 5):
+        if not at or not self.shows(third[1]):
             return
         before = len(self.decided())
         self.x.click(*at)
-        time.sleep(0.3)
+        said = self.pane_says(f"Allowed once: {first[1]}")
+        wait_until(lambda: len(self.decided()) > before)
         c.check("pointer: a click on Allow once decides the shown ask", self.decided()[before:] ==
-                [(first[0], "allow_once")] and self.pane_says(f"Allowed once: {first[1]}", 0.1),
-                [self.decided()[before:], self.driver.execute(PANE_SAYS)])
+                [(first[0], "allow_once")] and said, [self.decided()[before:], self.driver.execute(PANE_SAYS)])
         self.focused_list("pointer", second[1])
         row = self.driver.execute(ROW_AT, third[1])
         c.check("pointer: the third ask's row is on screen", bool(row))
@@ -536,14 +542,13 @@ class Decisions(Page):
         self.shot("row-during-notice")
         # A script's focus on Allow once as another row's controls come, then Enter 0.9 s later.
         self.click_text(".inbox-list [role=option] *", second[1])
-        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])", 5,
-                  second[1])
+        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
+                  PATIENCE_S, second[1])
         self.click_text(".inbox-list [role=option] *", third[1])
         focused_in_wait = self.driver.execute_async(FOCUS_WHEN_DRAWN)
         time.sleep(0.9)
         self.x.keys(self.window, "Return")
-        time.sleep(1.5)
-        made = self.decided()[before:]
+        made = self.decisions_after(before, 2)
         c.check("script focus: Allow once focused within its wait, then Enter 0.9 s later, decides",
                 focused_in_wait is True and made == [(first[0], "allow_once"), (third[0], "allow_once")],
                 [focused_in_wait, made])
@@ -554,24 +559,22 @@ class Decisions(Page):
         pushed = all(self.push_ask(f"perm-step-{i}", f"make step-{i:02d}", 1797585400000 - i * 1000)
                      for i in range(24))
         c.check("long list: the stand-in streams 24 asks", pushed)
-        c.check("long list: all are listed", self.shows("make step-23", 15), self.driver.execute(LISTED))
+        c.check("long list: all are listed", self.shows("make step-23"), self.driver.execute(LISTED))
         self.click_text(".inbox-list [role=option] *", "make step-00")
         for _ in range(16):
             self.x.keys(self.window, "Down")
             time.sleep(0.15)
-        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes('make step-16')", 5)
-        time.sleep(SETTLED)
+        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes('make step-16')")
+        self.live(".inbox-detail", "Allow once")
         at = self.driver.execute(BUTTON_AT, "Allow once")
         if at:
             self.x.click(*at)
-        time.sleep(0.5)
+        # Decided: the next ask below is selected.
+        wait_until(lambda: "make step-17" in ((self.driver.execute(SELECTED_ROW) or {}).get("text") or ""))
         pushed = all(self.push_ask(f"perm-late-{i}", f"make late-{i}", 1797585500000 + i * 1000) for i in range(8))
-        c.check("long list: the stand-in streams 8 newer asks", pushed and self.shows("make late-7", 15))
-        time.sleep(1)
-        row = self.driver.execute(SELECTED_ROW)
-        c.check("long list: the selected row, far down, stays within the window and its list",
-                bool(row) and "make step-17" in row["text"] and 0 <= row["top"] and row["bottom"] <= row["window"]
-                and row["list"][0] <= row["top"] and row["bottom"] <= row["list"][1], row)
+        c.check("long list: the stand-in streams 8 newer asks", pushed and self.shows("make late-7"))
+        row = wait_until(lambda: in_view(r := self.driver.execute(SELECTED_ROW)) and r) or self.driver.execute(SELECTED_ROW)
+        c.check("long list: the selected row, far down, stays within the window and its list", in_view(row), row)
         self.shot("long-list")
 
 
@@ -581,7 +584,7 @@ def main(bin_dir):
     with WindowRun(bin_dir, "zel-e2e-decide-", screen="1600x1000x24") as run:
         run.serve(record=True)
         driver = run.open_window(window_size=(1400, 900))
-        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+        driver.wait_for("return document.body.innerText.includes('Desktop launch')")
         x, window = run.desktop_window()
         page = Decisions(driver, checks, run.sock, run.record, screenshots_folder(bin_dir), x, window)
         checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,

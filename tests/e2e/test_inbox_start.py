@@ -22,7 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, SETTLED, ask  # noqa: E402
+from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, ask  # noqa: E402
 from test_page_process import TOLD, until, web_processes  # noqa: E402
 from test_inbox_reconnect import Reconnect  # noqa: E402
 from test_screen_reader import Reader, reader_session  # noqa: E402
@@ -30,7 +30,7 @@ from test_screens import message, post, requests  # noqa: E402
 from test_window import log_text  # noqa: E402
 from test_window_close import stop  # noqa: E402
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
 SHOWN_WITHIN_S = 3
@@ -103,7 +103,7 @@ class Start(Reconnect):
         c.check(f"at launch the badge counts 4 and Home says 2 approvals and a question within {SHOWN_WITHIN_S} s of "
                 f"the first paint ({took:.1f} s)",
                 seen["badge"] == 4 and took <= SHOWN_WITHIN_S and any("2 approvals" in h for h in seen["home"]), seen)
-        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD), 5)
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD))
         c.check("the Inbox lists the two asks, the question and the mention, each once", held, last)
         self.shot("launch")
 
@@ -115,14 +115,14 @@ class Start(Reconnect):
             "snapshot": held_inbox(2, {QUESTION_KEY: [OPEN_QUESTION]})}}) == 200
         pushed = pushed and all(post(self.run.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
             "kind": "runtime_permission_requested", "record": ask(*a)}}) == 200 for a in LIVE)
-        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD + LIVE), 10)
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD + LIVE))
         c.check("the inbox sent again and two more asks live: the badge counts 6, the Inbox lists 6, Home says 4 "
                 "approvals",
                 pushed and held, last)
         self.section("Inbox")
         self.click_text(".inbox-list [role=option] *", HELD[0][1]) or self.click_text(".inbox-list [role=option]",
                                                                                         HELD[0][1])
-        time.sleep(SETTLED)
+        self.live(".inbox-detail", "Allow once")
         at = self.driver.execute(BUTTON_AT, "Allow once")
         c.check("Allow once on a held ask is on screen", bool(at))
         if not at:
@@ -130,17 +130,23 @@ class Start(Reconnect):
         before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
         self.x.click(*at)
         rest = [HELD[1]] + LIVE
-        for after in (0.3, 1.0, 3.0):
-            time.sleep(max(0.0, after - 0.3) if after > 0.3 else 0.3)
+
+        def follows():
             badge, listed = self.driver.execute(BADGE), self.driver.execute(LISTED)
-            c.check(f"{after} s after the decision the badge counts 5 and the Inbox lists the other asks, the "
-                    "question and the mention", badge == 5 and len(listed) == 5 and not any(
-                        HELD[0][1] in row for row in listed) and all(any(a[1] in r for r in listed) for a in rest),
-                    [badge, listed])
+            return (badge == 5 and len(listed) == 5 and not any(HELD[0][1] in row for row in listed)
+                    and all(any(a[1] in r for r in listed) for a in rest))
+        # Once the count has followed the decision, and a while on: no read puts the decided ask back.
+        wait_until(follows)
+        followed = time.time()
+        for after in (0, 1.0, 3.0):
+            time.sleep(max(0.0, followed + after - time.time()))
+            c.check(f"{after} s after the decision is counted the badge counts 5 and the Inbox lists the other asks, "
+                    "the question and the mention", follows(),
+                    [self.driver.execute(BADGE), self.driver.execute(LISTED)])
         made = requests(self.run.record, "/v1/decideRuntimePermission")[before:]
         c.check("the decision reached the daemon", [(m.get("id"), m.get("outcome")) for m in made] ==
                 [(HELD[0][0], "allow_once")], made)
-        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, rest), 3)
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, rest))
         c.check("and Home says 3 approvals and a question", held, last)
         self.shot("decided")
 
@@ -211,7 +217,7 @@ def after_reloads(bin_dir, checks):
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
         window = Accessible(reader)
         log = run.path("logs", "desktop.log")
-        held, last = window.until(False, 30)
+        held, last = window.until(False, PATIENCE_S)
         checks.check("at launch, read through AT-SPI: the Inbox button says 4 unread, Home 2 approvals and a question",
                      held, [last["badge"], [s for s in last["said"] if "approval" in s or "question" in s]])
         # Killed while it starts, a web process takes WebKit's side of the desktop with it: let it settle.
@@ -221,15 +227,15 @@ def after_reloads(bin_dir, checks):
             before = web_processes(desktop.pid)
             for web in before:
                 os.kill(web, signal.SIGKILL)
-            fresh = until(lambda: web_processes(desktop.pid) - before, 20)
-            told = until(lambda: log_text(log).count(TOLD) == n, 20)
+            fresh = until(lambda: web_processes(desktop.pid) - before)
+            told = until(lambda: log_text(log).count(TOLD) == n)
             checks.check(f"kill {n}: a new web process runs and the user is told the window was reloaded",
                          fresh and told, log_text(log)[-1500:])
             check_page(f"after kill {n}")
 
         def check_page(when):
-            drawn = window.drawn(30)
-            held, last = window.until(False, 20)
+            drawn = window.drawn(PATIENCE_S)
+            held, last = window.until(False, PATIENCE_S)
             took = time.time() - drawn if drawn else None
             checks.check(f"{when}: within {SHOWN_WITHIN_S} s of Home drawn again the Inbox button says 4 unread and "
                          f"Home 2 approvals and a question ({took and round(took, 1)} s)",
@@ -239,7 +245,7 @@ def after_reloads(bin_dir, checks):
             held, last = window.until(False, 0)
             checks.check(f"{when}: and 10 s on still so", held, last["badge"])
             pressed = reader.press("Inbox")
-            held, last = window.until(True, 10)
+            held, last = window.until(True, PATIENCE_S)
             checks.check(f"{when}: the Inbox lists the two asks, the question and the mention",
                          pressed["done"] and held, [pressed, [s for s in last["said"] if "perm" in s or "git" in s
                                                               or "cargo" in s or "?" in s]])
@@ -251,20 +257,20 @@ def after_reloads(bin_dir, checks):
         before = web_processes(desktop.pid)
         for web in before:
             os.kill(web, signal.SIGKILL)
-        until(lambda: web_processes(desktop.pid) - before, 20)
-        until(lambda: log_text(log).count(TOLD) == 2, 20)
+        until(lambda: web_processes(desktop.pid) - before)
+        until(lambda: log_text(log).count(TOLD) == 2)
         time.sleep(2)
         for web in web_processes(desktop.pid):
             os.kill(web, signal.SIGKILL)
-        looped = until(lambda: "keeps ending" in log_text(log), 15)
+        looped = until(lambda: "keeps ending" in log_text(log))
         checks.check("the third death within a minute puts up the window's own page", looped, log_text(log)[-1500:])
         x = X()
         try:
-            shown = x.wait_window(desktop.pid, None, 10)
+            shown = x.wait_window(desktop.pid, None)
             time.sleep(1)
             if shown:
                 x.keys(shown, "Return")
-            back = until(lambda: "loaded again at the user's asking" in log_text(log), 20)
+            back = until(lambda: "loaded again at the user's asking" in log_text(log))
             checks.check("Reload on the window's own page loads the page again", back, log_text(log)[-1000:])
         finally:
             x.close_display()

@@ -33,8 +33,10 @@ sys.path.insert(0, HERE)
 from test_window_close import SYSTEM_PYTHON, Lines, desktop_pid, private_bus  # noqa: E402
 from test_screens import inbox_event, message, post  # noqa: E402
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, wait_until  # noqa: E402
 from accessibility import audit  # noqa: E402
+from list_reader import DRAWN_HERE  # noqa: E402
+from page import LIVE_BUTTON  # noqa: E402
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # What the Inbox badge says ("2 unread"), or null without one.
@@ -127,15 +129,15 @@ def accessibility_bus(stack, session_address, env):
     launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately", "--a11y=1"], env=launcher_env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     stack.callback(stopped, launcher)
-    deadline = time.time() + 20
-    while time.time() < deadline:
+    def address():
         asked = subprocess.run(["gdbus", "call", "--address", session_address, "--dest", "org.a11y.Bus",
                                 "--object-path", "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
                                capture_output=True, text=True)
-        if asked.returncode == 0 and "'" in asked.stdout:
-            return asked.stdout.split("'")[1]
-        time.sleep(0.1)
-    raise RuntimeError("the accessibility bus did not start")
+        return asked.stdout.split("'")[1] if asked.returncode == 0 and "'" in asked.stdout else None
+    found = wait_until(address)
+    if not found:
+        raise RuntimeError("the accessibility bus did not start")
+    return found
 
 
 class Reader:
@@ -148,14 +150,14 @@ class Reader:
         self.lines = Lines(self.process.stdout)
 
     def ready(self):
-        return self.lines.wait("ready", 60) is not None and "missing" not in self.lines.lines
+        return self.lines.wait("ready") is not None and "missing" not in self.lines.lines
 
     def tree(self, fresh=False):
         """The tree as a reader has it; fresh: past what AT-SPI kept of earlier reads."""
         count = len([line for line in self.lines.lines if line.startswith("tree ")])
         self.process.stdin.write("tree fresh\n" if fresh else "tree\n")
         self.process.stdin.flush()
-        if not self.lines.wait_count("tree ", count + 1, 60):
+        if not self.lines.wait_count("tree ", count + 1):
             return {"app": None, "nodes": []}
         return json.loads([line for line in self.lines.lines if line.startswith("tree ")][-1][5:])
 
@@ -164,22 +166,21 @@ class Reader:
         count = len([line for line in self.lines.lines if line.startswith("pressed ")])
         self.process.stdin.write(f"press {name}\n")
         self.process.stdin.flush()
-        if not self.lines.wait_count("pressed ", count + 1, 20):
+        if not self.lines.wait_count("pressed ", count + 1):
             return {"found": False, "done": False}
         return json.loads([line for line in self.lines.lines if line.startswith("pressed ")][-1][8:])
 
     def events(self):
         return [json.loads(line[6:]) for line in self.lines.lines if line.startswith("event ")]
 
-    def wait_event(self, wanted, after, timeout=10.0):
+    def wait_event(self, wanted, after, timeout=PATIENCE_S):
         """The first live-region event since `after` (a count of events) whose text contains wanted."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            found = [e for e in self.events()[after:] if wanted in e["text"]]
-            if found:
-                return found[0]
-            time.sleep(0.1)
-        return None
+        return wait_until(lambda: next((e for e in self.events()[after:] if wanted in e["text"]), None), timeout)
+
+
+def live(driver):
+    """Waits until the detail pane's Allow once is live."""
+    return waited(driver, LIVE_BUTTON, PATIENCE_S, ".inbox-detail", "Allow once")
 
 
 def reader_session(run, stack):
@@ -194,7 +195,7 @@ def reader_session(run, stack):
     return env
 
 
-def waited(driver, script, timeout, *args):
+def waited(driver, script, timeout=PATIENCE_S, *args):
     """What the script came to return, or None when it did not within the time."""
     try:
         return driver.wait_for(script, timeout, *args)
@@ -226,9 +227,9 @@ def early_press(run, driver, reader, checks):
                                                                     "record": record}})
     driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Inbox').click()")
     row = driver.wait_for("return [...document.querySelectorAll('.inbox-list [role=option]')]"
-                          ".find((o) => o.innerText.includes(arguments[0]))", 20, action)
+                          ".find((o) => o.innerText.includes(arguments[0]))", PATIENCE_S, action)
     driver.click(row)
-    driver.wait_for("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])", 10,
+    driver.wait_for("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])", PATIENCE_S,
                     action)
     heard = len(reader.events())
     pressed = reader.press("Allow once")
@@ -237,7 +238,7 @@ def early_press(run, driver, reader, checks):
     checks.check("Allow once activated through AT-SPI before it is live says it is not yet, and decides nothing",
                  pressed["done"] and refused is not None and driver.execute(listed, action),
                  [pressed, reader.events()[heard:]])
-    time.sleep(1.0)
+    live(driver)
     heard = len(reader.events())
     pressed = reader.press("Allow once")
     said = reader.wait_event(f"Allowed once: {action}", heard)
@@ -262,16 +263,20 @@ def room_decisions(run, driver, reader, checks):
     post(run.sock, "/v1/stub/event", room_ask("perm-room-1", "git push origin launch", 1797584600))
     driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').click()")
     driver.wait_for("const r = [...document.querySelectorAll('button.room-open .truncate')]"
-                    ".find((e) => e.textContent.trim() === 'Desktop launch'); r?.click(); return !!r", 20)
+                    ".find((e) => e.textContent.trim() === 'Desktop launch'); r?.click(); return !!r")
     rows = "return [...document.querySelectorAll('[aria-label=\"Permission requests\"] .ask')].map((r) => r.getAttribute('aria-label'))"
-    shown = waited(driver, rows.replace("return ", "const a = ") + "; return a.length === 3 && a", 20)
+    shown = waited(driver, rows.replace("return ", "const a = ") + "; return a.length === 3 && a", PATIENCE_S)
     who = "Claude (desktop) asks to run "
     order = ["git push origin launch", "npm publish --tag launch", ASK_COMMAND]
     checks.check("the room lists its three asks, each named by who asks to run what",
                  shown == [who + a for a in order], [shown, driver.execute(rows)])
-    time.sleep(1)  # drawn where they stand, and settled
-    buttons = [n for n in named(reader.tree(), "push button") if n.startswith(("Approve", "Deny"))]
     wanted = [f"{verb}: {who}{a}" for a in order for verb in ("Approve", "Deny")]
+
+    def heard_buttons():
+        return [n for n in named(reader.tree(), "push button") if n.startswith(("Approve", "Deny"))]
+    # Drawn where they stand and settled, and the reader's tree caught up with them.
+    waited(driver, LIVE_BUTTON, PATIENCE_S, "[aria-label=\"Permission requests\"]", "Approve")
+    buttons = wait_until(lambda: (b := heard_buttons()) == wanted and b) or heard_buttons()
     checks.check("each ask's Approve and Deny are named by the ask they decide", buttons == wanted, buttons)
     audit(driver, checks, "a room's permission requests", "[aria-label=\"Permission requests\"]")
     focused = ("const e = document.activeElement; return e && e !== document.body ? "
@@ -290,13 +295,18 @@ def room_decisions(run, driver, reader, checks):
         checks.check(f"{verb} on {done!r}, activated through AT-SPI, is said as {said_as!r}",
                      pressed["done"] and said is not None, [pressed, reader.events()[heard:]])
         now = waited(driver, focused.replace("return e &&", "return e && (e.getAttribute('aria-label') === arguments[0]) &&"),
-                     5, next_focus)
-        time.sleep(0.5)
-        told = [json.loads(line[6:]) for line in reader.lines.lines if line.startswith("focus ")][seen:]
+                     PATIENCE_S, next_focus)
+
+        def told_focus():
+            return [json.loads(line[6:]) for line in reader.lines.lines if line.startswith("focus ")][seen:]
+        # Once the reader has been told of the focus's move.
+        told = wait_until(lambda: (f := told_focus()) and any(t["name"] == next_focus for t in f) and f) or told_focus()
         checks.check(f"and the focus goes on to {next_focus!r}, as a screen reader is told",
                      now == next_focus and any(t["name"] == next_focus for t in told),
                      [driver.execute(focused), told])
-        time.sleep(1)  # the next ask's controls moved into its place: they settle again
+        if next_focus != "Permission requests":
+            # The next ask's controls moved into its place: they settle again.
+            waited(driver, LIVE_BUTTON, PATIENCE_S, "[aria-label=\"Permission requests\"]", "Approve")
     audit(driver, checks, "a room's permission requests with none left", "[aria-label=\"Permission requests\"]")
 
 
@@ -330,9 +340,9 @@ def reading_back(run, driver, reader, checks):
     driver.execute(SECTION, "Rooms")
     driver.wait_for("const t = [...document.querySelectorAll('button.room-open .truncate')]"
                     ".find((e) => e.textContent.trim() === arguments[0]); t && t.closest('button').click(); return !!t",
-                    30, LONG_TITLE)
+                    PATIENCE_S, LONG_TITLE)
     newest = f"ml-{LONG_SIZE - 1:04d}"
-    waited(driver, f"return !!document.querySelector('[data-message=\"{newest}\"] .md-table')", 30)
+    waited(driver, f"return !!document.querySelector('[data-message=\"{newest}\"] .md-table')")
     tree = reader.tree()["nodes"]
 
     # A task list is a list of its tasks, each box's state as it is drawn.
@@ -367,7 +377,7 @@ def reading_back(run, driver, reader, checks):
     shown = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", copy)
     heard_copy = len(reader.events())
     driver.click(copy)
-    outcome = waited(driver, "const t = arguments[0].textContent.trim(); return t !== 'Copy' && t", 10, copy)
+    outcome = waited(driver, "const t = arguments[0].textContent.trim(); return t !== 'Copy' && t", PATIENCE_S, copy)
     said = reader.wait_event(outcome, heard_copy) if outcome else None
     now = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", copy)
     heard_names = [n["name"] for n in reader.tree()["nodes"] if n["role"] == "push button"]
@@ -380,7 +390,7 @@ def reading_back(run, driver, reader, checks):
     for _ in range(5):
         driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = Math.max(0, l.scrollTop - l.clientHeight)")
         waited(driver, "return new Promise((r) => requestAnimationFrame(() => r(true)))", 5)
-        waited(driver, ROWS_DRAWN, 10, ".room-view")
+        waited(driver, ROWS_DRAWN, PATIENCE_S, ".room-view")
         drawn |= set(driver.execute("return [...document.querySelectorAll('.vlist [data-message]')].map((e) => e.dataset.message)"))
     time.sleep(2)  # what the last draw raised has reached the bus
     oldest = min(int(d[3:]) for d in drawn if d.startswith("ml-")) if drawn else LONG_SIZE
@@ -414,12 +424,12 @@ def mention_unheard(run, driver, reader, checks):
     driver.execute(SECTION, "Inbox")
     post(run.sock, "/v1/stub/event", live_message(9, "@[[u-ada]] please look over the reading list"))
     row = waited(driver, "return [...document.querySelectorAll('.inbox-list [role=option]')]"
-                 ".find((o) => o.innerText.includes(arguments[0]))", 20, "please look over the reading list")
+                 ".find((o) => o.innerText.includes(arguments[0]))", PATIENCE_S, "please look over the reading list")
     time.sleep(1)  # the mention's own saying is past
     heard = len(reader.events())
     if row:
         driver.click(row)
-    drawn = waited(driver, "return [...document.querySelectorAll('.inbox-detail [data-message]')].length", 20)
+    drawn = waited(driver, "return [...document.querySelectorAll('.inbox-detail [data-message]')].length")
     time.sleep(2)
     checks.check("showing a mention in the Inbox says none of its room's messages",
                  row and drawn and not said_of_room(reader.events()[heard:]),
@@ -442,14 +452,14 @@ def contacts_and_sonar(driver, reader, checks):
     """Contacts' Removes told apart; Sonar's Copy handle, pressed, keeps its name and says it copied."""
     driver.execute(SECTION, "Contacts")
     waited(driver, "return [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === 'Remove')"
-           ".length > 1", 20)
+           ".length > 1")
     removes = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Remove"]
     checks.check("Contacts' Remove buttons are described by whom they remove, each apart",
                  len(removes) > 1 and all(n["description"] for n in removes)
                  and len({n["description"] for n in removes}) == len(removes), removes)
 
     driver.execute(SECTION, "Sonar")
-    handle = waited(driver, "return [...document.querySelectorAll('button')].find((b) => b.title.startsWith('Copy the handle'))", 20)
+    handle = waited(driver, "return [...document.querySelectorAll('button')].find((b) => b.title.startsWith('Copy the handle'))")
     if not handle:
         checks.check("Sonar offers Copy handle", False, driver.execute("return document.querySelector('main').innerText"))
         return
@@ -457,7 +467,7 @@ def contacts_and_sonar(driver, reader, checks):
     reader.tree()  # as a reader that has met the button
     heard = len(reader.events())
     driver.click(handle)
-    shown = waited(driver, "return arguments[0].textContent.trim() === 'Copied'", 10, handle)
+    shown = waited(driver, "return arguments[0].textContent.trim() === 'Copied'", PATIENCE_S, handle)
     said = reader.wait_event("Copied", heard)
     name = driver.execute("return arguments[0].getAttribute('aria-label') || arguments[0].textContent.trim()", handle)
     names = [n["name"] for n in reader.tree()["nodes"] if n["role"] == "push button"]
@@ -487,7 +497,7 @@ def main(bin_dir):
         world = run.path("world.json")
         write_world(world)
         stand_in = run.serve(world)
-        driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
+        driver = run.open_window(env=env, ready=HOME_READY)
         reader = Reader(stack, desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config), env)
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
 
@@ -513,7 +523,7 @@ def main(bin_dir):
         before = driver.execute("return " + INBOX_BADGE)
         post(run.sock, "/v1/stub/event", inbox_event())
         try:
-            unread = driver.wait_for(f"const now = {INBOX_BADGE}; return now !== arguments[0] && now", 20, before)
+            unread = driver.wait_for(f"const now = {INBOX_BADGE}; return now !== arguments[0] && now", PATIENCE_S, before)
         except TimeoutError:
             unread = None
         said = reader.wait_event(f"Inbox: {unread}", heard) if unread else None
@@ -544,8 +554,12 @@ def main(bin_dir):
         reader.tree()  # as a reader that has met the button
         driver.execute(fold.replace("return ", "") + "[0].click()")
         now = waited(driver, fold + "[0]?.getAttribute('aria-label') !== arguments[0] && "
-                    + fold[7:] + "[0].getAttribute('aria-label')", 10, first)
-        folded = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] in (first, now)]
+                    + fold[7:] + "[0].getAttribute('aria-label')", PATIENCE_S, first)
+
+        def heard_fold():
+            return [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] in (first, now)]
+        # Once the reader's tree has caught up with the page.
+        folded = wait_until(lambda: (f := heard_fold()) and [n["name"] for n in f] == [now] and f) or heard_fold()
         checks.check("a room's Collapse on Home, pressed, is heard as Expand with its state",
                      first and first.startswith("Collapse ") and now == "Expand " + first[len("Collapse "):]
                      and [n["name"] for n in folded] == [now] and "expandable" in folded[0]["states"]
@@ -559,7 +573,7 @@ def main(bin_dir):
         # Settings, Account: each account's Remove data button is named by its account.
         driver.execute("document.querySelector('nav.sidebar .nav-foot .nav-item').click()")
         removes = driver.wait_for("const b = [...document.querySelectorAll('[role=dialog] button')]"
-                                  ".filter((b) => b.textContent.trim() === 'Remove data'); return b.length", 20)
+                                  ".filter((b) => b.textContent.trim() === 'Remove data'); return b.length")
         settings_tree = reader.tree()
         names = [n for n in named(settings_tree, "push button") if n.startswith("Remove data")]
         checks.check("each account's Remove data button is named by its account",
@@ -568,39 +582,42 @@ def main(bin_dir):
         # Its confirmation is described by what it asks.
         driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Remove data').click()")
         driver.wait_for("return [...document.querySelectorAll('[role=dialog]')].pop().querySelector('h2')?.textContent"
-                        " === 'Delete local data'", 10)
+                        " === 'Delete local data'")
         asks = driver.execute("const d = [...document.querySelectorAll('[role=dialog]')].pop();"
                               "return document.getElementById(d.getAttribute('aria-describedby'))?.textContent.trim() ?? null")
         dialogs = [n for n in reader.tree()["nodes"] if n["role"] == "dialog" and n["name"] == "Delete local data"]
         checks.check("a confirmation is described by what it asks", asks and dialogs
                      and dialogs[0]["description"] == asks, [asks, dialogs])
         driver.execute("[...document.querySelectorAll('[role=dialog]')].pop().querySelector('.dialog-actions .btn').click()")
-        driver.wait_for("return document.querySelectorAll('[role=dialog]').length === 1", 10)
+        driver.wait_for("return document.querySelectorAll('[role=dialog]').length === 1")
 
         # Settings, Logs: the log's text is a view named by its file.
         driver.execute(SETTINGS_TAB, "Logs")
-        waited(driver, "return !!document.querySelector('.log-view, .settings-page .empty')", 20)
+        waited(driver, "return !!document.querySelector('.log-view, .settings-page .empty')", PATIENCE_S)
         log = driver.execute("return document.querySelector('.log-view') ? 'text' : 'empty'")
         views = [n for n in reader.tree()["nodes"] if n["name"] in ("Daemon (zeld) log", "Desktop log")]
         checks.check("the log view is named by its file", log == "text" and views, [log, views])
 
         # Settings, General: the command-line tool's button is heard by the name it shows.
         driver.execute(SETTINGS_TAB, "General")
-        driver.wait_for("return !!document.querySelector('.settings-page button.btn')", 20)
+        driver.wait_for("return !!document.querySelector('.settings-page button.btn')")
         reader.tree()  # as a reader that opened the page at once
-        time.sleep(2)
         shown = driver.execute("return [...document.querySelectorAll('.settings-page button')].map((b) => b.textContent.trim())"
                                ".find((t) => t === 'install CLI' || t === 'repair CLI') ?? null")
-        heard_names = [n for n in named(reader.tree(), "push button") if n in ("install CLI", "repair CLI")]
+
+        def heard_cli():
+            return [n for n in named(reader.tree(), "push button") if n in ("install CLI", "repair CLI")]
+        # Once the reader's tree has caught up with the page.
+        heard_names = wait_until(lambda: (h := heard_cli()) == [shown] and h) or heard_cli()
         checks.check("the command-line tool's button is heard by the name it shows", shown and heard_names == [shown],
                      [shown, heard_names])
         driver.execute("document.querySelector('[role=dialog] [aria-label=\"Close settings\"]')?.click()")
-        driver.wait_for("return !document.querySelector('[role=dialog]')", 10)
+        driver.wait_for("return !document.querySelector('[role=dialog]')")
 
         # Rooms: the groups of the room list and the message box.
         driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').click()")
         driver.wait_for("return document.querySelector('textarea[aria-label=Message]')"
-                        " && document.querySelector('.group-toggle')", 30)
+                        " && document.querySelector('.group-toggle')")
         rooms_tree = reader.tree()
         groups = driver.execute("return [...document.querySelectorAll('.group-toggle')]"
                                 ".map((b) => b.textContent.replace(/[\\u25b8\\u25be]/g, '').trim())")
@@ -612,16 +629,25 @@ def main(bin_dir):
         box = [n for n in rooms_tree["nodes"] if n["name"] == "Message" and n["role"] in ("combo box", "entry")]
         checks.check("the message box says it takes several lines", box and "multi line" in box[0]["states"]
                      and "single line" not in box[0]["states"], box)
-        waited(driver, "return document.querySelectorAll('button.copy').length > 1", 20)
-        time.sleep(1)  # the conversation drawn
+        waited(driver, "return document.querySelectorAll('button.copy').length > 1", PATIENCE_S)
+        driver.wait_for(DRAWN_HERE)
         copies = driver.execute("return [...document.querySelectorAll('button.copy')].map((b) => b.getAttribute('aria-label'))")
-        heard_copies = [n for n in named(reader.tree(), "push button") if n.startswith("Copy message from ")]
+
+        def heard_copy_names():
+            return [n for n in named(reader.tree(), "push button") if n.startswith("Copy message from ")]
+        heard_copies = wait_until(lambda: sorted(h := heard_copy_names()) == sorted(copies) and h) or heard_copy_names()
         checks.check("each message's Copy has a name of its own", len(copies) > 1 and sorted(heard_copies) == sorted(copies)
                      and len(set(heard_copies)) == len(heard_copies), [copies, heard_copies])
-        time.sleep(2)  # the room's locality is known
         attach = driver.element("return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Attach files')")
-        described = driver.execute(DESCRIBED, attach)
-        attaches = [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Attach files"]
+        said = {}
+
+        def heard_attach():
+            # The description as the page now has it (it follows the room's locality, once known), and as heard.
+            said["described"] = driver.execute(DESCRIBED, attach)
+            return [n for n in reader.tree()["nodes"] if n["role"] == "push button" and n["name"] == "Attach files"]
+        attaches = wait_until(lambda: len(a := heard_attach()) == 1 and a[0]["description"] == (said["described"] or "")
+                              and said["described"] != "Checking who's in this room…" and a) or heard_attach()
+        described = said["described"]
         checks.check("Attach files is described as it now stands", len(attaches) == 1
                      and attaches[0]["description"] == (described or ""), [described, attaches])
 
@@ -632,13 +658,13 @@ def main(bin_dir):
 
         # The daemon going away: said, and the names that change with it read as they stand.
         driver.execute(SECTION, "Home")
-        waited(driver, "return !!document.querySelector('.agent-picker > button')", 20)
+        waited(driver, "return !!document.querySelector('.agent-picker > button')")
         reader.tree()  # as a reader that has met Home's buttons
         heard = len(reader.events())
         stand_in.stop()
         stopped_at = time.time()
-        said = reader.wait_event("Daemon offline.", heard, 30)
-        driver.wait_for("return document.querySelector('.agent-picker > button')?.textContent.includes('daemon offline')", 20)
+        said = reader.wait_event("Daemon offline.", heard)
+        driver.wait_for("return document.querySelector('.agent-picker > button')?.textContent.includes('daemon offline')")
         time.sleep(1)
         alone = [e for e in reader.events()[heard:] if e["text"].strip() == "Start daemon"]
         checks.check("Daemon offline. is said when the daemon goes away, and Start daemon is no news of its own",
