@@ -9,6 +9,7 @@ import { Markdown } from "../shared/markdown/Markdown";
 import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
 import { roomMessage } from "../../test/roomView";
+import { cpuMs } from "../../test/cpuClock";
 
 const msg = (i: number, over: Partial<RoomMessage> = {}) => roomMessage(i, over) as RoomMessage;
 const row = (m: RoomMessage) => render(<MessageRow m={m} self="me" nameOf={(id) => id} />);
@@ -25,10 +26,10 @@ describe("hostile markdown", () => {
       "`*_".repeat(2000) +
       "@[[".repeat(20000);
     const html = '<img src=x onerror="alert(1)"><script>alert(2)</script>[link](javascript:alert(3))';
-    const started = performance.now();
+    const started = cpuMs();
     const { container } = render(<Markdown text={`${nested}\n\n${html}\n${"- ".repeat(3000)}deep item`} />);
     // Quadratic reading of the bracket runs took tens of seconds here.
-    expect(performance.now() - started).toBeLessThan(5000);
+    expect(cpuMs() - started).toBeLessThan(5000);
     expect(container.querySelector("img, script")).toBeNull();
     expect(container.querySelector("a")).toBeNull();
     expect(container.textContent).toContain("<script>alert(2)</script>");

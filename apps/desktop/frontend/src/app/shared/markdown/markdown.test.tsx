@@ -15,6 +15,7 @@ import {
   tooManyStatements,
 } from "./renderers";
 import { MermaidDiagram } from "./diagrams";
+import { cpuMs } from "../../../test/cpuClock";
 
 afterEach(cleanup);
 
@@ -209,7 +210,7 @@ describe("links and raw HTML", () => {
   });
 });
 
-// Each hostile message renders within this bound (jsdom on a busy machine;
+// Each hostile message renders within this much computing (jsdom;
 // the parser gets at most LIMITS of work, the rest shows as plain text).
 const HOSTILE_BOUND_MS = 5_000;
 
@@ -235,9 +236,9 @@ describe("hostile messages", () => {
     ["300 paragraphs of unmatched closers", ("a* ".repeat(330) + "\n\n").repeat(300)],
   ];
   it.each(cases)("%s", (_name, text) => {
-    const started = performance.now();
+    const started = cpuMs();
     const root = md(text);
-    const took = performance.now() - started;
+    const took = cpuMs() - started;
     expect(took).toBeLessThan(HOSTILE_BOUND_MS);
     // Nothing is lost: what is not formatted shows as text, and what is past
     // the characters laid out is counted.
@@ -355,10 +356,10 @@ describe("diagram size", () => {
     "refuses a hostile %s",
     async (_name, source, want) => {
       expect(source.length).toBeLessThanOrEqual(MAX_DIAGRAM_SOURCE);
-      const started = performance.now();
+      const started = cpuMs();
       const result = await renderMermaid(source, false);
       expect(result && "error" in result ? result.error : "drawn").toContain(want);
-      expect(performance.now() - started).toBeLessThan(5_000);
+      expect(cpuMs() - started).toBeLessThan(5_000);
     },
     30_000,
   );
