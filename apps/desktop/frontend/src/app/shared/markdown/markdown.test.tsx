@@ -99,7 +99,7 @@ describe("the markdown renderer", () => {
     expect(root.querySelector(".md-code")!.getAttribute("dir")).toBe("ltr");
 
     // Inline and display formulas are typeset once the formula library has loaded.
-    await waitFor(() => expect(root.querySelector("span.formula .katex")).toBeTruthy(), { timeout: 10_000 });
+    await waitFor(() => expect(root.querySelector("span.formula .katex")).toBeTruthy());
     await waitFor(() => expect(root.querySelector("div.formula.display .katex-display")).toBeTruthy(), {
       timeout: 10_000,
     });
@@ -352,17 +352,13 @@ describe("diagram size", () => {
     ["journey, many tasks", lines("journey\nsection S", 300, (i) => `t${i}: 5: Me`), "300 shapes"],
     ["pie, many slices", lines("pie", 3_000, (i) => `"s${i}" : 1`), "3,001 statements"],
     ["class, a long source", lines("classDiagram", 4_000, (i) => `C : +f${i}`), "4,001 statements"],
-  ])(
-    "refuses a hostile %s",
-    async (_name, source, want) => {
-      expect(source.length).toBeLessThanOrEqual(MAX_DIAGRAM_SOURCE);
-      const started = cpuMs();
-      const result = await renderMermaid(source, false);
-      expect(result && "error" in result ? result.error : "drawn").toContain(want);
-      expect(cpuMs() - started).toBeLessThan(5_000);
-    },
-    30_000,
-  );
+  ])("refuses a hostile %s", async (_name, source, want) => {
+    expect(source.length).toBeLessThanOrEqual(MAX_DIAGRAM_SOURCE);
+    const started = cpuMs();
+    const result = await renderMermaid(source, false);
+    expect(result && "error" in result ? result.error : "drawn").toContain(want);
+    expect(cpuMs() - started).toBeLessThan(5_000);
+  });
   it("leaves an ordinary diagram of each kind to be drawn", async () => {
     const mermaid = await loadMermaid();
     for (const source of [
