@@ -334,7 +334,8 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 and bool(self.by_text(".inbox-detail button", "Allow once")), self.body()[:600])
         self.themed_shot("inbox-permission")
         self.audit("an Inbox permission ask")
-        allowed = self.click_text(".inbox-detail button", "Allow once")
+        # The theme switch and the audit above may move the pane, which makes its decisions wait again.
+        allowed = self.live(".inbox-detail", "Allow once") and self.click_text(".inbox-detail button", "Allow once")
         gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')")
         bodies = self.recorded("/v1/decideRuntimePermission")
         c.check("allowing a runtime permission once resolves the ask", gone, self.body()[:600])
