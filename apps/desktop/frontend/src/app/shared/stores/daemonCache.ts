@@ -57,6 +57,7 @@ import {
   keepHeadReadsGoing,
   queuedInputPatch,
   roomInputPatch,
+  roomInputsPatch,
   type QueuedRoomInput,
 } from "./roomMessages";
 import {
@@ -159,14 +160,8 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   const moves = (r: ChatRoom) => newest !== null && r.id === chat && (!r.last_message_at || r.last_message_at < newest);
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
-  let state = s;
-  const out: Partial<CacheState> = { rooms };
-  for (const message of messages) {
-    const patch = roomInputPatch(state, chat, { kind: "message", message });
-    Object.assign(out, patch);
-    state = { ...state, ...patch };
-  }
-  return { ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
+  const inputs = messages.map((message) => ({ kind: "message", message }) as const);
+  return { rooms, ...roomInputsPatch(s, chat, inputs), ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
 // A `room_message_mutation`: the window's share (roomWindow decides whether it
