@@ -4,11 +4,12 @@ import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom, isRoomInput } from "../shared/stores/roomMessages";
 import { emptyRoom, nextOlder, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
-import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, ONLY_LIVE, roomBacklogCut } from "./eventQueue";
+import { DRAW_SPACING, eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, ONLY_LIVE, roomBacklogCut } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
-// A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event.
-function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b) {
+// A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event and whose
+// drawing after an apply `drawMs`.
+function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b, drawMs = 0) {
   let clock = 0;
   let frame: (() => void) | null = null;
   const delays: number[] = [];
@@ -22,6 +23,10 @@ function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b
     schedule: (f, delay) => {
       frame = f;
       delays.push(delay);
+    },
+    drawn: (done) => {
+      clock += drawMs;
+      done();
     },
     overflow,
     now: () => clock,
@@ -72,6 +77,27 @@ describe("event queue", () => {
     q.wait(FLUSH_GAP_MS * 2);
     q.push("after a pause");
     expect(q.delays[2]).toBe(0);
+  });
+
+  it("leaves the page free most of the time while events keep coming, however long a room takes to draw", () => {
+    // Each apply draws the room again: 120 ms of drawing after 1 ms of applying.
+    const q = driven(0.01, (b) => b, 120);
+    const busy: [number, number][] = [];
+    let clock = 0;
+    for (let i = 0; i < 20; i++) {
+      q.push(i);
+      const delay = q.delays.at(-1)!;
+      clock += delay;
+      q.wait(delay);
+      const start = clock;
+      q.frame();
+      clock = start + 121;
+      busy.push([start, clock]);
+    }
+    expect(q.applied).toHaveLength(20);
+    const span = busy.at(-1)![1] - busy[0][0];
+    const drawing = busy.reduce((n, [a, b]) => n + b - a, 0);
+    expect(drawing / span).toBeLessThanOrEqual(1 / DRAW_SPACING + 0.05);
   });
 
   it("cuts back a backlog past its size or its age, handing over only what was not applied", () => {

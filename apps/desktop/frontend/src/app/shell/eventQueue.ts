@@ -2,11 +2,15 @@
 // frame, within a time budget, so a burst costs a few renders and the page
 // keeps answering clicks; what does not fit waits for a later frame. While
 // events keep coming, applies are spaced out: each one draws the open room
-// again, whatever the number of events it brings. A queue that falls too far
-// behind is cut back (see `overflow`) instead of replayed event by event.
+// again, whatever the number of events it brings, so the next waits
+// DRAW_SPACING times as long as the last took with the drawing it set off
+// (FLUSH_GAP_MS at least), and the page is free for input most of the time
+// however costly its room is to draw. A queue that falls too far behind is
+// cut back (see `overflow`) instead of replayed event by event.
 
 export const FRAME_BUDGET_MS = 8;
 export const FLUSH_GAP_MS = 100;
+export const DRAW_SPACING = 4;
 export const MAX_BACKLOG = 5000;
 export const MAX_LAG_MS = 2000;
 // Events applied per store update within a frame.
@@ -17,6 +21,8 @@ export interface BatcherOptions {
   apply: (events: unknown[]) => void;
   // Runs `flush` once, at the first frame after `delayMs`.
   schedule: (flush: () => void, delayMs: number) => void;
+  // Calls `done` once what an apply set off has been drawn: the page's next task.
+  drawn?: (done: () => void) => void;
   // Called with the whole backlog once it holds more than `maxBacklog` events
   // or its oldest waited longer than `maxLagMs`; returns what stays queued.
   overflow: (backlog: unknown[]) => unknown[];
@@ -38,6 +44,10 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   let head = 0; // queue[0..head) is applied
   let scheduled = false;
   let lastFlush = -Infinity;
+  // What the last flush took, its drawing with it.
+  let lastCost = 0;
+  let flushes = 0;
+  const drawn = opts.drawn ?? ((done: () => void) => setTimeout(done, 0));
 
   const cutBack = (at: number) => {
     const kept = opts.overflow(queue.slice(head));
@@ -59,6 +69,11 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
       opts.apply(chunk);
       if (now() - start >= budget) break;
     }
+    lastCost = now() - start;
+    const flushed = ++flushes;
+    drawn(() => {
+      if (flushed === flushes) lastCost = now() - start;
+    });
     if (head === queue.length) {
       queue = [];
       arrived = [];
@@ -76,7 +91,7 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   const wake = () => {
     if (scheduled) return;
     scheduled = true;
-    opts.schedule(flush, Math.max(0, lastFlush + gap - now()));
+    opts.schedule(flush, Math.max(0, lastFlush + Math.max(gap, DRAW_SPACING * lastCost) - now()));
   };
 
   return (event: unknown) => {
