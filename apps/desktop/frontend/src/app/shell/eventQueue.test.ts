@@ -24,19 +24,23 @@ function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b
       frame = f;
       delays.push(delay);
     },
-    drawn: (done) => {
-      clock += drawMs;
-      done();
-    },
+    // The drawing an apply set off comes after it, as the page's next task: at once unless it costs.
+    drawn: (done) => (drawMs ? drawings.push(done) : done()),
     overflow,
     now: () => clock,
   });
+  const drawings: (() => void)[] = [];
   return {
     push,
     applied,
     delays,
     perFrame,
     wait: (ms: number) => (clock += ms),
+    // Draws what the last apply changed.
+    draw() {
+      clock += drawMs;
+      for (const done of drawings.splice(0)) done();
+    },
     // Runs one frame; false when none was asked for.
     frame() {
       const f = frame;
@@ -80,24 +84,22 @@ describe("event queue", () => {
   });
 
   it("leaves the page free most of the time while events keep coming, however long a room takes to draw", () => {
-    // Each apply draws the room again: 120 ms of drawing after 1 ms of applying.
+    // Each apply draws the room again, 120 ms after 1 ms of applying; an event comes meanwhile.
     const q = driven(0.01, (b) => b, 120);
-    const busy: [number, number][] = [];
-    let clock = 0;
-    for (let i = 0; i < 20; i++) {
-      q.push(i);
+    q.push(0);
+    let busy = 0;
+    let span = 0;
+    for (let i = 1; i <= 20; i++) {
       const delay = q.delays.at(-1)!;
-      clock += delay;
       q.wait(delay);
-      const start = clock;
       q.frame();
-      clock = start + 121;
-      busy.push([start, clock]);
+      q.push(i);
+      q.draw();
+      busy += 121;
+      span += delay + 121;
     }
     expect(q.applied).toHaveLength(20);
-    const span = busy.at(-1)![1] - busy[0][0];
-    const drawing = busy.reduce((n, [a, b]) => n + b - a, 0);
-    expect(drawing / span).toBeLessThanOrEqual(1 / DRAW_SPACING + 0.05);
+    expect(busy / span).toBeLessThanOrEqual(1 / DRAW_SPACING + 0.05);
   });
 
   it("cuts back a backlog past its size or its age, handing over only what was not applied", () => {

@@ -44,9 +44,9 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   let head = 0; // queue[0..head) is applied
   let scheduled = false;
   let lastFlush = -Infinity;
-  // What the last flush took, its drawing with it.
+  // What the last flush took, its drawing with it; the next is scheduled once that is known.
   let lastCost = 0;
-  let flushes = 0;
+  let drawing = false;
   const drawn = opts.drawn ?? ((done: () => void) => setTimeout(done, 0));
 
   const cutBack = (at: number) => {
@@ -69,27 +69,25 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
       opts.apply(chunk);
       if (now() - start >= budget) break;
     }
-    lastCost = now() - start;
-    const flushed = ++flushes;
-    drawn(() => {
-      if (flushed === flushes) lastCost = now() - start;
-    });
     if (head === queue.length) {
       queue = [];
       arrived = [];
       head = 0;
-    } else {
-      if (head > 4096) {
-        queue = queue.slice(head);
-        arrived = arrived.slice(head);
-        head = 0;
-      }
-      wake();
+    } else if (head > 4096) {
+      queue = queue.slice(head);
+      arrived = arrived.slice(head);
+      head = 0;
     }
+    drawing = true;
+    drawn(() => {
+      drawing = false;
+      lastCost = now() - start;
+      if (head < queue.length) wake();
+    });
   };
 
   const wake = () => {
-    if (scheduled) return;
+    if (scheduled || drawing) return;
     scheduled = true;
     opts.schedule(flush, Math.max(0, lastFlush + Math.max(gap, DRAW_SPACING * lastCost) - now()));
   };
