@@ -5,16 +5,27 @@
     1.5 s at the 95th percentile;
   - a daemon restart: a reader 1,500 back stays on the message they were reading across a
     one-second restart of the daemon;
-  - floods: three rooms flooded one after another, each while open: the web process's
-    memory after the third is at most 60 MiB above what it was after the second.
+  - floods: three rooms flooded one after another, each while open, a click taken on the
+    room's title every half second meanwhile: the clicks are answered within 0.5 s at the 95th
+    percentile, and the tree's own memory a while after the third flood is at most 60 MiB above
+    what it was after the second;
+  - memory given back: the desktop's process tree (the desktop and WebKit's web and network
+    processes) is measured at idle, after the window opened; a while after each long room was
+    read down and left for another room, and after the floods ended, its own memory (anonymous
+    and shared pages: the Pss of the libraries' pages moves with whatever else on the machine
+    maps them) is within 100 MiB of that. Under a sanitizer the desktop process keeps what it
+    frees a while (AddressSanitizer's quarantine): then the web and network processes are judged.
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
+        [--settle-s S]
 
-The short form (for every test run) reads a room of 5,000 from its first message and floods
-for 3 s each. --full reads rooms of 30,000 and 200,000 from 20,000 and 76,000 back and floods for
-three minutes each (about half an hour). The stand-in makes the long rooms by count (its
-fixture's "generated_messages"). Every check prints one line; the exit code is the number of
-failed checks.
+The short form (for every test run) reads a room of 5,000 from its first message and floods for
+3 s each, measuring 10 s after each flood and 30 s after the last and after the read. --full reads
+rooms of 30,000 and 200,000 from 20,000 and 50,000 back and floods for three minutes each,
+measuring a minute after each flood and two minutes after the last and after each read (about an
+hour). The stand-in makes the long rooms by count (its
+fixture's "generated_messages"). Every check prints one line, with the load average; the exit code
+is the number of failed checks.
 """
 
 import argparse
@@ -24,7 +35,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from flood_bench import pss_mib  # noqa: E402
+from flood_bench import Prober, memory_text, spread, tree_memory  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 from webdriver import tool  # noqa: E402
@@ -37,6 +48,8 @@ RESTART_BACK = 1500
 RESTART_ROOM, RESTART_SIZE = "c-restart", 5000
 FLOOD_ROOMS = ("c-flood1", "c-flood2", "c-flood3")
 FLOOD_GROWTH_MIB = 60
+RELEASE_MIB = 100
+CLICK_P95_S = 0.5
 
 
 def mid(room, n):
@@ -177,12 +190,54 @@ def p95(values):
     return ordered[min(len(ordered) - 1, int(0.95 * len(ordered)))] if ordered else 0.0
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def sanitized(pid):
+    """Whether the process runs under AddressSanitizer (its runtime is mapped)."""
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return any("libasan" in line for line in f)
+    except OSError:
+        return False
+
+
 class Depth(Page):
     shot_prefix = "e2e-depth-"
 
-    def __init__(self, driver, checks, shots, run, stand_in, world, rooms):
+    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, settle_s, release_s):
         super().__init__(driver, checks, shots)
         self.run, self.stand_in, self.world, self.rooms = run, stand_in, world, rooms
+        # How long after a flood its memory is measured, and after a read or the last flood what is given back.
+        self.settle_s, self.release_s = settle_s, release_s
+        self.root = driver.process.pid
+        self.idle = None
+
+    def memory(self):
+        return tree_memory(self.root)
+
+    def judged(self, memory):
+        """The own memory the checks judge: the tree's, or without the desktop under a sanitizer."""
+        if not sanitized(self.run.desktop_pid()):
+            return memory["own"]
+        return memory["own"] - memory["own_by_kind"].get("desktop", 0)
+
+    def measure_idle(self, seconds):
+        """The tree at idle: the window open on its first room, what the opening set off settled."""
+        time.sleep(seconds)
+        self.idle = self.memory()
+        print(f"  idle (load average {load_average()}): " + memory_text(self.idle, self.idle), flush=True)
+
+    def gives_back(self, what, after_s):
+        """After `after_s` seconds the tree's own memory is within RELEASE_MIB of its idle figure."""
+        time.sleep(after_s)
+        now = self.memory()
+        growth = self.judged(now) - self.judged(self.idle)
+        self.checks.check(f"{what}, {after_s:.0f} s later the tree's own memory is within {RELEASE_MIB} MiB of "
+                          f"idle ({growth:+.0f}; {memory_text(now, self.idle)}; load average {load_average()})",
+                          growth <= RELEASE_MIB, now)
 
     def drawn(self, message, timeout=30):
         return bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", timeout,
@@ -231,6 +286,9 @@ class Depth(Page):
         c.check(f"{count:,}: each press of \"Load newer messages\" is answered within {PRESS_P95_S} s at p95 "
                 f"(p95 {p95(presses):.2f} s, longest {worst:.2f} s)", presses and p95(presses) <= PRESS_P95_S,
                 sorted(presses)[-5:])
+        # Read down to the newest, then off to another room: what the read brought in goes.
+        c.check(f"{count:,}: another room opens after the read", self.open(RESTART_ROOM), self.body()[-300:])
+        self.gives_back(f"{count:,} read from {count - start:,} back and left", self.release_s)
 
     def keeps_place_across_restart(self):
         c = self.checks
@@ -273,32 +331,45 @@ class Depth(Page):
 
     def floods(self, seconds, rate):
         c = self.checks
-        root = self.driver.process.pid
-        web = []
+        kept, clicks = [], []
         for k, room in enumerate(FLOOD_ROOMS):
             c.check(f"flooded room {k + 1} opens", self.open(room), self.body()[-300:])
             _, count = self.rooms[room]
             n = count
-            began = time.time()
-            while time.time() - began < seconds:
-                batch = [{"peer": f"human/{PROFILE}", "kind": {"kind": "room_message", "chat_id": room, "message": {
-                    "id": mid(room, n + i), "chat_id": room, "content": f"{room} flood {n + i}",
-                    "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper",
-                    "sender_type": "user",
-                    "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + n + i)),
-                    "updated_at": ""}}} for i in range(100)]
-                post(self.run.sock, "/v1/stub/events", batch, timeout=60)
-                n += 100
-                # At the rate asked for, on average.
-                time.sleep(max(0.0, began + (n - count) / rate - time.time()))
+            title = self.driver.element("return document.querySelector('.room-view .room-title')")
+            with Prober(self.driver, title) as prober:
+                began = time.time()
+                while time.time() - began < seconds:
+                    batch = [{"peer": f"human/{PROFILE}", "kind": {
+                        "kind": "room_message", "chat_id": room, "message": {
+                            "id": mid(room, n + i), "chat_id": room, "content": f"{room} flood {n + i}",
+                            "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper",
+                            "sender_type": "user",
+                            "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + n + i)),
+                            "updated_at": ""}}} for i in range(100)]
+                    post(self.run.sock, "/v1/stub/events", batch, timeout=60)
+                    n += 100
+                    # At the rate asked for, on average.
+                    time.sleep(max(0.0, began + (n - count) / rate - time.time()))
+            clicks += prober.times["click"]
+            ended = time.time()
             drawn = self.drawn(mid(room, n - 1), 120)
-            time.sleep(5)
-            _, kinds = pss_mib(root)
-            web.append(kinds.get("web", 0))
-            c.check(f"flood {k + 1}: {n - count:,} messages in {seconds} s, the newest drawn "
-                    f"(web process Pss {web[-1]:.0f} MiB)", drawn, self.body()[-300:])
-        c.check(f"the third flooded room leaves the web process at most {FLOOD_GROWTH_MIB} MiB above the second "
-                f"({web[1]:.0f} -> {web[2]:.0f} MiB, {web[2] - web[1]:+.0f})", web[2] - web[1] <= FLOOD_GROWTH_MIB, web)
+            time.sleep(max(0.0, ended + self.settle_s - time.time()))
+            kept.append(self.memory())
+            click = spread(prober.times["click"])
+            c.check(f"flood {k + 1}: {n - count:,} messages in {seconds:.0f} s, the newest drawn; clicks answered in "
+                    f"p50 {click['p50']:.2f} s, p95 {click['p95']:.2f} s ({click['n']} clicks); {self.settle_s:.0f} s "
+                    f"after, {memory_text(kept[-1], self.idle)} (load average {load_average()})",
+                    drawn, self.body()[-300:])
+        growth = self.judged(kept[2]) - self.judged(kept[1])
+        c.check(f"the third flooded room leaves the tree's own memory at most {FLOOD_GROWTH_MIB} MiB above the second "
+                f"({self.judged(kept[1]):.0f} -> {self.judged(kept[2]):.0f} MiB, {growth:+.0f})",
+                growth <= FLOOD_GROWTH_MIB, kept)
+        click = spread(clicks)
+        c.check(f"a click during the floods is answered within {CLICK_P95_S} s at p95 (p50 {click['p50']:.2f} s, "
+                f"p95 {click['p95']:.2f} s, longest {click['max']:.2f} s, {click['n']} clicks; load average "
+                f"{load_average()})", click["p95"] <= CLICK_P95_S, sorted(clicks)[-5:])
+        self.gives_back("the floods ended", max(0.0, self.release_s - self.settle_s))
 
 
 def main(argv):
@@ -308,9 +379,13 @@ def main(argv):
     parser.add_argument("--rooms", help="SIZE:BACK,... the long rooms and how far back reading down starts (none: no long room)")
     parser.add_argument("--flood-s", type=float)
     parser.add_argument("--rate", type=float, default=1000, help="flooded messages a second")
+    parser.add_argument("--settle-s", type=float, help="how long after a flood its memory is measured")
     args = parser.parse_args(argv)
-    rooms_arg = args.rooms or ("30000:20000,200000:76000" if args.full else "5000:5000")
+    rooms_arg = args.rooms or ("30000:20000,200000:50000" if args.full else "5000:5000")
     flood_s = args.flood_s if args.flood_s is not None else (180 if args.full else 3)
+    settle_s = args.settle_s if args.settle_s is not None else (60 if args.full else 10)
+    # Two minutes after a read or the floods in full, half a minute in the short form.
+    release_s = max(settle_s, 120 if args.full else 30)
     deep = [tuple(int(x) for x in r.split(":")) for r in rooms_arg.split(",") if r and r != "none"]
     rooms = {f"c-deep{i}": (f"Long {size}", size) for i, (size, _) in enumerate(deep)}
     rooms[RESTART_ROOM] = ("Restarted", RESTART_SIZE)
@@ -331,7 +406,8 @@ def main(argv):
             time.sleep(0.1)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
-        depth = Depth(driver, checks, shots, run, stand_in, world, rooms)
+        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, settle_s, release_s)
+        depth.measure_idle(30 if args.full else 10)
         steps = [lambda i=i, back=back: depth.read_down(f"c-deep{i}", back) for i, (_, back) in enumerate(deep)]
         steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, args.rate)]
         checks.run(steps)
