@@ -9,7 +9,12 @@ import { startLiveWiring } from "./liveWiring";
 
 // A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event and whose
 // drawing after an apply `drawMs`.
-function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b, drawMs = 0) {
+function driven(
+  costMs: number,
+  overflow: (b: unknown[]) => unknown[] = (b) => b,
+  drawMs = 0,
+  urgent?: (e: unknown) => boolean,
+) {
   let clock = 0;
   let frame: (() => void) | null = null;
   const delays: number[] = [];
@@ -26,6 +31,7 @@ function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b
     },
     // The drawing an apply set off comes after it, as the page's next task: at once unless it costs.
     drawn: (done) => (drawMs ? drawings.push(done) : done()),
+    urgent,
     overflow,
     now: () => clock,
   });
@@ -100,6 +106,29 @@ describe("event queue", () => {
     }
     expect(q.applied).toHaveLength(20);
     expect(busy / span).toBeLessThanOrEqual(1 / DRAW_SPACING + 0.05);
+  });
+
+  it("holds back no answer the user waits on, however long the room takes to draw", () => {
+    const q = driven(
+      0.01,
+      (b) => b,
+      120,
+      (e) => e === "answer",
+    );
+    for (let i = 0; i < 3; i++) {
+      q.push(i);
+      q.wait(q.delays.at(-1)!);
+      q.frame();
+      q.draw();
+    }
+    // A flood's next event waits for the drawing's spacing; the answer to a read only for the gap.
+    q.push("event");
+    expect(q.delays.at(-1)).toBeGreaterThan(2 * FLUSH_GAP_MS);
+    q.push("answer");
+    expect(q.delays.at(-1)).toBeLessThanOrEqual(FLUSH_GAP_MS);
+    q.wait(q.delays.at(-1)!);
+    q.frame();
+    expect(q.applied.slice(-2)).toEqual(["event", "answer"]);
   });
 
   it("cuts back a backlog past its size or its age, handing over only what was not applied", () => {
