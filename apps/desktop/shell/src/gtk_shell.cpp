@@ -287,44 +287,10 @@ GtkShell::~GtkShell() {
     if (window->error_page) g_object_unref(window->view); // held out of its window
     if (window->gtk) gtk_widget_destroy(window->gtk);
   }
-  if (web_context_) g_object_unref(web_context_);
 }
-
-namespace {
-
-// A web process gives back what it has freed (the garbage its script heap
-// collected, its allocators' free pages) only under memory pressure, which
-// WebKit has it feel past a third of the machine's memory (3 GB at most): a
-// page that had taken in a flood of events or read a long room kept hundreds
-// of MiB it no longer used, for good. A page that shows at most a few
-// thousand messages needs far less: past kPageConservative of
-// kPageMemoryMiB its process sheds its caches and trims its heap, past
-// kPageStrict it also collects and hands its free pages back, looking every
-// kPagePollS seconds. It is never killed for its size (kill threshold 0).
-constexpr unsigned kPageMemoryMiB = 512;
-constexpr double kPageConservative = 0.3;
-constexpr double kPageStrict = 0.4;
-constexpr double kPagePollS = 10;
-
-// The pages' context: the default one's (same website data) with those limits, which a
-// context takes only when it is made.
-WebKitWebContext* page_web_context() {
-  auto* pressure = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(pressure, kPageMemoryMiB);
-  webkit_memory_pressure_settings_set_conservative_threshold(pressure, kPageConservative);
-  webkit_memory_pressure_settings_set_strict_threshold(pressure, kPageStrict);
-  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
-  webkit_memory_pressure_settings_set_poll_interval(pressure, kPagePollS);
-  auto* context = WEBKIT_WEB_CONTEXT(
-      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
-  webkit_memory_pressure_settings_free(pressure);
-  return context;
-}
-
-} // namespace
 
 bool GtkShell::start() {
-  web_context_ = page_web_context();
+  web_context_ = webkit_web_context_get_default();
   auto* security = webkit_web_context_get_security_manager(web_context_);
   // Secure schemes give the pages and the frame Web Crypto.
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAssetScheme).c_str());
