@@ -3,7 +3,7 @@ how fast the page still answers, how soon it draws the last message, what memory
 what an open room costs while nothing happens, and whether every message sent can be reached.
 
     python3 tests/e2e/flood_bench.py BUILD_BIN_DIR [FLOOD_S] [STEADY_S] [IDLE_S] [SETTLE_S] [STALL_S] [WALK_S]
-        [--senders N] [--late-ms MS] [--hold-s S] [--floods N]
+        [--senders N] [--late-ms MS] [--hold-s S] [--floods N] [--composited]
 
 The stand-in serves a copy of tests/support/zeld-stub/world.json with two more rooms, whose
 head reads give their newest 100 messages and which keep what is pushed into them. The
@@ -20,7 +20,9 @@ to take a click (WebDriver's, on the room's title); their answer times give p50,
 the longest. After each: the time from the last push until the newest message is drawn,
 then SETTLE_S seconds later the answer times again and the tree's memory beside its idle
 figure (taken after the idle stage): its Pss, and its own memory (anonymous and shared pages:
-the Pss of the libraries' pages moves with whatever else on the machine maps them).
+the Pss of the libraries' pages moves with whatever else on the machine maps them). The page is
+painted as the desktop paints its users' windows, without compositing (WebDriver's own page is
+composited: --composited keeps it so).
 Then whether every message the stand-in accepted can be reached, as a user reaches it:
 from the newest, "Load older messages" until it is gone, each page's messages read from
 the list the room view draws (its items, read through the page's component tree: walking
@@ -264,6 +266,15 @@ def tree_memory(root):
         kinds[kind_of(pid)] = (pss + values["Pss"] / 1024, own + (values["Pss_Anon"] + values["Pss_Shmem"]) / 1024)
     return {"pss": sum(p for p, _ in kinds.values()), "own": sum(o for _, o in kinds.values()),
             "pss_by_kind": {k: p for k, (p, _) in kinds.items()}, "own_by_kind": {k: o for k, (_, o) in kinds.items()}}
+
+
+def paint_as_users(composited):
+    """Under WebDriver the shell leaves the page composited (some of the driver's screenshots need it),
+    where it paints its users' windows without: a composited page that scrolled through a long room or a
+    flood keeps tiles and layers that no user's window holds. The memory benches paint as users' windows
+    do unless told to keep the composited page."""
+    if not composited:
+        os.environ["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
 
 
 def memory_text(now, idle):
@@ -610,8 +621,10 @@ def watched_walk(witness, accepted, walk_s, where):
     return reach
 
 
-def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders, late_ms, hold_s, floods):
+def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders, late_ms, hold_s, floods,
+         composited):
     tool("WebKitWebDriver")
+    paint_as_users(composited)
     results = {}
     epoch = time.monotonic()
     with WindowRun(bin_dir, "zel-flood-") as run:
@@ -711,7 +724,8 @@ def flood_stages(results):
 def report(results):
     with open("/proc/loadavg") as f:
         load = " ".join(f.read().split()[:3])
-    lines = [f"a flood of live messages into the open room (load average {load})"]
+    painted = "composited" if os.environ.get("WEBKIT_DISABLE_COMPOSITING_MODE") != "1" else "painted as users' windows"
+    lines = [f"a flood of live messages into the open room (load average {load}; the page {painted})"]
     if "idle" in results:
         idle = results["idle"]
         parts = ", ".join(f"{k} {v:.2f}%" for k, v in sorted(idle.items()))
@@ -784,11 +798,12 @@ def arguments(argv):
     parser.add_argument("--late-ms", type=int, default=8, help="how far before its sending a message may be stamped")
     parser.add_argument("--hold-s", type=float, default=None, help="how long the page is held in the stall")
     parser.add_argument("--floods", type=int, default=1, help="flood stages one after another, each settled")
+    parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
     a = parser.parse_args(argv)
     if a.senders < 1 or a.late_ms < 0 or (a.hold_s is not None and a.hold_s < 0) or a.floods < 1:
         parser.error("--senders and --floods must be at least 1, --late-ms and --hold-s not negative")
     return (os.path.abspath(a.bin_dir), a.flood_s, a.steady_s, a.idle_s, a.settle_s, a.stall_s, a.walk_s,
-            a.senders, a.late_ms, a.hold_s, a.floods)
+            a.senders, a.late_ms, a.hold_s, a.floods, a.composited)
 
 
 if __name__ == "__main__":

@@ -15,9 +15,11 @@
     and shared pages: the Pss of the libraries' pages moves with whatever else on the machine
     maps them) is within 100 MiB of that. Under a sanitizer the desktop process keeps what it
     frees a while (AddressSanitizer's quarantine): then the web and network processes are judged.
+    The page is painted as the desktop paints its users' windows, without compositing
+    (--composited keeps WebDriver's composited page).
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
-        [--settle-s S]
+        [--settle-s S] [--composited]
 
 The short form (for every test run) reads a room of 5,000 from its first message and floods for
 3 s each, measuring 10 s after each flood and 30 s after the last and after the read. --full reads
@@ -35,7 +37,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from flood_bench import Prober, memory_text, spread, tree_memory  # noqa: E402
+from flood_bench import Prober, memory_text, paint_as_users, spread, tree_memory  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 from webdriver import tool  # noqa: E402
@@ -380,7 +382,9 @@ def main(argv):
     parser.add_argument("--flood-s", type=float)
     parser.add_argument("--rate", type=float, default=1000, help="flooded messages a second")
     parser.add_argument("--settle-s", type=float, help="how long after a flood its memory is measured")
+    parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
     args = parser.parse_args(argv)
+    paint_as_users(args.composited)
     rooms_arg = args.rooms or ("30000:20000,200000:50000" if args.full else "5000:5000")
     flood_s = args.flood_s if args.flood_s is not None else (180 if args.full else 3)
     settle_s = args.settle_s if args.settle_s is not None else (60 if args.full else 10)
