@@ -3,7 +3,7 @@ how fast the page still answers, how soon it draws the last message, what memory
 what an open room costs while nothing happens, and whether every message sent can be reached.
 
     python3 tests/e2e/flood_bench.py BUILD_BIN_DIR [FLOOD_S] [STEADY_S] [IDLE_S] [SETTLE_S] [STALL_S] [WALK_S]
-        [--senders N] [--late-ms MS] [--hold-s S]
+        [--senders N] [--late-ms MS] [--hold-s S] [--floods N] [--composited]
 
 The stand-in serves a copy of tests/support/zeld-stub/world.json with two more rooms, whose
 head reads give their newest 100 messages and which keep what is pushed into them. The
@@ -13,12 +13,16 @@ first is opened; then
   - flood: room messages pushed as fast as the stand-in takes them for FLOOD_S seconds by
     N senders at once (3 unless told), each message stamped up to MS milliseconds (8 unless
     told) before it is sent, so the room gets them a little out of time order, as from
-    several agents;
+    several agents; with --floods N, N such floods one after another, each settled;
   - steady: 500 messages a second for STEADY_S seconds from one sender.
 During each the page is asked every quarter second, by turns, to run a trivial script and
 to take a click (WebDriver's, on the room's title); their answer times give p50, p95 and
 the longest. After each: the time from the last push until the newest message is drawn,
-then SETTLE_S seconds later the answer times again and the tree's Pss against its start.
+then SETTLE_S seconds later the answer times again and the tree's memory beside its idle
+figure (taken after the idle stage): its Pss, and its own memory (anonymous and shared pages:
+the Pss of the libraries' pages moves with whatever else on the machine maps them). The page is
+painted as the desktop paints its users' windows, without compositing (WebDriver's own page is
+composited: --composited keeps it so).
 Then whether every message the stand-in accepted can be reached, as a user reaches it:
 from the newest, "Load older messages" until it is gone, each page's messages read from
 the list the room view draws (its items, read through the page's component tree: walking
@@ -36,7 +40,10 @@ each stage and walk, the stall's from when the hold ends.
 A stage of 0 seconds is left out. The defaults (60 300 20 30 4 300) take about twenty minutes.
 The exit code is 1 when any accepted message could not be reached, a list was out of order, the
 page's longest task passed TASK_LIMIT_S, or the page stopped answering: then the bench says while
-doing what, whether the window's web process ended and what the desktop's log says of it.
+doing what, whether the window's web process ended and what the desktop's log says of it. It is 1
+too when a flood passed a bound of CLICK_P95_S, RELEASE_MIB or LEVEL_MIB (below), each judged only
+where the run is long enough to show it: three 5-minute floods, each settled two minutes, are
+    python3 tests/e2e/flood_bench.py build/bench/bin 300 0 20 120 0 600 --floods 3
 """
 
 import argparse
@@ -65,8 +72,16 @@ PROFILE = "work"
 STEADY_RATE = 500
 PROBE_EVERY = 0.25
 GOALS = {"flood answer p95 s": 0.5, "flood answer max s": 2.0, "drawn after end s": 10.0,
-         "settled answer s": 0.2, "settled Pss growth MiB": 200, "steady click s": 0.3, "idle CPU %": 1.0,
-         "longest task s": 0.5}
+         "settled answer s": 0.2, "steady click s": 0.3, "idle CPU %": 1.0, "longest task s": 0.5}
+# Bounds the bench fails on. A click during a full-rate flood is answered within CLICK_P95_S at the 95th
+# percentile (judged once a flood took MIN_CLICKS clicks: the p95 of a few is only the slowest one). Once
+# RELEASE_S have passed after a flood, the tree's own memory is within RELEASE_MIB of its idle figure,
+# and each flood after the second leaves it at most LEVEL_MIB above the flood before (it levels).
+CLICK_P95_S = 0.5
+MIN_CLICKS = 20
+RELEASE_S = 60
+RELEASE_MIB = 100
+LEVEL_MIB = 60
 
 
 SEEDS = 200
@@ -240,12 +255,33 @@ def kind_of(pid):
     return {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}.get(name_of(pid), "desktop")
 
 
-def pss_mib(root):
-    """The tree's Pss in MiB, and by kind of process."""
+def tree_memory(root):
+    """The tree's memory in MiB, in all and by kind of process: its Pss, and its own memory (anonymous
+    and shared pages). The Pss of the libraries' pages moves with whatever else on the machine maps
+    them (other desktops, other web processes); the own memory moves only with what the tree holds."""
     kinds = {}
     for pid in tree(root):
-        kinds[kind_of(pid)] = kinds.get(kind_of(pid), 0) + rollup(pid)["Pss"] / 1024
-    return sum(kinds.values()), kinds
+        values = rollup(pid)
+        pss, own = kinds.get(kind_of(pid), (0.0, 0.0))
+        kinds[kind_of(pid)] = (pss + values["Pss"] / 1024, own + (values["Pss_Anon"] + values["Pss_Shmem"]) / 1024)
+    return {"pss": sum(p for p, _ in kinds.values()), "own": sum(o for _, o in kinds.values()),
+            "pss_by_kind": {k: p for k, (p, _) in kinds.items()}, "own_by_kind": {k: o for k, (_, o) in kinds.items()}}
+
+
+def paint_as_users(composited):
+    """Under WebDriver the shell leaves the page composited (some of the driver's screenshots need it),
+    where it paints its users' windows without: a composited page that scrolled through a long room or a
+    flood keeps tiles and layers that no user's window holds. The memory benches paint as users' windows
+    do unless told to keep the composited page."""
+    if not composited:
+        os.environ["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
+
+
+def memory_text(now, idle):
+    """The tree's memory beside the idle figure: Pss and own memory (MiB), each with its growth."""
+    return (f"the tree's Pss {now['pss']:.0f} MiB ({now['pss'] - idle['pss']:+.0f} on idle {idle['pss']:.0f}), "
+            f"its own memory {now['own']:.0f} MiB ({now['own'] - idle['own']:+.0f} on idle {idle['own']:.0f}; "
+            + ", ".join(f"{k} {v:.0f}" for k, v in sorted(now["own_by_kind"].items())) + ")")
 
 
 def cpu_seconds(pids):
@@ -401,7 +437,7 @@ def outbox_gaps(run):
 
 def stage(driver, root, sock, plan, settle, epoch, accepted):
     target = driver.element("return document.querySelector('.room-view .room-title')")
-    start_pss, start_kinds = pss_mib(root)
+    start = tree_memory(root)
     watch_tasks(driver, plan.stage)
     with Prober(driver, target) as during:
         pushed = flood(sock, plan, epoch)
@@ -414,15 +450,15 @@ def stage(driver, root, sock, plan, settle, epoch, accepted):
     for _ in range(8):
         after.once("script")
         after.once("click")
-    settled_pss, settled_kinds = pss_mib(root)
+    settled = tree_memory(root)
     seconds = plan.seconds
     return {"longest_task_s": longest_task(driver, plan.stage),
             "sent": len(pushed), "seconds": seconds, "rate": len(pushed) / seconds, "senders": plan.senders,
             "late_ms": plan.late_ms,
             "script": spread(during.times["script"]), "click": spread(during.times["click"]),
             "drawn_after_end_s": drawn, "settled_script": spread(after.times["script"]),
-            "settled_click": spread(after.times["click"]), "pss_start_mib": start_pss, "pss_settled_mib": settled_pss,
-            "pss_growth_by_kind_mib": {k: settled_kinds.get(k, 0) - start_kinds.get(k, 0) for k in settled_kinds}}
+            "settled_click": spread(after.times["click"]), "settle_s": settle, "memory_start": start,
+            "memory_settled": settled}
 
 
 # The room is picked (again) until it is the one shown with its newest seed message.
@@ -585,8 +621,10 @@ def watched_walk(witness, accepted, walk_s, where):
     return reach
 
 
-def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders, late_ms, hold_s):
+def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders, late_ms, hold_s, floods,
+         composited):
     tool("WebKitWebDriver")
+    paint_as_users(composited)
     results = {}
     epoch = time.monotonic()
     with WindowRun(bin_dir, "zel-flood-") as run:
@@ -605,17 +643,22 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders,
             if idle_s:
                 time.sleep(min(5, idle_s))  # what the opening set off settles first
                 results["idle"] = idle_cpu(root, idle_s)
+            results["idle_memory"] = tree_memory(root)
             # Each stage's messages are stamped by the time they are sent: later than any of the stage before.
-            if flood_s:
+            for k in range(floods if flood_s else 0):
                 doing = "the flood stage"
-                results["flood"] = stage(driver, root, run.sock, Plan("flood", ROOM, flood_s, 0, senders, late_ms),
-                                         settle_s, epoch, accepted)
-                results["flood"]["outbox_gaps"] = outbox_gaps(run)
+                gaps = outbox_gaps(run)
+                name = "flood" + ("" if k == 0 else chr(ord("A") + k))
+                results.setdefault("flood", []).append(
+                    stage(driver, root, run.sock, Plan(name, ROOM, flood_s, 0, senders, late_ms), settle_s, epoch,
+                          accepted))
+                results["flood"][-1]["outbox_gaps"] = outbox_gaps(run) - gaps
             if steady_s:
                 doing = "the steady stage"
+                gaps = outbox_gaps(run)
                 results["steady"] = stage(driver, root, run.sock, Plan("steady", ROOM, steady_s, STEADY_RATE),
                                           settle_s, epoch, accepted)
-                results["steady"]["outbox_gaps"] = outbox_gaps(run) - results.get("flood", {}).get("outbox_gaps", 0)
+                results["steady"]["outbox_gaps"] = outbox_gaps(run) - gaps
             if flood_s or steady_s:
                 results["reach"] = watched_walk(witness, sorted(accepted), walk_s, "the flood room")
             if stall_s:
@@ -636,31 +679,64 @@ def main(bin_dir, flood_s, steady_s, idle_s, settle_s, stall_s, walk_s, senders,
               if (r.get("longest_task_s") or 0) > TASK_LIMIT_S]
     if frozen:
         print(f"FAIL the page froze past {TASK_LIMIT_S:.0f} s: " + ", ".join(frozen), flush=True)
-    return 1 if frozen or any(r["missing"] or r["disordered_lists"] for r in walks) else 0
+    over = over_bounds(results)
+    for line in over:
+        print(f"FAIL {line}", flush=True)
+    return 1 if frozen or over or any(r["missing"] or r["disordered_lists"] for r in walks) else 0
+
+
+def over_bounds(results):
+    """What of the floods passed the bounds the bench fails on, each said in a line."""
+    out = []
+    idle = results.get("idle_memory")
+    floods = results.get("flood", [])
+    for k, r in enumerate(floods):
+        clicks = r["click"]
+        if clicks["n"] >= MIN_CLICKS and clicks["p95"] > CLICK_P95_S:
+            out.append(f"flood {k + 1}: a click answered in {clicks['p95']:.2f} s at p95 (bound {CLICK_P95_S} s)")
+        if r["settle_s"] < RELEASE_S or not idle:
+            continue
+        own = r["memory_settled"]["own"]
+        if own - idle["own"] > RELEASE_MIB:
+            out.append(f"flood {k + 1}: {r['settle_s']:.0f} s after, the tree's own memory {own:.0f} MiB is "
+                       f"{own - idle['own']:+.0f} on idle (bound +{RELEASE_MIB})")
+        if k >= 2 and own - floods[k - 1]["memory_settled"]["own"] > LEVEL_MIB:
+            out.append(f"flood {k + 1} leaves the tree's own memory {own - floods[k - 1]['memory_settled']['own']:+.0f}"
+                       f" MiB above the flood before (bound +{LEVEL_MIB})")
+    return out
 
 
 def stages(results):
     """(name, result) of each stage and walk that ran."""
     stall = results.get("stall", {})
-    named = (("flood", results.get("flood")), ("steady", results.get("steady")),
-             ("the flood room's walk", results.get("reach")), ("stall", stall or None),
-             ("the stall room's walk", stall.get("reach")))
+    named = flood_stages(results) + [("the flood room's walk", results.get("reach")), ("stall", stall or None),
+                                     ("the stall room's walk", stall.get("reach"))]
     return [(name, r) for name, r in named if r]
+
+
+def flood_stages(results):
+    """(name, result) of each flood and of the steady stage that ran."""
+    floods = results.get("flood", [])
+    named = [(f"flood {k + 1}" if len(floods) > 1 else "flood", r) for k, r in enumerate(floods)]
+    return named + ([("steady", results["steady"])] if "steady" in results else [])
 
 
 def report(results):
     with open("/proc/loadavg") as f:
         load = " ".join(f.read().split()[:3])
-    lines = [f"a flood of live messages into the open room (load average {load})"]
+    painted = "composited" if os.environ.get("WEBKIT_DISABLE_COMPOSITING_MODE") != "1" else "painted as users' windows"
+    lines = [f"a flood of live messages into the open room (load average {load}; the page {painted})"]
     if "idle" in results:
         idle = results["idle"]
         parts = ", ".join(f"{k} {v:.2f}%" for k, v in sorted(idle.items()))
         lines.append(f"  idle open room: {sum(idle.values()):.2f}% of a core ({parts}) (goal < {GOALS['idle CPU %']}%)")
-    for name in ("flood", "steady"):
-        if name not in results:
-            continue
-        r = results[name]
+    idle_memory = results.get("idle_memory")
+    if idle_memory:
+        lines.append(f"  idle: the tree's Pss {idle_memory['pss']:.0f} MiB, its own memory {idle_memory['own']:.0f} "
+                     "MiB (" + ", ".join(f"{k} {v:.0f}" for k, v in sorted(idle_memory["own_by_kind"].items())) + ")")
+    for name, r in flood_stages(results):
         s, c, ss, sc = r["script"], r["click"], r["settled_script"], r["settled_click"]
+        growth = r["memory_settled"]["own"] - r["memory_start"]["own"]
         drawn = "never" if r["drawn_after_end_s"] is None else f"{r['drawn_after_end_s']:.2f} s"
         lines += [
             f"  {name}: {r['sent']} messages in {r['seconds']} s ({r['rate']:.0f}/s) from {r['senders']} senders, "
@@ -668,13 +744,14 @@ def report(results):
             f"    trivial script answered in p50 {s['p50']:.3f} s, p95 {s['p95']:.3f} s, max {s['max']:.3f} s "
             f"({s['n']} asked; goal p95 <= {GOALS['flood answer p95 s']} s, max <= {GOALS['flood answer max s']} s)",
             f"    click answered in p50 {c['p50']:.3f} s, p95 {c['p95']:.3f} s, max {c['max']:.3f} s ({c['n']} clicks"
-            + (f"; goal <= {GOALS['steady click s']} s)" if name == "steady" else ")"),
+            + (f"; goal <= {GOALS['steady click s']} s)" if name == "steady" else f"; bound p95 <= {CLICK_P95_S} s)"),
             f"    last message drawn {drawn} after the last push (goal <= {GOALS['drawn after end s']} s); "
             f"the shell's outbox passed its bound {r.get('outbox_gaps', 0)} times; {task_text(r)}",
-            f"    settled: script max {ss['max']:.3f} s, click max {sc['max']:.3f} s (goal <= "
-            f"{GOALS['settled answer s']} s); Pss {r['pss_start_mib']:.0f} MiB before, {r['pss_settled_mib']:.0f} MiB "
-            f"after ({r['pss_settled_mib'] - r['pss_start_mib']:+.0f}; goal <= +{GOALS['settled Pss growth MiB']}; "
-            + ", ".join(f"{k} {v:+.0f}" for k, v in sorted(r["pss_growth_by_kind_mib"].items())) + ")",
+            f"    settled ({r['settle_s']:.0f} s after): script max {ss['max']:.3f} s, click max {sc['max']:.3f} s "
+            f"(goal <= {GOALS['settled answer s']} s); "
+            + (memory_text(r["memory_settled"], idle_memory) if idle_memory else "")
+            + f"; {growth:+.0f} MiB of own memory over the stage (bound +{RELEASE_MIB} on idle from {RELEASE_S} s "
+            f"after a flood, +{LEVEL_MIB} on the flood before from the third)",
         ]
     if "reach" in results:
         lines.append("  reached afterwards in the flood room: " + reach_text(results["reach"]))
@@ -720,11 +797,13 @@ def arguments(argv):
     parser.add_argument("--senders", type=int, default=3, help="senders at once in the flood and the stall")
     parser.add_argument("--late-ms", type=int, default=8, help="how far before its sending a message may be stamped")
     parser.add_argument("--hold-s", type=float, default=None, help="how long the page is held in the stall")
+    parser.add_argument("--floods", type=int, default=1, help="flood stages one after another, each settled")
+    parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
     a = parser.parse_args(argv)
-    if a.senders < 1 or a.late_ms < 0 or (a.hold_s is not None and a.hold_s < 0):
-        parser.error("--senders must be at least 1, --late-ms and --hold-s not negative")
+    if a.senders < 1 or a.late_ms < 0 or (a.hold_s is not None and a.hold_s < 0) or a.floods < 1:
+        parser.error("--senders and --floods must be at least 1, --late-ms and --hold-s not negative")
     return (os.path.abspath(a.bin_dir), a.flood_s, a.steady_s, a.idle_s, a.settle_s, a.stall_s, a.walk_s,
-            a.senders, a.late_ms, a.hold_s)
+            a.senders, a.late_ms, a.hold_s, a.floods, a.composited)
 
 
 if __name__ == "__main__":

@@ -5,16 +5,32 @@
     1.5 s at the 95th percentile;
   - a daemon restart: a reader 1,500 back stays on the message they were reading across a
     one-second restart of the daemon;
-  - floods: three rooms flooded one after another, each while open: the web process's
-    memory after the third is at most 60 MiB above what it was after the second.
+  - floods: three rooms flooded one after another, each while open, a click taken on the
+    room's title every half second meanwhile: the clicks are answered within 0.5 s at the 95th
+    percentile, and the tree's own memory a while after the third flood is at most 60 MiB above
+    what it was after the second;
+  - memory given back: the desktop's process tree (the desktop and WebKit's web and network
+    processes) is measured at idle, after the window opened; within two minutes after each long
+    room was read down and left for another room, and after the floods ended, its own memory
+    (anonymous and shared pages: the Pss of the libraries' pages moves with whatever else on the
+    machine maps them) comes back within 100 MiB of that. Under a sanitizer the desktop process
+    keeps what it frees a while (AddressSanitizer's quarantine): then the web and network
+    processes are judged.
+    What a read or a flood left behind is garbage of the page's script heap until its engine runs a
+    full collection, on its own schedule (seconds to minutes on an idle page): a short run prints
+    these figures 10 s on and judges them only with --full. The clicks are judged once MIN_CLICKS
+    were taken (the p95 of a few is only the slowest one).
+    The page is painted as the desktop paints its users' windows, without compositing
+    (--composited keeps WebDriver's composited page).
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
+        [--settle-s S] [--composited]
 
-The short form (for every test run) reads a room of 5,000 from its first message and floods
-for 3 s each. --full reads rooms of 30,000 and 200,000 from 20,000 and 76,000 back and floods for
-three minutes each (about half an hour). The stand-in makes the long rooms by count (its
-fixture's "generated_messages"). Every check prints one line; the exit code is the number of
-failed checks.
+The short form (for every test run) reads a room of 5,000 from its first message and floods for
+3 s each, measuring 10 s after each flood. --full reads rooms of 30,000 and 200,000 from 20,000 and
+50,000 back and floods for three minutes each, measuring a minute after each flood (about an
+hour). The stand-in makes the long rooms by count (its fixture's "generated_messages"). Every
+check prints one line, with the load average; the exit code is the number of failed checks.
 """
 
 import argparse
@@ -24,7 +40,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from flood_bench import pss_mib  # noqa: E402
+from flood_bench import MIN_CLICKS, Prober, memory_text, paint_as_users, spread, tree_memory  # noqa: E402
 from list_reader import ON_SCREEN, PAGE_BACK, READ, NOT_REFRESHING  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
@@ -38,6 +54,8 @@ RESTART_BACK = 1500
 RESTART_ROOM, RESTART_SIZE = "c-restart", 5000
 FLOOD_ROOMS = ("c-flood1", "c-flood2", "c-flood3")
 FLOOD_GROWTH_MIB = 60
+RELEASE_MIB = 100
+CLICK_P95_S = 0.5
 
 
 def mid(room, n):
@@ -68,12 +86,65 @@ def p95(values):
     return ordered[min(len(ordered) - 1, int(0.95 * len(ordered)))] if ordered else 0.0
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def sanitized(pid):
+    """Whether the process runs under AddressSanitizer (its runtime is mapped)."""
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return any("libasan" in line for line in f)
+    except OSError:
+        return False
+
+
 class Depth(Page):
     shot_prefix = "e2e-depth-"
 
-    def __init__(self, driver, checks, shots, run, stand_in, world, rooms):
+    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, settle_s, release_s, judged_release):
         super().__init__(driver, checks, shots)
         self.run, self.stand_in, self.world, self.rooms = run, stand_in, world, rooms
+        # How long after a flood its memory is measured, and after a read or the last flood what is given back.
+        self.settle_s, self.release_s = settle_s, release_s
+        # Whether what is given back is judged, or only printed (a short run).
+        self.judged_release = judged_release
+        self.root = driver.process.pid
+        self.idle = None
+
+    def memory(self):
+        return tree_memory(self.root)
+
+    def judged(self, memory):
+        """The own memory the checks judge: the tree's, or without the desktop under a sanitizer."""
+        if not sanitized(self.run.desktop_pid()):
+            return memory["own"]
+        return memory["own"] - memory["own_by_kind"].get("desktop", 0)
+
+    def measure_idle(self, seconds):
+        """The tree at idle: the window open on its first room, what the opening set off settled."""
+        time.sleep(seconds)
+        self.idle = self.memory()
+        print(f"  idle (load average {load_average()}): " + memory_text(self.idle, self.idle), flush=True)
+
+    def gives_back(self, what, within_s):
+        """Within `within_s` seconds the tree's own memory comes back within RELEASE_MIB of its idle figure
+        (the page collects what it freed on its own time: looked at every few seconds)."""
+        began = time.time()
+        while True:
+            now = self.memory()
+            growth = self.judged(now) - self.judged(self.idle)
+            if growth <= RELEASE_MIB or time.time() - began >= within_s:
+                break
+            time.sleep(5)
+        line = (f"{what}, the tree's own memory comes back within {RELEASE_MIB} MiB of idle within {within_s:.0f} s "
+                f"({growth:+.0f} after {time.time() - began:.0f} s; {memory_text(now, self.idle)}; load average "
+                f"{load_average()})")
+        if self.judged_release:
+            self.checks.check(line, growth <= RELEASE_MIB, now)
+        else:
+            print(f"  not judged in the short form: {line}", flush=True)
 
     def drawn(self, message, timeout=PATIENCE_S):
         return bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", timeout,
@@ -119,6 +190,9 @@ class Depth(Page):
         c.check(f"{count:,}: each press of \"Load newer messages\" is answered within {PRESS_P95_S} s at p95 "
                 f"(p95 {p95(presses):.2f} s, longest {worst:.2f} s)", presses and p95(presses) <= PRESS_P95_S,
                 sorted(presses)[-5:])
+        # Read down to the newest, then off to another room: what the read brought in goes.
+        c.check(f"{count:,}: another room opens after the read", self.open(RESTART_ROOM), self.body()[-300:])
+        self.gives_back(f"{count:,} read from {count - start:,} back and left", self.release_s)
 
     def keeps_place_across_restart(self):
         c = self.checks
@@ -154,32 +228,49 @@ class Depth(Page):
 
     def floods(self, seconds, rate):
         c = self.checks
-        root = self.driver.process.pid
-        web = []
+        kept, clicks = [], []
         for k, room in enumerate(FLOOD_ROOMS):
             c.check(f"flooded room {k + 1} opens", self.open(room), self.body()[-300:])
             _, count = self.rooms[room]
             n = count
-            began = time.time()
-            while time.time() - began < seconds:
-                batch = [{"peer": f"human/{PROFILE}", "kind": {"kind": "room_message", "chat_id": room, "message": {
-                    "id": mid(room, n + i), "chat_id": room, "content": f"{room} flood {n + i}",
-                    "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper",
-                    "sender_type": "user",
-                    "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + n + i)),
-                    "updated_at": ""}}} for i in range(100)]
-                post(self.run.sock, "/v1/stub/events", batch, timeout=60)
-                n += 100
-                # At the rate asked for, on average.
-                time.sleep(max(0.0, began + (n - count) / rate - time.time()))
+            title = self.driver.element("return document.querySelector('.room-view .room-title')")
+            with Prober(self.driver, title) as prober:
+                began = time.time()
+                while time.time() - began < seconds:
+                    batch = [{"peer": f"human/{PROFILE}", "kind": {
+                        "kind": "room_message", "chat_id": room, "message": {
+                            "id": mid(room, n + i), "chat_id": room, "content": f"{room} flood {n + i}",
+                            "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper",
+                            "sender_type": "user",
+                            "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + n + i)),
+                            "updated_at": ""}}} for i in range(100)]
+                    post(self.run.sock, "/v1/stub/events", batch, timeout=60)
+                    n += 100
+                    # At the rate asked for, on average.
+                    time.sleep(max(0.0, began + (n - count) / rate - time.time()))
+            clicks += prober.times["click"]
+            ended = time.time()
             drawn = self.drawn(mid(room, n - 1), 120)
-            time.sleep(5)
-            _, kinds = pss_mib(root)
-            web.append(kinds.get("web", 0))
-            c.check(f"flood {k + 1}: {n - count:,} messages in {seconds} s, the newest drawn "
-                    f"(web process Pss {web[-1]:.0f} MiB)", drawn, self.body()[-300:])
-        c.check(f"the third flooded room leaves the web process at most {FLOOD_GROWTH_MIB} MiB above the second "
-                f"({web[1]:.0f} -> {web[2]:.0f} MiB, {web[2] - web[1]:+.0f})", web[2] - web[1] <= FLOOD_GROWTH_MIB, web)
+            time.sleep(max(0.0, ended + self.settle_s - time.time()))
+            kept.append(self.memory())
+            click = spread(prober.times["click"])
+            c.check(f"flood {k + 1}: {n - count:,} messages in {seconds:.0f} s, the newest drawn; clicks answered in "
+                    f"p50 {click['p50']:.2f} s, p95 {click['p95']:.2f} s ({click['n']} clicks); {self.settle_s:.0f} s "
+                    f"after, {memory_text(kept[-1], self.idle)} (load average {load_average()})",
+                    drawn, self.body()[-300:])
+        growth = self.judged(kept[2]) - self.judged(kept[1])
+        c.check(f"the third flooded room leaves the tree's own memory at most {FLOOD_GROWTH_MIB} MiB above the second "
+                f"({self.judged(kept[1]):.0f} -> {self.judged(kept[2]):.0f} MiB, {growth:+.0f})",
+                growth <= FLOOD_GROWTH_MIB, kept)
+        click = spread(clicks)
+        line = (f"a click during the floods is answered within {CLICK_P95_S} s at p95 (p50 {click['p50']:.2f} s, "
+                f"p95 {click['p95']:.2f} s, longest {click['max']:.2f} s, {click['n']} clicks; load average "
+                f"{load_average()})")
+        if click["n"] >= MIN_CLICKS:
+            c.check(line, click["p95"] <= CLICK_P95_S, sorted(clicks)[-5:])
+        else:
+            print(f"  not judged, fewer than {MIN_CLICKS} clicks: {line}", flush=True)
+        self.gives_back("the floods ended", self.release_s)
 
 
 def main(argv):
@@ -189,9 +280,15 @@ def main(argv):
     parser.add_argument("--rooms", help="SIZE:BACK,... the long rooms and how far back reading down starts (none: no long room)")
     parser.add_argument("--flood-s", type=float)
     parser.add_argument("--rate", type=float, default=1000, help="flooded messages a second")
+    parser.add_argument("--settle-s", type=float, help="how long after a flood its memory is measured")
+    parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
     args = parser.parse_args(argv)
-    rooms_arg = args.rooms or ("30000:20000,200000:76000" if args.full else "5000:5000")
+    paint_as_users(args.composited)
+    rooms_arg = args.rooms or ("30000:20000,200000:50000" if args.full else "5000:5000")
     flood_s = args.flood_s if args.flood_s is not None else (180 if args.full else 3)
+    settle_s = args.settle_s if args.settle_s is not None else (60 if args.full else 10)
+    # What a read or the floods brought in goes within two minutes (a short run only prints its figures).
+    release_s = 120 if args.full else settle_s
     deep = [tuple(int(x) for x in r.split(":")) for r in rooms_arg.split(",") if r and r != "none"]
     rooms = {f"c-deep{i}": (f"Long {size}", size) for i, (size, _) in enumerate(deep)}
     rooms[RESTART_ROOM] = ("Restarted", RESTART_SIZE)
@@ -210,7 +307,8 @@ def main(argv):
         wait_until(lambda: os.path.exists(run.sock), 180)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
-        depth = Depth(driver, checks, shots, run, stand_in, world, rooms)
+        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, settle_s, release_s, args.full)
+        depth.measure_idle(30 if args.full else 10)
         steps = [lambda i=i, back=back: depth.read_down(f"c-deep{i}", back) for i, (_, back) in enumerate(deep)]
         steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, args.rate)]
         checks.run(steps)

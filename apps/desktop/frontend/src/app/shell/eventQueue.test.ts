@@ -4,11 +4,17 @@ import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom, isRoomInput } from "../shared/stores/roomMessages";
 import { emptyRoom, nextOlder, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
-import { eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, ONLY_LIVE, roomBacklogCut } from "./eventQueue";
+import { DRAW_SPACING, eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, ONLY_LIVE, roomBacklogCut } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
-// A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event.
-function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b) {
+// A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event and whose
+// drawing after an apply `drawMs`.
+function driven(
+  costMs: number,
+  overflow: (b: unknown[]) => unknown[] = (b) => b,
+  drawMs = 0,
+  urgent?: (e: unknown) => boolean,
+) {
   let clock = 0;
   let frame: (() => void) | null = null;
   const delays: number[] = [];
@@ -23,15 +29,24 @@ function driven(costMs: number, overflow: (b: unknown[]) => unknown[] = (b) => b
       frame = f;
       delays.push(delay);
     },
+    // The drawing an apply set off comes after it, as the page's next task: at once unless it costs.
+    drawn: (done) => (drawMs ? drawings.push(done) : done()),
+    urgent,
     overflow,
     now: () => clock,
   });
+  const drawings: (() => void)[] = [];
   return {
     push,
     applied,
     delays,
     perFrame,
     wait: (ms: number) => (clock += ms),
+    // Draws what the last apply changed.
+    draw() {
+      clock += drawMs;
+      for (const done of drawings.splice(0)) done();
+    },
     // Runs one frame; false when none was asked for.
     frame() {
       const f = frame;
@@ -72,6 +87,48 @@ describe("event queue", () => {
     q.wait(FLUSH_GAP_MS * 2);
     q.push("after a pause");
     expect(q.delays[2]).toBe(0);
+  });
+
+  it("leaves the page free most of the time while events keep coming, however long a room takes to draw", () => {
+    // Each apply draws the room again, 120 ms after 1 ms of applying; an event comes meanwhile.
+    const q = driven(0.01, (b) => b, 120);
+    q.push(0);
+    let busy = 0;
+    let span = 0;
+    for (let i = 1; i <= 20; i++) {
+      const delay = q.delays.at(-1)!;
+      q.wait(delay);
+      q.frame();
+      q.push(i);
+      q.draw();
+      busy += 121;
+      span += delay + 121;
+    }
+    expect(q.applied).toHaveLength(20);
+    expect(busy / span).toBeLessThanOrEqual(1 / DRAW_SPACING + 0.05);
+  });
+
+  it("holds back no answer the user waits on, however long the room takes to draw", () => {
+    const q = driven(
+      0.01,
+      (b) => b,
+      120,
+      (e) => e === "answer",
+    );
+    for (let i = 0; i < 3; i++) {
+      q.push(i);
+      q.wait(q.delays.at(-1)!);
+      q.frame();
+      q.draw();
+    }
+    // A flood's next event waits for the drawing's spacing; the answer to a read only for the gap.
+    q.push("event");
+    expect(q.delays.at(-1)).toBeGreaterThan(2 * FLUSH_GAP_MS);
+    q.push("answer");
+    expect(q.delays.at(-1)).toBeLessThanOrEqual(FLUSH_GAP_MS);
+    q.wait(q.delays.at(-1)!);
+    q.frame();
+    expect(q.applied.slice(-2)).toEqual(["event", "answer"]);
   });
 
   it("cuts back a backlog past its size or its age, handing over only what was not applied", () => {

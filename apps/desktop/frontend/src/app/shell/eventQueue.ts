@@ -2,11 +2,17 @@
 // frame, within a time budget, so a burst costs a few renders and the page
 // keeps answering clicks; what does not fit waits for a later frame. While
 // events keep coming, applies are spaced out: each one draws the open room
-// again, whatever the number of events it brings. A queue that falls too far
-// behind is cut back (see `overflow`) instead of replayed event by event.
+// again, whatever the number of events it brings, so the next waits
+// DRAW_SPACING times as long as the last took with the drawing it set off
+// (FLUSH_GAP_MS at least), and the page is free for input most of the time
+// however costly its room is to draw; what the user waits on (`urgent`: the
+// answer to their read, their own send) waits FLUSH_GAP_MS at most. A queue
+// that falls too far behind is cut back (see `overflow`) instead of replayed
+// event by event.
 
 export const FRAME_BUDGET_MS = 8;
 export const FLUSH_GAP_MS = 100;
+export const DRAW_SPACING = 4;
 export const MAX_BACKLOG = 5000;
 export const MAX_LAG_MS = 2000;
 // Events applied per store update within a frame.
@@ -17,6 +23,10 @@ export interface BatcherOptions {
   apply: (events: unknown[]) => void;
   // Runs `flush` once, at the first frame after `delayMs`.
   schedule: (flush: () => void, delayMs: number) => void;
+  // Calls `done` once what an apply set off has been drawn: the page's next task.
+  drawn?: (done: () => void) => void;
+  // What the user waits on, which the spacing does not hold back.
+  urgent?: (event: unknown) => boolean;
   // Called with the whole backlog once it holds more than `maxBacklog` events
   // or its oldest waited longer than `maxLagMs`; returns what stays queued.
   overflow: (backlog: unknown[]) => unknown[];
@@ -36,8 +46,16 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
   let queue: unknown[] = [];
   let arrived: number[] = []; // when each queued event came
   let head = 0; // queue[0..head) is applied
-  let scheduled = false;
+  // When the flush asked for runs (Infinity: none is), and which of the flushes asked for that is.
+  let due = Infinity;
+  let asked = 0;
   let lastFlush = -Infinity;
+  // What the last flush took, its drawing with it; the next is scheduled once that is known.
+  let lastCost = 0;
+  let drawing = false;
+  const drawn = opts.drawn ?? ((done: () => void) => setTimeout(done, 0));
+  const urgent = opts.urgent ?? (() => false);
+  let urgentWaiting = 0;
 
   const cutBack = (at: number) => {
     const kept = opts.overflow(queue.slice(head));
@@ -45,10 +63,11 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
     // What stays is as current as the re-reads the cut started.
     arrived = kept.map(() => at);
     head = 0;
+    urgentWaiting = kept.filter(urgent).length;
   };
 
   const flush = () => {
-    scheduled = false;
+    due = Infinity;
     const start = now();
     lastFlush = start;
     if (queue.length - head > maxBacklog || (head < queue.length && start - arrived[head] > maxLag)) cutBack(start);
@@ -56,6 +75,7 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
       const end = Math.min(queue.length, head + CHUNK);
       const chunk = queue.slice(head, end);
       head = end;
+      urgentWaiting -= chunk.filter(urgent).length;
       opts.apply(chunk);
       if (now() - start >= budget) break;
     }
@@ -63,25 +83,33 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
       queue = [];
       arrived = [];
       head = 0;
-    } else {
-      if (head > 4096) {
-        queue = queue.slice(head);
-        arrived = arrived.slice(head);
-        head = 0;
-      }
-      wake();
+    } else if (head > 4096) {
+      queue = queue.slice(head);
+      arrived = arrived.slice(head);
+      head = 0;
     }
+    drawing = true;
+    drawn(() => {
+      drawing = false;
+      lastCost = now() - start;
+      if (head < queue.length) wake();
+    });
   };
 
   const wake = () => {
-    if (scheduled) return;
-    scheduled = true;
-    opts.schedule(flush, Math.max(0, lastFlush + gap - now()));
+    if (drawing) return;
+    const spacing = urgentWaiting > 0 ? gap : Math.max(gap, DRAW_SPACING * lastCost);
+    const at = Math.max(now(), lastFlush + spacing);
+    if (at >= due) return;
+    due = at;
+    const flushNo = ++asked;
+    opts.schedule(() => flushNo === asked && flush(), at - now());
   };
 
   return (event: unknown) => {
     queue.push(event);
     arrived.push(now());
+    if (urgent(event)) urgentWaiting++;
     // Bounded even while no frame comes (a hidden window's frames wait).
     if (queue.length - head > maxBacklog * 2) cutBack(now());
     wake();

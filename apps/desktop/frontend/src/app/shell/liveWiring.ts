@@ -25,7 +25,13 @@ import {
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRoomHistory, hydrateAgentRooms, hydratePeers, peersCache } from "../shared/stores/peersCache";
-import { deliver, readOpenRoomsAgain, roomEventsLost, routeRoomInputs } from "../shared/stores/roomMessages";
+import {
+  deliver,
+  isRoomInput,
+  readOpenRoomsAgain,
+  roomEventsLost,
+  routeRoomInputs,
+} from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
 import { eventBatcher, nextFrame, roomBacklogCut, type BatcherOptions } from "./eventQueue";
@@ -167,6 +173,8 @@ export function eventIntake(
       });
       if (from < queued.length) applyEvents(from ? queued.slice(from) : queued);
     },
+    // A read's answer (and the user's own send) is what the user waits on.
+    urgent: isRoomInput,
     ...clock,
     overflow: roomBacklogCut({
       shown: (chat) => chat in daemonCache.get().roomModelByChat,

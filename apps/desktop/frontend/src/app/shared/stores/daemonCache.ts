@@ -58,6 +58,7 @@ import {
   keepHeadReadsGoing,
   queuedInputPatch,
   roomInputPatch,
+  roomInputsPatch,
   type QueuedRoomInput,
 } from "./roomMessages";
 import {
@@ -161,19 +162,14 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   const moves = (r: ChatRoom) => newest !== null && r.id === chat && (!r.last_message_at || r.last_message_at < newest);
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
-  let state = s;
-  const out: Partial<CacheState> = { rooms };
+  const inputs = messages.map((message) => ({ kind: "message", message }) as const);
   const arrived: RoomMessage[] = [];
-  for (const message of messages) {
-    const before = state.roomModelByChat[chat];
-    const patch = roomInputPatch(state, chat, { kind: "message", message });
-    Object.assign(out, patch);
-    state = { ...state, ...patch };
-    if (arrivedAtHead(before, state.roomModelByChat[chat], message?.id)) arrived.push(message);
-  }
+  const out = roomInputsPatch(s, chat, inputs, (before, after, input) => {
+    if (input.kind === "message" && arrivedAtHead(before, after, input.message?.id)) arrived.push(input.message);
+  });
   if (arrived.length)
     out.roomArrivalsByChat = { ...s.roomArrivalsByChat, [chat]: withArrivals(s.roomArrivalsByChat[chat], arrived) };
-  return { ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
+  return { rooms, ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
 // A `room_message_mutation`: the window's share (roomWindow decides whether it

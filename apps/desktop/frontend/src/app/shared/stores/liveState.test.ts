@@ -636,6 +636,13 @@ describe("removals and small rules", () => {
     expect(s.participantsByChat["c-1"]).toBeUndefined();
   });
 
+  it("activity keeps the newest 200 entries of each peer, however many come", () => {
+    for (let i = 0; i < 250; i++)
+      applyEvent(ev("work/zeld", { kind: "activity", session: "s", room: "c-1", activity: { n: i } }));
+    const entries = daemonCache.get().activityByPeer["work/zeld"] as { activity: { n: number } }[];
+    expect(entries.map((e) => e.activity.n)).toEqual(Array.from({ length: 200 }, (_, i) => 50 + i));
+  });
+
   it("account_auth_changed moves the experiments revision past the loaded list's", () => {
     daemonCache.set({ experimentsRevision: 2, experiments: { revision: 7, experiments: [] } });
     applyEvent(ev("human/work", { kind: "account_auth_changed", profile: "work", state: "expired" }));

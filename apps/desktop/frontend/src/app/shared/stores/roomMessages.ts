@@ -113,17 +113,35 @@ const copiesOf = (m: RoomModel) => m.waiting.length + m.runs.reduce((n, r) => n 
 
 // One input into the store. A room without a model takes only what opens one (a read begun, a send).
 export function roomInputPatch(s: CacheState, chat: string | null, input: RoomInput): Partial<CacheState> {
+  return roomInputsPatch(s, chat, [input]);
+}
+
+// Inputs in turn, the store's fields of a room and the bounds over all rooms settled once after the last:
+// a flood's messages copy a window once per batch, not once per message. `stepped` hears each step.
+export function roomInputsPatch(
+  s: CacheState,
+  chat: string | null,
+  inputs: readonly RoomInput[],
+  stepped?: (before: RoomModel | undefined, after: RoomModel, input: RoomInput) => void,
+): Partial<CacheState> {
   const out: Partial<CacheState> = {};
   const models = () => out.roomModelByChat ?? s.roomModelByChat;
   const chats = chat === null ? Object.keys(s.roomModelByChat) : [chat];
   for (const c of chats) {
-    const held = models()[c];
-    if (!held && !uses(input)) continue;
-    const next = stepRoom(held ?? freshModel(s, c), input);
+    let next = models()[c];
+    let used = false;
+    for (const input of inputs) {
+      if (!next && !uses(input)) continue;
+      const before = next;
+      next = stepRoom(next ?? freshModel(s, c), input);
+      stepped?.(before, next, input);
+      used ||= uses(input);
+    }
+    if (!next) continue;
     out.roomModelByChat = { ...models(), [c]: next };
     shownFields(s, out, c, next);
-    const order = (out.roomModelUse ?? s.roomModelUse).filter((x) => !uses(input) || x !== c);
-    if (uses(input)) order.push(c);
+    const order = (out.roomModelUse ?? s.roomModelUse).filter((x) => !used || x !== c);
+    if (used) order.push(c);
     out.roomModelUse = order;
     for (const gone of [...overBound(order), ...overCopies(models(), order)]) {
       const reading = !!models()[gone] && paging(models()[gone]).hasNewer;
@@ -430,13 +448,17 @@ async function readShownAgain(
   }
 }
 
+// A room on screen in some view (its load, which each view starts, opens its model); once it is on
+// none, its model keeps only what its window needs.
 export function followOpenRoom(chat: string, profile: string): () => void {
   const key = `${profile}:${chat}`;
   const open = openRooms.get(key) ?? { chat, profile, views: 0 };
   open.views++;
   openRooms.set(key, open);
   return () => {
-    if (--open.views === 0) openRooms.delete(key);
+    if (--open.views > 0) return;
+    openRooms.delete(key);
+    void deliver(chat, { kind: "leave" });
   };
 }
 

@@ -14,6 +14,7 @@ import {
   windowOf,
   type RoomInput,
   type RoomModel,
+  WINDOW_LIMIT,
 } from "./roomModel";
 import {
   APP_COPY_LIMIT,
@@ -679,5 +680,62 @@ describe("the loaders", () => {
     } finally {
       setShellInterface(null);
     }
+  });
+});
+
+describe("a room the user left", () => {
+  // A reader 20 pages back in a room of 5,100, a head read since apart from the reader's run.
+  const readBack = () => [
+    ...head(5000, 5100),
+    ...Array.from({ length: 20 }, (_, i) => page(4900 - i * 100, 5000 - i * 100, 5000 - i * 100)).flat(),
+    live(5100),
+    ...head(5001, 5101),
+  ];
+  const copiesOf = (m: RoomModel) => m.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0);
+
+  it("keeps of it only what its window needs, and reads on from there when it is shown again", async () => {
+    resetDaemonCache();
+    const shell = installFakeShell();
+    for (const command of ["refresh_room_messages", "room_message_snapshot", "room_messages"])
+      shell.answer(command, () => new Promise(() => {}));
+    try {
+      const stop = followOpenRoom("c", "default");
+      applyRoomInputs(readBack().map((input) => ({ roomInput: { chat: "c", input } })));
+      const shown = wholeCache.get().roomModelByChat.c;
+      const window = ids(shown);
+      expect(shown.runs.length).toBeGreaterThan(1);
+      stop();
+      const left = wholeCache.get().roomModelByChat.c;
+      expect(checkRoom(left)).toEqual([]);
+      // The window stays as the reader left it, with at most a restore's worth below it.
+      expect(ids(left)).toEqual(window);
+      expect(left.runs).toHaveLength(1);
+      expect(left.runs[0].copies.at(-1)!.m.id).toBe(window.at(-1));
+      expect(copiesOf(left)).toBeLessThanOrEqual(2 * WINDOW_LIMIT);
+      // Of the ladder, the places within what is held and the one to read down from.
+      const [first, last] = [left.runs[0].copies[0].m.id, window.at(-1)!];
+      const outside = left.ladder.filter((l) => l.id < first || l.id > last);
+      expect(outside.map((l) => l.id)).toEqual(["m04000", "m04100"]);
+      expect(nextNewer(left)).toMatchObject({ kind: "page", from: "m04100", cursor: "below-4100" });
+      // Live messages go on into the room while it is on no screen, and nothing grows.
+      applyRoomInputs(
+        range(5101, 8101).map((m) => ({ roomInput: { chat: "c", input: { kind: "message", message: m } } })),
+      );
+      expect(wholeCache.get().roomModelByChat.c.runs).toHaveLength(1);
+      expect(ids(wholeCache.get().roomModelByChat.c)).toEqual(window);
+    } finally {
+      setShellInterface(null);
+    }
+  });
+
+  it("keeps its newest window and a restore's worth below when it was left at the head", () => {
+    const lives = (from: number, to: number) =>
+      range(from, to).map((m) => ({ kind: "message", message: m }) as RoomInput);
+    let model = play([...head(0, 100), ...lives(100, 2500)]);
+    model = play([{ kind: "leave" }, ...lives(2500, 3600)], model);
+    expect(span(model)).toEqual(["m02600", "m03599", 1000]);
+    expect(copiesOf(model)).toBeLessThanOrEqual(2 * WINDOW_LIMIT);
+    model = play([{ kind: "open" }, { kind: "older" }], model);
+    expect(span(model)).toEqual(["m02500", "m03499", 1000]);
   });
 });

@@ -41,6 +41,10 @@
 //   it (the delete's event lost in a gap): a run read up to a place of a
 //   message gone would claim a message above it, and the head be read one
 //   press late.
+// - `away`: the room is on no screen. It keeps only what its window needs
+//   when it is shown again: the shown run alone, its window and what lies
+//   below it within KEPT_LIMIT, of the ladder the places within that and the
+//   next above it; the head and the rest are read again.
 //
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
@@ -173,6 +177,7 @@ export interface RoomModel {
   gapSince: Ask | null;
   ladder: Link[];
   arrivals: number;
+  away?: boolean;
 }
 
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
@@ -184,6 +189,8 @@ export type RoomInput =
   | { kind: "gap" }
   // The room is being read: its events count from here on, before any read is asked.
   | { kind: "open" }
+  // The room left every screen: what its window does not need goes.
+  | { kind: "leave" }
   | { kind: "ask"; id: string }
   | { kind: "failed"; id: string }
   // A head read's answer (`ask` null: pushed by the daemon in stream order).
@@ -419,6 +426,9 @@ export function checkRoom(m: RoomModel): string[] {
     if (m.ladder.some((l) => inside(l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
   });
   if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
+  const shown = shownRun(m);
+  if (m.away && shown && (m.runs.length > 1 || windowStart(m) + WINDOW_LIMIT < shown.copies.length))
+    fail("a room on no screen holds more than its window needs");
   if (total > ROOM_COPY_LIMIT + RUN_LIMIT * BELOW_LIMIT + WAITING_LIMIT) fail("more copies than the bounds");
   if (m.runs.length ? m.view.run < 0 || m.view.run >= m.runs.length : m.view.run !== -1)
     fail("the view shows no run held");
@@ -451,7 +461,9 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
     case "gap":
       return gap(m);
     case "open":
-      return m;
+      return m.away ? { ...m, away: false } : m;
+    case "leave":
+      return bound({ ...m, away: true });
     case "ask":
       return { ...m, asks: { ...m.asks, [input.id]: { tick: m.tick, epoch: m.epoch } } };
     case "failed":
@@ -798,7 +810,7 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
 function freshStart(m: RoomModel, instance: string): RoomModel {
   if (!instance || m.instance === instance) return m;
   if (!m.instance) return { ...m, instance };
-  const kept = { tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick, headTick: m.headTick };
+  const kept = { tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick, headTick: m.headTick, away: m.away };
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const waiting = m.awaiting ? m.waiting.map((c) => (c.seq > 0 ? { ...c, seq: 0 } : c)) : [];
   return { ...emptyRoom(instance), ...kept, waiting };
@@ -1059,6 +1071,23 @@ function keptBelow(below: Copy[], cut: Copy | null | undefined): { below: Copy[]
   return { below: below.slice(from), cut: cutWith(cut, below.slice(0, from)) };
 }
 
+function isEmpty(d: Record<string, unknown>): boolean {
+  for (const key in d) if (Object.hasOwn(d, key)) return false;
+  return true;
+}
+
+// The boundaries of a run that lost the copies `gone` (every boundary names a copy the run holds, so
+// the others stay): in work as large as what went, not as the run, which a flood trims at every message.
+function linksWithout(links: Record<string, Boundary>, gone: readonly Copy[]): Record<string, Boundary> {
+  let out = links;
+  for (const c of gone) {
+    if (!(c.m.id in out)) continue;
+    if (out === links) out = { ...links };
+    delete out[c.m.id];
+  }
+  return out;
+}
+
 function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): Record<string, Boundary> {
   const ids = idsOf(copies);
   const out: Record<string, Boundary> = {};
@@ -1156,7 +1185,9 @@ function moveNewer(m: RoomModel): RoomModel {
 // end is cut where a read began (its boundary is known), else the boundary
 // becomes unknown; the new end's cut leaves the message above it known. At
 // most RUN_LIMIT runs, the farthest from the shown one out first; the places
-// of the ladder outlive them, up to LADDER_LIMIT.
+// of the ladder outlive them, up to LADDER_LIMIT. A room on no screen keeps
+// only the shown run, without what lies above its window, and the places of
+// the ladder it needs (`away`).
 function bound(m: RoomModel): RoomModel {
   let changed = false;
   const last = m.runs.length - 1;
@@ -1171,13 +1202,15 @@ function bound(m: RoomModel): RoomModel {
         ? [0, Math.min(n, WINDOW_LIMIT)]
         : [Math.max(0, n - WINDOW_LIMIT), n];
     const keepFrom = shown ? Math.max(0, start - KEPT_LIMIT) : start;
-    const keepTo = shown ? Math.min(n, end + KEPT_LIMIT) : end;
+    const keepTo = shown && !m.away ? Math.min(n, end + KEPT_LIMIT) : end;
     if (keepFrom === 0 && keepTo === run.copies.length) return run;
     changed = true;
     let cut = keepFrom;
     // Cut at a known boundary at or after the bound, if there is one before the window.
-    while (cut < start && !run.links[run.copies[cut].m.id]) cut++;
-    if (cut >= start) cut = keepFrom;
+    if (!isEmpty(run.links)) {
+      while (cut < start && !run.links[run.copies[cut].m.id]) cut++;
+      if (cut >= start) cut = keepFrom;
+    }
     const copies = run.copies.slice(cut, keepTo);
     const before = cut === 0 ? run.before : (run.links[run.copies[cut].m.id] ?? null);
     return {
@@ -1187,14 +1220,15 @@ function bound(m: RoomModel): RoomModel {
       atHead: run.atHead && keepTo === run.copies.length,
       below: cut === 0 ? run.below : [],
       cut: cut === 0 ? run.cut : cutWith(run.cut, [...run.below, ...run.copies.slice(0, cut)]),
-      links: pruneLinks(run.links, copies),
+      links: linksWithout(run.links, [...run.copies.slice(0, cut), ...run.copies.slice(keepTo)]),
       after: keepTo < n ? run.copies[keepTo].m : run.after,
     };
   });
-  if (!changed && runs.length <= RUN_LIMIT && m.ladder.length <= LADDER_LIMIT) return m;
-  // A run that lost its old end's boundary is read again when paged to; the shown one and the head's stay.
-  let kept = runs.filter((run, i) => i === m.view.run || isHead(run, i) || run.before !== null);
   const shown = runs[m.view.run];
+  const ladder = m.away ? ladderNear(m.ladder, shown) : boundLadder(m.ladder, shown);
+  if (!changed && runs.length <= (m.away ? 1 : RUN_LIMIT) && ladder === m.ladder) return m;
+  // A run that lost its old end's boundary is read again when paged to; the shown one and the head's stay.
+  let kept = runs.filter((run, i) => i === m.view.run || (!m.away && (isHead(run, i) || run.before !== null)));
   while (kept.length > RUN_LIMIT) {
     const at = kept.indexOf(shown);
     const head = kept[kept.length - 1].atHead ? kept.length - 1 : -1;
@@ -1205,7 +1239,18 @@ function bound(m: RoomModel): RoomModel {
     kept = kept.filter((_, i) => i !== far);
   }
   const view = { ...m.view, run: kept.indexOf(shown) };
-  return { ...m, runs: kept, view, ladder: boundLadder(m.ladder, shown) };
+  return { ...m, runs: kept, view, ladder };
+}
+
+// The places of the ladder a room on no screen keeps: those within its shown
+// run (up to the message known above it), and the first above that, which
+// reading down goes on from.
+function ladderNear(ladder: Link[], shown: Run | undefined): Link[] {
+  const [first, last] = [shown?.copies[0]?.m, shown && (shown.after ?? shown.copies.at(-1)?.m)];
+  if (!first || !last) return ladder.length ? [] : ladder;
+  const above = ladder.findIndex((l) => byTime(placeOf(l), last) > 0 && readBelow(l.before));
+  const out = ladder.filter((l, i) => (byTime(placeOf(l), first) >= 0 && byTime(placeOf(l), last) <= 0) || i === above);
+  return out.length === ladder.length ? ladder : out;
 }
 
 // The ladder's LADDER_LIMIT places nearest the shown run.
