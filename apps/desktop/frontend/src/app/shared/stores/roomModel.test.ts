@@ -360,14 +360,15 @@ describe("on two channels", () => {
     const place = (i: number, cursor: string | null) => ({
       id: msg(i).id,
       at: msg(i).inserted_at,
-      before: cursor ? { cursor, hasMore: true } : { cursor: null, hasMore: true, page: 8 },
+      before: cursor ? { cursor, hasMore: true } : { cursor: null, hasMore: true, depth: 700, seq: 0 },
     });
     const links = { kind: "links", links: [place(300, null), place(400, "below-400")], ask: "w" } as RoomInput;
     const kept = play([{ kind: "ask", id: "w" }, live(1101), links], base);
     expect(kept.ladder.find((l) => l.id === "m00300")?.before).toEqual({
       cursor: null,
       hasMore: true,
-      page: 8,
+      depth: 700,
+      seq: 0,
       arrivals: kept.arrivals,
     });
     // The event of a message the head held, come late, moves no place on; a new one does.
@@ -520,6 +521,7 @@ describe("histories that lost messages for good", () => {
           kind: "page",
           ask: id,
           page: answer as never,
+          number: k,
           from: (next as { from: string }).from,
           catchUp: false,
         })),
@@ -545,6 +547,7 @@ describe("histories that lost messages for good", () => {
         kind: "page",
         ask: id,
         page: tooNew as never,
+        number: 2,
         from: "m02900",
         above: (next as { above: RoomMessage }).above,
         catchUp: true,

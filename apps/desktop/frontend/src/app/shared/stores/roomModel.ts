@@ -33,11 +33,15 @@
 //   than one taken after the gap (the daemon pushes its retained head to a
 //   new stream, made perhaps before the gap); none while `gapSince` is set.
 // - `ladder`: places to read from, in the room's order, one per message, at
-//   most LADDER_LIMIT. A place names a message and what reads below it (a
-//   cursor, or a page number counted when `arrivals` messages had come, each
-//   hundred since moving it a page on); a page that shows a numbered place
-//   too new moves it on wherever it is kept. A gap drops numbered places; a
-//   delete drops its message's place, and so does a read whose span lacks
+//   most LADDER_LIMIT. A place names a message and what reads below it: a
+//   cursor, or (a daemon that numbers its pages from the newest) how deep the
+//   message lies: at least `depth` messages at or above it, every delete up
+//   to its `seq` counted, and `arrivals` new ones counted when it was given
+//   (those since likely lie above it too, and move the page to read on). Only
+//   what is proven keeps a depth true: a delete at or above the place lowers
+//   it by one (one the model cannot place, any place it may lie below); a
+//   read that proves the place deeper raises it; a gap drops numbered places.
+//   A delete drops its message's place, and so does a read whose span lacks
 //   it (the delete's event lost in a gap): a run read up to a place of a
 //   message gone would claim a message above it, and the head be read one
 //   press late.
@@ -106,12 +110,12 @@ export interface Copy {
 // How paging back goes on below a run's oldest message. Null: not known (the
 // messages it was given for were dropped), found by walking back from the head.
 // A daemon that gives no cursor numbers its pages instead, from the newest:
-// `page` was the next one when `arrivals` new messages had come (each hundred
-// since moves the place a page on).
+// the place is how deep its message lies (the top comment says what holds).
 export interface Boundary {
   cursor: string | null;
   hasMore: boolean;
-  page?: number | null;
+  depth?: number;
+  seq?: number;
   arrivals?: number;
 }
 
@@ -175,6 +179,12 @@ export interface RoomModel {
   arrivals: number;
 }
 
+// One page of a read, and the number it was asked by (none: by cursor, or a head).
+export interface PageRead {
+  page: RoomMessagePage;
+  number?: number;
+}
+
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
 
 export type RoomInput =
@@ -191,11 +201,17 @@ export type RoomInput =
   // The core's cached head: shown while nothing is held, never current.
   | { kind: "cached"; snapshot: RoomHeadSnapshot }
   // A page read below the message `from` (a run's oldest, or `above`, a
-  // place of the ladder whose message is not held); a catch-up page joins
-  // without moving the view, which then moves on from the reader's place.
+  // place of the ladder whose message is not held), by cursor or by `number`
+  // (asked of a daemon that gives no cursor), and `more` read on below it in
+  // the same read; `heard`: the highest sequence of its account instance the
+  // stream has brought in any room. A catch-up page joins without moving the
+  // view, which then moves on from the reader's place.
   | {
       kind: "page";
       page: RoomMessagePage;
+      number?: number;
+      more?: PageRead[];
+      heard?: number;
       ask: string;
       from: string;
       catchUp: boolean;
@@ -203,8 +219,9 @@ export type RoomInput =
       above?: RoomMessage | null;
     }
   // Places to read from that a walk passed (its pages not kept). Numbered
-  // ones (no cursor) only while no gap came since `ask` was asked: what a gap
-  // lost moved them on by a count not known.
+  // ones (no cursor) only while no gap came since `ask` was asked (what a gap
+  // lost moved them by a count not known), and no change was taken since
+  // their page was read (a delete above would have moved them).
   | { kind: "links"; links: Link[]; ask?: string }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
@@ -311,10 +328,19 @@ export type NextRead =
   | { kind: "head" }
   | { kind: "none" };
 
-const readBelow = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || !!b.page);
-// A numbered page as it stands now: each hundred new messages since moved the place a page on.
-const pageNow = (model: RoomModel, b: Boundary) =>
-  b.page! + Math.floor((model.arrivals - (b.arrivals ?? model.arrivals)) / PAGE_SIZE);
+// A place that says how to read below it: a cursor, or how deep it lies.
+const readable = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || numbered(b));
+
+// Where a read below a place starts: its cursor, else (a daemon that numbers
+// its pages from the newest) the page that holds the message just below it:
+// at least `depth` messages lie at or above it, and likely the arrivals since.
+// Too deep a guess is read again from the depth alone (see `numberedJoin`).
+export function readFrom(model: RoomModel, b: Boundary | null | undefined): { cursor: string; page?: number } | null {
+  if (!b || !readable(b)) return null;
+  if (b.cursor) return { cursor: b.cursor };
+  const likely = b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals));
+  return { cursor: "", page: Math.floor(likely / PAGE_SIZE) + 1 };
+}
 
 export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
@@ -322,11 +348,8 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   if (windowStart(model) > 0) return { kind: "held" };
   const from = run.copies[0].m.id;
   if (!run.before) return { kind: "walk", from };
-  if (!readBelow(run.before)) return { kind: "none" };
-  if (run.before.cursor) return { kind: "page", from, cursor: run.before.cursor };
-  // Pages counted from the newest: a run at the head knows how far down it reaches now.
-  if (run.atHead) return { kind: "page", from, cursor: "", page: Math.floor(run.copies.length / PAGE_SIZE) + 1 };
-  return { kind: "page", from, cursor: "", page: pageNow(model, run.before) };
+  const start = readFrom(model, run.before);
+  return start ? { kind: "page", from, ...start } : { kind: "none" };
 }
 
 // The first place of the ladder above a message.
@@ -339,7 +362,7 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
     if (byTime(placeOf(ladder[mid]), m) > 0) hi = mid;
     else lo = mid + 1;
   }
-  for (let i = lo; i < ladder.length; i++) if (readBelow(ladder[i].before)) return ladder[i];
+  for (let i = lo; i < ladder.length; i++) if (readable(ladder[i].before)) return ladder[i];
   return undefined;
 }
 
@@ -358,11 +381,7 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
       : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
   const link = linkAbove(model, mark);
-  if (!link) return null;
-  const above = placeOf(link);
-  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
-  // A daemon that gives no cursor: by number, from a place read since the gap (older ones went with it).
-  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
+  return link ? { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) } : null;
 }
 
 // Newer messages: what is held above the window, else a page read below the
@@ -379,9 +398,7 @@ export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
   if (!link) return { kind: "head" };
-  const above = placeOf(link);
-  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
-  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
+  return { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) };
 }
 
 // What always holds of a model (the top comment says why): the broken ones,
@@ -464,14 +481,13 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
       return page(m, input);
     case "links": {
       const current = input.ask !== undefined && m.asks[input.ask]?.epoch === m.epoch;
-      // Counted from now: at least what had come when each page was read. The
-      // walk's head is held, so a late event of its messages counts nothing.
+      // Arrivals counted from now: the guess of the page to read on is no more than a guess.
       const links = input.links.flatMap((l) =>
         l.id in m.deleted
           ? []
           : !numbered(l.before)
             ? [l]
-            : current
+            : current && l.before.seq! >= m.sequence
               ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }]
               : [],
       );
@@ -491,8 +507,8 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
   return out;
 }
 
-// A page number counted from the newest: what came in a gap moved it on by a count not known.
-const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && !!b.page;
+// A place by how deep it lies, from a daemon that numbers its pages from the newest.
+const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && typeof b.depth === "number";
 
 function gap(m: RoomModel): RoomModel {
   const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
@@ -654,7 +670,8 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   return { ...next, runs: next.runs.map(current) };
 }
 
-function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
+function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
+  const m = placesLowered(model, id, seq);
   let deleted = { ...m.deleted, [id]: Math.max(seq, m.deleted[id] ?? 0) };
   const ids = Object.keys(deleted);
   if (ids.length > TOMBSTONE_LIMIT) {
@@ -669,6 +686,32 @@ function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) =
   const ladder = m.ladder.some((l) => l.id === id) ? m.ladder.filter((l) => l.id !== id) : m.ladder;
   const out = settleView({ ...m, deleted, runs, ladder, waiting: m.waiting.filter(gone) }, m);
   return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
+}
+
+// A delete leaves one message fewer above every place at or below its message:
+// their depths go one down (those that count it already stay). A message the
+// model does not hold may lie anywhere but inside the current run at the
+// head, which holds every message from its oldest up.
+function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
+  const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
+  if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
+    return m;
+  let held: RoomMessage | undefined;
+  for (const copies of [...m.runs.flatMap((r) => [r.copies, r.below]), m.waiting])
+    held ??= copies.find((c) => c.m.id === id)?.m;
+  const top = m.runs[m.runs.length - 1];
+  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
+  const lower = (b: Boundary, place: RoomMessage): Boundary =>
+    any(b) && below(place) ? { ...b, depth: Math.max(0, b.depth! - 1) } : b;
+  const runs = m.runs.map((run) => {
+    const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
+    const links = Object.fromEntries(
+      Object.entries(run.links).map(([k, b]) => [k, at.has(k) ? lower(b, at.get(k)!) : b]),
+    );
+    return { ...run, before: run.before && lower(run.before, run.copies[0].m), links };
+  });
+  return { ...m, runs, ladder: m.ladder.map((l) => ({ ...l, before: lower(l.before, placeOf(l)) })) };
 }
 
 // Every run deleted away: the room's last run says what lies below. With
@@ -732,16 +775,32 @@ function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
   return model.sequenceTick > model.gapTick ? { tick: model.sequenceTick, epoch: model.epoch } : null;
 }
 
+// Whether an answer may be trusted, and as of when: the read it stands for
+// (asked, or for a pushed head the earliest it can have been made), or null
+// when it vouches for nothing: asked before the latest gap began (what it read
+// may have changed in the gap, or its ask was lost with a reset); a head asked
+// before one already applied (it knows less); a page of another account
+// instance, or behind a change taken since (a message it holds may be older
+// than that change). A head behind a change stands where it was asked: the
+// change's copy, held, is newer than what it brings. Whether a numbered page
+// goes on from where it was asked is `numberedJoin`'s to say.
+function trusted(
+  m: RoomModel,
+  answer: { ask: string | null; seq: number; instance: string; head: boolean },
+): Ask | null {
+  const ask = answer.ask === null ? pushedAt(m, answer.seq, answer.instance) : m.asks[answer.ask];
+  if (!ask || ask.epoch !== m.epoch) return null;
+  if (answer.head) return ask.tick < m.headTick ? null : ask;
+  if (m.instance && answer.instance && answer.instance !== m.instance) return null;
+  return answer.seq < m.sequence ? null : ask;
+}
+
 function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): RoomModel {
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
   const instance = String(snap.account_instance ?? "");
-  const ask = askId === null ? pushedAt(model, seq, instance) : model.asks[askId];
+  const ask = trusted(model, { ask: askId, seq, instance, head: true });
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
-  // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
-  // Asked before a head already applied: it knows less than that one.
-  // (A read's answer behind a change taken since stands where it was asked:
-  // the change's copy, held, is newer than what it brings.)
-  if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
+  if (!ask) return m;
   m = freshStart({ ...m, headTick: ask.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
@@ -749,12 +808,11 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
     m = { ...m, sequence: seq, sequenceTick: m.gapSince?.tick ?? Math.max(m.sequenceTick, 0), gapSince: null };
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], seq);
   const whole = !snap.has_more;
-  const before: Boundary = {
-    cursor: snap.next_cursor ?? null,
-    hasMore: !!snap.has_more && copies.length > 0,
-    page: snap.next_cursor ? null : Math.floor(copies.length / PAGE_SIZE) + 1,
-    arrivals: m.arrivals,
-  };
+  // The head is the newest: as many lie at or above its oldest as it holds, every
+  // change taken counted (the copies of messages deleted since are left out).
+  const before: Boundary = snap.next_cursor
+    ? { cursor: snap.next_cursor, hasMore: !!snap.has_more && copies.length > 0 }
+    : numberedPlace(copies.length, Math.max(seq, m.sequence), m.arrivals, !!snap.has_more && copies.length > 0);
   const read: Read = { copies, seq, from: whole ? null : (copies[0]?.m ?? null), to: null, before, askTick: ask.tick };
   if (!whole && !copies.length) return m;
   return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
@@ -1066,47 +1124,146 @@ function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): R
   return out;
 }
 
-function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): RoomModel {
-  const ask = model.asks[input.ask];
-  const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
-  // Asked before the latest gap began: what it read may have changed in the gap.
-  if (!ask || ask.epoch !== m.epoch) return m;
-  const p = input.page;
-  const instance = String(p.account_instance ?? "");
-  if (m.instance && instance && instance !== m.instance) return m;
-  const seq = Number(p.last_included_mutation_sequence ?? 0);
-  // Behind a change taken since: a message it holds may be older than that change.
-  if (seq < m.sequence) return m;
+type PageInput = Extract<RoomInput, { kind: "page" }>;
+const seqOf = (p: RoomMessagePage) => Number(p.last_included_mutation_sequence ?? 0);
+const oldestOf = (messages: readonly RoomMessage[]) => [...messages].sort(byTime)[0];
+
+// A numbered place: at least `depth` lie at or above it, every delete up to
+// `seq` counted, and `arrivals` counted when it was learnt.
+function numberedPlace(depth: number, seq: number, arrivals?: number, hasMore = true): Boundary {
+  return hasMore ? { cursor: null, hasMore, depth, seq, arrivals } : { cursor: null, hasMore };
+}
+
+// The place a page gives below `oldest` (its oldest message, or one of its
+// messages), where more lies below: its cursor, else how deep `oldest` lay
+// when the page of that number was read (null when the daemon gave neither).
+export function placeGiven(read: PageRead, oldest: RoomMessage, arrivals?: number): Boundary | null {
+  const p = read.page;
+  if (p.next_cursor) return { cursor: p.next_cursor, hasMore: !!p.has_more };
+  if (!read.number) return null;
+  const above = (p.messages ?? []).filter((x) => byTime(x, oldest) >= 0).length;
+  return numberedPlace(PAGE_SIZE * (read.number - 1) + above, seqOf(p), arrivals);
+}
+
+// The pages of one read that go on from each other: by cursor each does; one
+// by number only when it holds the oldest of the one before, or nothing can
+// have moved it down since that one was read (the same sequence: only
+// arrivals came, which move what a number holds up) and its number is no
+// further down than the one just below it.
+function pagesGoingOn(input: PageInput): PageRead[] {
+  const out: PageRead[] = [{ page: input.page, number: input.number }];
+  for (const next of input.more ?? []) {
+    const prev = out[out.length - 1];
+    const oldest = oldestOf(prev.page.messages ?? []);
+    const holds = !!oldest && (next.page.messages ?? []).some((x) => x.id === oldest.id);
+    const adjoins =
+      !!prev.number &&
+      seqOf(next.page) === seqOf(prev.page) &&
+      PAGE_SIZE * (next.number! - 1) <= PAGE_SIZE * (prev.number - 1) + (prev.page.messages ?? []).length;
+    if (next.number && !holds && !adjoins) break;
+    out.push(next);
+  }
+  return out;
+}
+
+// Whether a read by number goes on from the place `to` it was asked below
+// (a page holds what lay so many from the newest when it was read, which
+// deletes and arrivals move): proven when it holds `to` itself; or when its
+// first page holds only older messages, that many lay above `to` then (a
+// place's depth counts every delete the stream brought up to the page's
+// sequence) and so it starts just below. Else it lies above `to` (too new:
+// `to` is deeper than it reaches), may lie below with a hole between (too
+// deep, or a change it reflects not taken yet: ahead), or cannot be told.
+type Going = { on: true } | { on: false; why: "tooNew"; depth: number; seq: number } | { on: false; why: string };
+function numberedJoin(places: Boundary[], to: RoomMessage, pages: PageRead[], heard: number): Going {
+  const all = pages.flatMap((r) => r.page.messages ?? []);
+  const last = pages[pages.length - 1];
+  if (!all.some((x) => byTime(x, to) < 0)) {
+    // Nothing lies below `to`, or it lies deeper than the last page reaches.
+    if (!last.page.has_more) return { on: true };
+    if (!last.number) return { on: false, why: "unknown" };
+    const messages = last.page.messages ?? [];
+    const depth = PAGE_SIZE * (last.number - 1) + messages.length + (messages.some((x) => x.id === to.id) ? 0 : 1);
+    return { on: false, why: "tooNew", depth, seq: seqOf(last.page) };
+  }
+  if (all.some((x) => x.id === to.id)) return { on: true };
+  const first = pages[0];
+  const seq = seqOf(first.page);
+  if (!first.number || (first.page.messages ?? []).some((x) => byTime(x, to) >= 0) || !places.length)
+    return { on: false, why: "unknown" };
+  const counted = places.filter((b) => seq <= Math.max(heard, b.seq!));
+  if (counted.some((b) => b.depth! >= PAGE_SIZE * (first.number! - 1))) return { on: true };
+  return { on: false, why: counted.length ? "tooDeep" : "ahead" };
+}
+
+// Whether a page answer waits for changes it reflects that the stream has not
+// brought yet (up to `heard`): joined before, it could not be proven to go on.
+export function pageWaits(model: RoomModel, input: PageInput, heard: number): boolean {
+  const at = placeAsked(model, input);
+  return !!at && at.places.length > 0 && input.number !== undefined && numberedVerdict(at, input, heard) === "ahead";
+}
+
+function numberedVerdict(at: NonNullable<ReturnType<typeof placeAsked>>, input: PageInput, heard: number): string {
+  const going = numberedJoin(at.places, at.to, pagesGoingOn(input), heard);
+  return going.on ? "on" : going.why;
+}
+
+// The message a page was asked below, the run whose oldest it is (if any),
+// and the numbered places known there; null when that run's old end has
+// changed meanwhile, or the place asked at is unknown (it is asked again).
+function placeAsked(m: RoomModel, input: PageInput) {
   const found = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
   const into = found < 0 ? undefined : found;
-  // The run it was asked below has changed its old end meanwhile (or the place it was asked at is unknown): asked again.
   const to = into !== undefined ? m.runs[into].copies[0].m : (input.above ?? null);
-  if (!to || to.id !== input.from) return m;
-  const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter((c) => byTime(c.m, to) < 0);
-  // A daemon that gives no cursor numbers its pages: the next one, while there are more.
-  const number = Number(p.page) || 0;
-  // Numbered pages move on as new messages come: one that holds nothing below
-  // the place is too new (a message came that was not counted), and the next one is asked next.
-  if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
-    // The place moves on wherever it is kept: the run's old end and the ladder.
-    const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
-    const moved = to.id in m.deleted ? m : { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
-    return into === undefined ? moved : putRun(moved, into, { ...m.runs[into], before: next });
+  if (!to || to.id !== input.from) return null;
+  const link = m.ladder.find((l) => l.id === to.id);
+  const places = [into !== undefined ? m.runs[into].before : null, link?.before ?? null].filter((b): b is Boundary =>
+    numbered(b),
+  );
+  return { into, to, places };
+}
+
+// A numbered place learnt anew, wherever it is kept: the run's old end and the ladder.
+function placeMoved(m: RoomModel, at: NonNullable<ReturnType<typeof placeAsked>>, next: Boundary): RoomModel {
+  const moved = at.to.id in m.deleted ? m : { ...m, ladder: withLink(m.ladder, linkAt(at.to, next)) };
+  return at.into === undefined ? moved : putRun(moved, at.into, { ...m.runs[at.into], before: next });
+}
+
+function page(model: RoomModel, input: PageInput): RoomModel {
+  const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
+  const pages = pagesGoingOn(input);
+  const seq = Math.min(...pages.map((r) => seqOf(r.page)));
+  const instance = String(input.page.account_instance ?? "");
+  const ask = trusted(model, { ask: input.ask, seq, instance, head: false });
+  if (!ask) return m;
+  const at = placeAsked(m, input);
+  if (!at) return m;
+  const { into, to } = at;
+  const last = pages[pages.length - 1];
+  if (pages.some((r) => r.number)) {
+    const going = numberedJoin(at.places, to, pages, Math.max(m.sequence, input.heard ?? 0));
+    if (!going.on && "depth" in going) return placeMoved(m, at, numberedPlace(going.depth, going.seq, m.arrivals));
+    // Too deep a guess (arrivals counted that the page already held): the next is read by depth alone.
+    if (!going.on && going.why === "tooDeep")
+      return at.places.reduce((out, b) => placeMoved(out, at, { ...b, arrivals: m.arrivals }), m);
+    if (!going.on) return m;
   }
+  const messages = pages.flatMap((r) => r.page.messages ?? []);
+  const copies = readCopies(m, messages, seq).filter((c) => byTime(c.m, to) < 0);
+  const p = last.page;
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
-  const more = !!p.has_more || (!p.next_cursor && number > 0 && number < Number(p.total_pages));
+  const more = !!p.has_more || (!p.next_cursor && !!last.number && last.number < Number(p.total_pages));
+  // The place below the oldest: as the last page gives it (a number not known: read down from the newest).
+  const before = !more
+    ? { cursor: null, hasMore: false }
+    : (placeGiven(last, copies[0]?.m ?? to, m.arrivals) ?? numberedPlace(0, seq, m.arrivals));
   const read: Read = {
     copies,
     seq,
     from: more ? (copies[0]?.m ?? to) : null,
     to,
-    before: {
-      cursor: p.next_cursor ?? null,
-      hasMore: more,
-      page: p.next_cursor || !more ? null : number + 1,
-      arrivals: m.arrivals,
-    },
+    before,
     askTick: ask.tick,
   };
   const wasShown = into !== undefined && m.view.run === into;
