@@ -13,34 +13,26 @@
 // and forward to the newest must end, showing every message the daemon holds,
 // in order, as it now stands, none twice and nothing else.
 //
-// ROOM_TRUTH_RUNS, ROOM_TRUTH_STEPS, ROOM_TRUTH_SEED and ROOM_TRUTH_CHANNELS
-// ("one", "two" or "both") set a longer run.
+// The same of a daemon that numbers its pages: roomTruthNumbered.test.ts.
 
-import fc from "fast-check";
 import { afterEach, beforeEach, describe, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
-import { history, numberedStepArb, reachesTruth, stepArb, type Options, type Step } from "../../test/roomHistory";
+import {
+  history,
+  reachesTruth,
+  stepArb,
+  TRUTH_TIMEOUT,
+  truthAfterAnyHistory,
+  type Options,
+  type Step,
+} from "../../test/roomHistory";
 import forwardThroughClosePlaces from "../../test/histories/forward-through-close-places.json";
 import newestDeletedWithTheirPlace from "../../test/histories/newest-deleted-with-their-place.json";
 import newestDeletedInAnOutage from "../../test/histories/newest-deleted-in-an-outage.json";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
-
-const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
-const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 60);
-const STEPS = Number(env.ROOM_TRUTH_STEPS ?? 60);
-const SEED = Number(env.ROOM_TRUTH_SEED ?? 20261219);
-const CHANNELS = env.ROOM_TRUTH_CHANNELS ?? "both";
-const TIMEOUT = Number(env.ROOM_TRUTH_TIMEOUT_MS ?? 600_000);
-const transit = CHANNELS === "one" ? fc.constant(false) : CHANNELS === "two" ? fc.constant(true) : fc.boolean();
-// Rooms of a few messages, of a window or so, and now and then of thousands.
-const seededArb = fc.oneof(
-  { weight: 4, arbitrary: fc.integer({ min: 0, max: 150 }) },
-  { weight: 4, arbitrary: fc.integer({ min: 0, max: 1600 }) },
-  { weight: 1, arbitrary: fc.integer({ min: 0, max: 10_000 }) },
-);
 
 // A flood past an empty head: the run at the head is trimmed, and the boundary below it with it.
 const TRIMMED_HEAD_RUN: Step[] = [
@@ -63,6 +55,32 @@ const pagesBack = (n: number): Step[] =>
 
 // Histories shrunk from failures found, each the smallest that showed its fault.
 const FOUND: [string, number, Step[], Options?][] = [
+  [
+    // A delete above a reader 22 pages deep: the page numbered below their run moved one up, and the
+    // message just below the run lay on the page before.
+    "a daemon that pages by number: a reader 2,200 back reaches every message after one at the head is deleted",
+    2500,
+    [...OPENED, ...pagesBack(22), { t: "delete", at: 0, near: true }, wait(300)],
+    { numbered: true },
+  ],
+  [
+    // The page read below the run reflects three deletes at the head whose events have not come: it starts
+    // three lower than its number said, and what lies between is read once the deletes are taken.
+    "a daemon that pages by number: a page that overtakes the deletes above it leaves no hole below the head",
+    2500,
+    [
+      ...OPENED,
+      ...pagesBack(5),
+      ...Array.from({ length: 3 }, (): Step => ({ t: "delete", at: 0, near: true })),
+      { t: "older" },
+      wait(),
+      answer(),
+      wait(),
+      { t: "arrive", part: 0.999 },
+      wait(300),
+    ],
+    { numbered: true, transit: true },
+  ],
   [
     "a message seen live after a head was asked stays when an earlier pushed head had it",
     0,
@@ -1103,37 +1121,7 @@ describe("what the user can reach of a room", () => {
 
   it(
     "is every message the daemon holds, in order, as it stands, after any history",
-    async () => {
-      await fc.assert(
-        fc.asyncProperty(
-          seededArb,
-          fc.array(stepArb, { maxLength: STEPS, size: "max" }),
-          transit,
-          async (seeded, steps, transit) => {
-            reachesTruth(await history(seeded, steps, { transit }));
-          },
-        ),
-        { numRuns: RUNS, seed: SEED, endOnFailure: false },
-      );
-    },
-    TIMEOUT,
-  );
-
-  it(
-    "is every message of a daemon that pages by number, after any history without deletes",
-    async () => {
-      await fc.assert(
-        fc.asyncProperty(
-          seededArb,
-          fc.array(numberedStepArb, { maxLength: STEPS, size: "max" }),
-          transit,
-          async (seeded, steps, transit) => {
-            reachesTruth(await history(seeded, steps, { transit, numbered: true }));
-          },
-        ),
-        { numRuns: Math.max(1, Math.round(RUNS / 4)), seed: SEED, endOnFailure: false },
-      );
-    },
-    TIMEOUT,
+    () => truthAfterAnyHistory(stepArb),
+    TRUTH_TIMEOUT,
   );
 });
