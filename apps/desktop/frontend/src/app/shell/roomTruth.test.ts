@@ -1119,6 +1119,19 @@ describe("what the user can reach of a room", () => {
     reachesTruth(await history(seeded, steps, opts));
   });
 
+  it("moves a press of older by number whose answer overtook deletes above it a page or more back once they have come", async () => {
+    // The answer waits for the three deletes it reflects, is then known to lie three too low, and the press
+    // reads on: the page its place now names (three new), then the one below it.
+    const deletes = Array.from({ length: 3 }, (): Step => ({ t: "delete", at: 0, near: true }));
+    const arrived: Step[] = [{ t: "older" }, wait(), answer(), wait(), { t: "arrive", part: 0.999 }, wait(300)];
+    const readOn = Array.from({ length: 3 }, (): Step[] => [answer(), wait(300)]).flat();
+    const steps = [...OPENED, ...pagesBack(5), ...deletes, { t: "check" }, ...arrived, ...readOn, { t: "check" }];
+    const r = await history(2500, steps as Step[], { numbered: true, transit: true });
+    const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
+    expect(at(r.checks[0]) - at(r.checks[1])).toBeGreaterThanOrEqual(100);
+    reachesTruth(r);
+  });
+
   it(
     "is every message the daemon holds, in order, as it stands, after any history",
     () => truthAfterAnyHistory(stepArb),

@@ -559,10 +559,25 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
   return inTurn(chat, () => readOlder(chat, profile, nextOlder(roomModelOf(chat)), keep));
 }
 
+// A press moves a page. A page by number may bring less: one the model could
+// not join where it was asked moves the place it reads from (deeper, or to
+// its depth alone), and one that joined lay partly above the run (a delete
+// above moved it). Read on from where the model now says, a few reads at most.
+const READS_A_PRESS = 3;
 async function readOlder(chat: string, profile: string, next: NextRead, keep?: string | null): Promise<void> {
   if (next.kind === "held") await deliver(chat, { kind: "older", keep });
-  else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
   else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+  let gained = 0;
+  for (let reads = 0; next.kind === "page" && reads < READS_A_PRESS; reads++) {
+    const asked: Extract<NextRead, { kind: "page" }> = next;
+    await readPage(chat, profile, asked, false, keep);
+    const again = nextOlder(roomModelOf(chat));
+    if (again.kind !== "page" || !again.page) break;
+    const run = shownRun(roomModelOf(chat)!);
+    gained += Math.max(0, run?.copies.findIndex((c) => c.m.id === asked.from) ?? -1);
+    const moved = again.from === asked.from && again.page !== asked.page;
+    next = moved || (again.from !== asked.from && gained < PAGE_SIZE) ? again : { kind: "none" };
+  }
 }
 
 // Older messages toward a place below the window (a message the user

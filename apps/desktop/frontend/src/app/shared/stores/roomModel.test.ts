@@ -510,6 +510,28 @@ describe("histories that lost messages for good", () => {
     expect(showedNothing).toBe(0);
   });
 
+  it.each([
+    ["once every change it reflects has been heard, in any room", 5, "m00900"],
+    ["not while a change it reflects has not been heard", 0, "m01000"],
+  ])("joins a page by number that starts just below its place %s", (_, heard, oldest) => {
+    const head = read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never }));
+    // Page 2 holds nothing of the run: it goes on from it only if no delete above moved it down.
+    const below = { ...numberedPage(900, 1000, 2, 11), last_included_mutation_sequence: 5 };
+    const model = play([
+      ...head,
+      ...read((id) => ({
+        kind: "page",
+        ask: id,
+        page: below as never,
+        number: 2,
+        heard,
+        from: "m01000",
+        catchUp: false,
+      })),
+    ]);
+    expect(span(model)[0]).toBe(oldest);
+  });
+
   it("moves a numbered place of the ladder on with a page that showed it too new", () => {
     let model = play(read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never })));
     for (let k = 2; k <= 11; k++) {

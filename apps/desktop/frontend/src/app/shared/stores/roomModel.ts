@@ -328,20 +328,6 @@ export type NextRead =
   | { kind: "head" }
   | { kind: "none" };
 
-// A place that says how to read below it: a cursor, or how deep it lies.
-const readable = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || numbered(b));
-
-// Where a read below a place starts: its cursor, else (a daemon that numbers
-// its pages from the newest) the page that holds the message just below it:
-// at least `depth` messages lie at or above it, and likely the arrivals since.
-// Too deep a guess is read again from the depth alone (see `numberedJoin`).
-export function readFrom(model: RoomModel, b: Boundary | null | undefined): { cursor: string; page?: number } | null {
-  if (!b || !readable(b)) return null;
-  if (b.cursor) return { cursor: b.cursor };
-  const likely = b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals));
-  return { cursor: "", page: Math.floor(likely / PAGE_SIZE) + 1 };
-}
-
 export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !run.copies.length) return { kind: "none" };
@@ -407,6 +393,11 @@ export function checkRoom(m: RoomModel): string[] {
   const out: string[] = [];
   const fail = (what: string) => out.push(what);
   const sorted = (copies: readonly Copy[]) => copies.every((c, i) => i === 0 || byCopy(copies[i - 1], c) < 0);
+  // A numbered place counts from what has come: its depth whole, its arrivals no more than counted.
+  const place = (name: string, b: Boundary) => {
+    if (numbered(b) && !(Number.isInteger(b.depth) && b.depth! >= 0 && (b.arrivals ?? 0) <= m.arrivals))
+      fail(`${name} has a numbered place of no depth or counted ahead`);
+  };
   const seen = new Set<string>();
   let total = m.waiting.length;
   m.runs.forEach((run, i) => {
@@ -431,6 +422,11 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} keeps below it a copy that is not below`);
     const ids = new Set(run.copies.map((c) => c.m.id));
     if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
+    if (run.cut && run.copies.length && byCopy(run.cut, run.copies[0]) >= 0)
+      fail(`${name} has its cut at or above its oldest copy`);
+    if (run.before?.hasMore === false && (i > 0 || run.below.length))
+      fail(`${name} ends the room below it, with a run or copies below`);
+    for (const b of [run.before, ...Object.values(run.links)]) if (b) place(name, b);
     const [first, last] = [run.copies[0]?.m, run.copies.at(-1)?.m];
     const inside = (l: Link) => first && byTime(placeOf(l), first) > 0 && byTime(placeOf(l), last!) < 0;
     if (m.ladder.some((l) => inside(l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
@@ -446,6 +442,9 @@ export function checkRoom(m: RoomModel): string[] {
   for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
   if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
   if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
+  for (const l of m.ladder) place(`the place of ${l.id}`, l.before);
+  // The sequence counts every change taken for the instance, its deletes among them.
+  if (Object.values(m.deleted).some((seq) => seq > m.sequence)) fail("a delete above the sequence taken");
   for (const l of m.ladder) if (l.id in m.deleted) fail(`a place names the deleted ${l.id}`);
   if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
     fail("the ladder is out of order");
@@ -506,9 +505,6 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
   delete out[key];
   return out;
 }
-
-// A place by how deep it lies, from a daemon that numbers its pages from the newest.
-const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && typeof b.depth === "number";
 
 function gap(m: RoomModel): RoomModel {
   const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
@@ -686,32 +682,6 @@ function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Ru
   const ladder = m.ladder.some((l) => l.id === id) ? m.ladder.filter((l) => l.id !== id) : m.ladder;
   const out = settleView({ ...m, deleted, runs, ladder, waiting: m.waiting.filter(gone) }, m);
   return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
-}
-
-// A delete leaves one message fewer above every place at or below its message:
-// their depths go one down (those that count it already stay). A message the
-// model does not hold may lie anywhere but inside the current run at the
-// head, which holds every message from its oldest up.
-function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
-  const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
-  if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
-    return m;
-  let held: RoomMessage | undefined;
-  for (const copies of [...m.runs.flatMap((r) => [r.copies, r.below]), m.waiting])
-    held ??= copies.find((c) => c.m.id === id)?.m;
-  const top = m.runs[m.runs.length - 1];
-  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
-  const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
-  const lower = (b: Boundary, place: RoomMessage): Boundary =>
-    any(b) && below(place) ? { ...b, depth: Math.max(0, b.depth! - 1) } : b;
-  const runs = m.runs.map((run) => {
-    const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
-    const links = Object.fromEntries(
-      Object.entries(run.links).map(([k, b]) => [k, at.has(k) ? lower(b, at.get(k)!) : b]),
-    );
-    return { ...run, before: run.before && lower(run.before, run.copies[0].m), links };
-  });
-  return { ...m, runs, ladder: m.ladder.map((l) => ({ ...l, before: lower(l.before, placeOf(l)) })) };
 }
 
 // Every run deleted away: the room's last run says what lies below. With
@@ -1124,6 +1094,57 @@ function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): R
   return out;
 }
 
+// Numbered pages. A daemon that gives no cursor numbers its pages from the
+// newest: a page holds what lay so many from the newest when it was read,
+// which every delete and arrival above moves. Where a read below a place
+// starts, how deep a place lies and what moves it, and whether a page read
+// by number goes on from its place: here, and nowhere else.
+
+// A place that says how to read below it: a cursor, or how deep it lies.
+const readable = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || numbered(b));
+
+// Where a read below a place starts: its cursor, else (a daemon that numbers
+// its pages from the newest) the page that holds the message just below it:
+// at least `depth` messages lie at or above it, and likely the arrivals since.
+// Too deep a guess is read again from the depth alone (see `numberedJoin`).
+export function readFrom(model: RoomModel, b: Boundary | null | undefined): { cursor: string; page?: number } | null {
+  if (!b || !readable(b)) return null;
+  if (b.cursor) return { cursor: b.cursor };
+  const likely = b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals));
+  return { cursor: "", page: Math.floor(likely / PAGE_SIZE) + 1 };
+}
+
+// A place by how deep it lies, from a daemon that numbers its pages from the newest.
+const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && typeof b.depth === "number";
+
+// A delete leaves one message fewer above every place at or below its message
+// (held, or a place itself): their depths go one down (those that count it
+// already stay). A message the model knows nothing of may lie anywhere but
+// inside the current run at the head, which holds every message from its oldest up.
+function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
+  const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
+  if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
+    return m;
+  let held: RoomMessage | undefined;
+  for (const copies of [...m.runs.flatMap((r) => [r.copies, r.below]), m.waiting])
+    held ??= copies.find((c) => c.m.id === id)?.m;
+  const known = m.ladder.find((l) => l.id === id);
+  held ??= known && placeOf(known);
+  const top = m.runs[m.runs.length - 1];
+  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
+  const lower = (b: Boundary, place: RoomMessage): Boundary =>
+    any(b) && below(place) ? { ...b, depth: Math.max(0, b.depth! - 1) } : b;
+  const runs = m.runs.map((run) => {
+    const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
+    const links = Object.fromEntries(
+      Object.entries(run.links).map(([k, b]) => [k, at.has(k) ? lower(b, at.get(k)!) : b]),
+    );
+    return { ...run, before: run.before && lower(run.before, run.copies[0].m), links };
+  });
+  return { ...m, runs, ladder: m.ladder.map((l) => ({ ...l, before: lower(l.before, placeOf(l)) })) };
+}
+
 type PageInput = Extract<RoomInput, { kind: "page" }>;
 const seqOf = (p: RoomMessagePage) => Number(p.last_included_mutation_sequence ?? 0);
 const oldestOf = (messages: readonly RoomMessage[]) => [...messages].sort(byTime)[0];
@@ -1244,8 +1265,10 @@ function page(model: RoomModel, input: PageInput): RoomModel {
     const going = numberedJoin(at.places, to, pages, Math.max(m.sequence, input.heard ?? 0));
     if (!going.on && "depth" in going) return placeMoved(m, at, numberedPlace(going.depth, going.seq, m.arrivals));
     // Too deep a guess (arrivals counted that the page already held): the next is read by depth alone.
-    if (!going.on && going.why === "tooDeep")
-      return at.places.reduce((out, b) => placeMoved(out, at, { ...b, arrivals: m.arrivals }), m);
+    if (!going.on && going.why === "tooDeep") {
+      const deepest = at.places.reduce((a, b) => (b.depth! > a.depth! ? b : a));
+      return placeMoved(m, at, { ...deepest, arrivals: m.arrivals });
+    }
     if (!going.on) return m;
   }
   const messages = pages.flatMap((r) => r.page.messages ?? []);
