@@ -1119,18 +1119,28 @@ describe("what the user can reach of a room", () => {
     reachesTruth(await history(seeded, steps, opts));
   });
 
-  it("moves a press of older by number whose answer overtook deletes above it a page or more back once they have come", async () => {
-    // The answer waits for the three deletes it reflects, is then known to lie three too low, and the press
-    // reads on: the page its place now names (three new), then the one below it.
-    const deletes = Array.from({ length: 3 }, (): Step => ({ t: "delete", at: 0, near: true }));
-    const arrived: Step[] = [{ t: "older" }, wait(), answer(), wait(), { t: "arrive", part: 0.999 }, wait(300)];
-    const readOn = Array.from({ length: 3 }, (): Step[] => [answer(), wait(300)]).flat();
-    const steps = [...OPENED, ...pagesBack(5), ...deletes, { t: "check" }, ...arrived, ...readOn, { t: "check" }];
-    const r = await history(2500, steps as Step[], { numbered: true, transit: true });
-    const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
-    expect(at(r.checks[0]) - at(r.checks[1])).toBeGreaterThanOrEqual(100);
-    reachesTruth(r);
-  });
+  // A press whose page by number brings less than a page reads on from where the model then says.
+  it.each([
+    // The answer waits for the three deletes it reflects and is then known to lie three too low: the page
+    // the place now names brings three, the one below it the rest.
+    [
+      "deletes above it that its answer overtook, once they have come",
+      Array.from({ length: 3 }, (): Step => ({ t: "delete", at: 0, near: true })),
+      [{ t: "older" }, wait(), answer(), wait(), { t: "arrive", part: 0.999 }, wait(300)],
+    ],
+    // The page its copies name holds only what it has: the place is deeper, and the next page is read.
+    ["messages at the head whose events have not come", [{ t: "flood", n: 150 }], [{ t: "older" }, wait()]],
+  ] as [string, Step[], Step[]][])(
+    "moves a press of older by number a page or more back past %s",
+    async (_, changes, pressed) => {
+      const readOn = Array.from({ length: 3 }, (): Step[] => [answer(), wait(300)]).flat();
+      const steps = [...OPENED, ...pagesBack(5), ...changes, { t: "check" }, ...pressed, ...readOn, { t: "check" }];
+      const r = await history(2500, steps as Step[], { numbered: true, transit: true });
+      const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
+      expect(at(r.checks[0]) - at(r.checks[1])).toBeGreaterThanOrEqual(100);
+      reachesTruth(r);
+    },
+  );
 
   it(
     "is every message the daemon holds, in order, as it stands, after any history",

@@ -376,6 +376,15 @@ describe("on two channels", () => {
     expect(play([live(1102)], kept).arrivals).toBe(kept.arrivals + 1);
     const afterGap = play([{ kind: "ask", id: "w" }, { kind: "gap" }, links], base);
     expect(afterGap.ladder.map((l) => l.id)).toEqual(["m00400"]);
+    // Nor after a change was taken since its page was read: a delete above it would have moved it.
+    const gone = {
+      kind: "mutation",
+      instance: "acct",
+      sequence: 1,
+      mutation: { kind: "delete", message_id: "m01050" },
+    };
+    const afterChange = play([{ kind: "ask", id: "w" }, gone as RoomInput, links], base);
+    expect(afterChange.ladder.map((l) => l.id)).toEqual(["m00400", "m01000"]);
   });
 });
 
@@ -530,6 +539,26 @@ describe("histories that lost messages for good", () => {
       })),
     ]);
     expect(span(model)[0]).toBe(oldest);
+  });
+
+  it("joins of a read by number only the pages that go on from each other", () => {
+    const head = read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never }));
+    // Page 3 was read after a message above was deleted: it starts one lower, m00899 between.
+    const moved = { ...numberedPage(799, 900, 3, 11), last_included_mutation_sequence: 1 };
+    moved.messages = moved.messages.filter((m) => m.id !== "m00899");
+    const model = play([
+      ...head,
+      ...read((id) => ({
+        kind: "page",
+        ask: id,
+        page: numberedPage(900, 1000, 2, 11) as never,
+        number: 2,
+        more: [{ page: moved as never, number: 3 }],
+        from: "m01000",
+        catchUp: false,
+      })),
+    ]);
+    expect(span(model)[0]).toBe("m00900");
   });
 
   it("moves a numbered place of the ladder on with a page that showed it too new", () => {
