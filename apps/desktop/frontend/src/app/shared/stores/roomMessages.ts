@@ -16,6 +16,7 @@ import {
   nextOlder,
   overBound,
   PAGE_SIZE,
+  pageBelow,
   type PageRead,
   pageWaits,
   paging,
@@ -642,7 +643,7 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     // walk cut short would start over from the head at the next press, and never
     // get further. A daemon that gives no cursor is walked by page number,
     // counted from the newest. A page that reaches no further back ends it.
-    let number = Math.floor((head.messages?.length ?? 0) / PAGE_SIZE) + 1;
+    let number = pageBelow(head.messages?.length ?? 0);
     let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
     // The page walked before, by number: the last one goes on from the run only with it.
     let before: PageRead | null = null;

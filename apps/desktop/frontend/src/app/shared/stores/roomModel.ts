@@ -1110,9 +1110,11 @@ const readable = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cu
 export function readFrom(model: RoomModel, b: Boundary | null | undefined): { cursor: string; page?: number } | null {
   if (!b || !readable(b)) return null;
   if (b.cursor) return { cursor: b.cursor };
-  const likely = b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals));
-  return { cursor: "", page: Math.floor(likely / PAGE_SIZE) + 1 };
+  return { cursor: "", page: pageBelow(b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals))) };
 }
+
+// The number of the page that holds the message just below `depth` messages from the newest.
+export const pageBelow = (depth: number) => Math.floor(depth / PAGE_SIZE) + 1;
 
 // A place by how deep it lies, from a daemon that numbers its pages from the newest.
 const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && typeof b.depth === "number";
@@ -1221,12 +1223,9 @@ function numberedJoin(places: Boundary[], to: RoomMessage, pages: PageRead[], he
 // brought yet (up to `heard`): joined before, it could not be proven to go on.
 export function pageWaits(model: RoomModel, input: PageInput, heard: number): boolean {
   const at = placeAsked(model, input);
-  return !!at && at.places.length > 0 && input.number !== undefined && numberedVerdict(at, input, heard) === "ahead";
-}
-
-function numberedVerdict(at: NonNullable<ReturnType<typeof placeAsked>>, input: PageInput, heard: number): string {
+  if (!at || !at.places.length || input.number === undefined) return false;
   const going = numberedJoin(at.places, at.to, pagesGoingOn(input), heard);
-  return going.on ? "on" : going.why;
+  return !going.on && going.why === "ahead";
 }
 
 // The message a page was asked below, the run whose oldest it is (if any),
