@@ -49,10 +49,12 @@
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
 //   read, or by live events with no gap since (`epoch`, the gap count its read
-//   was asked in, equal to the model's). A run of an older gap count (or with
-//   `stale`) is not current: a head read since replaces what it covers, and
-//   the rest goes, but for the reader's part below the head, which stays on
-//   screen and is read again from the nearest place above (`readAgain`).
+//   was asked in, equal to the model's); a read by number only where it is
+//   proven to go on from its place (`numberedJoin`). A run of an older gap
+//   count (or with `stale`) is not current: a head read since replaces what
+//   it covers, and the rest goes, but for the reader's part below the head,
+//   which stays on screen and is read again from the nearest place above
+//   (`readAgain`).
 // - `before`: the boundary below the oldest copy, and only that run's: it goes
 //   with that end (null: not known, walked to from the head).
 // - `atHead`: it ends at the room's newest message; new messages join it.
