@@ -82,6 +82,26 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true, transit: true },
   ],
   [
+    // Two head reads asked about the restart: the first answers late, past a flood the stream missed while
+    // down; the other with what the daemon held when it was asked, before the flood.
+    "a head asked before another was answered, and answered after it, leaves no hole below the head",
+    2000,
+    [
+      { t: "switch" },
+      { t: "deep", n: 2 },
+      { t: "restart", kept: 0, retained: false },
+      { t: "down", kept: 0 },
+      wait(68),
+      { t: "arrive", part: 0 },
+      { t: "stale", back: 0 },
+      { t: "flood", n: 1001 },
+      answer(),
+      answer(true),
+      { t: "deep", n: 2 },
+    ],
+    { numbered: true },
+  ],
+  [
     "a message seen live after a head was asked stays when an earlier pushed head had it",
     0,
     [

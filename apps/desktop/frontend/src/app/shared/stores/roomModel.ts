@@ -26,7 +26,8 @@
 //   with nothing more); null whenever a run is held.
 // - `asks`: the reads on their way, with when and in which gap count they
 //   were asked: one asked before the latest gap vouches for nothing.
-// - `headTick`: when the latest head applied was asked; one asked earlier knows less.
+// - `headTick`: when the latest head applied was answered; one asked earlier
+//   may have been made before it, and knows less.
 // - `gapSince`: the first gap since `sequence` was taken (never before
 //   `sequenceTick`). A pushed head closes a gap only when it is proven made
 //   after the gap began: a head read asked since, or a sequence no higher
@@ -751,7 +752,8 @@ function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
 // (asked, or for a pushed head the earliest it can have been made), or null
 // when it vouches for nothing: asked before the latest gap began (what it read
 // may have changed in the gap, or its ask was lost with a reset); a head asked
-// before one already applied (it knows less); a page of another account
+// before one already applied was answered (made perhaps before it, it may
+// lack messages that one holds, and what lies between); a page of another account
 // instance, or behind a change taken since (a message it holds may be older
 // than that change). A head behind a change stands where it was asked: the
 // change's copy, held, is newer than what it brings. Whether a numbered page
@@ -773,7 +775,7 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   const ask = trusted(model, { ask: askId, seq, instance, head: true });
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   if (!ask) return m;
-  m = freshStart({ ...m, headTick: ask.tick }, instance);
+  m = freshStart({ ...m, headTick: m.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
   if (seq > m.sequence)
