@@ -10,7 +10,6 @@ can be counted per rule.
 """
 
 import os
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 AXE = os.path.join(ROOT, "apps", "desktop", "frontend", "node_modules", "axe-core", "axe.min.js")
@@ -28,7 +27,8 @@ document.adoptedStyleSheets = [...document.adoptedStyleSheets, still];
 for (const a of document.getAnimations()) if (a.effect && a.effect.getComputedTiming().endTime !== Infinity) a.finish();
 const moving = () => (document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== still));
 const modal = [...document.querySelectorAll('[role=dialog][aria-modal=true], [role=alertdialog][aria-modal=true]')].pop();
-axe.run(modal || document, {rules: {'label-content-name-mismatch': {enabled: true}}, resultTypes: ['violations']})
+const within = arguments[0] ? document.querySelector(arguments[0]) : null;
+axe.run(modal || within || document, {rules: {'label-content-name-mismatch': {enabled: true}}, resultTypes: ['violations']})
   .then((r) => { moving(); done(r.violations.map((v) => ({rule: v.id, impact: v.impact,
         nodes: v.nodes.map((n) => n.target.join(' ') + ': ' + (n.failureSummary || '').split('\\n').slice(1, 2).join(''))}))); },
         (e) => { moving(); done([{rule: 'axe-failed', impact: 'critical', nodes: [String(e)]}]); });
@@ -56,19 +56,22 @@ def _load(driver):
         driver.execute(_source)
 
 
-def findings(driver):
-    """The page's axe violations as [{rule, impact, nodes}]."""
+def findings(driver, within=None):
+    """The page's axe violations as [{rule, impact, nodes}], within the element the selector names when given."""
     _load(driver)
-    return driver.execute_async(RUN)
+    return driver.execute_async(RUN, within)
 
 
-def audit(driver, checks, state):
-    """Audits the page in both themes, then gives the page its own theme back."""
+def audit(driver, checks, state, within=None, prepare=None):
+    """Audits the page (or the part `within` names) in both themes, then gives the page its own theme back.
+    `prepare`, when given, brings a passing state about before each theme's audit."""
+    _load(driver)
     for theme in ("light", "dark"):
         was = driver.execute(THEME, theme == "dark", theme)
-        time.sleep(0.2)  # drawn in the theme (charts and diagrams follow it)
+        if prepare:
+            prepare()
         try:
-            found = findings(driver)
+            found = findings(driver, within)
         finally:
             driver.execute(THEME, *was)
         for f in found:

@@ -7,8 +7,10 @@ Prints "ready" once the application of process PID is on that bus and its events
 after 60 s without it). Then one line "event JSON" for each change a live region makes known:
 {"type", "role", "text"} (an added child's text, or the inserted text), and one line "focus JSON" each time an
 object of the application takes the focus: {"role", "name"}, what a screen reader then says. A line "tree" on its standard input
-prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "description", "states"}, ...]}, every node
-under the application in document order. A line "press NAME" does the first action of the first push button
+prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "description", "states", "text",
+"depth"}, ...]}, every node under the application in document order, with its depth below the application. A line
+"tree fresh" does the same past the names and descriptions AT-SPI kept from an earlier read (WebKit raises no event
+when one changes). A line "press NAME" does the first action of the first push button
 named NAME, as a screen reader's activation does, and prints "pressed JSON": {"found", "done"}. Runs until SIGTERM or the end of its input. Needs Debian's
 python3-pyatspi (the system's Python).
 """
@@ -63,15 +65,16 @@ def on_focus(event):
         pass
 
 
-def nodes(accessible, out):
+def nodes(accessible, out, depth=0):
     try:
         states = [pyatspi.stateToString(s) for s in accessible.getState().getStates()]
         out.append({"role": accessible.getRoleName(), "name": accessible.name or "",
-                    "description": accessible.description or "", "states": states})
+                    "description": accessible.description or "", "states": states, "text": text_of(accessible),
+                    "depth": depth})
         for i in range(accessible.childCount):
             child = accessible.getChildAtIndex(i)
             if child is not None:
-                nodes(child, out)
+                nodes(child, out, depth + 1)
     except Exception:  # gone meanwhile
         pass
     return out
@@ -106,7 +109,9 @@ def on_input(source, _condition):
     if not line:
         pyatspi.Registry.stop()
         return False
-    if line.strip() == "tree" and app is not None:
+    if line.strip() in ("tree", "tree fresh") and app is not None:
+        if line.strip() == "tree fresh":
+            app.clear_cache()  # names and descriptions as the page has them now, not as first read
         print("tree " + json.dumps({"app": app.name, "nodes": nodes(app, [])}), flush=True)
     if line.startswith("press ") and app is not None:
         press(line[len("press "):].strip())

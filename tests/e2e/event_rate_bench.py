@@ -24,7 +24,7 @@ def main(bin_dir, rate, seconds, visible):
     tool("WebKitWebDriver")
     script, css = build("eventRate", "event-rate.js")
     with WindowRun(bin_dir, "zel-bench-events-") as run:
-        driver = run.open_window(script_timeout=(seconds + 30) * 1000, ready_timeout=15)
+        driver = run.open_window(script_timeout=(seconds + 30) * 1000)
         driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
                        "document.head.appendChild(s);", css)
         driver.execute(script)

@@ -3,10 +3,10 @@ call the core through it, and take screenshots at the widths and in the themes t
 checked in."""
 
 import os
-import time
 
-from accessibility import audit
-from webdriver import ENTER
+from accessibility import THEME, audit
+from waits import PATIENCE_S, holds_for, wait_until
+from webdriver import ENTER, WebDriverError
 
 # The first element whose trimmed text is exactly the given text, among the selector's matches.
 BY_TEXT = """
@@ -14,6 +14,16 @@ const [selector, wanted] = arguments;
 return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === wanted) || null;
 """
 BODY_HAS = "return document.body.innerText.includes(arguments[0])"
+# Nothing on the page eases or moves but what runs for ever (a spinner).
+STILL = ("return document.getAnimations().every((a) => a.playState !== 'running'"
+         " || a.effect?.getComputedTiming().endTime === Infinity)")
+# The button of that text within the selector's element is there and live: enabled, and, for a decision
+# control, settled where it stands (it is held, aria-disabled, while it waits).
+LIVE_BUTTON = """
+const [selector, label] = arguments;
+const b = [...document.querySelectorAll(selector + ' button')].find((e) => e.textContent.trim() === label);
+return !!b && !b.disabled && b.getAttribute('aria-disabled') !== 'true';
+"""
 # A command called through the page's bridge to the core, answered as ['resolved', value] or ['rejected', error].
 INVOKE = """
 const [cmd, args] = arguments;
@@ -30,33 +40,52 @@ class Page:
     def __init__(self, driver, checks, shots):
         self.driver, self.checks, self.shots = driver, checks, shots
 
-    def wait(self, script, timeout=20, *args):
-        """The script's first truthy answer within the timeout, else False."""
+    def wait(self, script, timeout=PATIENCE_S, *args):
+        """The script's first truthy answer within the timeout; else False, once a line has said what the script
+        waited for and what the page showed."""
         try:
             return self.driver.wait_for(script, timeout, *args)
-        except TimeoutError:
+        except TimeoutError as failure:
+            print(f"  {failure}", flush=True)
             return False
 
-    def shows(self, text, timeout=20):
+    def holds(self, script, seconds, *args):
+        """True when the script answers truthy at every ask for the whole while (what must not change)."""
+        return holds_for(lambda: self.driver.execute(script, *args), seconds)
+
+    def shows(self, text, timeout=PATIENCE_S):
         return bool(self.wait(BODY_HAS, timeout, text))
+
+    def absent(self, text, seconds):
+        """True when the text is nowhere on the page for the whole while."""
+        return self.holds("return !document.body.innerText.includes(arguments[0])", seconds, text)
 
     def body(self):
         return self.driver.execute("return document.body.innerText")
+
+    def live(self, selector, label):
+        """Waits until the button of that text within the selector's element is there and live."""
+        return bool(self.wait(LIVE_BUTTON, PATIENCE_S, selector, label))
 
     def by_text(self, selector, text):
         """The first element the selector matches whose trimmed text is exactly text, or None."""
         return self.driver.element(BY_TEXT, selector, text)
 
-    def click_text(self, selector, text, timeout=20):
+    def click_text(self, selector, text, timeout=PATIENCE_S):
         """Clicks the element by_text finds, once it is there; False when it never is."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        def clicked():
             element = self.by_text(selector, text)
-            if element:
+            if not element:
+                return False
+            try:
                 self.driver.click(element)
                 return True
-            time.sleep(0.1)
-        return False
+            except WebDriverError as failure:
+                # Replaced between finding and clicking (a button whose name changed): found again.
+                if not str(failure).startswith("stale element reference"):
+                    raise
+                return False
+        return bool(wait_until(clicked, timeout, what=f"{selector} {text!r}", showing=self.driver.page_text))
 
     def section(self, label):
         """Goes to a section by its label in the side bar, once a start-up notice (the detected coding agents)
@@ -64,7 +93,7 @@ class Page:
         later = self.by_text("[role=dialog] button", "Not now")
         if later:
             self.driver.click(later)
-            self.wait("return !document.querySelector('[role=dialog]')", 5)
+            self.wait("return !document.querySelector('[role=dialog]')")
         return self.click_text("nav button.nav-item .nav-label", label)
 
     def send(self, text):
@@ -72,30 +101,32 @@ class Page:
         a message names whom it is for."""
         box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
         self.driver.type(box, "@Claude")
-        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')")
         self.driver.type(box, ENTER)
         self.driver.type(box, text + ENTER)
 
     def resize(self, width, height=720):
         """Drags the window to the size; True once the page is that wide."""
         self.driver.set_window_size(width, height)
-        return self.wait("return window.innerWidth === arguments[0]", 10, width)
+        return self.wait("return window.innerWidth === arguments[0]", PATIENCE_S, width)
 
-    def audit(self, state):
-        """axe-core over the page as it stands, light and dark: one check each."""
-        audit(self.driver, self.checks, state)
+    def audit(self, state, within=None, prepare=None):
+        """axe-core over the page as it stands (or the part the selector `within` names), light and dark: one
+        check each; `prepare` brings a passing state about before each."""
+        audit(self.driver, self.checks, state, within, prepare)
 
     def shot(self, name):
+        """A screenshot of the window at rest: once what eases or moves for a while (not a spinner) has ended."""
+        self.wait(STILL)
         self.driver.screenshot(os.path.join(self.shots, f"{self.shot_prefix}{name}.png"))
 
     def themed_shot(self, name):
         """Screenshots name-light and name-dark, then hands the theme back to the page."""
         for theme in ("light", "dark"):
-            self.driver.execute("document.documentElement.classList.toggle('dark', arguments[0]);"
-                                "document.documentElement.style.colorScheme = arguments[0] ? 'dark' : 'light'", theme == "dark")
-            time.sleep(0.3)
+            # Its colours' easing ended at once: the shot is of the theme, not of a moment halfway.
+            self.driver.execute(THEME, theme == "dark", theme)
             self.shot(f"{name}-{theme}")
-        self.driver.execute("document.documentElement.classList.remove('dark'); document.documentElement.style.colorScheme = ''")
+        self.driver.execute(THEME, False, "")
 
     def shots_at_widths(self, name, height=720):
         """Screenshots name-900-* and name-1100-* in both themes, and leaves the window 1100 pixels wide."""
@@ -107,8 +138,8 @@ class Page:
 
 def open_rooms_screen(driver):
     """Once the world's rooms are in, puts off a start-up notice that may cover the window and goes to Rooms."""
-    driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+    driver.wait_for("return document.body.innerText.includes('Desktop launch')")
     driver.execute("[...document.querySelectorAll('[role=dialog] button')]"
                    ".find((b) => b.textContent.trim() === 'Not now')?.click()")
     driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
-                    ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b", 10)
+                    ".find((e) => e.textContent.trim().startsWith('Rooms')); b && b.click(); return !!b")

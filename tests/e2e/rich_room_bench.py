@@ -227,7 +227,7 @@ def main(bin_dir, count, runs):
         run.serve(path)
         driver = run.open_window(script_timeout=150_000)
         open_rooms_screen(driver)
-        driver.wait_for("return document.querySelectorAll('button.room-open').length > 3", 20)
+        driver.wait_for("return document.querySelectorAll('button.room-open').length > 3")
         driver.execute(HELPERS)
         for room, _ in rooms:
             results[room] = measure(driver, room, count, drawn[room])

@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_script import build  # noqa: E402
 from webdriver import tool  # noqa: E402
-from window_run import WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WindowRun, screenshots_folder  # noqa: E402
 
 
 def main(bin_dir, count, live_events, live_seconds):
@@ -28,7 +28,7 @@ def main(bin_dir, count, live_events, live_seconds):
     script, css = build("screens", "screens.js")
     shots = screenshots_folder(bin_dir)
     with WindowRun(bin_dir, "zel-screens-") as run:
-        driver = run.open_window(script_timeout=(live_seconds + 240) * 1000, ready_timeout=15)
+        driver = run.open_window(script_timeout=(live_seconds + 240) * 1000)
         driver.execute("const s = document.createElement('style'); s.textContent = arguments[0];"
                        "document.head.appendChild(s);", css)
         driver.execute(script)
@@ -37,7 +37,7 @@ def main(bin_dir, count, live_events, live_seconds):
             for theme in ("light", "dark"):
                 driver.execute("window.__zelScreens.show(arguments[0], arguments[1])", name, theme == "dark")
                 try:
-                    driver.wait_for("return window.__zelScreens.ready(arguments[0])", 30, name)
+                    driver.wait_for("return window.__zelScreens.ready(arguments[0])", PATIENCE_S, name)
                 except TimeoutError:
                     print(f"{name} ({theme}) did not finish drawing: the screenshot shows it as it is", flush=True)
                 time.sleep(0.4)

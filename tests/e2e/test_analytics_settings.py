@@ -15,12 +15,11 @@ prints SKIP with the command and checks the page's error state instead.
 import json
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
-from accessibility import audit  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from accessibility import THEME, audit  # noqa: E402
 from page import INVOKE  # noqa: E402
 from test_frontend import text  # noqa: E402
 from test_window import wait_for_log  # noqa: E402
@@ -34,7 +33,7 @@ return true;
 """
 
 
-def wait_text(driver, needle, timeout=20):
+def wait_text(driver, needle, timeout=PATIENCE_S):
     try:
         return driver.wait_for("return document.body.innerText.includes(arguments[0])", timeout, needle)
     except TimeoutError:
@@ -57,8 +56,8 @@ def main(bin_dir):
         os.makedirs(home, exist_ok=True)
         # Built inside the run, under its display: it carries DISPLAY to the window.
         env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
-        driver = run.open_window(env=env, script_timeout=15000, ready_timeout=15)
-        if not wait_text(driver, "Analytics", 40):
+        driver = run.open_window(env=env)
+        if not wait_text(driver, "Analytics"):
             checks.check("the main window shows the world's account", False, text(driver))
             return checks.failed
 
@@ -70,16 +69,16 @@ def main(bin_dir):
                                    ".some((r) => r.innerText.includes('New version available'))")
         checks.check("the release notice is said in a status region", announced)
         opened = driver.execute(CLICK, ".update-notice button", "Release notes") and driver.wait_for(
-            "const d = document.querySelector('[role=dialog]'); return d && d.innerText.includes('View all releases') || null", 10)
+            "const d = document.querySelector('[role=dialog]'); return d && d.innerText.includes('View all releases') || null")
         checks.check("the notice opens the release notes", bool(opened), text(driver)[:400])
         audit(driver, checks, "the release notes")
         driver.execute(CLICK, "[role=dialog] .dialog-actions button", "Close")
-        driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
+        driver.wait_for("return !document.querySelector('[role=dialog]') || null")
 
         # Analytics: Activity with its charts, another range, then Usage & Cost.
         driver.execute(CLICK, ".nav-item", "Analytics")
         shown = wait_text(driver, "Messages per agent") and driver.wait_for(
-            "return document.querySelectorAll('figure.chart canvas').length >= 3 || null", 20)
+            "return document.querySelectorAll('figure.chart canvas').length >= 3 || null")
         checks.check("Analytics opens on Activity with its charts", bool(shown), text(driver))
         audit(driver, checks, "Analytics, Activity")
         traced = wait_for_log(run.path("driver.log"),
@@ -103,10 +102,10 @@ def main(bin_dir):
 
         # Settings: a locked setting under policy, then a notification preference.
         driver.execute(CLICK, ".nav-item", "Settings")
-        driver.wait_for("return document.querySelector('.settings-nav') || null", 20)
+        driver.wait_for("return document.querySelector('.settings-nav') || null")
         try:
             account = driver.wait_for("const p = document.querySelector('.settings-page');"
-                                      "return p && p.innerText.includes('Profile work') && p.innerText || null", 20)
+                                      "return p && p.innerText.includes('Profile work') && p.innerText || null")
         except TimeoutError:
             account = ""
         checks.check("the Account page notes the ignored managed entry",
@@ -119,16 +118,16 @@ def main(bin_dir):
                      sorted(cards) == [["PE", "Signed out", ["Remove data"]], ["WO", "Signed in", ["End session", "Remove data"]]], cards)
         shots = screenshots_folder(bin_dir)
         for theme in ("light", "dark"):
-            driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
-            time.sleep(0.3)
+            # Its colours' easing ended at once: the shot is of the theme, not of a moment halfway.
+            driver.execute(THEME, theme == "dark", theme)
             driver.screenshot(os.path.join(shots, f"e2e-settings-account-{theme}.png"))
-        driver.execute("document.documentElement.classList.toggle('dark', false)")
+        driver.execute(THEME, False, "")
         audit(driver, checks, "Settings, Account")
         driver.execute(CLICK, ".settings-nav [role=tab]", "General")
         try:
             locked = driver.wait_for(
                 "const s = document.querySelector('input[aria-label=\"Discoverable\"]');"
-                "return s && s.disabled && !s.checked && s.closest('label').innerText.includes('Managed · User configuration file') || null", 20)
+                "return s && s.disabled && !s.checked && s.closest('label').innerText.includes('Managed · User configuration file') || null")
         except TimeoutError:
             locked = False
         checks.check("LAN discovery fixed by the managed configuration shows locked with its source", bool(locked), text(driver)[-1500:])
@@ -142,14 +141,14 @@ def main(bin_dir):
             checks.check("the Notifications page shows its error state without the command",
                          wait_text(driver, "Zel couldn't load notification settings."), text(driver)[-600:])
         else:
-            driver.wait_for("const s = document.querySelector('select[aria-label=\"Task updates\"]'); return s && !s.disabled || null", 20)
+            driver.wait_for("const s = document.querySelector('select[aria-label=\"Task updates\"]'); return s && !s.disabled || null")
             driver.execute("const s = document.querySelector('select[aria-label=\"Task updates\"]');"
                            "const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;"
                            "set.call(s, 'started_and_completed'); s.dispatchEvent(new Event('change', {bubbles: true}));")
             try:
                 saved = driver.wait_for(
                     "const s = document.querySelector('select[aria-label=\"Task updates\"]');"
-                    "return s && !s.disabled && s.value === 'started_and_completed' || null", 20)
+                    "return s && !s.disabled && s.value === 'started_and_completed' || null")
             except TimeoutError:
                 saved = False
             stored = driver.execute_async(INVOKE, "notification_preferences", {})
@@ -159,7 +158,7 @@ def main(bin_dir):
         driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
                        "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
         try:
-            closed = driver.wait_for("return !document.querySelector('.settings-dialog') || null", 10)
+            closed = driver.wait_for("return !document.querySelector('.settings-dialog') || null")
         except TimeoutError:
             closed = False
         checks.check("Escape closes Settings", bool(closed))
@@ -167,12 +166,12 @@ def main(bin_dir):
         # A room's cost chip opens the dashboard as a dialog; Escape closes it.
         driver.execute(CLICK, ".nav-item", "Rooms")
         driver.wait_for("const b = [...document.querySelectorAll('button')].find((e) => e.textContent.includes('Desktop launch'));"
-                        "if (b) b.click(); return b || null", 20)
+                        "if (b) b.click(); return b || null")
         try:
-            chip = driver.wait_for("const c = document.querySelector('.room-head .cost-chip'); if (c) c.click(); return c || null", 20)
+            chip = driver.wait_for("const c = document.querySelector('.room-head .cost-chip'); if (c) c.click(); return c || null")
             dialog = chip and driver.wait_for(
                 "const d = document.querySelector('[role=dialog]');"
-                "return d && d.innerText.includes('Close dashboard') && d.innerText.includes('Local coding-agent usage on this machine') || null", 20)
+                "return d && d.innerText.includes('Close dashboard') && d.innerText.includes('Local coding-agent usage on this machine') || null")
         except TimeoutError:
             dialog = False
         checks.check("a room's cost chip opens the dashboard on Usage & Cost", bool(dialog), text(driver)[:600])
@@ -180,7 +179,7 @@ def main(bin_dir):
         driver.execute("(document.activeElement || document.body).dispatchEvent("
                        "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
         try:
-            gone = driver.wait_for("return !document.querySelector('[role=dialog]') || null", 10)
+            gone = driver.wait_for("return !document.querySelector('[role=dialog]') || null")
         except TimeoutError:
             gone = False
         checks.check("Escape closes the dashboard", bool(gone))

@@ -81,7 +81,7 @@ def attach(target_port, log_path):
         raise TimeoutError("the desktop's inspector never listened")
     driver = Driver(None, None, log_path, target=f"127.0.0.1:{target_port}")
     driver.set_script_timeout(120000)
-    driver.wait_for("return !!window.__ZEL__ && document.readyState === 'complete'", 60)
+    driver.wait_for("return !!window.__ZEL__ && document.readyState === 'complete'")
     return driver
 
 

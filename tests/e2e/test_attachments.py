@@ -8,7 +8,9 @@ a stand-in for the file manager, driven with XTest) and dropped on the composer
 is stored by path, because the shell saw the native drop; the same drop on the
 composer of a room whose participants cannot all open local files is refused,
 and the composer says which file and why until dismissed; a path a page script
-makes up is still refused. Saves screenshots under BUILD_BIN_DIR/../screenshots/.
+makes up is still refused. A file the room's Files panel lists but the store
+does not hold (no store folder yet, or the file gone) is told by its name and
+in the user's words when opened or revealed. Saves screenshots under BUILD_BIN_DIR/../screenshots/.
 Every check prints one line; the exit code is the number of failed checks.
 """
 
@@ -20,9 +22,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from test_window import invoke  # noqa: E402
-from test_screens import requests  # noqa: E402
+from test_screens import post, requests  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The drag source needs Debian's GTK bindings (python3-gi), which belong to the system's Python.
@@ -57,16 +59,6 @@ return !!button && !!document.querySelector('textarea[aria-label=Message]');
 """
 
 
-def wait_until(fn, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = fn()
-        if value:
-            return value
-        time.sleep(0.2)
-    return fn()
-
-
 def drop_on(driver, composer, path):
     """Drags the file from another X client onto the composer of that label and drops it there."""
     x, y = driver.execute(CENTRE, composer)
@@ -85,11 +77,11 @@ def main(bin_dir):
             f.write("# Release notes\n")
         run.serve(record=True)
         driver = run.open_window()
-        driver.wait_for("return !!document.querySelector('textarea[aria-label=\"Describe the work…\"]')", 30)
+        driver.wait_for("return !!document.querySelector('textarea[aria-label=\"Describe the work…\"]')")
 
         size = 5 * 1024 * 1024
         driver.execute(PASTE, size)
-        shown = driver.wait_for("return document.body.innerText.includes('Uploading pasted-image.png (5.0 MB)')", 10) \
+        shown = driver.wait_for("return document.body.innerText.includes('Uploading pasted-image.png (5.0 MB)')") \
             if not requests(record, "/v1/artifactStore") else True
         driver.screenshot(os.path.join(shots, "e2e-home-uploading.png"))
         stored = wait_until(lambda: requests(record, "/v1/artifactStore"), 90)
@@ -100,7 +92,7 @@ def main(bin_dir):
                      and upload.get("source", {}).get("kind") == "bytes" and len(value) == (size + 2) // 3 * 4,
                      {k: (v if k != "source" else {"kind": v.get("kind"), "length": len(v.get("value", ""))}) for k, v in upload.items()})
         checks.check("the upload shows its progress while it runs", bool(shown), driver.execute("return document.body.innerText")[:300])
-        settled = driver.wait_for("return !document.body.innerText.includes('Uploading pasted-image.png')", 60)
+        settled = driver.wait_for("return !document.body.innerText.includes('Uploading pasted-image.png')")
         checks.check("the composer settles without an error", settled and not driver.execute("return document.querySelector('[role=alert]')?.innerText || ''"),
                      driver.execute("return document.body.innerText")[:400])
 
@@ -112,7 +104,7 @@ def main(bin_dir):
             time.sleep(0.25)
         before = len(requests(record, "/v1/artifactStore"))
         drag = drop_on(driver, "Describe the work…", dropped)
-        after = wait_until(lambda: requests(record, "/v1/artifactStore")[before:], 20)
+        after = wait_until(lambda: requests(record, "/v1/artifactStore")[before:])
         driver.screenshot(os.path.join(shots, "e2e-home-dropped.png"))
         body = after[-1] if after else {}
         alert = driver.execute(ALERT)
@@ -124,12 +116,12 @@ def main(bin_dir):
         # The stand-in answers that some of the room's participants are elsewhere.
         driver.execute("[...document.querySelectorAll('nav button.nav-item')]"
                        ".find((e) => e.textContent.trim().startsWith('Rooms'))?.click()")
-        opened = wait_until(lambda: driver.execute(OPEN_ROOM, "Desktop launch"), 20)
-        wait_until(lambda: driver.execute("return !!document.querySelector('button[title^=\"Attachments are stored\"]')"), 20)
+        opened = wait_until(lambda: driver.execute(OPEN_ROOM, "Desktop launch"))
+        wait_until(lambda: driver.execute("return !!document.querySelector('button[title^=\"Attachments are stored\"]')"))
         before = len(requests(record, "/v1/artifactStore"))
         drag = drop_on(driver, "Message", dropped)
         said = "release notes.md was not attached: Attachments are stored on this computer"
-        refused = wait_until(lambda: said in driver.execute(ALERT), 20)
+        refused = wait_until(lambda: said in driver.execute(ALERT))
         driver.screenshot(os.path.join(shots, "e2e-room-drop-refused.png"))
         checks.check("a file dropped on a room's composer while the gate is shut is refused, named, with why",
                      opened and drag.returncode == 0 and refused and len(requests(record, "/v1/artifactStore")) == before,
@@ -137,7 +129,7 @@ def main(bin_dir):
         dismiss = driver.element("return document.querySelector('[role=alert] button[aria-label=Dismiss]')")
         if dismiss:
             driver.click(dismiss)
-        checks.check("the refusal goes once dismissed", bool(dismiss) and wait_until(lambda: not driver.execute(ALERT), 5),
+        checks.check("the refusal goes once dismissed", bool(dismiss) and wait_until(lambda: not driver.execute(ALERT)),
                      driver.execute(ALERT))
 
         made_up = run.path("driver.log")
@@ -148,7 +140,63 @@ def main(bin_dir):
                      refused[0] == "rejected"
                      and "driver.log can't be attached: it wasn't chosen in the file dialog." in json.dumps(refused[1]),
                      refused)
+
+        # The room's Files panel lists files the store does not hold: opening or revealing one says why by its
+        # name, in words a user can act on. No file has reached the store yet, so it has no folder.
+        side = wait_until(lambda: driver.element(
+            "return document.querySelector('.room-head button[title=\"Show participants\"]')"))
+        if side and not driver.execute(FILES_SHOWN):
+            driver.click(side)
+        # The panel has read the room's files (none) before the daemon announces them: a read answered later
+        # would put the empty list back over them.
+        wait_until(lambda: "No files yet" in driver.execute(FILES_SHOWN))
+        store = run.path("cfg", "artifacts")
+        listed = [stored_file("a-shot", "screenshot.png", "image/png", store),
+                  stored_file("a-notes", "notes.md", "text/markdown", store)]
+        pushed = post(run.sock, "/v1/stub/event", {"peer": "work/orvo-desktop", "kind": {
+            "kind": "room_artifacts", "chat_id": "c-launch", "artifacts": listed}}) == 200
+        share_again = " Drop the file in the composer to share it again."
+        said = files_panel_says(driver, OPEN_FILE, "screenshot.png")
+        checks.check("opening a listed file before the store has a folder says so and what to do",
+                     pushed and said == "Could not open screenshot.png: the folder that keeps shared files is missing "
+                     "from this computer." + share_again, [pushed, said])
+        os.makedirs(os.path.join(store, "0a1b"))
+        said = files_panel_says(driver, OPEN_FILE, "notes.md")
+        checks.check("opening a listed file the store no longer holds says so and what to do",
+                     said == "Could not open notes.md: it is no longer stored on this computer." + share_again, said)
+        said = files_panel_says(driver, REVEAL_FILE, "notes.md")
+        checks.check("revealing it in the file manager says the same",
+                     said == "Could not show notes.md in the file manager: it is no longer stored on this computer."
+                     + share_again, said)
     return checks.failed
+
+
+def stored_file(id, name, mime, store):
+    """An artifact record of the room as the daemon lists it, its file at its place in the store."""
+    return {"id": id, "profile": "", "chat_id": "c-launch", "name": name, "mime": mime, "bytes": 3,
+            "sha256": "0a1b", "path": os.path.join(store, "0a1b", name), "has_thumb": False, "created_by": "",
+            "created_at": 1797584400}
+
+
+FILES_SHOWN = "return document.querySelector('section[aria-label=Files]')?.innerText || ''"
+FILES_ALERT = "return document.querySelector('section[aria-label=Files] [role=alert]')?.innerText || ''"
+OPEN_FILE = "return document.querySelector(`section[aria-label=Files] button[aria-label=\"Open ${arguments[0]}\"]`)"
+REVEAL_FILE = """
+const menu = document.querySelector(`section[aria-label=Files] button[aria-label="Actions for ${arguments[0]}"]`);
+if (menu && menu.getAttribute('aria-expanded') !== 'true') menu.click();
+return [...document.querySelectorAll('section[aria-label=Files] [role=menuitem]')]
+  .find((b) => b.textContent.trim() === `Reveal ${arguments[0]} in file manager`) || null;
+"""
+
+
+def files_panel_says(driver, control, name):
+    """Clicks the Files panel's control for the named file; the alert the panel then shows in place of the last."""
+    before = driver.execute(FILES_ALERT)
+    target = wait_until(lambda: driver.element(control, name))
+    if not target:
+        return None
+    driver.click(target)
+    return wait_until(lambda: (lambda said: said != before and said)(driver.execute(FILES_ALERT)))
 
 
 if __name__ == "__main__":

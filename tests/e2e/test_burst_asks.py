@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post  # noqa: E402
 
@@ -80,18 +80,25 @@ def write_world(path):
         json.dump(world, f)
 
 
-# Busies the page for the given milliseconds at the flood's first event, while the stand-in goes on pushing;
-# returns when the page began and ended (milliseconds since the epoch).
+# Busies the page for the given milliseconds at the flood's first event, while the stand-in goes on pushing:
+# answers once the listener is in place; STALLED then answers when the page began and ended (milliseconds since
+# the epoch).
 STALL = """
 const [ms, room, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
+window.__stalled = null;
 let stalled = false;
 window.__ZEL__.listen('daemon-event', (e) => {
   if (stalled || e.payload?.kind?.chat_id !== room) return;
   stalled = true;
   const began = Date.now();
   while (Date.now() < began + ms) {}
-  done({ began, ended: Date.now() });
-}).then((stop) => setTimeout(stop, 60000), (e) => done(String(e)));
+  window.__stalled = { began, ended: Date.now() };
+}).then((stop) => { window.__stopStall = stop; done(true); }, (e) => done(String(e)));
+"""
+STALLED = """
+const done = arguments[arguments.length - 1];
+const look = () => (window.__stalled ? (window.__stopStall(), done(window.__stalled)) : setTimeout(look, 50));
+look();
 """
 
 
@@ -127,7 +134,7 @@ class Burst(Page):
         c = self.checks
         self.section("Rooms")
         c.check("the room of the burst opens", bool(self.click_text("button.room-open .truncate", TITLE))
-                and self.shows("Build step -1 finished.", 30), self.body()[-300:])
+                and self.shows("Build step -1 finished."), self.body()[-300:])
         events = flood_events()
         stall = {}
         pushed = post(self.run.sock, "/v1/stub/hold", {"held": True}) == 200
@@ -136,20 +143,19 @@ class Burst(Page):
             pushed = pushed and post(self.run.sock, "/v1/stub/events", events[i:i + BATCH], timeout=60) == 200
         push_s = time.time() - began
         c.check(f"the stand-in took the whole flood, held ({len(events)} events in {push_s:.1f} s)", pushed)
-        self.driver.set_script_timeout(60000)
+        listening = self.driver.execute_async(STALL, STALL_S * 1000, ROOM)
         stalling = threading.Thread(target=lambda: stall.update(
-            result=self.driver.execute_async(STALL, STALL_S * 1000, ROOM)))
+            result=self.driver.execute_async(STALLED, timeout_s=PATIENCE_S + STALL_S)))
         stalling.start()
-        time.sleep(0.5)  # the listener is in place
         began = time.time()
-        c.check("the stand-in lets the flood go", post(self.run.sock, "/v1/stub/hold", {"held": False}) == 200)
+        c.check("the stand-in lets the flood go", listening is True
+                and post(self.run.sock, "/v1/stub/hold", {"held": False}) == 200, listening)
         stalling.join()
-        self.driver.set_script_timeout(10000)
         result = stall.get("result")
         c.check(f"the page was busy for {STALL_S} s in the flood", isinstance(result, dict)
                 and result["ended"] - result["began"] >= STALL_S * 1000, result)
         c.check("after the stall the newest message is drawn",
-                bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 60,
+                bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", PATIENCE_S,
                                f"{ROOM}-{FLOOD - 1:05d}")), self.body()[-300:])
         shown_s = time.time() - began
         found = cuts(self.run)
@@ -160,7 +166,7 @@ class Burst(Page):
         self.section("Inbox")
         for what, text in (("the mention of the user", "the burst needs your sign-off"),
                            ("the agent's question", PROMPT), ("the permission ask", PERMISSION)):
-            c.check(f"{what} pushed inside the cut reaches the Inbox", self.shows(text, 20), self.body()[:600])
+            c.check(f"{what} pushed inside the cut reaches the Inbox", self.shows(text), self.body()[:600])
         self.shot("inbox")
         print(f"figures: {len(events)} events pushed, {len(found)} cuts, {cut} cut, {kept} kept at the first cut; "
               f"the newest drawn {shown_s:.1f} s after the flood was let go", flush=True)

@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import message, post  # noqa: E402
 
@@ -75,7 +75,7 @@ def main(bin_dir):
         w = AnswersPage(driver, checks, shots)
 
         # 1. The start-up screen, past its wait, says what happened.
-        said = w.shows("Zel can't read the daemon's answer.", 40)
+        said = w.shows("Zel can't read the daemon's answer.")
         c("the start-up screen says the daemon's answer could not be read", said, w.body()[:600])
         c("it offers no daemon start, but an update and the logs",
           said and not w.by_text("button", "Start daemon") and bool(w.by_text("button", "Check for updates"))
@@ -84,11 +84,11 @@ def main(bin_dir):
         w.shots_at_widths("startup")
         w.audit("the start-up screen with the daemon's unreadable answer")
         c("View logs opens the logs in Settings",
-          w.click_text("button", "View logs", 10) and w.shows("The most recent lines of the selected log file.", 10),
+          w.click_text("button", "View logs") and w.shows("The most recent lines of the selected log file."),
           w.body()[:600])
         w.shots_at_widths("startup-logs")
         w.audit("the start-up screen's logs")
-        w.click_text("button[aria-label='Close settings']", "×", 10)
+        w.click_text("button[aria-label='Close settings']", "×")
         time.sleep(1)  # a few more reads of the accounts fail meanwhile
         with open(desktop_log) as f:
             lines = [line for line in f if "daemon answer could not be read command=accounts" in line]
@@ -98,14 +98,14 @@ def main(bin_dir):
         # 2. The accounts read; the agents do not.
         stand_in.stop()
         stand_in.start(world)
-        c("the window opens once the accounts read", w.shows("Needs attention", 40), w.body()[:600])
+        c("the window opens once the accounts read", w.shows("Needs attention"), w.body()[:600])
         c("Home says the agents could not be read",
-          w.shows("Zel couldn’t read your agents.", 20) and "No agents yet" not in w.body()
+          w.shows("Zel couldn’t read your agents.") and "No agents yet" not in w.body()
           and not w.by_text("button", "Create an agent"), w.body()[:1200])
         w.shots_at_widths("home")
         w.audit("Home")
-        w.click_text("nav button.nav-item .nav-label", "Agents", 10)
-        agents_said = w.shows("Zel couldn’t read your agents. The daemon answered, but this version", 20)
+        w.click_text("nav button.nav-item .nav-label", "Agents")
+        agents_said = w.shows("Zel couldn’t read your agents. The daemon answered, but this version")
         c("Agents says the daemon answered unreadably", agents_said, w.body()[:1200])
         c("Agents offers an update, not a daemon start",
           agents_said and bool(w.by_text("button", "Check for updates")) and not w.by_text("button", "Start daemon"),
@@ -115,8 +115,8 @@ def main(bin_dir):
 
         # 3. No coding agent on this machine, and no browser.
         driver.execute("document.querySelector('nav .nav-foot button').click()")
-        w.click_text("[role=tab]", "Integrations", 10)
-        none = w.shows("No coding agent found", 20)
+        w.click_text("[role=tab]", "Integrations")
+        none = w.shows("No coding agent found")
         c("Integrations says no coding agent was found and which ones Zel works with",
           none and w.shows("Zel works with Claude Code, Codex and GitHub Copilot."), w.body()[-800:])
         c("it offers the install guide and Re-check",
@@ -125,23 +125,23 @@ def main(bin_dir):
         w.shots_at_widths("integrations")
         w.audit("the integrations dialog")
         c("Re-check looks again and keeps saying so",
-          w.click_text("button", "Re-check", 10)
-          and w.wait("return !!document.evaluate(\"//button[text()='Re-check']\", document, null, 9, null).singleNodeValue", 20)
-          and w.shows("No coding agent found", 5), w.body()[-800:])
-        w.click_text("button", "How to install coding agents", 10)
+          w.click_text("button", "Re-check")
+          and w.wait("return !!document.evaluate(\"//button[text()='Re-check']\", document, null, 9, null).singleNodeValue")
+          and w.shows("No coding agent found"), w.body()[-800:])
+        w.click_text("button", "How to install coding agents")
         c("a link with no browser to open it says so and offers to copy it",
-          w.shows("No browser or other program to open links was found", 20) and bool(w.by_text("button", "Copy link"))
+          w.shows("No browser or other program to open links was found") and bool(w.by_text("button", "Copy link"))
           and "Zel could not complete that action" not in w.body(), w.body()[-800:])
         w.shots_at_widths("integrations-no-browser")
         w.audit("the integrations dialog without a browser")
-        w.click_text("button[aria-label='Close settings']", "×", 10)
+        w.click_text("button[aria-label='Close settings']", "×")
 
         # 4. Every answer readable: an agent attached to a room the daemon's chat list for it lacks.
         stand_in.stop()
         stand_in.start(WORLD)
         card = "[...document.querySelectorAll('.agent-card')].find((e) => e.innerText.includes('Claude (desktop)'))"
         # The new stream's first event tells the window of the gap, as a running daemon's would.
-        loaded, deadline = False, time.time() + 40
+        loaded, deadline = False, time.time() + PATIENCE_S
         while not loaded and time.time() < deadline:
             try:
                 nudge = message(f"m-nudge-{time.time_ns()}", "c-review", "ag-zeld", "Codex (daemon)", "still here")
@@ -153,16 +153,16 @@ def main(bin_dir):
         c("the agents load once every answer reads", loaded, w.body()[:800])
         counted = driver.execute(f"return {card}?.innerText || ''")
         driver.execute(f"{card}.click()")
-        w.click_text("[role=tab]", "Rooms", 10)
+        w.click_text("[role=tab]", "Rooms")
         c("the Rooms tab lists the room the card counts",
           "Rooms 1" in counted and w.wait("return !!document.querySelector("
-                                          "'button[aria-label=\"Open room Desktop launch\"]')", 10)
+                                          "'button[aria-label=\"Open room Desktop launch\"]')")
           and "No rooms." not in w.body(), [counted, w.body()[-600:]])
         w.shots_at_widths("agent-rooms")
         w.audit("Agent rooms")
-        w.click_text("[role=tab]", "Runtime", 10)
+        w.click_text("[role=tab]", "Runtime")
         c("the Runtime tab tells the attached session from a missing setup",
-          w.shows("Attached · available now", 10) and "Provider not set" not in w.body(), w.body()[-800:])
+          w.shows("Attached · available now") and "Provider not set" not in w.body(), w.body()[-800:])
         w.shots_at_widths("agent-runtime")
         w.audit("an agent's runtime")
     return checks.failed

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post  # noqa: E402
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 
 # The centred title and the update notice beside it, as boxes.
 TITLE_AND_NOTICE = """
@@ -56,16 +56,19 @@ class Scenario(Page):
     def title_strip(self):
         """The update notice shows in the title strip at start-up; "Zel" stays clear of it at every width."""
         c = self.checks
-        shown = self.wait("return !!document.querySelector('.banner.update-notice')", 30)
+        shown = self.wait("return !!document.querySelector('.banner.update-notice')")
         c.check("the update notice shows in the title strip", shown)
+        def clear(boxes):
+            return boxes and boxes["noticeLeft"] - boxes["titleRight"] >= 12
+        def within(boxes):
+            return boxes and boxes["noticeTop"] >= 0 and boxes["noticeBottom"] <= 32
         for width in (900, 1100, 1400):
             self.resize(width)
-            time.sleep(0.4)
-            boxes = self.driver.execute(TITLE_AND_NOTICE)
-            c.check(f"at {width} pixels the notice ends at least 12 pixels short of the centred Zel",
-                    boxes and boxes["noticeLeft"] - boxes["titleRight"] >= 12, boxes)
-            c.check(f"at {width} pixels the notice stays within the 32-pixel strip",
-                    boxes and boxes["noticeTop"] >= 0 and boxes["noticeBottom"] <= 32, boxes)
+            # Once the strip has laid itself out for the width.
+            boxes = wait_until(lambda: (b := self.driver.execute(TITLE_AND_NOTICE)) and clear(b) and within(b) and b) \
+                or self.driver.execute(TITLE_AND_NOTICE)
+            c.check(f"at {width} pixels the notice ends at least 12 pixels short of the centred Zel", clear(boxes), boxes)
+            c.check(f"at {width} pixels the notice stays within the 32-pixel strip", within(boxes), boxes)
             self.themed_shot(f"title-strip-{width}")
         self.resize(1100)
 
@@ -74,13 +77,13 @@ class Scenario(Page):
         open_rooms_screen(self.driver)
         self.click_text("button.room-open .truncate", "Desktop launch")
         self.click_text(".room-head [role=tab]", "Work")
-        listed = self.wait("return !!document.querySelector('button[aria-label=\"Archive task t-3\"]')", 20)
+        listed = self.wait("return !!document.querySelector('button[aria-label=\"Archive task t-3\"]')")
         c.check("the Work tab lists the release-notes task with its Archive button", listed,
                 self.driver.execute(CARD_SUBJECTS))
         archive = self.driver.element("return document.querySelector('button[aria-label=\"Archive task t-3\"]')")
         if archive:
             self.driver.click(archive)
-        hidden = self.wait("return !document.querySelector('button[aria-label=\"Archive task t-3\"]')", 10)
+        hidden = self.wait("return !document.querySelector('button[aria-label=\"Archive task t-3\"]')")
         c.check("archived, the task leaves the board", hidden, self.driver.execute(CARD_SUBJECTS))
         # The agent reports its list again without touching the task: it stays archived.
         post(self.sock, "/v1/stub/event", work_items(1))
@@ -89,7 +92,7 @@ class Scenario(Page):
                 "Write release notes" not in self.driver.execute(CARD_SUBJECTS), self.driver.execute(CARD_SUBJECTS))
         # Now it changes after the stamp: fresh activity brings it back.
         post(self.sock, "/v1/stub/event", work_items(int(time.time() * 1000) + 60_000))
-        back = self.wait("return !!document.querySelector('button[aria-label=\"Archive task t-3\"]')", 10)
+        back = self.wait("return !!document.querySelector('button[aria-label=\"Archive task t-3\"]')")
         c.check("a change to the task after it was archived brings it back to the board, live", back,
                 self.driver.execute(CARD_SUBJECTS))
         self.themed_shot("work-archived-returns-1100")
@@ -99,14 +102,12 @@ class Scenario(Page):
         self.resize(1100, 600)
         self.click_text("nav button.nav-item .nav-label", "Agents")
         self.click_text("button", "New local agent")
-        shown = self.wait("return !!document.querySelector('form.agent-form')", 10)
+        shown = self.wait("return !!document.querySelector('form.agent-form')")
         c.check("the new-agent form opens", shown)
-        self.driver.execute("document.querySelector('form.agent-form button[type=submit]').scrollIntoView()")
-        time.sleep(0.3)
         create = self.driver.element("return document.querySelector('form.agent-form button[type=submit]')")
         if create:
             self.driver.click(create)
-        time.sleep(0.6)
+        wait_until(lambda: (f := self.driver.execute(FOCUSED)) and f["tag"] == "INPUT" and f["label"] == "Agent name")
         focus = self.driver.execute(FOCUSED)
         c.check("Create with nothing filled in puts the keyboard on Agent name",
                 focus and focus["tag"] == "INPUT" and focus["label"] == "Agent name", focus)

@@ -14,8 +14,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import Checks, WindowRun, screenshots_folder, stop_daemon  # noqa: E402
-from accessibility import audit  # noqa: E402
+from window_run import PATIENCE_S, Checks, WindowRun, screenshots_folder, stop_daemon, wait_until  # noqa: E402
+from accessibility import THEME, audit  # noqa: E402
 from page import INVOKE  # noqa: E402
 
 # What the page needs from the core to get past its splash and fill the main window.
@@ -67,7 +67,7 @@ def open_section(driver, label):
     """Clicks the sidebar's item for a section, once the main window shows it; True once clicked."""
     return driver.wait_for("const b = [...document.querySelectorAll('nav button.nav-item')]"
                            ".find((e) => e.textContent.trim().startsWith(arguments[0])); b && b.click(); return !!b",
-                           20, label)
+                           PATIENCE_S, label)
 
 
 def dialog_titles(driver):
@@ -77,12 +77,13 @@ def dialog_titles(driver):
 def screenshots(driver, bin_dir, name):
     """Saves the window in both themes as BUILD_BIN_DIR/../screenshots/<name>-<theme>.png."""
     shots = screenshots_folder(bin_dir)
-    dark = driver.execute("return document.documentElement.classList.contains('dark')")
+    was = None
     for theme in ("light", "dark"):
-        driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", theme == "dark")
-        time.sleep(0.3)
+        # Its colours' easing ended at once: the shot is of the theme, not of a moment halfway.
+        before = driver.execute(THEME, theme == "dark", theme)
+        was = was or before
         driver.screenshot(os.path.join(shots, f"{name}-{theme}.png"))
-    driver.execute("document.documentElement.classList.toggle('dark', arguments[0])", dark)
+    driver.execute(THEME, *was)
 
 
 def expired_session(driver, checks, bin_dir, config, account):
@@ -97,7 +98,7 @@ def expired_session(driver, checks, bin_dir, config, account):
     try:
         driver.execute("location.reload()")
         try:
-            driver.wait_for("return document.querySelector('[role=dialog]') || null", 20)
+            driver.wait_for("return document.querySelector('[role=dialog]') || null")
             time.sleep(1)  # the first-run picker would come with the integration snapshot
         except TimeoutError:
             pass
@@ -114,7 +115,7 @@ def expired_session(driver, checks, bin_dir, config, account):
             driver.execute("[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Not now').click()")
         driver.execute("const b = [...document.querySelectorAll('.nav-item')].find((e) => e.textContent.includes('Settings')); b && b.click()")
         try:
-            page = driver.wait_for("const t = document.querySelector('.settings-page'); return t && t.innerText.includes('Reconnect Orvo ID') && t.innerText || null", 20)
+            page = driver.wait_for("const t = document.querySelector('.settings-page'); return t && t.innerText.includes('Reconnect Orvo ID') && t.innerText || null")
         except TimeoutError:
             page = ""
         checks.check("the Account page offers an expired Orvo ID a reconnection or a new sign-in",
@@ -127,7 +128,7 @@ def expired_session(driver, checks, bin_dir, config, account):
         driver.execute("[...document.querySelectorAll('.settings-page button')].find((b) => b.textContent === 'Remove data').click()")
         try:
             confirm = driver.wait_for("const d = [...document.querySelectorAll('[role=dialog]')].find((x) => x.innerText.includes('This removes'));"
-                                      "return d && d.innerText || null", 10)
+                                      "return d && d.innerText || null")
         except TimeoutError:
             confirm = ""
         checks.check("Delete local data asks first", "It does not delete your Orvo account." in (confirm or ""), confirm or text(driver)[-600:])
@@ -147,21 +148,21 @@ def main(bin_dir):
     tool("WebKitWebDriver")
     checks = Checks()
     with WindowRun(bin_dir, "zel-e2e-page-") as run:
-        driver = run.open_window(ready_timeout=15)
+        driver = run.open_window()
         daemon = None
         try:
             entry = driver.execute("return document.querySelector('script[type=module]').getAttribute('src')")
             checks.check("the window loads the front-end's entry chunk", entry.startswith("/assets/index-"), entry)
-            painted = driver.wait_for("return document.getElementById('root').children.length > 0", 10)
+            painted = driver.wait_for("return document.getElementById('root').children.length > 0")
             checks.check("the application mounts into #root", painted)
             checks.check("the splash waits for the accounts", "Loading" in text(driver), text(driver))
 
             driver.execute("localStorage.setItem('zel-theme', 'dark'); location.reload()")
-            dark = driver.wait_for("return document.documentElement.classList.contains('dark')", 10)
+            dark = driver.wait_for("return document.documentElement.classList.contains('dark')")
             checks.check("the stored theme preference applies at start", dark)
             driver.execute("localStorage.setItem('zel-theme', 'light'); location.reload()")
-            driver.wait_for("return document.readyState === 'complete' && window.__ZEL__", 10)
-            light = driver.wait_for("return !document.documentElement.classList.contains('dark') || null", 10)
+            driver.wait_for("return document.readyState === 'complete' && window.__ZEL__")
+            light = driver.wait_for("return !document.documentElement.classList.contains('dark') || null")
             checks.check("a light preference leaves the dark class off", light)
 
             missing = missing_commands(driver)
@@ -175,16 +176,12 @@ def main(bin_dir):
             # The desktop started its own daemon at launch: stop it, so that the
             # stand-in with the scripted routes is the one on the socket.
             stop_daemon(run.sock)
-            deadline = time.time() + 30
-            while time.time() < deadline:
-                status = driver.execute_async(INVOKE, "connection_status", {})
-                if status[0] == "resolved" and status[1].get("state") == "Offline":
-                    break
-                time.sleep(0.1)
+            wait_until(lambda: (status := driver.execute_async(INVOKE, "connection_status", {}))[0] == "resolved"
+                       and status[1].get("state") == "Offline")
             daemon = stub_daemon(bin_dir, run.sock, routes([]))
             driver.execute("location.reload()")
             try:
-                signin = driver.wait_for("return document.body.innerText.includes('Connect to Orvo')", 20)
+                signin = driver.wait_for("return document.body.innerText.includes('Connect to Orvo')")
             except TimeoutError:
                 signin = False
             checks.check("the sign-in screen shows when no account is signed in", signin, text(driver))
@@ -201,9 +198,9 @@ def main(bin_dir):
             # Home lists tasks, not agents: the agents are on Agents, the account's rooms on Rooms.
             try:
                 shown = (open_section(driver, "Rooms")
-                         and driver.wait_for("return document.body.innerText.includes('Launch plan')", 20)
+                         and driver.wait_for("return document.body.innerText.includes('Launch plan')")
                          and open_section(driver, "Agents")
-                         and driver.wait_for("return document.body.innerText.includes('Builder')", 20))
+                         and driver.wait_for("return document.body.innerText.includes('Builder')"))
             except TimeoutError:
                 shown = False
             checks.check("the main window shows the stand-in's peers and rooms", shown, text(driver))
@@ -213,7 +210,7 @@ def main(bin_dir):
                       flush=True)
             else:
                 try:
-                    live = driver.wait_for("return document.body.innerText.includes('Writer')", 20)
+                    live = driver.wait_for("return document.body.innerText.includes('Writer')")
                 except TimeoutError:
                     live = False
                 checks.check("a daemon event updates the main window live", live, text(driver))
@@ -222,7 +219,7 @@ def main(bin_dir):
             # No snapshot ever comes from this stand-in: online, the inbox does not wait for one.
             driver.execute("const b = [...document.querySelectorAll('.nav-item')].find((e) => e.textContent.includes('Inbox')); b && b.click()")
             try:
-                caught_up = driver.wait_for("return document.body.innerText.includes(\"You're caught up.\") && !document.querySelector('.skeleton') || null", 20)
+                caught_up = driver.wait_for("return document.body.innerText.includes(\"You're caught up.\") && !document.querySelector('.skeleton') || null")
             except TimeoutError:
                 caught_up = False
             checks.check("online without an inbox snapshot, the inbox says it is caught up", bool(caught_up), text(driver)[:600])

@@ -25,12 +25,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 
-# The pointer and the keys wait this long on a control that has just come into view: longer than it takes to arm.
-SETTLED = 1.0
+# After a decision is taken, how long a second one (from a press that should have counted for nothing) is waited for.
+ANOTHER_S = 2.0
 
 # The centre of the detail pane's button of that text, in screen pixels, or None.
 BUTTON_AT = """
@@ -97,17 +97,84 @@ return {top: Math.round(row.top), bottom: Math.round(row.bottom), window: window
 """
 # Waits until the detail pane draws its Allow once button (the next item's, once the pane's words are gone).
 ALLOW_ONCE_DRAWN = """
-const done = arguments[arguments.length - 1];
+const [limit, done] = [arguments[0], arguments[arguments.length - 1]];
 const started = performance.now();
 const look = () => {
   const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
-  if (b || performance.now() - started > 5000) return done(!!b);
+  if (b || performance.now() - started > limit) return done(!!b);
   requestAnimationFrame(look);
 };
 look();
 """
+# Waits until the detail pane draws its Allow once button, then focuses it as a script does; whether it was
+# still in its wait when it took the focus (null when it never came within 5 s).
+FOCUS_WHEN_DRAWN = """
+const done = arguments[arguments.length - 1];
+const started = performance.now();
+const look = () => {
+  const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
+  if (b) {
+    b.focus();
+    return done(document.activeElement === b && b.getAttribute('aria-disabled') === 'true');
+  }
+  if (performance.now() - started > 5000) return done(null);
+  requestAnimationFrame(look);
+};
+look();
+"""
+# Notes whether the pane's Allow once was still in its wait when it next takes the focus: read by FOCUSED_IN_WAIT.
+NOTE_FOCUS = """
+window.__focusedInWait = null;
+if (!window.__notingFocus) {
+  window.__notingFocus = true;
+  document.addEventListener('focusin', (e) => {
+    const b = e.target;
+    if (window.__focusedInWait === null && b.closest?.('.inbox-detail') && b.textContent.trim() === 'Allow once')
+      window.__focusedInWait = b.getAttribute('aria-disabled') === 'true';
+  });
+}
+"""
+FOCUSED_IN_WAIT = "return window.__focusedInWait"
+# The centre of the list's row that shows the text, in screen pixels, or None.
+ROW_AT = """
+const r = [...document.querySelectorAll('.inbox-list [role=option]')].find((o) => o.innerText.includes(arguments[0]));
+if (!r) return null;
+const b = r.querySelector('.row-title').getBoundingClientRect();
+return [Math.round(window.screenX + b.left + b.width / 2), Math.round(window.screenY + b.top + b.height / 2)];
+"""
+# A press on the pane's Allow once that comes within its wait whatever the machine's load: a change of the
+# window's visibility starts the wait again just before it.
+REFUSED_PRESS = """
+document.dispatchEvent(new Event('visibilitychange'));
+[...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once').click();
+"""
+# Where the words of a refused press stand, as drawn: {text, rect} when a person can see them (inside the window,
+# neither clipped nor hidden by what holds them), else null.
+REFUSAL_SEEN = """
+const words = [...document.querySelectorAll('.inbox-detail [role=status] *')]
+  .find((e) => !e.children.length && e.textContent.trim() === arguments[0]);
+if (!words) return null;
+const r = words.getBoundingClientRect();
+if (r.width < 20 || r.height < 8 || r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) return null;
+for (let e = words; e; e = e.parentElement) {
+  const s = getComputedStyle(e);
+  if (s.display === 'none' || s.visibility === 'hidden' || Number(s.opacity) === 0) return null;
+  if (s.clip !== 'auto' && s.clip !== '') return null;
+  if (s.overflow !== 'visible' && e !== words) {
+    const a = e.getBoundingClientRect();
+    if (r.left < a.left - 1 || r.top < a.top - 1 || r.right > a.right + 1 || r.bottom > a.bottom + 1) return null;
+  }
+}
+return {text: words.textContent, rect: [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]};
+"""
 ATTENTION = "return [...document.querySelectorAll('#attention-title ~ * .link-row, #attention-title ~ .empty')]" \
             ".map((e) => e.innerText)"
+
+
+def in_view(row):
+    """The selected row (SELECTED_ROW's answer) is the one below the decided one, within the window and its list."""
+    return (bool(row) and "make step-17" in row["text"] and 0 <= row["top"] and row["bottom"] <= row["window"]
+            and row["list"][0] <= row["top"] and row["bottom"] <= row["list"][1])
 
 
 def ask(request_id, action, created_at):
@@ -151,25 +218,30 @@ class Decisions(Page):
         """Selects the list's first item, which must be the one wanted, and waits for its Allow once to settle."""
         self.click_text(".inbox-list [role=option] *", wanted) or self.click_text(".inbox-list [role=option]", wanted)
         shown = self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
-                          10, wanted)
-        time.sleep(SETTLED)
-        return shown and wanted in self.driver.execute(LISTED)[0]
+                          PATIENCE_S, wanted)
+        return shown and self.live(".inbox-detail", "Allow once") and wanted in self.driver.execute(LISTED)[0]
+
+    def decisions_after(self, before, count=1):
+        """The decisions sent since `before` were sent, once `count` of them have reached the stand-in and a
+        further one, were it sent, would have had the while to reach it too."""
+        wait_until(lambda: len(self.decided()) >= before + count, what=f"{count} decision(s) to reach the stand-in",
+                   showing=self.decided)
+        time.sleep(ANOTHER_S)
+        return self.decided()[before:]
 
     def agree(self, name, listed):
         """The badge counts what the list shows, and Home's lines say as much."""
         c = self.checks
-        deadline = time.time() + 10
-        while self.driver.execute(BADGE) != listed and time.time() < deadline:
-            time.sleep(0.1)
+        wait_until(lambda: self.driver.execute(BADGE) == listed)
         c.check(f"{name}: the Inbox badge counts the {listed} listed", self.driver.execute(BADGE) == listed and
                 len(self.driver.execute(LISTED)) == listed, [self.driver.execute(BADGE), self.driver.execute(LISTED)])
         self.section("Home")
         want = "All clear" if listed == 0 else ("Waiting for your approval" if listed == 1
                                                 else f"{listed} approvals waiting on you")
-        home = self.wait(ATTENTION + ".some((t) => t.includes(arguments[0]))", 10, want)
+        home = self.wait(ATTENTION + ".some((t) => t.includes(arguments[0]))", PATIENCE_S, want)
         c.check(f"{name}: Home's Needs attention says {want!r}", home, self.driver.execute(ATTENTION))
         self.section("Inbox")
-        self.wait("return !!document.querySelector('.inbox-list')", 10)
+        self.wait("return !!document.querySelector('.inbox-list')")
 
     def double_click(self, name, first, second):
         c = self.checks
@@ -182,12 +254,10 @@ class Decisions(Page):
         # A person's double click: the second press well after the first decision redrew the pane,
         # within the toolkit's double-click time.
         self.x.click(*at, count=2, gap=0.25)
-        # Long enough for a second decision to reach the stand-in, were one sent.
-        time.sleep(2)
-        made = self.decided()[before:]
+        made = self.decisions_after(before)
         c.check(f"{name}: a double click on Allow once decides only the first ask", made == [(first[0], "allow_once")],
                 made)
-        c.check(f"{name}: the second ask is still waiting", self.shows(second[1], 5), self.driver.execute(LISTED))
+        c.check(f"{name}: the second ask is still waiting", self.shows(second[1]), self.driver.execute(LISTED))
         self.shot(name.replace(" ", "-"))
 
     def live_asks(self):
@@ -199,7 +269,7 @@ class Decisions(Page):
                                            ("perm-ls", "ls -la build/", 1797584460000)))
         c.check("the stand-in streams two permission asks", pushed)
         self.section("Inbox")
-        c.check("both asks are listed", self.shows("ls -la build/", 15) and self.shows("rm -rf ~/src/orvo-desktop", 5),
+        c.check("both asks are listed", self.shows("ls -la build/") and self.shows("rm -rf ~/src/orvo-desktop"),
                 self.body()[:600])
         self.double_click("live asks", ("perm-ls", "ls -la build/"), ("perm-rm", "rm -rf ~/src/orvo-desktop"))
         self.agree("live asks", 1)
@@ -223,9 +293,12 @@ class Decisions(Page):
         c = self.checks
         records = [ask("perm-held-2", "git push --force origin main", 1797584600000),
                    ask("perm-held-1", "cargo test --workspace", 1797584500000)]
+        # The ask left pending above is settled at the daemon, unannounced: its inbox holds these two alone,
+        # and so does each inbox it sends after a decision.
+        post(self.sock, "/v1/stub/world", {"key": "runtime_permissions", "value": {}})
         c.check("the stand-in streams an inbox holding two asks",
                 post(self.sock, "/v1/stub/event", snapshot_event(1, records)) == 200)
-        listed = self.wait(LISTED + ".length === 2 && document.body.innerText.includes('cargo test --workspace')", 15)
+        listed = self.wait(LISTED + ".length === 2 && document.body.innerText.includes('cargo test --workspace')")
         c.check("the snapshot's two asks are listed, and only they", listed, self.driver.execute(LISTED))
         self.agree("held asks", 2)
         self.double_click("held asks", ("perm-held-2", "git push --force origin main"),
@@ -244,14 +317,13 @@ class Decisions(Page):
                    ask("perm-last", "cargo test --workspace", 1797584500000)]
         post(self.sock, "/v1/stub/event", snapshot_event(2, records))
         c.check("a new inbox lists two asks", self.wait(LISTED + ".length === 2 && "
-                                                        "document.body.innerText.includes('npm publish')", 15),
+                                                        "document.body.innerText.includes('npm publish')"),
                 self.driver.execute(LISTED))
         c.check("the newer ask is selected", self.select_first("npm publish"), self.driver.execute(LISTED))
         c.check("Allow once takes the focus", self.focus_allow_once())
         before = len(self.decided())
         self.x.keys(self.window, "Return")
-        time.sleep(1.5)
-        made = self.decided()[before:]
+        made = self.decisions_after(before)
         c.check("Enter on Allow once decides that ask", made == [("perm-key", "allow_once")], made)
         focused = self.driver.execute(FOCUSED)
         c.check("the focus is on the next item, not back at the top",
@@ -262,7 +334,7 @@ class Decisions(Page):
         self.select_first("cargo test --workspace")
         c.check("the last ask's Allow once takes the focus", self.focus_allow_once())
         self.x.keys(self.window, "Return")
-        caught_up = self.shows("You're caught up.", 10)
+        caught_up = self.shows("You're caught up.")
         focused = self.driver.execute(FOCUSED)
         c.check("with none left the focus goes to the list", caught_up and bool(focused)
                 and focused["label"] == "Inbox", focused)
@@ -277,13 +349,13 @@ class Decisions(Page):
         c = self.checks
         c.check(f"{name}: the stand-in streams two asks",
                 self.push_ask(*second, at) and self.push_ask(*first, at + 500))
-        listed = self.shows(first[1], 15) and self.shows(second[1], 5) and self.select_first(first[1])
+        listed = self.shows(first[1]) and self.shows(second[1]) and self.select_first(first[1])
         c.check(f"{name}: the newer ask is listed first", listed, self.driver.execute(LISTED))
         at = self.driver.execute(BUTTON_AT, "Allow once")
         c.check(f"{name}: Allow once is on screen", bool(at))
         return at
 
-    def pane_says(self, text, timeout=1.0):
+    def pane_says(self, text, timeout=PATIENCE_S):
         return bool(self.wait(PANE_SAYS + ".includes(arguments[0])", timeout, text))
 
     def fast_presses(self):
@@ -305,13 +377,13 @@ class Decisions(Page):
                     [focused, self.driver.execute(FOCUSED)])
             c.check(f"{kind}: the pane says what was decided, on what",
                     self.pane_says(f"Allowed once: {first[1]}"), self.driver.execute(PANE_SAYS))
+            self.focused_list(kind, second[1])
             time.sleep(max(0.0, started + 1.2 - time.time()))
             self.x.keys(self.window, "Return")
-            time.sleep(2.5)
-            made = self.decided()[before:]
+            made = self.decisions_after(before)
             c.check(f"{kind} then Enter a second later: only the clicked ask is decided",
                     made == [(first[0], "allow_once")], made)
-            c.check(f"{kind}: the next ask is still waiting", self.shows(second[1], 5), self.driver.execute(LISTED))
+            c.check(f"{kind}: the next ask is still waiting", self.shows(second[1]), self.driver.execute(LISTED))
 
     def click_again(self):
         """A second click at 0.7 s, to see whether the first took, does not approve the next ask."""
@@ -324,12 +396,13 @@ class Decisions(Page):
         self.x.click(*at)
         time.sleep(0.6)  # the second press comes 0.7 s after the first, the pointer's move included
         self.x.click(*at)
-        said = self.driver.execute(PANE_SAYS)
-        time.sleep(2)
-        made = self.decided()[before:]
+        # What the pane says once the first click's decision is taken.
+        said = self.pane_says(f"Allowed once: {first[1]}") and self.driver.execute(PANE_SAYS)
+        made = self.decisions_after(before)
         c.check("click again at 0.7 s: only the first ask is decided", made == [(first[0], "allow_once")], made)
         c.check("click again at 0.7 s: the pane says what the first click decided",
                 f"Allowed once: {first[1]}" in said, said)
+        self.focused_list("click again at 0.7 s", "rm -rf ~/src/orvo-again")
 
     def resolved_elsewhere(self):
         """An ask the daemon resolves while it is shown is said to be resolved elsewhere, not replaced
@@ -347,10 +420,13 @@ class Decisions(Page):
         time.sleep(0.3)
         if at:
             self.x.click(*at)
-        c.check("resolved elsewhere: the pane says so before the next ask shows", self.pane_says("Resolved elsewhere"),
+        c.check("resolved elsewhere: the pane says so, and how, before the next ask shows",
+                self.pane_says(f"Resolved elsewhere (allowed once): {first[1]}"),
                 [self.driver.execute(PANE_SAYS), self.driver.execute("return document.querySelector('.inbox-detail')"
                                                                      ".innerText")])
-        time.sleep(2)
+        waited_from = time.time()
+        self.audit("the Inbox pane saying an ask was resolved elsewhere", ".inbox-detail")
+        time.sleep(max(0.0, waited_from + 2 - time.time()))
         made = self.decided()[before:]
         c.check("resolved elsewhere: the press meant for it decides nothing", made == [], made)
 
@@ -364,7 +440,7 @@ class Decisions(Page):
             return
         before = len(self.decided())
         self.x.click(*at)
-        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000)
         self.x.click(*at)
         # Again 0.4 s later (the pointer's move included): within the wait the first press started again.
         time.sleep(0.3)
@@ -372,16 +448,110 @@ class Decisions(Page):
         time.sleep(0.2)
         c.check("early press: a press as the next ask's Allow once comes decides nothing, and says so",
                 drawn and self.pane_says("Not yet: review the request"), self.driver.execute(PANE_SAYS))
+        seen = self.driver.execute(REFUSAL_SEEN, "Not yet: review the request")
+        c.check("early press: the words of the refusal are shown, not only said", bool(seen), seen)
         c.check("early press: it takes no focus", self.driver.execute(FOCUSED_BUTTON) is None,
                 self.driver.execute(FOCUSED))
+        made = self.decisions_after(before)
         c.check("early press: a press 0.4 s after it is refused too (the wait started again)",
-                self.decided()[before:] == [(first[0], "allow_once")], self.decided()[before:])
-        time.sleep(SETTLED)
+                made == [(first[0], "allow_once")], made)
+        self.shot("refusal-shown")
+        # The words last the wait a refused press starts: each theme's audit comes just after a press refused
+        # for certain (the window hidden and shown again starts the wait before it).
+        self.audit("the Inbox pane with the words of a refused press", ".inbox-detail",
+                   lambda: self.driver.execute(REFUSED_PRESS))
+        c.check("early press: the audit's presses decided nothing", self.decided()[before:] ==
+                [(first[0], "allow_once")], self.decided()[before:])
+        self.live(".inbox-detail", "Allow once")
         self.x.click(*at)
-        time.sleep(1)
+        made = self.decisions_after(before, 2)
         c.check("early press: a press a full wait after the last decides the next ask",
-                self.decided()[before:] == [(first[0], "allow_once"), (second[0], "allow_once")],
-                self.decided()[before:])
+                made == [(first[0], "allow_once"), (second[0], "allow_once")], made)
+
+    def focused_list(self, name, item):
+        """The focus is on the list, which names the selected item, and that item shows the text given."""
+        focused = self.driver.execute(FOCUSED)
+        self.checks.check(f"{name}: the focus is on the list, the next item selected",
+                          bool(focused) and focused["role"] == "listbox" and item in (focused["item"] or "")
+                          and focused["item"] == focused["selected"], focused)
+
+    def keys_in_wait(self):
+        """A keyboard user goes on from the list at once: Tab during the words of a decision keeps the focus on
+        the list, and Tab onto the next ask's Allow once within its wait, then Enter once it settled, decides."""
+        c = self.checks
+        first, second = ("perm-tab-first", "cargo publish -p tabfirst"), ("perm-tab", "rm -rf ~/src/orvo-tab")
+        if not self.two_asks("keys in wait", first, second, 1797585600000):
+            return
+        c.check("keys in wait: Allow once takes the focus", self.focus_allow_once())
+        before = len(self.decided())
+        self.x.keys(self.window, "Return")
+        c.check("keys in wait: Enter decides the first ask", self.pane_says(f"Allowed once: {first[1]}"),
+                self.driver.execute(PANE_SAYS))
+        self.x.keys(self.window, "Tab")
+        time.sleep(0.2)
+        c.check("keys in wait: Tab during the words of the decision keeps the focus on the list",
+                self.pane_says(f"Allowed once: {first[1]}", 0.1) and (self.driver.execute(FOCUSED) or {}).get("role")
+                == "listbox", [self.driver.execute(FOCUSED), self.driver.execute(PANE_SAYS)])
+        # Wherever that Tab went, the keyboard goes on from the list, as it does after the decision.
+        self.driver.execute("const l = document.querySelector('.inbox-list [role=listbox]');"
+                            "if (document.activeElement !== l) l?.focus()")
+        self.driver.execute(NOTE_FOCUS)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000)
+        self.x.keys(self.window, "Tab")
+        time.sleep(0.2)
+        in_wait = self.driver.execute(FOCUSED_IN_WAIT)
+        c.check("keys in wait: Tab as the next ask's controls come puts the focus on its Allow once, within its wait",
+                drawn and self.driver.execute(FOCUSED_BUTTON) == "Allow once" and in_wait is True,
+                [self.driver.execute(FOCUSED), in_wait])
+        self.live(".inbox-detail", "Allow once")
+        self.x.keys(self.window, "Return")
+        made = self.decisions_after(before, 2)
+        c.check("keys in wait: Enter once it settled decides the next ask",
+                made == [(first[0], "allow_once"), (second[0], "allow_once")], made)
+        c.check("keys in wait: no word says the key was refused", "Not yet" not in self.driver.execute(PANE_SAYS),
+                self.driver.execute(PANE_SAYS))
+
+    def pointer_then_script(self):
+        """After a click on Allow once the focus is on the list with the next item selected; a click on another
+        row during the words of the decision shows that row at once; Allow once focused by a script as it comes,
+        then Enter 0.9 s later, decides."""
+        c = self.checks
+        third = ("perm-row-third", "make row-third")
+        c.check("pointer: the stand-in streams a third, older ask", self.push_ask(*third, 1797585650000))
+        first, second = ("perm-row-first", "cargo publish -p rowfirst"), ("perm-row-next", "rm -rf ~/src/orvo-row")
+        at = self.two_asks("pointer", first, second, 1797585700000)
+        if not at or not self.shows(third[1]):
+            return
+        before = len(self.decided())
+        self.x.click(*at)
+        said = self.pane_says(f"Allowed once: {first[1]}")
+        wait_until(lambda: len(self.decided()) > before)
+        c.check("pointer: a click on Allow once decides the shown ask", self.decided()[before:] ==
+                [(first[0], "allow_once")] and said, [self.decided()[before:], self.driver.execute(PANE_SAYS)])
+        self.focused_list("pointer", second[1])
+        row = self.driver.execute(ROW_AT, third[1])
+        c.check("pointer: the third ask's row is on screen", bool(row))
+        if not row:
+            return
+        self.x.click(*row)
+        shown = self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
+                          1.0, third[1])
+        c.check("pointer: a click on another row during the words of the decision shows that row",
+                shown and not self.pane_says("Allowed once", 0.1),
+                self.driver.execute("return document.querySelector('.inbox-detail').innerText"))
+        self.shot("row-during-notice")
+        # A script's focus on Allow once as another row's controls come, then Enter 0.9 s later.
+        self.click_text(".inbox-list [role=option] *", second[1])
+        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
+                  PATIENCE_S, second[1])
+        self.click_text(".inbox-list [role=option] *", third[1])
+        focused_in_wait = self.driver.execute_async(FOCUS_WHEN_DRAWN)
+        time.sleep(0.9)
+        self.x.keys(self.window, "Return")
+        made = self.decisions_after(before, 2)
+        c.check("script focus: Allow once focused within its wait, then Enter 0.9 s later, decides",
+                focused_in_wait is True and made == [(first[0], "allow_once"), (third[0], "allow_once")],
+                [focused_in_wait, made])
 
     def long_list(self):
         """Far down a long list, the selected row stays in the window as it is worked down and asks come in above."""
@@ -389,24 +559,22 @@ class Decisions(Page):
         pushed = all(self.push_ask(f"perm-step-{i}", f"make step-{i:02d}", 1797585400000 - i * 1000)
                      for i in range(24))
         c.check("long list: the stand-in streams 24 asks", pushed)
-        c.check("long list: all are listed", self.shows("make step-23", 15), self.driver.execute(LISTED))
+        c.check("long list: all are listed", self.shows("make step-23"), self.driver.execute(LISTED))
         self.click_text(".inbox-list [role=option] *", "make step-00")
         for _ in range(16):
             self.x.keys(self.window, "Down")
             time.sleep(0.15)
-        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes('make step-16')", 5)
-        time.sleep(SETTLED)
+        self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes('make step-16')")
+        self.live(".inbox-detail", "Allow once")
         at = self.driver.execute(BUTTON_AT, "Allow once")
         if at:
             self.x.click(*at)
-        time.sleep(0.5)
+        # Decided: the next ask below is selected.
+        wait_until(lambda: "make step-17" in ((self.driver.execute(SELECTED_ROW) or {}).get("text") or ""))
         pushed = all(self.push_ask(f"perm-late-{i}", f"make late-{i}", 1797585500000 + i * 1000) for i in range(8))
-        c.check("long list: the stand-in streams 8 newer asks", pushed and self.shows("make late-7", 15))
-        time.sleep(1)
-        row = self.driver.execute(SELECTED_ROW)
-        c.check("long list: the selected row, far down, stays within the window and its list",
-                bool(row) and "make step-17" in row["text"] and 0 <= row["top"] and row["bottom"] <= row["window"]
-                and row["list"][0] <= row["top"] and row["bottom"] <= row["list"][1], row)
+        c.check("long list: the stand-in streams 8 newer asks", pushed and self.shows("make late-7"))
+        row = wait_until(lambda: in_view(r := self.driver.execute(SELECTED_ROW)) and r) or self.driver.execute(SELECTED_ROW)
+        c.check("long list: the selected row, far down, stays within the window and its list", in_view(row), row)
         self.shot("long-list")
 
 
@@ -416,11 +584,12 @@ def main(bin_dir):
     with WindowRun(bin_dir, "zel-e2e-decide-", screen="1600x1000x24") as run:
         run.serve(record=True)
         driver = run.open_window(window_size=(1400, 900))
-        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+        driver.wait_for("return document.body.innerText.includes('Desktop launch')")
         x, window = run.desktop_window()
         page = Decisions(driver, checks, run.sock, run.record, screenshots_folder(bin_dir), x, window)
         checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
-                    page.resolved_elsewhere, page.early_press, page.long_list))
+                    page.resolved_elsewhere, page.early_press, page.keys_in_wait, page.pointer_then_script,
+                    page.long_list))
     return checks.failed
 
 

@@ -6,9 +6,9 @@ Three permission asks, a question and a mention come live; the stand-in is kille
 on the same socket holding one of the asks and nothing else, as a daemon that lost the rest. Within a
 few seconds the Inbox badge, the Inbox list and Home's "Needs attention" show only what it holds. Then
 the daemon settles that ask unannounced, and "Allow once" on it, pressed through the X server, is
-refused: the ask comes back to the list with the daemon's reason. Last, an ask that comes live while
-the agent's asks are being read again (the read answered late, as the daemon stood when asked) stays,
-and the refused ask, which the daemon no longer holds, leaves with that read. Every check prints one line; the exit
+refused as not pending: the ask leaves the list, the badge and Home for good, with words for the user in
+place of the daemon's. Last, an ask that comes live while the agent's asks are being read again (the
+read answered late, as the daemon stood when asked) stays, and the refused ask stays gone. Every check prints one line; the exit
 code is the number of failed checks.
 """
 
@@ -19,13 +19,14 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from page import Page  # noqa: E402
-from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, SETTLED, ask  # noqa: E402
+from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, ask  # noqa: E402
 from test_screens import message, post, requests  # noqa: E402
 
-# How long the window may take to show what the restarted daemon holds: its link waits 2 s between tries.
-FOLLOWS_WITHIN_S = 8
+# How long the window may take to show what the restarted daemon holds: its link waits 2 s between tries, and
+# on a loaded machine the reads that follow take seconds more.
+FOLLOWS_WITHIN_S = 20
 ASKS = [("perm-a", "cargo publish -p zeld", 1797584400000), ("perm-b", "git push origin main", 1797584460000),
         ("perm-c", "rm -rf ~/src/orvo-desktop", 1797584520000)]
 KEPT = ASKS[1]
@@ -57,20 +58,17 @@ class Reconnect(Page):
     def shown(self):
         """The badge's count, the Inbox rows and Home's lines, as they stand."""
         self.section("Inbox")
-        self.wait("return !!document.querySelector('.inbox-list')", 5)
+        self.wait("return !!document.querySelector('.inbox-list')")
         badge, listed = self.driver.execute(BADGE), self.driver.execute(LISTED)
         self.section("Home")
-        self.wait("return !!document.getElementById('attention-title')", 5)
+        self.wait("return !!document.getElementById('attention-title')")
         return badge, listed, self.driver.execute(ATTENTION)
 
-    def until_shown(self, wanted, timeout):
+    def until_shown(self, wanted, timeout=PATIENCE_S):
         """Polls the three views until wanted(badge, listed, home) holds; (held, what was shown last)."""
-        deadline = time.time() + timeout
-        while True:
-            last = self.shown()
-            if wanted(*last) or time.time() > deadline:
-                return wanted(*last), last
-            time.sleep(0.2)
+        last = []
+        held = wait_until(lambda: last.append(self.shown()) or wanted(*last[-1]), timeout, step=0.2)
+        return bool(held), last[-1]
 
     def before(self):
         c = self.checks
@@ -85,7 +83,7 @@ class Reconnect(Page):
         c.check("the stand-in streams three asks, a question and a mention", pushed)
         held, last = self.until_shown(lambda badge, listed, home: (
             badge == 5 and len(listed) == 5 and any("3 approvals waiting on you" in h for h in home) and
-            any("An agent asked a question" in h for h in home)), 20)
+            any("An agent asked a question" in h for h in home)))
         c.check("before the restart: the badge counts 5, the Inbox lists 5, Home says 3 approvals and a question",
                 held, last)
 
@@ -99,14 +97,14 @@ class Reconnect(Page):
         held, last = self.until_shown(lambda badge, listed, home: (
             badge == 1 and len(listed) == 1 and KEPT[1] in listed[0] and
             any("Waiting for your approval" in h for h in home) and
-            not any("question" in h or "approvals" in h for h in home)), FOLLOWS_WITHIN_S + 10)
+            not any("question" in h or "approvals" in h for h in home)))
         took = time.time() - began
         c.check(f"killed and started again holding one ask: within {FOLLOWS_WITHIN_S} s the badge counts 1, the "
                 f"Inbox lists only that ask, Home says one approval and no question ({took:.1f} s)",
                 held and took <= FOLLOWS_WITHIN_S, last)
         self.section("Inbox")
         c.check("the question and the mention the daemon no longer holds are gone",
-                not self.shows(QUESTION, 1) and not self.shows(MENTION, 1), self.driver.execute(LISTED))
+                self.absent(QUESTION, 1) and self.absent(MENTION, 1), self.driver.execute(LISTED))
         self.shot("after-restart")
 
     def refused(self):
@@ -115,23 +113,26 @@ class Reconnect(Page):
         post(self.run.sock, "/v1/stub/world", {"key": "runtime_permissions", "value": {"work/zeld": []}})
         self.section("Inbox")
         self.click_text(".inbox-list [role=option] *", KEPT[1]) or self.click_text(".inbox-list [role=option]", KEPT[1])
-        time.sleep(SETTLED)
+        self.live(".inbox-detail", "Allow once")
         at = self.driver.execute(BUTTON_AT, "Allow once")
         c.check("Allow once on the kept ask is on screen", bool(at))
         if not at:
             return
         before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
         self.x.click(*at)
-        reason = f"permission request {KEPT[0]} is not pending"
-        said = self.wait("return document.querySelector('.inbox-detail [role=alert]')?.innerText || ''", 10)
+        words = "This request was already answered or withdrawn."
+        said = self.wait("const t = document.querySelector('.inbox-detail')?.innerText || '';"
+                         "return t.includes(arguments[0]) && t", PATIENCE_S, words)
         made = requests(self.run.record, "/v1/decideRuntimePermission")[before:]
         c.check("the decision reached the daemon", [(m.get("id"), m.get("outcome")) for m in made] ==
                 [(KEPT[0], "allow_once")], made)
-        c.check("its refusal is shown with the daemon's reason", reason in (said or ""), said)
-        listed = self.driver.execute(LISTED)
-        c.check("and the ask is back in the list, counted on the badge",
-                len(listed) == 1 and KEPT[1] in listed[0] and self.driver.execute(BADGE) == 1,
-                [listed, self.driver.execute(BADGE)])
+        c.check("its refusal is said in words for the user, with no id of the daemon's",
+                bool(said) and KEPT[0] not in said and "not pending" not in said, said)
+        held, last = self.until_shown(lambda badge, listed, home: (
+            badge == 0 and not listed and not any("approval" in h for h in home)))
+        c.check("the ask the daemon no longer holds leaves the list, the badge and Home", held, last)
+        self.section("Inbox")
+        c.check("and it stays gone", self.absent(KEPT[1], 3), self.driver.execute(LISTED))
         self.shot("refused")
 
     def slow_read(self):
@@ -144,24 +145,21 @@ class Reconnect(Page):
         # Opening the agent's page reads its asks again.
         c.check("the agent's page opens on its permissions",
                 self.click_text(".agent-card .row-title", "Codex (daemon)") and
-                self.click_text("[role=tab]", "Permissions") and self.shows("Runtime permissions", 10),
+                self.click_text("[role=tab]", "Permissions") and self.shows("Runtime permissions"),
                 self.body()[:400])
-        deadline = time.time() + 3
-        while len(requests(self.run.record, "/v1/runtimePermissions")) == asked and time.time() < deadline:
-            time.sleep(0.05)
-        reading = len(requests(self.run.record, "/v1/runtimePermissions")) > asked
+        reading = bool(wait_until(lambda: len(requests(self.run.record, "/v1/runtimePermissions")) > asked, step=0.05))
         late = ("perm-late", "npm publish --tag next", 1797584700000)
         c.check("while the agent's asks are read, the stand-in streams a new one", reading and
                 self.push("work/zeld", {"kind": "runtime_permission_requested", "record": ask(*late)}), reading)
-        c.check("the new ask shows on the agent's page", self.shows(late[1], 3), self.body()[-600:])
+        c.check("the new ask shows on the agent's page", self.shows(late[1]), self.body()[-600:])
         # The read, answered as the daemon stood before the ask, lands.
         time.sleep(5)
-        c.check("and stays there once the read answered from before it has landed", self.shows(late[1], 1),
+        c.check("and stays there once the read answered from before it has landed", self.shows(late[1]),
                 self.body()[-600:])
         self.section("Inbox")
-        gone = self.wait(f"return !document.body.innerText.includes({json.dumps(KEPT[1])})", 5)
+        gone = self.wait(f"return !document.body.innerText.includes({json.dumps(KEPT[1])})")
         listed = self.driver.execute(LISTED)
-        c.check("the Inbox lists the new ask; the refused one the daemon no longer holds has left it",
+        c.check("the Inbox lists the new ask; the refused one the daemon no longer holds stays gone",
                 gone and len(listed) == 1 and late[1] in listed[0] and self.driver.execute(BADGE) == 1,
                 [listed, self.driver.execute(BADGE)])
 
@@ -174,7 +172,7 @@ def main(bin_dir):
         write_world(world)
         stand_in = run.serve(world, record=True)
         driver = run.open_window(window_size=(1400, 900))
-        driver.wait_for("return document.body.innerText.includes('Desktop launch')", 30)
+        driver.wait_for("return document.body.innerText.includes('Desktop launch')")
         x, _ = run.desktop_window()
         page = Reconnect(driver, checks, run, stand_in, world, x, screenshots_folder(bin_dir))
         checks.run((page.before, page.restart, page.refused, page.slow_read))

@@ -42,7 +42,7 @@ def main(bin_dir):
         with open(os.path.join(gtk, "settings.ini"), "w") as f:
             f.write("[Settings]\ngtk-enable-animations=false\n")
         binary = os.path.join(bin_dir, "zel-desktop")
-        driver = run.open_window(script_timeout=None, ready_timeout=60,
+        driver = run.open_window(script_timeout=None,
                                  ready="return window.__ZEL__ && document.querySelector('nav.sidebar .nav-item')")
         x = X()
         try:
@@ -94,17 +94,17 @@ def main(bin_dir):
 
             driver.execute("document.activeElement && document.activeElement.blur()")
             press("b")
-            collapsed = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') !== null", 3)
+            collapsed = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') !== null")
             press("b")
-            expanded = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') === null", 3)
+            expanded = driver.wait_for("return document.querySelector('nav.sidebar.collapsed') === null")
             checks.check("b collapses and expands the sidebar", collapsed and expanded)
 
             press("Control_L", "comma")
-            opened = driver.wait_for(DIALOG, 5)
+            opened = driver.wait_for(DIALOG)
             # A click on the dialog's text, then Escape: the dialog closes all the same.
             driver.click(driver.element("return document.querySelector('[role=dialog] h2')"))
             press("Escape")
-            closed = driver.wait_for("return document.querySelector('[role=dialog]') === null", 3)
+            closed = driver.wait_for("return document.querySelector('[role=dialog]') === null")
             checks.check("Ctrl+, opens Settings, and Escape closes it after a click on its text",
                          opened == "Settings" and closed, opened)
 
@@ -112,15 +112,15 @@ def main(bin_dir):
             # never reach the page behind it, and Escape gives the focus back to the button that opened it.
             driver.execute("document.querySelector('nav.sidebar .nav-foot .nav-item').focus()")
             press("Return")
-            opened = driver.wait_for(DIALOG, 5)
-            driver.wait_for("return document.querySelector('[role=dialog] .settings-page')", 10)
+            opened = driver.wait_for(DIALOG)
+            driver.wait_for("return document.querySelector('[role=dialog] .settings-page')")
             start = focused()
             walk = []
             for keys in [("Tab",)] * 3 + [("Shift_L", "Tab")] * 6:
                 press(*keys)
                 walk.append([driver.execute(IN_DIALOG), focused()])
             press("Escape")
-            closed = driver.wait_for("return document.querySelector('[role=dialog]') === null", 3)
+            closed = driver.wait_for("return document.querySelector('[role=dialog]') === null")
             back = focused()
             checks.check("Shift+Tab and Tab go round inside Settings, and Escape gives the focus back to its button",
                          opened == "Settings" and start and all(inside for inside, _ in walk)
@@ -130,16 +130,16 @@ def main(bin_dir):
             # A room's participant: its menu by the keyboard, and the removal's confirmation starts on Cancel.
             driver.execute("[...document.querySelectorAll('nav.sidebar .nav-item')].find((b) => b.title === 'Rooms').focus()")
             press("Return")
-            driver.wait_for("return document.querySelector('[title=\"Show participants\"]')", 15)
+            driver.wait_for("return document.querySelector('[title=\"Show participants\"]')")
             driver.execute("document.querySelector('[title=\"Show participants\"]').focus()")
             press("Return")
             actions = driver.wait_for("const b = document.querySelector('aside.room-side [aria-label^=\"Actions for\"]');"
-                                      "if (b) b.focus(); return !!b", 10)
+                                      "if (b) b.focus(); return !!b")
             opener = focused()
             press("Return")
             item = focused()
             press("Return")
-            confirm = driver.wait_for(DIALOG, 5)
+            confirm = driver.wait_for(DIALOG)
             first = focused()
             audit(driver, checks, "a removal's confirmation, reached by the keyboard")
             walk = []

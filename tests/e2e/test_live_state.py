@@ -64,13 +64,13 @@ class Live(Page):
         c.check("the main window shows the world's rooms", self.shows("Desktop launch"), self.body()[:400])
         self.section("Rooms")
         c.check("entering Rooms opens the agent's own chat with its history",
-                self.shows("On it: I will start from the changelog.", 20), self.body()[:600])
+                self.shows("On it: I will start from the changelog."), self.body()[:600])
         inbound = {"chat_id": "c-agent", "message_id": "in-1", "sender_id": "u-ada", "sender_name": "Ada Lovelace",
                    "sender_handle": "ada", "sender_type": "user", "content": "Mention the new installer too.",
                    "enqueued_at": 1797584700, "addressed_to_user": False}
         c.check("the stand-in streams an inbound message",
                 self.push("work/orvo-desktop", {"kind": "inbound", "message": inbound}))
-        shown = self.shows("Mention the new installer too.", 15)
+        shown = self.shows("Mention the new installer too.")
         rows = self.texts(".vlist .vrow")
         order = [next((i for i, r in enumerate(rows) if text in r), -1) for text in
                  ("Draft the release notes for 4.2", "On it: I will start", "Mention the new installer too.")]
@@ -90,8 +90,9 @@ class Live(Page):
                 and self.push("work/zeld", {"kind": "room_message", "chat_id": "c-review", "message": live}))
         self.section("Inbox")
         c.check("the live mention of the signed-in user reaches the Inbox",
-                self.shows("could you review the live patch?", 15), self.body()[:600])
-        c.check("a live message that mentions nobody does not", not self.shows("no mention in this one", 1))
+                self.shows("could you review the live patch?"), self.body()[:600])
+        # Streamed before the mention, which is listed: it has been taken.
+        c.check("a live message that mentions nobody does not", self.absent("no mention in this one", 1))
 
     def question(self):
         c = self.checks
@@ -100,15 +101,17 @@ class Live(Page):
                                 "options": ["main", "release/4.2"], "multi_select": False}],
                  "asked_at": 1797584400}
         c.check("the stand-in streams a question", self.push("work/zeld", asked))
-        c.check("the live question shows in the Inbox", self.shows("Which branch should I release from?", 15),
+        c.check("the live question shows in the Inbox", self.shows("Which branch should I release from?"),
                 self.body()[:600])
-        c.check("the mention is still there beside it", self.shows("could you review the live patch?", 1))
+        c.check("the mention is still there beside it", self.shows("could you review the live patch?"))
         self.shot("inbox")
         self.audit("the Inbox of rich previews")
         resolved = {"kind": "agent_questions_resolved", "session": "default", "room": "c-daemon", "task_id": "t-9",
                     "question_ids": ["q-live-1"]}
         c.check("the stand-in streams its resolution", self.push("work/zeld", resolved))
-        gone = self.wait("return !document.body.innerText.includes('Which branch should I release from?')", 15)
+        # Gone from the Inbox's list and pane (the sidebar's live region may still hold the last thing it said).
+        gone = self.wait("return !(document.querySelector('main')?.innerText ?? document.body.innerText)"
+                         ".includes('Which branch should I release from?')")
         c.check("the resolved question leaves the Inbox", gone, self.body()[:600])
 
     def permission(self):
@@ -121,7 +124,7 @@ class Live(Page):
                   "status": "pending", "decision": None, "resolved_at": 0}
         c.check("the stand-in streams a permission ask",
                 self.push("work/zeld", {"kind": "runtime_permission_requested", "record": record}))
-        c.check("the live permission ask shows in the Inbox", self.shows("Publish the zeld crate live", 15),
+        c.check("the live permission ask shows in the Inbox", self.shows("Publish the zeld crate live"),
                 self.body()[:600])
         c.check("no inbox snapshot was ever pushed", not requests(self.record, "/v1/stub/event") or all(
             r.get("kind", {}).get("kind") != "inbox_snapshot" for r in requests(self.record, "/v1/stub/event")))
@@ -131,9 +134,9 @@ class Live(Page):
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "zeld performance")
         self.click_text(".room-head [role=tab]", "Work")
-        c.check("the Work tab shows the lane the room had", self.shows("Profile the event stream", 15),
+        c.check("the Work tab shows the lane the room had", self.shows("Profile the event stream"),
                 self.body()[-800:])
-        c.check("and not yet the lane to come", not self.shows("Draft the launch post", 1))
+        c.check("and not yet the lane to come", self.absent("Draft the launch post", 1))
         # The desktop agent takes on work in the room: a session of its bound there, and an item.
         with open(WORLD) as f:
             world = json.load(f)
@@ -148,7 +151,7 @@ class Live(Page):
         c.check("the stand-in takes the new work and streams task_lane_changed", changed and pushed)
         lanes = "return document.querySelector('section[aria-label=Lanes]')?.innerText || ''"
         shown = self.wait("return (document.querySelector('section[aria-label=Lanes]')?.innerText || '')"
-                          ".includes('Draft the launch post')", 15)
+                          ".includes('Draft the launch post')")
         text = self.driver.execute(lanes)
         c.check("the new lane shows on the open Work tab, among the active lanes", shown, text)
         c.check("beside the lane it had, each under its agent",

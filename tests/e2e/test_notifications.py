@@ -34,7 +34,7 @@ sys.path.insert(0, HERE)
 from test_window_close import SYSTEM_PYTHON, Checks, Lines, desktop_pid, private_bus, stop  # noqa: E402
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
 from page import INVOKE  # noqa: E402
-from window_run import WORLD, WindowRun  # noqa: E402
+from window_run import PATIENCE_S, WORLD, WindowRun  # noqa: E402
 from test_screens import post  # noqa: E402
 from test_session_tray import Debian, gdbus, item_bus_name, question, wait_listed, wait_until  # noqa: E402
 
@@ -64,20 +64,20 @@ def clicked_notification_opens_its_chat(bin_dir, checks):
         try:
             lines = Lines(server.stdout)
             checks.check("the stand-in notification service is up for the daemon's notifications",
-                         lines.wait("ready", 20), lines.lines)
+                         lines.wait("ready"), lines.lines)
             run.serve(WORLD)
             driver = run.open_window(env=env)
             # Home lists the agents' open tasks once the window has read the daemon (and listens to it).
             try:
                 wired = driver.wait_for("return !!document.querySelector('[title=\"Open Wire the update check "
-                                        "in Desktop launch\"]')", 30)
+                                        "in Desktop launch\"]')")
             except TimeoutError:
                 wired = False
             checks.check("the window opens on Home with the agents' open tasks", wired,
                          driver.execute("return document.body.innerText.slice(0, 300)"))
             # The first report of a room's list is only recorded; the next one that finishes a task is notified.
             pushed = [post(run.sock, "/v1/stub/event", work_items(s)) for s in ("pending", "completed")]
-            line = lines.wait("{", 20)
+            line = lines.wait("{")
             shown = json.loads(line) if line else {}
             checks.check("an agent finishing a task in a room is notified, with a click that opens something",
                          pushed == [200, 200] and shown.get("body") == "✓ Done: Write release notes"
@@ -87,7 +87,7 @@ def clicked_notification_opens_its_chat(bin_dir, checks):
             try:
                 opened = driver.wait_for("return document.querySelector('.room-title')?.textContent === "
                                          "'Desktop launch' && document.querySelector('nav .nav-item"
-                                         "[aria-current=page]')?.textContent.includes('Rooms')", 20)
+                                         "[aria-current=page]')?.textContent.includes('Rooms')")
             except TimeoutError:
                 opened = False
             checks.check("clicking the notification opens its room in the window", opened,
@@ -136,13 +136,13 @@ def silent_service_holds_nothing_up(bin_dir, checks):
                                   stdout=subprocess.PIPE, text=True, env=env)
         try:
             calls = Lines(silent.stdout)
-            up = calls.wait("ready", 20) and tray.start_tray()
+            up = calls.wait("ready") and tray.start_tray()
             run.serve(WORLD)
             driver = run.open_window(env=env)
-            _, entry = wait_listed(address, 15)
+            _, entry = wait_listed(address, PATIENCE_S)
             checks.check("a service that never answers holds the notification name, and the real tray lists the icon",
                          up and entry, [up, entry])
-            linked = wait_until(lambda: post(run.sock, "/v1/stub/event", question(0)) == 200, 20)
+            linked = wait_until(lambda: post(run.sock, "/v1/stub/event", question(0)) == 200)
 
             # The tray host's question, asked again and again meanwhile.
             layouts, polling = [], threading.Event()
@@ -190,7 +190,7 @@ def silent_service_holds_nothing_up(bin_dir, checks):
             os.kill(pid, signal.SIGSTOP)
             time.sleep(1.5)
             os.kill(pid, signal.SIGCONT)
-            warned = wait_until(lambda: stall_lines(run), 5)
+            warned = wait_until(lambda: stall_lines(run))
             checks.check("the window loop logs no stall meanwhile, and a stall once it is held up for 1.5 s",
                          not calm and warned, [calm, warned])
 
@@ -199,7 +199,7 @@ def silent_service_holds_nothing_up(bin_dir, checks):
             shown_up = tray.start_notifications()
             sent = driver.execute_async(INVOKE, "plugin:notification|notify",
                                         {"options": {"title": "Build finished", "body": "All checks passed"}})
-            shown = tray.notified(15)
+            shown = tray.notified()
             checks.check("dunst in the silent service's place shows the page's next notification",
                          shown_up and sent == ["resolved", None] and shown == ["Build finished", "All checks passed"],
                          [shown_up, sent, shown])
@@ -230,16 +230,16 @@ def main(bin_dir):
         driver = None
         try:
             lines = Lines(server.stdout)
-            checks.check("the stand-in notification service is up", lines.wait("ready", 20), lines.lines)
+            checks.check("the stand-in notification service is up", lines.wait("ready"), lines.lines)
             driver = Driver(binary, ["--automation", "--config-dir", config], log_path, env)
             driver.set_script_timeout(10000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 60)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
             granted = driver.execute_async(INVOKE, "plugin:notification|is_permission_granted", {})
             checks.check("with a notification service notifications are permitted", granted == ["resolved", True],
                          granted)
             sent = driver.execute_async(INVOKE, "plugin:notification|notify",
                                         {"options": {"title": "Build finished", "body": "All checks passed"}})
-            line = lines.wait("{", 20)
+            line = lines.wait("{")
             shown = json.loads(line) if line else {}
             checks.check("the notification reaches the service", sent == ["resolved", None]
                          and shown.get("summary") == "Build finished" and shown.get("body") == "All checks passed",

@@ -122,7 +122,7 @@ def main(package_dir):
         driver = Driver(program, ["--automation", "--config-dir", config], log_path, env)
         try:
             driver.set_script_timeout(10000)
-            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 60)
+            driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
             if os.environ.get("WAYLAND_DISPLAY"):
                 print("SKIP the window's class (a Wayland session: the window is no X window)")
             else:
@@ -131,7 +131,7 @@ def main(package_dir):
                              re.search(r'"Zel": \("com\.quarnel\.zel" "com\.quarnel\.zel"\)', tree.stdout),
                              tree.stdout[-2000:] + tree.stderr)
             try:
-                driver.wait_for("return document.body.innerText.includes('Claude (desktop)')", 60)
+                driver.wait_for("return document.body.innerText.includes('Claude (desktop)')")
                 shown = True
             except TimeoutError:
                 shown = False

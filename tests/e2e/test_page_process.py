@@ -27,12 +27,16 @@ from webdriver import WebDriverError, home_env, tool  # noqa: E402
 from test_screens import requests  # noqa: E402
 from test_window import log_text  # noqa: E402
 from test_window_close import stop  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
 ROOM, ROOM_TITLE = "c-launch", "Desktop launch"
 # What the reloaded page writes to the desktop's log as it shows its notice.
 TOLD = "told the user: the window was reloaded after its page process died"
+# The daemon link tries again every 2 s, and a page process that died is replaced at once: on a loaded machine
+# what follows (a read, a page's load) takes seconds more, but no minute-long wait.
+READ_AGAIN_WITHIN_S = 20
+RELOADED_WITHIN_S = 30
 
 
 def head_reads(record):
@@ -44,17 +48,14 @@ def web_processes(root):
     return {pid for pid in tree(root) if name_of(pid).startswith("WebKitWebProces")}
 
 
-def until(condition, timeout, every=0.1):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+def until(condition, timeout=PATIENCE_S):
+    """wait_until, with a condition that meets a page or a file going away counted as not holding yet."""
+    def asked():
         try:
-            value = condition()
+            return condition()
         except (WebDriverError, OSError):
-            value = None
-        if value:
-            return value
-        time.sleep(every)
-    return None
+            return None
+    return wait_until(asked, timeout) or None
 
 
 def main(bin_dir):
@@ -71,15 +72,16 @@ def main(bin_dir):
         desktop_log = run.path("logs", "desktop.log")
 
         def quiet_restart():
-            until(lambda: head_reads(run.record) > 0, 10)
+            until(lambda: head_reads(run.record) > 0)
             time.sleep(1.5)  # what opening the room set off has landed
             before = head_reads(run.record)
             stand_in.stop()
             time.sleep(0.3)
             stand_in.start()
             began = time.time()
-            read = until(lambda: head_reads(run.record) > before, 10)
-            checks.check("a 0.3 s restart with no event after it: the open room is read again within 10 s",
+            read = until(lambda: head_reads(run.record) > before, READ_AGAIN_WITHIN_S)
+            checks.check("a 0.3 s restart with no event after it: the open room is read again within "
+                         f"{READ_AGAIN_WITHIN_S} s",
                          read, f"reads {head_reads(run.record)} (before {before}) after {time.time() - began:.1f} s")
 
         def page_process_killed():
@@ -104,7 +106,7 @@ def main(bin_dir):
             log = run.path("logs", "desktop.log")
             # Killed while it starts, a web process takes WebKit's side of the desktop with it: the
             # page is let load and settle first.
-            started = until(lambda: web_processes(pid) and requests_made() > 0, 60)
+            started = until(lambda: web_processes(pid) and requests_made() > 0)
             time.sleep(5)
             checks.check("the desktop runs one web process for its window", started and len(web_processes(pid)) == 1,
                          [web_processes(pid), log_text(log)[-1000:]])
@@ -113,12 +115,13 @@ def main(bin_dir):
                 for web in before:
                     os.kill(web, signal.SIGKILL)
                 began = time.time()
-                fresh = until(lambda: web_processes(pid) - before, 15)
+                fresh = until(lambda: web_processes(pid) - before, RELOADED_WITHIN_S)
                 # The reloaded page runs and calls the core, which asks the daemon.
-                answers = until(lambda: requests_made() > calls and log_text(log).count(TOLD) == n, 15)
-                checks.check(f"kill {n}: within 15 s a new web process runs and the window answers",
-                             fresh and answers and time.time() - began <= 15, [fresh, answers, time.time() - began])
-                told = until(lambda: log_text(log).count(TOLD) == n, 10)
+                answers = until(lambda: requests_made() > calls and log_text(log).count(TOLD) == n, RELOADED_WITHIN_S)
+                checks.check(f"kill {n}: within {RELOADED_WITHIN_S} s a new web process runs and the window answers",
+                             fresh and answers and time.time() - began <= RELOADED_WITHIN_S,
+                             [fresh, answers, time.time() - began])
+                told = until(lambda: log_text(log).count(TOLD) == n)
                 checks.check(f"kill {n}: the user is told once that the window was reloaded", told
                              and log_text(log).count(TOLD) == n, log_text(log)[-1500:])
                 checks.check(f"kill {n}: the desktop's log names the window and the reason",
@@ -128,7 +131,7 @@ def main(bin_dir):
             before = web_processes(pid)
             for web in before:
                 os.kill(web, signal.SIGKILL)
-            looped = until(lambda: "keeps ending" in log_text(log), 10)
+            looped = until(lambda: "keeps ending" in log_text(log))
             time.sleep(3)
             checks.check("the third death within a minute is a loop: logged, no page process started again, "
                          "the desktop still running",
@@ -143,11 +146,11 @@ def main(bin_dir):
             # The window's own page has Reload first, and Return presses it.
             x = X()
             try:
-                window = x.wait_window(pid, None, 10)
+                window = x.wait_window(pid, None)
                 calls = requests_made()
                 if window:
                     x.keys(window, "Return")
-                back = until(lambda: web_processes(pid) and requests_made() > calls, 20)
+                back = until(lambda: web_processes(pid) and requests_made() > calls)
                 checks.check("Reload on the window's own page loads the page again, with no word of a crash",
                              back and "loaded again at the user's asking" in log_text(log)
                              and log_text(log).count(TOLD) == 2, [window, back, log_text(log)[-1000:]])

@@ -21,7 +21,8 @@ sys.path.insert(0, HERE)
 from test_screen_reader import HOME_READY, Reader, accessibility_bus, stopped  # noqa: E402
 from test_window_close import private_bus  # noqa: E402
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, wait_until  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, wait_until  # noqa: E402
+from waits import holds_for  # noqa: E402
 from xwindow import X  # noqa: E402
 
 # The screen centre of the first shown "Attach files" button (the window's top-left corner is the screen's).
@@ -64,13 +65,13 @@ def main(bin_dir):
         env = home_env(home, DBUS_SESSION_BUS_ADDRESS=address, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"))
         env["AT_SPI_BUS_ADDRESS"] = accessibility_bus(stack, address, env)
         run.serve(WORLD)
-        driver = run.open_window(env=env, ready=HOME_READY, ready_timeout=60)
+        driver = run.open_window(env=env, ready=HOME_READY)
         pid = run.desktop_pid()
         reader = Reader(stack, pid, env)
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
         x = X()
         stack.callback(x.close_display)
-        main_window = x.wait_window(pid, "Zel", 30)
+        main_window = x.wait_window(pid, "Zel")
 
         def choose_by_path(dialog):
             x.keys(dialog, "Control_L", "l")
@@ -82,17 +83,21 @@ def main(bin_dir):
         # (how the dialog closes, the keys that close it)
         for how, close in [("cancelled with Escape", lambda dialog: x.keys(dialog, "Escape")),
                            ("a file chosen by its typed path", choose_by_path)]:
-            centre = wait_until(lambda: driver.execute(ATTACH_CENTRE), 20)
+            centre = wait_until(lambda: driver.execute(ATTACH_CENTRE))
             heard = len(focus_events(reader))
             if centre:
                 x.click(*centre)
-            dialog = x.wait_window(pid, "Open", 20, other_than=(main_window,))
+            dialog = x.wait_window(pid, "Open", PATIENCE_S, other_than=(main_window,))
             if dialog:
                 time.sleep(1.0)  # the dialog takes its keys once it is mapped and focused
                 close(dialog)
-            closed = dialog and wait_until(lambda: not x.viewable(dialog), 10)
-            # The focus settles a moment after the dialog goes: what took it last is what the reader says.
-            time.sleep(3.0)
+            closed = dialog and wait_until(lambda: not x.viewable(dialog))
+            # The focus settles a moment after the dialog goes: what took it last, and keeps it, is what the reader says.
+            def settled():
+                last = focus_events(reader)[heard:][-1:]
+                return last == [("push button", "Attach files")] and holds_for(
+                    lambda: focus_events(reader)[heard:][-1:] == last, 2.0)
+            wait_until(settled)
             since = focus_events(reader)[heard:]
             checks.check(f"after the attachment picker is {how}, the focus on the accessibility bus is on "
                          "\"Attach files\"", centre and dialog and closed and since

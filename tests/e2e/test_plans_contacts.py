@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import home_env, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from accessibility import audit  # noqa: E402
 from test_frontend import text  # noqa: E402
 
@@ -39,14 +39,14 @@ return true;
 """
 
 
-def waited(driver, script, timeout=20):
+def waited(driver, script, timeout=PATIENCE_S):
     try:
         return driver.wait_for(script, timeout)
     except TimeoutError:
         return False
 
 
-def click(driver, selector, label, timeout=20):
+def click(driver, selector, label, timeout=PATIENCE_S):
     return waited(driver, f"return (function() {{ {CLICK} }}).apply(null, arguments) || null"
                   .replace("arguments", f"[{selector!r}, {label!r}]"), timeout)
 
@@ -59,9 +59,9 @@ def main(bin_dir):
         home = run.path("home")
         os.makedirs(home)
         env = home_env(home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"), ZELD_STUB_WORLD=WORLD)
-        driver = run.open_window(env=env, script_timeout=20000, ready_timeout=15)
+        driver = run.open_window(env=env)
         driver.execute("localStorage.setItem('zel-theme', 'light')")
-        opened = click(driver, "nav button", "Rooms", 30) and click(driver, "button", "zeld performance") and waited(
+        opened = click(driver, "nav button", "Rooms") and click(driver, "button", "zeld performance") and waited(
             driver, "const h = document.querySelector('.room-head'); return h && h.innerText.includes('zeld performance') || null")
         checks.check("the world's room opens from the room list", opened, text(driver))
 
@@ -70,10 +70,10 @@ def main(bin_dir):
                                          "document.querySelector('.plan-rail').innerText.includes('Launch plan') || null")
         checks.check("the plan rail opens with the room's plan", rail, text(driver))
         click(driver, ".plan-rail [role=tab]", "Plan")
-        mermaid = waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
+        mermaid = waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null")
         checks.check("the plan's Mermaid diagram is drawn as SVG", mermaid,
                      driver.execute("return document.querySelector('.plan-rail').innerText"))
-        formula = waited(driver, "return document.querySelector('.plan-rail .formula .katex') || null", 30)
+        formula = waited(driver, "return document.querySelector('.plan-rail .formula .katex') || null")
         checks.check("the plan's formula is typeset", formula,
                      driver.execute("return document.querySelector('.plan-rail').innerText"))
         # Limits and subscripts sit outside their table cells: nothing between them and the formula may clip.
@@ -90,7 +90,7 @@ return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')]
         audit(driver, checks, "the plan rail's plan")
 
         click(driver, ".plan-rail [role=tab]", "Diagram")
-        graph = waited(driver, "return document.querySelector('.plan-rail .arch-graph canvas') || null", 30)
+        graph = waited(driver, "return document.querySelector('.plan-rail .arch-graph canvas') || null")
         layers = waited(driver, "const t = document.querySelector('.plan-rail').innerText;"
                                 "return t.includes('Update check') && t.includes('Active now') || null")
         checks.check("the architecture diagram is drawn with its node states", graph and layers,
@@ -101,7 +101,7 @@ return [...document.querySelectorAll('.plan-rail .formula .katex-html .mtight')]
         audit(driver, checks, "the plan rail's diagram")
         driver.execute("localStorage.setItem('zel-theme', 'dark'); document.documentElement.classList.add('dark')")
         click(driver, ".plan-rail [role=tab]", "Plan")
-        waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null", 30)
+        waited(driver, "return document.querySelector('.plan-rail .diagram.mermaid svg') || null")
         driver.screenshot(os.path.join(shots, "e2e-plan-dark.png"))
         driver.execute("document.documentElement.classList.remove('dark')")
 

@@ -130,7 +130,7 @@ class RichText(Scenario):
         for width in (900, 1100):
             self.driver.set_window_size(width, 800)
             self.driver.execute("document.querySelector('[data-message=\"m-table\"]')?.scrollIntoView({block: 'center'})")
-            shape = self.wait(TABLE_SHAPE, 20)
+            shape = self.wait(TABLE_SHAPE)
             c.check(f"at {width} px a wide table keeps each cell on one line and scrolls sideways inside its message",
                     bool(shape) and not shape["broken"] and shape["scrolls"] and shape["inside"], shape)
 
@@ -138,7 +138,7 @@ class RichText(Scenario):
                                           ("m-bad-formula", "formula", "KaTeX", "\\frac{1}{")):
             self.driver.execute(f"document.querySelector('[data-message=\"{mid}\"]')?.scrollIntoView({{block: 'center'}})")
             row = f"document.querySelector('[data-message=\"{mid}\"]')"
-            shown = self.wait(f"return {row}?.querySelector('.diagram-error')?.innerText || ''", 30)
+            shown = self.wait(f"return {row}?.querySelector('.diagram-error')?.innerText || ''")
             found = self.driver.execute(f"""
 const e = {row}?.querySelector('.diagram-error');
 const d = e?.querySelector('details');
@@ -162,7 +162,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
             post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": ROOM, "message": pushed}})
             # The list follows new rows while the reader is at its end.
             shown = self.wait("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight;"
-                              f"return !!document.querySelector('[data-message=\"{mid}\"]')", 20)
+                              f"return !!document.querySelector('[data-message=\"{mid}\"]')")
             self.driver.execute(f"document.querySelector('[data-message=\"{mid}\"]')?.scrollIntoView({{block: 'end'}})")
             timed = self.driver.execute_async(TIMED_DRAW, mid, 20000) if shown else "the message did not show"
             c.check(f"the hostile {mid} is drawn or refused with the page answering within {HOSTILE_BOUND_MS} ms",
@@ -170,7 +170,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
             # An opened message stays open: its Collapse is at its end, scrolled to as a reader would.
             self.driver.execute("[...document.querySelectorAll(`[data-message=\"${arguments[0]}\"] button`)]"
                                 ".find((b) => b.textContent.trim() === 'Collapse')?.scrollIntoView({block: 'center'})", mid)
-            self.click_text(f"[data-message=\"{mid}\"] button", "Collapse", 2)
+            self.click_text(f"[data-message=\"{mid}\"] button", "Collapse")
         alive = self.driver.execute("return document.querySelectorAll('[data-message]').length")
         c.check("the page still answers after the hostile diagrams and formulas", alive > 0, alive)
 
@@ -179,7 +179,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         post(self.sock, "/v1/stub/event", inbox_snapshot())
         self.section("Inbox")
         row = "document.querySelector('[data-item=\"m-md-mention\"] .row-sub')"
-        preview = self.wait(f"const t = {row}?.textContent || ''; return t.includes('Ship') && t", 20)
+        preview = self.wait(f"const t = {row}?.textContent || ''; return t.includes('Ship') && t")
         shown = self.driver.execute(f"return {row}?.textContent || null")
         c.check("a mention's Inbox preview is its text as plain text, the mention token gone",
                 shown == "**Ship** the `v4.2` build, see [the notes](https://orvo.example/notes)", [preview, shown])
@@ -189,7 +189,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
     def home(self):
         c = self.checks
         self.section("Home")
-        listed = self.wait("return document.querySelectorAll('[data-testid=room-list] li').length", 20)
+        listed = self.wait("return document.querySelectorAll('[data-testid=room-list] li').length")
         more = self.by_text("section[aria-labelledby=recent-title] button", "All rooms")
         c.check("Home lists at most 8 recent rooms and offers all rooms",
                 bool(listed) and listed <= 8 and more is not None, [listed, self.body()[-600:]])
@@ -199,7 +199,7 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
         if more:
             self.driver.click(more)
             c.check("All rooms opens the Rooms section",
-                    bool(self.wait("return !!document.querySelector('nav.room-list')", 10)), self.body()[:400])
+                    bool(self.wait("return !!document.querySelector('nav.room-list')")), self.body()[:400])
 
 
 def main(bin_dir):
@@ -210,9 +210,9 @@ def main(bin_dir):
         world_file = run.path("world.json")
         rich_world(world_file)
         run.serve(world_file, record=True)
-        driver = run.open_window(script_timeout=30000, window_size=(1100, 800))
+        driver = run.open_window(window_size=(1100, 800))
         scenario = RichText(driver, checks, run.sock, run.record, shots)
-        scenario.shows("Desktop launch", 30)
+        scenario.shows("Desktop launch")
         checks.run((scenario.inbox, scenario.home, scenario.room))
     return checks.failed
 

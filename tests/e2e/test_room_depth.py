@@ -25,10 +25,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from flood_bench import pss_mib  # noqa: E402
+from list_reader import ON_SCREEN, PAGE_BACK, READ, NOT_REFRESHING  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, wait_until  # noqa: E402
 
 PROFILE = "work"
 FROM_S = 1764547200  # the first generated message's time: 2025-12-01
@@ -62,116 +63,6 @@ def write_world(path, rooms):
         json.dump(world, f)
 
 
-# Pages back with "Load older messages" until the window's first message is at most `target`
-# (its number); returns that number, the presses and the seconds taken.
-PAGE_BACK = """
-const [room, target, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
-const number = (id) => Number(id.slice(room.length + 1));
-const list = () => document.querySelector('.vlist');
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-const idle = () => ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled);
-const first = () => { const e = list().querySelector('[data-message]'); return e ? number(e.dataset.message) : null; };
-(async () => {
-  const began = performance.now();
-  let presses = 0;
-  for (;;) {
-    list().scrollTop = 0;
-    await frame(); await frame();
-    const at = first();
-    if (at !== null && at <= target) return { at, presses, s: (performance.now() - began) / 1000 };
-    const button = [...document.querySelectorAll('button.load-more')].find((b) => b.textContent.trim() === 'Load older messages');
-    if (!button) return { error: 'no way further back', at, presses };
-    button.click();
-    presses++;
-    await frame();
-    const until = Date.now() + 30000;
-    while (!idle() && Date.now() < until) await new Promise((r) => setTimeout(r, 10));
-  }
-})().then(done, (e) => done({ error: String(e) }));
-"""
-
-# Reads down from the top of the window to the newest as a person would: a screen at a time,
-# and at the bottom "Load newer messages" until it is gone. Returns the ids passed, in list
-# order, each once, and how long each press took to be answered.
-READ_DOWN = """
-const done = arguments[arguments.length - 1];
-const list = () => document.querySelector('.vlist');
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-// The list has drawn where it is scrolled to: a drawn row crosses the middle of the view.
-const drawn = () => {
-  const box = list().getBoundingClientRect();
-  const mid = (box.top + box.bottom) / 2;
-  return [...list().querySelectorAll('.vrow')].some((row) => {
-    const r = row.getBoundingClientRect();
-    return r.top <= mid && r.bottom >= mid;
-  });
-};
-// As a person reads: on once what the scroll brought is drawn (a loaded page may take some frames).
-const settle = async () => {
-  await frame(); await frame();
-  for (let i = 0; i < 300 && !drawn(); i++) await frame();
-};
-const idle = () => ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled);
-const shown = () => [...list().querySelectorAll('.vrow')].sort((a, b) => a.offsetTop - b.offsetTop)
-  .map((row) => row.querySelector('[data-message]')).filter(Boolean).map((e) => e.dataset.message);
-const order = [];
-const seen = new Set();
-const presses = [];
-const take = () => {
-  const ids = shown();
-  let known = -1;
-  ids.forEach((id, i) => { if (seen.has(id)) known = i; });
-  if (order.length && known < 0) return 'the list lost its place';
-  for (const id of ids.slice(known + 1)) if (!seen.has(id)) { order.push(id); seen.add(id); }
-  return null;
-};
-(async () => {
-  list().scrollTop = 0;
-  await settle();
-  for (let step = 0; step < 200000; step++) {
-    const lost = take();
-    if (lost) {
-      const ids = shown();
-      const l = list();
-      return { error: lost, ids: order, presses, shown: [ids[0], ids[ids.length - 1], ids.length, l.scrollTop, l.scrollHeight] };
-    }
-    const l = list();
-    if (l.scrollTop + l.clientHeight < l.scrollHeight - 1) {
-      // Down by less than the rows drawn beyond the view, so that each read meets the last.
-      l.scrollTop = Math.min(l.scrollHeight, l.scrollTop + l.clientHeight + 300);
-      await settle();
-      continue;
-    }
-    const button = [...document.querySelectorAll('button.load-more')].find((b) => b.textContent.trim() === 'Load newer messages');
-    if (!button) return { ids: order, presses };
-    const began = performance.now();
-    button.click();
-    await frame();
-    const until = Date.now() + 30000;
-    while (!idle() && Date.now() < until) await new Promise((r) => setTimeout(r, 5));
-    presses.push((performance.now() - began) / 1000);
-    await settle();
-  }
-  return { error: 'reading did not end', ids: order, presses };
-})().then(done, (e) => done({ error: String(e) }));
-"""
-
-# Where the given message is on screen (null when it is not), with the first message on screen.
-ON_SCREEN = """
-const [id, done] = [arguments[0], arguments[arguments.length - 1]];
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-(async () => {
-  for (let i = 0; i < 5; i++) await frame();
-  const box = document.querySelector('.vlist').getBoundingClientRect();
-  const visible = (e) => e.getBoundingClientRect().bottom > box.top + 1 && e.getBoundingClientRect().top < box.bottom;
-  const shown = [...document.querySelectorAll('.vlist [data-message]')].filter(visible)
-    .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
-  const row = document.querySelector(`[data-message="${id}"]`);
-  return { top: row && visible(row) ? row.getBoundingClientRect().top : null, first: shown[0]?.dataset.message };
-})().then(done, (e) => done(String(e)));
-"""
-
-
 def p95(values):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(0.95 * len(ordered)))] if ordered else 0.0
@@ -184,7 +75,7 @@ class Depth(Page):
         super().__init__(driver, checks, shots)
         self.run, self.stand_in, self.world, self.rooms = run, stand_in, world, rooms
 
-    def drawn(self, message, timeout=30):
+    def drawn(self, message, timeout=PATIENCE_S):
         return bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", timeout,
                               message))
 
@@ -196,14 +87,10 @@ class Depth(Page):
             self.driver.click(later)
         self.click_text("nav button.nav-item .nav-label", "Rooms")
         self.click_text("button.room-open .truncate", title)
-        return self.drawn(mid(room, count - 1), 60)
+        return self.drawn(mid(room, count - 1))
 
     def long_script(self, script, *args):
-        self.driver.set_script_timeout(3600 * 1000)
-        try:
-            return self.driver.execute_async(script, *args)
-        finally:
-            self.driver.set_script_timeout(10000)
+        return self.driver.execute_async(script, *args, timeout_s=3600)
 
     def read_down(self, room, back):
         c = self.checks
@@ -214,7 +101,7 @@ class Depth(Page):
         print(f"  paged back {count - paged.get('at', count):,} in {paged.get('presses')} presses, "
               f"{paged.get('s', 0):.1f} s", flush=True)
         began = time.time()
-        read = self.long_script(READ_DOWN)
+        read = self.long_script(READ, "down", [])
         took = time.time() - began
         ids = read.get("ids") or []
         start = paged.get("at", 0)
@@ -225,7 +112,8 @@ class Depth(Page):
         c.check(f"{count:,}: reading down from {count - start:,} back passes every message in order "
                 f"({len(ids):,} read, {len(presses)} presses, {took:.0f} s)",
                 not read.get("error") and ids == expected,
-                [read.get("error"), read.get("shown"), len(ids), len(expected), skipped[:5], len(skipped),
+                [{k: read[k] for k in ("error", "before", "after", "saw") if k in read}, len(ids), len(expected),
+                 skipped[:5], len(skipped),
                  [i for i in ids if i not in expected_ids][:5]])
         worst = max(presses, default=0)
         c.check(f"{count:,}: each press of \"Load newer messages\" is answered within {PRESS_P95_S} s at p95 "
@@ -244,12 +132,12 @@ class Depth(Page):
         place = self.driver.execute_async(ON_SCREEN, before["first"])
         heads = len(requests(self.run.record, "/v1/refreshRoomMessages"))
         self.stand_in.stop()
-        time.sleep(1)
+        time.sleep(1)  # the daemon away for a second
         # The daemon comes back without the long rooms read before, which would take it seconds to make.
         write_world(self.world, {r: v for r, v in self.rooms.items() if not r.startswith("c-deep")})
         self.stand_in.start(self.world)
         # Back: the window reads the head again (the reader's place must not follow it).
-        back = self.until(lambda: len(requests(self.run.record, "/v1/refreshRoomMessages")) > heads, 30)
+        back = wait_until(lambda: len(requests(self.run.record, "/v1/refreshRoomMessages")) > heads)
         post(self.run.sock, "/v1/stub/event", {"peer": f"human/{PROFILE}", "kind": {
             "kind": "room_message", "chat_id": room, "message": {
                 "id": mid(room, RESTART_SIZE), "chat_id": room, "content": "After the restart",
@@ -257,19 +145,12 @@ class Depth(Page):
                 "sender_type": "user",
                 "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + RESTART_SIZE)),
                 "updated_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + RESTART_SIZE))}}})
-        time.sleep(3)
+        # The read asked once the room showed it was being read afresh: once it no longer does, it has answered.
+        self.wait(NOT_REFRESHING)
         after = self.driver.execute_async(ON_SCREEN, before["first"])
         kept = after["top"] is not None and place["top"] is not None and abs(after["top"] - place["top"]) <= 30
         c.check(f"a reader {RESTART_BACK:,} back keeps their place across a 1 s daemon restart", back and kept,
                 [back, place, after])
-
-    def until(self, condition, timeout):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if condition():
-                return True
-            time.sleep(0.1)
-        return False
 
     def floods(self, seconds, rate):
         c = self.checks
@@ -326,9 +207,7 @@ def main(argv):
         write_world(world, rooms)
         stand_in = run.serve(world, record=True)
         # A room of 200,000 takes the stand-in seconds to make: the window must find it listening.
-        deadline = time.time() + 180
-        while not os.path.exists(run.sock) and time.time() < deadline:
-            time.sleep(0.1)
+        wait_until(lambda: os.path.exists(run.sock), 180)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         depth = Depth(driver, checks, shots, run, stand_in, world, rooms)

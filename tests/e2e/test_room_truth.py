@@ -2,13 +2,15 @@
 in order, as it now stands, after a flood during a page stall (and its mentions of the user reach the
 Inbox), a daemon restart, a late edit or message, a delete in a gap (one after the reader's own send too),
 a message deleted before the head read that lacks it, a cached head behind the daemon paged back from, a
-gap read while edits keep coming; and paging forward keeps the reader's place.
+gap read while edits keep coming; paging forward keeps the reader's place, and so does a scroll the page
+was too busy to take before a reply brought a message. A page that draws late is read all the same, and a list
+that jumps is caught.
 
     python3 tests/e2e/test_room_truth.py BUILD_BIN_DIR
 
 The stand-in serves tests/support/zeld-stub/world.json with more rooms whose head reads give their
 newest 100 messages (the flooded one's newest 1,000, so that its head meets what the window held before
-the cut); it keeps what is pushed into them, mutations included, and slows the replies of a route when
+the cut, and the one drawn late all of its 300); it keeps what is pushed into them, mutations included, and slows the replies of a route when
 asked to. Every check prints one line; the exit code is the number of failed checks.
 """
 
@@ -20,8 +22,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from list_reader import DRAWN_HERE, LAST_ON_SCREEN, ON_SCREEN, PAGE_BACK, READ, READ_S  # noqa: E402
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, wait_until  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post, requests  # noqa: E402
 
@@ -31,6 +34,8 @@ FLOOD = 2000  # messages pushed, as fast as the stand-in and the desktop take th
 STALL_S = 3.5  # the page busy while the flood comes
 AGAIN_S = 2.2  # and again as what the shell held meanwhile arrives: past the page's 2 s bound on an event's wait
 READ_MS = 400  # how long after it was asked a head read answers while the edits come
+SLOW_READ_MS = 1500  # how long after it was asked a read answers while the reader scrolls in a busy page
+CACHED_READ_MS = 10000  # how long the first read of a room with a stale cached head takes: the reader pages back meanwhile
 
 
 def message(room, n, base, content=None):
@@ -46,7 +51,8 @@ ROOMS = {"c-flood": ("Flooded", 200, 1764547200), "c-restart": ("Restarted", 150
          "c-forward": ("Read forward", 1150, 1764892800), "c-long1400": ("Long 1400", 1400, 1764979200),
          "c-long3000": ("Long 3000", 3000, 1765065600), "c-deleted": ("Deleted before its head", 120, 1765152000),
          "c-cached": ("Cached behind", 150, 1765238400), "c-edits": ("Edited on and on", 150, 1765324800),
-         "c-sent": ("Sent before a gap", 150, 1765411200),
+         "c-sent": ("Sent before a gap", 150, 1765411200), "c-late": ("Drawn late", 300, 1765497600),
+         "c-slow": ("Scrolled in a slow frame", 300, 1765584000),
          # Stamped within the last hour, fewer than a head read gives: the daemon's send sorts above them all.
          "c-today": ("Talked today", 99, int(time.time()) - 3600)}
 
@@ -66,8 +72,9 @@ def write_world(path, held=None, sequence=0, delays=None):
         entry = json.loads(json.dumps(template))
         entry["chat"].update(id=room, title=title, updated_at="2026-12-01T00:00:00Z",
                              last_message_at=time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(base)))
-        # The flooded room's head reaches back far enough to meet what the window held before the cut.
-        entry["head_size"] = 1000 if room == "c-flood" else 100
+        # The flooded room's head reaches back far enough to meet what the window held before the cut; the room
+        # drawn late is read whole from its head.
+        entry["head_size"] = 1000 if room in ("c-flood", "c-late") else 100
         entry["messages"] = (held or {}).get(room) or room_messages(room)
         world["rooms"].append(entry)
     world["mutation_sequence"] = sequence
@@ -81,7 +88,7 @@ def write_world(path, held=None, sequence=0, delays=None):
         json.dump(world, f)
 
 
-def answer(socket_path, path, body, timeout=10):
+def answer(socket_path, path, body, timeout=PATIENCE_S):
     """One POST to the stand-in; returns its reply's body, parsed."""
     data = json.dumps(body).encode()
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
@@ -118,55 +125,26 @@ def mention(m):
     return dict(m, content=f"@[[u-ada]] {m['id']} is for you")
 
 
-# Reads the list from its end back to the room's first message as a person would: up a screen at a
-# time, and at the top "Load older messages" until it is gone. Returns the ids in list order, each
-# once, and the text of the rows asked for.
-READ_BACK = """
-const [wanted, done] = [arguments[0], arguments[arguments.length - 1]];
-const list = () => document.querySelector('.vlist');
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-// The list takes a scroll at the next frame and draws the rows it brings at the one after.
-const settle = async () => { await frame(); await frame(); };
-const shown = () => [...list().querySelectorAll('.vrow')].sort((a, b) => a.offsetTop - b.offsetTop)
-  .map((row) => row.querySelector('[data-message]')).filter(Boolean);
-const order = [];
-const seen = new Set();
-const texts = {};
-const take = () => {
-  const rows = shown();
-  for (const e of rows) if (wanted.includes(e.dataset.message)) texts[e.dataset.message] = e.innerText;
-  const ids = rows.map((e) => e.dataset.message);
-  const known = ids.findIndex((id) => seen.has(id));
-  if (order.length && known < 0) return 'the list lost its place';
-  const older = (known < 0 ? ids : ids.slice(0, known)).filter((id) => !seen.has(id));
-  order.unshift(...older);
-  older.forEach((id) => seen.add(id));
-  return null;
+# The page's scheduled work (React's scheduler posts to a message channel) runs the given milliseconds behind
+# (null: on time again): the list draws each scroll late, frames after it was asked for, as on a loaded machine.
+DRAW_LATE = """
+const late = arguments[0];
+const own = MessagePort.prototype.__onTime || MessagePort.prototype.postMessage;
+MessagePort.prototype.__onTime = own;
+MessagePort.prototype.postMessage = late === null ? own : function (...message) {
+  setTimeout(() => own.apply(this, message), late);
 };
-(async () => {
-  list().scrollTop = list().scrollHeight;
-  await settle();
-  for (let step = 0; step < 20000; step++) {
-    const lost = take();
-    if (lost) return { error: lost, ids: order, texts };
-    const l = list();
-    if (l.scrollTop > 0) {
-      // Up by less than the rows drawn beyond the view (600 pixels each side), so that each read meets the last.
-      l.scrollTop = Math.max(0, l.scrollTop - l.clientHeight - 300);
-      await settle();
-      continue;
-    }
-    const button = [...document.querySelectorAll('button.load-more')].find((b) => b.textContent.trim() === 'Load older messages');
-    if (!button) return { ids: order, texts };
-    button.click();
-    await frame();
-    const until = Date.now() + 20000;
-    while ([...document.querySelectorAll('button.load-more')].some((b) => b.disabled) && Date.now() < until)
-      await new Promise((r) => setTimeout(r, 10));
-    await settle();
-  }
-  return { error: 'reading did not end', ids: order, texts };
-})().then(done, (e) => done({ error: String(e) }));
+"""
+# The third time the list is scrolled, it moves three screens further up on its own, as it takes the scroll: a jump.
+JUMP_ONCE = """
+const list = document.querySelector('.vlist');
+let scrolls = 0;
+const jump = () => {
+  if (++scrolls !== 3) return;
+  list.removeEventListener('scroll', jump, true);
+  list.scrollTop -= 3 * list.clientHeight;
+};
+list.addEventListener('scroll', jump, true);
 """
 
 
@@ -195,35 +173,6 @@ window.__ZEL__.listen('daemon-event', (e) => {
 """
 
 
-# The last row on screen and where it is; and where a given row is now, with the first row on screen.
-LAST_ON_SCREEN = """
-const done = arguments[arguments.length - 1];
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-(async () => {
-  const list = document.querySelector('.vlist');
-  if (arguments[0]) for (let i = 0; i < 5; i++) { list.scrollTop = list.scrollHeight; await frame(); }
-  const box = list.getBoundingClientRect();
-  const rows = [...list.querySelectorAll('[data-message]')].filter((e) => e.getBoundingClientRect().top < box.bottom);
-  const last = rows.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top).at(-1);
-  return { id: last.dataset.message, top: last.getBoundingClientRect().top };
-})().then(done, (e) => done(String(e)));
-"""
-ON_SCREEN = """
-const [id, done] = [arguments[0], arguments[arguments.length - 1]];
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-(async () => {
-  for (let i = 0; i < 5; i++) await frame();
-  const box = document.querySelector('.vlist').getBoundingClientRect();
-  const row = document.querySelector(`[data-message="${id}"]`);
-  const top = row ? row.getBoundingClientRect().top : null;
-  const shown = [...document.querySelectorAll('.vlist [data-message]')]
-    .filter((e) => e.getBoundingClientRect().bottom > box.top + 1 && e.getBoundingClientRect().top < box.bottom)
-    .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
-  return { top: top !== null && top >= box.top && top < box.bottom ? top : null, first: shown[0]?.dataset.message };
-})().then(done, (e) => done(String(e)));
-"""
-
-
 class Truth(Page):
     shot_prefix = "e2e-truth-"
 
@@ -237,25 +186,29 @@ class Truth(Page):
         self.click_text("button.room-open .truncate", ROOMS[room][0])
         return self.drawn(room_messages(room)[-1]["id"])
 
-    def drawn(self, mid, timeout=30):
+    def drawn(self, mid, timeout=PATIENCE_S):
         return bool(self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", timeout, mid))
+
+    def taken(self, m):
+        """Pushes one more live message into the open room, the reader at its end, and answers whether it is
+        drawn: the page takes the daemon's events in order, so every event pushed before it has been applied."""
+        post(self.run.sock, "/v1/stub/event", live(m))
+        return self.drawn(m["id"])
 
     def heads(self, room):
         return sum(1 for b in requests(self.run.record, "/v1/refreshRoomMessages") if (b or {}).get("chat_id") == room)
 
     def reach(self, name, expected, wanted=()):
         """Reads the open room back to its first message: every id expected, in order, and nothing else."""
-        self.driver.set_script_timeout(240000)
-        try:
-            began = time.time()
-            read = self.driver.execute_async(READ_BACK, list(wanted))
-        finally:
-            self.driver.set_script_timeout(10000)
+        began = time.time()
+        read = self.driver.execute_async(READ, "back", list(wanted), timeout_s=READ_S)
         ids = read.get("ids") or []
         missing = [i for i in expected if i not in set(ids)]
+        # What the list did when the read failed: where it was, and the rows before and after.
+        failed = {k: read[k] for k in ("error", "before", "after", "saw") if k in read}
         self.checks.check(f"{name}: every message the daemon holds is reachable, in order ({len(ids)} read in "
                           f"{time.time() - began:.1f} s)", not read.get("error") and ids == expected,
-                          [read.get("error"), len(ids), len(expected), missing[:5], len(missing),
+                          [failed, len(ids), len(expected), missing[:5], len(missing),
                            [i for i in ids if i not in set(expected)][:5]])
         return read.get("texts") or {}
 
@@ -284,21 +237,22 @@ class Truth(Page):
         pusher = threading.Thread(target=push)
         pusher.start()
         # The page stalls as the flood comes, at its first event: what it queued waits past the bound.
-        self.driver.set_script_timeout(60000)
-        stalled = self.driver.execute_async(STALL, STALL_S * 1000, AGAIN_S * 1000)
-        self.driver.set_script_timeout(10000)
+        stalled = self.driver.execute_async(STALL, STALL_S * 1000, AGAIN_S * 1000, timeout_s=PATIENCE_S)
         pusher.join()
         c.check("the page stalled for 3.5 s in the flood, and again as the backlog came", stalled is True, stalled)
         c.check("the stand-in took the whole flood", not failures, failures)
-        c.check("after the stall the newest message is drawn", self.drawn(flood[-1]["id"], 60), self.body()[-300:])
+        c.check("after the stall the newest message is drawn", self.drawn(flood[-1]["id"]), self.body()[-300:])
         c.check("the stall ended in a cut: the room's head was read again", self.heads("c-flood") > before,
                 [before, self.heads("c-flood")])
         self.reach("after a flood during a stall", [m["id"] for m in room_messages("c-flood") + flood])
         self.click_text("nav button.nav-item .nav-label", "Inbox")
-        self.shows(f"{flood[mentions[-1]]['id']} is for you", 15)
-        missing = [flood[i]["id"] for i in mentions if not self.shows(f"{flood[i]['id']} is for you", 1)]
-        c.check(f"each of the {len(mentions)} mentions of the user in the flood reaches the Inbox", not missing,
-                [missing, self.body()[:600]])
+
+        def missing():
+            listed = self.body()
+            return [flood[i]["id"] for i in mentions if f"{flood[i]['id']} is for you" not in listed]
+        wait_until(lambda: not missing(), what="every mention of the user listed", showing=missing)
+        c.check(f"each of the {len(mentions)} mentions of the user in the flood reaches the Inbox", not missing(),
+                [missing(), self.body()[:600]])
 
     def restart(self):
         """(b) The daemon comes back holding messages the window never saw, then live messages."""
@@ -315,7 +269,7 @@ class Truth(Page):
         for m in later:
             post(self.run.sock, "/v1/stub/event", live(m))
             time.sleep(0.05)
-        c.check("after the restart the newest live message is drawn", self.drawn(later[-1]["id"], 30),
+        c.check("after the restart the newest live message is drawn", self.drawn(later[-1]["id"]),
                 self.body()[-300:])
         self.reach("after a restart and live messages", [m["id"] for m in held + later])
         write_world(self.world, sequence=self.sequence)
@@ -331,8 +285,9 @@ class Truth(Page):
         post(self.run.sock, "/v1/stub/event", upsert(edited))
         self.sequence += 1
         post(self.run.sock, "/v1/stub/event", live(late))
-        time.sleep(1)
-        expected = [m["id"] for m in all_[:500]] + [late["id"]] + [m["id"] for m in all_[500:]]
+        after = message("c-edit", len(all_), ROOMS["c-edit"][2])
+        c.check("a message pushed after the edit and the late message is drawn", self.taken(after), self.body()[-300:])
+        expected = [m["id"] for m in all_[:500]] + [late["id"]] + [m["id"] for m in all_[500:]] + [after["id"]]
         texts = self.reach("after a late edit and a late message", expected, [edited["id"], late["id"]])
         c.check("the edit shows", "Edited long after it was written" in texts.get(edited["id"], ""), texts)
         c.check("the late message shows", "Arrived late" in texts.get(late["id"], ""), texts)
@@ -341,15 +296,10 @@ class Truth(Page):
         """(d) A message deleted, and one edited, while the stream was down."""
         c = self.checks
         self.section_rooms()
-        c.check("the room of the gap opens", self.open("c-gap") and self.drawn("c-gap-00102", 5), self.body()[-300:])
+        c.check("the room of the gap opens", self.open("c-gap") and self.drawn("c-gap-00102"), self.body()[-300:])
         # The reader has paged back through the oldest before the gap: the page holds them.
-        self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
-        self.click_text("button.load-more", "Load older messages", 5)
-        self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
-        c.check("the reader paged back to the room's first message",
-                bool(self.wait("document.querySelector('.vlist').scrollTop = 0; "
-                               "return !!document.querySelector('[data-message=\"c-gap-00005\"]')", 10)),
-                self.body()[:300])
+        paged = self.driver.execute_async(PAGE_BACK, "c-gap", 0, timeout_s=READ_S)
+        c.check("the reader paged back to the room's first message", paged.get("at") == 0, [paged, self.body()[:300]])
         self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight")
         # One deleted and one edited inside the head the page will read, one of each older than it.
         held = [m for m in room_messages("c-gap") if m["id"] not in ("c-gap-00102", "c-gap-00005")]
@@ -373,18 +323,21 @@ class Truth(Page):
         write_world(self.world, sequence=self.sequence)
 
     def after_the_gap(self, script, *args):
-        """Posts an event into another room until the script holds (at most 30 s): the first event of the new
-        stream tells the page of the gap."""
+        """Posts an event into another room, again each second, until the script holds: the first event of the
+        new stream tells the page of the gap."""
         nudge = message("c-review", 0, 1765000000)
-        deadline = time.time() + 30
-        while time.time() < deadline:
+
+        def nudged():
             try:
                 post(self.run.sock, "/v1/stub/event", live(dict(nudge, id=f"nudge-{time.time_ns()}")))
             except OSError:
                 pass
-            if self.wait(script, 1, *args):
-                return True
-        return False
+            try:
+                return self.driver.wait_for(script, 1, *args)
+            except TimeoutError:
+                return False
+        return bool(wait_until(nudged, step=0, what="the window to take the gap's changes",
+                               showing=lambda: self.body()[-300:]))
 
     def slow(self, reply=None, read=None, replies=None):
         """Slows the stand-in's replies of the routes named (milliseconds): `reply` answers with what it read
@@ -397,16 +350,21 @@ class Truth(Page):
 
     def busy(self, ms):
         """The page busy for that long, as when it draws a great deal: what comes meanwhile waits."""
-        self.driver.set_script_timeout(ms + 30000)
         self.driver.execute("const until = Date.now() + arguments[0]; while (Date.now() < until) {}", ms)
+
+    def on_page(self, mid):
+        """Whether the message's row is drawn now."""
+        return self.driver.execute("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", mid)
 
     def to_newest(self):
         """Down to the end of the room as a person would: to the bottom, and "Load newer messages" until gone."""
         for _ in range(40):
             self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight")
-            if not self.click_text("button.load-more", "Load newer messages", 2):
+            newer = self.by_text("button.load-more", "Load newer messages")
+            if not newer:
                 return
-            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
+            self.driver.click(newer)
+            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)")
 
     def deleted_before_its_head(self):
         """(1) A message and its delete come while the room's first head read is on its way, and the head lacks
@@ -421,10 +379,7 @@ class Truth(Page):
         try:
             before = self.heads(room)
             self.click_text("button.room-open .truncate", ROOMS[room][0])
-            deadline = time.time() + 10
-            while self.heads(room) == before and time.time() < deadline:
-                time.sleep(0.01)
-            asked = self.heads(room) > before
+            asked = wait_until(lambda: self.heads(room) > before, step=0.01)
 
             def push():
                 time.sleep(0.3)
@@ -440,13 +395,15 @@ class Truth(Page):
         finally:
             self.slow()
         c.check("the room's head was asked as it opened", asked)
-        c.check("the room's newest message is drawn", self.drawn(room_messages(room)[-1]["id"], 20),
+        c.check("the room's newest message is drawn", self.drawn(room_messages(room)[-1]["id"]),
                 self.body()[-300:])
-        time.sleep(1)
-        c.check("a message deleted before the head that lacks it came is not shown", not self.drawn(gone["id"], 1),
+        # Once what came after the delete is drawn, the delete has been applied (the head answered long before).
+        after = message(room, seeded + 1, base)
+        c.check("a message pushed after the delete is drawn", self.taken(after), self.body()[-300:])
+        c.check("a message deleted before the head that lacks it came is not shown", not self.on_page(gone["id"]),
                 self.body()[-300:])
         self.rows_apart("after a message and its delete before the head")
-        self.reach("after a message and its delete before the head", [m["id"] for m in room_messages(room)])
+        self.reach("after a message and its delete before the head", [m["id"] for m in room_messages(room) + [after]])
 
     def stale_cached_head(self):
         """(3) The daemon's cached head of a room is behind it (a delete, an edit and 50 messages since), and the
@@ -470,21 +427,25 @@ class Truth(Page):
         post(self.run.sock, "/v1/stub/world", {"key": "rooms", "value": rooms})
         self.sequence += 2
         post(self.run.sock, "/v1/stub/world", {"key": "mutation_sequence", "value": self.sequence})
-        self.slow({"/v1/refreshRoomMessages": 3000}, replies={"/v1/roomMessageSnapshot": cached})
+        self.slow({"/v1/refreshRoomMessages": CACHED_READ_MS}, replies={"/v1/roomMessageSnapshot": cached})
         try:
+            # The stand-in answers the room's read that long after it is asked: not before the room is opened,
+            # nor after it is seen asked.
+            before, opened = self.heads(room), time.time()
             c.check("the room opens on its cached head", self.open(room), self.body()[-300:])
-            self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
-            self.click_text("button.load-more", "Load older messages", 5)
-            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 5)
-            paged = bool(self.wait("document.querySelector('.vlist').scrollTop = 0; "
-                                   "return !!document.querySelector('[data-message=\"c-cached-00000\"]')", 2))
-            c.check("the reader paged back to the first message before the room's first read answered",
-                    paged and not self.drawn(newer[-1]["id"], 0), self.body()[:300])
+            wait_until(lambda: self.heads(room) > before, step=0.01)
+            answered_by = time.time() + CACHED_READ_MS / 1000
+            paged = self.driver.execute_async(PAGE_BACK, room, 0, timeout_s=READ_S)
+            early = opened + CACHED_READ_MS / 1000 - time.time()
+            c.check(f"the reader paged back to the first message before the room's first read answered "
+                    f"({early:.1f} s before)", paged.get("at") == 0 and early > 0 and not self.on_page(newer[-1]["id"]),
+                    [paged, early, self.body()[:300]])
         finally:
             self.slow()
-        time.sleep(3)
+        # Read down once the read has answered the reader paged back.
+        time.sleep(max(0.0, answered_by - time.time()))
         self.to_newest()
-        c.check("the newest message shows once the read answers", self.drawn(newer[-1]["id"], 20), self.body()[-300:])
+        c.check("the newest message shows once the read answers", self.drawn(newer[-1]["id"]), self.body()[-300:])
         texts = self.reach("after paging back from a cached head behind the daemon", [m["id"] for m in now],
                            [edited["id"]])
         c.check("the edit the cached head missed shows", edited["content"] in texts.get(edited["id"], ""),
@@ -523,7 +484,7 @@ class Truth(Page):
         try:
             began = time.time()
             shown = self.wait("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight; "
-                              "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 10,
+                              "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", PATIENCE_S,
                               held[-1]["id"])
             took = time.time() - began
         finally:
@@ -533,8 +494,9 @@ class Truth(Page):
         c.check(f"the messages the gap hid show while an edit comes every 50 ms ({took:.1f} s, {len(edits)} edits)",
                 bool(shown) and len(edits) > 10, [self.heads(room), self.body()[-300:]])
         self.slow()
-        time.sleep(1)
-        texts = self.reach("after a gap read while edits came", [m["id"] for m in held], [target["id"]])
+        after = message(room, len(held), base)
+        c.check("a message pushed after the last edit is drawn", self.taken(after), self.body()[-300:])
+        texts = self.reach("after a gap read while edits came", [m["id"] for m in held + [after]], [target["id"]])
         c.check("the last edit shows", bool(edits) and edits[-1] in texts.get(target["id"], ""),
                 [edits[-1:], texts.get(target["id"])])
         write_world(self.world, sequence=self.sequence)
@@ -562,31 +524,27 @@ class Truth(Page):
         for room in ("c-long1400", "c-long3000"):
             self.section_rooms()
             c.check(f"{room} opens", self.open(room), self.body()[-300:])
-            for _ in range(40):
-                self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
-                if not self.click_text("button.load-more", "Load older messages", 5):
-                    break
-                self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
-            first = self.wait("document.querySelector('.vlist').scrollTop = 0; "
-                              "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 10, f"{room}-00000")
-            c.check(f"{room}: paging back reaches the first message", bool(first), self.body()[:300])
+            paged = self.driver.execute_async(PAGE_BACK, room, 0, timeout_s=READ_S)
+            c.check(f"{room}: paging back reaches the first message", paged.get("at") == 0, [paged, self.body()[:300]])
             order = [m["id"] for m in room_messages(room)]
             skips = []
             presses = 0
             for _ in range(40):
                 place = self.driver.execute_async(LAST_ON_SCREEN, True)
-                if not self.click_text("button.load-more", "Load newer messages", 3):
+                newer = self.by_text("button.load-more", "Load newer messages")
+                if not newer or place.get("error"):
+                    skips += [place] if place.get("error") else []
                     break
+                self.driver.click(newer)
                 presses += 1
-                self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 20)
                 after = self.driver.execute_async(ON_SCREEN, place["id"])
                 nxt = order[order.index(place["id"]) + 1] if place["id"] in order[:-1] else None
-                kept = after["top"] is not None and abs(after["top"] - place["top"]) <= 30
-                if not kept and after["first"] != nxt:
+                kept = after.get("top") is not None and abs(after["top"] - place["top"]) <= 30
+                if not kept and after.get("first") != nxt:
                     skips.append([place, after, nxt])
             c.check(f"{room}: reading down by {presses} presses of \"Load newer messages\" skips nothing",
                     presses > 0 and not skips, skips[:3])
-            c.check(f"{room}: the newest message is reached", self.drawn(order[-1], 10), self.body()[-300:])
+            c.check(f"{room}: the newest message is reached", self.drawn(order[-1]), self.body()[-300:])
 
     def own_send(self):
         """(g) A message sent from the composer shows once, as the daemon stamped it, under that day."""
@@ -606,7 +564,7 @@ class Truth(Page):
             if (m && m.innerText.includes(arguments[0])) mine.push({ time: m.querySelector('time').dateTime, day });
           }
           const back = mine.length === 1 && Date.now() - Date.parse(mine[0].time) > 86400000;
-          return back ? mine[0] : null;""", 20, text)
+          return back ? mine[0] : null;""", PATIENCE_S, text)
         sent = [b for b in requests(self.run.record, "/v1/roomSend") if text in json.dumps(b)]
         c.check("the sent message shows once, with the daemon's time and under the daemon's day",
                 bool(shown) and bool(sent) and shown["day"] not in ("Today", "Yesterday"),
@@ -631,7 +589,7 @@ class Truth(Page):
           const r = rows[i].getBoundingClientRect();
           const seen = { first: i === 0 && rows.length > 1, onScreen: r.top >= box.top && r.bottom <= box.bottom };
           return seen.first && seen.onScreen ? seen : arguments[1] && seen;"""
-        seen = self.wait(where, 20, text, False)
+        seen = self.wait(where, PATIENCE_S, text, False)
         c.check("the send, stamped two days back, sorts to the top of the room and the list shows it there",
                 bool(seen), [self.driver.execute(where, text, True), self.body()[-300:]])
 
@@ -646,7 +604,7 @@ class Truth(Page):
         text = f"Sent before the gap {time.time_ns()}"
         self.send(text)
         shown = self.wait("return [...document.querySelectorAll('.vlist [data-message]')]"
-                          ".some((m) => m.innerText.includes(arguments[0]))", 20, text)
+                          ".some((m) => m.innerText.includes(arguments[0]))", PATIENCE_S, text)
         c.check("the sent message shows", bool(shown), self.body()[-300:])
         # The daemon's copy of the sent message, which it still holds after the gap.
         head = answer(self.run.sock, "/v1/refreshRoomMessages", {"profile": PROFILE, "chat_id": room})
@@ -660,7 +618,7 @@ class Truth(Page):
         applied = self.after_the_gap("return !document.querySelector(`[data-message=\"${arguments[0]}\"]`)", gone["id"])
         c.check("the message deleted in the gap after a send is gone after the next event", applied,
                 self.body()[-300:])
-        time.sleep(1)
+        self.wait(DRAWN_HERE)
         self.rows_apart("after a send and a delete in a gap")
         self.reach("after a send and a delete in a gap", [m["id"] for m in now])
         write_world(self.world, sequence=self.sequence)
@@ -670,49 +628,69 @@ class Truth(Page):
         c = self.checks
         self.section_rooms()
         c.check("the room read forward opens", self.open("c-forward"), self.body()[-300:])
-        for _ in range(11):
-            self.driver.execute("document.querySelector('.vlist').scrollTop = 0")
-            if not self.click_text("button.load-more", "Load older messages", 5):
-                break
-            self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 10)
-        place = self.driver.execute_async("""
-          const done = arguments[arguments.length - 1];
-          const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-          (async () => {
-            const list = document.querySelector('.vlist');
-            for (let i = 0; i < 5; i++) { list.scrollTop = list.scrollHeight; await frame(); }
-            const box = list.getBoundingClientRect();
-            const rows = [...list.querySelectorAll('[data-message]')].filter((e) => e.getBoundingClientRect().top < box.bottom);
-            const last = rows.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top).at(-1);
-            return { id: last.dataset.message, top: last.getBoundingClientRect().top };
-          })().then(done, (e) => done(String(e)));""")
+        paged = self.driver.execute_async(PAGE_BACK, "c-forward", 0, timeout_s=READ_S)
+        place = self.driver.execute_async(LAST_ON_SCREEN, True)
         c.check("paging back reaches the room's first message with a way forward",
-                isinstance(place, dict) and place["id"] == "c-forward-00999"
-                and bool(self.by_text("button.load-more", "Load newer messages")), [place, self.body()[-300:]])
-        self.click_text("button.load-more", "Load newer messages", 5)
-        self.wait("return ![...document.querySelectorAll('button.load-more')].some((b) => b.disabled)", 10)
-        after = self.driver.execute_async("""
-          const [id, done] = [arguments[0], arguments[arguments.length - 1]];
-          const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-          (async () => {
-            for (let i = 0; i < 5; i++) await frame();
-            const row = document.querySelector(`[data-message="${id}"]`);
-            const box = document.querySelector('.vlist').getBoundingClientRect();
-            const top = row ? row.getBoundingClientRect().top : null;
-            return { top, shown: top !== null && top >= box.top && top < box.bottom,
-                     newest: [...document.querySelectorAll('.vlist [data-message]')].map((e) => e.dataset.message).sort().at(-1) };
-          })().then(done, (e) => done(String(e)));""", place["id"] if isinstance(place, dict) else "")
+                paged.get("at") == 0 and place.get("id") == "c-forward-00999"
+                and bool(self.by_text("button.load-more", "Load newer messages")), [paged, place, self.body()[-300:]])
+        self.click_text("button.load-more", "Load newer messages")
+        after = self.driver.execute_async(ON_SCREEN, place.get("id", ""))
         # Within a part of a row: a row drawn for the first time at the top may measure other than estimated.
         c.check('"Load newer messages" leaves the last message read where it was on screen',
-                isinstance(after, dict) and after["shown"] and abs(after["top"] - place["top"]) <= 30,
-                [place, after])
+                after.get("top") is not None and abs(after["top"] - place["top"]) <= 30, [place, after])
+
+    def drawn_late(self):
+        """A page that draws each scroll late is read all the same, and a list that jumps on its own is caught."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-late"
+        c.check("the room drawn late opens", self.open(room), self.body()[-300:])
+        self.driver.execute(DRAW_LATE, 150)
+        try:
+            self.reach("with the page drawing 150 ms late", [m["id"] for m in room_messages(room)])
+        finally:
+            self.driver.execute(DRAW_LATE, None)
+        self.driver.execute(JUMP_ONCE)
+        read = self.driver.execute_async(READ, "back", [], timeout_s=READ_S)
+        c.check("a list that jumps three screens on its own is caught, with where it was and the rows before and after",
+                read.get("error") == "the list lost its place" and read["before"]["scrollTop"] > read["after"]["scrollTop"]
+                and read["before"]["rows"][1] not in (read["after"]["rows"][1], read["after"]["rows"][2]),
+                {k: read.get(k) for k in ("error", "before", "after", "saw")})
+
+    def scrolled_in_a_slow_frame(self):
+        """The reader scrolls up from the end as the room's read brings a newer message, the page too busy to take
+        the scroll before the reply: the reader stays where they scrolled."""
+        c = self.checks
+        self.section_rooms()
+        room = "c-slow"
+        held = room_messages(room)
+        cached = answer(self.run.sock, "/v1/roomMessageSnapshot", {"profile": PROFILE, "chat_id": room})
+        cached["snapshot"]["messages"] = cached["snapshot"]["messages"][:-1]
+        self.slow(read={"/v1/refreshRoomMessages": SLOW_READ_MS}, replies={"/v1/roomMessageSnapshot": cached})
+        try:
+            before = self.heads(room)
+            self.click_text("button.room-open .truncate", ROOMS[room][0])
+            opened = self.drawn(held[-2]["id"]) and wait_until(lambda: self.heads(room) > before, step=0.01)
+            # Up to the top of the window, and the page busy past the read's answer: the reply comes first.
+            self.driver.execute("document.querySelector('.vlist').scrollTop = 0; "
+                                "const until = Date.now() + arguments[0]; while (Date.now() < until) {}",
+                                SLOW_READ_MS + 1500)
+        finally:
+            self.slow()
+        newest = self.on_page(held[-1]["id"])
+        self.wait(DRAWN_HERE)
+        at = self.driver.execute("const l = document.querySelector('.vlist'); return [l.scrollTop, l.scrollHeight]")
+        c.check("a reader who scrolled up as the read's reply came stays where they scrolled", opened and at[0] == 0,
+                [opened, newest, at, self.driver.execute_async(ON_SCREEN, held[-1]["id"])])
 
     def section_rooms(self):
         later = self.by_text("[role=dialog] button", "Not now")
         if later:
             self.driver.click(later)
         self.click_text("nav button.nav-item .nav-label", "Rooms")
-        self.click_text(".room-head button", "Hide participants", 1)
+        hide = self.by_text(".room-head button", "Hide participants")
+        if hide:
+            self.driver.click(hide)
 
 
 def main(bin_dir):
@@ -728,8 +706,8 @@ def main(bin_dir):
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
         truth = Truth(driver, checks, shots, run, stand_in, world)
-        checks.run((truth.late_edit, truth.forward, truth.newer_in_long_rooms, truth.own_send, truth.send_seen, truth.sent_then_a_gap,
-                    truth.delete_in_a_gap, truth.deleted_before_its_head, truth.stale_cached_head,
+        checks.run((truth.drawn_late, truth.scrolled_in_a_slow_frame, truth.late_edit, truth.forward,
+                    truth.newer_in_long_rooms, truth.own_send, truth.send_seen, truth.sent_then_a_gap, truth.delete_in_a_gap, truth.deleted_before_its_head, truth.stale_cached_head,
                     truth.edits_after_a_gap, truth.restart, truth.flood_in_a_stall))
     return checks.failed
 

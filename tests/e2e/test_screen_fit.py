@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import inbox_event, post  # noqa: E402
 
@@ -36,6 +36,11 @@ EXECUTIONS = """
 const label = [...document.querySelectorAll('.tile .tile-label')].find((e) => e.textContent.trim() === 'Executions');
 return label?.parentElement?.querySelector('.tile-value')?.textContent ?? null;
 """
+
+
+def send_inside(box):
+    """SEND_BOX's answer: the reply box's Send is inside the window."""
+    return box["send"] is not None and box["send"]["b"] <= box["height"] and box["send"]["r"] <= box["width"]
 
 
 def long_mention():
@@ -61,29 +66,27 @@ class Fit(Page):
         """Screenshots at 900, 1100 and 1400 pixels in both themes; show is a script that brings the part to look at into view."""
         for width in (900, 1100, 1400):
             self.resize(width, height)
-            time.sleep(0.3)
             if show:
                 self.driver.execute(show)
             self.themed_shot(f"{name}-{width}")
 
     def reply_box(self):
         c = self.checks
-        self.shows("Desktop launch", 30)
+        self.shows("Desktop launch")
         c.check("the stand-in streams an inbox with a mention in a long room",
                 post(self.sock, "/v1/stub/event", long_mention()) == 200)
         self.section("Inbox")
-        listed = self.wait("const r = document.querySelector('.inbox-row'); r?.click(); return !!r", 10)
+        listed = self.wait("const r = document.querySelector('.inbox-row'); r?.click(); return !!r")
         c.check("the mention is listed", listed, self.body()[:400])
         # The whole of the long message drawn (its formula last) before anything is measured.
         drawn = self.wait("return !!document.querySelector('.inbox-detail .composer') && "
-                          "!!document.querySelector('.inbox-detail .katex')", 15)
+                          "!!document.querySelector('.inbox-detail .katex')")
         c.check("the mention's conversation is drawn in full", drawn, self.body()[:400])
         for width, height in ((1400, 900), (1100, 720)):
             self.resize(width, height)
-            time.sleep(0.5)
-            box = self.driver.execute(SEND_BOX)
-            c.check(f"at {width}×{height} the reply box's Send is inside the window",
-                    box["send"] is not None and box["send"]["b"] <= box["height"] and box["send"]["r"] <= box["width"], box)
+            # Once the page has laid itself out for the size.
+            box = wait_until(lambda: send_inside(b := self.driver.execute(SEND_BOX)) and b) or self.driver.execute(SEND_BOX)
+            c.check(f"at {width}×{height} the reply box's Send is inside the window", send_inside(box), box)
         self.widths_shot("inbox-reply")
 
     def question(self):
@@ -96,7 +99,7 @@ class Fit(Page):
             "asked_at": int(time.time() * 1000)}}
         c.check("the stand-in streams a question asked now", post(self.sock, "/v1/stub/event", asked) == 200)
         first = self.wait("const r = document.querySelector('.inbox-row');"
-                          "return r && r.textContent.includes('Which buffer size should ship?')", 10)
+                          "return r && r.textContent.includes('Which buffer size should ship?')")
         c.check("a question just asked is first in the Inbox, above older items", first,
                 self.driver.execute("return [...document.querySelectorAll('.inbox-row')].map((r) => r.textContent)"))
         self.widths_shot("inbox-question")
@@ -107,9 +110,9 @@ class Fit(Page):
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
         self.click_text(".room-head [role=tab], .room-head button", "Work")
-        self.shows("Wire the update check", 10)
+        self.shows("Wire the update check")
         subject = "Move the event stream under the launch"
-        c.check("the Codex lane has no task in Desktop launch yet", not self.shows(subject, 1))
+        c.check("the Codex lane has no task in Desktop launch yet", self.absent(subject, 1))
         # The Codex runtime moves to Desktop launch and takes a task there; the daemon
         # announces the lane change naming the room first, the peer update after.
         with open(WORLD) as f:
@@ -125,24 +128,27 @@ class Fit(Page):
         changed = {"peer": "work/zeld", "kind": {"kind": "task_lane_changed", "runtime_id": "default",
                                                  "revision": 41, "affected_rooms": ["c-launch"]}}
         c.check("the stand-in streams the lane change", post(self.sock, "/v1/stub/event", changed) == 200)
-        c.check("the lane the daemon names for the room shows its task at once", self.shows(subject, 10),
+        c.check("the lane the daemon names for the room shows its task at once", self.shows(subject),
                 self.body()[:800])
         post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "peer_updated", "status": moved}})
         time.sleep(0.5)
-        c.check("it stays once the runtime's move is announced", self.shows(subject, 5))
+        c.check("it stays once the runtime's move is announced", self.shows(subject))
         self.widths_shot("work-lane", 900)
 
     def sidebar(self):
         c = self.checks
         self.section("Rooms")
+        boxes = ("const w = (s) => document.querySelector(s)?.getBoundingClientRect();"
+                 "return {sidebar: w('nav.sidebar')?.width, right: Math.max(...[...document.querySelectorAll("
+                 "'.rooms-screen *')].map((e) => e.getBoundingClientRect().right).filter((r) => r > 0)),"
+                 "width: innerWidth, scroll: document.documentElement.scrollWidth}")
+
+        def fits(box):
+            return box["sidebar"] == 176 and box["right"] <= box["width"] + 0.5 and box["scroll"] <= box["width"]
         for width in (940, 1000):
             self.resize(width, 720)
-            time.sleep(0.5)
-            box = self.driver.execute(
-                "const w = (s) => document.querySelector(s)?.getBoundingClientRect();"
-                "return {sidebar: w('nav.sidebar')?.width, right: Math.max(...[...document.querySelectorAll("
-                "'.rooms-screen *')].map((e) => e.getBoundingClientRect().right).filter((r) => r > 0)),"
-                "width: innerWidth, scroll: document.documentElement.scrollWidth}")
+            # Once the page has laid itself out for the width.
+            box = wait_until(lambda: fits(b := self.driver.execute(boxes)) and b) or self.driver.execute(boxes)
             c.check(f"at {width} pixels the sidebar is drawn 176 pixels wide, as the layout counts", box["sidebar"] == 176, box)
             c.check(f"at {width} pixels nothing of the Rooms section runs past the window",
                     box["right"] <= box["width"] + 0.5 and box["scroll"] <= box["width"], box)
@@ -153,7 +159,7 @@ class Fit(Page):
         c = self.checks
         self.resize(1100, 720)
         self.section("Rooms")
-        self.shows("Code review", 10)
+        self.shows("Code review")
         side = "human/" + SIDE_PROFILE
         room = {"id": "c-side", "title": "Side project", "task_id": "", "updated_at": "2026-12-18T09:00:00Z",
                 "last_message_at": "2026-12-18T09:00:00Z"}
@@ -166,8 +172,11 @@ class Fit(Page):
                                                                 "archived": {}}}},
             {"peer": side, "kind": {"kind": "contacts_changed", "profile": SIDE_PROFILE, "pending_received": 5}},
         ]
+        # Then a room of the current account's own: once it is listed, the events before it have been taken.
+        mine = dict(room, id="c-mine-after", title="Listed after the other account's")
+        events.append({"peer": "human/work", "kind": {"kind": "chat_added", "chat": mine}})
         c.check("the stand-in streams the other account's events", post(self.sock, "/v1/stub/events", events) == 200)
-        time.sleep(1.5)
+        self.shows(mine["title"])
         listed = self.driver.execute("return document.querySelector('nav.room-list')?.innerText || ''")
         c.check("the current account's room list keeps its rooms and gains none of the other account's",
                 "Code review" in listed and not any(t in listed for t in ("Side project", "Side errand", "Side folder")),
@@ -184,16 +193,16 @@ class Fit(Page):
         self.section("Rooms")
         self.resize(900, 720)
         if self.click_text(".room-head button", "Show rooms", 5):
-            self.wait("return !!document.querySelector('.rooms-drawer')", 5)
+            self.wait("return !!document.querySelector('.rooms-drawer')")
             self.themed_shot("rooms-drawer-900")
             self.driver.execute("document.querySelector('button[aria-label=\"Close rooms\"]')?.click()")
-            self.wait("return !document.querySelector('.rooms-drawer')", 5)
+            self.wait("return !document.querySelector('.rooms-drawer')")
 
     def analytics(self):
         c = self.checks
         self.resize(1100, 720)
         self.section("Analytics")
-        c.check("Analytics shows the world's executions", self.wait(EXECUTIONS, 10) is not None, self.body()[:400])
+        c.check("Analytics shows the world's executions", bool(self.wait(EXECUTIONS)), self.body()[:400])
         before = self.driver.execute(EXECUTIONS)
         # The daemon goes away and comes back having counted more, with no stats change announced.
         with open(self.world_file) as f:
@@ -202,17 +211,17 @@ class Fit(Page):
         with open(self.world_file, "w") as f:
             json.dump(world, f)
         self.stand_in.stop()
-        c.check("the window sees the daemon go", self.shows("Daemon offline.", 20))
+        c.check("the window sees the daemon go", self.shows("Daemon offline."))
         self.stand_in.start()
         back = self.wait("const v = (() => {" + EXECUTIONS + "})(); return v && v !== arguments[0] ? v : null",
-                         40, before)
+                         PATIENCE_S, before)
         c.check("coming back, Analytics reads the statistics again", bool(back),
                 {"before": before, "now": self.driver.execute(EXECUTIONS)})
         self.widths_shot("analytics")
         self.click_text("[role=tab]", "Usage & Cost")
         c.check("the Usage & Cost tab says what it knows of the usage window",
                 self.wait("return [...document.querySelectorAll('section.panel h3')].some((h) => h.textContent === "
-                          "'Usage window' && h.nextElementSibling?.textContent)", 15), self.body()[:600])
+                          "'Usage window' && h.nextElementSibling?.textContent)"), self.body()[:600])
         self.widths_shot("analytics-usage", show="[...document.querySelectorAll('section.panel h3')].find((h) => "
                          "h.textContent === 'Usage window')?.scrollIntoView({block: 'center'})")
 
@@ -222,7 +231,7 @@ class Fit(Page):
         self.section("Agents")
         card = ("return [...document.querySelectorAll('.agent-card')].find((e) => e.textContent.includes("
                 "'Claude (desktop)'))?.textContent.includes('Tool latency 840 ms')")
-        c.check("an agent card shows its tool latency from the statistics", self.wait(card, 15), self.body()[:600])
+        c.check("an agent card shows its tool latency from the statistics", self.wait(card), self.body()[:600])
         self.widths_shot("agents")
 
 

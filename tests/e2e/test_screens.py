@@ -18,14 +18,16 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import ENTER, tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
-from page import Page  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
+from list_reader import DRAWN_HERE, PAGE_THROUGH, READ_S  # noqa: E402
+from waits import holds_for  # noqa: E402
+from page import BODY_HAS, Page  # noqa: E402
 # A hostile message, expanded in full, draws within this bound: the renderer
 # formats a bounded amount of it and shows the rest as plain text.
 HOSTILE_BOUND_MS = 2500
 
 
-def post(socket_path, path, body, timeout=5):
+def post(socket_path, path, body, timeout=PATIENCE_S):
     """One POST to the stand-in on its socket; returns the status code."""
     data = json.dumps(body).encode()
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
@@ -107,11 +109,9 @@ class Scenario(Page):
         super().__init__(driver, checks, shots)
         self.sock, self.record = sock, record
 
-    def recorded(self, route, timeout=10):
-        """The bodies sent to a route; waits a while for the first (a screen may act before its request)."""
-        deadline = time.time() + timeout
-        while not requests(self.record, route) and time.time() < deadline:
-            time.sleep(0.1)
+    def recorded(self, route, timeout=PATIENCE_S):
+        """The bodies sent to a route; waits for the first (a screen may act before its request)."""
+        wait_until(lambda: requests(self.record, route), timeout, what=f"a request to {route}")
         return requests(self.record, route)
 
     def dialog(self):
@@ -120,7 +120,7 @@ class Scenario(Page):
     def room(self):
         c = self.checks
         c.check("the main window shows the world's rooms and agents",
-                self.shows("Desktop launch") and self.shows("Claude (desktop)", 5), self.body()[:400])
+                self.shows("Desktop launch") and self.shows("Claude (desktop)"), self.body()[:400])
         self.wait("return !!document.querySelector('[role=dialog]')", 3)
         self.section("Rooms")
         opened = self.click_text("button.room-open .truncate", "Desktop launch")
@@ -129,37 +129,37 @@ class Scenario(Page):
 
         box = self.driver.element("return document.querySelector('textarea[aria-label=Message]')")
         self.driver.type(box, "@Claude")
-        picker = self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')", 10)
+        picker = self.wait("return !!document.querySelector('[aria-label=\"Mention a participant\"] [role=option]')")
         c.check("typing @ opens the mention picker", picker, self.body()[-400:])
         self.audit("the mention pop-up")
         self.driver.type(box, ENTER)
-        chip = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '@Claude (desktop) '", 10)
+        chip = self.wait("return document.querySelector('textarea[aria-label=Message]').value === '@Claude (desktop) '")
         c.check("Enter picks the participant as a mention token in the text", chip, self.body()[-400:])
         self.driver.type(box, "please tag the release candidate" + ENTER)
         sent = self.wait("return !!document.querySelector('[data-message=\"m-stub-1\"]') && "
-                         "document.querySelector('[data-message=\"m-stub-1\"]').innerText.includes('please tag the release candidate')", 15)
+                         "document.querySelector('[data-message=\"m-stub-1\"]').innerText.includes('please tag the release candidate')")
         bodies = self.recorded("/v1/roomSend")
         c.check("the sent message appears in the conversation", sent, self.body()[-600:])
         c.check("room_send carries the text without the token and the mention",
                 bool(bodies) and bodies[-1].get("content") == "please tag the release candidate"
                 and bodies[-1].get("mentions") == ["ag-orvo-desktop"] and bodies[-1].get("chat_id") == "c-launch", bodies)
-        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === ''", 5)
+        cleared = self.wait("return document.querySelector('textarea[aria-label=Message]').value === ''")
         c.check("the draft clears after sending", cleared)
 
         pushed = message("m-live-1", "c-launch", "ag-orvo-desktop", "Claude (desktop)", "Tagged **v4.2.0-rc1** — the build is running.")
         status = post(self.sock, "/v1/stub/event", {"peer": "work/orvo-desktop",
                                                     "kind": {"kind": "room_message", "chat_id": "c-launch", "message": pushed}})
         arrived = self.wait("const m = document.querySelector('[data-message=\"m-live-1\"]');"
-                            "return !!m && !!m.querySelector('strong') && m.innerText.includes('v4.2.0-rc1')", 15)
+                            "return !!m && !!m.querySelector('strong') && m.innerText.includes('v4.2.0-rc1')")
         c.check("a message pushed by the daemon appears live, rendered as markdown", status == 200 and arrived, self.body()[-600:])
         self.shot("room")
         self.audit("a room")
 
         # The room's agent has a live session bound to it: its lane shows, not the attach advice.
         self.click_text(".room-head [role=tab]", "Work")
-        lane = self.shows("Wire the update check", 15)
+        lane = self.shows("Wire the update check")
         c.check("the Work tab shows the lane of the agent whose session is bound to the room",
-                lane and not self.shows("This room has no active agent session yet.", 1), self.body()[-800:])
+                lane and self.absent("This room has no active agent session yet.", 1), self.body()[-800:])
         self.shot("room-work")
         self.audit("a room's Work tab")
         self.click_text(".room-head [role=tab]", "Chat")
@@ -171,7 +171,7 @@ class Scenario(Page):
         self.click_text("button.room-open .truncate", "Code review")
         row = "document.querySelector('[data-message=\"m-401\"]')"
         drawn = self.wait(f"const m = {row}; return !!m && !!m.querySelector('.diagram.mermaid svg') && "
-                          "!!m.querySelector('.katex') && !!m.querySelector('.md-code code.hljs')", 30)
+                          "!!m.querySelector('.katex') && !!m.querySelector('.md-code code.hljs')")
         found = self.driver.execute(f"""
 const m = {row};
 if (!m) return null;
@@ -205,17 +205,16 @@ return {{
         # The whole reply in view, in each theme as the user switches it (diagrams follow the theme).
         self.driver.set_window_size(1100, 1300)
         self.driver.execute(f"{row}.scrollIntoView({{block: 'start'}})")
-        time.sleep(0.5)
+        self.wait(DRAWN_HERE)
         self.shot("markdown-light")
         self.app_theme("Dark")
-        self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')", 20)
-        time.sleep(0.5)
+        # A diagram of the other theme is not shown: one drawn is this theme's.
+        self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')")
         self.shot("markdown-dark")
         self.app_theme("Auto")
         self.driver.set_window_size(1100, 720)
         # The diagram is drawn again in the light theme before anything is timed.
-        self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')", 20)
-        time.sleep(0.5)
+        self.wait(f"return !!{row}.querySelector('.diagram.mermaid svg')")
         self.audit("a room with a table, code, a diagram and formulas")
 
         hostile = [
@@ -228,7 +227,7 @@ return {{
             self.driver.execute("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight;")
             pushed = message(mid, "c-review", "ag-zeld", "Codex (daemon)", content)
             post(self.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {"kind": "room_message", "chat_id": "c-review", "message": pushed}})
-            shown = self.wait(f"return !!document.querySelector('[data-message=\"{mid}\"]')", 20)
+            shown = self.wait(f"return !!document.querySelector('[data-message=\"{mid}\"]')")
             # Expanding renders the whole message; the time to the next frame is the page's stall.
             took = self.driver.execute_async("""
 const [mid, done] = arguments;
@@ -239,17 +238,17 @@ button.click();
 requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));""", mid)
             c.check(f"the hostile message {mid} shows and expands within {HOSTILE_BOUND_MS} ms",
                     shown and took is not None and took < HOSTILE_BOUND_MS, took)
-            self.click_text(f"[data-message=\"{mid}\"] button", "Collapse", 5)
+            self.click_text(f"[data-message=\"{mid}\"] button", "Collapse")
         alive = self.driver.execute("return document.querySelector('[data-message=\"m-hostile-3\"]')?.innerText.length || 0")
         c.check("the page still answers after the hostile messages", alive > 0, alive)
 
     def app_theme(self, label):
         """Picks a theme in Settings, as a person does, and closes the dialog."""
         self.driver.click(self.driver.element("return document.querySelector('button.nav-item[title=Settings]')"))
-        self.click_text("[role=dialog] button", "General", 10)
-        self.click_text("[role=radiogroup][aria-label=Theme] button", label, 10)
+        self.click_text("[role=dialog] button", "General")
+        self.click_text("[role=radiogroup][aria-label=Theme] button", label)
         self.driver.click(self.driver.element("return document.querySelector('button[aria-label=\"Close settings\"]')"))
-        self.wait("return !document.querySelector('[role=dialog]')", 5)
+        self.wait("return !document.querySelector('[role=dialog]')")
 
     def layout(self):
         """The room at the default 1100×720 window and at 900 pixels wide, with the plan rail open."""
@@ -265,15 +264,16 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c.check("Show rooms is not offered while the room list is visible",
                 not self.driver.element("return document.querySelector('.room-head button[aria-label=\"Show rooms\"]')"))
         self.click_text(".room-head button", "Show the plan & diagram")
-        opened = self.wait("return !!document.querySelector('aside.plan-rail')", 10)
+        opened = self.wait("return !!document.querySelector('aside.plan-rail')")
         boxes = self.driver.execute(ROOM_BOXES)
         c.check("at 1100×720 with the plan rail open the conversation stays usable", opened and usable(boxes), boxes)
         self.themed_shot("rooms-plan-1100")
         self.audit("a room with the plan rail")
 
         c.check("the window narrows to 900 pixels", self.resize(900), self.driver.execute("return window.innerWidth"))
-        time.sleep(0.5)
-        boxes = self.driver.execute(ROOM_BOXES)
+        # Once the page has laid itself out for the width: the rows measured again, the room list put away.
+        boxes = wait_until(lambda: (b := self.driver.execute(ROOM_BOXES))["rooms"] is None and usable(b)
+                           and not b["overlap"] and b) or self.driver.execute(ROOM_BOXES)
         c.check("at 900 pixels the room list is a drawer, out of the way", boxes["rooms"] is None, boxes)
         c.check("at 900 pixels with the plan rail open the conversation stays usable", usable(boxes), boxes)
         c.check("message rows do not overlap after the window narrowed", not boxes["overlap"], boxes)
@@ -282,45 +282,45 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.click_text(".room-head button", "Hide the plan & diagram")
         shown = self.click_text(".room-head button", "Show rooms")
         drawer = self.wait("return !!document.querySelector('.rooms-drawer nav.room-list') && "
-                           "!!document.querySelector('button[aria-label=\"Close rooms\"]')", 5)
+                           "!!document.querySelector('button[aria-label=\"Close rooms\"]')")
         c.check("Show rooms opens the room list as a drawer", shown and drawer, self.driver.execute(ROOM_BOXES))
         self.themed_shot("rooms-drawer-900")
         self.audit("the room list as a drawer")
         backdrop = self.driver.element("return document.querySelector('button[aria-label=\"Close rooms\"]')")
         if backdrop:
             self.driver.click(backdrop)
-        closed = self.wait("return !document.querySelector('.rooms-drawer')", 5)
+        closed = self.wait("return !document.querySelector('.rooms-drawer')")
         c.check("the drawer's backdrop closes it", bool(backdrop) and closed)
         self.click_text(".room-head button", "Show rooms")
-        self.wait("return !!document.querySelector('.rooms-drawer')", 5)
+        self.wait("return !!document.querySelector('.rooms-drawer')")
         self.click_text(".rooms-drawer button.room-open .truncate", "Code review")
         picked = self.wait("return !document.querySelector('.rooms-drawer') && "
-                           "document.querySelector('.room-title')?.textContent === 'Code review'", 5)
+                           "document.querySelector('.room-title')?.textContent === 'Code review'")
         c.check("picking a room in the drawer opens it and puts the drawer away", picked,
                 self.driver.execute("return document.querySelector('.room-title')?.textContent"))
         c.check("the window widens back to 1100 pixels", self.resize(1100))
-        back = self.wait("return !!document.querySelector('nav.room-list') && !document.querySelector('.rooms-drawer')", 5)
+        back = self.wait("return !!document.querySelector('nav.room-list') && !document.querySelector('.rooms-drawer')")
         c.check("widened again, the room list is back inline", back)
 
     def inbox(self):
         c = self.checks
         c.check("the stand-in streams a pushed inbox", post(self.sock, "/v1/stub/event", inbox_event()) == 200)
         self.section("Inbox")
-        listed = self.shows("can you sign the release notes?") and self.shows("Publish the zeld crate", 5)
+        listed = self.shows("can you sign the release notes?") and self.shows("Publish the zeld crate")
         c.check("the inbox lists the mention and the permission ask", listed, self.body()[:600])
         # The badge shows the count and describes the section's button with what it counts.
         said = ("const b = document.querySelector('nav .nav-item[aria-label=Inbox]');"
                 "const d = b && document.getElementById(b.getAttribute('aria-describedby') || '');"
                 "return d && d.textContent")
-        badge = self.wait(said + ".endsWith('2 unread')", 5)
+        badge = self.wait(said + ".endsWith('2 unread')")
         c.check("the Inbox badge counts both items", badge, self.driver.execute(said))
         self.shot("inbox")
         self.audit("the Inbox")
 
         self.click_text(".inbox-row *", "can you sign the release notes?") or \
             self.click_text("[role=option] *", "Grace Hopper")
-        dismissed = self.click_text(".inbox-detail button", "Dismiss", 10)
-        gone = dismissed and self.wait("return !document.body.innerText.includes('can you sign the release notes?')", 15)
+        dismissed = self.click_text(".inbox-detail button", "Dismiss")
+        gone = dismissed and self.wait("return !document.body.innerText.includes('can you sign the release notes?')")
         bodies = self.recorded("/v1/resolveInboxAttention")
         c.check("dismissing a mention resolves it and it leaves the inbox", gone, self.body()[:600])
         c.check("resolve_inbox_attention carries the item, its sequence and dismissed",
@@ -329,19 +329,20 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
 
         self.click_text(".inbox-row *", "Publish the zeld crate")
         action = self.wait("return [...document.querySelectorAll('.inbox-detail pre')]"
-                           ".some((p) => p.textContent === 'Run cargo publish')", 10)
+                           ".some((p) => p.textContent === 'Run cargo publish')")
         c.check("the permission ask shows the action it would run beside Allow once", action
                 and bool(self.by_text(".inbox-detail button", "Allow once")), self.body()[:600])
         self.themed_shot("inbox-permission")
         self.audit("an Inbox permission ask")
-        allowed = self.click_text(".inbox-detail button", "Allow once", 10)
-        gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')", 15)
+        # The theme switch and the audit above may move the pane, which makes its decisions wait again.
+        allowed = self.live(".inbox-detail", "Allow once") and self.click_text(".inbox-detail button", "Allow once")
+        gone = allowed and self.wait("return !document.body.innerText.includes('Publish the zeld crate')")
         bodies = self.recorded("/v1/decideRuntimePermission")
         c.check("allowing a runtime permission once resolves the ask", gone, self.body()[:600])
         c.check("decide_runtime_permission names the agent, the request and allow_once",
                 bool(bodies) and bodies[-1].get("id") == "perm-1" and bodies[-1].get("outcome") == "allow_once"
                 and bodies[-1].get("target", {}).get("scope") == "zeld", bodies)
-        c.check("the inbox is empty afterwards", self.shows("You're caught up.", 10), self.body()[:400])
+        c.check("the inbox is empty afterwards", self.shows("You're caught up."), self.body()[:400])
         self.audit("the Inbox caught up")
 
     def home(self):
@@ -350,7 +351,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         rows = "return [...document.querySelectorAll('[data-testid=active-work] button.link-row')].map((b) => b.title)"
         want = ["Open Wire the update check in Desktop launch", "Open Write release notes in Desktop launch",
                 "Open Land the buffer change in zeld performance"]
-        listed = self.wait(rows + ".join('|') === arguments[0]", 20, "|".join(want))
+        listed = self.wait(rows + ".join('|') === arguments[0]", PATIENCE_S, "|".join(want))
         shown = self.driver.execute(rows)
         c.check("Home's Active work lists the world's open tasks by room, in progress first, none completed",
                 listed, shown)
@@ -363,7 +364,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
             "Desktop launch\"]')"))
         on_work = self.wait("return document.querySelector('.room-title')?.textContent === 'Desktop launch' && "
                             "[...document.querySelectorAll('[role=tab][aria-selected=true]')]"
-                            ".some((t) => t.textContent.trim() === 'Work')", 10)
+                            ".some((t) => t.textContent.trim() === 'Work')")
         c.check("opening a task opens its room on the Work tab", on_work, self.body()[:400])
 
     def agent(self):
@@ -388,7 +389,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         workdir = os.path.dirname(self.record)
         self.driver.type(field("Working directory"), workdir, clear=True)
         self.click_text("button", "Create Local Agent")
-        listed = self.wait("return [...document.querySelectorAll('.agent-card')].some((e) => e.innerText.includes('Release reviewer'))", 20)
+        listed = self.wait("return [...document.querySelectorAll('.agent-card')].some((e) => e.innerText.includes('Release reviewer'))")
         bodies = self.recorded("/v1/ensure")
         c.check("creating the agent returns to the list with its card", listed, self.body()[:600])
         opts = bodies[-1].get("opts", {}) if bodies else {}
@@ -405,10 +406,10 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c = self.checks
         self.section("Agents")
         self.click_text(".agent-card .row-title", "Codex (daemon)")
-        overview = self.shows("Cost from local coding-agent sessions in this window") and self.shows("42% used", 10)
+        overview = self.shows("Cost from local coding-agent sessions in this window") and self.shows("42% used")
         # The usage sessions are read after the page opens: slow under a loaded sanitizer build.
         loaded = "const t = document.body.innerText; return !t.includes(arguments[0]) && t.includes('$')"
-        overview = overview and self.wait(loaded, 30, "Loading usage and cost")
+        overview = overview and self.wait(loaded, PATIENCE_S, "Loading usage and cost")
         text = self.body()
         c.check("the agent's Overview shows its cost in the window and its newest runtime gauge",
                 overview and "$" in text and "Runtime capacity" in text and "compaction budget" in text, text[:800])
@@ -416,7 +417,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.audit("an agent's page")
 
         self.tab("Runtime")
-        ready = self.shows("Each active room uses its own microVM (about 300 MB idle).") and self.shows("release-briefing.md", 10)
+        ready = self.shows("Each active room uses its own microVM (about 300 MB idle).") and self.shows("release-briefing.md")
         c.check("the runtime setup card shows the sandbox line and the attached briefing", ready, self.body()[:800])
         self.click_text(".runtime-setup button", "Disable")
         bodies = self.recorded("/v1/disableRuntimeTemplate")
@@ -433,7 +434,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
                 listed and newest_first and "sandbox image pull" not in text, text[:800])
 
         self.tab("Contacts")
-        contacts = self.shows("Can your agent review my patches?") and self.shows("Reviewer", 5)
+        contacts = self.shows("Can your agent review my patches?") and self.shows("Reviewer")
         c.check("the agent's own contacts are on its page", contacts, self.body()[:800])
         self.click_text(".agent-contacts button", "Approve")
         bodies = self.recorded("/v1/contactRequestRespond")
@@ -446,20 +447,20 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
         # Beside the room list at 1100 pixels the participants give way until asked for.
-        self.click_text(".room-head button", "Show participants", 5)
+        self.click_text(".room-head button", "Show participants")
         opened = self.click_text(".panel-head button", "Add Participants")
         counted = self.wait("return [...document.querySelectorAll('[role=tab]')]"
-                            ".some((t) => t.textContent === 'Agents (3 · 1 available)')", 15)
+                            ".some((t) => t.textContent === 'Agents (3 · 1 available)')")
         c.check("the picker counts the agents and the available ones", opened and counted, self.body()[-600:])
         c.check("an agent whose credential fails asks for re-onboarding",
-                self.shows("Needs re-onboarding", 5) and self.shows("Re-onboard it first.", 2) and self.shows("In another room", 2),
+                self.shows("Needs re-onboarding") and self.shows("Re-onboard it first.") and self.shows("In another room"),
                 self.dialog())
         self.shot("picker-agents")
         self.audit("the participant picker")
         self.click_text("[role=tab]", "Coding sessions")
         c.check("the coding sessions tab shows the join instruction to copy",
                 self.shows("Type or copy this into a Claude session to join this room.")
-                and self.shows("zel attach --room c-launch", 2) and self.shows("Copy Copilot join instruction", 2), self.dialog())
+                and self.shows("zel attach --room c-launch") and self.shows("Copy Copilot join instruction"), self.dialog())
         self.shot("picker")
         self.audit("the picker's coding sessions")
         folder = self.driver.element("return document.querySelector('[role=dialog] #start-codex-cwd')")
@@ -467,7 +468,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.driver.type(folder, workdir)
         started = self.driver.element("return document.querySelector('#start-codex-cwd').closest('fieldset').querySelector('button.btn-primary')")
         self.driver.click(started)
-        closed = self.wait("return !document.querySelector('[role=dialog]')", 20)
+        closed = self.wait("return !document.querySelector('[role=dialog]')")
         ensured = self.recorded("/v1/ensure")
         opts = ensured[-1].get("opts", {}) if ensured else {}
         added = self.recorded("/v1/addRoomParticipant")
@@ -484,32 +485,32 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c = self.checks
         self.driver.execute("location.hash = '#room=c-launch'")
         shown = self.wait("return document.querySelector('header.drag-strip h1')?.textContent === 'Desktop launch' && "
-                          "document.querySelector('main .room-head .room-title')?.textContent === 'Desktop launch'", 20)
+                          "document.querySelector('main .room-head .room-title')?.textContent === 'Desktop launch'")
         c.check("a room window shows its room under its title", shown, self.body()[:400])
         self.audit("a room window")
         self.driver.execute("location.hash = ''")
         c.check("the page without a room hash is the main window again",
-                self.wait("return !!document.querySelector('nav.sidebar')", 20))
+                self.wait("return !!document.querySelector('nav.sidebar')"))
 
     def participant_menu(self):
         """An agent participant's menu: the local agent's page, and stopping it."""
         c = self.checks
-        self.shows("Desktop launch", 30)
+        self.shows("Desktop launch")
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
-        self.click_text(".room-head button", "Show participants", 5)
+        self.click_text(".room-head button", "Show participants")
         menu = self.driver.element("return document.querySelector('button[aria-label=\"Actions for Claude (desktop)\"]')")
         if menu:
             self.driver.click(menu)
         items = self.wait("const m = document.querySelector('[role=menu]');"
-                          "return m && [...m.querySelectorAll('[role=menuitem]')].map((e) => e.textContent.trim())", 10)
+                          "return m && [...m.querySelectorAll('[role=menuitem]')].map((e) => e.textContent.trim())")
         c.check("an agent participant's menu offers Open agent and Stop agent",
                 bool(items) and "Open agent" in items and "Stop agent" in items, [items, self.body()[-400:]])
         self.themed_shot("participant-menu")
         self.audit("a participant's menu")
         self.click_text("[role=menu] [role=menuitem]", "Stop agent")
         asked = self.wait("return document.querySelector('[role=dialog]')?.innerText.includes("
-                          "'Stop agent ada/claude-desktop and all of its runtime sessions?')", 10)
+                          "'Stop agent ada/claude-desktop and all of its runtime sessions?')")
         self.audit("a confirmation")
         self.click_text("[role=dialog] button.btn-danger", "Stop agent")
         stopped = self.recorded("/v1/stop")
@@ -520,7 +521,7 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
             self.driver.click(menu)
         self.click_text("[role=menu] [role=menuitem]", "Open agent")
         opened = self.wait("return [...document.querySelectorAll('main h1')].some((h) => h.textContent === 'Claude (desktop)')"
-                           " && document.body.innerText.includes('Back to agents')", 10)
+                           " && document.body.innerText.includes('Back to agents')")
         c.check("Open agent opens that agent's page in Agents", opened, self.body()[:600])
 
     def paging(self):
@@ -528,75 +529,28 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c = self.checks
         self.section("Rooms")
         # The participants, opened beside the room list, give way to it.
-        self.click_text(".room-head button", "Hide participants", 2)
+        hide = self.by_text(".room-head button", "Hide participants")
+        if hide:
+            self.driver.click(hide)
         self.click_text("button.room-open .truncate", "Long history")
-        head = self.wait("return !!document.querySelector('[data-message=\"mb-04999\"]')", 20)
+        head = self.wait("return !!document.querySelector('[data-message=\"mb-04999\"]')")
         c.check("the long room opens at its newest message", head, self.body()[-400:])
-        self.driver.set_script_timeout(180000)
-        try:
-            older = self.driver.execute_async(PAGE_THROUGH, "older")
-            c.check("Load older messages goes back a page of 100 at a time to the room's first message",
-                    older == [f"mb-{i:05d}" for i in range(HISTORY - 200, -1, -100)], older)
-            c.check("at the first message a way back to the newest is offered",
-                    bool(self.by_text("button.load-more", "Load newer messages")), self.body()[-400:])
-            newer = self.driver.execute_async(PAGE_THROUGH, "newer")
-            # Forward through what is held a page at a time; past it, a catch-up from the head goes
-            # down at most 10 pages a press until it meets the window, then the newest show: the
-            # list's end never moves back and never jumps past a window's length.
-            steps = [int(e[3:]) for e in newer] if all(isinstance(e, str) and e.startswith("mb-") for e in newer) else []
-            c.check("Load newer messages comes forward to the newest message, a page at a time through what is held",
-                    steps[:10] == list(range(1099, 2000, 100)) and steps[-1] == HISTORY - 1 and len(steps) <= 60
-                    and all(0 <= b - a <= 1000 for a, b in zip([999] + steps, steps)), newer)
-        finally:
-            self.driver.set_script_timeout(10000)
+        older = self.driver.execute_async(PAGE_THROUGH, "older", timeout_s=READ_S)
+        c.check("Load older messages goes back a page of 100 at a time to the room's first message",
+                older == [f"mb-{i:05d}" for i in range(HISTORY - 200, -1, -100)], older)
+        c.check("at the first message a way back to the newest is offered",
+                bool(self.by_text("button.load-more", "Load newer messages")), self.body()[-400:])
+        newer = self.driver.execute_async(PAGE_THROUGH, "newer", timeout_s=READ_S)
+        # Forward through what is held a page at a time; past it, a catch-up from the head goes
+        # down at most 10 pages a press until it meets the window, then the newest show: the
+        # list's end never moves back and never jumps past a window's length.
+        steps = [int(e[3:]) for e in newer] if all(isinstance(e, str) and e.startswith("mb-") for e in newer) else []
+        c.check("Load newer messages comes forward to the newest message, a page at a time through what is held",
+                steps[:10] == list(range(1099, 2000, 100)) and steps[-1] == HISTORY - 1 and len(steps) <= 60
+                and all(0 <= b - a <= 1000 for a, b in zip([999] + steps, steps)), newer)
         c.check("back at the newest message the way forward is gone and the way back is there",
                 not self.by_text("button.load-more", "Load newer messages")
                 and bool(self.by_text("button.load-more", "Load older messages")), self.body()[-400:])
-
-
-# Clicks "Load older messages" (or "Load newer messages") until it is gone; after each page, the
-# oldest (or newest) message the list draws at that end.
-PAGE_THROUGH = """
-const [direction, done] = arguments;
-const label = direction === 'older' ? 'Load older messages' : 'Load newer messages';
-const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-const buttons = () => [...document.querySelectorAll('button.load-more')];
-// The list draws the rows for where it stands only once it has handled the scroll (on a loaded
-// machine that can take several frames): until then the rows it drew are elsewhere, out of view.
-// So only rows in view count, and the edge is read once two reads agree.
-const edge = async () => {
-  let last;
-  for (const until = Date.now() + 20000; Date.now() < until;) {
-    const list = document.querySelector('.vlist');
-    list.scrollTop = direction === 'older' ? 0 : list.scrollHeight;
-    await frame();
-    const view = list.getBoundingClientRect();
-    const ids = [...list.querySelectorAll('[data-message]')]
-      .filter((e) => { const r = e.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; })
-      .map((e) => e.dataset.message).sort();
-    const now = direction === 'older' ? ids[0] : ids[ids.length - 1];
-    const there = direction === 'older' ? list.scrollTop === 0 : list.scrollHeight - list.scrollTop - list.clientHeight < 2;
-    if (there && now !== undefined && now === last) return now;
-    last = now;
-  }
-  return last;
-};
-(async () => {
-  const edges = [];
-  for (let i = 0; i < 200; i++) {
-    // As a person does: to the end of the list where the button is, then the click.
-    if (i === 0) await edge();
-    const button = buttons().find((b) => b.textContent.trim() === label);
-    if (!button) break;
-    button.click();
-    await frame();
-    const until = Date.now() + 20000;
-    while (buttons().some((b) => b.disabled) && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
-    edges.push(await edge());
-  }
-  return edges;
-})().then(done, (e) => done(String(e)));
-"""
 
 
 class Outages(Scenario):
@@ -614,12 +568,7 @@ class Outages(Scenario):
 
         Both are waited for: the room's cached head, read just before the fresh one,
         may already show the text while the fresh read is still on its way."""
-        until = time.time() + timeout
-        while not (self.reads() > before and self.shows(text, 0)):
-            if time.time() > until:
-                return False
-            time.sleep(0.1)
-        return True
+        return bool(wait_until(lambda: self.reads() > before and self.driver.execute(BODY_HAS, text), timeout))
 
     def nudge(self, n):
         """A message in another room: the first event of the new stream, which tells the window of the gap."""
@@ -650,12 +599,9 @@ class Outages(Scenario):
             self.stop_world()
             self.restart_world()
             gap = time.time() - began
-            # Beyond the 30 s a read that met the stopping stand-in may wait for its answer.
-            deadline = time.time() + 45
-            caught_up = False
-            while not caught_up and time.time() < deadline:
-                self.nudge(n)
-                caught_up = self.caught_up(text, before, 1)
+            # Nudged again each second: the first event of the new stream tells the window of the gap. (A read
+            # that met the stopping stand-in may wait 30 s for its answer.)
+            caught_up = wait_until(lambda: self.nudge(n) or self.caught_up(text, before, 1), step=0)
             c.check(f"after short outage {n} ({gap:.1f} s) the open room is read again and shows what it missed",
                     caught_up, [self.reads(), before, self.body()[-600:]])
         write_world(self.world_file)
@@ -684,17 +630,17 @@ class Offline(Scenario):
         c = self.checks
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
-        chip = self.wait("return !!document.querySelector('.room-head .cost-chip')", 20)
+        chip = self.wait("return !!document.querySelector('.room-head .cost-chip')")
         c.check("the room shows its cost chip while the daemon runs", chip, self.body()[:400])
 
         self.stop_world()
-        offline = self.wait("return [...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
+        offline = self.wait("return [...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')")
         c.check("the window says the daemon is offline", offline, self.body()[:400])
         self.section("Agents")
         back_to_list = self.by_text("button", "Back to agents")
         if back_to_list:
             self.driver.click(back_to_list)
-        agents = self.shows("Daemon offline — agents show as they were last seen", 10)
+        agents = self.shows("Daemon offline — agents show as they were last seen")
         live = self.driver.execute("return [...document.querySelectorAll('.agent-card')].map((e) => e.innerText).join(' | ')")
         c.check("Agents show the daemon unreachable, no agent as connected or running",
                 agents and "unknown" in live and "connected" not in live and "Running" not in live, live)
@@ -702,9 +648,9 @@ class Offline(Scenario):
         self.audit("Agents offline")
         self.no_socket_path("Agents")
         self.section("Home")
-        home = self.shows("Agents can't start work until the daemon is back.", 10)
+        home = self.shows("Agents can't start work until the daemon is back.")
         c.check("Home shows the daemon unreachable, not how many agents can start",
-                home and not self.shows("can start right now", 1) and not self.shows("All clear", 1),
+                home and self.absent("can start right now", 1) and self.absent("All clear", 1),
                 self.body()[:1200])
         self.themed_shot("offline-home")
         self.audit("Home offline")
@@ -712,18 +658,18 @@ class Offline(Scenario):
         dot = self.driver.execute("return [...document.querySelectorAll('nav .nav-status')].map((e) => e.getAttribute('aria-label'))")
         c.check("the Sonar dot says discovery is unknown", dot == ["Discovery unknown — daemon offline"], dot)
         self.section("Sonar")
-        c.check("Sonar says the daemon is offline", self.shows("Discovery unknown — daemon offline", 10), self.body()[:800])
+        c.check("Sonar says the daemon is offline", self.shows("Discovery unknown — daemon offline"), self.body()[:800])
         self.audit("Sonar offline")
         self.no_socket_path("Sonar")
 
         # Back in the room, still offline: it shows what it has, and a send keeps the draft.
         self.section("Rooms")
         self.click_text("button.room-open .truncate", "Desktop launch")
-        c.check("the room says cached messages remain", self.shows("Offline. Cached messages remain available.", 20),
+        c.check("the room says cached messages remain", self.shows("Offline. Cached messages remain available."),
                 self.body()[-800:])
         self.send("are you there?")
         c.check("a send while offline says so and keeps the draft",
-                self.shows("Daemon offline. Start it, then try again.", 20)
+                self.shows("Daemon offline. Start it, then try again.")
                 and self.driver.execute("return document.querySelector('textarea[aria-label=Message]').value")
                 == "@Claude (desktop) are you there?",
                 self.body()[-600:])
@@ -732,14 +678,17 @@ class Offline(Scenario):
         self.no_socket_path("the room")
 
         self.restart_world()
-        back = self.wait("return ![...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')", 30)
+        back = self.wait("return ![...document.querySelectorAll('.banner span')].some((e) => e.textContent === 'Daemon offline.')")
         c.check("the banner leaves once the daemon is back", back, self.body()[:400])
-        time.sleep(5)
-        text = self.driver.execute(VISIBLE_TEXT)
-        stale = [t for t in ("Daemon offline", "Offline. Cached", "Couldn't refresh conversation", "Couldn't load conversation",
-                             "Attachments are off") if t in text]
-        c.check("5 s after the daemon is back no stale error remains in the open room", not stale, [stale, text[-800:]])
-        chip = self.driver.execute("return document.querySelector('.room-head .cost-chip')?.innerText || null")
+        def stale():
+            text = self.driver.execute(VISIBLE_TEXT)
+            return [t for t in ("Daemon offline", "Offline. Cached", "Couldn't refresh conversation",
+                                "Couldn't load conversation", "Attachments are off") if t in text]
+        # The errors go once the room is read again, and none comes back a while after.
+        cleared = wait_until(lambda: not stale()) and holds_for(lambda: not stale(), 5)
+        c.check("once the daemon is back no stale error remains in the open room", cleared,
+                [stale(), self.driver.execute(VISIBLE_TEXT)[-800:]])
+        chip = self.wait("return document.querySelector('.room-head .cost-chip')?.innerText || null")
         c.check("the cost chip is back without reopening the room", bool(chip and chip.startswith("$")), chip)
         self.shot("back-online-room")
 

@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 
 PROFILE = "work"
@@ -118,14 +118,16 @@ class SendFound(Page):
         c = self.checks
         messages = self.messages
         self.click_text("button.room-open .truncate", TITLE)
-        self.click_text(".room-head button", "Hide participants", 1)
+        hide = self.by_text(".room-head button", "Hide participants")
+        if hide:
+            self.driver.click(hide)
         newest = messages[-1]["id"]
         c.check("the room of 3,000 opens at its newest message",
-                self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", 30, newest),
+                self.wait("return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", PATIENCE_S, newest),
                 self.body()[-300:])
         text = f"Sent far back {time.time_ns()}"
         self.send(text)
-        word = self.wait("const b = document.querySelector('.sent-mark button'); return b && b.textContent.trim()", 20)
+        word = self.wait("const b = document.querySelector('.sent-mark button'); return b && b.textContent.trim()")
         c.check("the send, stamped two days back, is marked \"Sent, shown above\"", word == "Sent, shown above",
                 [word, self.body()[-300:]])
         self.driver.execute(WATCH, text)

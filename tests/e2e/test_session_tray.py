@@ -4,8 +4,9 @@
 
 On a private session bus the desktop starts alone; 10 s later a tray and a
 notification service start, as when a login starts the desktop before the
-panel. Within 5 s the icon is listed by the StatusNotifier watcher and a tray
-host reads it: its id, its face, its ToolTip and its menu (over dbusmenu), and
+panel. Promptly (within PROMPTLY, where the desktop's own next look would be a
+minute away) the icon is listed by the StatusNotifier watcher and a tray host
+reads it: its id, its face, its ToolTip and its menu (over dbusmenu), and
 a question an agent asks is notified. The notification service then restarts
 alone, goes away (a notification fails with a warning) and comes back; the
 tray host restarts alone; the daemon goes away and face, tooltip and menu
@@ -15,9 +16,13 @@ menu's "Show zel" brings it back. With the tray host stopped (the watcher still
 listing the icon) or the whole tray stopped, closing the window quits. A start
 in the tray (--tray) a moment before the panel waits for it and stays hidden.
 With the main window hidden behind the icon, the panel's host or watcher going shows the window again
-within a few seconds: Debian's host killed (its watcher tells nobody, only answers differently), the same
-with the watcher stopped first (it never answers again), Debian's watcher killed, and stand-in watchers that
-say so by StatusNotifierHostUnregistered or by PropertiesChanged. The rest runs twice: with the test's own
+promptly: Debian's host killed (its watcher tells nobody, only answers differently), the same
+with the watcher stopped first (it never answers again), Debian's watcher killed, stand-in watchers that
+say so by StatusNotifierHostUnregistered or by PropertiesChanged, a stand-in host that Debian's watcher
+counts by its unique name or by a name outside org.kde killed, and Debian's watcher and host killed with the
+watcher started again alone; a watcher killed and started again while its
+host stays (Debian's, which reads the icon again, or a stand-in that registers again) leaves the window
+hidden, and the icon's "Show zel" shows it. The rest runs twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
@@ -35,14 +40,17 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_screens import post  # noqa: E402
-from test_window_close import (QUIT_WITHIN, SYSTEM_PYTHON, Lines, exit_code_within, private_bus, stop,  # noqa: E402
+from test_window_close import (SYSTEM_PYTHON, Lines, exit_code_within, private_bus, stop,  # noqa: E402
                                tray_start_allowed)
 from webdriver import Display, home_env, temp_dir, tool  # noqa: E402
-from window_run import WORLD, Checks, StandIn, wait_until  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, StandIn, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
 SERVICES_AFTER = 10.0
-ICON_WITHIN = 5.0
+# What the desktop does at once, on a cue from the bus (a watcher or host coming or going, a close), comes
+# within this on a loaded machine; what it would do without the cue, at its next look at the watcher, is a
+# minute away.
+PROMPTLY = 20.0
 # A --tray start waits this long for a panel to show its icon; the panel here starts a moment after the desktop.
 TRAY_WAIT = 5.0
 PANEL_AFTER = 1.0
@@ -65,7 +73,7 @@ def question(number):
                        "multi_select": False}], "asked_at": 1797584400}}
 
 
-def gdbus(address, *args, timeout=5):
+def gdbus(address, *args, timeout=30):
     """gdbus's text of a call on the bus at address, or None when it fails."""
     try:
         done = subprocess.run(["gdbus", "call", "--address", address, *args], capture_output=True, text=True,
@@ -89,12 +97,8 @@ def listed_items(address):
 def wait_listed(address, timeout):
     """(seconds until the watcher lists an icon, the entry), or (None, None)."""
     started = time.time()
-    while time.time() - started < timeout:
-        found = listed_items(address)
-        if found:
-            return time.time() - started, found[0]
-        time.sleep(0.1)
-    return None, None
+    found = wait_until(lambda: listed_items(address), timeout)
+    return (time.time() - started, found[0]) if found else (None, None)
 
 
 def item_tooltip(address, entry):
@@ -191,13 +195,13 @@ class StandIns:
         self.tray = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")], stdout=subprocess.PIPE,
                                      text=True, env=self.env)
         self.tray_lines = Lines(self.tray.stdout)
-        return self.tray_lines.wait("ready", 20)
+        return self.tray_lines.wait("ready")
 
     def start_notifications(self):
         self.notify = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "notification_server.py")],
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=self.env)
         self.notify_lines = Lines(self.notify.stdout)
-        return self.notify_lines.wait("ready", 20)
+        return self.notify_lines.wait("ready")
 
     def restart_watcher(self):
         stop(self.tray)
@@ -222,13 +226,13 @@ class StandIns:
         stop(self.notify)
 
     def host_read_tooltip(self, _address, _entry):
-        line = self.tray_lines.wait("tooltip ", ICON_WITHIN)
+        line = self.tray_lines.wait("tooltip ", PROMPTLY)
         return json.loads(line.split(" ", 2)[2]) if line else None
 
     def host_reads_icon(self, _address):
-        return self.tray_lines.wait("item ", ICON_WITHIN)
+        return self.tray_lines.wait("item ", PROMPTLY)
 
-    def notified(self, timeout):
+    def notified(self, timeout=PATIENCE_S):
         line = self.notify_lines.wait("{", timeout)
         shown = json.loads(line) if line else {}
         return [shown.get("summary"), shown.get("body")]
@@ -260,26 +264,25 @@ class Debian:
                                         env=self.env)
         self.monitor_lines = Lines(self.monitor.stdout)
         self.watcher = self._start(["status-notifier-watcher"])
-        if not wait_until(lambda: name_owner(address, WATCHER), 20):
+        if not wait_until(lambda: name_owner(address, WATCHER)):
             return False
         self.host = self._start(["gtk-sni-tray-standalone"])
-        return wait_until(lambda: host_names(address), 20)
+        return wait_until(lambda: host_names(address))
 
     def start_notifications(self):
         self.dunst = self._start(["dunst"])
-        return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], "org.freedesktop.Notifications"),
-                          20)
+        return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], "org.freedesktop.Notifications"))
 
     def restart_watcher(self):
         stop(self.watcher)
         self.watcher = self._start(["status-notifier-watcher"])
-        return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], WATCHER), 20)
+        return wait_until(lambda: name_owner(self.env["DBUS_SESSION_BUS_ADDRESS"], WATCHER))
 
     def restart_host(self):
         stop(self.host)
         self.monitor_lines.lines.clear()
         self.host = self._start(["gtk-sni-tray-standalone"])
-        return wait_until(lambda: host_names(self.env["DBUS_SESSION_BUS_ADDRESS"]), 20)
+        return wait_until(lambda: host_names(self.env["DBUS_SESSION_BUS_ADDRESS"]))
 
     def restart_notifications(self):
         stop(self.dunst)
@@ -306,9 +309,9 @@ class Debian:
 
         def read():
             return any(f"sender={owner} " in line for line in self.monitor_lines.lines for owner in hosts if owner)
-        return wait_until(read, ICON_WITHIN)
+        return wait_until(read, PROMPTLY)
 
-    def notified(self, timeout):
+    def notified(self, timeout=PATIENCE_S):
         """[summary, body] of the notification dunst shows (read back from its history)."""
         def dunstctl(*args):
             try:
@@ -319,7 +322,7 @@ class Debian:
         if not wait_until(lambda: dunstctl("count", "displayed").strip() not in ("", "0"), timeout):
             return None
         dunstctl("close-all")
-        history = wait_until(lambda: json.loads(dunstctl("history") or "{}").get("data", [[]])[0], 5)
+        history = wait_until(lambda: json.loads(dunstctl("history") or "{}").get("data", [[]])[0])
         if not history:
             return None
         return [history[0]["summary"]["data"], history[0]["body"]["data"]]
@@ -361,7 +364,7 @@ def scenario(bin_dir, checks, services_class):
     try:
         started = time.time()
         desktop = subprocess.Popen([binary, "--config-dir", config], env=env, stdout=out, stderr=out)
-        main_window = x.wait_window(desktop.pid, "Zel", 60)
+        main_window = x.wait_window(desktop.pid, "Zel")
         checks.check(f"[{label}] the desktop starts on a session with no tray and no notification service",
                      main_window and desktop.poll() is None, [main_window, desktop.poll()])
         time.sleep(max(0.0, started + SERVICES_AFTER - time.time()))
@@ -369,14 +372,14 @@ def scenario(bin_dir, checks, services_class):
         # The session's tray and notification service start after the desktop.
         up = services.start_notifications() and services.start_tray()
         tray_up = time.time()
-        took, entry = wait_listed(address, ICON_WITHIN)
+        took, entry = wait_listed(address, PROMPTLY)
         checks.check(f"[{label}] a tray started {SERVICES_AFTER:.0f} s after the desktop lists its icon within "
-                     f"{ICON_WITHIN:.0f} s" + (f" ({took:.2f} s)" if took is not None else ""),
+                     f"{PROMPTLY:.0f} s" + (f" ({took:.2f} s)" if took is not None else ""),
                      up and took is not None, [up, listed_items(address)])
         read = entry and services.host_reads_icon(address)
         took = time.time() - tray_up
-        checks.check(f"[{label}] the tray host reads the icon within {ICON_WITHIN:.0f} s of the tray's start "
-                     f"({took:.2f} s)", read and took <= ICON_WITHIN, entry)
+        checks.check(f"[{label}] the tray host reads the icon within {PROMPTLY:.0f} s of the tray's start "
+                     f"({took:.2f} s)", read and took <= PROMPTLY, entry)
         tooltip = services.host_read_tooltip(address, entry) if entry else None
         checks.check(f"[{label}] reading the icon's ToolTip gives the tooltip",
                      tooltip == [CONNECTED, ""], tooltip)
@@ -387,29 +390,29 @@ def scenario(bin_dir, checks, services_class):
         checks.check(f"[{label}] the icon's menu is the eight entries, start off and stop on while connected",
                      menu_is(menu_layout(address, entry), ONLINE_MENU), menu_layout(address, entry))
         # The daemon link is up by now: a new question is notified.
-        pushed = wait_until(lambda: post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(1)) == 200, 10)
-        shown = services.notified(15)
+        pushed = wait_until(lambda: post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(1)) == 200)
+        shown = services.notified()
         checks.check(f"[{label}] a notification service started after the desktop shows a new question",
                      pushed and shown == ["zel — human request", PROMPT.format(1)], [pushed, shown])
 
         # The notification service restarts alone: the next question is shown too.
         restarted = services.restart_notifications()
         pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(2)) == 200
-        shown = services.notified(15)
+        shown = services.notified()
         checks.check(f"[{label}] a notification service that restarted shows the next question",
                      restarted and pushed and shown == ["zel — human request", PROMPT.format(2)],
                      [restarted, pushed, shown])
         # And with none, a question's notification fails with a warning, and the desktop goes on.
         services.stop_notifications()
         pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(3)) == 200
-        warned = wait_until(lambda: b"notification show failed" in open(out.name, "rb").read(), 15)
+        warned = wait_until(lambda: b"notification show failed" in open(out.name, "rb").read())
         checks.check(f"[{label}] with no notification service a question's notification fails with a warning",
                      pushed and warned and desktop.poll() is None, [pushed, warned, desktop.poll()])
 
         # A service that comes back shows the next question, not the one that failed.
         back = services.start_notifications()
         pushed = post(os.path.join(config, "zel.sock"), "/v1/stub/event", question(4)) == 200
-        shown = services.notified(15)
+        shown = services.notified()
         checks.check(f"[{label}] a notification service back again shows the next question and not the failed one",
                      back and pushed and shown == ["zel — human request", PROMPT.format(4)], [back, pushed, shown])
 
@@ -420,28 +423,28 @@ def scenario(bin_dir, checks, services_class):
 
         # The tooltip follows the connection: the daemon goes away.
         daemon.stop()
-        offline = wait_until(lambda: item_tooltip(address, entry) == [OFFLINE, ""], 15)
+        offline = wait_until(lambda: item_tooltip(address, entry) == [OFFLINE, ""])
         checks.check(f"[{label}] the tooltip follows the connection to \"{OFFLINE}\"", offline,
                      item_tooltip(address, entry))
-        asleep = wait_until(lambda: face_of(address, entry) not in (None, awake) and face_of(address, entry), 5)
+        asleep = wait_until(lambda: face_of(address, entry) not in (None, awake) and face_of(address, entry))
         checks.check(f"[{label}] and so does the face", asleep, [awake, asleep])
         checks.check(f"[{label}] and so do the status line and start and stop in the menu",
-                     wait_until(lambda: menu_is(menu_layout(address, entry), OFFLINE_MENU), 5), menu_layout(address, entry))
+                     wait_until(lambda: menu_is(menu_layout(address, entry), OFFLINE_MENU)), menu_layout(address, entry))
 
         # The watcher restarts alone: the icon is listed again. A tray host that registered with the old one
         # need not register again (Debian's does not): once the panel restarts too, closing hides the window.
         again = services.restart_watcher()
-        took, entry = wait_listed(address, ICON_WITHIN)
-        checks.check(f"[{label}] a watcher restarted alone lists the icon again within {ICON_WITHIN:.0f} s"
+        took, entry = wait_listed(address, PROMPTLY)
+        checks.check(f"[{label}] a watcher restarted alone lists the icon again within {PROMPTLY:.0f} s"
                      + (f" ({took:.2f} s)" if took is not None else ""), again and took is not None,
                      [again, listed_items(address)])
         services.restart_host()
         # The new host owns its name a moment before the watcher counts it registered; a close before that
         # rightly quits.
-        wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""), 10)
+        wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""))
         x.close(main_window)
-        hidden = wait_until(lambda: not x.viewable(main_window), 5)
-        time.sleep(1.0)
+        hidden = wait_until(lambda: not x.viewable(main_window))
+        time.sleep(1.0)  # and the desktop has not ended a second later
         checks.check(f"[{label}] with the restarted watcher and a tray host registered with it, closing the main window "
                      "hides it",
                      hidden and desktop.poll() is None, [hidden, desktop.poll()])
@@ -450,7 +453,7 @@ def scenario(bin_dir, checks, services_class):
         if desktop.poll() is not None:
             checks.check(f"[{label}] the desktop still runs to be shown again", False, desktop.poll())
             return
-        _, entry = wait_listed(address, ICON_WITHIN)
+        _, entry = wait_listed(address, PATIENCE_S)
         # A click on the icon itself does nothing of its own (the host opens the menu).
         activated = entry and gdbus(address, "--dest", item_bus_name(entry), "--object-path", "/StatusNotifierItem",
                                     "--method", ITEM + ".Activate", "--", "0", "0") is not None
@@ -458,20 +461,19 @@ def scenario(bin_dir, checks, services_class):
         checks.check(f"[{label}] a click on the icon itself leaves the window hidden",
                      activated and not x.viewable(main_window), [entry, activated])
         clicked = entry and click_menu(address, entry, "Show zel")
-        shown_again = x.wait_window(desktop.pid, "Zel", 10) == main_window
+        shown_again = x.wait_window(desktop.pid, "Zel") == main_window
         checks.check(f"[{label}] the menu's \"Show zel\" shows the hidden window again", clicked and shown_again,
                      [entry, clicked, shown_again])
         # With no panel to show the icon, closing quits: the watcher lists it with no host, or there is no tray.
         if services.stop_host():
             what = "the tray host stopped and the watcher still listing the icon"
-            gone = wait_until(lambda: "<false>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""),
-                              10) and listed_items(address)
+            gone = wait_until(lambda: "<false>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or "")) and listed_items(address)
         else:
             what = "the tray stopped"
-            gone = wait_until(lambda: not listed_items(address), 10)
+            gone = wait_until(lambda: not listed_items(address))
         closed_at = time.time()
         x.close(main_window)
-        code = exit_code_within(desktop, QUIT_WITHIN + 1.0)
+        code = exit_code_within(desktop, PROMPTLY)
         checks.check(f"[{label}] with {what}, closing the main window quits the desktop "
                      f"({time.time() - closed_at:.2f} s)",
                      shown_again and gone and code == 0, [shown_again, gone, code])
@@ -507,14 +509,14 @@ def tray_start_before_the_panel(bin_dir, checks, services_class):
                                    stdout=out, stderr=out)
         time.sleep(PANEL_AFTER)
         up = services.start_tray()
-        _, entry = wait_listed(address, ICON_WITHIN)
+        _, entry = wait_listed(address, PATIENCE_S)
         shown = x.wait_window(desktop.pid, "Zel", TRAY_WAIT + 3.0)
         checks.check(f"[{label}] a --tray start {PANEL_AFTER:.0f} s before the panel keeps the window hidden once "
                      "the panel lists the icon", up and entry and not shown and desktop.poll() is None,
                      [up, entry, shown, desktop.poll()])
         clicked = entry and click_menu(address, entry, "Show zel")
         checks.check(f"[{label}] and the menu's \"Show zel\" shows it",
-                     clicked and x.wait_window(desktop.pid, "Zel", 10), [entry, clicked])
+                     clicked and x.wait_window(desktop.pid, "Zel"), [entry, clicked])
     finally:
         if desktop:
             stop(desktop)
@@ -528,101 +530,187 @@ def tray_start_before_the_panel(bin_dir, checks, services_class):
             print(f"--- {label}: --tray desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
-# How a panel's host goes while the main window is hidden: (what, how the tray starts, how it goes).
-# Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins say so by a signal;
-# a watcher stopped before the host goes never answers again; a watcher killed takes the host's icons with it.
-SHOWN_WITHIN = 5.0
+# How a panel's tray changes while the main window is hidden: (what, the panel, how it changes, whether that
+# shows the window again). Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins
+# say so by a signal; a watcher stopped before the host goes never answers again; a watcher killed takes the host's
+# icons with it, unless it is back with a host within a few seconds. Debian's host registers with the first watcher
+# only and reads the icon again once a new one lists it; the stand-in host registers with each. A host may go by
+# any bus name: Debian's watcher counts the stand-in host by its unique name or by a name of another family.
+# A window that is to stay hidden is watched this long after the change.
+HIDDEN_FOR = 8.0
+STAND_IN = [SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")]
 
 
-def debian_tray(env, log):
-    address = env["DBUS_SESSION_BUS_ADDRESS"]
-    watcher = subprocess.Popen(["status-notifier-watcher"], env=env, stdout=log, stderr=log)
-    if not wait_until(lambda: name_owner(address, WATCHER), 20):
-        return [watcher], None
-    host = subprocess.Popen(["gtk-sni-tray-standalone"], env=env, stdout=log, stderr=log)
-    return [watcher, host], wait_until(lambda: host_names(address), 20) and host
+class Panel:
+    """A panel's tray on the test's session: a watcher and a host, Debian's or the test's stand-ins, and a monitor
+    of every property read of the icon."""
+
+    def __init__(self, env, log, watcher, host):
+        self.env, self.log, self.address = env, log, env["DBUS_SESSION_BUS_ADDRESS"]
+        self.watcher_argv, self.host_argv = watcher, host
+        # Debian's host reads each icon it draws; the stand-in host only when asked to.
+        self.draws = host[0] != SYSTEM_PYTHON or "--reads" in host
+        self.processes, self.watcher, self.host, self.host_owner = [], None, None, None
+        self.reads = Lines(self._start(["dbus-monitor", "--address", self.address,
+                                        "type='method_call',interface='org.freedesktop.DBus.Properties',"
+                                        "path='/StatusNotifierItem'"], pipe=True).stdout)
+
+    def _start(self, argv, pipe=False):
+        process = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE if pipe else self.log, stderr=self.log,
+                                   text=True)
+        self.processes.append(process)
+        return process
+
+    def start_watcher(self):
+        if self.watcher_argv[0] == SYSTEM_PYTHON:
+            self.watcher = self._start(self.watcher_argv, pipe=True)
+            return bool(Lines(self.watcher.stdout).wait("ready"))
+        self.watcher = self._start(self.watcher_argv)
+        return bool(wait_until(lambda: name_owner(self.address, WATCHER)))
+
+    def start_host(self):
+        if self.host_argv[0] == SYSTEM_PYTHON:
+            self.host = self._start(self.host_argv, pipe=True)
+            ready = Lines(self.host.stdout).wait("ready ")
+            name = ready and ready.split(" ", 1)[1]
+        else:
+            self.host = self._start(self.host_argv)
+            name = (wait_until(lambda: host_names(self.address)) or [None])[0]
+        self.host_owner = name and name_owner(self.address, name)
+        return bool(self.host_owner)
+
+    def host_read_icon(self, since, timeout):
+        """True once the host's connection has read the icon after the first `since` reads."""
+        return wait_until(lambda: any(f"sender={self.host_owner} " in line for line in self.reads.lines[since:]),
+                          timeout)
+
+    def stop_all(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGCONT)
+            stop(process)
 
 
-def stand_in_tray(tells):
-    def start(env, _log):
-        watcher = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), "--host-apart=" + tells],
-                                   stdout=subprocess.PIPE, text=True, env=env)
-        if not Lines(watcher.stdout).wait("ready", 20):
-            return [watcher], None
-        host = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py"), "--host"], stdout=subprocess.PIPE,
-                                text=True, env=env)
-        return [watcher, host], Lines(host.stdout).wait("ready", 20) and host
-    return start
+def debian_panel(env, log):
+    return Panel(env, log, ["status-notifier-watcher"], ["gtk-sni-tray-standalone"])
 
 
-def host_killed(watcher, host):
-    host.kill()
+def stand_in_panel(tells):
+    return lambda env, log: Panel(env, log, STAND_IN + ["--host-apart=" + tells], STAND_IN + ["--host"])
 
 
-def watcher_hangs_and_host_killed(watcher, host):
-    watcher.send_signal(signal.SIGSTOP)
-    host.kill()
+def stand_in_host_with_debian_watcher(*name):
+    """Debian's watcher, and a stand-in host that draws the icon under its unique name or the name given."""
+    return lambda env, log: Panel(env, log, ["status-notifier-watcher"],
+                                  STAND_IN + ["--host", "--reads"] + [f"--name={n}" for n in name])
 
 
-def watcher_killed(watcher, _host):
-    watcher.kill()
+def host_killed(panel):
+    panel.host.kill()
 
 
-HOST_LEAVES = [
-    ("Debian's watcher and host, the host killed", debian_tray, host_killed),
-    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_tray,
-     watcher_hangs_and_host_killed),
-    ("Debian's watcher and host, the watcher killed", debian_tray, watcher_killed),
+def watcher_hangs_and_host_killed(panel):
+    panel.watcher.send_signal(signal.SIGSTOP)
+    panel.host.kill()
+
+
+def watcher_killed(panel):
+    panel.watcher.kill()
+
+
+def watcher_restarted(panel):
+    panel.watcher.kill()
+    panel.watcher.wait()
+    return panel.start_watcher()
+
+
+def watcher_back_without_host(panel):
+    panel.host.kill()
+    panel.host.wait()
+    return watcher_restarted(panel)
+
+
+PANEL_CHANGES = [
+    ("Debian's watcher and host, the host killed", debian_panel, host_killed, True),
+    ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_panel,
+     watcher_hangs_and_host_killed, True),
+    ("Debian's watcher and host, the watcher killed", debian_panel, watcher_killed, True),
     ("a stand-in watcher that signals StatusNotifierHostUnregistered, its host killed",
-     stand_in_tray("unregistered"), host_killed),
-    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_tray("properties"), host_killed),
+     stand_in_panel("unregistered"), host_killed, True),
+    ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_panel("properties"), host_killed,
+     True),
+    ("Debian's watcher and a stand-in host registered by its unique name, the host killed",
+     stand_in_host_with_debian_watcher(), host_killed, True),
+    ("Debian's watcher and a stand-in host registered as org.freedesktop.StatusNotifierHost-4242, the host killed",
+     stand_in_host_with_debian_watcher("org.freedesktop.StatusNotifierHost-4242"), host_killed, True),
+    ("Debian's watcher and host, both killed and the watcher started again alone", debian_panel,
+     watcher_back_without_host, True),
+    ("Debian's watcher and host, the watcher killed and started again (the host registered with the old one only)",
+     debian_panel, watcher_restarted, False),
+    ("a stand-in watcher killed and started again, its host registering with the new one",
+     stand_in_panel("properties"), watcher_restarted, False),
 ]
 
 
-def host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave):
-    """The main window hidden behind the tray icon; the panel's host goes: the window is shown again."""
-    config, bus, address, env = session("zel-tray-host-leaves-")
+def panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows):
+    """The main window hidden behind the tray icon; the panel changes: the window is shown again when the icon may
+    be shown nowhere, and stays hidden while a host draws it (its menu then shows the window)."""
+    config, bus, address, env = session("zel-tray-panel-changes-")
     x = X()
     daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
     daemon.start(WORLD)
     out = open(os.path.join(config, "desktop.out"), "wb")
     log = open(os.path.join(config, "services.log"), "wb")
-    tray, desktop = [], None
+    panel, desktop = None, None
     try:
-        tray, host = start_tray(env, log)
+        panel = panel_of(env, log)
+        up = panel.start_watcher() and panel.start_host()
         desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--config-dir", config], env=env,
                                    stdout=out, stderr=out)
-        window = x.wait_window(desktop.pid, "Zel", 60)
-        _, entry = wait_listed(address, ICON_WITHIN)
-        shown = wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""), 10)
+        window = x.wait_window(desktop.pid, "Zel")
+        _, entry = wait_listed(address, PATIENCE_S)
+        shown = wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""))
+        drawn = not panel.draws or panel.host_read_icon(0, PATIENCE_S)
         x.close(window)
-        hidden = wait_until(lambda: not x.viewable(window), 5)
-        time.sleep(1.0)
+        hidden = wait_until(lambda: not x.viewable(window))
+        time.sleep(1.0)  # and the desktop has not ended, nor shown the window again, a second later
         hidden = hidden and not x.viewable(window) and desktop.poll() is None
-        left_at = time.time()
-        if host:
-            leave(tray[0], host)
-        back = wait_until(lambda: x.viewable(window), SHOWN_WITHIN)
-        took = time.time() - left_at
-        checks.check(f"[{what}] with the main window hidden behind the icon, that shows the window again "
-                     f"within {SHOWN_WITHIN:.0f} s" + (f" ({took:.2f} s)" if back else ""),
-                     host and entry and shown and hidden and back and desktop.poll() is None,
-                     [bool(host), entry, shown, hidden, back, desktop.poll()])
+        ready = [up, entry, bool(shown), bool(drawn), hidden]
+        reads_before, changed_at = len(panel.reads.lines), time.time()
+        if all(ready):
+            change(panel)
+        changed_in = time.time() - changed_at
+        if shows:
+            back = wait_until(lambda: x.viewable(window), PROMPTLY)
+            took = time.time() - changed_at
+            checks.check(f"[{what}] with the main window hidden behind the icon, that shows the window again "
+                         f"within {PROMPTLY:.0f} s" + (f" ({took:.2f} s)" if back else ""),
+                         all(ready) and back and desktop.poll() is None, ready + [back, desktop.poll()])
+            return
+        seen = wait_until(lambda: x.viewable(window), HIDDEN_FOR)
+        checks.check(f"[{what}] with the main window hidden behind the icon, the window stays hidden "
+                     f"({HIDDEN_FOR:.0f} s; changed in {changed_in:.2f} s)", all(ready) and not seen and desktop.poll() is None,
+                     ready + [seen, desktop.poll()])
+        _, entry = wait_listed(address, PATIENCE_S)
+        again = panel.host_read_icon(reads_before, PROMPTLY) if panel.draws else \
+            "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or "")
+        clicked = entry and click_menu(address, entry, "Show zel")
+        checks.check(f"[{what}] the new watcher lists the icon, the host shows it, and its \"Show zel\" shows the "
+                     "window", entry and again and clicked and x.wait_window(desktop.pid, "Zel") == window,
+                     [entry, again, clicked])
     finally:
         if desktop:
             stop(desktop)
-        for process in reversed(tray):
-            if process.poll() is None:
-                process.send_signal(signal.SIGCONT)
-            stop(process)
+        if panel:
+            panel.stop_all()
         daemon.close()
         stop(bus)
         out.close()
         log.close()
         x.close_display()
-    if checks.failed:
-        with open(out.name, "rb") as f:
-            print(f"--- {what}: desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
+        if checks.failed:
+            with open(out.name, "rb") as f:
+                print(f"--- {what}: desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
 def main(bin_dir):
@@ -637,11 +725,11 @@ def main(bin_dir):
                     run(bin_dir, checks, services)
                 except Exception as failure:  # one scenario's fault leaves the others to run
                     checks.check(f"the {run.__name__} scenario with {services.name} runs", False, repr(failure))
-        for what, start_tray, leave in HOST_LEAVES:
+        for what, panel_of, change, shows in PANEL_CHANGES:
             try:
-                host_leaves_while_hidden(bin_dir, checks, what, start_tray, leave)
+                panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows)
             except Exception as failure:
-                checks.check(f"the host_leaves_while_hidden scenario with {what} runs", False, repr(failure))
+                checks.check(f"the panel_changes_while_hidden scenario with {what} runs", False, repr(failure))
     return checks.failed
 
 

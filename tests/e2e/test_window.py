@@ -13,11 +13,10 @@ import re
 import subprocess
 import sys
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import tool  # noqa: E402
-from window_run import WORLD, Checks, WindowRun, stop_daemon  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, stop_daemon, wait_until  # noqa: E402
 
 INVOKE = """
 const [cmd, args, wait] = arguments;
@@ -62,9 +61,12 @@ Response.prototype.json = function () {
   window.__ZEL__.emit('zel-order-probe', 1);
   return new Promise((resolve) => setTimeout(resolve, 700)).then(() => read.call(this));
 };
-window.__ZEL__.listen('zel-order-probe', () => seen.push('event')).then(() =>
-  window.__ZEL__.invoke('room_messages', args).then(() => seen.push('reply')));
-setTimeout(() => { Response.prototype.json = read; done(seen); }, 4000);
+// Both come: the answer is what came first.
+const end = () => { Response.prototype.json = read; done(seen); };
+const saw = (what) => { seen.push(what); if (seen.length === 2) end(); };
+window.__ZEL__.listen('zel-order-probe', () => saw('event')).then(() =>
+  window.__ZEL__.invoke('room_messages', args).then(() => saw('reply')));
+setTimeout(end, arguments[1]);
 """
 
 # The next batch the page fetches reads as a number, not a list of pairs.
@@ -72,15 +74,18 @@ FAILED_STEP = """
 const done = arguments[arguments.length - 1];
 const seen = [];
 const text = Response.prototype.text;
-window.__ZEL__.listen('resync-event', () => seen.push('resync'))
+window.__ZEL__.listen('resync-event', () => saw('resync'))
   .then(() => window.__ZEL__.listen('zel-step-probe', () => {}))
   .then(() => {
     Response.prototype.text = function () { Response.prototype.text = text; return Promise.resolve('5'); };
     return window.__ZEL__.emit('zel-step-probe', 1);
   })
   .then(() => window.__ZEL__.invoke('app_version'))
-  .then(() => seen.push('answered'), (e) => seen.push(String(e)));
-setTimeout(() => { Response.prototype.text = text; done(seen); }, 4000);
+  .then(() => saw('answered'), (e) => saw(String(e)));
+// Both come: the gap and the answer after it.
+const end = () => { Response.prototype.text = text; done(seen); };
+const saw = (what) => { seen.push(what); if (seen.length === 2) end(); };
+setTimeout(end, arguments[0]);
 """
 
 
@@ -137,7 +142,7 @@ class LoopbackPage:
         self.thread.join()
 
 
-def invoke(driver, cmd, args=None, wait=3000):
+def invoke(driver, cmd, args=None, wait=PATIENCE_S * 1000):
     return driver.execute_async(INVOKE, cmd, args or {}, wait)
 
 
@@ -149,13 +154,8 @@ def log_text(path):
         return ""
 
 
-def wait_for_log(path, pattern, timeout=5.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if re.search(pattern, log_text(path)):
-            return True
-        time.sleep(0.05)
-    return False
+def wait_for_log(path, pattern, timeout=PATIENCE_S):
+    return bool(wait_until(lambda: re.search(pattern, log_text(path)), timeout, step=0.05))
 
 
 def main(bin_dir):
@@ -168,7 +168,7 @@ def main(bin_dir):
         # No session bus at all, whatever this machine has: nothing on it is ours to depend on.
         env = dict(os.environ, HOME=home, ZEL_INSTALL_STATE_DIR=os.path.join(home, "install-state"),
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + run.path("no-session-bus"))
-        driver = run.open_window(env=env, ready_timeout=15)
+        driver = run.open_window(env=env)
         checks.check("the main window shows the embedded page", driver.url() == "zel://localhost/index.html",
                      driver.url())
 
@@ -199,7 +199,7 @@ def main(bin_dir):
         checks.check("without a notification service notifications are not permitted",
                      permitted == [["resolved", False], ["resolved", "denied"], ["resolved", "denied"]], permitted)
 
-        outside = invoke(driver, "not_a_command", {"secret": "s3cr3t-value"}, 1500)
+        outside = invoke(driver, "not_a_command", {"secret": "s3cr3t-value"})
         checks.check("a command that is not allow-listed is refused at once with the frame's text",
                      outside == ["rejected", "IsolationRefusal: isolation: command not allow-listed: not_a_command"],
                      outside)
@@ -211,7 +211,7 @@ def main(bin_dir):
                                                r'not_a_command" window=main')
                      and "s3cr3t-value" not in log_text(desktop_log), log_text(desktop_log)[-2000:])
         forged_name = "x\n[zel_desktop][WARN] forged " + "y" * 400
-        forged = invoke(driver, forged_name, {}, 1500)
+        forged = invoke(driver, forged_name, {})
         printable = re.sub(r"[^A-Za-z0-9_:|.-]", "?", forged_name)[:64] + "..."
         checks.check("a refused name is logged on one line, cut short",
                      forged[0] == "rejected" and wait_for_log(
@@ -266,13 +266,14 @@ def main(bin_dir):
                      replay == "replayed" and wait_for_log(log_path, r"reason=\"replayed call message\""))
 
         blocked = driver.execute_async("""
-          const done = arguments[arguments.length - 1];
-          let violation = null;
-          document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });
+          const [limit, done] = [arguments[0], arguments[arguments.length - 1]];
+          // An inline script allowed runs as it is added; one refused is told of by a violation, soon after.
+          const told = (violation) => done([window.__inlineRan === true, violation]);
+          document.addEventListener('securitypolicyviolation', (e) => told(e.violatedDirective));
+          setTimeout(() => told(null), limit);
           const script = document.createElement('script');
           script.textContent = 'window.__inlineRan = true;';
-          document.head.appendChild(script);
-          setTimeout(() => done([window.__inlineRan === true, violation]), 300);""")
+          document.head.appendChild(script);""", PATIENCE_S * 1000)
         checks.check("an inline script outside the hash list does not run",
                      blocked[0] is False and (blocked[1] or "").startswith("script-src"), blocked)
 
@@ -290,10 +291,10 @@ def main(bin_dir):
 
         # A batch of events the shell no longer holds is a gap: the page is told to read its state again.
         gap = driver.execute_async("""
-          const done = arguments[arguments.length - 1];
-          const timer = setTimeout(() => done('no resync'), 5000);
+          const [limit, done] = [arguments[0], arguments[arguments.length - 1]];
+          const timer = setTimeout(() => done('no resync'), limit);
           window.__ZEL__.listen('resync-event', () => { clearTimeout(timer); done('resync'); })
-            .then(() => window.__ZEL_IPC__.deliverFetched('no-such-batch'), (e) => done(String(e)));""")
+            .then(() => window.__ZEL_IPC__.deliverFetched('no-such-batch'), (e) => done(String(e)));""", PATIENCE_S * 1000)
         checks.check("a batch of events that cannot be fetched makes the page read its state again",
                      gap == "resync", gap)
 
@@ -326,22 +327,19 @@ def main(bin_dir):
                      and headers[2][2] == headers[0][2], headers[2])
 
         driver.execute("setTimeout(() => { window.location.href = 'https://example.com/'; }, 0)")
-        time.sleep(0.5)
+        # Once the refusal is logged, the page has had its chance to go.
+        logged = wait_for_log(log_path, r"blocked webview navigation to non-app origin url=https://example.com/")
         checks.check("navigation to another origin is refused and logged",
-                     driver.url() == "zel://localhost/index.html"
-                     and wait_for_log(log_path, r"blocked webview navigation to non-app origin url=https://example.com/"),
-                     driver.url())
+                     logged and driver.url() == "zel://localhost/index.html", driver.url())
 
         # A page on a loopback port (a development server's, 1420) may be any local user's: the
         # window never loads it, so it gets neither the bridge nor the message handler.
         foreign = LoopbackPage()
         try:
             driver.execute(f"setTimeout(() => {{ window.location.href = '{foreign.url}'; }}, 0)")
-            time.sleep(0.5)
+            logged = wait_for_log(log_path, r"blocked webview navigation to non-app origin url=" + re.escape(foreign.url))
             checks.check("a page on a loopback port is refused and never requested",
-                         driver.url() == "zel://localhost/index.html" and foreign.requests == []
-                         and wait_for_log(log_path, r"blocked webview navigation to non-app origin url="
-                                                    + re.escape(foreign.url)),
+                         logged and driver.url() == "zel://localhost/index.html" and foreign.requests == [],
                          [driver.url(), foreign.requests])
             checks.check("the page keeps its bridge after the refusal", invoke(driver, "app_version") == version)
         finally:
@@ -370,7 +368,7 @@ def main(bin_dir):
         # desktop go offline, then bring a stand-in up on the same socket.
         stop_daemon(run.sock)
         try:
-            driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Offline') || null", 30)
+            driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Offline') || null")
         except TimeoutError:
             pass
         driver.execute("window.__connEvents = [];")
@@ -378,7 +376,7 @@ def main(bin_dir):
         write_world_with_long_room(world)
         run.serve(world)
         try:
-            online = driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Online') || null", 30)
+            online = driver.wait_for("return window.__connEvents.find((s) => s && s.state === 'Online') || null")
         except TimeoutError:
             online = None
         checks.check("a connection event arrives after the stand-in daemon starts", online is not None,
@@ -399,9 +397,10 @@ def main(bin_dir):
         # An event the shell sends after a large reply reaches the page after that reply, however
         # long the reply takes to read: the page hears of the event once the reply is being read.
         order = driver.execute_async(ORDER_AFTER_FETCHED_REPLY, {"profile": "work", "chatId": LONG_ROOM, "query": {
-            "page": 0, "page_size": 0, "message_type": "", "since": "", "cursor": "", "cache_only": False}})
+            "page": 0, "page_size": 0, "message_type": "", "since": "", "cursor": "", "cache_only": False}},
+            PATIENCE_S * 1000)
         checks.check("an event sent after a fetched reply reaches the page after it", order == ["reply", "event"], order)
-        stuck = driver.execute_async(FAILED_STEP)
+        stuck = driver.execute_async(FAILED_STEP, PATIENCE_S * 1000)
         checks.check("a batch that is no list of pairs is a gap, and what follows it still arrives",
                      stuck == ["resync", "answered"], stuck)
         if checks.failed:

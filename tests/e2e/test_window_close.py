@@ -27,12 +27,13 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from webdriver import Display, Driver, WebDriverError, _is_zombie, private_runtime_dir, temp_dir, tool  # noqa: E402
-from window_run import Checks, desktop_pid  # noqa: E402
+from window_run import PATIENCE_S, Checks, desktop_pid, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
 # The tray host stand-in needs Debian's GObject bindings, which belong to the system's Python.
 SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-QUIT_WITHIN = 2.0
+# An end on a loaded machine comes within this; one held up by a peer that never answers takes 10 s or more.
+QUIT_WITHIN = 5.0
 
 
 def took_text(seconds):
@@ -78,23 +79,15 @@ class Lines:
     def items(self):
         return [line for line in self.lines if line.startswith("item ")]
 
-    def wait_count(self, prefix, count, timeout=30.0):
+    def wait_count(self, prefix, count, timeout=PATIENCE_S):
         """True once `count` lines start with `prefix`."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if len([line for line in self.lines if line.startswith(prefix)]) >= count:
-                return True
-            time.sleep(0.05)
-        return False
+        return bool(wait_until(lambda: len([line for line in self.lines if line.startswith(prefix)]) >= count,
+                               timeout, step=0.05))
 
-    def wait(self, prefix, timeout=30.0):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            found = [line for line in self.lines if line.startswith(prefix)]
-            if found:
-                return found[0]
-            time.sleep(0.05)
-        return None
+    def wait(self, prefix, timeout=PATIENCE_S):
+        """The first line that starts with `prefix`, once there is one; else None."""
+        return wait_until(lambda: next((line for line in self.lines if line.startswith(prefix)), None), timeout,
+                          step=0.05)
 
 
 def tray_start_allowed(home):
@@ -184,21 +177,21 @@ def main(bin_dir):
             # 1. Zoom keys, Ctrl+W on a room window, then WebDriver's close window.
             driver = Driver(binary, ["--automation", "--config-dir", config], log_path, env)
             try:
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 60)
+                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
                 pid = desktop_pid(binary, config)
                 main_window = x.wait_window(pid, "Zel")
                 width = inner_width(driver)
                 x.keys(main_window, "Control_L", "equal")
                 x.keys(main_window, "Control_L", "equal")
-                zoomed = driver.wait_for("return Math.abs(innerWidth - arguments[0]) <= 1 && innerWidth", 5,
+                zoomed = driver.wait_for("return Math.abs(innerWidth - arguments[0]) <= 1 && innerWidth", PATIENCE_S,
                                          round(width / 1.25))
                 checks.check("Ctrl+= twice zooms the page to 125% and keeps the level",
                              zoomed and zoom_kept(config) == "1.25", [width, inner_width(driver), zoom_kept(config)])
                 x.keys(main_window, "Control_L", "minus")
                 x.keys(main_window, "Control_L", "0")
-                reset = driver.wait_for("return innerWidth === arguments[0]", 5, width)
+                reset = driver.wait_for("return innerWidth === arguments[0]", PATIENCE_S, width)
                 x.keys(main_window, "Control_L", "equal")
-                driver.wait_for("return Math.abs(innerWidth - arguments[0]) <= 1", 5, round(width / 1.1))
+                driver.wait_for("return Math.abs(innerWidth - arguments[0]) <= 1", PATIENCE_S, round(width / 1.1))
                 checks.check("Ctrl+- and Ctrl+0 zoom out and back to 100%", reset and zoom_kept(config) == "1.1",
                              [inner_width(driver), zoom_kept(config)])
 
@@ -206,12 +199,10 @@ def main(bin_dir):
                   const done = arguments[arguments.length - 1];
                   window.__ZEL__.invoke('plugin:webview|create_webview_window', {options: {label: 'room-r1',
                     url: 'index.html#room=r1', title: 'Room', width: 760, height: 820}}).then(() => done('ok'), done);""")
-                room = x.wait_window(pid, None, 60, other_than=(main_window,)) if opened == "ok" else None
+                room = x.wait_window(pid, None, PATIENCE_S, other_than=(main_window,)) if opened == "ok" else None
                 if room:
                     x.keys(room, "Control_L", "w")
-                    deadline = time.time() + 5
-                    while x.viewable(room) and time.time() < deadline:
-                        time.sleep(0.05)
+                    wait_until(lambda: not x.viewable(room), step=0.05)
                 checks.check("Ctrl+W closes a room window and leaves the main one",
                              room and not x.viewable(room) and x.viewable(main_window) and ended_within(pid, 0.5) is None,
                              [opened, room])
@@ -229,7 +220,7 @@ def main(bin_dir):
             # 2. The zoom is kept across a restart; Ctrl+Q quits.
             driver = Driver(binary, ["--automation", "--config-dir", config], log_path + ".2", env)
             try:
-                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'", 60)
+                driver.wait_for("return window.__ZEL__ && document.readyState === 'complete'")
                 kept = inner_width(driver)
                 checks.check("the zoom is kept across a restart", abs(kept - round(width / 1.1)) <= 1, [width, kept])
                 pid = desktop_pid(binary, config)
@@ -257,7 +248,7 @@ def main(bin_dir):
                 host = start_tray_host(tray_env, "--never-list")
                 try:
                     host_lines = Lines(host.stdout)
-                    ready = host_lines.wait("ready", 20)
+                    ready = host_lines.wait("ready")
                     with open(os.path.join(config, "desktop.out"), "wb") as out:
                         desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out,
                                                    stderr=out)
@@ -285,7 +276,7 @@ def main(bin_dir):
                         desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=tray_env,
                                                    stdout=out, stderr=out)
                         try:
-                            asked = host_lines.wait_count("item ", icons + 1, 60)
+                            asked = host_lines.wait_count("item ", icons + 1)
                             faces_made = tray_faces(faces_tmp)
                             desktop.terminate()
                             code = exit_code_within(desktop, QUIT_WITHIN)
@@ -305,13 +296,13 @@ def main(bin_dir):
                 host = start_tray_host(tray_env)
                 try:
                     host_lines = Lines(host.stdout)
-                    ready = host_lines.wait("ready", 20)
+                    ready = host_lines.wait("ready")
                     earlier = tray_faces(faces_tmp)
                     with open(os.path.join(config, "desktop-tray.out"), "wb") as out:
                         desktop = subprocess.Popen([binary, "--config-dir", config], env=tray_env, stdout=out,
                                                    stderr=out)
                         try:
-                            item = host_lines.wait("item ", 60)
+                            item = host_lines.wait("item ")
                             main_window = x.wait_window(desktop.pid, "Zel")
                             checks.check("the tray icon registers with the tray host", ready and item,
                                          host_lines.lines)
@@ -321,16 +312,13 @@ def main(bin_dir):
                                          faces and stat.S_IMODE(os.lstat(folders[0]).st_mode) == 0o700,
                                          [folders, faces])
                             x.close(main_window)
-                            deadline = time.time() + 5
-                            while x.viewable(main_window) and time.time() < deadline:
-                                time.sleep(0.05)
-                            hidden = not x.viewable(main_window)
-                            time.sleep(1.0)
+                            hidden = bool(wait_until(lambda: not x.viewable(main_window), step=0.05))
+                            time.sleep(1.0)  # and the desktop has not ended a second later
                             checks.check("with a tray, closing the main window hides it and the desktop keeps running",
                                          hidden and desktop.poll() is None, [hidden, desktop.poll()])
                             again = subprocess.run([binary, "--config-dir", config], env=tray_env, timeout=60,
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                            shown = x.wait_window(desktop.pid, "Zel", 10) == main_window
+                            shown = x.wait_window(desktop.pid, "Zel") == main_window
                             checks.check("a second launch shows the hidden window again",
                                          again.returncode == 0 and shown, [again.returncode, shown])
                             started = time.time()
@@ -357,7 +345,7 @@ def main(bin_dir):
                         desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=tray_env,
                                                    stdout=out, stderr=out)
                         try:
-                            registered = host_lines.wait_count("item ", icons + 1, 60)
+                            registered = host_lines.wait_count("item ", icons + 1)
                             shown = x.wait_window(desktop.pid, "Zel", 2)
                             checks.check("a --tray start with a tray host shows the icon and keeps the window hidden",
                                          registered and not shown and desktop.poll() is None,
@@ -384,7 +372,7 @@ def main(bin_dir):
             with open(os.path.join(config, "desktop-no-tray-start.out"), "wb") as out:
                 desktop = subprocess.Popen([binary, "--tray", "--config-dir", config], env=env, stdout=out, stderr=out)
                 try:
-                    main_window = x.wait_window(desktop.pid, "Zel", 60)
+                    main_window = x.wait_window(desktop.pid, "Zel")
                     checks.check("a --tray start with no tray host shows the main window",
                                  main_window and desktop.poll() is None, [main_window, desktop.poll()])
                     if main_window:

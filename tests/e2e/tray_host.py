@@ -1,6 +1,6 @@
 """A stand-in panel with a tray: a StatusNotifier watcher with a host registered.
 
-    /usr/bin/python3 tray_host.py [--never-list | --host-apart=unregistered|properties | --host]
+    /usr/bin/python3 tray_host.py [--never-list | --host-apart=unregistered|properties | --host [--name=NAME] [--reads]]
 
 Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS
 (a private bus the test started), says a host is registered, and prints one
@@ -12,7 +12,10 @@ With --host-apart a host is registered only while one that registered runs;
 when the last goes the watcher says so by StatusNotifierHostUnregistered or by
 PropertiesChanged, and by nothing else. --host is such a host: it registers by
 its connection's unique name (no org.kde.StatusNotifierHost-* name that others
-could watch), prints "ready" once the watcher took it, and runs until killed.
+could watch), or by NAME, which it owns first, with any watcher that owns the
+watcher's name (again when a new one takes it), prints "ready NAME" once the
+first took it, and runs until killed. With --reads it reads each icon the watcher lists
+or announces, as a host that draws them does, and prints "drew ENTRY" each time.
 Runs until SIGTERM. Needs Debian's python3-gi
 (the system's Python).
 """
@@ -39,6 +42,7 @@ INTERFACE = """
 </node>
 """
 
+WATCHER = "org.kde.StatusNotifierWatcher"
 items = []
 NEVER_LIST = "--never-list" in sys.argv[1:]
 HOST_APART = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--host-apart=")), None)
@@ -98,12 +102,39 @@ def on_get(_connection, _sender, _path, _interface, name):
 
 
 def host():
-    """A panel's host: registered by its unique name, until it is killed."""
+    """A panel's host: registered by its unique name or by --name with each watcher, until it is killed."""
     connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    connection.call_sync("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
-                         "RegisterStatusNotifierHost", GLib.Variant("(s)", (connection.get_unique_name(),)), None,
-                         Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
-    print("ready", flush=True)
+    name = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--name=")), connection.get_unique_name())
+    if name != connection.get_unique_name():
+        connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                             GLib.Variant("(su)", (name, 0)), None, Gio.DBusCallFlags.NONE, 5000, None)
+    reads = "--reads" in sys.argv[1:]
+
+    def draw(entry):
+        bus_name, _, path = entry.partition("/")
+        connection.call(bus_name, "/" + path if path else "/StatusNotifierItem", "org.freedesktop.DBus.Properties",
+                        "GetAll", GLib.Variant("(s)", ("org.kde.StatusNotifierItem",)), None,
+                        Gio.DBusCallFlags.NO_AUTO_START, 5000, None,
+                        lambda c, result: (c.call_finish(result), print(f"drew {entry}", flush=True)))
+
+    def registered(watcher, result):
+        watcher.call_finish(result)
+        print(f"ready {name}", flush=True)
+        if reads:
+            listed = watcher.call_sync(WATCHER, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+                                       GLib.Variant("(ss)", (WATCHER, "RegisteredStatusNotifierItems")), None,
+                                       Gio.DBusCallFlags.NO_AUTO_START, 5000, None).unpack()[0]
+            for entry in listed:
+                draw(entry)
+
+    def appeared(watcher, _name, _owner):
+        watcher.call(WATCHER, "/StatusNotifierWatcher", WATCHER, "RegisterStatusNotifierHost",
+                     GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NO_AUTO_START, 5000, None, registered)
+
+    if reads:
+        connection.signal_subscribe(None, WATCHER, "StatusNotifierItemRegistered", "/StatusNotifierWatcher", None,
+                                    Gio.DBusSignalFlags.NONE, lambda *signal: draw(signal[5].unpack()[0]))
+    Gio.bus_watch_name_on_connection(connection, WATCHER, Gio.BusNameWatcherFlags.NONE, appeared, None)
     GLib.MainLoop().run()
     return 0
 

@@ -13,6 +13,8 @@ import time
 import urllib.error
 import urllib.request
 
+from waits import PATIENCE_S, wait_until
+
 
 def free_port():
     with socket.socket() as s:
@@ -94,14 +96,14 @@ class Driver:
             raise
 
     def _wait_ready(self):
-        deadline = time.time() + 20
-        while time.time() < deadline:
+        def answers():
             try:
                 self._call("GET", "/status")
-                return
+                return True
             except (urllib.error.URLError, ConnectionError):
-                time.sleep(0.05)
-        raise RuntimeError("WebKitWebDriver did not start")
+                return False
+        if not wait_until(answers, step=0.05):
+            raise RuntimeError("WebKitWebDriver did not start")
 
     def _call(self, method, path, body=None, timeout=60):
         data = None if body is None else json.dumps(body).encode()
@@ -117,10 +119,19 @@ class Driver:
     def execute(self, script, *args):
         return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})
 
-    def execute_async(self, script, *args):
-        # The answer may take as long as the script timeout allows.
-        return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)},
-                          max(60, self.script_timeout_ms / 1000 + 30))
+    def execute_async(self, script, *args, timeout_s=None):
+        """The async script's answer; with timeout_s, the script may take that long (the session's script
+        timeout is put back afterwards)."""
+        before = self.script_timeout_ms
+        if timeout_s is not None:
+            self.set_script_timeout(int(timeout_s * 1000))
+        try:
+            # The answer may take as long as the script timeout allows.
+            return self._call("POST", f"/session/{self.session}/execute/async",
+                              {"script": script, "args": list(args)}, max(60, self.script_timeout_ms / 1000 + 30))
+        finally:
+            if timeout_s is not None:
+                self.set_script_timeout(before)
 
     # Elements: a script may return one (a reference), and these act on it as a person would.
     def element(self, script, *args):
@@ -136,6 +147,7 @@ class Driver:
             self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/clear", {})
         self._call("POST", f"/session/{self.session}/element/{element[ELEMENT]}/value", {"text": text})
 
+    # The session's own until set_script_timeout: WebKitWebDriver's default.
     script_timeout_ms = 30000
 
     def set_script_timeout(self, ms):
@@ -158,21 +170,29 @@ class Driver:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
-    def wait_for(self, script, timeout=15.0, *args):
-        deadline = time.time() + timeout
-        while True:
+    def wait_for(self, script, timeout=PATIENCE_S, *args):
+        """The script's first truthy answer; TimeoutError, saying what the script waited for and what the page
+        showed, when none comes within the timeout."""
+        def answer():
             try:
-                value = self.execute(script, *args)
+                return self.execute(script, *args)
             except WebDriverError as failure:
                 # A script that meets a page being unloaded (a reload just asked for) is tried again.
                 if "unload" not in str(failure) and "no such frame" not in str(failure):
                     raise
-                value = None
-            if value:
-                return value
-            if time.time() > deadline:
-                raise TimeoutError(f"timed out waiting for: {script}")
-            time.sleep(0.05)
+                return None
+        value = wait_until(answer, timeout, step=0.05)
+        if not value:
+            raise TimeoutError(f"waited {timeout:g} s for: {' '.join(script.split())[:300]} {list(args)!r}"[:600]
+                               + f"; the page showed: {self.page_text()}")
+        return value
+
+    def page_text(self, chars=600):
+        """The end of the page's text, for a report; what went wrong reading it instead."""
+        try:
+            return repr(self.execute("return document.body ? document.body.innerText : ''")[-chars:])
+        except Exception as failure:
+            return f"(unreadable: {failure!r})"
 
     def close(self):
         try:

@@ -14,8 +14,8 @@ import contextlib
 import os
 import socket
 import subprocess
-import time
 
+from waits import PATIENCE_S, wait_until  # noqa: F401 (the tests take their one way to wait from here too)
 from webdriver import Display, Driver, private_runtime_dir, remove_temp_dir, temp_dir
 from xwindow import X
 
@@ -52,22 +52,11 @@ def restore_env(name, value):
         os.environ[name] = value
 
 
-def wait_until(condition, timeout, step=0.1):
-    """The condition's first truthy answer within the timeout, asked every step seconds; else its last answer."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
-def desktop_pid(binary, config, timeout=30.0):
+def desktop_pid(binary, config, timeout=PATIENCE_S):
     """The desktop process started (by WebKitWebDriver) for this configuration folder."""
     binary = os.path.realpath(binary)
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+
+    def found():
         for entry in os.listdir("/proc"):
             try:
                 if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == binary:
@@ -76,8 +65,11 @@ def desktop_pid(binary, config, timeout=30.0):
                             return int(entry)
             except OSError:
                 continue
-        time.sleep(0.05)
-    raise RuntimeError("the desktop process did not start")
+        return None
+    pid = wait_until(found, timeout, step=0.05)
+    if not pid:
+        raise RuntimeError("the desktop process did not start")
+    return pid
 
 
 def screenshots_folder(bin_dir):
@@ -112,9 +104,8 @@ class StandIn:
         self.world = world or self.world
         command = [self.program, self.sock, "--world", self.world] + (["--record", self.record] if self.record else [])
         self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while not os.path.exists(self.sock) and time.time() < deadline:
-            time.sleep(0.05)
+        wait_until(lambda: os.path.exists(self.sock) or self.process.poll() is not None, step=0.05,
+                   what=f"the stand-in to listen on {self.sock}", showing=lambda: f"exit code {self.process.poll()}")
 
     def stop(self):
         """Asks it to shut down, as a daemon going away would, and waits until it has."""
@@ -162,7 +153,8 @@ class WindowRun:
         stand_in.start(world)
         return stand_in
 
-    def open_window(self, env=None, script_timeout=10000, ready=PAGE_LOADED, ready_timeout=30, window_size=None):
+    def open_window(self, env=None, script_timeout=int(PATIENCE_S * 1000), ready=PAGE_LOADED, ready_timeout=PATIENCE_S,
+                    window_size=None):
         """The desktop under WebDriver, once its page answers ready. The environment, when given,
         is built inside the run, so that it carries the display."""
         driver = Driver(os.path.join(self.bin_dir, "zel-desktop"), ["--automation", "--config-dir", self.config],

@@ -11,6 +11,8 @@ import ctypes
 import ctypes.util
 import time
 
+from waits import PATIENCE_S, wait_until
+
 XA_CARDINAL = 6
 IS_VIEWABLE = 2
 CLIENT_MESSAGE = 33
@@ -77,6 +79,7 @@ class X:
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XFlush.argtypes = [ctypes.c_void_p]
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
@@ -124,15 +127,10 @@ class X:
             self.x11.XFree(children)
         return [w for w in found if self._pid_of(w) == pid and (name is None or self._name_of(w) == name)]
 
-    def wait_window(self, pid, name=None, timeout=60.0, other_than=()):
+    def wait_window(self, pid, name=None, timeout=PATIENCE_S, other_than=()):
         """The first viewable window of `pid` (titled `name`, not one of `other_than`), or None."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            for window in self.windows(pid, name):
-                if window not in other_than and self.viewable(window):
-                    return window
-            time.sleep(0.1)
-        return None
+        return wait_until(lambda: next((w for w in self.windows(pid, name)
+                                        if w not in other_than and self.viewable(w)), None), timeout)
 
     def viewable(self, window):
         attributes = XWindowAttributes()
@@ -164,7 +162,8 @@ class X:
         self.x11.XRaiseWindow(self.display, window)
         self.x11.XSetInputFocus(self.display, window, REVERT_TO_PARENT, 0)
         self.x11.XSync(self.display, 0)
-        time.sleep(0.1)
+        wait_until(lambda: self.focused() == window, step=0.02, what=f"the input focus on window {window}",
+                   showing=self.focused)
         for chord in chords:
             codes = [self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(n.encode())) for n in chord]
             for code in codes:
@@ -173,6 +172,12 @@ class X:
                 self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
             self.x11.XFlush(self.display)
             time.sleep(gap)
+
+    def focused(self):
+        """The window that has the input focus."""
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        self.x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value
 
     def click(self, x, y, count=1, gap=0.08):
         """Moves the pointer to the screen point (x, y) and presses the first button `count` times,

@@ -84,6 +84,12 @@ public:
   void save_target_picked(const std::string& path) override {
     if (core_) core_->save_target_picked(path);
   }
+  void page_ready(const std::string& window_label, const HandOver& hand_over) override {
+    if (core_)
+      core_->page_ready(window_label, hand_over);
+    else
+      hand_over({});
+  }
 
 private:
   Core* core_ = nullptr;

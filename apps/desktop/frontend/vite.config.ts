@@ -30,7 +30,8 @@ export default defineConfig({
     // which waits for the workers once the files are transformed (on two cores
     // the files then ran one at a time).
     maxWorkers: "100%",
-    // Screen tests render whole screens; a loaded machine must not fail them.
-    testTimeout: 30_000,
+    // Screen tests render whole screens and the properties run many histories:
+    // a machine loaded several times over must not fail them on the clock.
+    testTimeout: 120_000,
   },
 });

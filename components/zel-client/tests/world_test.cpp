@@ -332,10 +332,90 @@ TEST_F(WorldTest, ADecisionOrAnAnswerIsAnnouncedAsTheDaemonAnnouncesIt) {
   }
   EXPECT_EQ(ended, (std::map<std::string, std::vector<std::string>>{{"question-3", {"q-held"}},
                                                                     {"t-9", {"q-live"}}}));
+  // The inbox pushed again holds what is still open: the live question the answer did not quote.
   auto held = next();
   const auto* again = std::get_if<zel::domain::events::InboxSnapshot>(&held.kind);
   ASSERT_NE(again, nullptr);
-  EXPECT_TRUE(again->snapshot.open_questions_by_task.empty());
+  ASSERT_EQ(again->snapshot.open_questions_by_task.size(), 1u);
+  const auto& [key, open] = *again->snapshot.open_questions_by_task.begin();
+  EXPECT_EQ(key, std::string("work/zeld\0c-daemon:t-9", 22));
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].id, "q-open");
+  stop.trigger();
+}
+
+// After a decision or a dismissal the inbox pushed again is the one a new
+// stream would be greeted with: what the snapshot held less what was ended,
+// with the asks and questions announced live and still open.
+TEST_F(WorldTest, TheInboxPushedAfterADecisionKeepsWhatIsHeldLive) {
+  auto client = make_client();
+  CancelSignal stop;
+  auto events = open_events(client, stop);
+  auto ask = [](const std::string& id) {
+    return R"({"request":{"id":")" + id +
+           R"(","session_id":"default","chat_id":"c-daemon","agent_session_id":"","turn_id":"","source_message_id":null,
+    "provider":"codex","action":"run )" +
+           id + R"(","description":"","metadata_json":"{}","created_at":0,"expires_at":0},"status":"pending",
+    "decision":null,"resolved_at":0})";
+  };
+  const std::string inbox =
+      R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{
+    "account_instance":"a","account_generation":1,"direct_mentions":[{"mutation_sequence":4,"message":{"id":"m-9",
+    "chat_id":"c-launch","content":"hi","message_type":"text","sender_id":"u-grace","sender_name":"Grace",
+    "sender_type":"user","inserted_at":"2026-12-17T08:00:00Z","updated_at":"2026-12-17T08:00:00Z"}}],
+    "pending_permissions":[{"peer_key":"work/zeld","record":)" +
+      ask("held-1") + R"(},{"peer_key":"work/zeld","record":)" + ask("held-2") +
+      R"(}],"mentions":[],"open_questions_by_task":{},"accepted_question_replies":[],
+    "accepted_question_replies_revision":0,"read_ids":[],"done_ids":[],"attention_overflow_count":0,
+    "attention_truncated_count":0,"recovery":{"state":"idle","detail":"","completed_rooms":0,"total_rooms":0}}}})";
+  ASSERT_EQ(world->push(inbox, *daemon).status, 200);
+  for (const char* id : {"live-1", "live-2"})
+    ASSERT_EQ(world
+                  ->push(R"({"peer":"work/zeld","kind":{"kind":"runtime_permission_requested","record":)" +
+                             ask(id) + "}}",
+                         *daemon)
+                  .status,
+              200);
+  ASSERT_EQ(world
+                ->push(R"({"peer":"work/zeld","kind":{"kind":"agent_questions_asked","session":"default",
+    "room":"c-daemon","task_id":"t-9","questions":[{"id":"q-live","prompt":"Which branch?","options":[],
+    "multi_select":false}],"asked_at":1797584400000}})",
+                       *daemon)
+                .status,
+            200);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(run(events.receive()).has_value());
+
+  auto pushed_inbox = [&] {
+    for (;;) {
+      auto event = run(events.receive());
+      if (!event) return zel::domain::InboxSnapshot{};
+      if (const auto* s = std::get_if<zel::domain::events::InboxSnapshot>(&event->kind)) return s->snapshot;
+    }
+  };
+  auto asks_of = [](const zel::domain::InboxSnapshot& s) {
+    std::vector<std::string> ids;
+    for (const auto& p : s.pending_permissions)
+      ids.push_back(p.record.request.id);
+    std::ranges::sort(ids);
+    return ids;
+  };
+  const zel::contract::Target agent{"work", "zeld", ""};
+  ASSERT_TRUE(
+      run(client.decide_runtime_permission(agent, "held-1", zel::domain::RuntimePermissionOutcome::AllowOnce))
+          .has_value());
+  auto after = pushed_inbox();
+  EXPECT_EQ(asks_of(after), (std::vector<std::string>{"held-2", "live-1", "live-2"}));
+  ASSERT_EQ(after.open_questions_by_task.size(), 1u);
+  EXPECT_EQ(after.open_questions_by_task.begin()->second.at(0).id, "q-live");
+  EXPECT_EQ(after.direct_mentions.size(), 1u);
+
+  EXPECT_TRUE(
+      *run(client.resolve_inbox_attention("work", "m-9", 4, zel::domain::AttentionResolution::Dismissed)));
+  after = pushed_inbox();
+  EXPECT_EQ(asks_of(after), (std::vector<std::string>{"held-2", "live-1", "live-2"}));
+  EXPECT_EQ(after.open_questions_by_task.size(), 1u);
+  EXPECT_TRUE(after.direct_mentions.empty());
   stop.trigger();
 }
 

@@ -317,12 +317,9 @@ struct World::Access {
     return held && held->is_object() ? held : nullptr;
   }
 
-  void push_inbox(const std::string& profile, const Value& snapshot) {
-    Value kind = Value::object({{"kind", Value::string("inbox_snapshot")},
-                                {"profile", Value::string(profile)},
-                                {"snapshot", snapshot}});
-    stub.push_event(event_line("human/" + profile, std::move(kind)));
-  }
+  // The profile's inbox as it stands, the asks and questions held live in it:
+  // what a new stream is greeted with, the same snapshot.
+  void push_inbox(const std::string& profile) { stub.push_event(world.inbox_event(profile)); }
 
   // Dismissing a mention drops it from the held inbox, which is pushed again.
   Reply resolve_inbox_attention() {
@@ -334,7 +331,7 @@ struct World::Access {
     const auto before = mentions->items().size();
     std::erase_if(mentions->items(), [&](const Value& m) { return text_at(at(m, "message"), "id") == item; });
     const bool resolved = mentions->items().size() != before;
-    if (resolved) push_inbox(profile, *held);
+    if (resolved) push_inbox(profile);
     return envelope("resolved", Value::boolean(resolved));
   }
 
@@ -406,7 +403,7 @@ struct World::Access {
     put(*record, "resolved_at", now);
     stub.push_event(event_line(
         key, Value::object({{"kind", Value::string("runtime_permission_resolved")}, {"record", *record}})));
-    if (!held_in.empty()) push_inbox(held_in, *inbox(held_in));
+    if (!held_in.empty()) push_inbox(held_in);
     return envelope(std::string(op.reply_key), std::move(*record));
   }
 
@@ -481,7 +478,7 @@ struct World::Access {
                                                 {"question_ids", Value::array(std::move(list))}})));
     }
     for (const auto& profile : changed)
-      push_inbox(profile, *inbox(profile));
+      push_inbox(profile);
   }
 
   // A new local agent joins the peers, announced with peer_added (without a

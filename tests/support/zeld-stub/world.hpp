@@ -12,7 +12,8 @@
 // whatever the room holds.
 // A test pushes events through kPushRoute (kPushAllRoute: a JSON array of
 // them at once); the last inbox snapshot pushed is
-// the inbox that dismissals and permission decisions change (and push again),
+// the inbox that dismissals and permission decisions change (and push again,
+// as a new stream gets it: with the asks and questions held live),
 // and the permission asks and questions pushed live are held as the daemon
 // holds them: a decision resolves its ask (one on an ask it does not hold is
 // refused, as the daemon refuses it) and an answer sent to the room (Re:

@@ -67,6 +67,24 @@ void Core::window_deactivated(const std::string& window_label) {
   if (state && state->notifications) state->notifications->forget_window_attention(window_label);
 }
 
+void Core::page_ready(const std::string& window_label, const HandOver& hand_over) {
+  (void)window_label;
+  std::lock_guard lock(kept_mutex_);
+  hand_over(kept_.for_new_page());
+}
+
+void Core::forward_daemon_event(domain::Event event) {
+  std::lock_guard lock(kept_mutex_);
+  kept_.take(event);
+  events_.emit(DaemonEvent{std::move(event)});
+}
+
+void Core::forward_resync() {
+  std::lock_guard lock(kept_mutex_);
+  kept_.gap();
+  events_.emit(ResyncEvent{});
+}
+
 void Core::expect_state(std::chrono::milliseconds bound) {
   state_deadline_.store(std::chrono::steady_clock::now() + bound);
 }

@@ -55,13 +55,13 @@ namespace {
 
 asio::awaitable<void> forward_resync_events(Core& core, DaemonEventObserver* observer) {
   if (observer) co_await observer->on_resync();
-  core.events().emit(ResyncEvent{});
+  core.forward_resync();
 }
 
 // The page receives the event's written form (compact, keys in declaration order).
 asio::awaitable<void> forward_daemon_events(Core& core, DaemonEventObserver* observer, domain::Event event) {
   if (observer) co_await observer->before_forward(event);
-  core.events().emit(DaemonEvent{std::move(event)});
+  core.forward_daemon_event(std::move(event));
   if (observer) co_await observer->after_forward();
 }
 

@@ -10,6 +10,7 @@
 #include "core_fixture.hpp"
 #include "world.hpp"
 #include "zel/json/codec.hpp"
+#include "zel/json/error.hpp"
 #include "zel/json/tree.hpp"
 #include "zel/json/writer.hpp"
 #include "zeld_stub.hpp"
@@ -544,28 +545,51 @@ TEST_F(ArtifactFilesTest, TheGuardConfinesPathsToRegularFilesInsideTheStore) {
   fs::create_symlink(outside, root / "t" / "thumb.jpg");
   EXPECT_EQ(preview((root / "t" / "a.png").string()), resolved(R"("data:image/png;base64,eg==")"));
 
-  EXPECT_EQ(preview("a\\b.png"), invalid("artifact path must be absolute, got \"a\\\\b.png\""));
-  EXPECT_EQ(preview(""), invalid("artifact path must be absolute, got \"\""));
+  // Each refusal tells the user what to do (the page puts "Could not open NAME: " before it); the log
+  // keeps what was refused and why.
+  const LogCapture log(dir.path / "desktop-logs");
+  constexpr std::string_view kShareAgain = " Drop the file in the composer to share it again.";
+  const std::string outside_store =
+      "it lies outside the folder that keeps shared files." + std::string(kShareAgain);
+  const std::string not_a_file =
+      "a folder or a device is stored under its name, not a file." + std::string(kShareAgain);
   const std::string escape = (root / "0a1b" / ".." / ".." / ".." / ".." / "secret.png").string();
+  const std::string missing = (root / "0a1b" / "gone.png").string();
+  auto quoted = [](const std::string& path) { return json::msg::debug_quoted(path); };
+  std::vector<std::tuple<std::string, std::string, std::string>> cases{
+      {"a\\b.png", outside_store, R"(artifact path must be absolute, got "a\\b.png")"},
+      {"", outside_store, R"(artifact path must be absolute, got "")"},
+      {missing, "it is no longer stored on this computer." + std::string(kShareAgain),
+       "artifact file not found (" + quoted(missing) + "): No such file or directory"},
+  };
   for (const std::string& path :
        {outside.string(), escape, (root / "0a1b" / "link.png").string(),
-        (root / "0a1b" / "zero.png").string(), (config / "cfg" / "artifacts-old" / "x.png").string()}) {
-    EXPECT_EQ(preview(path), invalid("refusing a path outside the artifacts store: " + path));
-  }
+        (root / "0a1b" / "zero.png").string(), (config / "cfg" / "artifacts-old" / "x.png").string()})
+    cases.emplace_back(path, outside_store, "refusing a path outside the artifacts store: " + quoted(path));
   for (const std::string& path :
-       {root.string(), (root / "0a1b").string(), (root / "0a1b" / "pipe.png").string()}) {
-    EXPECT_EQ(preview(path), invalid("artifact path is not a regular file: " + path));
+       {root.string(), (root / "0a1b").string(), (root / "0a1b" / "pipe.png").string()})
+    cases.emplace_back(path, not_a_file, "artifact path is not a regular file: " + quoted(path));
+  for (const auto& [path, reason, detail] : cases) {
+    EXPECT_EQ(preview(path), invalid(reason)) << path;
+    EXPECT_NE(log.text().find("[zel_desktop::commands][WARN] artifact path refused command=artifact_preview "
+                              "error=" +
+                              detail + "\n"),
+              std::string::npos)
+        << detail << "\n"
+        << log.text();
   }
-  const std::string missing = (root / "0a1b" / "gone.png").string();
-  EXPECT_EQ(preview(missing),
-            invalid("artifact file not found (" + missing + "): No such file or directory"));
   // A path through ".." that stays inside is accepted.
   EXPECT_EQ(preview((root / "t" / ".." / "0a1b" / "." / "photo.png").string()),
             resolved(R"("data:image/png;base64,QUFB")"));
   // Before the first artifact is stored every guarded path fails on the root.
   fs::remove_all(root);
   EXPECT_EQ(preview(outside.string()),
-            invalid("artifacts store not initialized (" + root.string() + "): No such file or directory"));
+            invalid("the folder that keeps shared files is missing from this computer." +
+                    std::string(kShareAgain)));
+  EXPECT_NE(log.text().find("error=artifacts store not initialized (" + quoted(root.string()) +
+                            "): No such file or directory\n"),
+            std::string::npos)
+      << log.text();
 }
 
 // A stored file that cannot be read is told to the page as every other reason
@@ -679,10 +703,18 @@ TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   write_file(outside, 1);
   fs::create_symlink(outside, root / "0a1b" / "run.png");
   auto args = [](const fs::path& path) { return R"({"path":)" + json::quoted(path.string()) + "}"; };
-  EXPECT_EQ(call("open_artifact", args(root / "0a1b" / "run.png")),
-            invalid("refusing a path outside the artifacts store: " + (root / "0a1b" / "run.png").string()));
-  EXPECT_EQ(call("reveal_artifact", args(outside)),
-            invalid("refusing a path outside the artifacts store: " + outside.string()));
+  const LogCapture desktop_log(dir.path / "desktop-logs");
+  const std::string outside_store =
+      "it lies outside the folder that keeps shared files. Drop the file in the composer to share it again.";
+  EXPECT_EQ(call("open_artifact", args(root / "0a1b" / "run.png")), invalid(outside_store));
+  EXPECT_EQ(call("reveal_artifact", args(outside)), invalid(outside_store));
+  for (const auto& [command, path] :
+       {std::pair{"open_artifact", root / "0a1b" / "run.png"}, {"reveal_artifact", outside}})
+    EXPECT_NE(desktop_log.text().find(std::string("artifact path refused command=") + command +
+                                      " error=refusing a path outside the artifacts store: " +
+                                      json::msg::debug_quoted(path.string())),
+              std::string::npos)
+        << desktop_log.text();
   EXPECT_EQ(call("open_artifact", args(root / "0a1b" / ".." / "0a1b" / "photo.png")), resolved("null"));
   EXPECT_EQ(call("reveal_artifact", args(stored)), resolved("null"));
   ::setenv("PATH", saved.c_str(), 1);

@@ -413,7 +413,8 @@ std::string_view termination_reason(WebKitWebProcessTerminationReason reason) {
 // window's own instead, which needs no page process.
 void GtkShell::forget_page(Window& window) {
   window.listeners.clear(); // a new page has its own listeners
-  window.events.clear();    // and hears nothing meant for the old one
+  window.hand_over.forget();
+  window.events.clear(); // and hears nothing meant for the old one
   // and the old page's held replies will never be fetched
   held_replies_.drop_window(window.label);
 }
@@ -792,6 +793,15 @@ void GtkShell::take_outgoing() {
   }
   std::vector<std::string> queued; // the windows with events to send
   for (auto& item : taken) {
+    if (auto* kept = std::get_if<HandedOver>(&item)) {
+      auto* window = find_window(kept->label);
+      // For a page since gone, or one that asked again, it is not this one's.
+      if (!window || !window->hand_over.arrived(kept->ticket)) continue;
+      for (auto& event : kept->events)
+        add_to_outbox(*window, event.name, event.payload_json);
+      if (std::ranges::find(queued, window->label) == queued.end()) queued.push_back(window->label);
+      continue;
+    }
     if (auto* event = std::get_if<EmittedEvent>(&item)) {
       for (auto& window : windows_)
         if (queue_event(*window, event->name, event->payload_json, event->targets) &&
@@ -816,6 +826,19 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   if (!targets.empty() && std::ranges::find(targets, window.label) == targets.end()) return false;
   if (!std::ranges::any_of(window.listeners, [&](const auto& entry) { return entry.second == name; }))
     return false;
+  if (name == event_name(EventName::DaemonEvent) && !window.hand_over.takes_live()) return false;
+  add_to_outbox(window, name, payload_json);
+  return true;
+}
+
+void GtkShell::page_listens_to_daemon(Window& window) {
+  const auto ticket = window.hand_over.ask();
+  core_.page_ready(window.label, [this, label = window.label, ticket](std::vector<EmittedEvent> events) {
+    send(HandedOver{label, ticket, std::move(events)});
+  });
+}
+
+void GtkShell::add_to_outbox(Window& window, const std::string& name, const std::string& payload_json) {
   const bool own_dropped_before = window.events.dropped_own() > 0;
   if (auto dropped = window.events.add(json::quoted(name), payload_json))
     log_warn(kTarget, "a page fell too far behind its events: they give way to a resync",
@@ -825,7 +848,6 @@ bool GtkShell::queue_event(Window& window, const std::string& name, const std::s
   if (!own_dropped_before && window.events.dropped_own() > 0)
     log_warn(kTarget, "a page fell too far behind the shell's own events: the oldest give way",
              {{"window", window.label}});
-  return true;
 }
 
 void GtkShell::deliver_event(const std::string& name, const std::string& payload_json,

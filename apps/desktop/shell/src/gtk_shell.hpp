@@ -3,10 +3,12 @@
 // window code and the shell commands.
 
 #include "event_outbox.hpp"
+#include "hand_over_wait.hpp"
 #include "held_replies.hpp"
 #include "loop_post.hpp"
 #include "page_crashes.hpp"
 #include "refusal_log.hpp"
+#include "zel/desktop/core/events.hpp"
 #include "zel/desktop/shell/shell.hpp"
 #include "zel/json/tree.hpp"
 
@@ -37,6 +39,7 @@ struct Window {
   EventOutbox events;                             // what the page has yet to hear
   PageCrashes crashes;                            // when its page process died of late
   bool told_of_crash = false;                     // the page loading now is the reload after one
+  HandOverWait hand_over;                         // what the core kept for the page, on its way
   GtkWidget* error_page = nullptr;                // shown in the view's place after a crash loop
 };
 
@@ -120,6 +123,9 @@ public:
   void deliver_batch(Window& window, std::string batch, std::function<void()> done);
   const ApplicationContext& context() const { return context_; }
   CommandSink& core() { return core_; }
+  // The window's page began to listen to the daemon's events: it is handed
+  // what the core kept for it, ahead of the daemon's events from then on.
+  void page_listens_to_daemon(Window& window);
 
   // Queues fn for the main thread.
   static void post(std::function<void()> fn);
@@ -167,7 +173,13 @@ private:
     std::string json;
     std::function<void()> taken;
   };
-  using Outgoing = std::variant<EmittedEvent, OutgoingReply>;
+  // What the core kept for the page of a window, handed over once (`ticket`).
+  struct HandedOver {
+    std::string label;
+    std::uint64_t ticket = 0;
+    std::vector<EmittedEvent> events;
+  };
+  using Outgoing = std::variant<EmittedEvent, OutgoingReply, HandedOver>;
   void send(Outgoing item);
   // Everything sent since the last time, in order: events into the windows'
   // outboxes, replies settled after what their window's outbox held.
@@ -176,6 +188,7 @@ private:
   // listens to it; true when queued.
   bool queue_event(Window& window, const std::string& name, const std::string& payload_json,
                    const std::vector<std::string>& targets);
+  void add_to_outbox(Window& window, const std::string& name, const std::string& payload_json);
   // The window's page is gone: its listeners, its events waiting and its
   // held replies with it.
   void forget_page(Window& window);

@@ -94,11 +94,16 @@ Handler on_window(std::function<void(Window&, const PageReply&)> body) {
 
 // --- events ---
 
-void event_listen(GtkShell&, Window& caller, const json::Value& args, const PageReply& reply) {
+void event_listen(GtkShell& shell, Window& caller, const json::Value& args, const PageReply& reply) {
   auto event = text_arg(args, "event");
   auto handler = number_arg(args, "handler");
   if (!event || !handler) return reply.reject_text("invalid args: listen takes `event` and `handler`");
+  const bool first_of_daemon = *event == event_name(EventName::DaemonEvent) &&
+                               std::ranges::none_of(caller.listeners, [](const auto& entry) {
+                                 return entry.second == event_name(EventName::DaemonEvent);
+                               });
   caller.listeners[static_cast<std::uint32_t>(*handler)] = *event;
+  if (first_of_daemon) shell.page_listens_to_daemon(caller);
   reply.resolve(std::to_string(static_cast<std::uint32_t>(*handler)));
 }
 

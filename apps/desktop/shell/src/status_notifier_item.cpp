@@ -15,6 +15,7 @@
 
 #include "dbus_text.hpp"
 #include "dbusmenu_label.hpp"
+#include "host_sight.hpp"
 #include "loop_post.hpp"
 #include "watcher_view.hpp"
 #include "zel/desktop/supervision/supervision_log.hpp"
@@ -32,8 +33,6 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
-// The name each host owns while it runs: the prefix and then a name of its own.
-constexpr std::string_view kHostNamePrefix = "org.kde.StatusNotifierHost";
 
 // The item's properties, methods and signals as hosts read them. ItemIsMenu:
 // the icon has no click action of its own, so a host opens the menu.
@@ -81,6 +80,7 @@ public:
     if (host_names_) g_dbus_connection_signal_unsubscribe(bus_, host_names_);
     if (watcher_signals_) g_dbus_connection_signal_unsubscribe(bus_, watcher_signals_);
     if (host_check_) g_source_remove(host_check_);
+    if (watcher_return_) g_source_remove(watcher_return_);
     if (listing_check_) g_source_remove(listing_check_);
     if (register_retry_) g_source_remove(register_retry_);
     for (const auto& [source, wait] : shown_waits_)
@@ -234,12 +234,13 @@ private:
   // A panel's host may leave while the watcher stays: some watchers say so
   // (StatusNotifierHostUnregistered, PropertiesChanged), others only answer
   // differently when asked, so a host's bus name that goes is a cue to ask.
+  // Hosts go by any name (see HostSight), so every name that leaves is
+  // heard, from the start: one that read the icon a moment ago is not missed.
   // The watcher's signals are matched by its current owner, not its name.
   void follow_hosts() {
-    host_names_ = g_dbus_connection_signal_subscribe(bus_, "org.freedesktop.DBus", "org.freedesktop.DBus",
-                                                     "NameOwnerChanged", "/org/freedesktop/DBus", "org.kde",
-                                                     G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
-                                                     &StatusNotifierTray::name_owner_changed, this, nullptr);
+    host_names_ = g_dbus_connection_signal_subscribe(
+        bus_, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &StatusNotifierTray::name_owner_changed, this, nullptr);
     watcher_signals_ = g_dbus_connection_signal_subscribe(bus_, nullptr, nullptr, nullptr, kWatcherPath,
                                                           nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                           &StatusNotifierTray::watcher_signal, this, nullptr);
@@ -250,14 +251,15 @@ private:
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) return;
     const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
     g_variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
-    if (std::string_view(name).starts_with(kHostNamePrefix) && !*new_owner)
-      static_cast<StatusNotifierTray*>(self_pointer)->check_host_soon();
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    if (!*new_owner && self->sight_.left(name)) self->check_host_soon();
   }
 
   static void watcher_signal(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interface,
                              const gchar* member, GVariant* parameters, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
-    if (self->watcher_owner_.empty() || !sender || self->watcher_owner_ != sender || !interface || !member)
+    if (self->sight_.watcher().empty() || !sender || self->sight_.watcher() != sender || !interface ||
+        !member)
       return;
     const std::string_view signal(member);
     if (std::string_view(interface) == kWatcherName && signal == "StatusNotifierHostUnregistered")
@@ -266,6 +268,7 @@ private:
       return;
     switch (read_host_flag_change(parameters)) {
     case HostFlagChange::Unregistered:
+      if (self->sight_.drawn()) return;
       return self->lost("the tray's watcher says no tray host is registered");
     case HostFlagChange::Invalidated:
       return self->check_host_soon();
@@ -277,9 +280,11 @@ private:
 
   // The watcher is asked a moment after the cue (a watcher may hear of a
   // host's going after the icon does) and once more a little later; an
-  // answer of no host, or none at all, means no panel shows the icon.
+  // answer of no host, or none at all, means no panel shows the icon unless
+  // a host that read it is still there.
   static constexpr guint kHostCheckMilliseconds[] = {250, 2000};
   void check_host_soon() {
+    if (watcher_return_) return; // the watcher is gone: its return decides
     host_checks_done_ = 0;
     if (!host_check_)
       host_check_ = g_timeout_add(kHostCheckMilliseconds[0], &StatusNotifierTray::check_host, this);
@@ -288,9 +293,10 @@ private:
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
     self->host_check_ = 0;
     self->ask_watcher([self](const WatcherView& view) {
-      if (!view.answered) return self->lost("a tray host left and the tray's watcher does not answer");
-      if (!view.host_registered)
-        return self->lost("a tray host left and none is registered with the watcher");
+      if (self->watcher_return_) return; // the watcher went meanwhile: its return decides
+      if (!self->sight_.shown(view))
+        return self->lost(view.answered ? "a tray host left and none is registered with the watcher"
+                                        : "a tray host left and the tray's watcher does not answer");
       if (++self->host_checks_done_ < std::size(kHostCheckMilliseconds) && !self->host_check_)
         self->host_check_ = g_timeout_add(kHostCheckMilliseconds[self->host_checks_done_] -
                                               kHostCheckMilliseconds[self->host_checks_done_ - 1],
@@ -299,9 +305,29 @@ private:
     return G_SOURCE_REMOVE;
   }
 
+  // A watcher that goes may be restarting: a panel's host that stays reads
+  // the icon again once the new one lists it (or registers with it). Only one
+  // that is not back with a host by then counts as the icon gone, early
+  // enough that a hidden window is shown again within a few seconds.
+  static constexpr guint kWatcherReturnMilliseconds = 3000;
+  static gboolean check_watcher_returned(gpointer self_pointer) {
+    auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    self->watcher_return_ = 0;
+    if (self->sight_.watcher().empty()) {
+      self->lost("the tray's watcher left and has not come back");
+    } else if (!self->sight_.drawn()) {
+      self->ask_watcher([self](const WatcherView& view) {
+        if (!self->watcher_return_ && !self->sight_.shown(view))
+          self->lost("the tray's watcher came back with no tray host");
+      });
+    }
+    return G_SOURCE_REMOVE;
+  }
+
   void lost(std::string_view why) {
     if (host_check_) g_source_remove(host_check_);
-    host_check_ = 0;
+    if (watcher_return_) g_source_remove(watcher_return_);
+    host_check_ = watcher_return_ = 0;
     log_line(LogLevel::Info, "zel_desktop::tray", "the tray icon may be shown nowhere",
              {{"why", std::string(why)}});
     if (on_lost_) on_lost_();
@@ -313,9 +339,10 @@ private:
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
-  static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
-                            GError** error, gpointer self_pointer) {
+  static GVariant* property(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                            const gchar* name, GError** error, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
+    self->sight_.read_by(sender ? sender : "");
     const std::string_view property(name);
     if (property == "Category") return g_variant_new_string("ApplicationStatus");
     if (property == "Id") return g_variant_new_string(self->id_.c_str());
@@ -342,7 +369,7 @@ private:
   // once; whether it lists the icon is then checked on the timer below.
   static void watcher_appeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
-    self->watcher_owner_ = owner ? owner : "";
+    self->sight_.watcher_appeared(owner ? owner : "");
     self->listed_ = false;
     self->asked_ = false;
     self->register_retries_left_ = kRegisterRetries;
@@ -355,11 +382,13 @@ private:
     if (self->register_retry_) g_source_remove(self->register_retry_);
     self->listing_check_ = self->register_retry_ = 0;
     self->listed_ = false;
-    // Only a watcher that was there can take a panel's icon with it (none at start-up is no news).
-    const bool was_there = !self->watcher_owner_.empty();
-    self->watcher_owner_.clear();
     self->host_registered_ = false;
-    if (was_there) self->lost("the tray's watcher left");
+    if (self->sight_.watcher_vanished() && !self->watcher_return_) {
+      if (self->host_check_) g_source_remove(self->host_check_);
+      self->host_check_ = 0;
+      self->watcher_return_ =
+          g_timeout_add(kWatcherReturnMilliseconds, &StatusNotifierTray::check_watcher_returned, self);
+    }
   }
 
   void register_with_watcher() {
@@ -435,7 +464,7 @@ private:
     }
     // A watcher that tells nobody of a host's going is caught out here, later.
     if (view.answered) {
-      if (self->host_registered_ && !view.host_registered)
+      if (self->host_registered_ && !view.host_registered && !self->sight_.drawn())
         self->lost("no tray host is registered with the watcher any more");
       self->host_registered_ = view.host_registered;
     }
@@ -584,10 +613,11 @@ private:
   std::function<void(std::string)> on_menu_;
   // Following the watcher, on the GTK loop.
   guint watch_ = 0;
-  std::string watcher_owner_; // its unique name while there
-  guint host_names_ = 0;      // the bus's NameOwnerChanged for hosts' names
+  HostSight sight_;
+  guint host_names_ = 0;      // the bus's NameOwnerChanged
   guint watcher_signals_ = 0; // what the watcher's object signals
   guint host_check_ = 0;
+  guint watcher_return_ = 0; // while a watcher that left may come back
   std::size_t host_checks_done_ = 0;
   bool host_registered_ = false; // at the last listing check
   std::function<void()> on_lost_;

@@ -1,5 +1,6 @@
 // What the tray icon reads of a StatusNotifier watcher and what it writes into its menu.
 #include "dbusmenu_label.hpp"
+#include "host_sight.hpp"
 #include "watcher_view.hpp"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,91 @@ TEST(WatcherView, ReadsTheHostFlagFromPropertiesChanged) {
     EXPECT_EQ(read_host_flag_change(told.first), told.second) << name;
     if (told.first) g_variant_unref(told.first);
   }
+}
+
+// What the bus says, in order, and what the sight makes of each: `said` is
+// what watcher_vanished or left answers (a cue to ask the watcher).
+struct SightStep {
+  enum { Appear, Vanish, Read, Leave } what;
+  const char* name;
+  bool said = false;
+};
+
+TEST(HostSight, FollowsTheHostsThatReadTheIconWhateverTheirNames) {
+  using S = SightStep;
+  const struct {
+    const char* name;
+    std::vector<SightStep> steps;
+    bool drawn;
+  } cases[] = {
+      {"a host by its unique name", {{S::Appear, ":1.2"}, {S::Read, ":1.9"}}, true},
+      {"that host leaving is a cue",
+       {{S::Appear, ":1.2"}, {S::Read, ":1.9"}, {S::Leave, ":1.9", true}},
+       false},
+      {"a host by another well-known name (its unique name reads)",
+       {{S::Appear, ":1.2"},
+        {S::Read, ":1.9"},
+        {S::Leave, "org.freedesktop.StatusNotifierHost-9", false},
+        {S::Leave, ":1.9", true}},
+       false},
+      {"a name that never read, and owns no host's name, is no cue",
+       {{S::Appear, ":1.2"}, {S::Leave, ":1.5", false}, {S::Leave, "org.freedesktop.Notifications", false}},
+       false},
+      {"a host's own well-known name is a cue though it never read",
+       {{S::Appear, ":1.2"}, {S::Leave, "org.kde.StatusNotifierHost-77", true}},
+       false},
+      {"the watcher reading the icon is no host", {{S::Appear, ":1.2"}, {S::Read, ":1.2"}}, false},
+      {"a reader that leaves leaves the host drawing",
+       {{S::Appear, ":1.2"}, {S::Read, ":1.9"}, {S::Read, ":1.20"}, {S::Leave, ":1.20", true}},
+       true},
+      {"what hosts read of a watcher that went proves nothing",
+       {{S::Appear, ":1.2"}, {S::Read, ":1.9"}, {S::Vanish, "", true}, {S::Leave, ":1.9", false}},
+       false},
+      {"a host that reads the icon again from the new watcher draws it",
+       {{S::Appear, ":1.2"},
+        {S::Read, ":1.9"},
+        {S::Vanish, "", true},
+        {S::Appear, ":1.3"},
+        {S::Read, ":1.9"}},
+       true},
+      {"no watcher at start-up going is no news", {{S::Vanish, "", false}}, false},
+      {"no sender is no reader", {{S::Appear, ":1.2"}, {S::Read, ""}}, false},
+  };
+  for (const auto& c : cases) {
+    HostSight sight;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const SightStep& step = c.steps[i];
+      switch (step.what) {
+      case S::Appear:
+        sight.watcher_appeared(step.name);
+        break;
+      case S::Vanish:
+        EXPECT_EQ(sight.watcher_vanished(), step.said) << c.name << ", step " << i;
+        break;
+      case S::Read:
+        sight.read_by(step.name);
+        break;
+      case S::Leave:
+        EXPECT_EQ(sight.left(step.name), step.said) << c.name << ", step " << i;
+        break;
+      }
+    }
+    EXPECT_EQ(sight.drawn(), c.drawn) << c.name;
+  }
+}
+
+// A host that read the icon shows it whatever the watcher says (Debian's
+// watcher, restarted, counts no host the old one had); else the watcher's word.
+TEST(HostSight, ShownByAReaderOrByAHostTheWatcherCounts) {
+  const WatcherView silent{}, none{.answered = true}, counted{.answered = true, .host_registered = true};
+  HostSight sight;
+  sight.watcher_appeared(":1.2");
+  EXPECT_FALSE(sight.shown(silent));
+  EXPECT_FALSE(sight.shown(none));
+  EXPECT_TRUE(sight.shown(counted));
+  sight.read_by(":1.9");
+  EXPECT_TRUE(sight.shown(silent));
+  EXPECT_TRUE(sight.shown(none));
 }
 
 TEST(DbusmenuLabel, ShowsEveryUnderscoreAndMarksNoAccessKey) {

@@ -13,6 +13,7 @@
 
 #include "zel/contract/artifact_upload.hpp"
 #include "zel/desktop/base/config_dir.hpp"
+#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/domain/artifact.hpp"
 #include "zel/json/error.hpp"
@@ -80,23 +81,55 @@ std::expected<std::string, std::string> read_regular_file(const fs::path& path) 
   return bytes;
 }
 
+// Why a path from the page is not a stored file: what the user is told (the
+// page puts "Could not open NAME: " before it), and what the log keeps.
+struct PathRefusal {
+  std::string reason;
+  std::string detail;
+};
+
+// What each refusal tells the user: the store only ever holds files shared in
+// a room, so sharing the file again is what brings it back.
+constexpr std::string_view kShareAgain = " Drop the file in the composer to share it again.";
+
+PathRefusal path_refusal(std::string_view reason, std::string detail) {
+  return {std::string(reason) + std::string(kShareAgain), std::move(detail)};
+}
+
 // The canonical path of a stored file, or why `path` is refused: it must be
 // absolute and resolve (links followed) to a regular file inside the store.
-std::expected<fs::path, std::string> guard_artifact_path(const fs::path& root, std::string_view path) {
+std::expected<fs::path, PathRefusal> guard_artifact_path(const fs::path& root, std::string_view path) {
+  using json::msg::debug_quoted;
+  constexpr std::string_view kOutside = "it lies outside the folder that keeps shared files.";
   if (!fs::path(path).is_absolute())
-    return std::unexpected("artifact path must be absolute, got " + json::msg::debug_quoted(path));
+    return std::unexpected(
+        path_refusal(kOutside, "artifact path must be absolute, got " + debug_quoted(path)));
   std::error_code ec;
   const fs::path canonical_root = fs::canonical(root, ec);
   if (ec)
-    return std::unexpected("artifacts store not initialized (" + platform::utf8_lossy(root.string()) +
-                           "): " + ec.message());
+    return std::unexpected(path_refusal("the folder that keeps shared files is missing from this computer.",
+                                        "artifacts store not initialized (" +
+                                            debug_quoted(platform::utf8_lossy(root.string())) +
+                                            "): " + ec.message()));
   const fs::path canonical = fs::canonical(fs::path(path), ec);
-  if (ec) return std::unexpected("artifact file not found (" + std::string(path) + "): " + ec.message());
+  if (ec)
+    return std::unexpected(
+        path_refusal("it is no longer stored on this computer.",
+                     "artifact file not found (" + debug_quoted(path) + "): " + ec.message()));
   if (!lies_within(canonical, canonical_root))
-    return std::unexpected("refusing a path outside the artifacts store: " + std::string(path));
+    return std::unexpected(
+        path_refusal(kOutside, "refusing a path outside the artifacts store: " + debug_quoted(path)));
   if (!fs::is_regular_file(fs::status(canonical, ec)))
-    return std::unexpected("artifact path is not a regular file: " + std::string(path));
+    return std::unexpected(path_refusal("a folder or a device is stored under its name, not a file.",
+                                        "artifact path is not a regular file: " + debug_quoted(path)));
   return canonical;
+}
+
+// A refused path: the user is told what to do, the log keeps what was refused and why.
+void reject_path(ReplyHandle& reply, std::string_view command, PathRefusal refusal) {
+  log_warn("zel_desktop::commands", "artifact path refused",
+           {{"command", std::string(command)}, {"error", std::move(refusal.detail)}});
+  reject_refusal(reply, std::move(refusal.reason));
 }
 
 // The MIME type a preview carries, from the file name's extension.
@@ -216,7 +249,7 @@ boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
   if (!args) co_return;
   const fs::path root = artifacts_root_dir();
   auto canonical = guard_artifact_path(root, std::get<0>(*args));
-  if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
+  if (!canonical) co_return reject_path(reply, call.command, std::move(canonical.error()));
   auto uri = read_artifact_preview(root, *canonical);
   // A preview that cannot be read is answered as the guard's refusals are: the
   // page shows every reason it gets no preview the same way.
@@ -231,7 +264,7 @@ boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
   auto args = read_args<Arg<"path", Text>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto canonical = guard_artifact_path(artifacts_root_dir(), std::get<0>(*args));
-  if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
+  if (!canonical) co_return reject_path(reply, call.command, std::move(canonical.error()));
   // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
   auto open = [reveal, file = *canonical]() -> std::expected<void, std::string> {
     if (reveal) return platform::reveal_in_file_manager(file);

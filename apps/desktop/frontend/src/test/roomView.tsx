@@ -43,3 +43,38 @@ export async function showRoom() {
   });
   await act(() => new Promise((r) => setTimeout(r, 20)));
 }
+
+// Message i of the room, a second after the one before, from the agent "agent-1".
+export const roomMessage = (i: number, over: Record<string, unknown> = {}) => ({
+  id: `m${String(i).padStart(5, "0")}`,
+  chat_id: "r1",
+  content: `hello ${i}`,
+  message_type: "text",
+  sender_id: "agent-1",
+  sender_name: "Builder",
+  sender_type: "Agent",
+  inserted_at: new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString(),
+  updated_at: new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString(),
+  tool_name: null,
+  tool_call_id: null,
+  system_event: null,
+  system_subject: null,
+  ...over,
+});
+
+// The stand-in for the agent "default/builder"'s own chat "own", read through the agent; a test answers its history.
+export function agentChatDaemon(people: unknown[]): FakeShell {
+  const shell = installFakeShell();
+  shell.answer("participants", people);
+  shell.answer("room_locality", { all_local: true, remote: [] });
+  shell.answer("set_window_attention", null);
+  daemonCache.set({ rooms: [], chatsByPeer: { "default/builder": [{ id: "own", title: "Own chat" } as never] } });
+  return shell;
+}
+
+export async function showAgentChat() {
+  await act(async () => {
+    render(<RoomView chat="own" profile="default" />);
+  });
+  await act(() => new Promise((r) => setTimeout(r, 20)));
+}

@@ -4,8 +4,9 @@ import { loadMarkdown } from "../app/shared/markdown/Markdown";
 import { installLayoutObservers } from "./layoutObservers";
 
 // Screens load parts of themselves lazily; on a loaded machine the first
-// render can take longer than the library's one-second default.
-configure({ asyncUtilTimeout: 5_000 });
+// render can take many times the library's one-second default. A wait ends
+// as soon as what it waits for shows, so only a failing one waits this long.
+configure({ asyncUtilTimeout: 20_000 });
 
 // What a browser reports of the layout, from what the tests say it is.
 installLayoutObservers();

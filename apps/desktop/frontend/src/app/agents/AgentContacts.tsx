@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState } from "react";
 import type { ContactsSnapshot, PeerStatus } from "../../bindings";
 import { api } from "../../api";
 import { useStore } from "../../store";
-import { NewRequest, Row, useRowActions } from "../shared/contacts/ContactRows";
+import { NewRequest, RemoveContact, Row, useRowActions } from "../shared/contacts/ContactRows";
 import { handleText, LOAD_FAILED, snapshotRows } from "../shared/contacts/contactsModel";
 import { contactsCache } from "../shared/stores/contactsCache";
 import "../shared/contacts/contacts.css";
@@ -93,9 +93,7 @@ export function AgentContactsTab({ s }: { s: PeerStatus }) {
                 <button className="btn btn-ghost small" onClick={() => copy(r)}>
                   Copy {handleText(r.handle)}
                 </button>
-                <button className="btn btn-ghost small" title="Remove this contact" onClick={() => void remove(r)}>
-                  Remove
-                </button>
+                <RemoveContact row={r} onRemove={() => void remove(r)} />
               </Row>
             ))}
           </ul>

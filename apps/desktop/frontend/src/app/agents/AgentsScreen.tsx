@@ -46,6 +46,8 @@ import { AgentsReadFailure } from "../shared/agents/AgentsReadFailure";
 import { hostName, transportName } from "../shared/agents/names";
 import { useRoomTitles } from "../shared/stores/roomTitles";
 import { DecisionButton } from "../shared/ui/DecisionButton";
+import { askSubject, type Outcome } from "../shared/inbox/decisionNotice";
+import { sendDecision } from "../shared/inbox/permissionDecision";
 
 export { agentsView, type AgentsView } from "../shared/stores/agentsView";
 
@@ -391,8 +393,12 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
       () => setFailure(null),
       (e) => setFailure(errorText(e)),
     );
-  const decide = (id: string, outcome: "allow_once" | "allow_always" | "deny_once" | "deny_always") =>
-    api.decideRuntimePermission(target, id, outcome).then(load, (e) => setError(errorText(e)));
+  const decide = async (id: string, outcome: Outcome) => {
+    setError(null);
+    const answer = await sendDecision(key, id, outcome);
+    if (answer.taken) void load();
+    else setError(answer.text);
+  };
   const pending = Array.isArray(list) ? list.filter((r) => r.status === "pending") : [];
   const titleOf = useRoomTitles();
   return (
@@ -431,6 +437,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
               <DecisionButton
                 subject={r.request.id}
                 className="btn small"
+                aria-label={`Allow once: ${askSubject(r.request)}`}
                 onClick={() => void decide(r.request.id, "allow_once")}
               >
                 Allow once
@@ -438,6 +445,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
               <DecisionButton
                 subject={r.request.id}
                 className="btn small"
+                aria-label={`Allow always: ${askSubject(r.request)}`}
                 onClick={() => void decide(r.request.id, "allow_always")}
               >
                 Allow always
@@ -445,6 +453,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
               <DecisionButton
                 subject={r.request.id}
                 className="btn small"
+                aria-label={`Deny once: ${askSubject(r.request)}`}
                 onClick={() => void decide(r.request.id, "deny_once")}
               >
                 Deny once
@@ -452,6 +461,7 @@ function PermissionsTab({ s }: { s: PeerStatus }) {
               <DecisionButton
                 subject={r.request.id}
                 className="btn small"
+                aria-label={`Deny always: ${askSubject(r.request)}`}
                 onClick={() => void decide(r.request.id, "deny_always")}
               >
                 Deny always

@@ -13,6 +13,8 @@ import AgentsScreen, { agentsView } from "./AgentsScreen";
 import { agentUsage, attachBriefing, clearBriefing, errorHistory, type BriefingCommands } from "./agentModel";
 import { OperatorBriefingField } from "./RuntimeSettings";
 import { STARTING_MS } from "./runtimeCheck";
+import { NOT_PENDING } from "../shared/inbox/decisionNotice";
+import { SETTLE_MS } from "../shared/ui/settledControl";
 import { openCreateAgent } from "../shared/stores/agentsView";
 import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
@@ -701,30 +703,27 @@ describe("the create form, the setup form and the page's words", () => {
     ).toBe("apply_and_restart");
   });
 
-  it("names hosts, transports and rooms, shows what a permission would run, and counts rooms as the card does", async () => {
-    const shell = installFakeShell();
+  const publishAsk = {
+    request: {
+      id: "p1",
+      session_id: "codex-1",
+      chat_id: "c-1",
+      agent_session_id: "",
+      turn_id: "",
+      source_message_id: null,
+      provider: "codex",
+      action: "cargo publish -p zeld",
+      description: "Publish the zeld crate",
+      metadata_json: "{}",
+      created_at: 1_700_000_000,
+      expires_at: 0,
+    },
+    status: "pending",
+    decision: null,
+    resolved_at: 0,
+  };
+  const showAgent = async (shell: ReturnType<typeof installFakeShell>) => {
     const s = agent({ host: "claudecode" });
-    shell.answer("runtime_permissions", [
-      {
-        request: {
-          id: "p1",
-          session_id: "codex-1",
-          chat_id: "c-1",
-          agent_session_id: "",
-          turn_id: "",
-          source_message_id: null,
-          provider: "codex",
-          action: "cargo publish -p zeld",
-          description: "Publish the zeld crate",
-          metadata_json: "{}",
-          created_at: 1_700_000_000,
-          expires_at: 0,
-        },
-        status: "pending",
-        decision: null,
-        resolved_at: 0,
-      },
-    ]);
     shell.answer("usage_sessions", report([]));
     shell.answer("dashboard_stats", stats([]));
     shell.answer("runtime_gauges", []);
@@ -742,6 +741,12 @@ describe("the create form, the setup form and the page's words", () => {
     await act(async () => {
       render(<AgentsScreen />);
     });
+  };
+
+  it("names hosts, transports and rooms, shows what a permission would run, and counts rooms as the card does", async () => {
+    const shell = installFakeShell();
+    shell.answer("runtime_permissions", [publishAsk]);
+    await showAgent(shell);
     const card = document.querySelector(".agent-card")!.textContent;
     expect(card).toContain("Claude Code · /w");
     expect(card).toContain("Rooms 2");
@@ -756,5 +761,20 @@ describe("the create form, the setup form and the page's words", () => {
     await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Permissions" })));
     expect(screen.getByText("cargo publish -p zeld").closest("li")?.textContent).toContain("Allow once");
     expect(screen.getByText(/codex-1 · Desktop launch ·/)).toBeTruthy();
+  });
+
+  it("takes an ask the daemon no longer holds away, in the user's words, with its buttons named by what they decide", async () => {
+    const shell = installFakeShell();
+    shell.answer("runtime_permissions", [publishAsk]);
+    await showAgent(shell);
+    await act(async () => fireEvent.click(document.querySelector(".agent-card")!));
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Permissions" })));
+    shell.reject("decide_runtime_permission", { kind: "Conflict", message: "permission request p1 is not pending" });
+    shell.answer("runtime_permissions", []);
+    await act(() => new Promise((r) => setTimeout(r, SETTLE_MS + 100)));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Allow once: cargo publish -p zeld" })));
+    await waitFor(() => expect(screen.getByText(NOT_PENDING)).toBeTruthy());
+    expect(document.body.textContent).not.toContain("is not pending");
+    expect(screen.getByText("No permission requests.")).toBeTruthy();
   });
 });

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { useStore } from "../../store";
 import { contactsCache, hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { filterRows, flattenOverview, handleText, LOAD_FAILED } from "../shared/contacts/contactsModel";
-import { NewRequest, Row, useRowActions } from "../shared/contacts/ContactRows";
+import { NewRequest, RemoveContact, Row, useRowActions } from "../shared/contacts/ContactRows";
 import "../shared/contacts/contacts.css";
 
 const OVERVIEW_PROFILE = "default";
@@ -124,9 +124,7 @@ export default function ContactsScreen() {
                 <button className="btn btn-ghost small" onClick={() => copy(r)}>
                   Copy {handleText(r.handle)}
                 </button>
-                <button className="btn btn-ghost small" title="Remove this contact" onClick={() => void remove(r)}>
-                  Remove
-                </button>
+                <RemoveContact row={r} onRemove={() => void remove(r)} />
               </Row>
             ))}
           </ul>

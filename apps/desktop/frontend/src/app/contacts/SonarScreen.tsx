@@ -8,6 +8,7 @@ import { useStore } from "../../store";
 import { contactsCache, hydrateDiscovered } from "../shared/stores/contactsCache";
 import { useDaemonOffline, useOnlineEpoch } from "../shared/stores/connection";
 import { FailureNote } from "../shared/ui/FailureNote";
+import { CopyButton } from "../shared/ui/CopyButton";
 import { setSection } from "../shared/stores/navigation";
 import { managedSettings, POLICY_KEYS } from "../../policy";
 import { lockedSwitch } from "../shared/policy/policyLock";
@@ -55,20 +56,15 @@ function useVisibleInterval(run: () => void, ms: number): void {
 }
 
 function CopyHandle({ handle }: { handle: string }) {
-  const [copied, setCopied] = useState(false);
   return (
-    <button
-      className="btn btn-ghost small"
+    <CopyButton
+      text={handle}
+      name="Copy handle"
+      shown="Copy handle"
       title={`Copy the handle for ${handle}`}
-      onClick={() =>
-        navigator.clipboard?.writeText(handle).then(
-          () => setCopied(true),
-          () => {},
-        )
-      }
-    >
-      {copied ? "Copied" : "Copy handle"}
-    </button>
+      className="btn btn-ghost small"
+      resetMs={null}
+    />
   );
 }
 

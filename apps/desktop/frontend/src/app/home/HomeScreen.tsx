@@ -84,11 +84,12 @@ function AgentPicker({
     </li>
   );
   const mine = agents.filter(match);
+  const chosen = selected ? `${selected.name} · ${readinessText(selected.readiness)}` : "Choose who does the work";
   return (
     <div className="agent-picker">
-      <button className="btn" aria-expanded={open} onClick={() => setOpen(!open)}>
-        {selected ? `${selected.name} · ${readinessText(selected.readiness)}` : "Choose who does the work"}
-      </button>
+      <RenamedButton spoken={chosen} className="btn" aria-expanded={open} onClick={() => setOpen(!open)}>
+        {chosen}
+      </RenamedButton>
       {open && (
         <div className="picker-pop" data-arrows=".pick" ref={pop}>
           <input
@@ -206,8 +207,9 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
         <div className="quick">
           <span className="muted">Quick picks</span>
           {recent.map((a) => (
-            <button
+            <RenamedButton
               key={a.id}
+              spoken={readinessText(a.readiness)}
               className="chip-btn"
               title={readinessText(a.readiness)}
               onClick={() => {
@@ -217,7 +219,7 @@ function AssignWork({ profile, agents, recent }: { profile: string; agents: Loca
             >
               <span className={`dot ready-${a.readiness.kind}`} aria-hidden />
               {a.name}
-            </button>
+            </RenamedButton>
           ))}
         </div>
       )}

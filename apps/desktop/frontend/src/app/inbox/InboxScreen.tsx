@@ -25,7 +25,11 @@ import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 import { MarkdownPreview } from "../shared/markdown/Markdown";
 import { completesTask, moveLaneTask } from "../shared/work/laneTasks";
 import { DecisionButton } from "../shared/ui/DecisionButton";
-import { answeredNotice, decidedNotice, NOTICE_MS, resolvedElsewhereNotice, type Outcome } from "./decisionNotice";
+import { answeredNotice, decidedNotice, resolvedElsewhereNotice, type Outcome } from "../shared/inbox/decisionNotice";
+import { DecisionWords, useDecisionNotice } from "../shared/inbox/DecisionWords";
+import { sendDecision } from "../shared/inbox/permissionDecision";
+import { activityCache } from "../shared/stores/activityCache";
+import type { RuntimePermissionRecord } from "../../bindings";
 
 // Up and Down move the inbox selection unless a text field has the focus.
 const typing = () => {
@@ -118,10 +122,18 @@ function QuestionAnswer({
   );
 }
 
+// How the daemon says an ask was settled, when its record says.
+function settledAs(asks: Record<string, unknown[]>, item: InboxItem) {
+  if (item.kind !== "permission") return null;
+  const records = (asks[item.peerKey] ?? []) as RuntimePermissionRecord[];
+  return records.find((r) => r?.request?.id === item.record.request.id)?.decision?.outcome ?? null;
+}
+
 export default function InboxScreen() {
   const profile = useStore(accountCache, (s) => currentProfile(s.accountsByProfile));
   const connecting = useStore(accountCache, (s) => s.connStatus.state === "Connecting");
   const { items, counts } = useInbox(profile);
+  const asks = useStore(activityCache, (s) => s.runtimePermissionsByPeer);
   const [selected, setSelected] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const empty = emptyInbox(connecting, counts);
@@ -130,7 +142,7 @@ export default function InboxScreen() {
   // Set when the user's own act took the item away: the keyboard then goes on from the next one.
   const refocus = useRef(false);
   // What the pane says for a while in place of an item that went (decided here or elsewhere).
-  const [notice, setNotice] = useState<{ text: string } | null>(null);
+  const [notice, setNotice] = useDecisionNotice();
   // The item the user's own act took away: its leaving is no news.
   const [actedOn, setActedOn] = useState<string | null>(null);
 
@@ -142,14 +154,9 @@ export default function InboxScreen() {
     setShown({ items, profile });
     const wasShown = !notice && shown.profile === profile ? shown.items.find((i) => i.id === selected) : undefined;
     if (wasShown && wasShown.id !== actedOn && !items.some((i) => i.id === wasShown.id))
-      setNotice({ text: resolvedElsewhereNotice(wasShown) });
+      setNotice({ text: resolvedElsewhereNotice(wasShown, settledAs(asks, wasShown)) });
     setSelected(nextSelection(shown.items, items, selected));
   }
-  useEffect(() => {
-    if (!notice) return;
-    const t = setTimeout(() => setNotice(null), NOTICE_MS);
-    return () => clearTimeout(t);
-  }, [notice]);
   // The words took the place of the pane's controls: a focus they held goes on from the list.
   useLayoutEffect(() => {
     if (notice && (!document.activeElement || document.activeElement === document.body))
@@ -168,10 +175,12 @@ export default function InboxScreen() {
       if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || typing()) return;
       e.preventDefault();
       setSelected((s) => moveSelection(items, s, e.key === "ArrowDown" ? 1 : -1));
+      // The user moved on: the item chosen shows now.
+      setNotice(null);
     };
     addEventListener("keydown", onKey);
     return () => removeEventListener("keydown", onKey);
-  }, [items]);
+  }, [items, setNotice]);
   // The selected row stays in sight as the keys move it and as items come or go above it.
   useEffect(() => {
     if (selected) document.getElementById(`inbox-${selected}`)?.scrollIntoView?.({ block: "nearest" });
@@ -206,11 +215,11 @@ export default function InboxScreen() {
   const decide = async (item: Extract<InboxItem, { kind: "permission" }>, outcome: Outcome) => {
     setError(null);
     hide(item.id, decidedNotice(item, outcome));
-    try {
-      await api.decideRuntimePermission(targetOf(item.peerKey), item.record.request.id, outcome);
-    } catch (e) {
-      unhide(item.id, errorText(e));
-    }
+    const answer = await sendDecision(item.peerKey, item.record.request.id, outcome);
+    if (answer.taken) return;
+    // An ask the daemon no longer holds stays away, and the words say why in place of the decision's.
+    if (answer.gone) setNotice({ text: answer.text });
+    else unhide(item.id, answer.text);
   };
 
   const current = items.find((i) => i.id === selected) ?? null;
@@ -218,7 +227,17 @@ export default function InboxScreen() {
     i.kind === "permission" ? "Permission" : i.kind === "request" || i.needsResponse ? "Needs response" : null;
   return (
     <div className="inbox-screen">
-      <section className="inbox-list" aria-label="Inbox" ref={sectionRef} tabIndex={-1}>
+      <section
+        className="inbox-list"
+        aria-label="Inbox"
+        ref={sectionRef}
+        tabIndex={-1}
+        onKeyDown={(e) => {
+          // While the pane holds words in place of controls there is nothing to go on to there:
+          // Tab would leave the page for its top. The keyboard stays on the list.
+          if (notice && e.key === "Tab" && !e.shiftKey && !e.altKey && !e.ctrlKey && !e.metaKey) e.preventDefault();
+        }}
+      >
         <header className="screen-head">
           <h1>Inbox</h1>
         </header>
@@ -273,7 +292,10 @@ export default function InboxScreen() {
                 role="option"
                 aria-selected={i.id === selected}
                 className={i.id === selected ? "inbox-row active" : "inbox-row"}
-                onClick={() => setSelected(i.id)}
+                onClick={() => {
+                  setSelected(i.id);
+                  setNotice(null);
+                }}
                 data-item={i.id}
               >
                 <span className="row-main">
@@ -311,16 +333,16 @@ export default function InboxScreen() {
           <p className="muted small-note">{notRetainedNote(counts.notRetained)}</p>
         )}
       </section>
-      <section className="inbox-detail" aria-label="Selected item">
-        {/* The words come as a child of a region already there, which is what a screen reader hears. */}
-        <div className="inbox-notice" role="status">
-          {notice && <p key={notice.text}>{notice.text}</p>}
-        </div>
-        {error && (
-          <p className="alert" role="alert">
-            {error}
-          </p>
-        )}
+      <section
+        className="inbox-detail"
+        aria-label="Selected item"
+        onMouseDown={(e) => {
+          // A press on the words that stand in for the controls (the second of a double click, a
+          // click again to check) is taken for nothing: it leaves the focus on the list, where it went on.
+          if (notice) e.preventDefault();
+        }}
+      >
+        <DecisionWords notice={notice} error={error} className="inbox-notice" />
         {notice ? null : !current ? (
           <p className="empty">Select an item.</p>
         ) : current.kind === "mention" ? (

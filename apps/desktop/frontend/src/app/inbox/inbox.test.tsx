@@ -18,7 +18,7 @@ import InboxScreen from "./InboxScreen";
 import { loadMarkdown } from "../shared/markdown/Markdown";
 import { settleControls } from "../../test/settle";
 import { SETTLE_MS } from "../shared/ui/settledControl";
-import { NOTICE_MS } from "./decisionNotice";
+import { NOT_PENDING, NOTICE_MS } from "../shared/inbox/decisionNotice";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({
   id,
@@ -329,7 +329,9 @@ describe("inbox screen", () => {
     await act(async () => fireEvent.keyDown(window, { key: "ArrowDown" }));
     await settleControls();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Allow once" })));
-    expect(screen.getByText("Command decide_runtime_permission not found")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Zel couldn't hand your decision to the agent. The request is still waiting: try again, or check Logs.",
+    );
     expect(screen.getByText("run tests")).toBeTruthy();
     expect(screen.getByRole("option", { selected: true }).textContent).toContain("Which branch?"); // the next item took the selection
     // The list takes the focus and names the selected item to a screen reader.
@@ -494,6 +496,53 @@ describe("deciding in the inbox", () => {
     expect(detail().getByText("Select an item.")).toBeTruthy();
   });
 
+  it.each([
+    ["allow_once", "Resolved elsewhere (allowed once): ls -la build/"],
+    ["allow_always", "Resolved elsewhere (always allowed): ls -la build/"],
+    ["deny_once", "Resolved elsewhere (denied): ls -la build/"],
+    ["expired", "Resolved elsewhere (expired): ls -la build/"],
+  ])("says how the daemon's record says the shown ask was resolved: %s", async (outcome, text) => {
+    await twoAsks();
+    const record = {
+      ...permission("p-ls", "resolved").record,
+      decision: { id: "p-ls", outcome, decided_at: 1, reason: "" },
+    };
+    await act(async () =>
+      applyEvent({ peer: "default/repo", kind: { kind: "runtime_permission_resolved", record } as never }),
+    );
+    expect(said()).toBe(text);
+  });
+
+  // While the pane holds words in place of controls a keyboard user goes on from the list,
+  // a press on the words takes no focus, and a click on a row shows that row.
+  it("keeps Tab and stray presses on the list while the words show, and shows a row clicked meanwhile", async () => {
+    const shell = await twoAsks();
+    await act(async () =>
+      applyEvent({
+        peer: "default/repo",
+        kind: { kind: "runtime_permission_requested", record: ask("p-old", "make old", 1_766_000_000).record },
+      }),
+    );
+    await press("Allow once");
+    const list = screen.getByRole("listbox", { name: "Inbox items" });
+    expect(document.activeElement).toBe(list);
+    expect(fireEvent.keyDown(list, { key: "Tab" })).toBe(false);
+    expect(fireEvent.keyDown(list, { key: "Tab", shiftKey: true })).toBe(true);
+    expect(fireEvent.mouseDown(screen.getByText("Allowed once: ls -la build/"))).toBe(false);
+    await wait(300);
+    const old = screen.getAllByRole("option").find((o) => o.textContent?.includes("make old"))!;
+    await act(async () => fireEvent.click(old));
+    expect(said()).toBe("");
+    expect(detail().getByText("make old")).toBeTruthy();
+    expect(allowOnce()?.getAttribute("aria-disabled")).toBe("true");
+    // Once the pane shows controls again, Tab goes on to them.
+    expect(fireEvent.keyDown(list, { key: "Tab" })).toBe(true);
+    expect(fireEvent.mouseDown(detail().getByText("make old"))).toBe(true);
+    await wait(SETTLE_MS);
+    await press("Deny");
+    expect(decisions(shell)).toEqual(["p-ls", "p-old"]);
+  });
+
   it("says the user's own decision, not resolved elsewhere, when the daemon resolves it after", async () => {
     const shell = await twoAsks();
     let reply: (v: unknown) => void = () => {};
@@ -509,7 +558,7 @@ describe("deciding in the inbox", () => {
     expect(said()).toBe("Allowed once: ls -la build/");
   });
 
-  it("drops the word of a decision that failed, and says the daemon's message", async () => {
+  it("drops the word of a decision that failed, and says why in words of its own, not the daemon's", async () => {
     const shell = await twoAsks();
     let fail: (e: unknown) => void = () => {};
     shell.answer("decide_runtime_permission", () => new Promise((_, reject) => (fail = reject)));
@@ -517,9 +566,71 @@ describe("deciding in the inbox", () => {
     expect(said()).toBe("Allowed once: ls -la build/");
     await act(async () => fail({ kind: "Upstream", message: "no pending request p-ls" }));
     expect(said()).toBe("");
-    expect(detail().getByRole("alert").textContent).toBe("no pending request p-ls");
+    expect(detail().getByRole("alert").textContent).toBe(
+      "Zel couldn't hand your decision to the agent. The request is still waiting: try again, or check Logs.",
+    );
     expect(screen.getAllByRole("option").map((o) => o.textContent?.includes("ls -la build/"))).toContain(true);
   });
+
+  // The daemon refuses a decision on an ask it no longer holds with a conflict naming the ask.
+  const notPending = { kind: "Conflict", message: "permission request p-ls is not pending" };
+  it.each([
+    [
+      "a conflict: the ask is not pending",
+      notPending,
+      [ask("p-rm", "rm -rf ~/src", 1_767_000_000).record],
+      NOT_PENDING,
+      false,
+    ],
+    [
+      "a conflict, though the daemon still lists the ask",
+      notPending,
+      [ask("p-ls", "ls -la build/", 1_767_000_100).record, ask("p-rm", "rm -rf ~/src", 1_767_000_000).record],
+      "Zel couldn't hand your decision to the agent. The request is still waiting: try again, or check Logs.",
+      true,
+    ],
+    [
+      "the agent not running",
+      { kind: "NotRunning", message: "peer default/repo has no running worker" },
+      null,
+      "The agent that asked isn't running. Start it, then decide again.",
+      true,
+    ],
+    [
+      "the agent unknown",
+      { kind: "NotFound" },
+      null,
+      "Zel couldn't find the agent that asked. The request is still waiting.",
+      true,
+    ],
+    [
+      "the daemon out of reach",
+      { kind: "DaemonOffline", message: "connect: No such file or directory" },
+      null,
+      "Daemon offline. Start it, then try again.",
+      true,
+    ],
+  ])(
+    "after a decision refused for %s, says so and keeps the ask only if it waits",
+    async (_, refusal, reread, words, back) => {
+      const shell = await twoAsks();
+      shell.reject("decide_runtime_permission", refusal);
+      shell.answer("runtime_permissions", reread ?? []);
+      await press("Allow once");
+      await wait(0);
+      const text = (detail().queryByRole("alert")?.textContent ?? "") + said();
+      expect(text).toContain(words);
+      expect(text).not.toContain("p-ls");
+      const listed = () => screen.getAllByRole("option").some((o) => o.textContent?.includes("ls -la build/"));
+      expect(listed()).toBe(back);
+      // Whether the daemon's list was read again: only after a conflict.
+      expect(shell.count("runtime_permissions") > 0).toBe(refusal === notPending);
+      // For good: nothing brings a gone ask back as the words go.
+      await wait(NOTICE_MS);
+      expect(listed()).toBe(back);
+      expect(screen.getAllByRole("option")).toHaveLength(back ? 2 : 1);
+    },
+  );
 
   it("leaves the focus on the list, the next item selected, after a decision, and on the list when none is left", async () => {
     await twoAsks();

@@ -33,6 +33,7 @@ import {
 } from "../shared/rooms/messageText";
 import { heldPlace, sideOf, walkToMessage, type Place } from "./sentPlace";
 import { VirtualList, type Reveal } from "./VirtualList";
+import { LiveArrivals } from "./LiveArrivals";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
 // Messages this window sent: "sent" once the daemon took them.
@@ -471,6 +472,11 @@ export function MessageList({
     [onVisible],
   );
   const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
+  const isNews = useCallback(
+    (m: RoomMessage) => passes(m, filter) && !senderFace(m, self, selfName).own,
+    [filter, self, selfName],
+  );
+  const senderOf = useCallback((m: RoomMessage) => senderFace(m, self, selfName).label, [self, selfName]);
   const today = useToday();
   const days = useMemo(() => dayStarts(shown, today), [shown, today]);
   const senders = useMemo(() => {
@@ -571,6 +577,7 @@ export function MessageList({
           )}
         />
       )}
+      <LiveArrivals key={chat} chat={chat} isNews={isNews} senderOf={senderOf} />
       {sent.mark && (
         <p className="list-note sent-mark" role="status">
           <button className="btn btn-ghost small" disabled={sent.going} onClick={sent.go}>

@@ -237,7 +237,8 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
       }
     } catch (e) {
       const text = errorText(e, "File not found.");
-      setError(what === "open" ? `Could not open ${a.name}: ${text}` : text);
+      const failed = { open: `Could not open ${a.name}: `, reveal: `Could not show ${a.name} in the file manager: ` };
+      setError(what === "delete" ? text : failed[what] + text);
     }
   };
   return (

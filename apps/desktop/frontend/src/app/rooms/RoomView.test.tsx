@@ -1,7 +1,15 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeShell, type FakeShell } from "../../test/fakeShell";
-import { closeRoom, resetRoom, roomDaemon, showRoom } from "../../test/roomView";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { type FakeShell } from "../../test/fakeShell";
+import {
+  agentChatDaemon,
+  closeRoom,
+  resetRoom,
+  roomDaemon,
+  roomMessage,
+  showAgentChat,
+  showRoom,
+} from "../../test/roomView";
 import { applyEvent, daemonCache } from "../shared/stores/daemonCache";
 import { setConn } from "../shared/stores/accountCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
@@ -11,24 +19,11 @@ import { RoomView } from "./RoomView";
 import { roomsView } from "../shared/stores/roomsState";
 import { agentsView } from "../shared/stores/agentsView";
 import { navigation } from "../shared/stores/navigation";
+import { NOT_PENDING, NOTICE_MS } from "../shared/inbox/decisionNotice";
+import { SETTLE_MS } from "../shared/ui/settledControl";
+import { pendingAsk } from "../../test/inbox";
 
-const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
-const msg = (i: number, over: Record<string, unknown> = {}) => ({
-  id: `m${String(i).padStart(5, "0")}`,
-  chat_id: "r1",
-  content: `hello ${i}`,
-  message_type: "text",
-  sender_id: "agent-1",
-  sender_name: "Builder",
-  sender_type: "Agent",
-  inserted_at: at(i),
-  updated_at: at(i),
-  tool_name: null,
-  tool_call_id: null,
-  system_event: null,
-  system_subject: null,
-  ...over,
-});
+const msg = roomMessage;
 const head = (messages: unknown[]) => ({
   chat_id: "r1",
   account_instance: "acct",
@@ -883,16 +878,9 @@ describe("participants, sends and long messages", () => {
   });
 
   it("reads an agent's chat again on Retry after it could not be read", async () => {
-    const shell = installFakeShell();
+    const shell = agentChatDaemon(people);
     shell.reject("chat_history", { kind: "Internal", message: "agent busy" });
-    shell.answer("participants", people);
-    shell.answer("room_locality", { all_local: true, remote: [] });
-    shell.answer("set_window_attention", null);
-    daemonCache.set({ rooms: [], chatsByPeer: { "default/builder": [{ id: "own", title: "Own chat" } as never] } });
-    await act(async () => {
-      render(<RoomView chat="own" profile="default" />);
-    });
-    await act(() => new Promise((r) => setTimeout(r, 20)));
+    await showAgentChat();
     expect(screen.getByText("Couldn't load conversation.")).toBeTruthy();
     shell.answer("chat_history", [
       { id: "h1", chat_id: "own", content: "back again", kind: "text", sender_id: "agent-1", sender_name: "Builder" },
@@ -911,7 +899,9 @@ describe("participants, sends and long messages", () => {
     await showRoom();
     const asks = screen.getByRole("region", { name: "Permission requests" });
     expect(within(asks).getByText("cargo publish -p zeld")).toBeTruthy();
-    expect(within(asks).getByRole("button", { name: "Approve" })).toBeTruthy();
+    expect(
+      within(asks).getByRole("button", { name: "Approve: builder asks to run cargo publish -p zeld" }),
+    ).toBeTruthy();
   });
 
   it("offers Stop all while a single agent is mid-turn", async () => {
@@ -930,4 +920,104 @@ describe("participants, sends and long messages", () => {
       target: { profile: "default", scope: "builder" },
     });
   });
+});
+
+describe("the room's permission requests", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+  const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+  // Two asks of Builder in the room, the newer first, their buttons settled.
+  async function twoAsks() {
+    const shell = room([msg(1)]);
+    shell.answer("decide_runtime_permission", {});
+    daemonCache.set({
+      peers: { "default/builder": { peer: { agent_name: "Builder", host_sessions: [] } } } as never,
+      runtimePermissionsByPeer: {
+        "default/builder": [pendingAsk("p-ls", "ls -la build/", 2), pendingAsk("p-rm", "rm -rf ~/src", 1)],
+      } as never,
+    });
+    await act(async () => void render(<RoomView chat="r1" profile="default" />));
+    await wait(SETTLE_MS);
+    return shell;
+  }
+  const panel = () => screen.getByRole("region", { name: "Permission requests" });
+  const said = () => panel().querySelector(".asks-notice")?.textContent;
+  const press = (name: string) => act(async () => void fireEvent.click(screen.getByRole("button", { name })));
+
+  it("names each ask's buttons by what they decide, the labels shown staying Approve and Deny", async () => {
+    await twoAsks();
+    const names = within(panel())
+      .getAllByRole("button")
+      .map((b) => [b.textContent, b.getAttribute("aria-label")]);
+    expect(names).toEqual([
+      ["Approve", "Approve: Builder asks to run ls -la build/"],
+      ["Deny", "Deny: Builder asks to run ls -la build/"],
+      ["Approve", "Approve: Builder asks to run rm -rf ~/src"],
+      ["Deny", "Deny: Builder asks to run rm -rf ~/src"],
+    ]);
+  });
+
+  it("says each decision as the Inbox does, and keeps the focus in the panel: the next ask, then the panel", async () => {
+    const shell = await twoAsks();
+    const approve = screen.getByRole("button", { name: "Approve: Builder asks to run ls -la build/" });
+    approve.focus();
+    await press("Approve: Builder asks to run ls -la build/");
+    expect(said()).toBe("Allowed once: ls -la build/");
+    expect(screen.queryByText("ls -la build/")).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole("group", { name: "Builder asks to run rm -rf ~/src" }));
+    // The ask the daemon reports resolved stays gone; the words stay for their while.
+    await act(async () =>
+      applyEvent({
+        peer: "default/builder",
+        kind: {
+          kind: "runtime_permission_resolved",
+          record: { ...pendingAsk("p-ls", "ls -la build/", 2), status: "resolved" },
+        } as never,
+      }),
+    );
+    await wait(SETTLE_MS);
+    await press("Deny: Builder asks to run rm -rf ~/src");
+    expect(said()).toBe("Denied: rm -rf ~/src");
+    expect(document.activeElement).toBe(panel());
+    // With none left the panel stays while it holds the focus, and says so.
+    await wait(NOTICE_MS);
+    expect(within(panel()).getByText("No permission requests.")).toBeTruthy();
+    act(() => (document.activeElement as HTMLElement).blur());
+    expect(screen.queryByRole("region", { name: "Permission requests" })).toBeNull();
+    expect(shell.calls.filter((c) => c.command === "decide_runtime_permission").map((c) => c.args)).toMatchObject([
+      { target: { profile: "default", scope: "builder" }, id: "p-ls", outcome: "allow_once" },
+      { target: { profile: "default", scope: "builder" }, id: "p-rm", outcome: "deny_once" },
+    ]);
+  });
+
+  it.each([
+    [
+      "the ask is not pending",
+      { kind: "Conflict", message: "permission request p-ls is not pending" },
+      NOT_PENDING,
+      false,
+    ],
+    [
+      "the daemon failed",
+      { kind: "Upstream", message: "relay p-ls failed" },
+      "Zel couldn't hand your decision to the agent. The request is still waiting: try again, or check Logs.",
+      true,
+    ],
+  ])(
+    "after a decision refused because %s, says why and keeps the ask only if it waits",
+    async (_, refusal, words, back) => {
+      const shell = await twoAsks();
+      shell.reject("decide_runtime_permission", refusal);
+      shell.answer("runtime_permissions", [pendingAsk("p-rm", "rm -rf ~/src", 1)]);
+      await press("Approve: Builder asks to run ls -la build/");
+      await wait(0);
+      expect(panel().textContent).toContain(words);
+      expect(panel().textContent).not.toContain("p-ls");
+      const shown = () => !!screen.queryByRole("group", { name: "Builder asks to run ls -la build/" });
+      expect(shown()).toBe(back);
+      await wait(NOTICE_MS);
+      expect(shown()).toBe(back);
+      expect(screen.getByRole("group", { name: "Builder asks to run rm -rf ~/src" })).toBeTruthy();
+    },
+  );
 });

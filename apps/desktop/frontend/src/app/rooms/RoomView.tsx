@@ -7,7 +7,7 @@ import { api, errorText } from "../../api";
 import { useStore } from "../../store";
 import { TraceCommit } from "../shared/trace/loadTrace";
 import { accountCache } from "../shared/stores/accountCache";
-import { activityCache, hydrateRuntimePermissions } from "../shared/stores/activityCache";
+import { activityCache } from "../shared/stores/activityCache";
 import { peersCache } from "../shared/stores/peersCache";
 import { roomsCache } from "../shared/stores/roomsCache";
 import { followOpenRoom, hydrateRoomMessages, readOpenRoomsAgain } from "../shared/stores/roomMessages";
@@ -28,74 +28,8 @@ import { targetOf } from "../shared/session/target";
 import { openAgent } from "../shared/stores/agentsView";
 import { roomPanels, roomsLayout, usePageWidth, type Layout } from "../shared/window/roomsLayout";
 import { PlanIcon, RoomsIcon, UsersIcon } from "../shared/ui/icons";
-import { DecisionButton } from "../shared/ui/DecisionButton";
-
-function PermissionAsks({ chat }: { chat: string }) {
-  const byPeer = useStore(activityCache, (s) => s.runtimePermissionsByPeer);
-  // The asks of the agents working in the room, raised before it opened too.
-  const agents = useStore(peersCache, (s) =>
-    Object.keys(s.peers)
-      .filter((k) => s.peers[k].peer.host_sessions.some((h) => h.room === chat))
-      .join("\n"),
-  );
-  const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
-  useEffect(() => {
-    if (!online || !agents) return;
-    for (const peer of agents.split("\n")) hydrateRuntimePermissions(peer).catch(() => {});
-  }, [agents, online]);
-  const [busy, setBusy] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const asks = Object.entries(byPeer).flatMap(([peer, list]) =>
-    list.filter((r) => r?.request?.chat_id === chat && r.status === "pending").map((r) => ({ peer, r })),
-  );
-  if (!asks.length && !error) return null;
-  const decide = async (peer: string, id: string, outcome: "allow_once" | "deny_once") => {
-    setBusy(id);
-    setError(null);
-    try {
-      await api.decideRuntimePermission(targetOf(peer), id, outcome);
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      setBusy(null);
-    }
-  };
-  return (
-    <div className="asks" role="region" aria-label="Permission requests">
-      {asks.map(({ peer, r }) => (
-        <div className="ask" key={`${peer}-${r.request.id}`}>
-          <span className="row-main">
-            <strong>{peer.split("/").pop()}</strong> {r.request.description || r.request.action}
-            {r.request.action && r.request.action !== r.request.description && (
-              <code className="permission-action">{r.request.action}</code>
-            )}
-          </span>
-          <DecisionButton
-            subject={`${peer}\0${r.request.id}`}
-            className="btn btn-primary small"
-            disabled={busy === r.request.id}
-            onClick={() => void decide(peer, r.request.id, "allow_once")}
-          >
-            Approve
-          </DecisionButton>
-          <DecisionButton
-            subject={`${peer}\0${r.request.id}`}
-            className="btn small"
-            disabled={busy === r.request.id}
-            onClick={() => void decide(peer, r.request.id, "deny_once")}
-          >
-            Deny
-          </DecisionButton>
-        </div>
-      ))}
-      {error && (
-        <p className="alert" role="alert">
-          {error}
-        </p>
-      )}
-    </div>
-  );
-}
+import { PermissionAsks } from "./PermissionAsks";
+import { agentLabel } from "./agentLabel";
 
 function ActivityStrip({ chat }: { chat: string }) {
   const byPeer = useStore(activityCache, (s) => s.activityByPeer) as Record<string, ActivityEntry[]>;
@@ -108,8 +42,7 @@ function ActivityStrip({ chat }: { chat: string }) {
   }, []);
   const turns = useMemo(() => openTurns(Object.values(byPeer).flat(), chat, now), [byPeer, chat, now]);
   if (!turns.length) return null;
-  const name = (peer: string) =>
-    peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer;
+  const name = (peer: string) => agentLabel(peers, peer);
   const stop = (list: typeof turns) =>
     Promise.all(list.map((t) => api.interruptRuntimeTurn(targetOf(t.peer), t.session))).then(
       () => setError(null),

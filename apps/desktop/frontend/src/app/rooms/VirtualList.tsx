@@ -187,6 +187,10 @@ export function VirtualList<T>({
         if (i >= 0 && offsets[i] + old <= top) shiftAbove += h - old;
       }
     }
+    // A scroll the list has not taken yet (its event comes with the next frame, late on a busy page): a
+    // reader who left the end before these rows came stays where they went.
+    if (atEnd.current && view.top - el.scrollTop > AT_END && el.scrollHeight - el.scrollTop - el.clientHeight > AT_END)
+      atEnd.current = false;
     const prevFirst = firstKey.current;
     firstKey.current = keys[0] ?? null;
     const listedBefore = rowsBefore.current;
@@ -210,11 +214,24 @@ export function VirtualList<T>({
     } else if (shiftAbove) el.scrollTop += shiftAbove;
     // Rows that came below without being followed leave the reader above the end.
     if (!following) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
-    const layout = changed ? layoutRows(keys, heights.current, estimate).offsets : offsets;
+    const relaid = changed ? layoutRows(keys, heights.current, estimate) : { offsets, total };
+    const layout = relaid.offsets;
     const bottom = el.scrollTop + el.clientHeight - headerHeight.current;
     let last = -1;
     for (let k = 0; k < layout.length && layout[k] < bottom; k++) last = k;
     anchor.current = last >= 0 ? { key: keys[last], below: layout[last] + headerHeight.current - el.scrollTop } : null;
+    // The scroll position the drawn rows are for, once every row it needs is drawn: until then (a scroll
+    // not yet handled, a draw to come) the attribute is absent, so that a reader of the window can tell
+    // rows not drawn yet from rows drawn elsewhere.
+    const needed = visibleRange(
+      layout,
+      relaid.total,
+      Math.max(0, el.scrollTop - headerHeight.current),
+      el.clientHeight || viewport,
+      0,
+    );
+    if (needed[0] >= from && needed[1] <= to) el.dataset.drawnTop = String(el.scrollTop);
+    else delete el.dataset.drawnTop;
     if (changed) setMeasured((n) => n + 1);
     // The range follows where the list really is, also after the moves above.
     if (el.clientHeight !== view.height || el.scrollTop !== view.top)
@@ -261,6 +278,8 @@ export function VirtualList<T>({
       onKeyDown={onReaderMove}
       onPointerDown={onReaderMove}
       role="log"
+      // Rows are drawn as the reader scrolls and pages, not as they arrive: none is news.
+      aria-live="off"
       aria-label={label}
       tabIndex={0}
     >

@@ -8,25 +8,10 @@ import { emptyRoom, stepRoom, windowOf, type RoomInput } from "../shared/stores/
 import { Markdown } from "../shared/markdown/Markdown";
 import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";
+import { roomMessage } from "../../test/roomView";
+import { cpuMs } from "../../test/cpuClock";
 
-const at = (i: number) => new Date(Date.UTC(2026, 0, 1, 9, 0, i)).toISOString();
-const msg = (i: number, over: Partial<RoomMessage> = {}): RoomMessage =>
-  ({
-    id: `m${String(i).padStart(5, "0")}`,
-    chat_id: "r1",
-    content: `hello ${i}`,
-    message_type: "text",
-    sender_id: "agent-1",
-    sender_name: "Builder",
-    sender_type: "Agent",
-    inserted_at: at(i),
-    updated_at: at(i),
-    tool_name: null,
-    tool_call_id: null,
-    system_event: null,
-    system_subject: null,
-    ...over,
-  }) as RoomMessage;
+const msg = (i: number, over: Partial<RoomMessage> = {}) => roomMessage(i, over) as RoomMessage;
 const row = (m: RoomMessage) => render(<MessageRow m={m} self="me" nameOf={(id) => id} />);
 
 afterEach(cleanup);
@@ -41,10 +26,10 @@ describe("hostile markdown", () => {
       "`*_".repeat(2000) +
       "@[[".repeat(20000);
     const html = '<img src=x onerror="alert(1)"><script>alert(2)</script>[link](javascript:alert(3))';
-    const started = performance.now();
+    const started = cpuMs();
     const { container } = render(<Markdown text={`${nested}\n\n${html}\n${"- ".repeat(3000)}deep item`} />);
     // Quadratic reading of the bracket runs took tens of seconds here.
-    expect(performance.now() - started).toBeLessThan(5000);
+    expect(cpuMs() - started).toBeLessThan(5000);
     expect(container.querySelector("img, script")).toBeNull();
     expect(container.querySelector("a")).toBeNull();
     expect(container.textContent).toContain("<script>alert(2)</script>");

@@ -6,6 +6,7 @@ import { useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { StartDaemonButton } from "../shared/ui/StartDaemon";
 import { StatusRegion } from "../shared/ui/StatusRegion";
+import { CopyButton } from "../shared/ui/CopyButton";
 
 // The daemon's coming back after "Daemon offline." is said too: the banner going
 // away tells a screen reader nothing. Each return is a paragraph of its own.
@@ -36,8 +37,14 @@ export function ConnectionBanner() {
         )}
       </StatusRegion>
       {conn.state === "Offline" && (
-        <div className="banner danger" role="alert">
-          <span>Daemon offline.</span>
+        <div className="banner danger">
+          {/* Said once as it shows, the words a paragraph the region gains (WebKit tells of an element
+              added, not of text); the button beside it is no news. */}
+          <StatusRegion role="alert">
+            <p className="banner-text">
+              <span>Daemon offline.</span>
+            </p>
+          </StatusRegion>
           <StartDaemonButton />
         </div>
       )}
@@ -69,25 +76,7 @@ export function ReloadedNotice() {
 }
 
 function CopyCommand({ command }: { command: string }) {
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return;
-    const t = setTimeout(() => setCopied(false), 1500);
-    return () => clearTimeout(t);
-  }, [copied]);
-  return (
-    <button
-      className="btn code"
-      onClick={() =>
-        navigator.clipboard?.writeText(command).then(
-          () => setCopied(true),
-          () => {},
-        )
-      }
-    >
-      {copied ? "Copied" : command}
-    </button>
-  );
+  return <CopyButton text={command} name={`Copy ${command}`} shown={command} className="btn code" />;
 }
 
 export function DaemonHealthBanner() {

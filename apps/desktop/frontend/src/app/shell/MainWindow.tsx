@@ -1,14 +1,4 @@
-import {
-  lazy,
-  Suspense,
-  useEffect,
-  useId,
-  useMemo,
-  useRef,
-  useState,
-  type ComponentType,
-  type LazyExoticComponent,
-} from "react";
+import { lazy, Suspense, useEffect, useId, useMemo, useRef, type ComponentType, type LazyExoticComponent } from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner, ReloadedNotice } from "./Banners";
@@ -44,8 +34,11 @@ import { lockedSwitch } from "../shared/policy/policyLock";
 import { startWindowDrag } from "../../shellWindow";
 import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "../shared/ui/icons";
 import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
+import { RenamedButton } from "../shared/ui/RenamedButton";
 import { badgeAnnouncement, type BadgeCounts } from "./badgeAnnouncement";
 import { newItemsSaying, newlyHeard, nothingHeard, type Heard } from "./inboxAnnouncement";
+import { useCaughtUp } from "./useCaughtUp";
+import { Sayings, useGathered, useSaying } from "../shared/ui/Sayings";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
@@ -67,7 +60,7 @@ function TitleStrip() {
 
 // The Sonar dot follows the discovery snapshot: read while online, and again
 // whenever the daemon says discovery changed.
-function SonarDot({ id }: { id: string }) {
+function useSonarDot() {
   const snapshot = useStore(contactsCache, (s) => s.discovered);
   const version = useStore(contactsCache, (s) => s.discoveryVersion);
   const online = useStore(accountCache, (s) => s.connStatus.state === "Online");
@@ -76,8 +69,10 @@ function SonarDot({ id }: { id: string }) {
   useEffect(() => {
     if (online) void hydrateDiscovered().catch(() => {});
   }, [online, version]);
-  const dot = sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on, offline);
-  if (!dot) return null;
+  return sonarDot(snapshot, (current) => lockedSwitch(policy, POLICY_KEYS.discovery, current).on, offline);
+}
+
+function SonarDot({ id, dot }: { id: string; dot: NonNullable<ReturnType<typeof sonarDot>> }) {
   return <span id={id} className={`nav-status ${dot.tone}`} role="img" aria-label={dot.label} title={dot.label} />;
 }
 
@@ -91,54 +86,35 @@ function Badge({ id, count, said }: { id: string; count: number; said: string })
   );
 }
 
-// Said once, politely, when a badge changes; present and empty from the start.
-// Each saying is a paragraph of its own, replaced at every change: WebKit
-// tells assistive technology of an element that a live region gains, not of
-// text that changes inside one. New Inbox items are said by what they are,
-// gathered for a moment so that a burst is said once, with the count after.
-const GATHER_MS = 400;
-
+// Said once, politely, when a badge changes; the window's first counts are
+// not news. New Inbox items are said by what they are, gathered for a moment
+// so that a burst is said once, with the count after.
 function BadgeAnnouncer({ profile, items, counts }: { profile: string; items: InboxItem[]; counts: BadgeCounts }) {
   const snapshotted = useStore(inboxCache, (s) => !!s.inboxByProfile[profile]?.accountInstance);
-  const before = useRef<BadgeCounts | null>(null);
-  const latest = useRef(counts);
-  const heard = useRef<{ profile: string; heard: Heard } | null>(null);
-  const gathered = useRef<InboxItem[]>([]);
-  const gathering = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const [said, setSaid] = useState<{ text: string; turn: number } | null>(null);
   const { inbox, contacts } = counts;
+  const caughtUp = useCaughtUp(`${inbox} ${contacts}`);
+  // The counts last told (the first ones read, at start).
+  const told = useRef<BadgeCounts | null>(null);
+  const latest = useRef({ counts, caughtUp });
+  const heard = useRef<{ profile: string; heard: Heard } | null>(null);
+  const [said, say] = useSaying();
+  const gathered = useGathered<InboxItem>((fresh) => {
+    const items = newItemsSaying(fresh);
+    // Not yet caught up, the count is told when the window is.
+    say(latest.current.caughtUp ? `${items}. Inbox: ${latest.current.counts.inbox} unread` : items);
+  });
   useEffect(() => {
     const now = { inbox, contacts };
-    latest.current = now;
+    latest.current = { counts: now, caughtUp };
     if (heard.current?.profile !== profile) heard.current = { profile, heard: nothingHeard() };
-    const fresh = newlyHeard(heard.current.heard, items, snapshotted);
-    const say = (text: string | null) => {
-      if (text) setSaid((last) => ({ text, turn: (last?.turn ?? 0) + 1 }));
-    };
-    if (fresh.length) {
-      gathered.current.push(...fresh);
-      gathering.current ??= setTimeout(() => {
-        gathering.current = null;
-        const items = newItemsSaying(gathered.current.splice(0));
-        say(`${items}. Inbox: ${latest.current.inbox} unread`);
-      }, GATHER_MS);
-    }
+    gathered.add(newlyHeard(heard.current.heard, items, snapshotted));
+    if (!caughtUp) return;
     // While items gather, the Inbox count is said with them.
-    const counted = gathering.current && before.current ? { ...before.current, inbox } : before.current;
-    before.current = now;
+    const counted = gathered.gathering() && told.current ? { ...told.current, inbox } : told.current;
+    told.current = now;
     say(badgeAnnouncement(counted, now));
-  }, [profile, items, snapshotted, inbox, contacts]);
-  useEffect(
-    () => () => {
-      if (gathering.current) clearTimeout(gathering.current);
-    },
-    [],
-  );
-  return (
-    <div role="status" className="sr-only">
-      {said && <p key={said.turn}>{said.text}</p>}
-    </div>
-  );
+  }, [profile, items, snapshotted, inbox, contacts, caughtUp, gathered, say]);
+  return <Sayings said={said} />;
 }
 
 function Sidebar({ enabled }: { enabled: Screen[] }) {
@@ -154,6 +130,16 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
   const drift = useVersionDrift();
   const badged = (s: Screen) =>
     s === "nearby" || (s === "contacts" && contactsPending > 0) || (s === "inbox" && inboxUnread > 0);
+  // What describes each button, as said: a button is replaced when it changes (see RenamedButton).
+  const sonar = useSonarDot();
+  const described = (s: Screen) =>
+    !badged(s)
+      ? ""
+      : s === "nearby"
+        ? (sonar?.label ?? "")
+        : s === "contacts"
+          ? `${contactsPending} pending`
+          : `${inboxUnread} unread`;
   // The ids of the counts and the dot that describe the section buttons.
   const badgeId = useId();
   return (
@@ -176,11 +162,12 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
               // alone, and the count describes it.
               return (
                 <div className="nav-entry" key={s}>
-                  <button
+                  <RenamedButton
+                    spoken={described(s)}
                     className={s === section ? "nav-item active" : "nav-item"}
                     aria-current={s === section ? "page" : undefined}
                     aria-label={SECTION_LABELS[s]}
-                    aria-describedby={badged(s) ? `${badgeId}-${s}` : undefined}
+                    aria-describedby={described(s) ? `${badgeId}-${s}` : undefined}
                     title={SECTION_LABELS[s]}
                     onClick={() => setSection(s, policy)}
                   >
@@ -188,8 +175,8 @@ function Sidebar({ enabled }: { enabled: Screen[] }) {
                       <SectionIcon />
                     </span>
                     {!collapsed && <span className="nav-label">{SECTION_LABELS[s]}</span>}
-                    {s === "nearby" && <SonarDot id={`${badgeId}-${s}`} />}
-                  </button>
+                    {s === "nearby" && sonar && <SonarDot id={`${badgeId}-${s}`} dot={sonar} />}
+                  </RenamedButton>
                   {s === "contacts" && contactsPending > 0 && (
                     <Badge id={`${badgeId}-${s}`} count={contactsPending} said={`${contactsPending} pending`} />
                   )}

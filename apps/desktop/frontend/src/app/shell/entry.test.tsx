@@ -1,7 +1,7 @@
 // What every window runs besides its screens: load traces, the experiment
 // hook, and the user guide's promises about the window.
 
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { ExperimentsSnapshot } from "../../bindings";
 import { setShellInterface } from "../../bridge";
@@ -163,11 +163,11 @@ describe("the user guide", () => {
     expect(USER_GUIDE).not.toMatch(/press \*\*\w\*\*/i);
   });
 
-  it("tells what the offline window offers, and no restart the desktop does not make", () => {
+  it("tells what the offline window offers, and no restart the desktop does not make", async () => {
     daemonCache.set({ connStatus: { state: "Offline" } });
     render(<ConnectionBanner />);
     for (const text of ["Daemon offline.", "Start daemon"]) {
-      expect(screen.getByText(text)).toBeTruthy();
+      expect(await screen.findByText(text)).toBeTruthy();
       expect(USER_GUIDE).toContain(`**${text}**`);
     }
     expect(USER_GUIDE).not.toMatch(/Zel restarts the daemon itself/);
@@ -175,6 +175,18 @@ describe("the user guide", () => {
 });
 
 describe("the connection banner", () => {
+  it("says Daemon offline once it shows, in an alert that holds its words and not its button", async () => {
+    daemonCache.set({ connStatus: { state: "Online" } as never });
+    render(<ConnectionBanner />);
+    await act(async () => daemonCache.set({ connStatus: { state: "Offline" } }));
+    const alert = screen.getByRole("alert");
+    // Born empty, so that what it takes is said.
+    expect(alert.textContent).toBe("");
+    await waitFor(() => expect(alert.textContent).toBe("Daemon offline."));
+    expect(within(alert).queryByRole("button")).toBeNull();
+    expect(screen.getByRole("button", { name: "Start daemon" })).toBeTruthy();
+  });
+
   it("says Connected when the daemon comes back after it was offline, and not at the first connection", async () => {
     daemonCache.set({ connStatus: { state: "Connecting" } });
     render(<ConnectionBanner />);

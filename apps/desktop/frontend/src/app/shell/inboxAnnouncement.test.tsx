@@ -4,6 +4,7 @@ import { act, cleanup } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { type Ask, inboxAsks, inboxSnapshotEvent, pendingAsk } from "../../test/inbox";
 import { SIGNED_IN, mainWindowDaemon, renderMainWindow } from "../../test/mainWindow";
+import { listenTo } from "../../test/sayings";
 import { applyEvent, resetDaemonCache } from "../shared/stores/daemonCache";
 import { navigation } from "../shared/stores/navigation";
 
@@ -24,34 +25,32 @@ const question = (id: string, prompt: string) =>
 const snapshot = (asks: Ask[]) => applyEvent(inboxSnapshotEvent({ pending_permissions: inboxAsks(asks) }));
 
 // Everything the sidebar's live region has said so far.
-const heard: string[] = [];
-let listening: MutationObserver | null = null;
-function listen() {
-  const region = document.querySelector("nav.sidebar [role=status]")!;
-  listening = new MutationObserver(() => {
-    const said = region.textContent ?? "";
-    if (said && said !== heard[heard.length - 1]) heard.push(said);
-  });
-  listening.observe(region, { childList: true, subtree: true, characterData: true });
-}
+let heard: string[] = [];
+let listening: ReturnType<typeof listenTo> | null = null;
 const gathered = () => act(() => new Promise((r) => setTimeout(r, 600)));
 
-beforeEach(() => {
-  resetDaemonCache();
-  navigation.set({ section: "overview" });
-  heard.length = 0;
-});
-afterEach(() => {
-  listening?.disconnect();
-  cleanup();
-});
-
-it("says a new ask by what it asks, a burst once, and not the inbox the window started with", async () => {
+// The main window shown, its sidebar's region listened to.
+async function start() {
   const shell = mainWindowDaemon(SIGNED_IN);
   shell.answer("room_participants", []);
   shell.answer("runtime_permissions", []);
   await renderMainWindow();
-  listen();
+  listening = listenTo(document.querySelector("nav.sidebar [role=status]")!);
+  heard = listening.heard;
+  return shell;
+}
+
+beforeEach(() => {
+  resetDaemonCache();
+  navigation.set({ section: "overview" });
+});
+afterEach(() => {
+  listening?.stop();
+  cleanup();
+});
+
+it("says a new ask by what it asks, a burst once, and not the inbox the window started with", async () => {
+  await start();
   await act(async () => snapshot([pendingAsk("p-ls", "ls -la build/", 1_767_000_100)]));
   await gathered();
   expect(heard).toEqual(["Inbox: 1 unread"]);
@@ -78,4 +77,51 @@ it("says a new ask by what it asks, a burst once, and not the inbox the window s
   );
   await gathered();
   expect(heard.slice(3)).toEqual(["Inbox: 2 unread"]);
+});
+
+it("says an ask by its command as well as what the agent says it is for", async () => {
+  await start();
+  await act(async () => snapshot([]));
+  const ask = pendingAsk("p-rm", "rm -rf /tmp/a1-target", 1_767_000_110);
+  await act(async () => asked({ ...ask, request: { ...ask.request, description: "Delete the a1 scratch folder" } }));
+  await gathered();
+  expect(heard).toEqual([
+    "Permission: Builder asks to run rm -rf /tmp/a1-target (Delete the a1 scratch folder). Inbox: 1 unread",
+  ]);
+});
+
+it("says the Inbox count once the window has caught up with a daemon that came back, not each step on the way", async () => {
+  const shell = await start();
+  const mention = {
+    id: "m-1",
+    chat_id: "r1",
+    content: "@[[u1]] look",
+    message_type: "text",
+    sender_id: "u-grace",
+    sender_name: "Grace",
+    sender_type: "user",
+    inserted_at: "2026-01-01T09:00:00Z",
+    updated_at: "2026-01-01T09:00:00Z",
+  };
+  await act(async () =>
+    applyEvent(
+      inboxSnapshotEvent({
+        pending_permissions: inboxAsks([pendingAsk("p-1", "cargo publish", 1), pendingAsk("p-2", "git push", 2)]),
+        direct_mentions: [{ message: mention, mutation_sequence: 3 }],
+      }),
+    ),
+  );
+  await gathered();
+  // Back, holding nothing: the agents' asks are read again at once (none), and only later (the event
+  // link subscribes again every 2 s) does the new stream answer with the account's inbox (empty).
+  const online = { state: "Online", version: "1", wire: 1, codex_disposition_tools: false };
+  await act(async () => shell.fire("conn-event", { state: "Offline" }));
+  await act(async () => shell.fire("conn-event", online));
+  await act(() => new Promise((r) => setTimeout(r, 1800)));
+  await act(async () => {
+    shell.fire("resync-event", null);
+    snapshot([]);
+  });
+  await act(() => new Promise((r) => setTimeout(r, 1500)));
+  expect(heard).toEqual(["Inbox: 3 unread", "Inbox: 0 unread"]);
 });

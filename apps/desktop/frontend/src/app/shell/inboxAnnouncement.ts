@@ -6,8 +6,13 @@ import type { InboxItem } from "../shared/inbox/inboxItems";
 
 export function itemSaying(item: InboxItem): string {
   switch (item.kind) {
-    case "permission":
-      return `Permission: ${item.sender} asks to run ${item.preview}`;
+    case "permission": {
+      // The command itself, and what the agent says it is for.
+      const { action, description } = item.record.request;
+      if (!action) return `Permission: ${item.sender} asks to run ${item.preview}`;
+      const why = description && description !== action ? ` (${description})` : "";
+      return `Permission: ${item.sender} asks to run ${action}${why}`;
+    }
     case "request":
       return `Question: ${item.sender} asks ${item.preview}`;
     case "mention":

@@ -60,8 +60,8 @@ function badge(): number {
 
 async function open(section: "Home" | "Inbox") {
   await act(async () => fireEvent.click(screen.getByRole("button", { name: section })));
-  // The screen is loaded on first use: on a loaded machine that takes more than a second.
-  await screen.findByRole("heading", { level: 1, name: section }, { timeout: 10_000 });
+  // The screen is loaded on first use.
+  await screen.findByRole("heading", { level: 1, name: section });
   await settle();
 }
 

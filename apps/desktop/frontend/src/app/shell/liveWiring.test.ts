@@ -105,12 +105,9 @@ describe("live wiring", () => {
     shell.answer("refresh_room_messages", head);
     const stop = startLiveWiring({ main: true, profile: () => "default" });
     const unfollow = followOpenRoom("c", "default");
-    await settle();
-    expect(shell.count("runtime_permissions")).toBe(0);
-    const targets = () => shell.calls.filter((c) => c.command === "runtime_permissions").map((c) => c.args?.target);
-    shell.fire("resync-event", null);
-    await vi.waitFor(() => expect(shell.count("refresh_room_messages")).toBe(1));
+    // A page that starts reads them too: no event tells it of the asks made before it.
     await vi.waitFor(() => expect(shell.count("runtime_permissions")).toBe(2));
+    const targets = () => shell.calls.filter((c) => c.command === "runtime_permissions").map((c) => c.args?.target);
     expect(targets()).toEqual([
       { profile: "default", scope: "a", handle: "" },
       { profile: "default", scope: "b", handle: "" },
@@ -118,10 +115,17 @@ describe("live wiring", () => {
     await vi.waitFor(() =>
       expect(daemonCache.get().runtimePermissionsByPeer["default/a"]).toMatchObject([{ request: { id: "p-lost" } }]),
     );
+    daemonCache.set({ runtimePermissionsByPeer: {} });
+    shell.fire("resync-event", null);
+    await vi.waitFor(() => expect(shell.count("refresh_room_messages")).toBe(1));
+    await vi.waitFor(() => expect(shell.count("runtime_permissions")).toBe(4));
+    await vi.waitFor(() =>
+      expect(daemonCache.get().runtimePermissionsByPeer["default/a"]).toMatchObject([{ request: { id: "p-lost" } }]),
+    );
     // The stream back after the daemon was away is a gap too.
     shell.fire("conn-event", { state: "Offline" });
     shell.fire("conn-event", online);
-    await vi.waitFor(() => expect(shell.count("runtime_permissions")).toBe(4));
+    await vi.waitFor(() => expect(shell.count("runtime_permissions")).toBe(6));
     unfollow();
     stop();
   });
@@ -150,9 +154,9 @@ describe("live wiring", () => {
     await new Promise((r) => setTimeout(r, 40));
     const version = daemonCache.get().participantRefreshVersion;
     shell.fire("resync-event", null);
-    await settle();
+    // The gap takes its turn in the event queue, a frame or so.
+    await vi.waitFor(() => expect(daemonCache.get().laneRevisionByRuntime).toEqual({}));
     const s = daemonCache.get();
-    expect(s.laneRevisionByRuntime).toEqual({});
     expect(s.inboxByProfile.default.accountGeneration).toBe(-1);
     expect(s.participantSnapshotsHydrated).toEqual({});
     expect(s.participantRefreshVersion).toBe(version + 1);

@@ -15,7 +15,13 @@ import { hydrateRuntimeGauges, hydrateRuntimePermissions } from "../shared/store
 import { invalidateParticipantSnapshots } from "../shared/stores/participants";
 import { permissionEventsLost } from "../shared/stores/permissionReads";
 import { migratePersistedCache } from "../shared/stores/persistedCache";
-import { accountCache, hydrateAccounts, setConn, setDaemonHealth } from "../shared/stores/accountCache";
+import {
+  accountCache,
+  hydrateAccounts,
+  noteStreamCaughtUp,
+  setConn,
+  setDaemonHealth,
+} from "../shared/stores/accountCache";
 import { hydrateContactsOverview } from "../shared/stores/contactsCache";
 import { inboxCache } from "../shared/stores/inboxCache";
 import { hydrateAgentRoomHistory, hydrateAgentRooms, hydratePeers, peersCache } from "../shared/stores/peersCache";
@@ -32,8 +38,6 @@ export interface WiringOptions {
 }
 
 export function refresher(opts: WiringOptions) {
-  let running: Promise<void> | null = null;
-  let again: string | null = null;
   const run = async (reason: string): Promise<void> => {
     const profile = opts.profile();
     const peers = hydratePeers();
@@ -45,36 +49,44 @@ export function refresher(opts: WiringOptions) {
       ...(opts.main ? [hydrateAccounts()] : []),
     ]);
     await peers
-      .then(() => {
-        if (reason === "reconnect") readPermissionsOfAgents();
-        return hydrateAgentRooms();
-      })
+      // No event tells a page that starts of the asks made before it: it reads them, as after a gap.
+      .then(() => Promise.allSettled([...readPermissionsOfAgents(), hydrateAgentRooms()]))
       .catch(() => {});
   };
-  // Never two at a time: a request during a refresh runs once after it.
-  const refresh = (reason: string): Promise<void> => {
-    if (running) {
-      again = reason;
-      return running;
-    }
+  // Never two at a time: a request during a refresh runs once after it. Each
+  // request's promise settles when a refresh begun after it has ended.
+  let running: Promise<void> | null = null;
+  let queued: { reason: string; go: () => void; done: Promise<void> } | null = null;
+  const start = (reason: string): Promise<void> => {
     running = run(reason).finally(() => {
       running = null;
-      if (again) {
-        const r = again;
-        again = null;
-        void refresh(r);
-      }
+      const next = queued;
+      queued = null;
+      next?.go();
     });
     return running;
   };
-  return refresh;
+  return (reason: string): Promise<void> => {
+    if (!running) return start(reason);
+    if (queued) queued.reason = reason;
+    else {
+      const next = { reason, go: () => {}, done: Promise.resolve() };
+      next.done = new Promise<void>((settled) => {
+        next.go = () => void start(next.reason).then(settled, settled);
+      });
+      queued = next;
+    }
+    return queued.done;
+  };
 }
 
-// After a gap each agent's permission requests are read again: the events
-// that asked or settled them may be among the lost.
-function readPermissionsOfAgents(): void {
-  for (const peer of peersCache.get().peerOrder)
-    if (!peer.startsWith("human/")) hydrateRuntimePermissions(peer).catch(() => {});
+// At start and after a gap each agent's permission requests are read: the
+// events that asked or settled them came before the page, or were lost.
+function readPermissionsOfAgents(): Promise<void>[] {
+  return peersCache
+    .get()
+    .peerOrder.filter((peer) => !peer.startsWith("human/"))
+    .map((peer) => hydrateRuntimePermissions(peer).catch(() => {}));
 }
 
 // Agents in the peer list get their runtime gauges read once each, when they first appear.
@@ -119,14 +131,17 @@ function refreshOnForeground(): () => void {
 
 // Daemon events into the cache, with the answers of room reads in the same
 // queue, and what a gap in them makes the window read again: `push` takes
-// each event, `resync` follows a gap in the daemon's stream or a backlog
-// dropped whole.
+// each event, `gap` a gap in the daemon's stream (`resync-event`), which
+// takes its place among the events (those before it are from before the gap,
+// as what the core hands a starting page may hold), `resync` follows a gap or
+// a backlog dropped whole at once.
 export function eventIntake(
   refresh: (reason: string) => Promise<void>,
   clock: Pick<BatcherOptions, "schedule" | "now"> = { schedule: nextFrame },
   main = true,
 ) {
-  // Events may have been lost in the gap: what they would have changed is read again.
+  // Events may have been lost in the gap: what they would have changed is read
+  // again; settles once it has been.
   const resync = () => {
     permissionEventsLost();
     if (main) {
@@ -134,13 +149,24 @@ export function eventIntake(
       resetInboxGenerations();
     }
     invalidateParticipantSnapshots();
-    void refresh("reconnect");
+    const readAgain = refresh("reconnect");
     roomEventsLost(null);
+    return readAgain;
   };
   // A cut runs while the queue is being replaced: what it starts waits until the queue holds what stays.
   const later = (run: () => void) => queueMicrotask(run);
   const push = eventBatcher({
-    apply: applyEvents,
+    apply: (queued) => {
+      let from = 0;
+      queued.forEach((item, i) => {
+        if (item !== STREAM_GAP) return;
+        if (i > from) applyEvents(queued.slice(from, i));
+        // The new stream's account state follows the gap; once the window has read again, it has caught up.
+        void resync().then(noteStreamCaughtUp);
+        from = i + 1;
+      });
+      if (from < queued.length) applyEvents(from ? queued.slice(from) : queued);
+    },
     ...clock,
     overflow: roomBacklogCut({
       shown: (chat) => chat in daemonCache.get().roomModelByChat,
@@ -151,14 +177,17 @@ export function eventIntake(
     }),
   });
   const stop = routeRoomInputs(push);
-  return { push, resync, stop };
+  return { push, gap: () => push(STREAM_GAP), resync, stop };
 }
+
+// A gap in the daemon's stream, queued among its events.
+const STREAM_GAP = Object.freeze({ streamGap: true });
 
 export function startLiveWiring(opts: WiringOptions): () => void {
   migratePersistedCache();
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
-  const { push, resync, stop: stopIntake } = eventIntake(refresh, undefined, opts.main);
+  const { push, gap, stop: stopIntake } = eventIntake(refresh, undefined, opts.main);
 
   stops.push(events.daemonEvent.listen((e) => push(e)));
   stops.push(
@@ -178,7 +207,7 @@ export function startLiveWiring(opts: WiringOptions): () => void {
     }),
   );
   // A gap: what the lost events would have changed is read again.
-  stops.push(events.resyncEvent.listen(() => resync()));
+  stops.push(events.resyncEvent.listen(() => gap()));
   if (opts.main) {
     if (opts.onOpenChat) {
       const open = opts.onOpenChat;

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "zel/desktop/core/dispatch.hpp"
 #include "zel/desktop/core/events.hpp"
+#include "zel/desktop/core/kept_inbox.hpp"
 #include "zel/desktop/core/picked_files.hpp"
 #include "zel/desktop/core/reply.hpp"
 #include "zel/desktop/core/runtime.hpp"
@@ -40,6 +42,13 @@ public:
   void save_target_picked(const std::string& path) override { picked_files_.remember_save_target(path); }
   // The window's attention report ends; nothing before the state is registered.
   void window_deactivated(const std::string& window_label) override;
+  void page_ready(const std::string& window_label, const HandOver& hand_over) override;
+
+  // A daemon event to every page, kept for the pages that start later as far
+  // as their Inbox needs it (kept_inbox.hpp).
+  void forward_daemon_event(domain::Event event);
+  // A gap in the daemon's events: `resync-event` to every page.
+  void forward_resync();
 
   Runtime& runtime() { return runtime_; }
   const TypedEvents& events() const { return events_; }
@@ -86,6 +95,10 @@ private:
   boost::asio::awaitable<std::shared_ptr<T>> registered(const std::atomic<std::shared_ptr<T>>& slot) const;
   PickedFiles picked_files_;
   UnreadableAnswerLog unreadable_answers_;
+  // Held while an event is kept and sent, and while a starting page is
+  // handed what was kept: the two never cross.
+  std::mutex kept_mutex_;
+  KeptInbox kept_;
 };
 
 // "state not managed for field `state` on command `<command>`. ..."

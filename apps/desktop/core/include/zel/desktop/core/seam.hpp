@@ -54,6 +54,15 @@ class CommandSink {
 public:
   virtual ~CommandSink() = default;
   virtual void invoke(Invoke call) = 0;
+  // Events for one page, to go ahead of every event and reply sent after.
+  using HandOver = std::function<void(std::vector<EmittedEvent> events)>;
+  // A page of the window began to listen to the daemon's events (its first
+  // listener since it loaded). Calls `hand_over`, before it returns, with
+  // what the core kept for a page that starts late: events it could not
+  // hear and no read brings back. Every daemon event sent before that call
+  // is in what it hands over as far as it is kept; those after it are not.
+  // Called on the shell's thread.
+  virtual void page_ready(const std::string& window_label, const HandOver& hand_over) = 0;
   // The window lost the focus or was closed (hidden): its attention ends.
   // Called on the shell's thread.
   virtual void window_deactivated(const std::string& window_label) { (void)window_label; }

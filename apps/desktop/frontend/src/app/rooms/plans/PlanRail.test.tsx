@@ -87,15 +87,12 @@ describe("the plan rail", () => {
   it("draws a formula with KaTeX and shows one it cannot parse with the parser's message", async () => {
     await show(plan("Cost:\n\n$$\\sum_{i=1}^{n} c_i$$\n\n```math\n\\frac{1}{\n```\n", "markdown"));
     // The formula library loads on first use.
-    await waitFor(() => expect(document.querySelector(".formula.display .katex")).toBeTruthy(), { timeout: 10_000 });
-    await waitFor(
-      () => {
-        const alert = screen.getByRole("alert");
-        expect(alert.querySelector(".alert")?.textContent).toBe("This formula could not be drawn");
-        expect(alert.querySelector("details")?.textContent).toMatch(/^Details.*KaTeX parse error/);
-      },
-      { timeout: 10_000 },
-    );
+    await waitFor(() => expect(document.querySelector(".formula.display .katex")).toBeTruthy());
+    await waitFor(() => {
+      const alert = screen.getByRole("alert");
+      expect(alert.querySelector(".alert")?.textContent).toBe("This formula could not be drawn");
+      expect(alert.querySelector("details")?.textContent).toMatch(/^Details.*KaTeX parse error/);
+    });
   });
 
   it("lists nodes with their states, an unknown state and stale overlay entries, and filters Work by a node", async () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { nodeIds, parseArchDoc } from "./archDoc";
+import { cpuMs } from "../../../test/cpuClock";
 
 const layer = (id: string, items: string[] = []) => ({
   id,
@@ -126,9 +127,9 @@ describe("reading an architecture document", () => {
         ),
       ),
     });
-    const t0 = performance.now();
+    const t0 = cpuMs();
     expect(parseArchDoc(big).ok).toBe(true);
-    expect(performance.now() - t0).toBeLessThan(200);
+    expect(cpuMs() - t0).toBeLessThan(200);
     expect(error("{".repeat(1 << 20))).toMatch(/^not valid JSON: /);
   });
 });

@@ -13,6 +13,8 @@ import { answersMessage, type AnsweredQuestion } from "../../shared/composer/com
 import { targetOf } from "../../shared/session/target";
 import { Dialog } from "../../shared/ui/Dialog";
 import { DecisionButton } from "../../shared/ui/DecisionButton";
+import { askSubject } from "../../shared/inbox/decisionNotice";
+import { sendDecision } from "../../shared/inbox/permissionDecision";
 import { handleInboxItem, restoreInboxItem } from "../../shared/stores/daemonCache";
 import { completesTask, taskPermissions, taskQuestions, type TaskRef } from "./cardExtras";
 import { statusText } from "./work";
@@ -262,13 +264,9 @@ export function CardPermissions({ chat, peers: agents }: { chat: string; peers: 
   const decide = async (peerKey: string, id: string, outcome: "allow_once" | "deny_once") => {
     setBusy(id);
     setError(null);
-    try {
-      await api.decideRuntimePermission(targetOf(peerKey), id, outcome);
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      setBusy(null);
-    }
+    const answer = await sendDecision(peerKey, id, outcome);
+    setBusy(null);
+    if (!answer.taken) setError(answer.text);
   };
   return (
     <div className="card-asks">
@@ -278,6 +276,7 @@ export function CardPermissions({ chat, peers: agents }: { chat: string; peers: 
           <DecisionButton
             subject={`${peerKey}\0${record.request.id}`}
             className="btn btn-primary small"
+            aria-label={`Approve: ${askSubject(record.request)}`}
             disabled={busy === record.request.id}
             onClick={() => void decide(peerKey, record.request.id, "allow_once")}
           >
@@ -286,6 +285,7 @@ export function CardPermissions({ chat, peers: agents }: { chat: string; peers: 
           <DecisionButton
             subject={`${peerKey}\0${record.request.id}`}
             className="btn small"
+            aria-label={`Deny: ${askSubject(record.request)}`}
             disabled={busy === record.request.id}
             onClick={() => void decide(peerKey, record.request.id, "deny_once")}
           >

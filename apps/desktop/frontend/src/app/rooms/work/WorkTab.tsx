@@ -3,6 +3,7 @@
 // the page shows them and keeps the user's archive of cards.
 
 import { useCallback, useEffect, useMemo, useState } from "react";
+import { agentLabel } from "../agentLabel";
 import type { RoomBoard, RoomPlan, RoomWorkLane, TaskChange, WorkItem } from "../../../bindings";
 import { api, errorText } from "../../../api";
 import { useStore } from "../../../store";
@@ -265,10 +266,7 @@ export function WorkTab({ chat, profile }: { chat: string; profile: string }) {
     hydrateRoomWorkLanes(profile, chat).catch(() => {});
   }, [chat, profile, epoch]);
 
-  const agentOf = useCallback(
-    (peer: string) => peers[peer]?.peer.agent_name || peers[peer]?.peer.handle || peer.split("/").pop() || peer,
-    [peers],
-  );
+  const agentOf = useCallback((peer: string) => agentLabel(peers, peer), [peers]);
   // The runtime that drives a lane here: its agent's session bound to this room.
   const runtimeOf = useCallback(
     (peer: string) => {

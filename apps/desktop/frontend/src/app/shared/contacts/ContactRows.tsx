@@ -1,7 +1,7 @@
 // Contact rows and the form that sends a request, shared by the Contacts
 // section and an agent's contacts tab.
 
-import { useState } from "react";
+import { useId, useState } from "react";
 import { api, CommandRefused, errorText, IpcFailure } from "../../../api";
 import { useStore } from "../../../store";
 import { currentProfile } from "../session/signIn";
@@ -159,6 +159,23 @@ export function Row({ row, showScope, children }: { row: ContactRow; showScope: 
         {children}
       </span>
     </li>
+  );
+}
+
+// "Remove", described by whom it removes: a list of contacts has one on each row.
+export function RemoveContact({ row, onRemove }: { row: ContactRow; onRemove: () => void }) {
+  const id = useId();
+  const handle = handleText(row.handle);
+  const who = row.name ? `${row.name}${handle ? ` (${handle})` : ""}` : handle;
+  return (
+    <>
+      <button className="btn btn-ghost small" title="Remove this contact" aria-describedby={id} onClick={onRemove}>
+        Remove
+      </button>
+      <span id={id} hidden>
+        {`Remove this contact: ${who}`}
+      </span>
+    </>
   );
 }
 

@@ -1,32 +1,21 @@
 // A fenced block: a Mermaid diagram, a formula, an architecture diagram's
 // placeholder in a plan, or code with its language, colours and a Copy button.
 
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useMemo } from "react";
+import { CopyButton } from "../ui/CopyButton";
 import { Formula, MermaidDiagram, moreText } from "./diagrams";
 import { highlight } from "./highlight";
 
 const FORMULA_LANGS = new Set(["math", "latex", "katex", "tex"]);
 
-function CopyButton({ text }: { text: string }) {
-  const [state, setState] = useState<"idle" | "copied" | "failed">("idle");
-  useEffect(() => {
-    if (state === "idle") return;
-    const t = setTimeout(() => setState("idle"), 1500);
-    return () => clearTimeout(t);
-  }, [state]);
-  const copy = () => {
-    const done = navigator.clipboard?.writeText(text);
-    if (!done) return setState("failed");
-    done.then(
-      () => setState("copied"),
-      () => setState("failed"),
-    );
-  };
-  return (
-    <button type="button" className="btn btn-ghost small md-copy" aria-label="Copy code" onClick={copy}>
-      {state === "copied" ? "Copied" : state === "failed" ? "Couldn't copy" : "Copy"}
-    </button>
-  );
+// Each block's Copy is told from the others in a message by its language and first line.
+const FIRST_WORDS = 6;
+function copyCodeName(lang: string, text: string): string {
+  // The first line with something on it, without splitting a block that may be a megabyte long.
+  const line = /\S[^\n]*/.exec(text)?.[0] ?? "";
+  const words = line.trim().split(/\s+/).filter(Boolean);
+  const first = words.slice(0, FIRST_WORDS).join(" ") + (words.length > FIRST_WORDS ? "…" : "");
+  return ["Copy code", [lang, first].filter(Boolean).join(", ")].filter(Boolean).join(": ");
 }
 
 const Code = memo(function Code({
@@ -46,7 +35,13 @@ const Code = memo(function Code({
     <figure className="md-code" dir="ltr">
       <figcaption className="md-code-head">
         <span className="md-code-lang">{lang || "text"}</span>
-        <CopyButton text={text} />
+        <CopyButton
+          text={text}
+          name={copyCodeName(lang, text)}
+          shown="Copy"
+          failed="Couldn't copy"
+          className="btn btn-ghost small md-copy"
+        />
       </figcaption>
       <pre>
         <code className={coloured ? "hljs" : undefined}>{coloured ?? (cut ? text.slice(0, shown) : text)}</code>

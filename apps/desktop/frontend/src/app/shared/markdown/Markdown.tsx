@@ -49,11 +49,13 @@ function useMarkdownLoaded(): Body | null {
   return body;
 }
 
-// A one-line preview of a message: its text as it reads, without markdown's
-// marks (as written, marks and all, until the parser has loaded).
+// A message's text on one line as it reads, without markdown's marks (as
+// written, marks and all, until the parser has loaded).
+export const plainPreview = (text: string): string => (body ? body.markdownPreview(text) : previewText(text));
+
 export const MarkdownPreview = memo(function MarkdownPreview({ text }: { text: string }) {
-  const loaded = useMarkdownLoaded();
-  return <>{loaded ? loaded.markdownPreview(text) : previewText(text)}</>;
+  useMarkdownLoaded();
+  return <>{plainPreview(text)}</>;
 });
 
 export const Markdown = memo(function Markdown({ text, mention, onOpenDiagram, className }: MarkdownProps) {

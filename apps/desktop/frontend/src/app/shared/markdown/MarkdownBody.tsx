@@ -58,6 +58,22 @@ function languageOf(node: Element): string {
   return lang ? lang.slice("language-".length) : "";
 }
 
+const HEADERS_NAMED = 3;
+function tableName(node: Element | undefined): string {
+  const cells: string[] = [];
+  const visit = (nodes: ElementContent[]) => {
+    for (const n of nodes)
+      if (n.type === "element" && cells.length <= HEADERS_NAMED) {
+        if (n.tagName === "th") cells.push(textOf(n.children).replace(/\s+/g, " ").trim());
+        else if (n.tagName !== "tbody") visit(n.children);
+      }
+  };
+  visit(node?.children ?? []);
+  const named = cells.filter(Boolean);
+  if (!named.length) return "Table";
+  return `Table: ${named.slice(0, HEADERS_NAMED).join(", ")}${cells.length > HEADERS_NAMED ? "…" : ""}`;
+}
+
 type Props<T extends keyof JSX.IntrinsicElements> = JSX.IntrinsicElements[T] & ExtraProps;
 
 function components(mention: Mention | undefined, onOpenDiagram: (() => void) | undefined): Components {
@@ -82,9 +98,10 @@ function components(mention: Mention | undefined, onOpenDiagram: (() => void) | 
       ) : (
         <code>{children}</code>
       ),
-    table: ({ children }: Props<"table">) => (
-      // Wider than its message, a table scrolls sideways: by the keyboard too, so it takes the focus.
-      <div className="md-table" tabIndex={0}>
+    table: ({ node, children }: Props<"table">) => (
+      // Wider than its message, a table scrolls sideways: by the keyboard too, so it takes the
+      // focus, and is named for the reader by its first headers.
+      <div className="md-table" tabIndex={0} role="region" aria-label={tableName(node)}>
         <table>{children}</table>
       </div>
     ),

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeShell } from "../../../test/fakeShell";
 import { Markdown } from "./Markdown";
@@ -15,6 +15,7 @@ import {
   tooManyStatements,
 } from "./renderers";
 import { MermaidDiagram } from "./diagrams";
+import { cpuMs } from "../../../test/cpuClock";
 
 afterEach(cleanup);
 
@@ -73,6 +74,11 @@ describe("the markdown renderer", () => {
       [true, true],
       [false, true],
     ]);
+    // Drawn without markers, the task list still says it is a list (WebKit takes one without for a block);
+    // the wide table's wrapper is named by its headers.
+    expect(all(root, "ul, ol").map((l) => l.getAttribute("role"))).toEqual(["list", null, null, null]);
+    expect(root.querySelector(".md-table")!.getAttribute("role")).toBe("region");
+    expect(screen.getByRole("region", { name: "Table: File, Lines, Status" }).tabIndex).toBe(0);
 
     const outer = root.querySelector("ol")!;
     expect(all(outer, ":scope > li > ol > li").map((l) => l.textContent)).toEqual(["inner one", "inner two"]);
@@ -93,7 +99,7 @@ describe("the markdown renderer", () => {
     expect(root.querySelector(".md-code")!.getAttribute("dir")).toBe("ltr");
 
     // Inline and display formulas are typeset once the formula library has loaded.
-    await waitFor(() => expect(root.querySelector("span.formula .katex")).toBeTruthy(), { timeout: 10_000 });
+    await waitFor(() => expect(root.querySelector("span.formula .katex")).toBeTruthy());
     await waitFor(() => expect(root.querySelector("div.formula.display .katex-display")).toBeTruthy(), {
       timeout: 10_000,
     });
@@ -131,13 +137,27 @@ describe("the markdown renderer", () => {
     expect(root.querySelectorAll("input:not([aria-label])").length).toBe(0);
   });
 
-  it("copies a code block's text exactly", async () => {
+  it("copies a code block's text exactly, each Copy named by its block for good, and says it copied", async () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
-    md("```python\nprint('<b>')\n\tx = 1\n```");
-    fireEvent.click(screen.getByRole("button", { name: "Copy code" }));
+    const root = md(
+      "```python\nprint('<b>')\n\tx = 1\n```\n\n```\n\nmake all\n```\n\n```sh\nnpm ci && npm run build --workspaces\n```",
+    );
+    const names = screen.getAllByRole("button").map((b) => b.getAttribute("aria-label"));
+    expect(names).toEqual([
+      "Copy code: python, print('<b>')",
+      "Copy code: make all",
+      "Copy code: sh, npm ci && npm run build…",
+    ]);
+    const first = screen.getByRole("button", { name: names[0]! });
+    await act(async () => fireEvent.click(first));
     expect(writeText).toHaveBeenCalledWith("print('<b>')\n\tx = 1");
-    expect(await screen.findByText("Copied")).toBeTruthy();
+    // Shown on the button, said in a region of its own; the button keeps its name.
+    expect(first.textContent).toBe("Copied");
+    expect(first.getAttribute("aria-label")).toBe(names[0]);
+    await waitFor(() =>
+      expect([...root.querySelectorAll("[role=status]")].map((r) => r.textContent)).toContain("Copied"),
+    );
   });
 
   it("sends a mermaid block to the diagram renderer and an unknown language to plain code", () => {
@@ -190,7 +210,7 @@ describe("links and raw HTML", () => {
   });
 });
 
-// Each hostile message renders within this bound (jsdom on a busy machine;
+// Each hostile message renders within this much computing (jsdom;
 // the parser gets at most LIMITS of work, the rest shows as plain text).
 const HOSTILE_BOUND_MS = 5_000;
 
@@ -216,9 +236,9 @@ describe("hostile messages", () => {
     ["300 paragraphs of unmatched closers", ("a* ".repeat(330) + "\n\n").repeat(300)],
   ];
   it.each(cases)("%s", (_name, text) => {
-    const started = performance.now();
+    const started = cpuMs();
     const root = md(text);
-    const took = performance.now() - started;
+    const took = cpuMs() - started;
     expect(took).toBeLessThan(HOSTILE_BOUND_MS);
     // Nothing is lost: what is not formatted shows as text, and what is past
     // the characters laid out is counted.
@@ -332,17 +352,13 @@ describe("diagram size", () => {
     ["journey, many tasks", lines("journey\nsection S", 300, (i) => `t${i}: 5: Me`), "300 shapes"],
     ["pie, many slices", lines("pie", 3_000, (i) => `"s${i}" : 1`), "3,001 statements"],
     ["class, a long source", lines("classDiagram", 4_000, (i) => `C : +f${i}`), "4,001 statements"],
-  ])(
-    "refuses a hostile %s",
-    async (_name, source, want) => {
-      expect(source.length).toBeLessThanOrEqual(MAX_DIAGRAM_SOURCE);
-      const started = performance.now();
-      const result = await renderMermaid(source, false);
-      expect(result && "error" in result ? result.error : "drawn").toContain(want);
-      expect(performance.now() - started).toBeLessThan(5_000);
-    },
-    30_000,
-  );
+  ])("refuses a hostile %s", async (_name, source, want) => {
+    expect(source.length).toBeLessThanOrEqual(MAX_DIAGRAM_SOURCE);
+    const started = cpuMs();
+    const result = await renderMermaid(source, false);
+    expect(result && "error" in result ? result.error : "drawn").toContain(want);
+    expect(cpuMs() - started).toBeLessThan(5_000);
+  });
   it("leaves an ordinary diagram of each kind to be drawn", async () => {
     const mermaid = await loadMermaid();
     for (const source of [

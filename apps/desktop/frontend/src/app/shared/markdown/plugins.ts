@@ -143,6 +143,8 @@ function ownText(nodes: HastContent[]): string {
   return out;
 }
 
+const classes = (n: Element) => (Array.isArray(n.properties.className) ? n.properties.className.map(String) : []);
+
 function taskBox(nodes: HastContent[]): Element | undefined {
   for (const n of nodes) {
     if (n.type !== "element") continue;
@@ -154,11 +156,14 @@ function taskBox(nodes: HastContent[]): Element | undefined {
 }
 
 // A task's box is named by the task's own text (its sub-lists left out), so a
-// screen reader says what is done or not rather than a bare "checkbox".
+// screen reader says what is done or not rather than a bare "checkbox". A task
+// list, drawn without markers, says it is a list: WebKit takes a list without
+// markers for a plain block.
 export function rehypeTaskLabels() {
   const visit = (nodes: HastContent[]) => {
     for (const n of nodes) {
       if (n.type !== "element") continue;
+      if (LISTS.has(n.tagName) && classes(n).includes("contains-task-list")) n.properties.role = "list";
       if (n.tagName === "li") {
         const box = taskBox(n.children);
         const label = box && ownText(n.children).replace(/\s+/g, " ").trim();

@@ -19,6 +19,10 @@ export function setConn(status: ConnStatus): void {
   }));
 }
 
+export function noteStreamCaughtUp(): void {
+  accountCache.set((s) => ({ streamEpoch: s.streamEpoch + 1 }));
+}
+
 export function setDaemonHealth(health: unknown): void {
   if (health && typeof health === "object" && typeof (health as Health).kind === "string")
     accountCache.set({ daemonHealth: health as Health });

@@ -35,6 +35,12 @@ export interface InboxState {
   pendingPermissions: { peer_key: string; record: unknown }[];
 }
 export type Health = { kind: string; runningVersion?: string };
+// The messages a room took live at its head while the window held it: how
+// many so far, and the newest of them (at most ARRIVALS_KEPT).
+export interface RoomArrivals {
+  count: number;
+  recent: RoomMessage[];
+}
 export type LoadState = { state: "idle" | "loading" | "refreshing" | "error"; error?: string };
 export type BoardLoad = { state: "loading" | "refreshing" | "ready" | "error"; error?: string };
 // An agent's open question as the store keeps it (the inbox keeps the daemon's form).
@@ -117,6 +123,7 @@ export function initialSlices() {
       roomMsgOlderCursorByChat: {} as Dict<string | null>,
       roomMsgHasOlderByChat: {} as Dict<boolean>,
       roomMsgHasNewerByChat: {} as Dict<boolean>,
+      roomArrivalsByChat: {} as Dict<RoomArrivals>,
     },
     // Each account's attention inbox.
     inbox: {
@@ -141,6 +148,9 @@ export function initialSlices() {
       connStatus: { state: "Connecting" } as ConnStatus,
       // Counts the daemon coming back: views that showed it unreachable read again.
       onlineEpoch: 0,
+      // Counts the window having read again what a gap in the daemon's event stream hid, once the
+      // new stream answered (its account state comes first).
+      streamEpoch: 0,
       daemonHealth: { kind: "healthy" } as Health,
     },
     // Contacts and people nearby.

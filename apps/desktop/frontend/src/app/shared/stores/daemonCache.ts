@@ -51,6 +51,7 @@ import { planDocumentChanged } from "./planChange";
 import { systemInfo } from "../rooms/messageText";
 import { byTime } from "./messageRun";
 import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
+import { arrivedAtHead, withArrivals } from "./roomArrivals";
 import {
   forgetRoomPatch,
   isRoomInput,
@@ -64,6 +65,7 @@ import {
   laneKey,
   lanesWithoutPeer,
   lanesWithoutRoom,
+  noteArtifactsEvent,
   noteBoardEvent,
   noteWorkItemsEvent,
   reloadLanes,
@@ -161,11 +163,16 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
   let state = s;
   const out: Partial<CacheState> = { rooms };
+  const arrived: RoomMessage[] = [];
   for (const message of messages) {
+    const before = state.roomModelByChat[chat];
     const patch = roomInputPatch(state, chat, { kind: "message", message });
     Object.assign(out, patch);
     state = { ...state, ...patch };
+    if (arrivedAtHead(before, state.roomModelByChat[chat], message?.id)) arrived.push(message);
   }
+  if (arrived.length)
+    out.roomArrivalsByChat = { ...s.roomArrivalsByChat, [chat]: withArrivals(s.roomArrivalsByChat[chat], arrived) };
   return { ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
@@ -326,10 +333,20 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "inbound": {
       const message = k.message as Message;
+      const chat = chatIdOf(message.chat_id);
+      const copy = fromInbound(message);
+      const history = historyAppendPatch(s, chat, copy);
+      // An agent's chat on screen takes it live at its head: news, as in a room.
+      const atHead = history?.historyByChat[chat].at(-1) === copy;
       return {
         inboxByPeer: { ...s.inboxByPeer, [peer]: [...(s.inboxByPeer[peer] ?? []), message] },
         unread: { ...s.unread, [peer]: (s.unread[peer] ?? 0) + 1 },
-        ...(historyAppendPatch(s, chatIdOf(message.chat_id), fromInbound(message)) ?? {}),
+        ...(history ?? {}),
+        ...(atHead
+          ? {
+              roomArrivalsByChat: { ...s.roomArrivalsByChat, [chat]: withArrivals(s.roomArrivalsByChat[chat], [copy]) },
+            }
+          : {}),
       };
     }
     case "chat_added": {
@@ -411,8 +428,11 @@ export function reduceEvent(s: CacheState, event: EventPayload): Partial<CacheSt
     }
     case "room_org":
       return isCurrent(s, eventProfile(peer)) ? { roomOrg: k.org as RoomOrg } : null;
-    case "room_artifacts":
-      return { artifactsByChat: { ...s.artifactsByChat, [chatIdOf(k.chat_id)]: (k.artifacts as Artifact[]) ?? [] } };
+    case "room_artifacts": {
+      const chat = chatIdOf(k.chat_id);
+      noteArtifactsEvent(chat);
+      return { artifactsByChat: { ...s.artifactsByChat, [chat]: (k.artifacts as Artifact[]) ?? [] } };
+    }
     case "room_plan": {
       const id = chatIdOf(k.chat_id);
       const changed = planDocumentChanged(

@@ -84,8 +84,11 @@ export function questionsAskedPatch(
   questions: AgentQuestion[],
   askedAt: number,
 ): Partial<CacheState> | null {
-  // Only questions that name themselves can be answered, resolved or shown.
-  const named = questions.filter((q) => !!q && typeof q === "object" && typeof q.id === "string");
+  // Only questions that name themselves can be answered, resolved or shown, each once.
+  const named = questions.filter(
+    (q, i) =>
+      !!q && typeof q === "object" && typeof q.id === "string" && questions.findIndex((o) => o?.id === q.id) === i,
+  );
   const held = s.openQuestionsByTask[key] ?? [];
   const fresh = named.filter((q) => !held.some((h) => h.id === q.id));
   if (!named.length) return null;

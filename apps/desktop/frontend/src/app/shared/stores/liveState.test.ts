@@ -15,7 +15,7 @@ import { hydrateAgentRoomHistory } from "./peersCache";
 import { migratePersistedCache, PERSISTED_NAME } from "./persistedCache";
 import { hydrateRoomMessages, loadMoreRoomMessages, roomInstance, roomSequence } from "./roomMessages";
 import { setRoomOrg } from "./roomsCache";
-import { hydrateRoomBoard, hydrateWorkItems } from "./workCache";
+import { hydrateRoomArtifacts, hydrateRoomBoard, hydrateWorkItems } from "./workCache";
 
 const ev = (peer: string, kind: Record<string, unknown>) => ({ peer, kind });
 const settle = async () => {
@@ -107,11 +107,12 @@ describe("with no inbox snapshot", () => {
       questions: [
         { id: "q-1", prompt: "Ship it?", options: ["Yes", "No"], multi_select: false },
         { id: "q-2", prompt: "Why?", options: [], multi_select: false },
+        { id: "q-1", prompt: "Ship it?", options: ["Yes", "No"], multi_select: false },
       ],
       asked_at: 7,
     };
     applyEvent(ev("work/zeld", asked));
-    applyEvent(ev("work/zeld", asked)); // the same ids once
+    applyEvent(ev("work/zeld", asked)); // the same ids once, within an event and across two
     const key = "work/zeld\0c-1:t-1";
     expect(daemonCache.get().openQuestionsByTask[key]).toEqual([
       {
@@ -297,6 +298,19 @@ describe("task lanes", () => {
     release({ ...live, next_seq: 1 });
     await read;
     expect((daemonCache.get().roomBoardByChat["c-1"] as typeof live).next_seq).toBe(3);
+  });
+
+  it("a files event wins over a files read that ran meanwhile", async () => {
+    const shell = installFakeShell();
+    let release: (v: unknown) => void = () => {};
+    shell.answer("artifact_list", () => new Promise((r) => (release = r)));
+    const read = hydrateRoomArtifacts("work", "c-1");
+    await tick();
+    const file = (name: string) => ({ sha256: name, name, chat_id: "c-1" });
+    applyEvent(ev("human/work", { kind: "room_artifacts", chat_id: "c-1", artifacts: [file("new.png")] }));
+    release([]);
+    await read;
+    expect(daemonCache.get().artifactsByChat["c-1"]).toEqual([file("new.png")]);
   });
 });
 

@@ -92,6 +92,7 @@ export function forgetRoomPatch(s: CacheState, chat: string, out: Partial<CacheS
     "roomMsgHasOlderByChat",
     "roomMsgHasNewerByChat",
     "roomMsgOlderCursorByChat",
+    "roomArrivalsByChat",
   ] as const)
     drop(s, out, key, chat);
   const order = out.roomModelUse ?? s.roomModelUse;

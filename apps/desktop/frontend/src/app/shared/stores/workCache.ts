@@ -13,11 +13,12 @@ type Dict<T> = Record<string, T>;
 
 export const laneKey = (peer: string, room: string) => `${peer}\0${room}`;
 
-// Bumped by events for a lane, a room's lanes or a room's board: a read that
-// was running meanwhile drops its result, the event being newer.
+// Bumped by events for a lane, a room's lanes, a room's board or its files: a
+// read that was running meanwhile drops its result, the event being newer.
 const laneEvents = new Map<string, number>();
 const roomLaneEvents = new Map<string, number>();
 const boardEvents = new Map<string, number>();
+const artifactEvents = new Map<string, number>();
 const count = (m: Map<string, number>, key: string) => m.get(key) ?? 0;
 const bump = (m: Map<string, number>, key: string) => m.set(key, count(m, key) + 1);
 
@@ -28,10 +29,14 @@ export function noteWorkItemsEvent(peer: string, room: string): void {
 export function noteBoardEvent(chat: string): void {
   bump(boardEvents, chat);
 }
+export function noteArtifactsEvent(chat: string): void {
+  bump(artifactEvents, chat);
+}
 export function resetWorkCounters(): void {
   laneEvents.clear();
   roomLaneEvents.clear();
   boardEvents.clear();
+  artifactEvents.clear();
 }
 
 // A `work_items` event: items and source for the lane, and the peer's active lane in that room.
@@ -170,8 +175,9 @@ export function hydrateRoomBoard(chat: string, coalesce = true): Promise<void> {
 export function hydrateRoomArtifacts(profile: string, chat: string): Promise<void> {
   return single(`artifacts:${profile}:${chat}`, async () => {
     const generation = loadGeneration();
+    const before = count(artifactEvents, chat);
     const files: Artifact[] = await api.artifactList(profile, chat);
-    if (generation === loadGeneration())
+    if (generation === loadGeneration() && before === count(artifactEvents, chat))
       roomsCache.set((s) => ({ artifactsByChat: { ...s.artifactsByChat, [chat]: files } }));
   });
 }

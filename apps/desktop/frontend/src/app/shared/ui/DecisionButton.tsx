@@ -15,13 +15,13 @@ interface Props extends Omit<ButtonHTMLAttributes<HTMLButtonElement>, "onClick">
 
 // Until it is armed it stays focusable and is said to be unavailable (a
 // disabled button would drop the focus it holds); a press then does nothing
-// but say so, politely, beside it.
+// but say so beside it, in words a screen reader hears too, until it is live.
 export function DecisionButton({ subject, onClick, disabled, ...rest }: Props) {
   // Each refused press is counted so that a second one is said again.
   const [refused, setRefused] = useState(0);
   const { ref, armed, guard, press } = useSettledControl<HTMLButtonElement>(subject, () => setRefused((n) => n + 1));
   return (
-    <>
+    <div className="decision">
       <button
         {...rest}
         {...press}
@@ -30,10 +30,11 @@ export function DecisionButton({ subject, onClick, disabled, ...rest }: Props) {
         aria-disabled={!disabled && !armed ? true : undefined}
         onClick={guard(() => onClick())}
       />
-      {/* A block of its own, so that each refusal reaches a screen reader as a new line with its words. */}
-      <div role="status" className="sr-only">
+      {/* A block of its own, so that each refusal reaches a screen reader as a new line with its words;
+          drawn over what lies below rather than beside, so that nothing moves under the pointer. */}
+      <div role="status" className="decision-refusal">
         {refused > 0 && !armed ? <p key={refused}>{NOT_YET}</p> : null}
       </div>
-    </>
+    </div>
   );
 }

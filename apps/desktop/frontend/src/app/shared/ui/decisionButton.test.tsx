@@ -135,6 +135,9 @@ describe("a decision button", () => {
     await wait(300);
     await press();
     expect(said()).toBe(NOT_YET);
+    // Shown beside the button, not only to a screen reader.
+    expect(screen.getByRole("status").closest(".sr-only")).toBeNull();
+    expect(screen.getByRole("status").parentElement).toBe(button().parentElement);
     await wait(SETTLE_MS - 1);
     expect(button().getAttribute("aria-disabled")).toBe("true");
     // The press of a pointer is refused as it begins, and takes no focus: its default is stopped.
@@ -158,34 +161,38 @@ describe("a decision button", () => {
     if (taken && released) await act(() => void fireEvent.click(button(), { detail: 0 }));
     return taken && released;
   };
-  it.each(["Enter", " "])("takes %j only on a button focused once it had settled", async (name) => {
+  // The keyboard reaches a control as it comes (Tab from the list, a script's focus): its keys count once
+  // it has settled with the item in view, and a key within the wait starts the wait again.
+  it.each(["Enter", " "])("takes %j on a button focused during its wait, once it has settled", async (name) => {
     render(show("ask-1"));
-    button().focus();
-    await wait(SETTLE_MS);
-    expect(button().getAttribute("aria-disabled")).toBeNull();
-    // Focused before it settled: the key is refused, and the wait starts again.
+    act(() => button().focus());
+    await wait(SETTLE_MS - 1);
     expect(await key(name)).toBe(false);
     await act(() => void fireEvent.click(button(), { detail: 0 }));
     expect(decided).toEqual([]);
     expect(screen.getByRole("status").textContent).toBe(NOT_YET);
-    await wait(SETTLE_MS);
+    await wait(SETTLE_MS - 1);
     expect(await key(name)).toBe(false);
     expect(decided).toEqual([]);
-    // Reached again once settled: the key decides.
     await wait(SETTLE_MS);
-    act(() => button().blur());
-    act(() => button().focus());
     expect(await key(name)).toBe(true);
     expect(decided).toEqual(["ask-1"]);
+    // And again for good: the next key after a full wait counts too, without the focus leaving.
+    await wait(SETTLE_MS);
+    expect(await key(name)).toBe(true);
+    expect(decided).toEqual(["ask-1", "ask-1"]);
   });
 
-  it("takes the key of a button focused after settling for nothing once another item came under it", async () => {
+  it("waits again when another item comes under a focused button, then takes the key for that item", async () => {
     const { rerender } = render(show("ask-1"));
     await wait(SETTLE_MS);
     act(() => button().focus());
     rerender(show("ask-2"));
-    await wait(SETTLE_MS);
+    await wait(SETTLE_MS - 1);
     expect(await key("Enter")).toBe(false);
     expect(decided).toEqual([]);
+    await wait(SETTLE_MS);
+    expect(await key("Enter")).toBe(true);
+    expect(decided).toEqual(["ask-2"]);
   });
 });

@@ -38,3 +38,26 @@ it("leaves the focus where it is when the change came while it was elsewhere", (
   expect(screen.getByRole("button", { name: "Expand" })).toBeTruthy();
   expect(document.activeElement).toBe(elsewhere);
 });
+
+// A press that the change came in the middle of is not lost: the button pressed takes its click.
+it("stays the button being pressed until the press is over", async () => {
+  function Counted() {
+    const [n, setN] = useState(0);
+    return (
+      <RenamedButton spoken={`Pressed ${n}`} onClick={() => setN(n + 1)}>
+        {`Pressed ${n}`}
+      </RenamedButton>
+    );
+  }
+  const { rerender } = render(<Counted />);
+  const first = screen.getByRole("button", { name: "Pressed 0" });
+  fireEvent.pointerDown(first);
+  fireEvent.click(first);
+  rerender(<Counted />);
+  expect(screen.getByRole("button", { name: "Pressed 1" })).toBe(first);
+  await act(async () => {
+    fireEvent.pointerUp(window);
+    await new Promise((r) => setTimeout(r, 0));
+  });
+  expect(screen.getByRole("button", { name: "Pressed 1" })).not.toBe(first);
+});

@@ -76,7 +76,6 @@ export interface PressHandlers<T extends HTMLElement> {
   onMouseDown: (event: ReactMouseEvent<T>) => void;
   onKeyDown: (event: ReactKeyboardEvent<T>) => void;
   onKeyUp: (event: ReactKeyboardEvent<T>) => void;
-  onFocus: () => void;
   onBlur: () => void;
 }
 
@@ -104,9 +103,6 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
     settledFor: null as string | null,
     place: "",
     timer: undefined as ReturnType<typeof setTimeout> | undefined,
-    // The keyboard decides only on a control it reached once the control had settled:
-    // a key meant for the item before must not land on the one that took its place.
-    focusedSettled: false,
     // The press under way began while the control was not armed: its click counts for nothing.
     pressRefused: false,
     ignored,
@@ -120,7 +116,6 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
     const s = live.current;
     clearTimeout(s.timer);
     s.settledFor = null;
-    s.focusedSettled = false;
     s.place = placeOf(ref.current);
     const waitedFor = s.subject;
     s.timer = setTimeout(() => {
@@ -199,8 +194,11 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
       },
       onKeyDown: (event) => {
         if (!activates(event.key)) return;
+        // A key meant for the item before lands within the wait the new item
+        // started, wherever the focus came from: a key once the control has
+        // settled with this item in view is meant for it.
         const s = live.current;
-        s.pressRefused = !(armedNow() && s.focusedSettled);
+        s.pressRefused = !armedNow();
         if (!s.pressRefused) return;
         // Stops the button's own activation (Enter on this key, Space on its release).
         event.preventDefault();
@@ -213,11 +211,9 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
         // The click a released Space would give comes in this same turn; none may be told apart later.
         setTimeout(() => (s.pressRefused = false));
       },
-      onFocus: () => {
-        live.current.focusedSettled = armedNow();
-      },
+      // A key refused here whose release went elsewhere leaves no click to swallow.
       onBlur: () => {
-        live.current.focusedSettled = false;
+        live.current.pressRefused = false;
       },
     }),
     [armedNow, refuse],

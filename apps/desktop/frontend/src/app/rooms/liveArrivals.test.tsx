@@ -1,0 +1,134 @@
+// What a screen reader hears of the room on screen: the messages that arrive
+// live at its head, each once, a burst in one saying; never a row the list
+// draws from what the room held or read.
+
+import { act, screen } from "@testing-library/react";
+import { afterEach, beforeEach, expect, it } from "vitest";
+import { listenTo } from "../../test/sayings";
+import * as room from "../../test/roomView";
+import { applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
+import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
+import { arrivalsSaying } from "./arrivalAnnouncement";
+
+const msg = room.roomMessage;
+const page = (messages: unknown[], more: boolean) => ({
+  chat_id: "r1",
+  account_instance: "acct",
+  last_included_mutation_sequence: 1,
+  messages,
+  next_cursor: more ? "older-1" : null,
+  has_more: more,
+  recovery: { state: "idle", detail: "", completed_rooms: 0, total_rooms: 0 },
+});
+const live = (m: ReturnType<typeof room.roomMessage>) => ({
+  peer: "human/default",
+  kind: { kind: "room_message", chat_id: m.chat_id, message: m },
+});
+
+// Everything the room's own region has said so far.
+let heard: string[] = [];
+let listening: ReturnType<typeof listenTo> | null = null;
+function listen() {
+  listening = listenTo(document.querySelector(".message-pane > [role=status]")!);
+  heard = listening.heard;
+}
+const gathered = () => act(() => new Promise((r) => setTimeout(r, 500)));
+
+beforeEach(room.resetRoom);
+afterEach(() => {
+  listening?.stop();
+  room.closeRoom();
+});
+
+async function openRoom() {
+  const held = Array.from({ length: 120 }, (_, i) => msg(i));
+  const shell = room.roomDaemon([]);
+  shell.answer("room_message_snapshot", page(held.slice(20), true));
+  shell.answer("refresh_room_messages", page(held.slice(20), true));
+  shell.answer("room_messages", { ...page(held.slice(0, 20), false), page: 1, total_pages: 1, limit: 100 });
+  await room.showRoom();
+  listen();
+  return shell;
+}
+
+it("keeps the list silent and says nothing of what the room held or paged in", async () => {
+  await openRoom();
+  expect(screen.getByRole("log", { name: "Messages" }).getAttribute("aria-live")).toBe("off");
+  await act(() => loadMoreRoomMessages("r1", "default"));
+  await gathered();
+  expect(daemonCache.get().roomMessagesByChat.r1.length).toBe(120);
+  expect(heard).toEqual([]);
+});
+
+it("says a live message once, and a burst in one saying with how many and the first few", async () => {
+  await openRoom();
+  await act(async () => applyEvent(live(msg(200, { content: "@[[me]] the **build** is green" }))));
+  // Told again by the daemon's stream or a head read, it is no news.
+  await act(async () => applyEvent(live(msg(200, { content: "@[[me]] the **build** is green" }))));
+  await gathered();
+  expect(heard).toEqual(["New message from Builder: the build is green"]);
+
+  await act(async () => applyEvents([201, 202, 203].map((i) => live(msg(i)))));
+  await act(async () => applyEvent(live(msg(204, { sender_id: "u-grace", sender_name: "Grace" }))));
+  await gathered();
+  expect(heard.slice(1)).toEqual([
+    "4 new messages: Builder: hello 201. Builder: hello 202. Builder: hello 203. And 1 more",
+  ]);
+});
+
+it("says neither the user's own message, nor one of another room, nor one older than the room's newest", async () => {
+  await openRoom();
+  await act(async () => {
+    applyEvent(live(msg(300, { sender_id: "me", sender_name: "Ana", sender_type: "user" })));
+    applyEvent(live(msg(301, { chat_id: "r2" })));
+    applyEvent(live(msg(50, { id: "m-late" })));
+  });
+  await gathered();
+  expect(heard).toEqual([]);
+});
+
+it.each([
+  [[{ sender: "Grace", gist: "ship it" }], "New message from Grace: ship it"],
+  [
+    [
+      { sender: "Grace", gist: "a" },
+      { sender: "Ken", gist: "" },
+    ],
+    "2 new messages: Grace: a. Ken",
+  ],
+  [[], null],
+])("words arrivals %#", (arrivals, said) => {
+  expect(arrivalsSaying(arrivals)).toBe(said);
+});
+
+it("says what an agent's own chat on screen receives live, and nothing of its history", async () => {
+  room
+    .agentChatDaemon([])
+    .answer("chat_history", [
+      { id: "h1", chat_id: "own", content: "earlier work", kind: "text", sender_id: "agent-1", sender_name: "Builder" },
+    ]);
+  await room.showAgentChat();
+  expect(screen.getByText("earlier work")).toBeTruthy();
+  listen();
+  const inbound = (id: string, content: string) =>
+    applyEvent({
+      peer: "default/builder",
+      kind: {
+        kind: "inbound",
+        message: {
+          chat_id: "own",
+          message_id: id,
+          sender_id: "u-grace",
+          sender_name: "Grace",
+          sender_handle: "grace",
+          sender_type: "user",
+          content,
+          enqueued_at: 1_797_500_000,
+          addressed_to_user: false,
+        },
+      },
+    });
+  await act(async () => inbound("i-1", "run the suite"));
+  await gathered();
+  expect(heard).toEqual(["New message from Grace: run the suite"]);
+});

@@ -1,0 +1,57 @@
+// What a screen reader is told of news, politely, in a region of its own that
+// is there, empty, from the start. Each saying is a paragraph of its own,
+// replaced at every saying: WebKit tells assistive technology of an element
+// that a live region gains, not of text that changes inside one.
+
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+
+// Items that come within this long of the first are said together.
+export const GATHER_MS = 400;
+
+export interface Said {
+  text: string;
+  turn: number;
+}
+
+export function useSaying(): [Said | null, (text: string | null) => void] {
+  const [said, setSaid] = useState<Said | null>(null);
+  const say = useCallback((text: string | null) => {
+    if (text) setSaid((last) => ({ text, turn: (last?.turn ?? 0) + 1 }));
+  }, []);
+  return [said, say];
+}
+
+export function Sayings({ said }: { said: Said | null }) {
+  return (
+    <div role="status" className="sr-only">
+      {said && <p key={said.turn}>{said.text}</p>}
+    </div>
+  );
+}
+
+// Gathers items for GATHER_MS from the first, then hands them on in one go, so
+// that a burst is said once. `gathering()`: whether some wait to be handed on.
+export function useGathered<T>(flush: (items: T[]) => void): { add: (items: T[]) => void; gathering: () => boolean } {
+  const held = useRef<T[]>([]);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const latest = useRef(flush);
+  useLayoutEffect(() => {
+    latest.current = flush;
+  });
+  useEffect(
+    () => () => {
+      if (timer.current) clearTimeout(timer.current);
+    },
+    [],
+  );
+  const add = useCallback((items: T[]) => {
+    if (!items.length) return;
+    held.current.push(...items);
+    timer.current ??= setTimeout(() => {
+      timer.current = null;
+      latest.current(held.current.splice(0));
+    }, GATHER_MS);
+  }, []);
+  const gathering = useCallback(() => timer.current !== null, []);
+  return useMemo(() => ({ add, gathering }), [add, gathering]);
+}

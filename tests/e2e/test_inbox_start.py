@@ -1,0 +1,292 @@
+"""The Inbox shows what the daemon holds whenever the window's page starts: the real window over the stand-in.
+
+    python3 tests/e2e/test_inbox_start.py BUILD_BIN_DIR
+
+The stand-in holds two permission asks and a mention in its inbox and a question asked live, and greets
+the desktop's event stream with them before the page listens. At launch the Inbox badge, the Inbox list
+and Home's "Needs attention" show all four within 3 s of the page's first paint. Two more asks come live;
+"Allow once" on a held one, clicked through the X server, leaves the others in the badge, the list and
+Home. Then, on a session with an accessibility bus and no WebDriver (a driver's session ends with the
+page process it drove), the window's WebKit web process is killed: the page loaded again shows the same,
+read through AT-SPI as a screen reader reads it; and again after two more kills put up the window's own
+page and its Reload is pressed. Every check prints one line; the exit code is the number of failed checks.
+"""
+
+import contextlib
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_inbox_decisions import ATTENTION, BADGE, BUTTON_AT, LISTED, ask  # noqa: E402
+from test_page_process import TOLD, until, web_processes  # noqa: E402
+from test_inbox_reconnect import Reconnect  # noqa: E402
+from test_screen_reader import Reader, reader_session  # noqa: E402
+from test_screens import message, post, requests  # noqa: E402
+from test_window import log_text  # noqa: E402
+from test_window_close import stop  # noqa: E402
+from webdriver import tool  # noqa: E402
+from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
+from xwindow import X  # noqa: E402
+
+SHOWN_WITHIN_S = 3
+HELD = [("perm-held-1", "cargo publish -p zeld", 1797584400000),
+        ("perm-held-2", "git push origin main", 1797584460000)]
+LIVE = [("perm-live-1", "npm publish --tag next", 1797584520000),
+        ("perm-live-2", "docker push zel/zeld:edge", 1797584580000)]
+QUESTION = "Which branch should I release from?"
+MENTION = "could you look at the crash report?"
+QUESTION_KEY = "work/zeld\u0000c-daemon:t-9"
+OPEN_QUESTION = {"id": "q-live", "prompt": QUESTION, "options": ["main"], "multi_select": False}
+
+
+def held_inbox(generation, open_questions=None):
+    """The account's inbox as the daemon holds it: two asks and a mention, and the open questions given."""
+    mention = message("m-held", "c-review", "u-grace", "Grace Hopper", f"@[[u-ada]] {MENTION}", "user")
+    mention["inserted_at"] = mention["updated_at"] = "2026-12-28T10:00:00Z"
+    return {"account_instance": "acct-1", "account_generation": generation,
+            "direct_mentions": [{"message": mention, "mutation_sequence": 3}], "mentions": [],
+            "open_questions_by_task": open_questions or {}, "attention_overflow_count": 0,
+            "attention_truncated_count": 0, "accepted_question_replies": [], "accepted_question_replies_revision": 0,
+            "pending_permissions": [{"peer_key": "work/zeld", "record": ask(*a)} for a in HELD],
+            "read_ids": [], "done_ids": [], "recovery": {"state": "idle", "detail": "", "completed_rooms": 0,
+                                                         "total_rooms": 0}}
+
+
+def write_world(path):
+    """The fixture world, whose inbox holds two asks and a mention, with a question asked live."""
+    with open(WORLD) as f:
+        world = json.load(f)
+    world["account_instance"] = "acct-1"
+    world["inbox"] = {"work": held_inbox(1)}
+    world["open_questions"] = {QUESTION_KEY: {"session": "default", "questions": [OPEN_QUESTION]}}
+    with open(path, "w") as f:
+        json.dump(world, f)
+
+
+def complete(badge, listed, home, asks):
+    """Whether the three views show the asks given, the question and the mention, and nothing else."""
+    approvals = f"{len(asks)} approvals waiting on you" if len(asks) > 1 else "Waiting for your approval"
+    return (badge == len(asks) + 2 and len(listed) == len(asks) + 2
+            and all(any(a[1] in row for row in listed) for a in asks)
+            and any(QUESTION in row for row in listed) and any(MENTION in row for row in listed)
+            and any(approvals in h for h in home) and any("An agent asked a question" in h for h in home))
+
+
+class Start(Reconnect):
+    """The three views as the reconnect test reads them (the badge, the Inbox rows, Home's lines)."""
+    shot_prefix = "e2e-inbox-start-"
+
+    def __init__(self, driver, checks, run, x, shots):
+        super().__init__(driver, checks, run, None, None, x, shots)
+
+    def launch(self):
+        c = self.checks
+        # Polled on Home, where the page opens: the badge and Home's lines, with the page's clock.
+        look = ("return {now: performance.now(), painted: performance.getEntriesByName('first-contentful-paint')[0]"
+                "?.startTime ?? null, badge: (() => {" + BADGE + "})(), home: (() => {" + ATTENTION + "})()}")
+        first = self.driver.execute(look)
+        deadline = time.time() + 20
+        seen = first
+        while time.time() < deadline:
+            seen = self.driver.execute(look)
+            if seen["badge"] == 4 and any("2 approvals waiting on you" in h for h in seen["home"]) and any(
+                    "An agent asked a question" in h for h in seen["home"]):
+                break
+            time.sleep(0.1)
+        painted = first["painted"] if first["painted"] is not None else first["now"]
+        took = (seen["now"] - painted) / 1000
+        c.check(f"at launch the badge counts 4 and Home says 2 approvals and a question within {SHOWN_WITHIN_S} s of "
+                f"the first paint ({took:.1f} s)",
+                seen["badge"] == 4 and took <= SHOWN_WITHIN_S and any("2 approvals" in h for h in seen["home"]), seen)
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD))
+        c.check("the Inbox lists the two asks, the question and the mention, each once", held, last)
+        self.shot("launch")
+
+    def decide_held(self):
+        c = self.checks
+        # The inbox sent again as it stands (whatever the launch showed), then two asks live.
+        pushed = post(self.run.sock, "/v1/stub/event", {"peer": "human/work", "kind": {
+            "kind": "inbox_snapshot", "profile": "work",
+            "snapshot": held_inbox(2, {QUESTION_KEY: [OPEN_QUESTION]})}}) == 200
+        pushed = pushed and all(post(self.run.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
+            "kind": "runtime_permission_requested", "record": ask(*a)}}) == 200 for a in LIVE)
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD + LIVE))
+        c.check("the inbox sent again and two more asks live: the badge counts 6, the Inbox lists 6, Home says 4 "
+                "approvals",
+                pushed and held, last)
+        self.section("Inbox")
+        self.click_text(".inbox-list [role=option] *", HELD[0][1]) or self.click_text(".inbox-list [role=option]",
+                                                                                        HELD[0][1])
+        self.live(".inbox-detail", "Allow once")
+        at = self.driver.execute(BUTTON_AT, "Allow once")
+        c.check("Allow once on a held ask is on screen", bool(at))
+        if not at:
+            return
+        before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
+        self.x.click(*at)
+        rest = [HELD[1]] + LIVE
+
+        def follows():
+            badge, listed = self.driver.execute(BADGE), self.driver.execute(LISTED)
+            return (badge == 5 and len(listed) == 5 and not any(HELD[0][1] in row for row in listed)
+                    and all(any(a[1] in r for r in listed) for a in rest))
+        # Once the count has followed the decision, and a while on: no read puts the decided ask back.
+        wait_until(follows)
+        followed = time.time()
+        for after in (0, 1.0, 3.0):
+            time.sleep(max(0.0, followed + after - time.time()))
+            c.check(f"{after} s after the decision is counted the badge counts 5 and the Inbox lists the other asks, "
+                    "the question and the mention", follows(),
+                    [self.driver.execute(BADGE), self.driver.execute(LISTED)])
+        made = requests(self.run.record, "/v1/decideRuntimePermission")[before:]
+        c.check("the decision reached the daemon", [(m.get("id"), m.get("outcome")) for m in made] ==
+                [(HELD[0][0], "allow_once")], made)
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, rest))
+        c.check("and Home says 3 approvals and a question", held, last)
+        self.shot("decided")
+
+
+def launch_and_decide(bin_dir, checks):
+    with WindowRun(bin_dir, "zel-e2e-inbox-start-", screen="1600x1000x24") as run:
+        world = run.path("world.json")
+        write_world(world)
+        run.serve(world, record=True)
+        driver = run.open_window(window_size=(1400, 900))
+        x, _ = run.desktop_window()
+        page = Start(driver, checks, run, x, screenshots_folder(bin_dir))
+        checks.run((page.launch, page.decide_held))
+
+
+class Accessible:
+    """The window as a screen reader reads it: the badge, Home's lines and the Inbox rows through AT-SPI."""
+
+    def __init__(self, reader):
+        self.reader = reader
+
+    def shown(self):
+        # What the page holds now: a name or description that changed since it was first read is read again.
+        nodes = self.reader.tree(fresh=True)["nodes"]
+        said = [(n["name"] + " " + n["description"]).strip() for n in nodes]
+        # The badge beside the Inbox button, its count said in words: the button's description, or the
+        # badge's own text as a reader reads the page (a description can stay as first read).
+        counts = [m.group(0) for n in nodes for m in [re.search(r"\b\d+ unread\b", n["description"] + " " + n["text"])]
+                  if m]
+        return {"badge": counts[0] if counts else None, "said": said}
+
+    def complete(self, shown, rows):
+        said = " | ".join(shown["said"])
+        return (shown["badge"] == "4 unread"
+                and (("2 approvals waiting on you" in said and "An agent asked a question" in said) if not rows else
+                     all(a[1] in said for a in HELD) and QUESTION in said and MENTION in said))
+
+    def until(self, rows, timeout):
+        deadline = time.time() + timeout
+        while True:
+            last = self.shown()
+            if self.complete(last, rows) or time.time() > deadline:
+                return self.complete(last, rows), last
+
+    def drawn(self, timeout):
+        """Waits until the page draws Home again; the time it did, or None."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if any("Needs attention" in s for s in self.shown()["said"]):
+                return time.time()
+            time.sleep(0.2)
+        return None
+
+
+def after_reloads(bin_dir, checks):
+    tool("dbus-daemon")
+    tool("gdbus")
+    with WindowRun(bin_dir, "zel-e2e-inbox-reload-") as run, contextlib.ExitStack() as stack:
+        env = reader_session(run, stack)
+        world = run.path("world.json")
+        write_world(world)
+        run.serve(world, record=True)
+        out = stack.enter_context(open(run.path("desktop.out"), "wb"))
+        desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--config-dir", run.config],
+                                   env=env, stdout=out, stderr=out)
+        stack.callback(stop, desktop)
+        reader = Reader(stack, desktop.pid, env)
+        checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
+        window = Accessible(reader)
+        log = run.path("logs", "desktop.log")
+        held, last = window.until(False, PATIENCE_S)
+        checks.check("at launch, read through AT-SPI: the Inbox button says 4 unread, Home 2 approvals and a question",
+                     held, [last["badge"], [s for s in last["said"] if "approval" in s or "question" in s]])
+        # Killed while it starts, a web process takes WebKit's side of the desktop with it: let it settle.
+        time.sleep(3)
+
+        def kill_and_read(n):
+            before = web_processes(desktop.pid)
+            for web in before:
+                os.kill(web, signal.SIGKILL)
+            fresh = until(lambda: web_processes(desktop.pid) - before)
+            told = until(lambda: log_text(log).count(TOLD) == n)
+            checks.check(f"kill {n}: a new web process runs and the user is told the window was reloaded",
+                         fresh and told, log_text(log)[-1500:])
+            check_page(f"after kill {n}")
+
+        def check_page(when):
+            drawn = window.drawn(PATIENCE_S)
+            held, last = window.until(False, PATIENCE_S)
+            took = time.time() - drawn if drawn else None
+            checks.check(f"{when}: within {SHOWN_WITHIN_S} s of Home drawn again the Inbox button says 4 unread and "
+                         f"Home 2 approvals and a question ({took and round(took, 1)} s)",
+                         held and took is not None and took <= SHOWN_WITHIN_S,
+                         [last["badge"], [s for s in last["said"] if "approval" in s or "question" in s]])
+            time.sleep(max(0.0, 10 - (time.time() - drawn)) if drawn else 0)
+            held, last = window.until(False, 0)
+            checks.check(f"{when}: and 10 s on still so", held, last["badge"])
+            pressed = reader.press("Inbox")
+            held, last = window.until(True, PATIENCE_S)
+            checks.check(f"{when}: the Inbox lists the two asks, the question and the mention",
+                         pressed["done"] and held, [pressed, [s for s in last["said"] if "perm" in s or "git" in s
+                                                              or "cargo" in s or "?" in s]])
+            reader.press("Home")
+
+        kill_and_read(1)
+        time.sleep(2)
+        # Two more deaths within the minute: the window's own page, whose Reload loads the page again.
+        before = web_processes(desktop.pid)
+        for web in before:
+            os.kill(web, signal.SIGKILL)
+        until(lambda: web_processes(desktop.pid) - before)
+        until(lambda: log_text(log).count(TOLD) == 2)
+        time.sleep(2)
+        for web in web_processes(desktop.pid):
+            os.kill(web, signal.SIGKILL)
+        looped = until(lambda: "keeps ending" in log_text(log))
+        checks.check("the third death within a minute puts up the window's own page", looped, log_text(log)[-1500:])
+        x = X()
+        try:
+            shown = x.wait_window(desktop.pid, None)
+            time.sleep(1)
+            if shown:
+                x.keys(shown, "Return")
+            back = until(lambda: "loaded again at the user's asking" in log_text(log))
+            checks.check("Reload on the window's own page loads the page again", back, log_text(log)[-1000:])
+        finally:
+            x.close_display()
+        check_page("after the error page's Reload")
+
+
+def main(bin_dir):
+    tool("WebKitWebDriver")
+    checks = Checks()
+    launch_and_decide(bin_dir, checks)
+    after_reloads(bin_dir, checks)
+    return checks.failed
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print("usage: test_inbox_start.py BUILD_BIN_DIR", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(os.path.abspath(sys.argv[1])))
