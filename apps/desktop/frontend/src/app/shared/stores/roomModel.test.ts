@@ -30,6 +30,7 @@ import { installFakeShell, tick } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
 import { wholeCache } from "./cacheSlices";
+import { cpuMs } from "../../../test/cpuClock";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number, content = `${i}`): RoomMessage => ({
@@ -643,10 +644,11 @@ describe("bounds", () => {
         ...range(from, from + 1100).map((m) => ({ kind: "message", message: m }) as RoomInput),
         ...head(from + 1000, from + 1100),
       ];
-      // The reducer alone is timed; the invariants are checked once a cycle.
-      const started = performance.now();
+      // The reducer alone is timed, in the computing time it takes (not the wall clock another process's
+      // turn stretches); the invariants are checked once a cycle.
+      const started = cpuMs();
       model = inputs.reduce(stepRoom, model);
-      times.push(performance.now() - started);
+      times.push(cpuMs() - started);
       expect(checkRoom(model), `after cycle ${c}`).toEqual([]);
     }
     return { model, times };
