@@ -102,6 +102,25 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // The reader has paged back to the room's first message; their own send, answered after its event, carries
+    // the page's clock, a day and more before the room's first message.
+    "the user's own send stamped before the reader's run by the page's clock shows only where the daemon has it",
+    151,
+    [
+      { t: "flood", n: 54 },
+      answer(),
+      answer(true),
+      { t: "flood", n: 1105 },
+      { t: "send", n: 4, sender: 2, lateMs: 6, tie: true },
+      { t: "send", n: 4, sender: 1, lateMs: 4, tie: false },
+      { t: "deep", n: 11 },
+      { t: "send", n: 4, sender: 2, lateMs: 67, tie: true },
+      { t: "flood", n: 674 },
+      { t: "send", n: 5, sender: 1, lateMs: 2, tie: false },
+      { t: "own", echoFirst: false, pageSkewMs: -124755459 },
+    ],
+  ],
+  [
     "a message seen live after a head was asked stays when an earlier pushed head had it",
     0,
     [

@@ -607,6 +607,12 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
   const { model: taken, held, moved } = replaceHeld(model, c);
   if (held) return taken;
+  // The user's own send carries the page's clock, not the daemon's: it proves
+  // no place in the room but the end of the run at the head, where it was sent.
+  // Elsewhere its event or a read brings the daemon's copy.
+  const above = runAbove(taken, c);
+  if (c.seq < 0 && !taken.awaiting && above >= 0 && !(above === taken.runs.length - 1 && taken.runs[above].atHead))
+    return taken;
   // Numbered pages move on by the messages that come above the newest held: one
   // whose event comes after a read brought newer ones (two channels) moves nothing,
   // and the daemon's copy of the user's own send was counted when the composer's came.
@@ -621,7 +627,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
     waiting = [];
     return { ...gap(m), waiting };
   }
-  const i = runAbove(m, c);
+  const i = above;
   if (i < 0) {
     const last = m.runs.length - 1;
     const run = m.runs[last];
