@@ -646,8 +646,6 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     // counted from the newest. A page that reaches no further back ends it.
     let number = pageBelow(head.messages?.length ?? 0);
     let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
-    // The page walked before, by number: the last one goes on from the run only with it.
-    let before: PageRead | null = null;
     while (more && reached) {
       const asked = cursor ? "" : number;
       const pageRead = await read(chat, () => api.roomMessages(profile, chat, query(cursor ?? "", number)));
@@ -658,18 +656,12 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
       const reaches = page.messages.some((m) => byTime(m, target) < 0);
       if (reaches || !page.has_more) {
         if (links.length) await deliver(chat, { kind: "links", links, ask: walkAsk });
-        if (!before || !walked.number) {
-          await deliver(chat, { kind: "page", ...walked, ask: id, from, catchUp: false });
-          return;
-        }
-        // Read as of when the page before was: asked as the walk began.
-        void deliver(chat, { kind: "failed", id });
-        await deliver(chat, { kind: "page", ...before, more: [walked], ask: walkAsk, from, catchUp: false });
+        // By number, the place the page before gave (its oldest, the run's) proves it goes on.
+        await deliver(chat, { kind: "page", ...walked, ask: id, from, catchUp: false });
         return;
       }
       const given = linkGiven(chat, walked);
       if (given) links.push(given);
-      before = walked.number ? walked : null;
       void deliver(chat, { kind: "failed", id });
       const lowest = [...page.messages].sort(byTime)[0];
       reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
