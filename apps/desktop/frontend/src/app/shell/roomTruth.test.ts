@@ -121,6 +121,28 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
+    // The core's cached head, asked as the room opened, answers after the daemon came back as a new account
+    // instance: of the old one, it must not start over the model of what the stream brought since (a delete).
+    "a message deleted after a new account instance began stays deleted when the old one's cached head answers late",
+    0,
+    [
+      { t: "reborn" },
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: false },
+      { t: "delete", at: 0, near: false },
+      answer(true),
+      answer(),
+      { t: "dup", back: 0 },
+      { t: "flood", n: 69 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0, tie: false },
+      { t: "up", retained: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      answer(),
+      { t: "newer" },
+      { t: "burst", n: 100, newest: false, at: 0 },
+    ],
+  ],
+  [
     "a message seen live after a head was asked stays when an earlier pushed head had it",
     0,
     [

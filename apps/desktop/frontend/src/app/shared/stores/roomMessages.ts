@@ -288,10 +288,9 @@ export function hydrateRoomMessages(
     // a message and its delete arriving meanwhile must both be kept.
     void deliver(chat, { kind: "open" });
     try {
-      const start = loadGeneration();
-      const cached = await api.roomMessageSnapshot(profile, chat);
+      const cached = await read(chat, () => api.roomMessageSnapshot(profile, chat));
       // Queued before the fresh read is asked, so it goes in first.
-      if (start === loadGeneration()) void deliver(chat, { kind: "cached", snapshot: cached });
+      if (cached) void deliver(chat, { kind: "cached", snapshot: cached.answer, ask: cached.id });
     } catch {
       // The cached head is only a head start.
     }

@@ -407,7 +407,7 @@ describe("histories that lost messages for good", () => {
   it("takes another account instance's cached head only as a fresh start, its sequence and deletes with it", () => {
     // What outlived the old instance's model: its sequence and a delete.
     const fromOld = { ...emptyRoom("old"), sequence: 7, deleted: { m00010: 7 } };
-    const cached: RoomInput = { kind: "cached", snapshot: headOf(100, 200, 2) as never };
+    const cached = read((id) => ({ kind: "cached", ask: id, snapshot: headOf(100, 200, 2) as never }));
     const older = read((id) => ({
       kind: "page",
       ask: id,
@@ -415,7 +415,7 @@ describe("histories that lost messages for good", () => {
       from: "m00100",
       catchUp: false,
     }));
-    const model = play([cached, ...head(100, 200, 2), ...older], fromOld);
+    const model = play([...cached, ...head(100, 200, 2), ...older], fromOld);
     expect(model.sequence).toBe(2);
     expect(span(model)).toEqual(["m00000", "m00199", 200]);
   });
@@ -429,7 +429,10 @@ describe("histories that lost messages for good", () => {
     }
     expect(model.emptyBefore).not.toBeNull();
     // A gap, then the core's cached head: `checked` finds no end beside a run.
-    model = play([{ kind: "gap" }, { kind: "cached", snapshot: headOf(5, 8, 9) as never }], model);
+    model = play(
+      [{ kind: "gap" }, ...read((id) => ({ kind: "cached", ask: id, snapshot: headOf(5, 8, 9) as never }))],
+      model,
+    );
     expect(model.emptyBefore).toBeNull();
     expect(ids(model)).toEqual(range(5, 8).map((m) => m.id));
   });

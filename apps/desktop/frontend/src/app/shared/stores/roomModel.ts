@@ -202,7 +202,7 @@ export type RoomInput =
   // A head read's answer (`ask` null: pushed by the daemon in stream order).
   | { kind: "head"; snapshot: RoomHeadSnapshot; ask: string | null }
   // The core's cached head: shown while nothing is held, never current.
-  | { kind: "cached"; snapshot: RoomHeadSnapshot }
+  | { kind: "cached"; snapshot: RoomHeadSnapshot; ask: string }
   // A page read below the message `from` (a run's oldest, or `above`, a
   // place of the ladder whose message is not held), by cursor or by `number`
   // (asked of a daemon that gives no cursor), and `more` read on below it in
@@ -478,7 +478,7 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
     case "head":
       return head(m, input.snapshot, input.ask);
     case "cached":
-      return cached(m, input.snapshot);
+      return cached(m, input.snapshot, input.ask);
     case "page":
       return page(m, input);
     case "links": {
@@ -807,10 +807,15 @@ const onlyRun = (m: RoomModel, run: Run): RoomModel => ({
   emptyBefore: null,
 });
 
-function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
-  if (model.runs.length || !model.awaiting) return model;
+function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomModel {
   const instance = String(snap.account_instance ?? "") || model.instance;
-  const m = freshStart(model, instance);
+  const seq = Number(snap.last_included_mutation_sequence ?? 0);
+  // Asked before the latest gap, it may be of an instance the stream has left
+  // since: taken, it would start over a model of what came after.
+  const ask = trusted(model, { ask: askId, seq, instance, head: true });
+  const asked: RoomModel = { ...model, asks: without(model.asks, askId) };
+  if (!ask || asked.runs.length || !asked.awaiting) return asked;
+  const m = freshStart(asked, instance);
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1, -1);
   if (!copies.length) return m;
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
