@@ -24,7 +24,15 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { CATCH_UP_PAGES, checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import {
+  CATCH_UP_PAGES,
+  checkRoom,
+  PAGE_SIZE,
+  RESTORE_LIMIT,
+  WINDOW_LIMIT,
+  type Boundary,
+  type RoomModel,
+} from "../app/shared/stores/roomModel";
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
@@ -157,8 +165,10 @@ export type Step =
   | { t: "send"; n: number; sender: number; lateMs: number; tie?: boolean }
   | { t: "flood"; n: number }
   | { t: "dup"; back: number }
-  | { t: "edit"; at: number; near: boolean; empty: boolean }
-  | { t: "delete"; at: number; near: boolean }
+  // Anywhere in the room, among the newest (`near`), or (`zone`) among what the
+  // reader has on screen, or just below or above it.
+  | { t: "edit"; at: number; near: boolean; empty: boolean; zone?: Zone }
+  | { t: "delete"; at: number; near: boolean; zone?: Zone }
   // Every message older than the one at `at` (of the oldest `max` at most) is deleted.
   | { t: "prune"; at: number; max: number }
   // `n` deleted at once: the newest (a whole head), or from the one at `at` up.
@@ -198,6 +208,8 @@ export type Step =
   // Notes the window as it is then (for tests of one history).
   | { t: "check" };
 
+export type Zone = "inside" | "below" | "above";
+
 export interface Options {
   // Events travel on the stream while replies come on their own connections.
   transit?: boolean;
@@ -208,10 +220,13 @@ export interface Options {
 const event = (kind: Record<string, unknown>) => ({ peer: "human/default", kind });
 const unit = fc.double({ min: 0, max: 0.999, noNaN: true });
 const weighted = (weight: number, arbitrary: fc.Arbitrary<Step>) => ({ weight, arbitrary });
-const steps = (changes: boolean) =>
+const zone = fc.constantFrom<Zone>("inside", "below", "above");
+// `mix`: how often the room grows, is changed, and the reader presses older
+// (or goes up to `deep` pages back at once), against a weight of 1 for most other steps.
+const steps = (mix: { send: number; change: number; older: number; deep: number }) =>
   fc.oneof(
     weighted(
-      8,
+      mix.send,
       fc.record({
         t: fc.constant("send" as const),
         n: fc.integer({ min: 1, max: 6 }),
@@ -230,22 +245,30 @@ const steps = (changes: boolean) =>
       }),
     ),
     weighted(1, fc.record({ t: fc.constant("dup" as const), back: unit })),
-    weighted(3, fc.record({ t: fc.constant("edit" as const), at: unit, near: fc.boolean(), empty: fc.boolean() })),
-    ...(changes
-      ? [
-          weighted(3, fc.record({ t: fc.constant("delete" as const), at: unit, near: fc.boolean() })),
-          weighted(1, fc.record({ t: fc.constant("prune" as const), at: unit, max: fc.integer({ min: 1, max: 600 }) })),
-          weighted(
-            1,
-            fc.record({
-              t: fc.constant("burst" as const),
-              n: fc.oneof(fc.constant(HEAD), fc.integer({ min: 2, max: 300 })),
-              newest: fc.boolean(),
-              at: unit,
-            }),
-          ),
-        ]
-      : []),
+    weighted(
+      mix.change,
+      fc.record(
+        { t: fc.constant("edit" as const), at: unit, near: fc.boolean(), empty: fc.boolean(), zone },
+        { requiredKeys: ["t", "at", "near", "empty"] },
+      ),
+    ),
+    weighted(
+      mix.change,
+      fc.record(
+        { t: fc.constant("delete" as const), at: unit, near: fc.boolean(), zone },
+        { requiredKeys: ["t", "at", "near"] },
+      ),
+    ),
+    weighted(1, fc.record({ t: fc.constant("prune" as const), at: unit, max: fc.integer({ min: 1, max: 600 }) })),
+    weighted(
+      1,
+      fc.record({
+        t: fc.constant("burst" as const),
+        n: fc.oneof(fc.constant(HEAD), fc.integer({ min: 2, max: 300 })),
+        newest: fc.boolean(),
+        at: unit,
+      }),
+    ),
     weighted(
       2,
       fc.record({
@@ -262,11 +285,14 @@ const steps = (changes: boolean) =>
     weighted(1, fc.record({ t: fc.constant("restart" as const), kept: unit, retained: fc.boolean() })),
     weighted(1, fc.constant({ t: "reborn" as const })),
     weighted(1, fc.record({ t: fc.constant("hang" as const), pick: unit, thenSwitch: fc.boolean() })),
-    weighted(1, fc.record({ t: fc.constant("deep" as const), n: fc.integer({ min: 2, max: 15 }) })),
+    weighted(
+      Math.ceil(mix.older / 4),
+      fc.record({ t: fc.constant("deep" as const), n: fc.integer({ min: 2, max: mix.deep }) }),
+    ),
     weighted(8, fc.record({ t: fc.constant("arrive" as const), part: unit })),
     weighted(8, fc.record({ t: fc.constant("answer" as const), pick: unit, early: fc.boolean() })),
     weighted(1, fc.record({ t: fc.constant("fail" as const), pick: unit })),
-    weighted(4, fc.constant({ t: "older" as const })),
+    weighted(mix.older, fc.constant({ t: "older" as const })),
     weighted(2, fc.constant({ t: "newer" as const })),
     weighted(1, fc.constant({ t: "open" as const })),
     weighted(
@@ -279,10 +305,11 @@ const steps = (changes: boolean) =>
     weighted(1, fc.constant({ t: "switch" as const })),
     weighted(4, fc.record({ t: fc.constant("time" as const), ms: fc.integer({ min: 5, max: 300 }) })),
   );
-export const stepArb: fc.Arbitrary<Step> = steps(true);
-// A daemon that pages by number: a delete moves every older message a place
-// newer, so a reader a page on would pass one by; no daemon change can help that.
-export const numberedStepArb: fc.Arbitrary<Step> = steps(false);
+export const stepArb: fc.Arbitrary<Step> = steps({ send: 8, change: 3, older: 4, deep: 15 });
+// A daemon that numbers its pages from the newest: what a delete moves matters
+// most to a reader deep in a room that does not grow meanwhile, beyond what
+// is kept of the head (more than two windows back).
+export const numberedStepArb: fc.Arbitrary<Step> = steps({ send: 3, change: 8, older: 8, deep: 30 });
 
 // Enough microtask turns for a read's promise chain to move one hop.
 const turns = async (n = 30) => {
@@ -327,6 +354,48 @@ function withinBounds() {
   expect(copiesHeld(model), "message copies one room holds").toBeLessThanOrEqual(ROOM_COPIES_LIMIT);
   if (Array.isArray(model.runs)) expect(model.runs.length, "runs of one room").toBeLessThanOrEqual(ROOM_RUNS_LIMIT);
   for (const [chat, m] of Object.entries(s.roomModelByChat)) expect(checkRoom(m), `the model of ${chat}`).toEqual([]);
+}
+
+// What a room's model claims of the room, against the room itself (the test
+// knows it, the model cannot): each current run (of the latest gap count, and
+// above its mark where it joined one kept across a gap) a contiguous stretch
+// of the room, each copy as the room has it; and each numbered place no
+// deeper than its message lies. Checked where everything sent reached the page.
+function truthHeld(model: RoomModel, room: Room, after: string) {
+  const index = new Map(room.messages.map((m, i) => [m.id, i]));
+  const shape = (m: RoomMessage) => [m.id, m.content, m.inserted_at];
+  model.runs.forEach((run, r) => {
+    if (run.epoch !== model.epoch) return;
+    const stale = run.stale;
+    const copies = (stale ? run.copies.filter((c) => byTime(c.m, stale) > 0) : run.copies).map((c) => c.m);
+    const start = index.get(copies[0]?.id ?? "") ?? -1;
+    const stretch = start < 0 ? [] : room.messages.slice(start, start + copies.length);
+    expect(copies.map(shape), `run ${r} is a stretch of the room as it stands, after a "${after}" step`).toEqual(
+      stretch.map(shape),
+    );
+  });
+  // How many of the room's messages lie at or above a place (the room is in order).
+  const depthOf = (place: RoomMessage) => {
+    let lo = 0;
+    let hi = room.messages.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (byTime(room.messages[mid], place) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return room.messages.length - lo;
+  };
+  const places: [RoomMessage, Boundary][] = [
+    ...model.runs.flatMap((run) => {
+      const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
+      const links = Object.entries(run.links).map(([id, b]): [RoomMessage, Boundary] => [at.get(id)!, b]);
+      return run.before ? [[run.copies[0].m, run.before] as [RoomMessage, Boundary], ...links] : links;
+    }),
+    ...model.ladder.map((l): [RoomMessage, Boundary] => [{ id: l.id, inserted_at: l.at } as RoomMessage, l.before]),
+  ];
+  for (const [place, b] of places)
+    if (b.hasMore && !b.cursor && typeof b.depth === "number")
+      expect(b.depth, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
 }
 
 // One history: the room starts with `seeded` messages; then the steps; then
@@ -389,6 +458,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   const intake = eventIntake(async () => {}, {
     schedule: (flush, delay) => void (frame = { at: clock + delay, flush }),
     now: () => (clock += 1),
+    // Nothing is drawn here: an apply is done when it returns, so no event waits unseen between two frames.
+    drawn: (done) => done(),
   });
   let up = true;
   let heard = true;
@@ -459,11 +530,28 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     };
     const s = () => daemonCache.get();
     const shownIds = () => (s().roomMessagesByChat[CHAT] ?? []).map((m) => m.id);
+    // Where everything the daemon sent has reached the page, the model holds what is true of the room.
+    let unheardSeen = false;
+    const truthIfSettled = (after: string) => {
+      const model = s().roomModelByChat[CHAT];
+      if (model && up && heard && !unheardSeen && !transit.length && !frame) truthHeld(model, room, after);
+    };
 
-    // Anywhere in the room, or among the newest (where the head reads reach).
-    const pick = (step: { at: number; near: boolean }) => {
+    // Anywhere in the room, among the newest (where the head reads reach), or
+    // among what the reader has on screen, or just below or above it.
+    const pick = (step: { at: number; near: boolean; zone?: Zone }) => {
       const n = room.messages.length;
-      return step.near ? n - 1 - Math.floor(step.at * Math.min(n, 150)) : Math.floor(step.at * n);
+      const shown = shownIds();
+      const index = new Map(room.messages.map((m, i) => [m.id, i]));
+      const first = index.get(shown[0] ?? "");
+      const last = index.get(shown[shown.length - 1] ?? "");
+      const near = Math.floor(step.at * Math.min(n, 150));
+      if (step.zone && first !== undefined && last !== undefined) {
+        if (step.zone === "inside") return first + Math.floor(step.at * (last - first + 1));
+        if (step.zone === "below") return Math.max(0, first - 1 - near);
+        return Math.min(n - 1, last + 1 + near);
+      }
+      return step.near ? n - 1 - near : Math.floor(step.at * n);
     };
     // The account's local state is cleared, and the room opened again.
     const switchAccount = () => {
@@ -574,11 +662,14 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           if (step.thenSwitch) switchAccount();
           break;
         case "deep":
+          // Each press ends (its reads answered as they are asked) before the next.
           for (let k = 0; k < step.n; k++) {
-            press(loadMoreRoomMessages(CHAT, "default"));
-            await pass(3);
-            asked.splice(0).forEach((a) => a.resolve(a.late()));
-            await pass(3);
+            let done = false;
+            press(loadMoreRoomMessages(CHAT, "default").finally(() => (done = true)));
+            for (let i = 0; i < 50 && !done; i++) {
+              await pass(3);
+              asked.splice(0).forEach((a) => a.resolve(a.late()));
+            }
           }
           break;
         case "arrive":
@@ -626,6 +717,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         case "unheard":
         case "heard":
           heard = step.t === "heard";
+          unheardSeen ||= !heard;
           break;
         case "check":
           checks.push(s().roomMessagesByChat[CHAT] ?? []);
@@ -633,6 +725,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       }
       await pass(3);
       withinBounds();
+      truthIfSettled(step.t);
       const moves =
         ["older", "newer", "visit", "switch", "deep"].includes(step.t) || (step.t === "hang" && step.thenSwitch);
       const left = new Set(room.messages.map((m) => m.id));
@@ -666,6 +759,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     // A read that failed left a way to try again; the user takes it.
     if (s().roomMessageLoadByChat[CHAT]?.state === "error") await settle(hydrateRoomMessages(CHAT, "default"));
     withinBounds();
+    truthIfSettled("settle");
 
     // What the user reaches: every window shown while paging back to the first
     // message and forward to the newest again. Each press moves a page at
@@ -677,6 +771,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       await settle(loadMoreRoomMessages(CHAT, "default"));
       windows.push(s().roomMessagesByChat[CHAT] ?? []);
       withinBounds();
+      truthIfSettled("older");
     }
     const backWindows = windows.length;
     const oldest = s().roomMessagesByChat[CHAT]?.[0]?.id;
@@ -702,6 +797,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       if (shownIds().every((id) => before.has(id))) stuck++;
       mostReads = Math.max(mostReads, reads - was);
       withinBounds();
+      truthIfSettled("newer");
     }
     const readsWalking = reads - readsBefore;
     // The core's timeout ends the reads of an old account state left unanswered.
@@ -788,4 +884,39 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
     3 * walk.forward + (CATCH_UP_PAGES + 1) * walking,
   );
   expect(walk.asksLeft, "reads the model still waits for").toBe(0);
+}
+
+// The property over generated histories, as the suite runs it: ROOM_TRUTH_RUNS,
+// ROOM_TRUTH_STEPS, ROOM_TRUTH_SEED and ROOM_TRUTH_CHANNELS ("one", "two" or
+// "both") set a longer run, ROOM_TRUTH_TIMEOUT_MS its time.
+const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
+export const TRUTH_TIMEOUT = Number(env.ROOM_TRUTH_TIMEOUT_MS ?? 600_000);
+// Rooms of a few messages, of a window or so, and now and then of thousands.
+export const seededArb = fc.oneof(
+  { weight: 4, arbitrary: fc.integer({ min: 0, max: 150 }) },
+  { weight: 4, arbitrary: fc.integer({ min: 0, max: 1600 }) },
+  { weight: 1, arbitrary: fc.integer({ min: 0, max: 10_000 }) },
+);
+// Rooms a reader goes deeper into than a model keeps of the head, more often.
+export const deepSeededArb = fc.oneof(
+  { weight: 2, arbitrary: fc.integer({ min: 0, max: 150 }) },
+  { weight: 3, arbitrary: fc.integer({ min: 0, max: 1600 }) },
+  { weight: 4, arbitrary: fc.integer({ min: 2000, max: 5000 }) },
+);
+export function truthAfterAnyHistory(
+  steps: fc.Arbitrary<Step>,
+  opts: Omit<Options, "transit"> = {},
+  seeded: fc.Arbitrary<number> = seededArb,
+) {
+  const channels = env.ROOM_TRUTH_CHANNELS ?? "both";
+  const transit = channels === "one" ? fc.constant(false) : channels === "two" ? fc.constant(true) : fc.boolean();
+  return fc.assert(
+    fc.asyncProperty(
+      seeded,
+      fc.array(steps, { maxLength: Number(env.ROOM_TRUTH_STEPS ?? 60), size: "max" }),
+      transit,
+      async (seeded, history_, transit) => reachesTruth(await history(seeded, history_, { ...opts, transit })),
+    ),
+    { numRuns: Number(env.ROOM_TRUTH_RUNS ?? 60), seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), endOnFailure: false },
+  );
 }

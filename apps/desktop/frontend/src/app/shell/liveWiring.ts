@@ -143,7 +143,7 @@ function refreshOnForeground(): () => void {
 // a backlog dropped whole at once.
 export function eventIntake(
   refresh: (reason: string) => Promise<void>,
-  clock: Pick<BatcherOptions, "schedule" | "now"> = { schedule: nextFrame },
+  clock: Pick<BatcherOptions, "schedule" | "now" | "drawn"> = { schedule: nextFrame },
   main = true,
 ) {
   // Events may have been lost in the gap: what they would have changed is read

@@ -13,34 +13,26 @@
 // and forward to the newest must end, showing every message the daemon holds,
 // in order, as it now stands, none twice and nothing else.
 //
-// ROOM_TRUTH_RUNS, ROOM_TRUTH_STEPS, ROOM_TRUTH_SEED and ROOM_TRUTH_CHANNELS
-// ("one", "two" or "both") set a longer run.
+// The same of a daemon that numbers its pages: roomTruthNumbered.test.ts.
 
-import fc from "fast-check";
 import { afterEach, beforeEach, describe, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { resetDaemonCache } from "../shared/stores/daemonCache";
-import { history, numberedStepArb, reachesTruth, stepArb, type Options, type Step } from "../../test/roomHistory";
+import {
+  history,
+  reachesTruth,
+  stepArb,
+  TRUTH_TIMEOUT,
+  truthAfterAnyHistory,
+  type Options,
+  type Step,
+} from "../../test/roomHistory";
 import forwardThroughClosePlaces from "../../test/histories/forward-through-close-places.json";
 import newestDeletedWithTheirPlace from "../../test/histories/newest-deleted-with-their-place.json";
 import newestDeletedInAnOutage from "../../test/histories/newest-deleted-in-an-outage.json";
 
 beforeEach(() => resetDaemonCache());
 afterEach(() => setShellInterface(null));
-
-const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
-const RUNS = Number(env.ROOM_TRUTH_RUNS ?? 60);
-const STEPS = Number(env.ROOM_TRUTH_STEPS ?? 60);
-const SEED = Number(env.ROOM_TRUTH_SEED ?? 20261219);
-const CHANNELS = env.ROOM_TRUTH_CHANNELS ?? "both";
-const TIMEOUT = Number(env.ROOM_TRUTH_TIMEOUT_MS ?? 600_000);
-const transit = CHANNELS === "one" ? fc.constant(false) : CHANNELS === "two" ? fc.constant(true) : fc.boolean();
-// Rooms of a few messages, of a window or so, and now and then of thousands.
-const seededArb = fc.oneof(
-  { weight: 4, arbitrary: fc.integer({ min: 0, max: 150 }) },
-  { weight: 4, arbitrary: fc.integer({ min: 0, max: 1600 }) },
-  { weight: 1, arbitrary: fc.integer({ min: 0, max: 10_000 }) },
-);
 
 // A flood past an empty head: the run at the head is trimmed, and the boundary below it with it.
 const TRIMMED_HEAD_RUN: Step[] = [
@@ -63,6 +55,93 @@ const pagesBack = (n: number): Step[] =>
 
 // Histories shrunk from failures found, each the smallest that showed its fault.
 const FOUND: [string, number, Step[], Options?][] = [
+  [
+    // A delete above a reader 22 pages deep: the page numbered below their run moved one up, and the
+    // message just below the run lay on the page before.
+    "a daemon that pages by number: a reader 2,200 back reaches every message after one at the head is deleted",
+    2500,
+    [...OPENED, ...pagesBack(22), { t: "delete", at: 0, near: true }, wait(300)],
+    { numbered: true },
+  ],
+  [
+    // The page read below the run reflects three deletes at the head whose events have not come: it starts
+    // three lower than its number said, and what lies between is read once the deletes are taken.
+    "a daemon that pages by number: a page that overtakes the deletes above it leaves no hole below the head",
+    2500,
+    [
+      ...OPENED,
+      ...pagesBack(5),
+      ...Array.from({ length: 3 }, (): Step => ({ t: "delete", at: 0, near: true })),
+      { t: "older" },
+      wait(),
+      answer(),
+      wait(),
+      { t: "arrive", part: 0.999 },
+      wait(300),
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // Two head reads asked about the restart: the first answers late, past a flood the stream missed while
+    // down; the other with what the daemon held when it was asked, before the flood.
+    "a head asked before another was answered, and answered after it, leaves no hole below the head",
+    2000,
+    [
+      { t: "switch" },
+      { t: "deep", n: 2 },
+      { t: "restart", kept: 0, retained: false },
+      { t: "down", kept: 0 },
+      wait(68),
+      { t: "arrive", part: 0 },
+      { t: "stale", back: 0 },
+      { t: "flood", n: 1001 },
+      answer(),
+      answer(true),
+      { t: "deep", n: 2 },
+    ],
+    { numbered: true },
+  ],
+  [
+    // The reader has paged back to the room's first message; their own send, answered after its event, carries
+    // the page's clock, a day and more before the room's first message.
+    "the user's own send stamped before the reader's run by the page's clock shows only where the daemon has it",
+    151,
+    [
+      { t: "flood", n: 54 },
+      answer(),
+      answer(true),
+      { t: "flood", n: 1105 },
+      { t: "send", n: 4, sender: 2, lateMs: 6, tie: true },
+      { t: "send", n: 4, sender: 1, lateMs: 4, tie: false },
+      { t: "deep", n: 11 },
+      { t: "send", n: 4, sender: 2, lateMs: 67, tie: true },
+      { t: "flood", n: 674 },
+      { t: "send", n: 5, sender: 1, lateMs: 2, tie: false },
+      { t: "own", echoFirst: false, pageSkewMs: -124755459 },
+    ],
+  ],
+  [
+    // The core's cached head, asked as the room opened, answers after the daemon came back as a new account
+    // instance: of the old one, it must not start over the model of what the stream brought since (a delete).
+    "a message deleted after a new account instance began stays deleted when the old one's cached head answers late",
+    0,
+    [
+      { t: "reborn" },
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: false },
+      { t: "delete", at: 0, near: false },
+      answer(true),
+      answer(),
+      { t: "dup", back: 0 },
+      { t: "flood", n: 69 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 3, sender: 0, lateMs: 0, tie: false },
+      { t: "up", retained: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      answer(),
+      { t: "newer" },
+      { t: "burst", n: 100, newest: false, at: 0 },
+    ],
+  ],
   [
     "a message seen live after a head was asked stays when an earlier pushed head had it",
     0,
@@ -1101,39 +1180,32 @@ describe("what the user can reach of a room", () => {
     reachesTruth(await history(seeded, steps, opts));
   });
 
-  it(
-    "is every message the daemon holds, in order, as it stands, after any history",
-    async () => {
-      await fc.assert(
-        fc.asyncProperty(
-          seededArb,
-          fc.array(stepArb, { maxLength: STEPS, size: "max" }),
-          transit,
-          async (seeded, steps, transit) => {
-            reachesTruth(await history(seeded, steps, { transit }));
-          },
-        ),
-        { numRuns: RUNS, seed: SEED, endOnFailure: false },
-      );
+  // A press whose page by number brings less than a page reads on from where the model then says.
+  it.each([
+    // The answer waits for the three deletes it reflects and is then known to lie three too low: the page
+    // the place now names brings three, the one below it the rest.
+    [
+      "deletes above it that its answer overtook, once they have come",
+      Array.from({ length: 3 }, (): Step => ({ t: "delete", at: 0, near: true })),
+      [{ t: "older" }, wait(), answer(), wait(), { t: "arrive", part: 0.999 }, wait(300)],
+    ],
+    // The page its copies name holds only what it has: the place is deeper, and the next page is read.
+    ["messages at the head whose events have not come", [{ t: "flood", n: 150 }], [{ t: "older" }, wait()]],
+  ] as [string, Step[], Step[]][])(
+    "moves a press of older by number a page or more back past %s",
+    async (_, changes, pressed) => {
+      const readOn = Array.from({ length: 3 }, (): Step[] => [answer(), wait(300)]).flat();
+      const steps = [...OPENED, ...pagesBack(5), ...changes, { t: "check" }, ...pressed, ...readOn, { t: "check" }];
+      const r = await history(2500, steps as Step[], { numbered: true, transit: true });
+      const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
+      expect(at(r.checks[0]) - at(r.checks[1])).toBeGreaterThanOrEqual(100);
+      reachesTruth(r);
     },
-    TIMEOUT,
   );
 
   it(
-    "is every message of a daemon that pages by number, after any history without deletes",
-    async () => {
-      await fc.assert(
-        fc.asyncProperty(
-          seededArb,
-          fc.array(numberedStepArb, { maxLength: STEPS, size: "max" }),
-          transit,
-          async (seeded, steps, transit) => {
-            reachesTruth(await history(seeded, steps, { transit, numbered: true }));
-          },
-        ),
-        { numRuns: Math.max(1, Math.round(RUNS / 4)), seed: SEED, endOnFailure: false },
-      );
-    },
-    TIMEOUT,
+    "is every message the daemon holds, in order, as it stands, after any history",
+    () => truthAfterAnyHistory(stepArb),
+    TRUTH_TIMEOUT,
   );
 });

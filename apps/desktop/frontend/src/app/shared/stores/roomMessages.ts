@@ -16,7 +16,11 @@ import {
   nextOlder,
   overBound,
   PAGE_SIZE,
+  pageBelow,
+  type PageRead,
+  pageWaits,
   paging,
+  placeGiven,
   readAgain,
   shownRun,
   stepRoom,
@@ -111,7 +115,20 @@ export const APP_COPY_LIMIT = 30000;
 const IN_USE = 4;
 const copiesOf = (m: RoomModel) => m.waiting.length + m.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0);
 
+type PageInput = Extract<RoomInput, { kind: "page" }>;
+// The account instance a page's changes count for.
+const pageInstance = (model: RoomModel, input: PageInput) =>
+  String(input.page.account_instance ?? "") || model.instance;
+// The highest mutation sequence of an account instance the stream has brought, in any room.
+function sequenceHeard(s: CacheState, instance: string): number {
+  let out = 0;
+  for (const taken of Object.values(s.roomSequenceByChat))
+    if (taken.instance === instance) out = Math.max(out, taken.sequence);
+  return out;
+}
+
 // One input into the store. A room without a model takes only what opens one (a read begun, a send).
+// A page goes in with what the stream has brought of the changes it may reflect.
 export function roomInputPatch(s: CacheState, chat: string | null, input: RoomInput): Partial<CacheState> {
   return roomInputsPatch(s, chat, [input]);
 }
@@ -133,7 +150,9 @@ export function roomInputsPatch(
     for (const input of inputs) {
       if (!next && !uses(input)) continue;
       const before = next;
-      next = stepRoom(next ?? freshModel(s, c), input);
+      const model = next ?? freshModel(s, c);
+      const given = input.kind === "page" ? { ...input, heard: sequenceHeard(s, pageInstance(model, input)) } : input;
+      next = stepRoom(model, given);
       stepped?.(before, next, input);
       used ||= uses(input);
     }
@@ -287,10 +306,9 @@ export function hydrateRoomMessages(
     // a message and its delete arriving meanwhile must both be kept.
     void deliver(chat, { kind: "open" });
     try {
-      const start = loadGeneration();
-      const cached = await api.roomMessageSnapshot(profile, chat);
+      const cached = await read(chat, () => api.roomMessageSnapshot(profile, chat));
       // Queued before the fresh read is asked, so it goes in first.
-      if (start === loadGeneration()) void deliver(chat, { kind: "cached", snapshot: cached });
+      if (cached) void deliver(chat, { kind: "cached", snapshot: cached.answer, ask: cached.id });
     } catch {
       // The cached head is only a head start.
     }
@@ -359,19 +377,14 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
   }
 }
 
-// The place a read gave: its oldest message, and the cursor to read below it,
-// else (a daemon that gives none) `next`, the number of the page below it
-// (none from another account instance than the room's: it names no place of it).
-type GivenRead = Pick<RoomMessagePage, "messages" | "next_cursor" | "has_more" | "account_instance">;
-function placeGiven(chat: string, read: GivenRead, next = 0): Link | null {
-  const oldest = [...(read.messages ?? [])].sort(byTime)[0];
+// The place a read gave below its oldest message (none from another account
+// instance than the room's: it names no place of it; none by number where nothing lies below).
+function linkGiven(chat: string, read: PageRead): Link | null {
+  const oldest = [...(read.page.messages ?? [])].sort(byTime)[0];
   const instance = roomInstance(chat);
-  if (!oldest || (read.account_instance && instance && read.account_instance !== instance)) return null;
-  const before = read.next_cursor
-    ? { cursor: read.next_cursor, hasMore: !!read.has_more }
-    : read.has_more && next > 0
-      ? { cursor: null, hasMore: true, page: next }
-      : null;
+  const other = read.page.account_instance && instance && read.page.account_instance !== instance;
+  if (!oldest || other || (!read.page.next_cursor && !read.page.has_more)) return null;
+  const before = placeGiven(read, oldest);
   return before && { id: oldest.id, at: oldest.inserted_at, before };
 }
 
@@ -402,35 +415,30 @@ async function readShownAgain(
     const id = `read-${++asks}`;
     await deliver(chat, { kind: "ask", id });
     asked.push(id);
-    const messages: RoomMessage[] = [];
+    const pages: PageRead[] = [];
     // The place each page gave stays, for reading forward later through what came in the gap.
     const links: Link[] = [];
-    let page: RoomMessagePage | null = null;
-    let seq = Infinity;
     let cursor = plan.cursor;
-    // A daemon that gives no cursor is read by number: a message that came
-    // meanwhile moves the pages on, so a page may repeat some of the one before.
+    // A daemon that gives no cursor is read by number (the model joins what
+    // goes on from the place: a change meanwhile may have moved the pages).
     let number = plan.page ?? 0;
-    const read = new Set<string>();
     for (let i = 0; i < REREAD_PAGES && (cursor || number); i++) {
       const start = loadGeneration();
-      page = await api.roomMessages(profile, chat, query(cursor, number || 1));
+      const page = await api.roomMessages(profile, chat, query(cursor, number || 1));
       if (start !== loadGeneration()) return;
-      messages.push(...page.messages.filter((m) => !read.has(m.id)));
-      page.messages.forEach((m) => read.add(m.id));
-      seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
-      const given = placeGiven(chat, page);
+      pages.push({ page, number: cursor ? undefined : number });
+      const given = linkGiven(chat, pages[pages.length - 1]);
       if (given) links.push(given);
       const more = page.has_more && !page.messages.some((m) => byTime(m, target) < 0);
       cursor = more && !number ? (page.next_cursor ?? "") : "";
       number = more && number ? number + 1 : 0;
     }
-    if (!page) return;
-    const whole = { ...page, messages, last_included_mutation_sequence: seq };
-    if (links.length) await deliver(chat, { kind: "links", links });
+    if (!pages.length) return;
+    if (links.length) await deliver(chat, { kind: "links", links, ask: id });
     await deliver(chat, {
       kind: "page",
-      page: whole,
+      ...pages[0],
+      more: pages.slice(1),
       ask: id,
       from: plan.from,
       above: plan.above ?? null,
@@ -529,16 +537,41 @@ async function readPage(
   keep?: string | null,
 ) {
   const page = await read(chat, () => api.roomMessages(profile, chat, query(next.cursor, next.page)));
-  if (page)
-    await deliver(chat, {
-      kind: "page",
-      page: page.answer,
-      ask: page.id,
-      from: next.from,
-      above: next.above ?? null,
-      catchUp,
-      keep,
-    });
+  if (!page) return;
+  const input: PageInput = {
+    kind: "page",
+    page: page.answer,
+    number: next.cursor ? undefined : next.page,
+    ask: page.id,
+    from: next.from,
+    above: next.above ?? null,
+    catchUp,
+    keep,
+  };
+  await changesIn(chat, input);
+  await deliver(chat, input);
+}
+
+// A page by number that reflects changes the stream has not brought yet
+// waits for them, CHANGES_WAIT_MS at most: only once the model has taken them
+// can it tell the page goes on from where it was asked.
+const CHANGES_WAIT_MS = 2000;
+function changesIn(chat: string, input: PageInput): Promise<void> {
+  const waits = () => {
+    const model = roomModelOf(chat);
+    return !!model && pageWaits(model, input, sequenceHeard(wholeCache.get(), pageInstance(model, input)));
+  };
+  if (!waits()) return Promise.resolve();
+  return new Promise((resolve) => {
+    let stop = () => {};
+    const timer = setTimeout(() => done(), CHANGES_WAIT_MS);
+    const done = () => {
+      stop();
+      clearTimeout(timer);
+      resolve();
+    };
+    stop = wholeCache.subscribe(() => !waits() && done());
+  });
 }
 
 // Older messages, a page at a time: from what is held first, else from the
@@ -549,10 +582,25 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
   return inTurn(chat, () => readOlder(chat, profile, nextOlder(roomModelOf(chat)), keep));
 }
 
+// A press moves a page. A page by number may bring less: one the model could
+// not join where it was asked moves the place it reads from (deeper, or to
+// its depth alone), and one that joined lay partly above the run (a delete
+// above moved it). Read on from where the model now says, a few reads at most.
+const READS_A_PRESS = 3;
 async function readOlder(chat: string, profile: string, next: NextRead, keep?: string | null): Promise<void> {
   if (next.kind === "held") await deliver(chat, { kind: "older", keep });
-  else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
   else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+  let gained = 0;
+  for (let reads = 0; next.kind === "page" && reads < READS_A_PRESS; reads++) {
+    const asked: Extract<NextRead, { kind: "page" }> = next;
+    await readPage(chat, profile, asked, false, keep);
+    const again = nextOlder(roomModelOf(chat));
+    if (again.kind !== "page" || !again.page) break;
+    const run = shownRun(roomModelOf(chat)!);
+    gained += Math.max(0, run?.copies.findIndex((c) => c.m.id === asked.from) ?? -1);
+    const moved = again.from === asked.from && again.page !== asked.page;
+    next = moved || (again.from !== asked.from && gained < PAGE_SIZE) ? again : { kind: "none" };
+  }
 }
 
 // Older messages toward a place below the window (a message the user
@@ -565,22 +613,20 @@ export function loadOlderRoomMessagesToward(chat: string, profile: string, place
     const next = nextOlder(roomModelOf(chat));
     if (next.kind !== "page" || !next.cursor) return readOlder(chat, profile, next);
     const pages = await read(chat, async () => {
-      const messages: RoomMessage[] = [];
+      const out: PageRead[] = [];
       let cursor = next.cursor;
-      let seq = Infinity;
-      let page: RoomMessagePage | null = null;
       for (let i = 0; i < WINDOW_LIMIT / PAGE_SIZE && cursor; i++) {
-        page = await api.roomMessages(profile, chat, query(cursor));
-        messages.push(...(page.messages ?? []));
-        seq = Math.min(seq, Number(page.last_included_mutation_sequence ?? 0));
+        const page = await api.roomMessages(profile, chat, query(cursor));
+        out.push({ page });
         const reached = (page.messages ?? []).some((m) => byTime(m, place) <= 0);
         cursor = !reached && page.has_more ? (page.next_cursor ?? "") : "";
       }
-      return page && { ...page, messages, last_included_mutation_sequence: seq };
+      return out;
     });
-    if (pages?.answer)
-      await deliver(chat, { kind: "page", page: pages.answer, ask: pages.id, from: next.from, catchUp: false });
-    else if (pages) await deliver(chat, { kind: "failed", id: pages.id });
+    if (pages?.answer.length) {
+      const [first, ...more] = pages.answer;
+      await deliver(chat, { kind: "page", ...first, more, ask: pages.id, from: next.from, catchUp: false });
+    } else if (pages) await deliver(chat, { kind: "failed", id: pages.id });
   });
 }
 
@@ -619,20 +665,23 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     // walk cut short would start over from the head at the next press, and never
     // get further. A daemon that gives no cursor is walked by page number,
     // counted from the newest. A page that reaches no further back ends it.
-    let number = Math.floor((head.messages?.length ?? 0) / PAGE_SIZE) + 1;
+    let number = pageBelow(head.messages?.length ?? 0);
     let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
     while (more && reached) {
+      const asked = cursor ? "" : number;
       const pageRead = await read(chat, () => api.roomMessages(profile, chat, query(cursor ?? "", number)));
       if (!pageRead) return;
       const { id, answer: page } = pageRead;
+      const walked: PageRead = { page, number: asked || undefined };
       // It must hold something below the run: a page that only ends at its oldest message joins nothing.
       const reaches = page.messages.some((m) => byTime(m, target) < 0);
       if (reaches || !page.has_more) {
         if (links.length) await deliver(chat, { kind: "links", links, ask: walkAsk });
-        await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
+        // By number, the place the page before gave (its oldest, the run's) proves it goes on.
+        await deliver(chat, { kind: "page", ...walked, ask: id, from, catchUp: false });
         return;
       }
-      const given = placeGiven(chat, page, cursor ? 0 : number + 1);
+      const given = linkGiven(chat, walked);
       if (given) links.push(given);
       void deliver(chat, { kind: "failed", id });
       const lowest = [...page.messages].sort(byTime)[0];

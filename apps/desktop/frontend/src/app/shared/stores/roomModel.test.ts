@@ -31,6 +31,7 @@ import { installFakeShell, tick } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
 import { wholeCache } from "./cacheSlices";
+import { cpuMs } from "../../../test/cpuClock";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number, content = `${i}`): RoomMessage => ({
@@ -361,14 +362,15 @@ describe("on two channels", () => {
     const place = (i: number, cursor: string | null) => ({
       id: msg(i).id,
       at: msg(i).inserted_at,
-      before: cursor ? { cursor, hasMore: true } : { cursor: null, hasMore: true, page: 8 },
+      before: cursor ? { cursor, hasMore: true } : { cursor: null, hasMore: true, depth: 700, seq: 0 },
     });
     const links = { kind: "links", links: [place(300, null), place(400, "below-400")], ask: "w" } as RoomInput;
     const kept = play([{ kind: "ask", id: "w" }, live(1101), links], base);
     expect(kept.ladder.find((l) => l.id === "m00300")?.before).toEqual({
       cursor: null,
       hasMore: true,
-      page: 8,
+      depth: 700,
+      seq: 0,
       arrivals: kept.arrivals,
     });
     // The event of a message the head held, come late, moves no place on; a new one does.
@@ -376,6 +378,15 @@ describe("on two channels", () => {
     expect(play([live(1102)], kept).arrivals).toBe(kept.arrivals + 1);
     const afterGap = play([{ kind: "ask", id: "w" }, { kind: "gap" }, links], base);
     expect(afterGap.ladder.map((l) => l.id)).toEqual(["m00400"]);
+    // Nor after a change was taken since its page was read: a delete above it would have moved it.
+    const gone = {
+      kind: "mutation",
+      instance: "acct",
+      sequence: 1,
+      mutation: { kind: "delete", message_id: "m01050" },
+    };
+    const afterChange = play([{ kind: "ask", id: "w" }, gone as RoomInput, links], base);
+    expect(afterChange.ladder.map((l) => l.id)).toEqual(["m00400", "m01000"]);
   });
 });
 
@@ -397,7 +408,7 @@ describe("histories that lost messages for good", () => {
   it("takes another account instance's cached head only as a fresh start, its sequence and deletes with it", () => {
     // What outlived the old instance's model: its sequence and a delete.
     const fromOld = { ...emptyRoom("old"), sequence: 7, deleted: { m00010: 7 } };
-    const cached: RoomInput = { kind: "cached", snapshot: headOf(100, 200, 2) as never };
+    const cached = read((id) => ({ kind: "cached", ask: id, snapshot: headOf(100, 200, 2) as never }));
     const older = read((id) => ({
       kind: "page",
       ask: id,
@@ -405,7 +416,7 @@ describe("histories that lost messages for good", () => {
       from: "m00100",
       catchUp: false,
     }));
-    const model = play([cached, ...head(100, 200, 2), ...older], fromOld);
+    const model = play([...cached, ...head(100, 200, 2), ...older], fromOld);
     expect(model.sequence).toBe(2);
     expect(span(model)).toEqual(["m00000", "m00199", 200]);
   });
@@ -419,7 +430,10 @@ describe("histories that lost messages for good", () => {
     }
     expect(model.emptyBefore).not.toBeNull();
     // A gap, then the core's cached head: `checked` finds no end beside a run.
-    model = play([{ kind: "gap" }, { kind: "cached", snapshot: headOf(5, 8, 9) as never }], model);
+    model = play(
+      [{ kind: "gap" }, ...read((id) => ({ kind: "cached", ask: id, snapshot: headOf(5, 8, 9) as never }))],
+      model,
+    );
     expect(model.emptyBefore).toBeNull();
     expect(ids(model)).toEqual(range(5, 8).map((m) => m.id));
   });
@@ -510,6 +524,48 @@ describe("histories that lost messages for good", () => {
     expect(showedNothing).toBe(0);
   });
 
+  it.each([
+    ["once every change it reflects has been heard, in any room", 5, "m00900"],
+    ["not while a change it reflects has not been heard", 0, "m01000"],
+  ])("joins a page by number that starts just below its place %s", (_, heard, oldest) => {
+    const head = read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never }));
+    // Page 2 holds nothing of the run: it goes on from it only if no delete above moved it down.
+    const below = { ...numberedPage(900, 1000, 2, 11), last_included_mutation_sequence: 5 };
+    const model = play([
+      ...head,
+      ...read((id) => ({
+        kind: "page",
+        ask: id,
+        page: below as never,
+        number: 2,
+        heard,
+        from: "m01000",
+        catchUp: false,
+      })),
+    ]);
+    expect(span(model)[0]).toBe(oldest);
+  });
+
+  it("joins of a read by number only the pages that go on from each other", () => {
+    const head = read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never }));
+    // Page 3 was read after a message above was deleted: it starts one lower, m00899 between.
+    const moved = { ...numberedPage(799, 900, 3, 11), last_included_mutation_sequence: 1 };
+    moved.messages = moved.messages.filter((m) => m.id !== "m00899");
+    const model = play([
+      ...head,
+      ...read((id) => ({
+        kind: "page",
+        ask: id,
+        page: numberedPage(900, 1000, 2, 11) as never,
+        number: 2,
+        more: [{ page: moved as never, number: 3 }],
+        from: "m01000",
+        catchUp: false,
+      })),
+    ]);
+    expect(span(model)[0]).toBe("m00900");
+  });
+
   it("moves a numbered place of the ladder on with a page that showed it too new", () => {
     let model = play(read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never })));
     for (let k = 2; k <= 11; k++) {
@@ -521,6 +577,7 @@ describe("histories that lost messages for good", () => {
           kind: "page",
           ask: id,
           page: answer as never,
+          number: k,
           from: (next as { from: string }).from,
           catchUp: false,
         })),
@@ -546,6 +603,7 @@ describe("histories that lost messages for good", () => {
         kind: "page",
         ask: id,
         page: tooNew as never,
+        number: 2,
         from: "m02900",
         above: (next as { above: RoomMessage }).above,
         catchUp: true,
@@ -590,10 +648,11 @@ describe("bounds", () => {
         ...range(from, from + 1100).map((m) => ({ kind: "message", message: m }) as RoomInput),
         ...head(from + 1000, from + 1100),
       ];
-      // The reducer alone is timed; the invariants are checked once a cycle.
-      const started = performance.now();
+      // The reducer alone is timed, in the computing time it takes (not the wall clock another process's
+      // turn stretches); the invariants are checked once a cycle.
+      const started = cpuMs();
       model = inputs.reduce(stepRoom, model);
-      times.push(performance.now() - started);
+      times.push(cpuMs() - started);
       expect(checkRoom(model), `after cycle ${c}`).toEqual([]);
     }
     return { model, times };

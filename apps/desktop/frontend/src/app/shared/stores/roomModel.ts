@@ -26,18 +26,23 @@
 //   with nothing more); null whenever a run is held.
 // - `asks`: the reads on their way, with when and in which gap count they
 //   were asked: one asked before the latest gap vouches for nothing.
-// - `headTick`: when the latest head applied was asked; one asked earlier knows less.
+// - `headTick`: when the latest head applied was answered; one asked earlier
+//   may have been made before it, and knows less.
 // - `gapSince`: the first gap since `sequence` was taken (never before
 //   `sequenceTick`). A pushed head closes a gap only when it is proven made
 //   after the gap began: a head read asked since, or a sequence no higher
 //   than one taken after the gap (the daemon pushes its retained head to a
 //   new stream, made perhaps before the gap); none while `gapSince` is set.
 // - `ladder`: places to read from, in the room's order, one per message, at
-//   most LADDER_LIMIT. A place names a message and what reads below it (a
-//   cursor, or a page number counted when `arrivals` messages had come, each
-//   hundred since moving it a page on); a page that shows a numbered place
-//   too new moves it on wherever it is kept. A gap drops numbered places; a
-//   delete drops its message's place, and so does a read whose span lacks
+//   most LADDER_LIMIT. A place names a message and what reads below it: a
+//   cursor, or (a daemon that numbers its pages from the newest) how deep the
+//   message lies: at least `depth` messages at or above it, every delete up
+//   to its `seq` counted, and `arrivals` new ones counted when it was given
+//   (those since likely lie above it too, and move the page to read on). Only
+//   what is proven keeps a depth true: a delete at or above the place lowers
+//   it by one (one the model cannot place, any place it may lie below); a
+//   read that proves the place deeper raises it; a gap drops numbered places.
+//   A delete drops its message's place, and so does a read whose span lacks
 //   it (the delete's event lost in a gap): a run read up to a place of a
 //   message gone would claim a message above it, and the head be read one
 //   press late.
@@ -49,10 +54,12 @@
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
 //   read, or by live events with no gap since (`epoch`, the gap count its read
-//   was asked in, equal to the model's). A run of an older gap count (or with
-//   `stale`) is not current: a head read since replaces what it covers, and
-//   the rest goes, but for the reader's part below the head, which stays on
-//   screen and is read again from the nearest place above (`readAgain`).
+//   was asked in, equal to the model's); a read by number only where it is
+//   proven to go on from its place (`numberedJoin`). A run of an older gap
+//   count (or with `stale`) is not current: a head read since replaces what
+//   it covers, and the rest goes, but for the reader's part below the head,
+//   which stays on screen and is read again from the nearest place above
+//   (`readAgain`).
 // - `before`: the boundary below the oldest copy, and only that run's: it goes
 //   with that end (null: not known, walked to from the head).
 // - `atHead`: it ends at the room's newest message; new messages join it.
@@ -110,12 +117,12 @@ export interface Copy {
 // How paging back goes on below a run's oldest message. Null: not known (the
 // messages it was given for were dropped), found by walking back from the head.
 // A daemon that gives no cursor numbers its pages instead, from the newest:
-// `page` was the next one when `arrivals` new messages had come (each hundred
-// since moves the place a page on).
+// the place is how deep its message lies (the top comment says what holds).
 export interface Boundary {
   cursor: string | null;
   hasMore: boolean;
-  page?: number | null;
+  depth?: number;
+  seq?: number;
   arrivals?: number;
 }
 
@@ -180,6 +187,12 @@ export interface RoomModel {
   away?: boolean;
 }
 
+// One page of a read, and the number it was asked by (none: by cursor, or a head).
+export interface PageRead {
+  page: RoomMessagePage;
+  number?: number;
+}
+
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
 
 export type RoomInput =
@@ -196,13 +209,19 @@ export type RoomInput =
   // A head read's answer (`ask` null: pushed by the daemon in stream order).
   | { kind: "head"; snapshot: RoomHeadSnapshot; ask: string | null }
   // The core's cached head: shown while nothing is held, never current.
-  | { kind: "cached"; snapshot: RoomHeadSnapshot }
+  | { kind: "cached"; snapshot: RoomHeadSnapshot; ask: string }
   // A page read below the message `from` (a run's oldest, or `above`, a
-  // place of the ladder whose message is not held); a catch-up page joins
-  // without moving the view, which then moves on from the reader's place.
+  // place of the ladder whose message is not held), by cursor or by `number`
+  // (asked of a daemon that gives no cursor), and `more` read on below it in
+  // the same read; `heard`: the highest sequence of its account instance the
+  // stream has brought in any room. A catch-up page joins without moving the
+  // view, which then moves on from the reader's place.
   | {
       kind: "page";
       page: RoomMessagePage;
+      number?: number;
+      more?: PageRead[];
+      heard?: number;
       ask: string;
       from: string;
       catchUp: boolean;
@@ -210,8 +229,9 @@ export type RoomInput =
       above?: RoomMessage | null;
     }
   // Places to read from that a walk passed (its pages not kept). Numbered
-  // ones (no cursor) only while no gap came since `ask` was asked: what a gap
-  // lost moved them on by a count not known.
+  // ones (no cursor) only while no gap came since `ask` was asked (what a gap
+  // lost moved them by a count not known), and no change was taken since
+  // their page was read (a delete above would have moved them).
   | { kind: "links"; links: Link[]; ask?: string }
   // The view moves a page within what is held; `keep` stays in the window.
   | { kind: "older"; keep?: string | null }
@@ -318,22 +338,14 @@ export type NextRead =
   | { kind: "head" }
   | { kind: "none" };
 
-const readBelow = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || !!b.page);
-// A numbered page as it stands now: each hundred new messages since moved the place a page on.
-const pageNow = (model: RoomModel, b: Boundary) =>
-  b.page! + Math.floor((model.arrivals - (b.arrivals ?? model.arrivals)) / PAGE_SIZE);
-
 export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !run.copies.length) return { kind: "none" };
   if (windowStart(model) > 0) return { kind: "held" };
   const from = run.copies[0].m.id;
   if (!run.before) return { kind: "walk", from };
-  if (!readBelow(run.before)) return { kind: "none" };
-  if (run.before.cursor) return { kind: "page", from, cursor: run.before.cursor };
-  // Pages counted from the newest: a run at the head knows how far down it reaches now.
-  if (run.atHead) return { kind: "page", from, cursor: "", page: Math.floor(run.copies.length / PAGE_SIZE) + 1 };
-  return { kind: "page", from, cursor: "", page: pageNow(model, run.before) };
+  const start = readFrom(model, run.before);
+  return start ? { kind: "page", from, ...start } : { kind: "none" };
 }
 
 // The first place of the ladder above a message.
@@ -346,7 +358,7 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
     if (byTime(placeOf(ladder[mid]), m) > 0) hi = mid;
     else lo = mid + 1;
   }
-  for (let i = lo; i < ladder.length; i++) if (readBelow(ladder[i].before)) return ladder[i];
+  for (let i = lo; i < ladder.length; i++) if (readable(ladder[i].before)) return ladder[i];
   return undefined;
 }
 
@@ -365,11 +377,7 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
       : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
   const link = linkAbove(model, mark);
-  if (!link) return null;
-  const above = placeOf(link);
-  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
-  // A daemon that gives no cursor: by number, from a place read since the gap (older ones went with it).
-  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
+  return link ? { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) } : null;
 }
 
 // Newer messages: what is held above the window, else a page read below the
@@ -386,9 +394,7 @@ export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
   if (!link) return { kind: "head" };
-  const above = placeOf(link);
-  if (link.before.cursor) return { kind: "page", from: link.id, cursor: link.before.cursor, above };
-  return { kind: "page", from: link.id, cursor: "", page: pageNow(model, link.before), above };
+  return { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) };
 }
 
 // What always holds of a model (the top comment says why): the broken ones,
@@ -397,6 +403,11 @@ export function checkRoom(m: RoomModel): string[] {
   const out: string[] = [];
   const fail = (what: string) => out.push(what);
   const sorted = (copies: readonly Copy[]) => copies.every((c, i) => i === 0 || byCopy(copies[i - 1], c) < 0);
+  // A numbered place counts from what has come: its depth whole, its arrivals no more than counted.
+  const place = (name: string, b: Boundary) => {
+    if (numbered(b) && !(Number.isInteger(b.depth) && b.depth! >= 0 && (b.arrivals ?? 0) <= m.arrivals))
+      fail(`${name} has a numbered place of no depth or counted ahead`);
+  };
   const seen = new Set<string>();
   let total = m.waiting.length;
   m.runs.forEach((run, i) => {
@@ -421,6 +432,11 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} keeps below it a copy that is not below`);
     const ids = new Set(run.copies.map((c) => c.m.id));
     if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
+    if (run.cut && run.copies.length && byCopy(run.cut, run.copies[0]) >= 0)
+      fail(`${name} has its cut at or above its oldest copy`);
+    if (run.before?.hasMore === false && (i > 0 || run.below.length))
+      fail(`${name} ends the room below it, with a run or copies below`);
+    for (const b of [run.before, ...Object.values(run.links)]) if (b) place(name, b);
     const [first, last] = [run.copies[0]?.m, run.copies.at(-1)?.m];
     const inside = (l: Link) => first && byTime(placeOf(l), first) > 0 && byTime(placeOf(l), last!) < 0;
     if (m.ladder.some((l) => inside(l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
@@ -439,6 +455,9 @@ export function checkRoom(m: RoomModel): string[] {
   for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
   if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
   if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
+  for (const l of m.ladder) place(`the place of ${l.id}`, l.before);
+  // The sequence counts every change taken for the instance, its deletes among them.
+  if (Object.values(m.deleted).some((seq) => seq > m.sequence)) fail("a delete above the sequence taken");
   for (const l of m.ladder) if (l.id in m.deleted) fail(`a place names the deleted ${l.id}`);
   if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
     fail("the ladder is out of order");
@@ -471,19 +490,18 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
     case "head":
       return head(m, input.snapshot, input.ask);
     case "cached":
-      return cached(m, input.snapshot);
+      return cached(m, input.snapshot, input.ask);
     case "page":
       return page(m, input);
     case "links": {
       const current = input.ask !== undefined && m.asks[input.ask]?.epoch === m.epoch;
-      // Counted from now: at least what had come when each page was read. The
-      // walk's head is held, so a late event of its messages counts nothing.
+      // Arrivals counted from now: the guess of the page to read on is no more than a guess.
       const links = input.links.flatMap((l) =>
         l.id in m.deleted
           ? []
           : !numbered(l.before)
             ? [l]
-            : current
+            : current && l.before.seq! >= m.sequence
               ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }]
               : [],
       );
@@ -502,9 +520,6 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
   delete out[key];
   return out;
 }
-
-// A page number counted from the newest: what came in a gap moved it on by a count not known.
-const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && !!b.page;
 
 function gap(m: RoomModel): RoomModel {
   const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
@@ -604,6 +619,12 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
   const { model: taken, held, moved } = replaceHeld(model, c);
   if (held) return taken;
+  // The user's own send carries the page's clock, not the daemon's: it proves
+  // no place in the room but the end of the run at the head, where it was sent.
+  // Elsewhere its event or a read brings the daemon's copy.
+  const above = runAbove(taken, c);
+  if (c.seq < 0 && !taken.awaiting && above >= 0 && !(above === taken.runs.length - 1 && taken.runs[above].atHead))
+    return taken;
   // Numbered pages move on by the messages that come above the newest held: one
   // whose event comes after a read brought newer ones (two channels) moves nothing,
   // and the daemon's copy of the user's own send was counted when the composer's came.
@@ -618,7 +639,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
     waiting = [];
     return { ...gap(m), waiting };
   }
-  const i = runAbove(m, c);
+  const i = above;
   if (i < 0) {
     const last = m.runs.length - 1;
     const run = m.runs[last];
@@ -666,7 +687,8 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   return { ...next, runs: next.runs.map(current) };
 }
 
-function deleteCopies(m: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
+function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
+  const m = placesLowered(model, id, seq);
   let deleted = { ...m.deleted, [id]: Math.max(seq, m.deleted[id] ?? 0) };
   const ids = Object.keys(deleted);
   if (ids.length > TOMBSTONE_LIMIT) {
@@ -744,29 +766,45 @@ function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
   return model.sequenceTick > model.gapTick ? { tick: model.sequenceTick, epoch: model.epoch } : null;
 }
 
+// Whether an answer may be trusted, and as of when: the read it stands for
+// (asked, or for a pushed head the earliest it can have been made), or null
+// when it vouches for nothing: asked before the latest gap began (what it read
+// may have changed in the gap, or its ask was lost with a reset); a head asked
+// before one already applied was answered (made perhaps before it, it may
+// lack messages that one holds, and what lies between); a page of another account
+// instance, or behind a change taken since (a message it holds may be older
+// than that change). A head behind a change stands where it was asked: the
+// change's copy, held, is newer than what it brings. Whether a numbered page
+// goes on from where it was asked is `numberedJoin`'s to say.
+function trusted(
+  m: RoomModel,
+  answer: { ask: string | null; seq: number; instance: string; head: boolean },
+): Ask | null {
+  const ask = answer.ask === null ? pushedAt(m, answer.seq, answer.instance) : m.asks[answer.ask];
+  if (!ask || ask.epoch !== m.epoch) return null;
+  if (answer.head) return ask.tick < m.headTick ? null : ask;
+  if (m.instance && answer.instance && answer.instance !== m.instance) return null;
+  return answer.seq < m.sequence ? null : ask;
+}
+
 function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): RoomModel {
   const seq = Number(snap.last_included_mutation_sequence ?? 0);
   const instance = String(snap.account_instance ?? "");
-  const ask = askId === null ? pushedAt(model, seq, instance) : model.asks[askId];
+  const ask = trusted(model, { ask: askId, seq, instance, head: true });
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
-  // Asked before the latest gap began (or its ask was lost with a reset): it cannot vouch for what is held now.
-  // Asked before a head already applied: it knows less than that one.
-  // (A read's answer behind a change taken since stands where it was asked:
-  // the change's copy, held, is newer than what it brings.)
-  if (!ask || ask.epoch !== m.epoch || ask.tick < m.headTick) return m;
-  m = freshStart({ ...m, headTick: ask.tick }, instance);
+  if (!ask) return m;
+  m = freshStart({ ...m, headTick: m.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
   if (seq > m.sequence)
     m = { ...m, sequence: seq, sequenceTick: m.gapSince?.tick ?? Math.max(m.sequenceTick, 0), gapSince: null };
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], seq);
   const whole = !snap.has_more;
-  const before: Boundary = {
-    cursor: snap.next_cursor ?? null,
-    hasMore: !!snap.has_more && copies.length > 0,
-    page: snap.next_cursor ? null : Math.floor(copies.length / PAGE_SIZE) + 1,
-    arrivals: m.arrivals,
-  };
+  // The head is the newest: as many lie at or above its oldest as it holds, every
+  // change taken counted (the copies of messages deleted since are left out).
+  const before: Boundary = snap.next_cursor
+    ? { cursor: snap.next_cursor, hasMore: !!snap.has_more && copies.length > 0 }
+    : numberedPlace(copies.length, Math.max(seq, m.sequence), m.arrivals, !!snap.has_more && copies.length > 0);
   const read: Read = { copies, seq, from: whole ? null : (copies[0]?.m ?? null), to: null, before, askTick: ask.tick };
   if (!whole && !copies.length) return m;
   return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
@@ -781,10 +819,15 @@ const onlyRun = (m: RoomModel, run: Run): RoomModel => ({
   emptyBefore: null,
 });
 
-function cached(model: RoomModel, snap: RoomHeadSnapshot): RoomModel {
-  if (model.runs.length || !model.awaiting) return model;
+function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomModel {
   const instance = String(snap.account_instance ?? "") || model.instance;
-  const m = freshStart(model, instance);
+  const seq = Number(snap.last_included_mutation_sequence ?? 0);
+  // Asked before the latest gap, it may be of an instance the stream has left
+  // since: taken, it would start over a model of what came after.
+  const ask = trusted(model, { ask: askId, seq, instance, head: true });
+  const asked: RoomModel = { ...model, asks: without(model.asks, askId) };
+  if (!ask || asked.runs.length || !asked.awaiting) return asked;
+  const m = freshStart(asked, instance);
   const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1, -1);
   if (!copies.length) return m;
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
@@ -1095,47 +1138,198 @@ function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): R
   return out;
 }
 
-function page(model: RoomModel, input: Extract<RoomInput, { kind: "page" }>): RoomModel {
-  const ask = model.asks[input.ask];
-  const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
-  // Asked before the latest gap began: what it read may have changed in the gap.
-  if (!ask || ask.epoch !== m.epoch) return m;
-  const p = input.page;
-  const instance = String(p.account_instance ?? "");
-  if (m.instance && instance && instance !== m.instance) return m;
-  const seq = Number(p.last_included_mutation_sequence ?? 0);
-  // Behind a change taken since: a message it holds may be older than that change.
-  if (seq < m.sequence) return m;
+// Numbered pages. A daemon that gives no cursor numbers its pages from the
+// newest: a page holds what lay so many from the newest when it was read,
+// which every delete and arrival above moves. Where a read below a place
+// starts, how deep a place lies and what moves it, and whether a page read
+// by number goes on from its place: here, and nowhere else.
+
+// A place that says how to read below it: a cursor, or how deep it lies.
+const readable = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || numbered(b));
+
+// Where a read below a place starts: its cursor, else (a daemon that numbers
+// its pages from the newest) the page that holds the message just below it:
+// at least `depth` messages lie at or above it, and likely the arrivals since.
+// Too deep a guess is read again from the depth alone (see `numberedJoin`).
+export function readFrom(model: RoomModel, b: Boundary | null | undefined): { cursor: string; page?: number } | null {
+  if (!b || !readable(b)) return null;
+  if (b.cursor) return { cursor: b.cursor };
+  return { cursor: "", page: pageBelow(b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals))) };
+}
+
+// The number of the page that holds the message just below `depth` messages from the newest.
+export const pageBelow = (depth: number) => Math.floor(depth / PAGE_SIZE) + 1;
+
+// A place by how deep it lies, from a daemon that numbers its pages from the newest.
+const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && typeof b.depth === "number";
+
+// A delete leaves one message fewer above every place at or below its message
+// (held, or a place itself): their depths go one down (those that count it
+// already stay). A message the model knows nothing of may lie anywhere but
+// inside the current run at the head, which holds every message from its oldest up.
+function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
+  const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
+  if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
+    return m;
+  let held: RoomMessage | undefined;
+  for (const copies of [...m.runs.flatMap((r) => [r.copies, r.below]), m.waiting])
+    held ??= copies.find((c) => c.m.id === id)?.m;
+  const known = m.ladder.find((l) => l.id === id);
+  held ??= known && placeOf(known);
+  const top = m.runs[m.runs.length - 1];
+  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
+  const lower = (b: Boundary, place: RoomMessage): Boundary =>
+    any(b) && below(place) ? { ...b, depth: Math.max(0, b.depth! - 1) } : b;
+  const runs = m.runs.map((run) => {
+    const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
+    const links = Object.fromEntries(
+      Object.entries(run.links).map(([k, b]) => [k, at.has(k) ? lower(b, at.get(k)!) : b]),
+    );
+    return { ...run, before: run.before && lower(run.before, run.copies[0].m), links };
+  });
+  return { ...m, runs, ladder: m.ladder.map((l) => ({ ...l, before: lower(l.before, placeOf(l)) })) };
+}
+
+type PageInput = Extract<RoomInput, { kind: "page" }>;
+const seqOf = (p: RoomMessagePage) => Number(p.last_included_mutation_sequence ?? 0);
+const oldestOf = (messages: readonly RoomMessage[]) => [...messages].sort(byTime)[0];
+
+// A numbered place: at least `depth` lie at or above it, every delete up to
+// `seq` counted, and `arrivals` counted when it was learnt.
+function numberedPlace(depth: number, seq: number, arrivals?: number, hasMore = true): Boundary {
+  return hasMore ? { cursor: null, hasMore, depth, seq, arrivals } : { cursor: null, hasMore };
+}
+
+// The place a page gives below `oldest` (its oldest message, or one of its
+// messages), where more lies below: its cursor, else how deep `oldest` lay
+// when the page of that number was read (null when the daemon gave neither).
+export function placeGiven(read: PageRead, oldest: RoomMessage, arrivals?: number): Boundary | null {
+  const p = read.page;
+  if (p.next_cursor) return { cursor: p.next_cursor, hasMore: !!p.has_more };
+  if (!read.number) return null;
+  const above = (p.messages ?? []).filter((x) => byTime(x, oldest) >= 0).length;
+  return numberedPlace(PAGE_SIZE * (read.number - 1) + above, seqOf(p), arrivals);
+}
+
+// The pages of one read that go on from each other: by cursor each does; one
+// by number only when it holds the oldest of the one before, or nothing can
+// have moved it down since that one was read (the same sequence: only
+// arrivals came, which move what a number holds up) and its number is no
+// further down than the one just below it.
+function pagesGoingOn(input: PageInput): PageRead[] {
+  const out: PageRead[] = [{ page: input.page, number: input.number }];
+  for (const next of input.more ?? []) {
+    const prev = out[out.length - 1];
+    const oldest = oldestOf(prev.page.messages ?? []);
+    const holds = !!oldest && (next.page.messages ?? []).some((x) => x.id === oldest.id);
+    const adjoins =
+      !!prev.number &&
+      seqOf(next.page) === seqOf(prev.page) &&
+      PAGE_SIZE * (next.number! - 1) <= PAGE_SIZE * (prev.number - 1) + (prev.page.messages ?? []).length;
+    if (next.number && !holds && !adjoins) break;
+    out.push(next);
+  }
+  return out;
+}
+
+// Whether a read by number goes on from the place `to` it was asked below
+// (a page holds what lay so many from the newest when it was read, which
+// deletes and arrivals move): proven when it holds `to` itself; or when its
+// first page holds only older messages, that many lay above `to` then (a
+// place's depth counts every delete the stream brought up to the page's
+// sequence) and so it starts just below. Else it lies above `to` (too new:
+// `to` is deeper than it reaches), may lie below with a hole between (too
+// deep, or a change it reflects not taken yet: ahead), or cannot be told.
+type Going = { on: true } | { on: false; why: "tooNew"; depth: number; seq: number } | { on: false; why: string };
+function numberedJoin(places: Boundary[], to: RoomMessage, pages: PageRead[], heard: number): Going {
+  const all = pages.flatMap((r) => r.page.messages ?? []);
+  const last = pages[pages.length - 1];
+  if (!all.some((x) => byTime(x, to) < 0)) {
+    // Nothing lies below `to`, or it lies deeper than the last page reaches.
+    if (!last.page.has_more) return { on: true };
+    if (!last.number) return { on: false, why: "unknown" };
+    const messages = last.page.messages ?? [];
+    const depth = PAGE_SIZE * (last.number - 1) + messages.length + (messages.some((x) => x.id === to.id) ? 0 : 1);
+    return { on: false, why: "tooNew", depth, seq: seqOf(last.page) };
+  }
+  if (all.some((x) => x.id === to.id)) return { on: true };
+  const first = pages[0];
+  const seq = seqOf(first.page);
+  if (!first.number || (first.page.messages ?? []).some((x) => byTime(x, to) >= 0) || !places.length)
+    return { on: false, why: "unknown" };
+  const counted = places.filter((b) => seq <= Math.max(heard, b.seq!));
+  if (counted.some((b) => b.depth! >= PAGE_SIZE * (first.number! - 1))) return { on: true };
+  return { on: false, why: counted.length ? "tooDeep" : "ahead" };
+}
+
+// Whether a page answer waits for changes it reflects that the stream has not
+// brought yet (up to `heard`): joined before, it could not be proven to go on.
+export function pageWaits(model: RoomModel, input: PageInput, heard: number): boolean {
+  const at = placeAsked(model, input);
+  if (!at || !at.places.length || input.number === undefined) return false;
+  const going = numberedJoin(at.places, at.to, pagesGoingOn(input), heard);
+  return !going.on && going.why === "ahead";
+}
+
+// The message a page was asked below, the run whose oldest it is (if any),
+// and the numbered places known there; null when that run's old end has
+// changed meanwhile, or the place asked at is unknown (it is asked again).
+function placeAsked(m: RoomModel, input: PageInput) {
   const found = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
   const into = found < 0 ? undefined : found;
-  // The run it was asked below has changed its old end meanwhile (or the place it was asked at is unknown): asked again.
   const to = into !== undefined ? m.runs[into].copies[0].m : (input.above ?? null);
-  if (!to || to.id !== input.from) return m;
-  const copies = readCopies(m, Array.isArray(p.messages) ? p.messages : [], seq).filter((c) => byTime(c.m, to) < 0);
-  // A daemon that gives no cursor numbers its pages: the next one, while there are more.
-  const number = Number(p.page) || 0;
-  // Numbered pages move on as new messages come: one that holds nothing below
-  // the place is too new (a message came that was not counted), and the next one is asked next.
-  if (number > 0 && !p.next_cursor && p.has_more && !copies.length) {
-    // The place moves on wherever it is kept: the run's old end and the ladder.
-    const next: Boundary = { cursor: null, hasMore: true, page: number + 1, arrivals: m.arrivals };
-    const moved = to.id in m.deleted ? m : { ...m, ladder: withLink(m.ladder, linkAt(to, next)) };
-    return into === undefined ? moved : putRun(moved, into, { ...m.runs[into], before: next });
+  if (!to || to.id !== input.from) return null;
+  const link = m.ladder.find((l) => l.id === to.id);
+  const places = [into !== undefined ? m.runs[into].before : null, link?.before ?? null].filter((b): b is Boundary =>
+    numbered(b),
+  );
+  return { into, to, places };
+}
+
+// A numbered place learnt anew, wherever it is kept: the run's old end and the ladder.
+function placeMoved(m: RoomModel, at: NonNullable<ReturnType<typeof placeAsked>>, next: Boundary): RoomModel {
+  const moved = at.to.id in m.deleted ? m : { ...m, ladder: withLink(m.ladder, linkAt(at.to, next)) };
+  return at.into === undefined ? moved : putRun(moved, at.into, { ...m.runs[at.into], before: next });
+}
+
+function page(model: RoomModel, input: PageInput): RoomModel {
+  const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
+  const pages = pagesGoingOn(input);
+  const seq = Math.min(...pages.map((r) => seqOf(r.page)));
+  const instance = String(input.page.account_instance ?? "");
+  const ask = trusted(model, { ask: input.ask, seq, instance, head: false });
+  if (!ask) return m;
+  const at = placeAsked(m, input);
+  if (!at) return m;
+  const { into, to } = at;
+  const last = pages[pages.length - 1];
+  if (pages.some((r) => r.number)) {
+    const going = numberedJoin(at.places, to, pages, Math.max(m.sequence, input.heard ?? 0));
+    if (!going.on && "depth" in going) return placeMoved(m, at, numberedPlace(going.depth, going.seq, m.arrivals));
+    // Too deep a guess (arrivals counted that the page already held): the next is read by depth alone.
+    if (!going.on && going.why === "tooDeep") {
+      const deepest = at.places.reduce((a, b) => (b.depth! > a.depth! ? b : a));
+      return placeMoved(m, at, { ...deepest, arrivals: m.arrivals });
+    }
+    if (!going.on) return m;
   }
+  const messages = pages.flatMap((r) => r.page.messages ?? []);
+  const copies = readCopies(m, messages, seq).filter((c) => byTime(c.m, to) < 0);
+  const p = last.page;
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
-  const more = !!p.has_more || (!p.next_cursor && number > 0 && number < Number(p.total_pages));
+  const more = !!p.has_more || (!p.next_cursor && !!last.number && last.number < Number(p.total_pages));
+  // The place below the oldest: as the last page gives it (a number not known: read down from the newest).
+  const before = !more
+    ? { cursor: null, hasMore: false }
+    : (placeGiven(last, copies[0]?.m ?? to, m.arrivals) ?? numberedPlace(0, seq, m.arrivals));
   const read: Read = {
     copies,
     seq,
     from: more ? (copies[0]?.m ?? to) : null,
     to,
-    before: {
-      cursor: p.next_cursor ?? null,
-      hasMore: more,
-      page: p.next_cursor || !more ? null : number + 1,
-      arrivals: m.arrivals,
-    },
+    before,
     askTick: ask.tick,
   };
   const wasShown = into !== undefined && m.view.run === into;
@@ -1248,7 +1442,7 @@ function bound(m: RoomModel): RoomModel {
 function ladderNear(ladder: Link[], shown: Run | undefined): Link[] {
   const [first, last] = [shown?.copies[0]?.m, shown && (shown.after ?? shown.copies.at(-1)?.m)];
   if (!first || !last) return ladder.length ? [] : ladder;
-  const above = ladder.findIndex((l) => byTime(placeOf(l), last) > 0 && readBelow(l.before));
+  const above = ladder.findIndex((l) => byTime(placeOf(l), last) > 0 && readable(l.before));
   const out = ladder.filter((l, i) => (byTime(placeOf(l), first) >= 0 && byTime(placeOf(l), last) <= 0) || i === above);
   return out.length === ladder.length ? ladder : out;
 }
