@@ -102,9 +102,10 @@ class Scenario(Page):
         self.resize(1100, 600)
         self.click_text("nav button.nav-item .nav-label", "Agents")
         self.click_text("button", "New local agent")
-        shown = self.wait("return !!document.querySelector('form.agent-form')")
+        # The Agents page has a form of its own (Add agent): the new-agent form is the screen's.
+        shown = self.wait("return !!document.querySelector('form.screen.agent-form')")
         c.check("the new-agent form opens", shown)
-        create = self.driver.element("return document.querySelector('form.agent-form button[type=submit]')")
+        create = self.driver.element("return document.querySelector('form.screen.agent-form button[type=submit]')")
         if create:
             self.driver.click(create)
         wait_until(lambda: (f := self.driver.execute(FOCUSED)) and f["tag"] == "INPUT" and f["label"] == "Agent name")
