@@ -572,6 +572,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // The user's own send, stamped by the page's clock after messages the daemon put before it, ends the run at
+    // the head; a head far above leaves that run behind, and a place read below the head lies inside it.
+    "a run left behind by the head keeps no own send stamped after messages it lacks",
+    0,
+    [
+      answer(),
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: false },
+      { t: "down", kept: 0 },
+      { t: "delete", at: 0, near: false },
+      answer(),
+      { t: "own", echoFirst: false, pageSkewMs: 23 },
+      { t: "flood", n: 602 },
+      { t: "prune", at: 0, max: 1 },
+      { t: "delete", at: 0, near: false },
+      { t: "deep", n: 3 },
+      { t: "delete", at: 0, near: false },
+      { t: "deep", n: 17 },
+    ],
+    { numbered: true },
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

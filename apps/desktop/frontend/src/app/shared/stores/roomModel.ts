@@ -63,6 +63,8 @@
 // - `before`: the boundary below the oldest copy, and only that run's: it goes
 //   with that end (null: not known, walked to from the head).
 // - `atHead`: it ends at the room's newest message; new messages join it.
+//   Only it holds the composer's copies (stamped by the page's clock, they
+//   prove no place but the end of the run at the head where they were sent).
 // - `sequence`: every copy is current to it at least.
 // - `below`: live copies older than the oldest, at most BELOW_LIMIT, for the
 //   page that reaches them; `cut`, the newest of what went from the old end
@@ -424,6 +426,8 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} reaches into the run above it`);
     if (run.atHead && i !== m.runs.length - 1) fail(`${name} is at the head but not the newest`);
     if (run.atHead && run.after) fail(`${name} is at the head with a message above it`);
+    if (!run.atHead && [...run.copies, ...run.below].some((c) => c.seq < 0))
+      fail(`${name} holds the composer's copy but is not at the head`);
     if (run.after && run.copies.length && byTime(run.after, run.copies.at(-1)!.m) <= 0)
       fail(`${name} names a message above it that is not`);
     if (run.epoch > m.epoch) fail(`${name} is of a gap count to come`);
@@ -882,12 +886,32 @@ function joinRead(
   const { holed, ...joined } = run;
   void holed;
   // Runs stay in the room's order; only the newest takes new messages.
+  const placed = new Map<Run, Run>();
   const runs = [...sorted.kept, joined]
     .sort((x, y) => byCopy(x.copies[0], y.copies[0]))
-    .map((r, i, all) => (i < all.length - 1 && r.atHead ? { ...r, atHead: false } : r));
-  const at = runs.findIndex((r) => r.copies[0] === joined.copies[0]);
+    .flatMap((r, i, all) => {
+      const next = i < all.length - 1 ? leftTheHead(r) : r;
+      placed.set(r, next);
+      return next.copies.length ? [next] : [];
+    });
+  const indexOf = (r: Run) => runs.indexOf(placed.get(r) ?? r);
   const out: RoomModel = closed({ ...m, runs, ladder, emptyBefore: null });
-  return bound({ ...out, view: viewAfter(m, read, opts, sorted, runs, at) });
+  if (!runs.length) return settleView(out, m);
+  return bound({ ...out, view: viewAfter(m, read, opts, sorted, indexOf(joined), indexOf, runs.length - 1) });
+}
+
+// A run that is no longer the newest: new messages no longer join it, and
+// the composer's copies go from it (stamped by the page's clock, they proved
+// only the end of the run at the head; their events or a read place them).
+function leftTheHead(run: Run): Run {
+  if (!run.atHead && !run.copies.some((c) => c.seq < 0) && !run.below.some((c) => c.seq < 0)) return run;
+  const copies = run.copies.filter((c) => c.seq >= 0);
+  const below = run.below.filter((c) => c.seq >= 0);
+  const links = copies.length === run.copies.length ? run.links : pruneLinks(run.links, copies);
+  const first = copies[0]?.m.id;
+  // Its oldest gone, what lies below it is known only from the boundary given at the new oldest.
+  const before = first === run.copies[0]?.m.id ? run.before : first ? (run.links[first] ?? null) : null;
+  return { ...run, atHead: false, copies, below, links, before };
 }
 
 interface SortedRuns {
@@ -1066,17 +1090,20 @@ function viewAfter(
   read: Read,
   opts: { atHead: boolean },
   sorted: SortedRuns,
-  runs: readonly Run[],
   at: number,
+  indexOf: (r: Run) => number,
+  last: number,
 ): View {
   const shownBefore = m.view.run;
-  if (sorted.merged.includes(shownBefore)) return { run: at, top: m.view.top };
+  const newest = { run: at >= 0 ? at : last, top: null };
+  if (sorted.merged.includes(shownBefore)) return at >= 0 ? { run: at, top: m.view.top } : newest;
   const follows = opts.atHead && m.view.top === null;
   const k = sorted.keptIndex.indexOf(shownBefore);
-  if (k < 0 || follows) return { run: at, top: null };
+  if (k < 0 || follows) return newest;
   const shown = sorted.kept[k];
   const stays = shown !== sorted.readerPart || (!!m.view.top && !!read.from && byTime(m.view.top, read.from) < 0);
-  return { run: stays ? runs.findIndex((r) => r.copies[0] === shown.copies[0]) : at, top: m.view.top };
+  const run = stays ? indexOf(shown) : at;
+  return run >= 0 ? { run, top: m.view.top } : newest;
 }
 
 // The ladder without the places a read shows gone: it holds every message
