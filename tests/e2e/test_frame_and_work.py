@@ -103,7 +103,10 @@ class Scenario(Page):
         self.click_text("nav button.nav-item .nav-label", "Agents")
         self.click_text("button", "New local agent")
         # The Agents page has a form of its own (Add agent): the new-agent form is the screen's.
-        shown = self.wait("return !!document.querySelector('form.screen.agent-form')")
+        # Until the machine's runtimes are known the form lacks their fields; when they come, Create moves
+        # down, and a click aimed at it before lands on the page.
+        shown = self.wait("return !!document.querySelector("
+                          "'form.screen.agent-form select option, form.screen.agent-form #no-runtime')")
         c.check("the new-agent form opens", shown)
         create = self.driver.element("return document.querySelector('form.screen.agent-form button[type=submit]')")
         if create:
