@@ -1,9 +1,12 @@
 import { describe, expect, it } from "vitest";
+import fc from "fast-check";
 import type { RoomMessage } from "../../../bindings";
 import {
   CATCH_UP_PAGES,
   checkRoom,
   emptyRoom,
+  linksWithout,
+  pruneLinks,
   nextNewer,
   nextOlder,
   paging,
@@ -391,6 +394,27 @@ describe("on two channels", () => {
 });
 
 describe("histories that lost messages for good", () => {
+  it("keeps the composer's copy only in the run at the head, however far a reader pages back", () => {
+    // Sent while a page below was on its way, stamped by the page's clock inside that page's span: the
+    // answer keeps it (it may have been read before the send), and the reader pages on till the run is
+    // cut above the window and is no longer at the head.
+    const own = { ...msg(1050), id: "own-send", content: "mine" };
+    const back = (k: number) => page(3000 - k * 100, 3100 - k * 100, 3100 - k * 100);
+    const pagesBack = Array.from({ length: 19 }, (_, i) => back(i + 1)).flat();
+    const id = "r-own";
+    const model = play([
+      ...head(3000, 3100),
+      ...pagesBack,
+      { kind: "ask", id },
+      { kind: "send", message: own },
+      { kind: "page", ask: id, page: pageOf(1000, 1100) as never, from: msg(1100).id, catchUp: false },
+      ...back(21),
+      ...back(22),
+    ]);
+    expect(model.runs.some((r) => !r.atHead)).toBe(true);
+    expect(model.runs.flatMap((r) => r.copies).some((c) => c.m.id === own.id)).toBe(false);
+  });
+
   const numberedHead = (from: number, to: number) => ({ ...headOf(from, to), next_cursor: null });
   const numberedPage = (from: number, to: number, number: number, total: number) => ({
     ...pageOf(from, to),
@@ -615,6 +639,31 @@ describe("histories that lost messages for good", () => {
 });
 
 describe("bounds", () => {
+  it("trim a run's boundaries by what went as by what stays", () => {
+    fc.assert(
+      fc.property(
+        fc
+          .integer({ min: 0, max: 60 })
+          .chain((n) =>
+            fc.tuple(
+              fc.constant(n),
+              fc.subarray(Array.from({ length: n }, (_, i) => i)),
+              fc.integer({ min: 0, max: n }),
+              fc.integer({ min: 0, max: n }),
+            ),
+          ),
+        ([n, bounded, a, b]) => {
+          const copies = range(0, n).map((m) => ({ m, seq: 0, since: 0 }));
+          const links = Object.fromEntries(bounded.map((i) => [msg(i).id, { cursor: `below-${i}`, hasMore: i > 0 }]));
+          const [from, to] = a <= b ? [a, b] : [b, a];
+          const gone = [...copies.slice(0, from), ...copies.slice(to)];
+          expect(linksWithout(links, gone)).toEqual(pruneLinks(links, copies.slice(from, to)));
+        },
+      ),
+      { numRuns: 300 },
+    );
+  });
+
   it("hold at most APP_COPY_LIMIT copies over every room's model, however many rooms are flooded", () => {
     let s = initialState();
     const apply = (chat: string, inputs: RoomInput[]) => {

@@ -1148,7 +1148,8 @@ function isEmpty(d: Record<string, unknown>): boolean {
 
 // The boundaries of a run that lost the copies `gone` (every boundary names a copy the run holds, so
 // the others stay): in work as large as what went, not as the run, which a flood trims at every message.
-function linksWithout(links: Record<string, Boundary>, gone: readonly Copy[]): Record<string, Boundary> {
+// The same as `pruneLinks` by what stays.
+export function linksWithout(links: Record<string, Boundary>, gone: readonly Copy[]): Record<string, Boundary> {
   let out = links;
   for (const c of gone) {
     if (!(c.m.id in out)) continue;
@@ -1158,7 +1159,7 @@ function linksWithout(links: Record<string, Boundary>, gone: readonly Copy[]): R
   return out;
 }
 
-function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): Record<string, Boundary> {
+export function pruneLinks(links: Record<string, Boundary>, copies: readonly Copy[]): Record<string, Boundary> {
   const ids = idsOf(copies);
   const out: Record<string, Boundary> = {};
   for (const [id, b] of Object.entries(links)) if (ids.has(id)) out[id] = b;
@@ -1434,7 +1435,7 @@ function bound(m: RoomModel): RoomModel {
     }
     const copies = run.copies.slice(cut, keepTo);
     const before = cut === 0 ? run.before : (run.links[run.copies[cut].m.id] ?? null);
-    return {
+    const trimmed: Run = {
       ...run,
       copies,
       before,
@@ -1444,12 +1445,15 @@ function bound(m: RoomModel): RoomModel {
       links: linksWithout(run.links, [...run.copies.slice(0, cut), ...run.copies.slice(keepTo)]),
       after: keepTo < n ? run.copies[keepTo].m : run.after,
     };
+    return trimmed.atHead ? trimmed : leftTheHead(trimmed);
   });
   const shown = runs[m.view.run];
   const ladder = m.away ? ladderNear(m.ladder, shown) : boundLadder(m.ladder, shown);
   if (!changed && runs.length <= (m.away ? 1 : RUN_LIMIT) && ladder === m.ladder) return m;
   // A run that lost its old end's boundary is read again when paged to; the shown one and the head's stay.
-  let kept = runs.filter((run, i) => i === m.view.run || (!m.away && (isHead(run, i) || run.before !== null)));
+  let kept = runs.filter(
+    (run, i) => run.copies.length && (i === m.view.run || (!m.away && (isHead(run, i) || run.before !== null))),
+  );
   while (kept.length > RUN_LIMIT) {
     const at = kept.indexOf(shown);
     const head = kept[kept.length - 1].atHead ? kept.length - 1 : -1;
@@ -1459,7 +1463,8 @@ function bound(m: RoomModel): RoomModel {
       if (i !== at && i !== head && (far < 0 || Math.abs(i - at) > Math.abs(far - at))) far = i;
     kept = kept.filter((_, i) => i !== far);
   }
-  const view = { ...m.view, run: kept.indexOf(shown) };
+  const at = kept.indexOf(shown);
+  const view = at >= 0 ? { ...m.view, run: at } : { run: kept.length - 1, top: null };
   return { ...m, runs: kept, view, ladder };
 }
 
