@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import Page, open_rooms_screen  # noqa: E402
 from test_screens import post  # noqa: E402
 from webdriver import tool  # noqa: E402
+from waits import holds_for  # noqa: E402
 from window_run import WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 
 # The centred title and the update notice beside it, as boxes.
@@ -41,6 +42,26 @@ FOCUSED = """
 const e = document.activeElement, r = e && e.getBoundingClientRect();
 return e && {tag: e.tagName, label: e.closest('label')?.firstChild?.textContent?.trim() ?? '',
              top: r.top, bottom: r.bottom, height: window.innerHeight};
+"""
+# Where Create stands in the new-agent form, and how tall the form is.
+CREATE_PLACE = """
+const f = document.querySelector('form.screen.agent-form'), b = f && f.querySelector('button[type=submit]');
+return b ? `${b.getBoundingClientRect().top + f.scrollTop},${f.scrollHeight}` : null;
+"""
+# Create brought into sight, and the point of the screen at its middle.
+CREATE_AT = """
+const b = document.querySelector('form.screen.agent-form button[type=submit]');
+if (!b) return null;
+b.scrollIntoView({block: 'center'});
+const r = b.getBoundingClientRect();
+return [Math.round(window.screenX + r.left + r.width / 2), Math.round(window.screenY + r.top + r.height / 2)];
+"""
+# Records the clicks and moves of focus from here on, to say what became of a press that missed.
+FOCUS_TRAIL = """
+window.focusTrail = [];
+const name = (e) => e && e.tagName ? `${e.tagName} ${(e.textContent || e.value || '').trim().slice(0, 24)}` : String(e);
+for (const kind of ['click', 'focusin', 'focusout', 'submit'])
+  document.addEventListener(kind, (e) => window.focusTrail.push(`${kind} ${name(e.target)}`), true);
 """
 ITEM = {"id": "t-3", "subject": "Write release notes", "status": "pending", "origin_chat_id": "c-launch"}
 
@@ -103,19 +124,26 @@ class Scenario(Page):
         self.click_text("nav button.nav-item .nav-label", "Agents")
         self.click_text("button", "New local agent")
         # The Agents page has a form of its own (Add agent): the new-agent form is the screen's.
-        # Until the machine's runtimes are known the form lacks their fields; when they come, Create moves
-        # down, and a click aimed at it before lands on the page.
-        shown = self.wait("return !!document.querySelector("
-                          "'form.screen.agent-form select option, form.screen.agent-form #no-runtime')")
+        shown = self.wait("return !!document.querySelector('form.screen.agent-form')")
         c.check("the new-agent form opens", shown)
-        create = self.driver.element("return document.querySelector('form.screen.agent-form button[type=submit]')")
-        if create:
-            self.driver.click(create)
-        wait_until(lambda: (f := self.driver.execute(FOCUSED)) and f["tag"] == "INPUT" and f["label"] == "Agent name")
+        # The form fills in as the machine answers (its runtimes, the sandbox, the home folder), and Create
+        # moves down each time: a click aimed at it before it stops lands on the page.
+        def still():
+            place = self.driver.execute(CREATE_PLACE)
+            return place and holds_for(lambda: self.driver.execute(CREATE_PLACE) == place, 1.0)
+        wait_until(still, what="the new-agent form to stop moving", showing=lambda: self.driver.execute(CREATE_PLACE))
+        self.driver.execute(FOCUS_TRAIL)
+        # A real press of the pointer, as a person clicks.
+        at = self.driver.execute(CREATE_AT)
+        if at:
+            self.x.click(*at)
+        on_name = lambda f: f and f["tag"] == "INPUT" and f["label"] == "Agent name"  # noqa: E731
+        wait_until(lambda: on_name(self.driver.execute(FOCUSED)))
         focus = self.driver.execute(FOCUSED)
-        c.check("Create with nothing filled in puts the keyboard on Agent name",
-                focus and focus["tag"] == "INPUT" and focus["label"] == "Agent name", focus)
-        c.check("and Agent name is in sight", focus and focus["top"] >= 0 and focus["bottom"] <= focus["height"], focus)
+        c.check("Create with nothing filled in puts the keyboard on Agent name", on_name(focus),
+                {"focus": focus, "pressed at": at, "since the press": self.driver.execute("return window.focusTrail")})
+        c.check("and Agent name is in sight",
+                on_name(focus) and focus["top"] >= 0 and focus["bottom"] <= focus["height"], focus)
         self.themed_shot("agent-form-first-invalid-1100")
         self.resize(1100)
 
@@ -129,6 +157,7 @@ def main(bin_dir):
         driver = run.open_window()
         scenario = Scenario(driver, checks, shots)
         scenario.sock = run.sock
+        scenario.x, _ = run.desktop_window()
         checks.run((scenario.title_strip, scenario.archived_task_returns, scenario.agent_form))
     return checks.failed
 
