@@ -593,6 +593,30 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // The room left for another: its window alone stays, and the message sent meanwhile is left out. Shown
+    // again, its head read is asked before the user's own send and answered after it.
+    "a message no run could take while a head read was on its way is read with the next head",
+    0,
+    [
+      { t: "flood", n: 402 },
+      { t: "send", n: 5, sender: 0, lateMs: 0, tie: false },
+      { t: "flood", n: 202 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: false },
+      { t: "delete", at: 0, near: false },
+      answer(),
+      answer(),
+      { t: "deep", n: 24 },
+      { t: "flood", n: 389 },
+      { t: "visit", n: 1 },
+      answer(),
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      answer(true),
+    ],
+    { numbered: true },
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

@@ -394,6 +394,22 @@ describe("on two channels", () => {
 });
 
 describe("histories that lost messages for good", () => {
+  it("waits for another head when the one taken was asked before a message no run could take", () => {
+    // A reader 25 pages back: the run is cut above the window, and nothing is at the head.
+    const back = Array.from({ length: 25 }, (_, i) => page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100)).flat();
+    let model = play([...head(2000, 2100), ...back]);
+    expect(model.runs.some((r) => r.atHead)).toBe(false);
+    const id = "r-before";
+    model = play(
+      [{ kind: "ask", id }, live(5000), { kind: "head", ask: id, snapshot: headOf(4900, 5000) as never }],
+      model,
+    );
+    expect(model.awaiting).toBe(true);
+    model = play(head(4901, 5001), model);
+    expect(model.awaiting).toBe(false);
+    expect(model.runs.at(-1)!.copies.at(-1)!.m.id).toBe(msg(5000).id);
+  });
+
   it("keeps the composer's copy only in the run at the head, however far a reader pages back", () => {
     // Sent while a page below was on its way, stamped by the page's clock inside that page's span: the
     // answer keeps it (it may have been read before the send), and the reader pages on till the run is

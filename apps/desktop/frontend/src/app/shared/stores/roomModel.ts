@@ -13,7 +13,7 @@
 //   message: the sequence of its delete) count for it alone; another
 //   instance's data comes only into a model started over (`freshStart`).
 // - `tick`: inputs taken; `epoch`: gaps in the stream so far. Every ask,
-//   `headTick`, `sequenceTick` and `gapTick` lie at or before them.
+//   `headTick`, `sequenceTick`, `gapTick` and `leftOut` lie at or before them.
 // - `awaiting`: nothing says the held copies are current (a gap, the first
 //   read, or a head deleted away with more below): new messages wait in
 //   `waiting`, in order, at most WAITING_LIMIT (past it the gap begins
@@ -50,6 +50,10 @@
 //   when it is shown again: the shown run alone, its window and what lies
 //   below it within KEPT_LIMIT, of the ladder the places within that and the
 //   next above it; the head and the rest are read again.
+// - `leftOut`: when the latest new message came that no run could take (none
+//   at the head: a reader deep in a long run, or a room on no screen). A head
+//   read asked before it may lack it: taken, it leaves the room `awaiting`
+//   a head read asked since.
 //
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
@@ -187,6 +191,7 @@ export interface RoomModel {
   ladder: Link[];
   arrivals: number;
   away?: boolean;
+  leftOut?: number;
 }
 
 // One page of a read, and the number it was asked by (none: by cursor, or a head).
@@ -466,7 +471,7 @@ export function checkRoom(m: RoomModel): string[] {
   if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
     fail("the ladder is out of order");
   for (const [id, a] of Object.entries(m.asks)) if (a.tick > m.tick || a.epoch > m.epoch) fail(`ask ${id} is to come`);
-  if (Math.max(m.headTick, m.sequenceTick, m.gapTick) > m.tick) fail("a tick to come");
+  if (Math.max(m.headTick, m.sequenceTick, m.gapTick, m.leftOut ?? -1) > m.tick) fail("a tick to come");
   if (m.gapSince && m.gapSince.tick < m.sequenceTick) fail("the first gap since the sequence came before it");
   return out;
 }
@@ -661,7 +666,8 @@ function live(model: RoomModel, c: Copy): RoomModel {
       };
       return onlyRun(m, first);
     }
-    if (!run.atHead || run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
+    if (!run.atHead) return { ...m, leftOut: m.tick };
+    if (run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
     return putRun(m, last, { ...run, copies: [...run.copies, c] });
   }
   const run = m.runs[i];
@@ -811,7 +817,9 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
     : numberedPlace(copies.length, Math.max(seq, m.sequence), m.arrivals, !!snap.has_more && copies.length > 0);
   const read: Read = { copies, seq, from: whole ? null : (copies[0]?.m ?? null), to: null, before, askTick: ask.tick };
   if (!whole && !copies.length) return m;
-  return joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
+  const out = joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
+  // Made perhaps before a message no run could take: it waits for a head asked since.
+  return m.leftOut !== undefined && ask.tick < m.leftOut ? { ...out, awaiting: true } : out;
 }
 
 // The model holding only `run`, shown. A held run carries its own boundary,
@@ -857,7 +865,15 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomMo
 function freshStart(m: RoomModel, instance: string): RoomModel {
   if (!instance || m.instance === instance) return m;
   if (!m.instance) return { ...m, instance };
-  const kept = { tick: m.tick, epoch: m.epoch, asks: m.asks, gapTick: m.gapTick, headTick: m.headTick, away: m.away };
+  const kept = {
+    tick: m.tick,
+    epoch: m.epoch,
+    asks: m.asks,
+    gapTick: m.gapTick,
+    headTick: m.headTick,
+    away: m.away,
+    leftOut: m.leftOut,
+  };
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const waiting = m.awaiting ? m.waiting.map((c) => (c.seq > 0 ? { ...c, seq: 0 } : c)) : [];
   return { ...emptyRoom(instance), ...kept, waiting };
