@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CQY3wOgf.js";import"./index-CtsV6nmZ.js";import"./fullDesktopMain-qBHk5oab.js";import"./OpenLink-qGw12LIU.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
