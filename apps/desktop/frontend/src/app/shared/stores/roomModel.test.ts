@@ -410,6 +410,17 @@ describe("histories that lost messages for good", () => {
     expect(model.runs.at(-1)!.copies.at(-1)!.m.id).toBe(msg(5000).id);
   });
 
+  it("does not join a head far above to the run whose own send the page's clock stamped ahead", () => {
+    // The page's clock two days ahead of the daemon's: the composer's copy ends the run at the head far
+    // above anything the daemon has, and proves no place there.
+    const own = { ...msg(200_000), id: "own-send", content: "mine" };
+    const model = play([...head(30, 37), { kind: "send", message: own }, ...head(1561, 1661)]);
+    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id])).toEqual([
+      [msg(30).id, msg(36).id],
+      [msg(1561).id, msg(1660).id],
+    ]);
+  });
+
   it("keeps the composer's copy only in the run at the head, however far a reader pages back", () => {
     // Sent while a page below was on its way, stamped by the page's clock inside that page's span: the
     // answer keeps it (it may have been read before the send), and the reader pages on till the run is

@@ -68,7 +68,8 @@
 //   with that end (null: not known, walked to from the head).
 // - `atHead`: it ends at the room's newest message; new messages join it.
 //   Only it holds the composer's copies (stamped by the page's clock, they
-//   prove no place but the end of the run at the head where they were sent).
+//   prove no place but the end of the run at the head where they were sent,
+//   and say nothing of how far the run reaches).
 // - `sequence`: every copy is current to it at least.
 // - `below`: live copies older than the oldest, at most BELOW_LIMIT, for the
 //   page that reaches them; `cut`, the newest of what went from the old end
@@ -446,8 +447,8 @@ export function checkRoom(m: RoomModel): string[] {
     if (run.before?.hasMore === false && (i > 0 || run.below.length))
       fail(`${name} ends the room below it, with a run or copies below`);
     for (const b of [run.before, ...Object.values(run.links)]) if (b) place(name, b);
-    const [first, last] = [run.copies[0]?.m, run.copies.at(-1)?.m];
-    const inside = (l: Link) => first && byTime(placeOf(l), first) > 0 && byTime(placeOf(l), last!) < 0;
+    const [first, last] = [run.copies[0]?.m, newestPlaced(run)?.m];
+    const inside = (l: Link) => first && last && byTime(placeOf(l), first) > 0 && byTime(placeOf(l), last) < 0;
     if (m.ladder.some((l) => inside(l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
   });
   if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
@@ -954,8 +955,8 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
     if (!run.copies.length) continue;
     const notCurrent = run.epoch !== m.epoch || !!run.stale;
     const oldest = run.copies[0];
-    const newest = run.copies[run.copies.length - 1];
-    const reaches = !read.from || byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0;
+    const newest = newestPlaced(run);
+    const reaches = !read.from || (!!newest && byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0);
     const adjoins = !!read.from && !!run.after && byTime(read.from, run.after) <= 0;
     const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
     if (opts.closesGap && notCurrent) {
@@ -975,6 +976,13 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
   }
   if (opts.closesGap) out.held.push(...m.waiting);
   return out;
+}
+
+// A run's newest copy at the daemon's time: the composer's copies, at the page's
+// clock, prove no place (one ahead of the daemon would reach over any read).
+function newestPlaced(run: Run): Copy | undefined {
+  for (let i = run.copies.length - 1; i >= 0; i--) if (run.copies[i].seq >= 0) return run.copies[i];
+  return undefined;
 }
 
 // The composer's copy of a message a read brings is at the page's time, not the daemon's: it goes.
