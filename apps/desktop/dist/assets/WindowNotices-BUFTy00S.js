@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Ub6Ex4rR.js";import"./index-BNir6FDj.js";import"./fullDesktopMain-Bv72KcgU.js";import"./OpenLink-DyOcjp-k.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
