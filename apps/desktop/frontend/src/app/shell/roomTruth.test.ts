@@ -617,6 +617,33 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // Two channels: a walk's page read before a delete answers after a page that shows the message gone, and
+    // its place would come back inside the run proven whole there.
+    "a place a walk gave of a message a later read showed deleted does not come back inside the run",
+    0,
+    [
+      { t: "flood", n: 1001 },
+      { t: "deep", n: 2 },
+      { t: "reborn" },
+      { t: "flood", n: 200 },
+      wait(59),
+      { t: "deep", n: 15 },
+      { t: "restart", kept: 0, retained: false },
+      { t: "older" },
+      { t: "down", kept: 0 },
+      answer(),
+      { t: "fail", pick: 0 },
+      answer(),
+      wait(41),
+      wait(7),
+      { t: "arrive", part: 0 },
+      { t: "newer" },
+      { t: "delete", at: 0, near: false, zone: "above" },
+      answer(true),
+    ],
+    { transit: true },
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

@@ -515,7 +515,7 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
               ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }]
               : [],
       );
-      return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
+      return bound({ ...m, ladder: links.filter((l) => !lackedInside(m, l)).reduce(withLink, m.ladder) });
     }
     case "older":
       return moveOlder(m, input.keep ?? null);
@@ -976,6 +976,17 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
   }
   if (opts.closesGap) out.held.push(...m.waiting);
   return out;
+}
+
+// A place inside a run that lacks its message: the run is proven whole there,
+// so the message is gone (a walk's page read before its delete names it still).
+function lackedInside(m: RoomModel, l: Link): boolean {
+  const at = placeOf(l);
+  return m.runs.some((run) => {
+    const last = newestPlaced(run);
+    if (!last || byTime(at, run.copies[0].m) <= 0 || byTime(at, last.m) >= 0) return false;
+    return !run.copies.some((c) => c.m.id === l.id);
+  });
 }
 
 // A run's newest copy at the daemon's time: the composer's copies, at the page's
