@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B-4vdbjO.js";import"./index-DkwYt2g-.js";import"./fullDesktopMain-Dp24kONJ.js";import"./OpenLink-pH_24LTe.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
