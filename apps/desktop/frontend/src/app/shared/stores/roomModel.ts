@@ -447,9 +447,7 @@ export function checkRoom(m: RoomModel): string[] {
     if (run.before?.hasMore === false && (i > 0 || run.below.length))
       fail(`${name} ends the room below it, with a run or copies below`);
     for (const b of [run.before, ...Object.values(run.links)]) if (b) place(name, b);
-    const [first, last] = [run.copies[0]?.m, newestPlaced(run)?.m];
-    const inside = (l: Link) => first && last && byTime(placeOf(l), first) > 0 && byTime(placeOf(l), last) < 0;
-    if (m.ladder.some((l) => inside(l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
+    if (m.ladder.some((l) => insideRun(run, l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
   });
   if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
   const shown = shownRun(m);
@@ -981,12 +979,15 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
 // A place inside a run that lacks its message: the run is proven whole there,
 // so the message is gone (a walk's page read before its delete names it still).
 function lackedInside(m: RoomModel, l: Link): boolean {
+  return m.runs.some((run) => insideRun(run, l) && !run.copies.some((c) => c.m.id === l.id));
+}
+
+// Whether a place lies strictly within the stretch a run proves whole: above its
+// oldest copy and below its newest at the daemon's time.
+function insideRun(run: Run, l: Link): boolean {
+  const last = newestPlaced(run);
   const at = placeOf(l);
-  return m.runs.some((run) => {
-    const last = newestPlaced(run);
-    if (!last || byTime(at, run.copies[0].m) <= 0 || byTime(at, last.m) >= 0) return false;
-    return !run.copies.some((c) => c.m.id === l.id);
-  });
+  return !!last && byTime(at, run.copies[0].m) > 0 && byTime(at, last.m) < 0;
 }
 
 // A run's newest copy at the daemon's time: the composer's copies, at the page's
