@@ -107,9 +107,12 @@ def main(bin_dir):
         w.click_text("nav button.nav-item .nav-label", "Agents")
         agents_said = w.shows("Zel couldn’t read your agents. The daemon answered, but this version")
         c("Agents says the daemon answered unreadably", agents_said, w.body()[:1200])
-        c("Agents offers an update, not a daemon start",
-          agents_said and bool(w.by_text("button", "Check for updates")) and not w.by_text("button", "Start daemon"),
-          w.body()[:1200])
+        # The stand-in was just restarted: until the desktop's own connection is back, "Daemon offline."
+        # rightly offers a start beside the note; what the note offers is judged once it is.
+        offers = ("const said = [...document.querySelectorAll('button')].map((b) => b.innerText.trim());"
+                  "return said.includes('Check for updates') && !said.includes('Start daemon') && said;")
+        c("Agents offers an update, not a daemon start", agents_said and bool(w.wait(offers)),
+          w.driver.execute("return [...document.querySelectorAll('button')].map((b) => b.innerText.trim())"))
         w.shots_at_widths("agents")
         w.audit("Agents")
 
