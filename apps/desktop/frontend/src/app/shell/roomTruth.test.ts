@@ -644,6 +644,21 @@ const FOUND: [string, number, Step[], Options?][] = [
     { transit: true },
   ],
   [
+    // Two channels: the head is read after a flood and the delete of its newest hundred, whose events come after
+    // it. Counted as arrivals, they send the first press of older one page past the room's end, where an empty
+    // last page must not end the room above the message just below the head.
+    "an empty page past the end that a number grown by arrivals gone reads does not end the room",
+    0,
+    [
+      { t: "flood", n: 197 },
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: false },
+      { t: "burst", n: 100, newest: true, at: 0 },
+      answer(),
+      answer(),
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

@@ -597,6 +597,29 @@ describe("histories that lost messages for good", () => {
     expect(span(model)[0]).toBe(oldest);
   });
 
+  it("reads by depth alone where a number grown by arrivals gone reads an empty page past the end", () => {
+    // The head was read after 100 messages came and went; their events come after it.
+    let model = play(
+      read((id) => ({ kind: "head", ask: id, snapshot: { ...headOf(1, 101, 100), next_cursor: null } as never })),
+    );
+    for (let i = 101; i < 201; i++) model = play([live(i)], model);
+    for (let i = 101; i < 201; i++)
+      model = play([change(i - 100, { kind: "delete", chat_id: "c", message_id: msg(i).id })], model);
+    const guess = nextOlder(model);
+    expect(guess).toMatchObject({ kind: "page", from: "m00001", page: 3 });
+    const past = { ...numberedPage(0, 0, 3, 2), has_more: false, last_included_mutation_sequence: 100 };
+    const asked = (page: unknown, number: number) =>
+      read((id) => ({ kind: "page", ask: id, page: page as never, number, from: "m00001", catchUp: false }));
+    model = play(asked(past, 3), model);
+    expect(model.runs[0].before?.hasMore).not.toBe(false);
+    expect(nextOlder(model)).toMatchObject({ kind: "page", from: "m00001", page: 2 });
+    model = play(
+      asked({ ...numberedPage(0, 1, 2, 2), has_more: false, last_included_mutation_sequence: 100 }, 2),
+      model,
+    );
+    expect(span(model)[0]).toBe("m00000");
+  });
+
   it("joins of a read by number only the pages that go on from each other", () => {
     const head = read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(1000, 1100) as never }));
     // Page 3 was read after a message above was deleted: it starts one lower, m00899 between.

@@ -447,7 +447,8 @@ export function checkRoom(m: RoomModel): string[] {
     if (run.before?.hasMore === false && (i > 0 || run.below.length))
       fail(`${name} ends the room below it, with a run or copies below`);
     for (const b of [run.before, ...Object.values(run.links)]) if (b) place(name, b);
-    if (m.ladder.some((l) => insideRun(run, l) && !ids.has(l.id))) fail(`${name} lacks the message of a place inside it`);
+    if (m.ladder.some((l) => insideRun(run, l) && !ids.has(l.id)))
+      fail(`${name} lacks the message of a place inside it`);
   });
   if (m.runs.length > RUN_LIMIT) fail("more runs than RUN_LIMIT");
   const shown = shownRun(m);
@@ -1310,8 +1311,11 @@ function numberedJoin(places: Boundary[], to: RoomMessage, pages: PageRead[], he
   const all = pages.flatMap((r) => r.page.messages ?? []);
   const last = pages[pages.length - 1];
   if (!all.some((x) => byTime(x, to) < 0)) {
-    // Nothing lies below `to`, or it lies deeper than the last page reaches.
-    if (!last.page.has_more) return { on: true };
+    // Nothing lies below `to`, or it lies deeper than the last page reaches. An empty page past
+    // the room's end proves the end only where `to` lay that deep: its number may be a guess
+    // grown by arrivals that were gone when it was read.
+    if (!last.page.has_more)
+      return all.length || !last.number || last.number < 2 ? { on: true } : deepEnough(places, last, heard);
     if (!last.number) return { on: false, why: "unknown" };
     const messages = last.page.messages ?? [];
     const depth = PAGE_SIZE * (last.number - 1) + messages.length + (messages.some((x) => x.id === to.id) ? 0 : 1);
@@ -1319,11 +1323,18 @@ function numberedJoin(places: Boundary[], to: RoomMessage, pages: PageRead[], he
   }
   if (all.some((x) => x.id === to.id)) return { on: true };
   const first = pages[0];
-  const seq = seqOf(first.page);
-  if (!first.number || (first.page.messages ?? []).some((x) => byTime(x, to) >= 0) || !places.length)
+  if (!first.number || (first.page.messages ?? []).some((x) => byTime(x, to) >= 0))
     return { on: false, why: "unknown" };
+  return deepEnough(places, first, heard);
+}
+
+// Whether `to` lay at least as deep as where the numbered page `r` starts when it was read:
+// by a place whose depth counts every change the page reflects.
+function deepEnough(places: Boundary[], r: PageRead, heard: number): Going {
+  if (!places.length) return { on: false, why: "unknown" };
+  const seq = seqOf(r.page);
   const counted = places.filter((b) => seq <= Math.max(heard, b.seq!));
-  if (counted.some((b) => b.depth! >= PAGE_SIZE * (first.number! - 1))) return { on: true };
+  if (counted.some((b) => b.depth! >= PAGE_SIZE * (r.number! - 1))) return { on: true };
   return { on: false, why: counted.length ? "tooDeep" : "ahead" };
 }
 
