@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CfZoGH1J.js";import"./index-6457RAIb.js";import"./fullDesktopMain-q-cQ4uej.js";import"./OpenLink-CH0kSozW.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
