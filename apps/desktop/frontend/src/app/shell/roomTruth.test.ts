@@ -659,6 +659,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true, transit: true },
   ],
   [
+    // A reader 19 pages back in a room of 2,000: the next message cuts the run above the window. Two the
+    // daemon stamped 31 ms back follow, one of them before the message named just above the run; the head
+    // read when the reader comes back down lacks it.
+    "a message stamped between a run cut above a deep reader and the message named above it is reached",
+    2000,
+    [
+      answer(),
+      answer(),
+      { t: "visit", n: 1 },
+      { t: "deep", n: 19 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      { t: "send", n: 2, sender: 0, lateMs: 31, tie: false },
+      { t: "flood", n: 95 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+    ],
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

@@ -442,6 +442,22 @@ describe("histories that lost messages for good", () => {
     expect(model.runs.flatMap((r) => r.copies).some((c) => c.m.id === own.id)).toBe(false);
   });
 
+  it("takes a message stamped between a run cut above a deep reader and the one cut first as just above it", () => {
+    // The reader pages back till the run is cut above the window: m03100 is named just above it. A message
+    // the daemon stamped between them comes next: a head from m03100 on, which lacks it, must not meet the run.
+    const back = (k: number) => page(3000 - k * 100, 3100 - k * 100, 3100 - k * 100);
+    let model = play([...head(3000, 3100), ...Array.from({ length: 19 }, (_, i) => back(i + 1)).flat(), live(3100)]);
+    const cut = model.runs[0];
+    expect([cut.atHead, cut.after?.id, cut.copies.at(-1)?.m.id]).toEqual([false, "m03100", "m03099"]);
+    const between = {
+      ...msg(3099),
+      id: "m03099-late",
+      inserted_at: new Date(Date.parse(at(3099)) + 500).toISOString(),
+    };
+    model = play([{ kind: "message", message: between }], model);
+    expect(model.runs[0].after?.id).toBe(between.id);
+  });
+
   const numberedHead = (from: number, to: number) => ({ ...headOf(from, to), next_cursor: null });
   const numberedPage = (from: number, to: number, number: number, total: number) => ({
     ...pageOf(from, to),

@@ -78,7 +78,8 @@
 // - `links`: the boundary below each held message a read started at, so
 //   trimming the old end can stop at one.
 // - `after`: the message just above the newest, when a read proved the run
-//   reaches it; null at the head.
+//   reaches it (or the bounds cut it there); null at the head. A new message
+//   the stream brings between them takes its place.
 // - `stale`: in a run that joined one kept across a gap, the newest copy no
 //   read since vouches for: current above it, read again from there.
 //
@@ -546,6 +547,20 @@ function gap(m: RoomModel): RoomModel {
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
+// A message that came between a run's newest and the one a read proved just
+// above it is now the one just above: while no gap came since the run was
+// read, the stream brings every new message. Of a run kept across a gap, the
+// claim goes.
+function afterTold(m: RoomModel, c: Copy, above: number): RoomModel {
+  const i = above < 0 ? m.runs.length - 1 : above - 1;
+  const run = m.runs[i];
+  const newest = run?.copies[run.copies.length - 1];
+  if (!run?.after || c.seq < 0 || !newest || byTime(c.m, newest.m) <= 0 || byTime(c.m, run.after) >= 0) return m;
+  const runs = m.runs.slice();
+  runs[i] = { ...run, after: run.epoch === m.epoch ? c.m : null };
+  return { ...m, runs };
+}
+
 function runAbove(m: RoomModel, c: Copy): number {
   for (let i = 0; i < m.runs.length; i++) {
     const run = m.runs[i];
@@ -626,14 +641,16 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
-  const { model: taken, held, moved } = replaceHeld(model, c);
-  if (held) return taken;
+  const { model: replaced, held, moved } = replaceHeld(model, c);
+  if (held) return replaced;
   // The user's own send carries the page's clock, not the daemon's: it proves
   // no place in the room but the end of the run at the head, where it was sent.
   // Elsewhere its event or a read brings the daemon's copy.
-  const above = runAbove(taken, c);
-  if (c.seq < 0 && !taken.awaiting && above >= 0 && !(above === taken.runs.length - 1 && taken.runs[above].atHead))
-    return taken;
+  const above = runAbove(replaced, c);
+  const runs = replaced.runs;
+  if (c.seq < 0 && !replaced.awaiting && above >= 0 && !(above === runs.length - 1 && runs[above].atHead))
+    return replaced;
+  const taken = afterTold(replaced, c, above);
   // Numbered pages move on by the messages that come above the newest held: one
   // whose event comes after a read brought newer ones (two channels) moves nothing,
   // and the daemon's copy of the user's own send was counted when the composer's came.
