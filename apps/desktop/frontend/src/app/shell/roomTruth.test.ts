@@ -676,6 +676,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
+    // Two channels: a room of 94 and the user's sends, all but the first two deleted; the head read after the
+    // deletes comes before their events, so the place kept of m-000002 from the head before must count them.
+    "a place kept from before deletes a later head already reflects is lowered by each as it comes",
+    94,
+    [
+      answer(),
+      { t: "send", n: 6, sender: 0, lateMs: 0, tie: false },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      answer(),
+      { t: "visit", n: 1 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "burst", n: 100, newest: false, at: 0.0196078431372549 },
+      { t: "deep", n: 2 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

@@ -700,6 +700,8 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   const seq = Number(sequence);
   if (!(seq > 0)) return m;
   let model = freshStart(m, instance);
+  // A read taken already reflects this change: what it lacks may have been deleted anywhere.
+  const readSince = model.sequence >= seq;
   if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
   const current = (run: Run) =>
@@ -707,15 +709,21 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   if (change.kind === "delete") {
     const id = String(change.message_id ?? "");
     if (!id) return model;
-    return deleteCopies(model, id, seq, current);
+    return deleteCopies(model, id, seq, current, readSince);
   }
   if (change.kind !== "upsert" || !change.message) return model;
   const next = live({ ...model, runs: model.runs }, { m: change.message, seq, since: model.tick });
   return { ...next, runs: next.runs.map(current) };
 }
 
-function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
-  const m = placesLowered(model, id, seq);
+function deleteCopies(
+  model: RoomModel,
+  id: string,
+  seq: number,
+  current: (r: Run) => Run,
+  readSince: boolean,
+): RoomModel {
+  const m = placesLowered(model, id, seq, readSince);
   let deleted = { ...m.deleted, [id]: Math.max(seq, m.deleted[id] ?? 0) };
   const ids = Object.keys(deleted);
   if (ids.length > TOMBSTONE_LIMIT) {
@@ -1249,7 +1257,7 @@ const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.curs
 // (held, or a place itself): their depths go one down (those that count it
 // already stay). A message the model knows nothing of may lie anywhere but
 // inside the current run at the head, which holds every message from its oldest up.
-function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
+function placesLowered(m: RoomModel, id: string, seq: number, readSince: boolean): RoomModel {
   const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
   if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
     return m;
@@ -1258,8 +1266,10 @@ function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
     held ??= copies.find((c) => c.m.id === id)?.m;
   const known = m.ladder.find((l) => l.id === id);
   held ??= known && placeOf(known);
+  // A message not held lies below the run at the head, when no read reflects its delete yet
+  // (the run would hold it); once one does, it may have lain anywhere.
   const top = m.runs[m.runs.length - 1];
-  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const whole = !readSince && top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
   const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
   const lower = (b: Boundary, place: RoomMessage): Boundary =>
     any(b) && below(place) ? { ...b, depth: Math.max(0, b.depth! - 1) } : b;
