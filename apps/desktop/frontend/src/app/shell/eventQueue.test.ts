@@ -4,7 +4,15 @@ import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom, isRoomInput } from "../shared/stores/roomMessages";
 import { emptyRoom, nextOlder, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
-import { DRAW_SPACING, eventBatcher, FLUSH_GAP_MS, MAX_BACKLOG, ONLY_LIVE, roomBacklogCut } from "./eventQueue";
+import {
+  DRAW_SPACING,
+  eventBatcher,
+  FLUSH_GAP_MS,
+  MAX_BACKLOG,
+  MAX_LAG_MS,
+  ONLY_LIVE,
+  roomBacklogCut,
+} from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
 // A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event and whose
@@ -106,6 +114,20 @@ describe("event queue", () => {
     }
     expect(q.applied).toHaveLength(20);
     expect(busy / span).toBeLessThanOrEqual(1 / DRAW_SPACING + 0.05);
+  });
+
+  it("holds an event after one drawing that took half a minute no longer than it may wait, and cuts nothing back", () => {
+    const cut: unknown[][] = [];
+    const q = driven(0.01, (b) => (cut.push(b), b), 30_000);
+    q.push(0);
+    q.wait(q.delays.at(-1)!);
+    q.frame();
+    q.draw();
+    q.push(1);
+    expect(q.delays.at(-1)).toBeLessThanOrEqual(MAX_LAG_MS / 2);
+    q.wait(q.delays.at(-1)!);
+    q.frame();
+    expect([q.applied, cut]).toEqual([[0, 1], []]);
   });
 
   it("holds back no answer the user waits on, however long the room takes to draw", () => {

@@ -4,9 +4,10 @@
 // events keep coming, applies are spaced out: each one draws the open room
 // again, whatever the number of events it brings, so the next waits
 // DRAW_SPACING times as long as the last took with the drawing it set off
-// (FLUSH_GAP_MS at least), and the page is free for input most of the time
-// however costly its room is to draw; what the user waits on (`urgent`: the
-// answer to their read, their own send) waits FLUSH_GAP_MS at most. A queue
+// (FLUSH_GAP_MS at least; half MAX_LAG_MS at most, so that nothing waits till
+// it is cut back), and the page is free for input most of the time while its
+// room draws; what the user waits on (`urgent`: the answer to their read, their
+// own send) waits FLUSH_GAP_MS at most. A queue
 // that falls too far behind is cut back (see `overflow`) instead of replayed
 // event by event.
 
@@ -98,7 +99,9 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
 
   const wake = () => {
     if (drawing) return;
-    const spacing = urgentWaiting > 0 ? gap : Math.max(gap, DRAW_SPACING * lastCost);
+    // Never so long that what waits would be cut back as fallen behind: one costly drawing (a
+    // hostile formula) would hold every event after it that long, then cost a read of it all.
+    const spacing = urgentWaiting > 0 ? gap : Math.min(maxLag / 2, Math.max(gap, DRAW_SPACING * lastCost));
     const at = Math.max(now(), lastFlush + spacing);
     if (at >= due) return;
     due = at;
