@@ -167,10 +167,13 @@ return e && {{text: e.innerText, source: e.querySelector('pre code')?.textConten
             timed = self.driver.execute_async(TIMED_DRAW, mid, 20000) if shown else "the message did not show"
             c.check(f"the hostile {mid} is drawn or refused with the page answering within {HOSTILE_BOUND_MS} ms",
                     isinstance(timed, dict) and timed["settled"] and timed["worst"] < HOSTILE_BOUND_MS, timed)
-            # An opened message stays open: its Collapse is at its end, scrolled to as a reader would.
-            self.driver.execute("[...document.querySelectorAll(`[data-message=\"${arguments[0]}\"] button`)]"
-                                ".find((b) => b.textContent.trim() === 'Collapse')?.scrollIntoView({block: 'center'})", mid)
-            self.click_text(f"[data-message=\"{mid}\"] button", "Collapse")
+            # An opened message stays open: its Collapse is at its end, scrolled to as a reader would. A
+            # message with nothing folded away has none.
+            buttons = f"[data-message=\"{mid}\"] button"
+            if self.by_text(buttons, "Collapse"):
+                self.driver.execute("[...document.querySelectorAll(`[data-message=\"${arguments[0]}\"] button`)]"
+                                    ".find((b) => b.textContent.trim() === 'Collapse')?.scrollIntoView({block: 'center'})", mid)
+                self.click_text(buttons, "Collapse")
         alive = self.driver.execute("return document.querySelectorAll('[data-message]').length")
         c.check("the page still answers after the hostile diagrams and formulas", alive > 0, alive)
 

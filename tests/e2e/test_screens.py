@@ -497,8 +497,12 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         c = self.checks
         self.shows("Desktop launch")
         self.section("Rooms")
-        self.click_text("button.room-open .truncate", "Desktop launch")
-        self.click_text(".room-head button", "Show participants")
+        # The room and its participants may be open still from the steps before.
+        if not self.driver.execute("return document.querySelector('main .room-head .room-title')?.textContent"
+                                   " === 'Desktop launch'"):
+            self.click_text("button.room-open .truncate", "Desktop launch")
+        if not self.driver.execute("return !!document.querySelector('aside.room-side')"):
+            self.click_text(".room-head button", "Show participants")
         menu = self.driver.element("return document.querySelector('button[aria-label=\"Actions for Claude (desktop)\"]')")
         if menu:
             self.driver.click(menu)
