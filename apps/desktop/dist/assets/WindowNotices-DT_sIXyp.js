@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DsOxEns8.js";import"./index-D9bo96iE.js";import"./fullDesktopMain-VO_yOXaB.js";import"./OpenLink-DBN-PNZN.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
