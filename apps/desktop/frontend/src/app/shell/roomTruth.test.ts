@@ -693,6 +693,30 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true, transit: true },
   ],
   [
+    // The user's own send into a room that looked empty, the stream down; a flood, the send deleted, and the
+    // head: the run of the composer's copy alone, stamped inside the head's span, must not stay the newest.
+    "a head read after an own send into a room that looked empty is the newest, the send's copy gone with it",
+    0,
+    [
+      { t: "deep", n: 2 },
+      { t: "down", kept: 0 },
+      { t: "own", echoFirst: false, pageSkewMs: 11 },
+      { t: "flood", n: 99 },
+      { t: "open" },
+      answer(),
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "deep", n: 21 },
+      wait(66),
+      { t: "head" },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "delete", at: 0, near: false },
+      answer(),
+    ],
+    { numbered: true },
+  ],
+  [
     "a daemon that pages by number is read down whole after a flood cut out of the stream",
     0,
     [

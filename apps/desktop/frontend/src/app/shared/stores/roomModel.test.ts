@@ -458,6 +458,13 @@ describe("histories that lost messages for good", () => {
     expect(model.runs[0].after?.id).toBe(between.id);
   });
 
+  it("takes a head as the newest over a run of the composer's copy alone that the page's clock put inside it", () => {
+    // Sent into a room that looked empty; the head then holds a hundred, the send not among them (deleted).
+    const own = { ...msg(50), id: "own-send", inserted_at: new Date(Date.parse(at(50)) + 500).toISOString() };
+    const model = play([...head(0, 0), { kind: "send", message: own }, ...head(1, 101, 2)]);
+    expect(model.runs.map((r) => [r.atHead, r.copies[0].m.id, r.copies.length])).toEqual([[true, "m00001", 100]]);
+  });
+
   const numberedHead = (from: number, to: number) => ({ ...headOf(from, to), next_cursor: null });
   const numberedPage = (from: number, to: number, number: number, total: number) => ({
     ...pageOf(from, to),

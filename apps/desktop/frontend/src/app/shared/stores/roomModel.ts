@@ -926,15 +926,17 @@ function joinRead(
   }
   const { holed, ...joined } = run;
   void holed;
-  // Runs stay in the room's order; only the newest takes new messages.
+  // Runs stay in the room's order; only the newest takes new messages. A head is the newest,
+  // whatever a run of the composer's copies alone (stamped by the page's clock) says of its time.
   const placed = new Map<Run, Run>();
-  const runs = [...sorted.kept, joined]
-    .sort((x, y) => byCopy(x.copies[0], y.copies[0]))
-    .flatMap((r, i, all) => {
+  const inOrder = (runs: Run[]) => runs.sort((x, y) => byCopy(x.copies[0], y.copies[0]));
+  const runs = (opts.atHead ? [...inOrder([...sorted.kept]), joined] : inOrder([...sorted.kept, joined])).flatMap(
+    (r, i, all) => {
       const next = i < all.length - 1 ? leftTheHead(r) : r;
       placed.set(r, next);
       return next.copies.length ? [next] : [];
-    });
+    },
+  );
   const indexOf = (r: Run) => runs.indexOf(placed.get(r) ?? r);
   const out: RoomModel = closed({ ...m, runs, ladder, emptyBefore: null });
   if (!runs.length) return settleView(out, m);
