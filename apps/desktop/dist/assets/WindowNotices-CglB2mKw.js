@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Chq8jOq9.js";import"./index-BmcoJ9Um.js";import"./fullDesktopMain-BTbi0CKM.js";import"./OpenLink-CGq_uq2o.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
