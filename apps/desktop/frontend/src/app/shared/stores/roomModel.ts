@@ -546,9 +546,8 @@ function gap(m: RoomModel): RoomModel {
   return { ...m, runs, ladder, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
-// Where each run of the room lies: the first run whose newest is not older than `c`.
-// A message that came between a run's newest and the one a read proved just
-// above it is now the one just above: while no gap came since the run was
+// A message that came between a run's newest and the one named just above it
+// (`after`) is now the one just above: while no gap came since the run was
 // read, the stream brings every new message. Of a run kept across a gap, the
 // claim goes.
 function afterTold(m: RoomModel, c: Copy, above: number): RoomModel {
@@ -561,6 +560,7 @@ function afterTold(m: RoomModel, c: Copy, above: number): RoomModel {
   return { ...m, runs };
 }
 
+// Where each run of the room lies: the first run whose newest is not older than `c`.
 function runAbove(m: RoomModel, c: Copy): number {
   for (let i = 0; i < m.runs.length; i++) {
     const run = m.runs[i];
@@ -1258,7 +1258,8 @@ const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.curs
 // A delete leaves one message fewer above every place at or below its message
 // (held, or a place itself): their depths go one down (those that count it
 // already stay). A message the model knows nothing of may lie anywhere but
-// inside the current run at the head, which holds every message from its oldest up.
+// inside the current run at the head, which holds every message from its oldest
+// up, while no read reflects the delete.
 function placesLowered(m: RoomModel, id: string, seq: number, readSince: boolean): RoomModel {
   const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
   if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
