@@ -8,6 +8,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { setShellInterface } from "../src/bridge";
 import { applyEvents, daemonCache, resetDaemonCache } from "../src/app/shared/stores/daemonCache";
 import { eventBatcher } from "../src/app/shell/eventQueue";
+import { managedSettings } from "../src/policy";
 import { HomeScreen } from "../src/app/home/HomeScreen";
 import InboxScreen from "../src/app/inbox/InboxScreen";
 import AgentsScreen from "../src/app/agents/AgentsScreen";
@@ -147,6 +148,9 @@ const ANSWERS: Record<string, () => unknown> = {
 
 function seed(count: number) {
   resetDaemonCache();
+  // No machine policy unless a screen sets its own (General settings shows a
+  // locked switch): a lock left from it would turn Sonar's discovery off.
+  managedSettings.set({ status: null });
   messages = Array.from({ length: count }, (_, i) => message(i));
   setShellInterface({
     invoke: async (command) => {
