@@ -779,6 +779,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     const readsBefore = reads;
     // Messages no read brought: the page knows no cursor among them, and reaches them down from the head.
     const unread = room.messages.filter((m) => !readIds.has(m.id)).length;
+    // Stretches between the places the model knows (held, or a place to read below), read or not:
+    // one a room on no screen let go is walked down to from the next place above, as is one never read.
+    const walkedDown = unknownStretches(s().roomModelByChat[CHAT] as RoomModel | undefined, room.messages);
     let forward = 0;
     // Presses of newer that showed nothing new, and the most reads one press made.
     let stuck = 0;
@@ -822,11 +825,21 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         mostReads,
         stuck,
         unread,
+        walkedDown,
         asksLeft: Object.keys(model?.asks ?? {}).length,
         gaps: model?.epoch ?? 0,
       },
     };
   }
+}
+
+// The lengths of the room's stretches that lie between two messages the model
+// knows (a copy held, or a place of its ladder) with none known inside.
+function unknownStretches(model: RoomModel | undefined, truth: RoomMessage[]): number[] {
+  if (!model) return [];
+  const known = new Set([...model.ladder.map((l) => l.id), ...model.runs.flatMap((r) => r.copies.map((c) => c.m.id))]);
+  const at = truth.flatMap((m, i) => (known.has(m.id) ? [i] : []));
+  return at.slice(1).map((i, k) => i - at[k] - 1);
 }
 
 // The checks: each window one unbroken run of the room, each message as the
@@ -877,7 +890,9 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
   // A daemon that numbers its pages from the newest: what came in a gap moved every
   // place read before it by an unknown count, re-found at a catch-up's pages a press.
   const drift = room.numbered && walk.gaps ? Math.ceil(truth.length / (CATCH_UP_PAGES * PAGE_SIZE)) : 0;
-  const walking = (walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0) + drift;
+  // A stretch walked down from the place above it takes a read a page, a catch-up's pages a press.
+  const down = walk.walkedDown.reduce((n, g) => n + Math.floor(Math.ceil((g + 1) / PAGE_SIZE) / CATCH_UP_PAGES), 0);
+  const walking = (walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0) + drift + down;
   expect(walk.stuck, "presses of newer that showed nothing new").toBeLessThanOrEqual(walking);
   expect(walk.mostReads, "reads one press of newer made").toBeLessThanOrEqual(CATCH_UP_PAGES + 1);
   expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(

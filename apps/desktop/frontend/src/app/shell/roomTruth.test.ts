@@ -1318,6 +1318,32 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "burst", n: 100, newest: false, at: 0 },
     ],
   ],
+  [
+    // A reader back in a room of 3,000 leaves it and comes back: a room on no screen keeps of its ladder only
+    // the place just above the window, so paging forward past it walks down from the head's, 1,100 messages
+    // above, and one press of newer reads a catch-up's pages without reaching the window.
+    "a room come back to is paged forward past the places it let go, from the place above them",
+    2000,
+    [
+      { t: "flood", n: 50 },
+      { t: "flood", n: 1176 },
+      { t: "restart", kept: 0, retained: false },
+      { t: "send", n: 3, sender: 0, lateMs: 0, tie: false },
+      { t: "switch" },
+      { t: "send", n: 6, sender: 0, lateMs: 0, tie: false },
+      { t: "time", ms: 17 },
+      // The first event on its way.
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "older" },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "burst", n: 134, newest: false, at: 0 },
+      { t: "older" },
+      { t: "deep", n: 30 },
+      { t: "visit", n: 1 },
+      { t: "delete", at: 0, near: false },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
