@@ -1344,6 +1344,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // Two channels: the reader's oldest message is deleted, and a head read made after the delete is taken
+    // before its event. The head says nothing of where the delete lay; the page below the reader's place,
+    // one past the room's end now, must not be taken as its end while the delete has not lowered the place.
+    "an empty page past the end that only a head read's sequence seems to count does not end the room",
+    0,
+    [
+      { t: "flood", n: 194 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      { t: "restart", kept: 0, retained: false },
+      { t: "open" },
+      answer(),
+      { t: "send", n: 5, sender: 0, lateMs: 0, tie: false },
+      wait(76),
+      { t: "edit", at: 0, near: true, empty: false },
+      { t: "deep", n: 30 },
+      { t: "delete", at: 0, near: false, zone: "inside" },
+      { t: "deep", n: 14 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

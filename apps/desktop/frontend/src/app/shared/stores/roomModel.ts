@@ -1410,7 +1410,9 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const { into, to } = at;
   const last = pages[pages.length - 1];
   if (pages.some((r) => r.number)) {
-    const going = numberedJoin(at.places, to, pages, Math.max(m.sequence, input.heard ?? 0));
+    // Counted by what the stream brought: a sequence learnt from a read says nothing of where its deletes lay,
+    // and lowers no place until their events come.
+    const going = numberedJoin(at.places, to, pages, input.heard ?? m.sequence);
     if (!going.on && "depth" in going) return placeMoved(m, at, numberedPlace(going.depth, going.seq, m.arrivals));
     // Too deep a guess (arrivals counted that the page already held): the next is read by depth alone.
     if (!going.on && going.why === "tooDeep") {
