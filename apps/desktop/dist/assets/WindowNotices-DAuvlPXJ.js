@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CDG9EKEr.js";import"./index-BdSr5weL.js";import"./fullDesktopMain-BdgOoVwJ.js";import"./OpenLink-9X92-Pi9.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
